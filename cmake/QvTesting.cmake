@@ -1,0 +1,26 @@
+# qv_add_gtest(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
+#
+# One GoogleTest program; every test case becomes its own CTest test and so
+# runs in its own process, which keeps module state from leaking between cases.
+# Test programs find the source tree and the build tree through QV_SOURCE_DIR
+# and QV_BINARY_DIR (the sandbox tool and the helper programs live there).
+function(qv_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} qv_test_support GTest::gtest GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES
+      LABELS "${ARG_LABELS}"
+      ENVIRONMENT "QV_SOURCE_DIR=${PROJECT_SOURCE_DIR};QV_BINARY_DIR=${PROJECT_BINARY_DIR}"
+      TIMEOUT 120)
+endfunction()
+
+# qv_add_script_test(<name> <script> [args...]): a shell test run from outside,
+# with the same two directories in its environment.
+function(qv_add_script_test name script)
+  add_test(NAME ${name} COMMAND bash ${script} ${ARGN})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QV_SOURCE_DIR=${PROJECT_SOURCE_DIR};QV_BINARY_DIR=${PROJECT_BINARY_DIR}"
+    TIMEOUT 300)
+endfunction()

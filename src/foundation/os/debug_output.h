@@ -1,0 +1,4 @@
+// Console diagnostics on standard output.
+#pragma once
+
+int debug_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,28 @@
+// The root prefix of every file the programs touch.
+//
+// On the board the programs see the real file system. On a PC the same code
+// runs inside a sandbox tree: the environment variable QV_ROOT names that
+// tree, and every absolute path goes through qv_path() on its way to the
+// kernel. Messages and logs keep the logical path; only the open, mkdir,
+// rename, mmap ... calls see the prefixed one.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The sandbox root as read from QV_ROOT (empty on the board). Read once; the
+// value is kept without a trailing '/'.
+const std::string& qv_root();
+
+// Reads QV_ROOT again. Only tests that change the variable in-process call it.
+void qv_root_reload();
+
+// Maps a logical absolute path to the path on this machine.
+//
+// - A path that is not absolute is returned as it is.
+// - The path is normalised lexically ("//", "." and ".." are folded) before
+//   the root is put in front, so "/mnt/../../etc" can never climb out of the
+//   root: ".." at the top stays at the top.
+// - The process's own view in /proc is not prefixed; kernel settings under
+//   /proc/sys are, like everything else.
+std::string qv_path(std::string_view logical);

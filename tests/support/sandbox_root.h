@@ -1,0 +1,37 @@
+// A sandbox root for one test: a fresh temporary tree made by sim/sandbox,
+// with QV_ROOT pointing at it for this process and its children. The tree is
+// removed when the object goes.
+#pragma once
+
+#include <string>
+
+namespace qvtest {
+
+class SandboxRoot {
+public:
+    SandboxRoot();
+    ~SandboxRoot();
+    SandboxRoot(const SandboxRoot&) = delete;
+    SandboxRoot& operator=(const SandboxRoot&) = delete;
+
+    const std::string& path() const { return root_; }
+    // The machine path of a logical path inside the root ("/mnt/ramdisk/x").
+    std::string at(const std::string& logical) const { return root_ + logical; }
+
+private:
+    std::string root_;
+};
+
+// The source and build trees, as the test registration passes them in.
+std::string source_dir();
+std::string binary_dir();
+
+// Runs a shell command line and returns its standard output; the exit status
+// goes to *status when given.
+std::string run_capture(const std::string& command, int* status = nullptr);
+
+// Whole-file helpers for checks from outside.
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& content);
+
+} // namespace qvtest
