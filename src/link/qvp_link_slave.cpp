@@ -42,8 +42,13 @@ void queue_answer(QVPHandle* h, QVPResponse* answer)
     qv_event_setbits(&h->events, QVP_EV_ANSWER);
 }
 
+// An immediate answer to a check or an abort. The requester's last status
+// follows it, as it does for every other answer: otherwise the master's next
+// request, whose sequence bit has moved on past this check, would match an
+// older one and be taken for a repeat.
 void status_answer(QVPHandle* h, NodeInformation& requester, uint8_t from, uint8_t status)
 {
+    requester.rxStatus = status;
     QVPResponse* answer = requester.rspMsgToHost;
     answer->from = from;
     answer->status = status;
