@@ -126,7 +126,14 @@ void Wire::run()
 BoardSim::BoardSim(const std::string& root, const std::string& device, const std::vector<std::string>& extra)
     : root_(root)
 {
-    const std::string program = binary_dir() + "/sim/board/board_sim";
+    // The simulator is found beside the test program (tests/link in the build
+    // tree), which does not depend on the environment the test runs in.
+    char exe[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    std::string build = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string();
+    for (int up = 0; up < 3 && !build.empty(); ++up)
+        build.erase(build.rfind('/'));
+    const std::string program = build + "/sim/board/board_sim";
     std::vector<std::string> args{program, "--device", device};
     args.insert(args.end(), extra.begin(), extra.end());
     pid_ = fork();
