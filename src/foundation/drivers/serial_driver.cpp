@@ -265,10 +265,12 @@ void drive_rts(serial_port_handle_struct* h, bool state)
                      std::strerror(errno));
 }
 
+// Another user of the device may have changed the read mode; it is applied
+// again only when it differs, as applying settings is a costly call.
 void reassert_vmin(int fd)
 {
     termios tio{};
-    if (tcgetattr(fd, &tio) == 0) {
+    if (tcgetattr(fd, &tio) == 0 && (tio.c_cc[VMIN] != 1 || tio.c_cc[VTIME] != 0)) {
         tio.c_cc[VMIN] = 1;
         tio.c_cc[VTIME] = 0;
         (void)tcsetattr(fd, TCSANOW, &tio);
