@@ -36,11 +36,7 @@ protected:
     // The simulator's log lines whose request matches, as jq sees them.
     std::vector<std::string> requests(const std::string& name)
     {
-        std::vector<std::string> out;
-        for (const auto& line : sim->log())
-            if (qvtest::jq(line, ".request") == "\"" + name + "\"")
-                out.push_back(line);
-        return out;
+        return sim->select("select(.request == \"" + name + "\")");
     }
     std::string read_text(uint16_t field)
     {

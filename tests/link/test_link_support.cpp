@@ -192,6 +192,15 @@ std::vector<std::string> BoardSim::log()
     return lines;
 }
 
+std::vector<std::string> BoardSim::select(const std::string& filter)
+{
+    std::istringstream out(run_capture("jq -c '" + filter + "' " + root_ + "/var/log/board_sim.jsonl"));
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(out, l);)
+        lines.push_back(l);
+    return lines;
+}
+
 std::string jq(const std::string& json, const std::string& filter)
 {
     const std::string file = "/tmp/qvjq." + std::to_string(getpid());

@@ -56,6 +56,8 @@ public:
     std::string command(const std::string& line);
     // The request log so far, one JSON object a line.
     std::vector<std::string> log();
+    // The log lines that a jq filter keeps (one jq run over the whole log).
+    std::vector<std::string> select(const std::string& filter);
 
 private:
     std::string root_;
