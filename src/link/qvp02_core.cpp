@@ -342,18 +342,12 @@ uint8_t QVP02Close(uint16_t hQVP02ix)
 
 uint8_t QVP02AreYouThere(uint16_t hQVP02ix, uint8_t device)
 {
-    if (!handle_exists(hQVP02ix))
-        return QVP_RC_NO_HANDLE;
-    if (!valid_node(device))
-        return QVP02_RC_BAD_DEVICE;
-    PortGuard port(hQVP02ix);
-    QVP02Handle* h = port.handle();
-    if (!h)
-        return QVP_RC_NO_HANDLE;
-    if (h->NI[device].requestCode != kNoRequest)
-        return QVP02_RC_PENDING;
-    const uint8_t tx = kCodeProductInfo;
-    return exchange(h, device, &tx, 1, kCodeProductInfo, nullptr, nullptr, 0, 1);
+    return on_device(hQVP02ix, device, false, [&](QVP02Handle* h) -> uint8_t {
+        if (h->NI[device].requestCode != kNoRequest)
+            return QVP02_RC_PENDING;
+        const uint8_t tx = kCodeProductInfo;
+        return exchange(h, device, &tx, 1, kCodeProductInfo, nullptr, nullptr, 0, 1);
+    });
 }
 
 uint8_t QVP02ProcLowLevelError(QVP02Handle* hQVP02, uint8_t device, uint8_t mode, uint8_t rc)
@@ -369,63 +363,57 @@ uint8_t QVP02ProcLowLevelError(QVP02Handle* hQVP02, uint8_t device, uint8_t mode
     return rc;
 }
 
+namespace {
+
+// Sends a one-byte check or abort for the device's pending request. A link
+// failure frees the slot, so the caller can start over.
+uint8_t send_follow_up(QVP02Handle* h, uint8_t device, uint8_t code, uint8_t* rx, uint8_t* rxLen)
+{
+    const uint8_t rc = QVPSendRequest(h->hQVPix, device, &code, 1, rx, rxLen);
+    if (rc != QVP_OK)
+        free_slot(h, device);
+    return rc;
+}
+
+} // namespace
+
 uint8_t QVP02CheckRequest(uint16_t hQVP02ix, uint8_t device)
 {
-    if (!handle_exists(hQVP02ix))
-        return QVP_RC_NO_HANDLE;
-    if (!valid_node(device))
-        return QVP02_RC_BAD_DEVICE;
-    PortGuard port(hQVP02ix);
-    QVP02Handle* h = port.handle();
-    if (!h)
-        return QVP_RC_NO_HANDLE;
-    const uint8_t code = h->NI[device].requestCode;
-    if (code == kNoRequest)
-        return QVP02_RC_NOTHING_PENDING;
-    const uint8_t tx = kCodeCheck;
-    uint8_t rx[QVP_MAX_DATA];
-    uint8_t rxLen = 0;
-    const uint8_t rc = QVPSendRequest(h->hQVPix, device, &tx, 1, rx, &rxLen);
-    if (rc != QVP_OK) {
-        free_slot(h, device);
-        return rc;
-    }
-    if (rxLen == 1 && rx[0] != 0) {
-        if (rx[0] != QVP02_RC_QUEUED)
-            free_slot(h, device);
-        return rx[0];
-    }
-    Parser parser = parser_for(code);
-    if (!parser)
-        return QVP02_RC_NO_PARSER;
-    return parser(h, device, rx, rxLen);
+    return on_device(hQVP02ix, device, false, [&](QVP02Handle* h) -> uint8_t {
+        const uint8_t code = h->NI[device].requestCode;
+        if (code == kNoRequest)
+            return QVP02_RC_NOTHING_PENDING;
+        uint8_t rx[QVP_MAX_DATA];
+        uint8_t rxLen = 0;
+        const uint8_t rc = send_follow_up(h, device, kCodeCheck, rx, &rxLen);
+        if (rc != QVP_OK)
+            return rc;
+        if (rxLen == 1 && rx[0] != 0) {
+            if (rx[0] != QVP02_RC_QUEUED)
+                free_slot(h, device);
+            return rx[0];
+        }
+        Parser parser = parser_for(code);
+        return parser ? parser(h, device, rx, rxLen) : static_cast<uint8_t>(QVP02_RC_NO_PARSER);
+    });
 }
 
 uint8_t QVP02AbortRequest(uint16_t hQVP02ix, uint8_t device)
 {
-    if (!handle_exists(hQVP02ix))
-        return QVP_RC_NO_HANDLE;
-    if (!valid_node(device))
-        return QVP02_RC_BAD_DEVICE;
-    PortGuard port(hQVP02ix);
-    QVP02Handle* h = port.handle();
-    if (!h)
-        return QVP_RC_NO_HANDLE;
-    if (h->NI[device].requestCode == kNoRequest)
-        return QVP02_RC_NOTHING_PENDING;
-    const uint8_t tx = kCodeAbort;
-    uint8_t rx[QVP_MAX_DATA];
-    uint8_t rxLen = 0;
-    const uint8_t rc = QVPSendRequest(h->hQVPix, device, &tx, 1, rx, &rxLen);
-    if (rc != QVP_OK) {
-        free_slot(h, device);
-        return rc;
-    }
-    if (rxLen != 1)
-        return QVP02_RC_BAD_ANSWER;
-    if (rx[0] == kAbortEnded1 || rx[0] == kAbortEnded2)
-        free_slot(h, device);
-    return rx[0];
+    return on_device(hQVP02ix, device, false, [&](QVP02Handle* h) -> uint8_t {
+        if (h->NI[device].requestCode == kNoRequest)
+            return QVP02_RC_NOTHING_PENDING;
+        uint8_t rx[QVP_MAX_DATA];
+        uint8_t rxLen = 0;
+        const uint8_t rc = send_follow_up(h, device, kCodeAbort, rx, &rxLen);
+        if (rc != QVP_OK)
+            return rc;
+        if (rxLen != 1)
+            return QVP02_RC_BAD_ANSWER;
+        if (rx[0] == kAbortEnded1 || rx[0] == kAbortEnded2)
+            free_slot(h, device);
+        return rx[0];
+    });
 }
 
 uint8_t QVPWaitForQueuedRequest(uint16_t hQVP02ix, uint8_t device)

@@ -77,6 +77,24 @@ private:
 // True when the handle index exists (looked up under the library lock).
 bool handle_exists(uint16_t ix);
 
+// The common frame of every call on one device: the handle (215), the node
+// range (84), the port lock and the usable flag (215). Runs body(handle)
+// with the port lock held; nullArgument (checked after the handle) gives 208.
+template <typename Body> uint8_t on_device(uint16_t ix, uint8_t device, bool nullArgument, Body body)
+{
+    if (!handle_exists(ix))
+        return QVP_RC_NO_HANDLE;
+    if (nullArgument)
+        return QVP_RC_NULL_POINTER;
+    if (!valid_node(device))
+        return QVP02_RC_BAD_DEVICE;
+    PortGuard port(ix);
+    QVP02Handle* h = port.handle();
+    if (!h)
+        return QVP_RC_NO_HANDLE;
+    return body(h);
+}
+
 // Frees a device's pending slot.
 inline void free_slot(QVP02Handle* h, uint8_t device) { h->NI[device].requestCode = kNoRequest; }
 

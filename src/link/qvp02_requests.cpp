@@ -138,23 +138,14 @@ uint8_t QVP02ProcActivatePumpAndPrint(QVP02Handle* h, uint8_t device, const uint
     return parse_fixed(h, device, rx, len, 1);
 }
 
-// Steps 1-6 of every builder: handle, null pointers, device range, port lock,
-// pending slot. Runs body(handle) with the port lock held.
+// Steps 1-6 of every builder: the common frame, then the pending slot.
 template <typename Body> uint8_t request(uint16_t ix, uint8_t device, bool nullArgument, Body body)
 {
-    if (!handle_exists(ix))
-        return QVP_RC_NO_HANDLE;
-    if (nullArgument)
-        return QVP_RC_NULL_POINTER;
-    if (!valid_node(device))
-        return QVP02_RC_BAD_DEVICE;
-    PortGuard port(ix);
-    QVP02Handle* h = port.handle();
-    if (!h)
-        return QVP_RC_NO_HANDLE;
-    if (h->NI[device].requestCode != kNoRequest)
-        return QVP02_RC_PENDING;
-    return body(h);
+    return on_device(ix, device, nullArgument, [&](QVP02Handle* h) -> uint8_t {
+        if (h->NI[device].requestCode != kNoRequest)
+            return QVP02_RC_PENDING;
+        return body(h);
+    });
 }
 
 // Writes the request code and the field number (1 byte for 0-255, else 2).
