@@ -88,6 +88,17 @@ const char* const QVMDBVersion = "QVMDB v1.02";
 // The file the server check writes; relative, as the check has always run.
 const char* const ServerCheckFile = "./SQLServer.tmp";
 
+// The name of this source file without its folder, for the console lines.
+constexpr const char* SourceName(const char* path)
+{
+    const char* name = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '/')
+            name = p + 1;
+    return name;
+}
+constexpr const char* ThisSource = SourceName(__FILE__);
+
 // The registry of connections; an entry is reused before the array grows.
 std::vector<std::unique_ptr<Connection>> DBConnection;
 
@@ -142,7 +153,7 @@ void CloseEntry(Connection& c)
 void KeepConnectionError(Connection& c, unsigned line)
 {
     char text[768];
-    std::snprintf(text, sizeof text, "%s%s%s:(%u) %s: Error(%d) [%s] \"%s\"%s\n", ColourRed, ColourOnWhite, __FILE__,
+    std::snprintf(text, sizeof text, "%s%s%s:(%u) %s: Error(%d) [%s] \"%s\"%s\n", ColourRed, ColourOnWhite, ThisSource,
                   line, "OpenConnection", c.mysql ? static_cast<int>(mysql_errno(c.mysql)) : 0,
                   c.mysql ? mysql_sqlstate(c.mysql) : "HY000", c.mysql ? mysql_error(c.mysql) : "out of memory",
                   ColourReset);
@@ -154,7 +165,7 @@ void TraceStatement(const std::string& query)
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
-    std::printf("%s%s:(%u) %s: %02d-%02d-%02d %02d:%02d:%02d Query: %s\"%s\"%s\n", ColourCyan, __FILE__, __LINE__,
+    std::printf("%s%s:(%u) %s: %02d-%02d-%02d %02d:%02d:%02d Query: %s\"%s\"%s\n", ColourCyan, ThisSource, __LINE__,
                 "IssueSQLQuery", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec,
                 ColourYellow, query.c_str(), ColourReset);
 }

@@ -36,9 +36,11 @@ std::string IndexList(const TableDefinition& t, bool ifNotExists)
         const TableKeyDefinition& key = t.Key[k];
         if (key.numMembers == 0)
             continue;
-        list += ifNotExists ? std::string(list.empty() ? "" : QVMDBCmd_FieldSeparator) + "ADD INDEX IF NOT EXISTS "
-                            : std::string(QVMDBCmd_FieldSeparator) + "INDEX ";
-        list += "k" + std::to_string(k) + QVMDBCmd_BeginFieldList;
+        if (!ifNotExists || !list.empty())
+            list.append(QVMDBCmd_FieldSeparator);
+        list.append(ifNotExists ? "ADD INDEX IF NOT EXISTS k" : "INDEX k");
+        list.append(std::to_string(k));
+        list.append(QVMDBCmd_BeginFieldList);
         for (uint16_t m = 0; m < key.numMembers; ++m) {
             if (m)
                 list += QVMDBCmd_FieldSeparator;
@@ -123,20 +125,24 @@ uint8_t EndTransaction(Connection& c)
 {
     if (c.transactionDepth == 0)
         return QVMDB_NO_TRANSACTION;
-    if (--c.transactionDepth > 0)
+    if (c.transactionDepth > 1) {
+        --c.transactionDepth;
         return QVMDB_OK;
-    if (!IssueSQLQuery(c, QVMDBCmd_CommitTransaction, nullptr))
-        return QVMDB_STATEMENT_FAILED;
+    }
+    // The commit is sent while the depth still counts the transaction, so a
+    // lost session makes it fail instead of committing on a new session.
+    const bool ok = IssueSQLQuery(c, QVMDBCmd_CommitTransaction, nullptr);
+    c.transactionDepth = 0;
     (void)IssueSQLQuery(c, QVMDBCmd_AutoCommitOn, nullptr);
-    return QVMDB_OK;
+    return ok ? QVMDB_OK : QVMDB_STATEMENT_FAILED;
 }
 
 uint8_t AbortTransaction(Connection& c)
 {
     if (c.transactionDepth == 0)
         return QVMDB_NO_TRANSACTION;
-    c.transactionDepth = 0;
     const bool ok = IssueSQLQuery(c, QVMDBCmd_RollbackTransaction, nullptr);
+    c.transactionDepth = 0;
     (void)IssueSQLQuery(c, QVMDBCmd_AutoCommitOn, nullptr);
     return ok ? QVMDB_OK : QVMDB_STATEMENT_FAILED;
 }

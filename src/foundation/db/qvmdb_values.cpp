@@ -202,14 +202,20 @@ uint8_t FieldToASCIIZ(const Connection& c, const TableDefinition& t, uint16_t co
     switch (f.type) {
     case QVMDB_VARCHAR: {
         const size_t n = strnlen(p, f.param1);
-        out = quoted ? std::string(QVMDBCmd_Quote) + Escape(c, p, n) + QVMDBCmd_Quote : std::string(p, n);
+        if (!quoted) {
+            out.assign(p, n);
+            return QVMDB_OK;
+        }
+        out.assign(QVMDBCmd_Quote);
+        out.append(Escape(c, p, n));
+        out.append(QVMDBCmd_Quote);
         return QVMDB_OK;
     }
     case QVMDB_BIT: {
         const uint8_t v = Load<uint8_t>(p);
         if (v > 1)
             return QVMDB_BAD_VALUE;
-        out = v ? "1" : "0";
+        out.assign(1, v ? '1' : '0');
         return QVMDB_OK;
     }
     case QVMDB_TINYINT_U: out = std::to_string(Load<uint8_t>(p)); return QVMDB_OK;
