@@ -362,8 +362,7 @@ uint8_t UniqueKeyTaken(Connection& c, uint16_t tx, uint16_t key, const void* rec
 // Reads the one record of a table without keys into rec; sets the handle's current record.
 uint8_t ReadOnlyRecord(Connection& c, TableHandle& h, void* rec)
 {
-    TableHandle probe = h;
-    if (uint8_t rc = BuildReadCommand(c, probe, ReadPlain, 0, 0, rec, false, h.readCommand))
+    if (uint8_t rc = BuildReadCommand(c, h, ReadPlain, 0, 0, rec, false, h.readCommand))
         return rc;
     uint32_t recIX = 0;
     const uint8_t rc = ReadOne(c, h.tx, h.readCommand, rec, &recIX);
