@@ -9,9 +9,7 @@ namespace Core {
 
 void Outline::OnSetScrollOffset(XPoint offset)
 {
-    if (offset == scrollOffset_) return;
-    scrollOffset_ = offset;
-    Invalidate();
+    (void)SetAndInvalidate(scrollOffset_, offset);
 }
 
 View* Outline::FindNextView(View* view, int32_t filter) const

@@ -75,6 +75,15 @@ public:
 protected:
     // Called after the bounds changed (groups lay out their children).
     virtual void BoundsChanged(XRect old) { (void)old; }
+    // The common setter: compare, return when unchanged, assign, invalidate.
+    template <class T>
+    bool SetAndInvalidate(T& member, const T& value)
+    {
+        if (member == value) return false;
+        member = value;
+        Invalidate();
+        return true;
+    }
 
 private:
     friend class Group;

@@ -4,6 +4,7 @@
 #include "core_list.h"
 #include "core_root.h"
 #include "core_timer.h"
+#include "core_touch.h"
 #include "core_view.h"
 #include "effects.h"
 #include "ew_object.h"

@@ -189,8 +189,7 @@ void EwSetStyles(uint32_t styles);
 uint32_t EwGetStyles();
 inline bool EwStylesContains(uint32_t styles, int32_t style) { return (styles >> style) & 1u; }
 
-// Constants with a day and a night value (colours, bitmaps) and texts with
-// one value per language (language 0 stands in for a missing one).
+// Constants with a day and a night value (colours, bitmaps).
 template <class T>
 struct XStyleVariant {
     T Day;

@@ -1,12 +1,14 @@
 // Kit string operations.
 #include "ew_string.h"
 
-#include <cmath>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
+
+#include "ew_object.h"
 
 XString EwNewStringAnsi(std::string_view latin1)
 {
@@ -56,20 +58,26 @@ XString EwNewStringUtf8(std::string_view utf8)
 XString EwNewStringUInt(uint32_t value, int32_t count, int32_t radix)
 {
     if (radix < 2 || radix > 36) radix = 10;
-    XString digits;
+    // Digits are made backwards into a fixed buffer: 32 binary digits at most,
+    // and the requested width is capped to the buffer.
+    XChar buf[64];
+    int32_t at = 64;
     do {
         const uint32_t d = value % uint32_t(radix);
-        digits.insert(digits.begin(), XChar(d < 10 ? u'0' + d : u'A' + d - 10));
+        buf[--at] = XChar(d < 10 ? u'0' + d : u'A' + d - 10);
         value /= uint32_t(radix);
     } while (value);
-    while (int32_t(digits.size()) < count) digits.insert(digits.begin(), u'0');
-    return digits;
+    while (64 - at < count && at > 0) buf[--at] = u'0';
+    return XString(buf + at, size_t(64 - at));
 }
 
 XString EwNewStringInt(int32_t value, int32_t count, int32_t radix)
 {
     if (value >= 0) return EwNewStringUInt(uint32_t(value), count, radix);
-    return u"-" + EwNewStringUInt(uint32_t(-(int64_t(value))), count, radix);
+    XString digits = EwNewStringUInt(uint32_t(-(int64_t(value))), count, radix);
+    XString out(1, u'-');
+    out.append(digits);
+    return out;
 }
 
 std::string EwStringToAnsi(const XString& s)
@@ -208,4 +216,16 @@ float EwStringParseFloat(const XString& s, float defaultValue)
     const float v = std::strtof(t.c_str(), &end);
     if (end == t.c_str() || !std::isfinite(v)) return defaultValue;
     return v;
+}
+
+XString EwLoadString(const XStringConstant& c)
+{
+    return c.Texts[0] ? XString(c.Texts[0]) : XString();
+}
+
+XString EwGetVariantOfString(const XStringConstant& c)
+{
+    const int32_t language = EwGetLanguage();
+    if (language >= 0 && language < 8 && c.Texts[language]) return c.Texts[language];
+    return EwLoadString(c);
 }

@@ -39,3 +39,13 @@ XString EwStringToUpper(const XString& s);
 int32_t EwStringParseInt32(const XString& s, int32_t defaultValue, int32_t radix = 10);
 uint32_t EwStringParseUInt32(const XString& s, uint32_t defaultValue, int32_t radix = 10);
 float EwStringParseFloat(const XString& s, float defaultValue);
+
+// A text constant with one text per language (0-7). Language 0 stands in for
+// a language without a text of its own.
+struct XStringConstant {
+    const char16_t* Texts[8] = {};
+};
+// The constant's text in language 0 (constants with one text for all).
+XString EwLoadString(const XStringConstant& c);
+// The constant's text in the current language (EwSetLanguage).
+XString EwGetVariantOfString(const XStringConstant& c);

@@ -52,20 +52,27 @@ void Canvas::FillGradient(XRect clip, XRect r, const XColor corners[4], int32_t 
     }
     XRect a = r.Intersect(clip).Intersect(Area());
     if (a.IsEmpty()) return;
-    const double w = std::max(1, r.W() - 1), h = std::max(1, r.H() - 1);
-    auto mix = [](uint8_t p, uint8_t q, double t) { return p + (double(q) - p) * t; };
+    // Each row runs from its left to its right colour in 16.16 fixed point;
+    // the rows' end colours run down the left and right edges.
+    const int32_t w = std::max(1, r.W() - 1), h = std::max(1, r.H() - 1);
+    auto ch = [](const XColor& c, int k) -> int32_t {
+        return k == 0 ? c.Red : k == 1 ? c.Green : k == 2 ? c.Blue : c.Alpha;
+    };
     for (int32_t y = a.Point1.Y; y < a.Point2.Y; ++y) {
-        const double ty = (y - r.Point1.Y) / h;
+        const int32_t ty = y - r.Point1.Y;
+        int32_t v[4], step[4];
+        for (int k = 0; k < 4; ++k) {
+            const int64_t left = (int64_t(ch(corners[0], k)) * (h - ty) + int64_t(ch(corners[3], k)) * ty) * 65536 / h;
+            const int64_t right = (int64_t(ch(corners[1], k)) * (h - ty) + int64_t(ch(corners[2], k)) * ty) * 65536 / h;
+            step[k] = int32_t((right - left) / w);
+            v[k] = int32_t(left + int64_t(step[k]) * (a.Point1.X - r.Point1.X)) + 32768;
+        }
         uint32_t* row = Row(y);
         for (int32_t x = a.Point1.X; x < a.Point2.X; ++x) {
-            const double tx = (x - r.Point1.X) / w;
-            auto channel = [&](uint8_t XColor::*m) {
-                const double top = mix(corners[0].*m, corners[1].*m, tx);
-                const double bottom = mix(corners[3].*m, corners[2].*m, tx);
-                return uint8_t(std::lround(top + (bottom - top) * ty));
-            };
-            XColor c{channel(&XColor::Red), channel(&XColor::Green), channel(&XColor::Blue), channel(&XColor::Alpha)};
-            row[x] = Blend(row[x], PackColor(c), uint32_t(scaleAlpha(c.Alpha, opacity)));
+            const uint32_t alpha = uint32_t(scaleAlpha(v[3] >> 16, opacity));
+            const uint32_t src = 0xFF000000u | (uint32_t(v[0] >> 16) << 16) | (uint32_t(v[1] >> 16) << 8) | uint32_t(v[2] >> 16);
+            row[x] = Blend(row[x], src, alpha);
+            for (int k = 0; k < 4; ++k) v[k] += step[k];
         }
     }
 }
@@ -120,26 +127,28 @@ void Canvas::DrawBitmap(XRect clip, XRect dst, Resources::Bitmap& bitmap, int32_
                         XColor tint, int32_t opacity)
 {
     const XPoint size = bitmap.FrameSize();
-    if (size.X <= 0 || frame < 0 || frame >= bitmap.NoOfFrames()) return;
+    if (size.X <= 0 || size.Y <= 0 || frame < 0 || frame >= bitmap.NoOfFrames()) return;
     XRect a = dst.Intersect(clip).Intersect(Area());
     if (a.IsEmpty()) return;
-    const bool plain = tint == XColor{255, 255, 255, 255};
+    const bool plain = tint == XColor{255, 255, 255, 255} && opacity >= 255;
     const uint32_t tr = tint.Red + 1u, tg = tint.Green + 1u, tb = tint.Blue + 1u;
     const int32_t ta = scaleAlpha(tint.Alpha, opacity);
+    auto wrap = [](int32_t v, int32_t n) { v %= n; return v < 0 ? v + n : v; };
+    // Source coordinates repeat, so a wallpaper tiles the area.
+    const int32_t sx0 = wrap(a.Point1.X - dst.Point1.X + srcOrigin.X, size.X);
     for (int32_t y = a.Point1.Y; y < a.Point2.Y; ++y) {
-        int32_t sy = (y - dst.Point1.Y + srcOrigin.Y) % size.Y;
-        if (sy < 0) sy += size.Y;
-        const uint32_t* src = bitmap.FrameRow(frame, sy);
+        const uint32_t* src = bitmap.FrameRow(frame, wrap(y - dst.Point1.Y + srcOrigin.Y, size.Y));
         uint32_t* row = Row(y);
+        int32_t sx = sx0;
         for (int32_t x = a.Point1.X; x < a.Point2.X; ++x) {
-            int32_t sx = (x - dst.Point1.X + srcOrigin.X) % size.X;
-            if (sx < 0) sx += size.X;
             uint32_t p = src[sx];
+            if (++sx == size.X) sx = 0;
             uint32_t alpha = p >> 24;
-            if (!plain) {
-                p = ((((p >> 16) & 0xFF) * tr >> 8) << 16) | ((((p >> 8) & 0xFF) * tg >> 8) << 8) |
-                    ((p & 0xFF) * tb >> 8);
+            if (plain) {
+                row[x] = alpha == 255 ? p : Blend(row[x], p, alpha);
+                continue;
             }
+            p = ((((p >> 16) & 0xFF) * tr >> 8) << 16) | ((((p >> 8) & 0xFF) * tg >> 8) << 8) | ((p & 0xFF) * tb >> 8);
             alpha = uint32_t(scaleAlpha(int32_t(alpha), ta));
             row[x] = Blend(row[x], p, alpha);
         }

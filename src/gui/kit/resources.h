@@ -7,6 +7,10 @@
 // made by code (the QR code). Both load lazily, on first use, so resource
 // definitions cost nothing until a screen shows them.
 //
+// A view holds its font or bitmap by a counted reference: a resource must
+// outlive the views that show it. Resources are defined once, statically (a
+// resource table), or made with EwNewObject (a QR code made at run time).
+//
 // Paths are logical and go through qv_path(); a resource file that is not
 // inside the sandbox root is read from the machine's own path (fonts and
 // images are installed read-only data shared with the host).

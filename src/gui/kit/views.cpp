@@ -55,9 +55,7 @@ void Rectangle::setCorner(int i, XColor c)
 
 void Rectangle::OnSetOpacity(int32_t opacity)
 {
-    if (opacity == opacity_) return;
-    opacity_ = opacity;
-    Invalidate();
+    (void)SetAndInvalidate(opacity_, opacity);
 }
 
 void Rectangle::Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t opacity)
@@ -76,16 +74,12 @@ void Rectangle::Describe(std::string& out)
 
 void Border::OnSetColor(XColor c)
 {
-    if (c == color_) return;
-    color_ = c;
-    Invalidate();
+    (void)SetAndInvalidate(color_, c);
 }
 
 void Border::OnSetWidth(int32_t width)
 {
-    if (width == width_) return;
-    width_ = width;
-    Invalidate();
+    (void)SetAndInvalidate(width_, width);
 }
 
 void Border::Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t opacity)
@@ -110,35 +104,22 @@ void Line::place()
     Invalidate();
 }
 
-void Line::OnSetPoint1(XPoint p)
+template <class T>
+void Line::reshape(T& member, const T& value)
 {
-    if (p == p1_) return;
+    if (member == value) return;
     Invalidate();
-    p1_ = p;
+    member = value;
     place();
 }
 
-void Line::OnSetPoint2(XPoint p)
-{
-    if (p == p2_) return;
-    Invalidate();
-    p2_ = p;
-    place();
-}
-
-void Line::OnSetWidth(int32_t width)
-{
-    if (width == width_) return;
-    Invalidate();
-    width_ = width;
-    place();
-}
+void Line::OnSetPoint1(XPoint p) { reshape(p1_, p); }
+void Line::OnSetPoint2(XPoint p) { reshape(p2_, p); }
+void Line::OnSetWidth(int32_t width) { reshape(width_, width); }
 
 void Line::OnSetColor(XColor c)
 {
-    if (c == color_) return;
-    color_ = c;
-    Invalidate();
+    (void)SetAndInvalidate(color_, c);
 }
 
 void Line::Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t opacity)
@@ -163,30 +144,22 @@ void Image::OnSetBitmap(Resources::Bitmap* bitmap)
 
 void Image::OnSetFrameNumber(int32_t frame)
 {
-    if (frame == frame_) return;
-    frame_ = frame;
-    Invalidate();
+    (void)SetAndInvalidate(frame_, frame);
 }
 
 void Image::OnSetColor(XColor tint)
 {
-    if (tint == tint_) return;
-    tint_ = tint;
-    Invalidate();
+    (void)SetAndInvalidate(tint_, tint);
 }
 
 void Image::OnSetAlignment(int32_t alignment)
 {
-    if (alignment == alignment_) return;
-    alignment_ = alignment;
-    Invalidate();
+    (void)SetAndInvalidate(alignment_, alignment);
 }
 
 void Image::OnSetOpacity(int32_t opacity)
 {
-    if (opacity == opacity_) return;
-    opacity_ = opacity;
-    Invalidate();
+    (void)SetAndInvalidate(opacity_, opacity);
 }
 
 void Image::Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t opacity)
@@ -217,16 +190,12 @@ void Wallpaper::OnSetBitmap(Resources::Bitmap* bitmap)
 
 void Wallpaper::OnSetColor(XColor tint)
 {
-    if (tint == tint_) return;
-    tint_ = tint;
-    Invalidate();
+    (void)SetAndInvalidate(tint_, tint);
 }
 
 void Wallpaper::OnSetScrollOffset(XPoint offset)
 {
-    if (offset == scroll_) return;
-    scroll_ = offset;
-    Invalidate();
+    (void)SetAndInvalidate(scroll_, offset);
 }
 
 void Wallpaper::Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t opacity)

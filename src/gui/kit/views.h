@@ -58,6 +58,8 @@ public:
 
 private:
     void place();
+    template <class T>
+    void reshape(T& member, const T& value);
     XPoint p1_, p2_;
     int32_t width_ = 1;
     XColor color_{0, 0, 0, 255};

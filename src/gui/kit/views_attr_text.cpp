@@ -36,9 +36,7 @@ void AttributedText::OnSetAlignment(int32_t alignment)
 
 void AttributedText::OnSetScrollOffset(XPoint offset)
 {
-    if (offset == scroll_) return;
-    scroll_ = offset;
-    Invalidate();
+    (void)SetAndInvalidate(scroll_, offset);
 }
 
 void AttributedText::BoundsChanged(XRect old)

@@ -54,9 +54,7 @@ void Text::OnSetFont(Resources::Font* font)
 
 void Text::OnSetColor(XColor c)
 {
-    if (c == color_) return;
-    color_ = c;
-    Invalidate();
+    (void)SetAndInvalidate(color_, c);
 }
 
 void Text::OnSetAlignment(int32_t alignment)
@@ -82,16 +80,12 @@ void Text::OnSetAutoSize(bool autoSize)
 
 void Text::OnSetScrollOffset(XPoint offset)
 {
-    if (offset == scroll_) return;
-    scroll_ = offset;
-    Invalidate();
+    (void)SetAndInvalidate(scroll_, offset);
 }
 
 void Text::OnSetOpacity(int32_t opacity)
 {
-    if (opacity == opacity_) return;
-    opacity_ = opacity;
-    Invalidate();
+    (void)SetAndInvalidate(opacity_, opacity);
 }
 
 void Text::BoundsChanged(XRect old)

@@ -11,10 +11,12 @@ namespace {
 // A small screen: a text that shows the last key and a counter of presses.
 class KeyScreen : public Core::Group {
 public:
+    // The font is declared first: members go in reverse order, and a view
+    // must not outlive the resource it shows.
+    Resources::Font Font{"Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 20};
     Views::Rectangle Back;
     Views::Text Last;
     Core::KeyPressHandler Keys{this};
-    Resources::Font Font{"Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 20};
     int32_t presses = 0;
 
     KeyScreen()

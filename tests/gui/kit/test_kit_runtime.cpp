@@ -235,8 +235,17 @@ TEST_F(RuntimeTest, AutoObjectsAreMadeOnceAndCastsAcceptSubclasses)
     EXPECT_NE(EwCastObject<Global>(made), nullptr);
 }
 
-TEST_F(RuntimeTest, StylesPickTheNightVariant)
+TEST_F(RuntimeTest, VariantsFollowTheStyleAndTheLanguage)
 {
+    const XStringConstant ok{{u"OK", nullptr, u"Bien"}};
+    EXPECT_EQ(EwGetVariantOfString(ok), u"OK");
+    EwSetLanguage(2);
+    EXPECT_EQ(EwGetVariantOfString(ok), u"Bien");
+    EwSetLanguage(1);
+    EXPECT_EQ(EwGetVariantOfString(ok), u"OK") << "language 0 stands in";
+    EXPECT_EQ(EwLoadString(ok), u"OK");
+    EwSetLanguage(0);
+
     const XStyleVariant<XColor> text{XColor::Rgb(0x000000), XColor::Rgb(0xFFFFFF)};
     EwSetStyles(0);
     EXPECT_EQ(EwGetVariantOf(text), XColor::Rgb(0x000000));

@@ -29,22 +29,21 @@ Harness::~Harness()
 
 bool Harness::Pass()
 {
-    bool busy = false;
     if (!keys_.empty()) {
         const KeyEvent k = keys_.front();
         keys_.erase(keys_.begin());
         if (root_->DriveKeyboardHitting(k.code, 0, k.down)) ++keysHandled_;
-        busy = true;
     }
-    busy |= EwProcessTimers();
-    busy |= EwProcessSignals();
+    (void)EwProcessTimers();
+    (void)EwProcessSignals();
+    // The program draws only after a pass that did something; drawing
+    // whenever something is dirty shows the same picture in tests.
     bool drew = false;
     if (root_->DoesNeedUpdate()) {
         const XRect area = root_->Update(display_->BackBuffer());
         display_->Present(area);
         drew = !area.IsEmpty();
     }
-    (void)busy;
     EwReclaimMemory();
     return drew;
 }
