@@ -161,10 +161,10 @@ void Canvas::DrawMask(XRect clip, XPoint origin, const uint8_t* mask, int32_t w,
     if (a.IsEmpty() || c.Alpha == 0) return;
     const uint32_t src = PackColor(c);
     for (int32_t y = a.Point1.Y; y < a.Point2.Y; ++y) {
-        const uint8_t* m = mask + size_t(y - origin.Y) * size_t(pitch) - origin.X;
+        const uint8_t* m = mask + size_t(y - origin.Y) * size_t(pitch);
         uint32_t* row = Row(y);
         for (int32_t x = a.Point1.X; x < a.Point2.X; ++x) {
-            const uint32_t cov = m[x];
+            const uint32_t cov = m[x - origin.X];
             if (cov == 0) continue;
             row[x] = Blend(row[x], src, c.Alpha == 255 ? cov : (cov * c.Alpha + 127) / 255);
         }
