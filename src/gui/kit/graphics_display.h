@@ -1,0 +1,72 @@
+// Display back-ends and the PNG writer.
+//
+// The root draws into a back buffer (a canvas of the display's size); Present
+// then shows the areas that were drawn:
+// - MemoryDisplay: the back buffer is all there is (tests, the harness).
+// - FrameBufferDisplay on a regular file (what a sandbox root has at
+//   /dev/fb0): the file is mapped as 800x480 pixels of 32 bits, no ioctls,
+//   and the drawn areas are copied into it. Byte order B, G, R, A per pixel
+//   (see graphics_canvas.h); `convert -size 800x480 -depth 8 bgra:FILE`.
+// - FrameBufferDisplay on a frame-buffer device: 32 bits per pixel are
+//   required; the virtual height is set to twice the display height and each
+//   update is drawn into the hidden page, which is then panned into view.
+//   When the driver refuses the second page the display is single-buffered.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "graphics_canvas.h"
+
+namespace Graphics {
+
+class Display {
+public:
+    virtual ~Display() = default;
+    virtual Canvas& BackBuffer() = 0;
+    virtual void Present(XRect drawn) = 0;
+    int32_t Width() { return BackBuffer().Width(); }
+    int32_t Height() { return BackBuffer().Height(); }
+};
+
+class MemoryDisplay : public Display {
+public:
+    MemoryDisplay(int32_t width, int32_t height) : canvas_(Canvas::Allocate(width, height)) {}
+    Canvas& BackBuffer() override { return canvas_; }
+    void Present(XRect) override {}
+
+private:
+    Canvas canvas_;
+};
+
+class FrameBufferDisplay : public Display {
+public:
+    ~FrameBufferDisplay() override;
+    // Opens the frame buffer at a logical path (through qv_path). On failure
+    // returns null and puts the reason into *error.
+    static std::unique_ptr<FrameBufferDisplay> Open(const std::string& logicalPath, std::string* error);
+    // The device the program uses: $EW_FBDEVICE, else /dev/fb0.
+    static std::string DefaultDevicePath();
+
+    Canvas& BackBuffer() override { return back_; }
+    void Present(XRect drawn) override;
+    bool IsDoubleBuffered() const { return pages_ == 2; }
+
+private:
+    FrameBufferDisplay() = default;
+    int fd_ = -1;
+    void* map_ = nullptr;
+    size_t mapSize_ = 0;
+    bool device_ = false;
+    int32_t pages_ = 1;
+    int32_t visiblePage_ = 0;
+    int32_t width_ = 0, height_ = 0, stride_ = 0; // stride in pixels
+    Canvas back_;
+};
+
+// Writes a canvas as an RGBA PNG file (a machine path). False on failure.
+bool WritePng(const Canvas& canvas, const std::string& path);
+// Writes the raw pixels (B, G, R, A) of a canvas to a file.
+bool WriteRaw(const Canvas& canvas, const std::string& path);
+
+} // namespace Graphics

@@ -1,0 +1,72 @@
+// The headless harness: runs the kit with a memory display and a stepped
+// clock, feeds keys, and dumps what is shown (PNG, text tree) so that screen
+// tests assert on the picture and on the visible views without OCR.
+//
+// A pass follows the order of the program's GUI pass: one key event, the
+// expired timers and effects, the posted signals and system events, a screen
+// update when something waits to be drawn (then the idle signals may run in
+// the next pass), and the freeing of unreferenced objects.
+//
+// Key scripts are words separated by blanks:
+//   Ok Up Down Left Right F1..F5 Delete Backspace Period 0..9
+//                  a press in one pass and its release in the next
+//   +Ok  -Ok       only the press, only the release
+//   pass:N         N passes
+//   wait:MS        passes until MS milliseconds have gone by
+//   png:FILE       a PNG dump of the screen     tree:FILE   a text dump
+// Every pass moves the clock by the step (50 ms, the main loop's rhythm).
+// Paths in scripts are machine paths (test output, not register files).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ew_kit.h"
+
+namespace GuiTest {
+
+class Harness {
+public:
+    // A fresh kit: stepped clock at 0, a memory display of the root's size.
+    // With no root given, a plain Core::Root of 800x480 is made.
+    explicit Harness(XPtr<Core::Root> root = nullptr, int32_t stepMs = 50);
+    ~Harness();
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    Core::Root& Root() { return *root_; }
+    Graphics::Canvas& Screen() { return display_->BackBuffer(); }
+
+    // One GUI pass without moving the clock; true when it drew something.
+    bool Pass();
+    // n passes, each followed by one clock step.
+    void RunPasses(int32_t n);
+    void Step(int64_t ms) { EwStepClock(ms); }
+    // Delivers a key in the next pass (in the order given).
+    void Key(int32_t code, bool down);
+    // Runs a script; false with a message for a word it does not know.
+    bool RunKeyScript(const std::string& script, std::string* error = nullptr);
+
+    bool DumpPng(const std::string& path);
+    std::string DumpTree();
+    bool WriteTreeDump(const std::string& path);
+
+    int32_t KeysHandled() const { return keysHandled_; }
+
+private:
+    XPtr<Core::Root> root_;
+    std::unique_ptr<Graphics::MemoryDisplay> display_;
+    int32_t stepMs_;
+    struct KeyEvent { int32_t code; bool down; };
+    std::vector<KeyEvent> keys_;
+    int32_t keysHandled_ = 0;
+};
+
+// The visible view tree below a view, one line per view, indented by depth:
+//   Class "name" (x1,y1,x2,y2) [focused selected modal disabled] details
+std::string DumpViewTree(Core::View& view);
+
+// The kit key code of a key name of the script language (0 when unknown).
+int32_t KeyCodeOfName(const std::string& name);
+
+} // namespace GuiTest

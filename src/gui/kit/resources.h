@@ -1,0 +1,103 @@
+// Fonts and bitmaps.
+//
+// A font is a FreeType face at one pixel size with a cache of rendered
+// glyphs: a glyph is rendered once and kept for the font's life, so a page
+// of text drawn again costs only the blending. A bitmap holds one or more
+// frames of 32-bit pixels (the canvas format), loaded from a PNG file or
+// made by code (the QR code). Both load lazily, on first use, so resource
+// definitions cost nothing until a screen shows them.
+//
+// A view holds its font or bitmap by a counted reference: a resource must
+// outlive the views that show it. Resources are defined once, statically (a
+// resource table), or made with EwNewObject (a QR code made at run time).
+//
+// Paths are logical and go through qv_path(); a resource file that is not
+// inside the sandbox root is read from the machine's own path (fonts and
+// images are installed read-only data shared with the host).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ew_object.h"
+#include "ew_types.h"
+
+namespace Resources {
+
+struct Glyph {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t OriginX = 0; // from the pen position to the mask's left edge
+    int32_t OriginY = 0; // from the base line up to the mask's top edge
+    int32_t Advance = 0;
+    std::vector<uint8_t> Mask;
+};
+
+class Font : public XObject {
+public:
+    Font(std::string name, std::string path, int32_t pixelHeight);
+    ~Font() override;
+
+    const std::string& Name() const { return name_; }
+    int32_t Ascent();
+    int32_t Descent();
+    int32_t Leading();
+    int32_t RowHeight() { return Ascent() + Descent() + Leading(); }
+
+    // The glyph of a character; characters the face lacks give its
+    // replacement glyph. The reference stays valid for the font's life.
+    const Glyph& GetGlyph(char32_t c);
+    int32_t Advance(char32_t c) { return GetGlyph(c).Advance; }
+    int32_t TextWidth(const XString& text, size_t from = 0, size_t to = XString::npos);
+    bool IsLoaded();
+    int32_t CachedGlyphs() const { return cached_; }
+
+private:
+    bool load();
+    struct Face;
+    std::string name_;
+    std::string path_;
+    int32_t pixelHeight_;
+    bool tried_ = false;
+    std::unique_ptr<Face> face_;
+    int32_t ascent_ = 0, descent_ = 0, leading_ = 0;
+    std::unique_ptr<Glyph> ascii_[128]; // fast path for 0-127
+    int32_t cached_ = 0;
+    std::unordered_map<char32_t, std::unique_ptr<Glyph>> others_;
+};
+
+class Bitmap : public XObject {
+public:
+    // A bitmap from a PNG file; `frames` frames stacked vertically.
+    Bitmap(std::string name, std::string path, int32_t frames = 1);
+    // A bitmap made by code, all pixels transparent.
+    Bitmap(std::string name, int32_t width, int32_t height);
+
+    const std::string& Name() const { return name_; }
+    XPoint FrameSize();
+    int32_t NoOfFrames();
+    bool IsLoaded();
+    // Pixel rows of one frame (0xAARRGGBB).
+    const uint32_t* FrameRow(int32_t frame, int32_t y);
+    void SetPixel(int32_t x, int32_t y, uint32_t argb);
+    void Fill(uint32_t argb);
+
+private:
+    bool load();
+    std::string name_;
+    std::string path_;
+    int32_t frames_ = 1;
+    bool tried_ = false;
+    bool loaded_ = false;
+    int32_t width_ = 0;
+    int32_t height_ = 0; // of the whole image
+    std::vector<uint32_t> pixels_;
+};
+
+// The machine path of a resource file (see above).
+std::string ResourcePath(const std::string& logical);
+
+} // namespace Resources

@@ -1,0 +1,164 @@
+// The text view: marks, wrapping, alignment and index queries; fonts and
+// bitmaps.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "gui_harness.h"
+
+namespace {
+
+const char* const kMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
+class TextTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(font.IsLoaded());
+        charW = font.Advance(u'x');
+        text.OnSetFont(&font);
+        text.OnSetAlignment(ViewsTextAlignmentAlignHorzLeft | ViewsTextAlignmentAlignVertTop);
+        text.OnSetBounds({0, 0, 10 * charW, 200}); // ten columns of the monospace font
+    }
+    std::vector<std::string> rows()
+    {
+        std::vector<std::string> out;
+        for (int32_t r = 0; r < text.GetNoOfRows(); ++r) out.push_back(EwStringToUtf8(text.GetRowString(r)));
+        return out;
+    }
+    Resources::Font font{"Mono", kMono, 16};
+    Views::Text text;
+    int32_t charW = 0;
+};
+
+TEST_F(TextTest, MarksEscapesAndWrapping)
+{
+    struct Case {
+        const char* what;
+        bool wrap;
+        const char16_t* string;
+        std::vector<std::string> rows;
+        int32_t firstRowWidthInChars;
+    };
+    const Case cases[] = {
+        {"'^' and newline break the row", false, u"ab^cd\nef", {"ab", "cd", "ef"}, 2},
+        {"'%' shows the next character", false, u"%^%%%~x", {"%^%%%~x"}, 4},
+        {"'~' is invisible", false, u"ab~cd", {"ab~cd"}, 4},
+        {"wrapped at a space", true, u"aaaa bbbb cccc", {"aaaa bbbb ", "cccc"}, 9},
+        {"a long word breaks where it must", true, u"abcdefghijklmno", {"abcdefghij", "klmno"}, 10},
+        {"wrapped at '~' without a hyphen", true, u"abcdefg~hijklm", {"abcdefg~", "hijklm"}, 7},
+        {"wrapped at a soft hyphen with one", true, u"abcdefg\u00ADhijklm", {"abcdefg\u00AD", "hijklm"}, 8},
+        {"an unused soft hyphen is invisible", false, u"ab\u00ADcd", {"ab\u00ADcd"}, 4},
+        {"a trailing break gives an empty row", false, u"ab^", {"ab", ""}, 2},
+    };
+    for (const Case& c : cases) {
+        text.OnSetWrapText(c.wrap);
+        text.OnSetString(c.string);
+        EXPECT_EQ(rows(), c.rows) << c.what;
+        EXPECT_EQ(text.GetContentArea().W(), c.firstRowWidthInChars * charW) << c.what;
+    }
+}
+
+TEST_F(TextTest, IndexesRowsAndColumnsRoundTrip)
+{
+    text.OnSetWrapText(true);
+    text.OnSetString(u"aaaa bbbb cccc^dd");
+    // Rows: "aaaa bbbb " (0-9), "cccc" (10-13, then the break at 14), "dd".
+    struct Case { int32_t index; XPoint rowCol; };
+    const Case cases[] = {{0, {0, 0}}, {9, {9, 0}}, {10, {0, 1}}, {14, {4, 1}}, {15, {0, 2}}, {17, {2, 2}}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(text.StringIndexToRowCol(c.index), c.rowCol) << c.index;
+        EXPECT_EQ(text.RowColToStringIndex(c.rowCol), c.index) << c.index;
+    }
+    const XPoint p = text.GetPositionOfRowCol({2, 1});
+    EXPECT_EQ(p.X, 2 * charW);
+    EXPECT_EQ(p.Y, font.RowHeight() + font.Ascent());
+    text.OnSetScrollOffset({-5, -3});
+    EXPECT_EQ(text.GetPositionOfRowCol({2, 1}), (XPoint{p.X - 5, p.Y - 3}));
+}
+
+TEST_F(TextTest, AlignmentPrecedenceAndAutoSize)
+{
+    text.OnSetString(u"abcd");
+    const int32_t w = text.OnGetBounds().W();
+    struct Case { int32_t alignment; int32_t x; };
+    const Case cases[] = {
+        {ViewsTextAlignmentAlignHorzLeft, 0},
+        {ViewsTextAlignmentAlignHorzRight, w - 4 * charW},
+        {ViewsTextAlignmentAlignHorzLeft | ViewsTextAlignmentAlignHorzCenter, (w - 4 * charW) / 2},
+        {ViewsTextAlignmentAlignHorzRight | ViewsTextAlignmentAlignHorzCenter, (w - 4 * charW) / 2},
+    };
+    for (const Case& c : cases) {
+        text.OnSetAlignment(c.alignment | ViewsTextAlignmentAlignVertBottom);
+        EXPECT_EQ(text.GetContentArea().Point1.X, c.x) << c.alignment;
+        EXPECT_EQ(text.GetContentArea().Point2.Y, 200);
+    }
+    text.OnSetAlignment(ViewsTextAlignmentAlignHorzRight);
+    text.OnSetAutoSize(true);
+    EXPECT_EQ(text.GetNoOfRows(), 1);
+    EXPECT_EQ(text.OnGetBounds(), XRect(w - 4 * charW, 0, w, 200)) << "keeps its right edge";
+}
+
+TEST_F(TextTest, DrawnTextStaysInItsClipAndTheGlyphCacheKeepsGlyphs)
+{
+    GuiTest::Harness h;
+    text.OnSetColor(XColor::Rgb(0xFFFFFF));
+    text.OnSetString(u"HHHH");
+    text.OnSetBounds({100, 100, 100 + 2 * charW, 130}); // room for two of the four
+    h.Root().Add(&text);
+    h.Pass();
+    int lit = 0, outside = 0;
+    for (int32_t y = 90; y < 140; ++y)
+        for (int32_t x = 90; x < 100 + 6 * charW; ++x) {
+            const bool on = (h.Screen().Row(y)[x] & 0xFFFFFF) != 0;
+            lit += on;
+            outside += on && (x >= 100 + 2 * charW || x < 100 || y < 100 || y >= 130);
+        }
+    EXPECT_GT(lit, 20);
+    EXPECT_EQ(outside, 0);
+    const int32_t cached = font.CachedGlyphs();
+    text.OnSetString(u"HH");
+    h.Pass();
+    EXPECT_EQ(font.CachedGlyphs(), cached) << "drawing again renders no glyph anew";
+    h.Root().Remove(&text);
+}
+
+TEST(KitResources, BitmapsReadBackWhatThePngWriterWrote)
+{
+    Graphics::Canvas c = Graphics::Canvas::Allocate(4, 3);
+    c.FillRect(c.Area(), {1, 1, 3, 2}, XColor::Rgb(0x3B50FF));
+    char path[] = "/tmp/kit_bitmap_XXXXXX.png";
+    const int fd = mkstemps(path, 4);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    ASSERT_TRUE(Graphics::WritePng(c, path));
+    Resources::Bitmap b("Test", path);
+    EXPECT_EQ(b.FrameSize(), (XPoint{4, 3}));
+    EXPECT_EQ(b.FrameRow(0, 1)[1], 0xFF3B50FFu);
+    EXPECT_EQ(b.FrameRow(0, 0)[0], 0xFF000000u);
+    std::remove(path);
+
+    Resources::Bitmap missing("Missing", "/no/such/file.png");
+    EXPECT_FALSE(missing.IsLoaded());
+    EXPECT_EQ(missing.FrameSize(), (XPoint{0, 0}));
+    Resources::Font noFont("NoFont", "/no/such/font.ttf", 12);
+    EXPECT_FALSE(noFont.IsLoaded());
+    EXPECT_EQ(noFont.Advance(u'a'), 0);
+}
+
+TEST(KitCanvas, BlendingAndGradients)
+{
+    Graphics::Canvas c = Graphics::Canvas::Allocate(10, 10);
+    c.FillRect(c.Area(), c.Area(), XColor::Rgb(0xFFFFFF));
+    c.FillRect(c.Area(), {0, 0, 5, 5}, XColor::Rgba(0x00000080));
+    EXPECT_EQ(c.Row(0)[0], 0xFF7F7F7Fu) << "half black over white";
+    const XColor corners[4] = {XColor::Rgb(0xFF0000), XColor::Rgb(0xFF0000), XColor::Rgb(0x0000FF),
+                               XColor::Rgb(0x0000FF)};
+    c.FillGradient(c.Area(), {0, 0, 10, 10}, corners);
+    EXPECT_EQ(c.Row(0)[3], 0xFFFF0000u);
+    EXPECT_EQ(c.Row(9)[3], 0xFF0000FFu);
+    c.Line(c.Area(), {0, 0}, {9, 9}, 1, XColor::Rgb(0x00FF00));
+    EXPECT_EQ(c.Row(4)[4], 0xFF00FF00u);
+}
+
+} // namespace
