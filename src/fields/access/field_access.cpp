@@ -123,11 +123,6 @@ bool ActiveCompensationType(uint8_t* compType)
 // The number of sensor boards, or false when it cannot be read.
 bool NumberOfSensorBoards(uint8_t* count) { return ReadByteField(FieldNumSDXBoards, count) == fieldrc::Ok; }
 
-void CopyCut(char* text, uint16_t size, const char* source)
-{
-    strncpy0(text, source, size);
-}
-
 void RemoveTrailingBlanks(char* text)
 {
     std::size_t length = std::strlen(text);
@@ -546,7 +541,7 @@ uint8_t GetFieldName(uint16_t fieldNum, char* text, uint16_t size)
         return rc;
     if (text == nullptr)
         return fieldrc::NullPointer;
-    CopyCut(text, size, entry->name);
+    strncpy0(text, entry->name, size);
     return fieldrc::Ok;
 }
 
@@ -575,7 +570,7 @@ uint8_t GetFieldString(uint16_t fieldNum, char* text, uint16_t size)
     rc = FormatValue(fieldNum, type, value, work, sizeof work, size);
     if (rc != fieldrc::Ok)
         return rc;
-    CopyCut(text, size, work);
+    strncpy0(text, work, size);
     RemoveTrailingBlanks(text);
     return fieldrc::Ok;
 }

@@ -73,6 +73,8 @@ constexpr const char* Options133[] = {"115200", "57600", "19200", "9600", "4800"
 constexpr const char* Options134[] = {"None", "!RTS", "RTS", "!DTR", "DTR", "!RTS!DTR", "RTSDTR"};  // 32732
 constexpr const char* Options135[] = {"RS232", "RS485", "4-20 mA"};  // 32728
 // 136: no options
+// The service type and the language list are those of the pseudo fields that
+// use them: the language setter accepts 0-14.
 constexpr const char* Options137[] = {"Serial", "Modbus", "Application", "Bluetooth", "Wi-Fi", "D-In1 ChA", "D-In2 ChB"};  // 32735
 constexpr const char* Options138[] = {"D-In1 ChA", "D-In2 ChB", "D-In3 ChC", "D-In4", "D-In5", "D-In6"};  // 32739
 constexpr const char* Options139[] = {"Not Used", "Pulser Channel A", "Pulser Channel B", "Pulser Channel C", "Smart Pump Sensor", "Deadman", "Remote Print", "Remote Start", "Remote Stop", "Waste Oil Interlock", "VAV14 Present", "Flush Interlock", "Flush Tank Empty", "Flush Tank Full"};  // 32740

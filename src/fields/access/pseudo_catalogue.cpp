@@ -1,16 +1,16 @@
 // The pseudo field catalogue, numbers 32661-32766 (row = number - 32661):
-// one row per number, in number order. Columns: number, name, type, size, security class, log flag,
-// getter, setter, default, minimum, maximum (see field_catalogue.h).
+// one row per number, in number order. Columns: number, name, type, size,
+// security class, log flag, getter, setter, default, minimum, maximum (see
+// field_catalogue.h).
 //
 // Read-only fields have the setter SetNotAllowed; the register changes the
 // stored ones through its own writers. Numbers without a field are UNUSED
 // rows: empty name, type 9, class 9, not logged, GetFieldNotUsed and
 // SetFieldNotUsed, and size 0.
 //
-// Limits that depend on other settings (temperature unit, volume unit,
-// compensation type, density unit, analog service, sensor boards, paired
-// fields) are the table values here; GetMinimumFieldValue and
-// GetMaximumFieldValue replace them at run time (field_limits.cpp).
+// A setter may accept less than the catalogue's range (the service and log
+// selections, the port type); the setter decides what is stored. Accessors
+// left empty belong to the port, service, profile, network and log modules.
 #include "field_catalogue.h"
 #include "pseudo_fields.h"
 #include "record_layouts.h"
