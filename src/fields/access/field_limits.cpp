@@ -1,0 +1,289 @@
+// Dependent minimum and maximum limits of fields, by the settings they follow.
+//
+// Each rule reads the setting it depends on through the field functions, in
+// internal form; a failed read leaves the catalogue's limit in place (except
+// the board selections, whose maximum falls back to 1, the I/O board alone).
+#include "field_limits.h"
+
+#include <cstring>
+
+#include "field_access.h"
+#include "field_utilities.h"
+#include "neighbour_services.h"
+
+const double DensityToKgsPerL[8] = {0.119826427, 0.45359237, 0.00045359237, 0.00285301017,
+                                    0.264172052, 1.0,        0.001,         0.00628981077};
+const double MinTemperature = -50.0;
+const double MaxTemperature = 70.0;
+
+namespace {
+
+// By compensation type (field 57): 0 None, 1 Linear F, 2 Linear C, 3 Table 24,
+// 4 Table 54/54E, 5 Table 6B, 6 Table 54B, 7 Table 54C, 8 Table 54D, 9 NH3,
+// 10 Table 60B.
+constexpr double MinCompParam[11] = {0, 0, 0, 0.5, 500, 0, 653, 0.000486, 801.3, 617.7, 606.2};
+constexpr double MaxCompParam[11] = {0, 0.0045, 0.0025, 0.55, 600, 85, 1075, 0.001674, 1163.8, 617.7, 1160.6};
+constexpr double MinBaseTemp[11] = {0, -130, -90, 60, 15, 60, 15, 15, 15, 15, 20};
+constexpr double MaxBaseTemp[11] = {0, 212, 100, 60, 15, 60, 15, 15, 15, 15, 20};
+
+// By volume unit (field 38): 0 Gallons, 1 Litres, 2 Cubic M, 3 LBS, 4 KGS,
+// 5 Barrels, 6 Other, 7 Imperial Gallons, 8 Decalitres.
+constexpr double MaxPricePerUnit[9] = {9999.9999, 9999.9999, 9999.9999, 9999.9999, 9999.9999,
+                                       9999.9999, 9999.9999, 9999.9999, 9999.9999};
+constexpr double MaxTaxPerUnit[9] = {99.9999, 99.9999, 999.9999, 99.9999, 99.9999, 999.9999, 99.9999, 99.9999, 99.9999};
+constexpr int32_t MaxQty[9] = {9900000, 9900000, 990000, 9900000, 9900000, 990000, 9900000, 9900000, 990000};
+
+// By the service (0-16) of an analog port; the minima are 0 for every service.
+constexpr double MaxAnalogThresholdValue[17] = {0, 0, 0, 0, 0, 0, 0, 0, 100, 0, 0, 999999.999, 0, 0, 0, 999999.999, 0};
+constexpr double MaxAnalog4mAValue[17] = {0, 0, 0, 0, 50, 0, 0, 0, 100, 0, 0, 999999.999, 0, 0, 0, 999999.999, 0};
+constexpr double MaxAnalog20mAValue[17] = {0, 0, 0, 0, 100, 0, 0, 0, 100, 0, 0, 999999.999, 0, 0, 0, 999999.999, 0};
+
+// Shortest port time-out in milliseconds by baud-rate index (pseudo field
+// 32729): 115200, 57600, 19200, 9600, 4800, 2400, 38400.
+constexpr uint16_t MinBaudRateTimeout[7] = {200, 300, 500, 700, 1300, 2500, 400};
+
+constexpr uint8_t DegreesFahrenheit = 1;
+
+template <typename T>
+bool Read(uint16_t fieldNum, T* out)
+{
+    unsigned char buffer[72] = {};
+    if (GetFieldValue(fieldNum, buffer, false) != 0)
+        return false;
+    std::memcpy(out, buffer, sizeof(T));
+    return true;
+}
+
+template <typename T>
+void Put(void* value, T v)
+{
+    std::memcpy(value, &v, sizeof v);
+}
+
+bool Fahrenheit()
+{
+    uint8_t unit = 0;
+    return Read(35, &unit) && unit == DegreesFahrenheit;
+}
+
+// Reads a setting that indexes a table of N entries.
+template <std::size_t N, typename T = uint8_t>
+bool ReadIndex(uint16_t fieldNum, std::size_t* index)
+{
+    T raw{};
+    if (!Read(fieldNum, &raw) || raw < 0 || static_cast<std::size_t>(raw) >= N)
+        return false;
+    *index = static_cast<std::size_t>(raw);
+    return true;
+}
+
+bool ReadDecimals(uint8_t* decimals) { return Read(39, decimals); }
+
+bool ReadSensorBoards(uint8_t* count) { return Read(32704, count); }
+
+// The analog service of the I/O-board port (field 307) or of the selected
+// sensor-board port (field 330).
+bool AnalogService(uint16_t fieldNum, std::size_t* service)
+{
+    const uint16_t serviceField = (fieldNum >= 335) ? 330 : 307;
+    return ReadIndex<17, int16_t>(serviceField, service);
+}
+
+} // namespace
+
+void ApplyDynamicMinimum(uint16_t fieldNum, void* value)
+{
+    std::size_t index = 0;
+    uint8_t decimals = 0;
+    double reading = 0;
+    switch (fieldNum) {
+    case 33:
+        if (Fahrenheit())
+            Put(value, MinTemperature * 1.8 + 32);
+        break;
+    case 34:
+        if (Fahrenheit())
+            Put(value, -0.54);
+        break;
+    case 47:
+        if (ReadDecimals(&decimals))
+            Put(value, static_cast<double>(GetVolumeDivisor(decimals)));
+        break;
+    case 58:
+        if (ReadIndex<11>(57, &index))
+            Put(value, MinCompParam[index]);
+        break;
+    case 59:
+        if (ReadIndex<11>(57, &index))
+            Put(value, MinBaseTemp[index]);
+        break;
+    case 61:
+    case 390:
+        if (ReadIndex<9>(38, &index))
+            Put(value, -MaxPricePerUnit[index]);
+        break;
+    case 62:
+        if (ReadIndex<9>(38, &index))
+            Put(value, -MaxTaxPerUnit[index]);
+        break;
+    case 290:
+        if (ReadIndex<8>(289, &index))
+            Put(value, 0.0 / DensityToKgsPerL[index]);
+        break;
+    case 293:
+        if (ReadIndex<8>(289, &index))
+            Put(value, -0.8 / DensityToKgsPerL[index]);
+        break;
+    case 312:
+    case 319:
+    case 320:
+    case 335:
+    case 342:
+    case 343:
+        if (AnalogService(fieldNum, &index))
+            Put(value, 0.0);
+        break;
+    case 387:
+        if (Read(386, &reading))
+            Put(value, reading);
+        break;
+    case 389:
+        if (Read(388, &reading))
+            Put(value, reading);
+        break;
+    case 32730:
+        if (ReadIndex<7>(32729, &index))
+            Put(value, MinBaudRateTimeout[index]);
+        break;
+    default: break;
+    }
+}
+
+void ApplyDynamicMaximum(uint16_t fieldNum, void* value)
+{
+    std::size_t index = 0;
+    uint8_t decimals = 0;
+    uint8_t boards = 0;
+    uint8_t board = 0;
+    double number = 0;
+    int32_t quantity = 0;
+    switch (fieldNum) {
+    case 5:
+    case 6:
+        if (ReadIndex<9>(38, &index))
+            Put(value, MaxQty[index]);
+        break;
+    case 11:
+        // A text limit is a 16-bit character count, like every text limit the
+        // catalogue hands out.
+        Put(value, static_cast<uint16_t>(MassMeterConnected ? 25 : 18));
+        break;
+    case 33:
+        if (Fahrenheit())
+            Put(value, MaxTemperature * 1.8 + 32);
+        break;
+    case 34:
+        if (Fahrenheit())
+            Put(value, 0.54);
+        break;
+    case 58:
+        if (ReadIndex<11>(57, &index))
+            Put(value, MaxCompParam[index]);
+        break;
+    case 59:
+        if (ReadIndex<11>(57, &index))
+            Put(value, MaxBaseTemp[index]);
+        break;
+    case 61:
+    case 390:
+        if (ReadIndex<9>(38, &index))
+            Put(value, MaxPricePerUnit[index]);
+        break;
+    case 62:
+        if (ReadIndex<9>(38, &index))
+            Put(value, MaxTaxPerUnit[index]);
+        break;
+    case 119:
+        if (Read(47, &number) && ReadDecimals(&decimals)) {
+            double frequency = number / GetVolumeDivisor(decimals);
+            if (decimals == 0)
+                frequency /= 2;
+            Put(value, frequency);
+        }
+        break;
+    case 120:
+    case 121:
+        if (ReadDecimals(&decimals))
+            Put(value, static_cast<int32_t>(1000 * GetVolumeDivisor(decimals)));
+        break;
+    case 267:
+    case 268:
+        if (ReadDecimals(&decimals))
+            Put(value, static_cast<int32_t>(999999 * GetVolumeDivisor(decimals)));
+        break;
+    case 290:
+        if (ReadIndex<8>(289, &index))
+            Put(value, 999.999 / DensityToKgsPerL[index]);
+        break;
+    case 293:
+        if (ReadIndex<8>(289, &index))
+            Put(value, 0.8 / DensityToKgsPerL[index]);
+        break;
+    case 312:
+    case 335:
+        if (AnalogService(fieldNum, &index))
+            Put(value, MaxAnalogThresholdValue[index]);
+        break;
+    case 319:
+    case 342:
+        if (AnalogService(fieldNum, &index))
+            Put(value, MaxAnalog4mAValue[index]);
+        break;
+    case 320:
+    case 343:
+        if (AnalogService(fieldNum, &index))
+            Put(value, MaxAnalog20mAValue[index]);
+        break;
+    case 314:
+    case 337:
+    case 399:
+    case 441: {
+        // The output count of the board chosen in the paired selection: six
+        // on the I/O board, four on a sensor board, none otherwise.
+        const uint16_t selection = fieldNum == 314 ? 392 : fieldNum == 337 ? 393 : fieldNum == 399 ? 398 : 440;
+        if (!Read(selection, &board))
+            break;
+        if (board == 1)
+            Put(value, static_cast<uint8_t>(5));
+        else if (board == 0)
+            Put(value, static_cast<uint8_t>(0));
+        else if (ReadSensorBoards(&boards))
+            Put(value, static_cast<uint8_t>(board <= boards + 1 ? 3 : 0));
+        break;
+    }
+    case 377:
+        if (Read(373, &quantity))
+            Put(value, quantity);
+        break;
+    case 386:
+        if (Read(387, &number))
+            Put(value, number);
+        break;
+    case 388:
+        if (Read(389, &number))
+            Put(value, number);
+        break;
+    case 392:
+    case 393:
+    case 398:
+    case 400:
+    case 440:
+        Put(value, static_cast<uint8_t>(ReadSensorBoards(&boards) ? boards + 1 : 1));
+        break;
+    case 32708:
+        if (Read(32706, &boards))
+            Put(value, boards);
+        break;
+    default: break;
+    }
+}

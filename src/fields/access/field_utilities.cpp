@@ -1,0 +1,262 @@
+// Field-layer utilities: volume divisors, formatted dates and times, disk
+// figures, the branding version, MTprintf, BCD packing and the factory code.
+#include "field_utilities.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "field_access.h"
+#include "neighbour_services.h"
+#include "persistent_records.h"
+#include "qv_mutex.h"
+#include "qv_path.h"
+#include "qv_wdt.h"
+#include "str_util.h"
+#include "validators.h"
+
+const uint32_t TenToX[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+
+char BrandVersion[17] = "";
+
+namespace {
+
+constexpr uint16_t FieldDateFormat = 19;
+constexpr uint16_t FieldDate = 20;
+constexpr uint16_t FieldTime = 21;
+constexpr uint16_t FieldCalibNumber = 50;
+constexpr uint16_t FieldTimeFormat = 265;
+
+qv_mutex MTprintfMutex;
+std::once_flag MTprintfFirstAccess;
+
+bool ReadFormat(uint16_t fieldNum, uint8_t* format)
+{
+    FieldStorage value{};
+    if (GetFieldValue(fieldNum, &value, false) != 0)
+        return false;
+    *format = value._List;
+    return true;
+}
+
+// "%02u/%02u/%02u" of a date in date format 0-2; false for another format.
+bool WriteDate(uint8_t format, unsigned year, unsigned month, unsigned day, char* out, std::size_t size)
+{
+    year %= 100;
+    switch (format) {
+    case 0: std::snprintf(out, size, "%02u/%02u/%02u", month, day, year); return true;
+    case 1: std::snprintf(out, size, "%02u/%02u/%02u", day, month, year); return true;
+    case 2: std::snprintf(out, size, "%02u/%02u/%02u", year, month, day); return true;
+    default: return false;
+    }
+}
+
+// "%02u:%02u:%02u" (format 0) or "%02u:%02u AM|PM" (format 1).
+bool WriteTime(uint8_t format, unsigned hour, unsigned minute, unsigned second, char* out, std::size_t size)
+{
+    switch (format) {
+    case 0: std::snprintf(out, size, "%02u:%02u:%02u", hour, minute, second); return true;
+    case 1: {
+        const char* half = hour < 12 ? "AM" : "PM";
+        unsigned shown = hour % 12;
+        if (shown == 0)
+            shown = 12;
+        std::snprintf(out, size, "%02u:%02u %s", shown, minute, half);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+} // namespace
+
+uint32_t GetVolumeDivisor(uint8_t decimals)
+{
+    return decimals < std::size(TenToX) ? TenToX[decimals] : 1;
+}
+
+uint8_t GetDateTime(char* text)
+{
+    if (text == nullptr)
+        return fieldrc::NullPointer;
+    FieldStorage date{};
+    FieldStorage time{};
+    uint8_t rc;
+    {
+        std::lock_guard lock(DBmutex);
+        const uint8_t timeRc = GetFieldValue(FieldTime, &time, false);
+        rc = GetFieldValue(FieldDate, &date, false);
+        if (rc == 0)
+            rc = timeRc;
+    }
+    strncpy0(text, date._Date, 9);
+    text[8] = ' ';
+    strncpy0(text + 9, time._Time, 9);
+    return rc;
+}
+
+uint8_t GetFormattedDate(time_t t, char* out)
+{
+    char text[9] = "--/--/--";
+    uint8_t format = 0;
+    struct tm local {};
+    if (ReadFormat(FieldDateFormat, &format) && t != static_cast<time_t>(-1) && localtime_r(&t, &local) != nullptr) {
+        char formatted[16];
+        if (WriteDate(format, static_cast<unsigned>(local.tm_year + 1900), static_cast<unsigned>(local.tm_mon + 1),
+                      static_cast<unsigned>(local.tm_mday), formatted, sizeof formatted))
+            strncpy0(text, formatted, sizeof text);
+    }
+    strncpy0(out, text, 9);
+    return 0;
+}
+
+uint8_t GetFormattedTime(time_t t, char* out)
+{
+    char text[9] = "--:--:--";
+    uint8_t format = 0;
+    struct tm local {};
+    if (ReadFormat(FieldTimeFormat, &format) && t != static_cast<time_t>(-1) && localtime_r(&t, &local) != nullptr) {
+        char formatted[16];
+        if (WriteTime(format, static_cast<unsigned>(local.tm_hour), static_cast<unsigned>(local.tm_min),
+                      static_cast<unsigned>(local.tm_sec), formatted, sizeof formatted))
+            strncpy0(text, formatted, sizeof text);
+    }
+    strncpy0(out, text, 9);
+    return 0;
+}
+
+char* QVP02DateToDate(uint8_t from, char* text, uint8_t to)
+{
+    Date date{};
+    char formatted[16];
+    if (text != nullptr && IsDate(from, text, &date) &&
+        WriteDate(to, date.year, date.month, date.day, formatted, sizeof formatted))
+        strncpy0(text, formatted, 9);
+    return text;
+}
+
+char* QVP02TimeToTime(uint8_t from, char* text, uint8_t to)
+{
+    Time time{};
+    char formatted[16];
+    if (text != nullptr && IsTime(from, text, &time) &&
+        WriteTime(to, time.hour, time.minute, time.second, formatted, sizeof formatted))
+        strncpy0(text, formatted, 9);
+    return text;
+}
+
+int32_t GetDirectorySize(const char* path)
+{
+    if (path == nullptr)
+        return 0;
+    const std::string directory = qv_path(path);
+    DIR* dir = opendir(directory.c_str());
+    if (dir == nullptr)
+        return 0;
+    int64_t total = 0;
+    while (const dirent* entry = readdir(dir)) {
+        struct stat info {};
+        const std::string name = directory + "/" + entry->d_name;
+        if (stat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+            total += info.st_size;
+    }
+    closedir(dir);
+    return static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
+}
+
+int GetDiskStatistics(DiskStatistics* fs)
+{
+    if (fs == nullptr)
+        return -1;
+    *fs = DiskStatistics{};
+    struct statvfs info {};
+    const int rc = statvfs(qv_path("/").c_str(), &info);
+    if (rc != 0)
+        return rc;
+    const uint64_t k = info.f_frsize / 1024;
+    fs->driveSize = static_cast<uint32_t>(info.f_blocks * k);
+    fs->available = static_cast<uint32_t>(info.f_bavail * k);
+    fs->used = static_cast<uint32_t>((info.f_blocks - info.f_bfree) * k);
+    const uint64_t whole = static_cast<uint64_t>(fs->used) + fs->available;
+    // An empty file system (no used and no available blocks) is 0 % full.
+    fs->usePercent = whole == 0 ? 0 : static_cast<uint8_t>((fs->used * 100ull + whole / 2) / whole);
+    return rc;
+}
+
+void GetBrandingInformation(char* text)
+{
+    if (text == nullptr)
+        return;
+    // The package query can take long.
+    WDTkick(180000);
+    char command[] = "apt search kh7000 | grep kh7000";
+    char success[] = "Done";
+    char response[16] = {};
+    (void)ExecSysCommand(command, success, response, sizeof response);
+
+    // The response is the package's line of the search result ("kh7000/...
+    // 1.19.00 ..."); the version digits sit at characters 11-14. A short or
+    // empty response leaves blanks where its characters are missing.
+    auto at = [&](std::size_t i) { return i < std::strlen(response) ? response[i] : ' '; };
+    std::memset(text, ' ', 15);
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(at(0))));
+    text[1] = static_cast<char>(std::toupper(static_cast<unsigned char>(at(1))));
+    for (std::size_t i = 2; i < 6; ++i)
+        text[i] = at(i);
+    text[6] = ' ';
+    text[7] = 'v';
+    for (std::size_t i = 0; i < 4; ++i)
+        text[8 + i] = at(11 + i);
+    text[15] = '\0';
+}
+
+int MTprintf(const char* format, ...)
+{
+    std::call_once(MTprintfFirstAccess, [] { qv_mutex_init(&MTprintfMutex); });
+    std::lock_guard lock(MTprintfMutex);
+    va_list args;
+    va_start(args, format);
+    const int count = std::vprintf(format, args);
+    va_end(args);
+    return count;
+}
+
+void DecimalAsHex(uint8_t* value)
+{
+    if (value == nullptr || *value > 99)
+        return;
+    *value = static_cast<uint8_t>(((*value / 10) << 4) | (*value % 10));
+}
+
+void TodaysPassword(char* text)
+{
+    if (text == nullptr)
+        return;
+    // The code mixes today's date, packed as binary-coded decimal, with the
+    // calibration number, so it changes every day and with every calibration.
+    time_t now = time(nullptr);
+    struct tm local {};
+    if (now == static_cast<time_t>(-1) || localtime_r(&now, &local) == nullptr) {
+        local = {};
+        local.tm_year = 100;
+        local.tm_mday = 1;
+    }
+    uint8_t day = static_cast<uint8_t>(local.tm_mday);
+    uint8_t month = static_cast<uint8_t>(local.tm_mon + 1);
+    uint8_t year = static_cast<uint8_t>(local.tm_year % 100);
+    DecimalAsHex(&day);
+    DecimalAsHex(&month);
+    DecimalAsHex(&year);
+    FieldStorage calibration{};
+    if (GetFieldValue(FieldCalibNumber, &calibration, false) != 0)
+        calibration._uLong = 0;
+    const uint32_t packed = (static_cast<uint32_t>(year) << 16) | (static_cast<uint32_t>(month) << 8) | day;
+    const uint32_t code = packed * 2654435761u ^ (calibration._uLong * 40503u + 0x5A17u);
+    std::snprintf(text, 11, "%lu", static_cast<unsigned long>(code));
+}

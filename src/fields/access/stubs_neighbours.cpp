@@ -1,0 +1,59 @@
+// Stand-ins for the services of other subsystems that the field layer calls
+// before those subsystems exist. Each records its call in NeighbourStubCalls
+// so tests can see that the call was made; none of them does the real work.
+//
+//   CreateMsgLogRecordText, CreateAuditLogRecordText  log record builders
+//   ExecSysCommand                                   shell command runner (answers 212)
+//   ValidateLinearProverQty                          linearisation arithmetic (answers 113)
+//   MassMeterConnected                               mass-meter service (false)
+//   QVPFieldChanged                                  host link (false)
+#include "neighbour_services.h"
+#include "stubs_neighbours.h"
+
+#include <mutex>
+
+namespace {
+std::mutex callsMutex;
+std::vector<std::string> calls;
+
+void Record(std::string call)
+{
+    std::lock_guard lock(callsMutex);
+    calls.push_back(std::move(call));
+}
+} // namespace
+
+bool MassMeterConnected = false;
+volatile bool QVPFieldChanged = false;
+
+std::vector<std::string> NeighbourStubCalls()
+{
+    std::lock_guard lock(callsMutex);
+    return calls;
+}
+
+unsigned CreateMsgLogRecordText(uint8_t type, const char* format, ...)
+{
+    Record("CreateMsgLogRecordText " + std::to_string(type) + " " + (format ? format : "(null)"));
+    return 0;
+}
+
+unsigned CreateAuditLogRecordText(const char* format, ...)
+{
+    Record(std::string("CreateAuditLogRecordText ") + (format ? format : "(null)"));
+    return 0;
+}
+
+unsigned char ExecSysCommand(char* cmd, char*, char* rsp, std::size_t rspSize)
+{
+    Record(std::string("ExecSysCommand ") + (cmd ? cmd : "(null)"));
+    if (rsp != nullptr && rspSize > 0)
+        rsp[0] = '\0';
+    return 212;
+}
+
+uint8_t ValidateLinearProverQty(double)
+{
+    Record("ValidateLinearProverQty");
+    return 113;
+}

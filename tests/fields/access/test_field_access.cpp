@@ -1,0 +1,324 @@
+// Field access through the program's own interface (GetFieldValue,
+// SetFieldValue, GetFieldString, ValidateFieldString and the catalogue
+// queries) on records freshly rebuilt from their defaults.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "field_access.h"
+#include "log_capture.h"
+#include "persistent_records.h"
+#include "pseudo_fields.h"
+#include "records_fixture.h"
+#include "stubs_records.h"
+
+namespace {
+
+struct NumberCase {
+    uint16_t number;
+    uint8_t get;   // GetFieldValue, GetFieldString, GetFieldName
+    uint8_t rest;  // SetFieldValue and the catalogue queries
+};
+
+} // namespace
+
+using FieldAccess = ClearedRecords;
+
+TEST_F(FieldAccess, NumbersOutsideTheCataloguesAnswer33And65535Answers118OnReads)
+{
+    const NumberCase cases[] = {{445, 33, 33}, {32660, 33, 33}, {32767, 33, 33}, {1000, 33, 33}, {65535, 118, 33}};
+    for (const auto& c : cases) {
+        unsigned char value[72] = {};
+        char text[65];
+        uint8_t byte = 0;
+        int8_t security = 0;
+        bool log = false;
+        EXPECT_EQ(GetFieldValue(c.number, value, false), c.get) << c.number;
+        EXPECT_EQ(GetFieldString(c.number, text, sizeof text), c.get) << c.number;
+        EXPECT_EQ(GetFieldName(c.number, text, sizeof text), c.get) << c.number;
+        EXPECT_EQ(SetFieldValue(c.number, value, true, false), c.rest) << c.number;
+        EXPECT_EQ(GetFieldType(c.number, &byte), c.rest) << c.number;
+        EXPECT_EQ(GetFieldSize(c.number, &byte), c.rest) << c.number;
+        EXPECT_EQ(GetFieldSecurity(c.number, &security), c.rest) << c.number;
+        EXPECT_EQ(GetFieldLog(c.number, &log), c.rest) << c.number;
+        EXPECT_EQ(GetDefaultFieldValue(c.number, value), c.rest) << c.number;
+        EXPECT_EQ(GetMaximumFieldValue(c.number, value), c.rest) << c.number;
+        EXPECT_EQ(ValidateFieldString(c.number, "1", nullptr), c.rest) << c.number;
+        EXPECT_EQ(ValidateFieldNumber(c.number), 33) << c.number;
+    }
+    EXPECT_EQ(ValidateFieldNumber(0), 0);
+    EXPECT_EQ(ValidateFieldNumber(32766), 0);
+}
+
+TEST_F(FieldAccess, NullPointersAnswer208)
+{
+    EXPECT_EQ(GetFieldValue(32756, nullptr, false), 208);
+    EXPECT_EQ(SetFieldValue(32756, nullptr, true, false), 208);
+    EXPECT_EQ(GetFieldString(32756, nullptr, 10), 208);
+    EXPECT_EQ(GetFieldName(32756, nullptr, 10), 208);
+    EXPECT_EQ(ValidateFieldString(32756, nullptr, nullptr), 208);
+    EXPECT_EQ(GetFieldType(32756, nullptr), 208);
+    EXPECT_EQ(GetFieldSize(32756, nullptr), 208);
+    EXPECT_EQ(GetFieldSecurity(32756, nullptr), 208);
+    EXPECT_EQ(GetFieldLog(32756, nullptr), 208);
+    EXPECT_EQ(GetDefaultFieldValue(32756, nullptr), 208);
+    EXPECT_EQ(GetMinimumFieldValue(32756, nullptr), 208);
+    EXPECT_EQ(GetMaximumFieldValue(32756, nullptr), 208);
+}
+
+TEST_F(FieldAccess, UnusedNumbersAnswer118AndRegisterPortFieldsAnswer112)
+{
+    for (uint16_t n : {9, 131, 256, 32734}) {
+        unsigned char value[72] = {1};
+        EXPECT_EQ(GetFieldValue(n, value, false), 118) << n;
+        EXPECT_EQ(SetFieldValue(n, value, true, false), 118) << n;
+    }
+    // The port entry these fields address is never selected.
+    for (uint16_t n = 114; n <= 118; ++n) {
+        const auto before = SystemDataRW.Port[0];
+        unsigned char value[72] = {1};
+        EXPECT_EQ(GetFieldValue(n, value, false), 112) << n;
+        EXPECT_EQ(SetFieldValue(n, value, true, false), 112) << n;
+        EXPECT_EQ(std::memcmp(&before, &SystemDataRW.Port[0], sizeof before), 0);
+    }
+    EXPECT_EQ(Read<int16_t>(67), 0);
+    EXPECT_EQ(Read<int16_t>(77), 0);
+    Read<int16_t>(355, 118);  // the time zone has no stored value
+}
+
+TEST_F(FieldAccess, AFieldWithoutItsAccessorYetStillDescribesItself)
+{
+    // Field 0's getter and setter join with the register accessors; until
+    // then reads and writes answer 118 while the catalogue answers in full.
+    unsigned char value[72] = {};
+    EXPECT_EQ(GetFieldValue(0, value, false), 118);
+    EXPECT_EQ(SetFieldValue(0, value, true, false), 118);
+    char name[33];
+    ASSERT_EQ(GetFieldName(0, name, sizeof name), 0);
+    EXPECT_STREQ(name, "ProductNumber");
+    uint8_t max = 0;
+    ASSERT_EQ(GetMaximumFieldValue(0, &max), 0);
+    EXPECT_EQ(max, 15);
+}
+
+TEST_F(FieldAccess, PlainSettingRoundTripsAndIsCommitted)
+{
+    EXPECT_EQ(Read<uint8_t>(32756), 95);  // the default record's day brightness
+    ASSERT_EQ(Write<uint8_t>(32756, 40), 0);
+    EXPECT_EQ(Read<uint8_t>(32756), 40);
+    EXPECT_EQ(Text(32756), "40");
+    EXPECT_EQ(NVSRAM.SystemDataRW.record.dayBrightness, 40);  // committed to the image
+    EXPECT_TRUE(SaveDatabase);
+
+    EXPECT_EQ(Write<uint8_t>(32756, 101), 113);
+    EXPECT_EQ(Read<uint8_t>(32756), 40);
+    // Without the write flag the live record changes and the image does not.
+    ASSERT_EQ(Write<uint8_t>(32756, 50, false), 0);
+    EXPECT_EQ(Read<uint8_t>(32756), 50);
+    EXPECT_EQ(NVSRAM.SystemDataRW.record.dayBrightness, 40);
+}
+
+TEST_F(FieldAccess, ADamagedRecordReadsItsDefaultsWith50AndRefusesWrites)
+{
+    ASSERT_EQ(Write<uint8_t>(32756, 40), 0);
+    ASSERT_EQ(Write<int16_t>(32696, 200), 0);
+    SystemDataRW.Header.crcError = 1;
+    SystemDataWM.Header.crcError = 1;
+
+    EXPECT_EQ(Read<uint8_t>(32756, 50), 95);
+    EXPECT_EQ(Write<uint8_t>(32756, 60), 50);
+    char text[16];
+    EXPECT_EQ(GetFieldString(32756, text, sizeof text), 50);
+    EXPECT_STREQ(text, "---------------");
+    // The host form of a real default is a 4-byte float.
+    unsigned char value[8] = {};
+    ASSERT_EQ(GetFieldValue(32698, value, true), 50);
+    float toggle = 0;
+    std::memcpy(&toggle, value, sizeof toggle);
+    EXPECT_FLOAT_EQ(toggle, 0.4f);
+    EXPECT_EQ(Read<int16_t>(32696, 50), 120);
+}
+
+TEST_F(FieldAccess, PseudoSettersApplyTheirOwnRules)
+{
+    ASSERT_EQ(Write<uint8_t>(32742, 2), 0);  // digital output 3
+    EXPECT_EQ(Write<int16_t>(32678, 350), 0);
+    EXPECT_EQ(Read<int16_t>(32678), 300);
+    EXPECT_EQ(IOBoardDataWM.DeadmanDetail[2].goodDOUTTime, 300);
+    EXPECT_EQ(Write<int16_t>(32678, 1001), 113);
+    EXPECT_EQ(Write<uint8_t>(32742, 6), 113);
+    EXPECT_EQ(Read<uint8_t>(32742), 2);
+
+    const int16_t total = Read<int16_t>(32696);
+    EXPECT_EQ(Write<int16_t>(32697, total), 113);
+    const int16_t warning = Read<int16_t>(32697);
+    EXPECT_EQ(Write<int16_t>(32696, warning), 113);
+
+    EXPECT_EQ(Write<double>(32698, 0.44), 0);
+    EXPECT_DOUBLE_EQ(Read<double>(32698), 0.4);
+    EXPECT_EQ(Write<double>(32698, 0.05), 113);
+    EXPECT_EQ(Write<double>(32698, 1.05), 113);
+
+    EXPECT_EQ(SetFieldValue(32711, const_cast<char*>("seven77"), true, false), 113);
+    EXPECT_EQ(SetFieldValue(32711, const_cast<char*>("eight888"), true, false), 0);
+    EXPECT_EQ(Text(32711), "eight888");
+    EXPECT_EQ(SetFieldValue(32719, const_cast<char*>("a name longer than twenty"), true, false), 113);
+
+    EXPECT_EQ(Write<int32_t>(32665, 300), 0);
+    EXPECT_EQ(Read<int32_t>(32665), 300);
+    EXPECT_EQ(Write<int32_t>(32664, -999999999), 0);
+    EXPECT_EQ(Write<uint16_t>(32761, 15), 113);
+    EXPECT_EQ(Write<uint16_t>(32761, 14), 0);
+    EXPECT_EQ(Read<uint16_t>(32764), 50);  // log 14 keeps 50 days
+}
+
+TEST_F(FieldAccess, ConfigurationSettingsAdvanceTheCounterOnlyAfterACommit)
+{
+    records_stub_calls().clear();
+    ASSERT_EQ(Write<uint8_t>(32723, 0, false), 0);
+    EXPECT_TRUE(records_stub_calls().empty());
+    ASSERT_EQ(Write<uint8_t>(32723, 1), 0);
+    ASSERT_EQ(records_stub_calls().size(), 1u);
+    EXPECT_EQ(records_stub_calls()[0], "UpdateConfigEventCounter()");
+    ASSERT_EQ(Write<uint8_t>(32756, 10), 0);  // brightness is no configuration
+    EXPECT_EQ(records_stub_calls().size(), 1u);
+}
+
+TEST_F(FieldAccess, LoggedChangesGoToTheMessageLogAndClass3ChangesInCalibrationModeToTheAudit)
+{
+    ASSERT_NE(IOBoardDataRW.registerState & REG_CALIBRATION_MODE, 0u);  // a cleared register is unsealed
+    const auto before = logcapture::ParamLines().size();  // Clear All has its own line
+    auto linesSince = [before] {
+        const auto lines = logcapture::ParamLines();
+        return std::vector<std::string>(lines.begin() + static_cast<long>(before), lines.end());
+    };
+    ASSERT_EQ(Write<uint8_t>(32756, 40), 0);
+    ASSERT_EQ(Write<uint8_t>(32756, 40), 0);  // unchanged: no line
+    ASSERT_EQ(Write<uint8_t>(32723, 0), 0);   // class 3, calibration mode
+    ASSERT_EQ(Write<uint8_t>(32742, 3), 0);   // not logged
+    EXPECT_EQ(linesSince(), (std::vector<std::string>{"DayBrightness, 95, 40", "BluetoothInUse, 1, 0"}));
+    EXPECT_EQ(logcapture::AuditLines(), (std::vector<std::string>{"BluetoothInUse, 1, 0"}));
+
+    IOBoardDataRW.registerState &= ~REG_CALIBRATION_MODE;
+    ASSERT_EQ(Write<uint8_t>(32723, 1), 0);
+    EXPECT_EQ(linesSince().size(), 3u);
+    EXPECT_EQ(logcapture::AuditLines().size(), 1u);
+
+    // A refused write changes no text and logs nothing, nor does a write to a
+    // damaged record, which reads the same failure before and after.
+    ASSERT_EQ(Write<uint8_t>(32757, 200), 113);
+    SystemDataRW.Header.crcError = 1;
+    ASSERT_EQ(Write<uint8_t>(32757, 20), 50);
+    EXPECT_EQ(linesSince().size(), 3u);
+}
+
+TEST_F(FieldAccess, TextFormsOfValues)
+{
+    ASSERT_EQ(Write<uint8_t>(32722, 1), 0);
+    EXPECT_EQ(Text(32722), "JSON");
+    SystemDataRW.fileFormatCompTran = 7;  // beyond its list
+    EXPECT_EQ(Text(32722), "?");
+    EXPECT_EQ(Text(32762), "0");
+    EXPECT_EQ(Text(32759), "0");
+    EXPECT_EQ(Text(32676), "65535");
+    EXPECT_EQ(Text(32698), std::string("0.4"));
+    EXPECT_EQ(Text(32756, 1), "");
+    char text[4] = "abc";
+    EXPECT_EQ(GetFieldString(32756, text, 0), 83);
+    EXPECT_STREQ(text, "abc");
+    EXPECT_EQ(Text(32756, 2), "9");  // cut to the buffer
+    // A volume's text needs the register's decimal digits; until they can be
+    // read the text stays dashes and the read's code is returned.
+    char volume[8];
+    EXPECT_EQ(GetFieldString(32664, volume, sizeof volume), 118);
+    EXPECT_STREQ(volume, "-------");
+}
+
+TEST_F(FieldAccess, ValidatingTexts)
+{
+    FieldStorage out{};
+    EXPECT_EQ(ValidateFieldString(20, "01/02/03", &out), 0);
+    EXPECT_STREQ(out._Date, "01/02/03");
+    EXPECT_EQ(ValidateFieldString(20, "1/2/03", &out), 113);
+    EXPECT_EQ(ValidateFieldString(32723, "yes", &out), 0);
+    EXPECT_EQ(out._List, 0);
+    EXPECT_EQ(ValidateFieldString(32722, "xml", &out), 0);
+    EXPECT_EQ(out._List, 2);
+    EXPECT_EQ(ValidateFieldString(32722, "Parquet", &out), 113);
+    EXPECT_EQ(ValidateFieldString(25, "12.5", &out), 113);
+    EXPECT_EQ(ValidateFieldString(25, "-32768", &out), 0);
+    EXPECT_EQ(out._sInteger, -32768);
+    EXPECT_EQ(ValidateFieldString(32759, "4294967295", &out), 0);
+    EXPECT_EQ(out._uLong, 4294967295u);
+    EXPECT_EQ(ValidateFieldString(22, "4294967295", &out), 113);
+    EXPECT_EQ(ValidateFieldString(280, "256", &out), 113);
+    EXPECT_EQ(ValidateFieldString(58, "", &out), 0);
+    EXPECT_EQ(ValidateFieldString(59, "", &out), 0);
+    EXPECT_EQ(ValidateFieldString(363, "0.5x", &out), 113);
+    EXPECT_EQ(ValidateFieldString(1, std::string(65, 'x').c_str(), &out), 113);
+    EXPECT_EQ(ValidateFieldString(1, std::string(64, 'x').c_str(), &out), 0);
+
+    // Field-number lists by field name, profiles and services by name.
+    EXPECT_EQ(ValidateFieldString(32748, "", &out), 0);
+    EXPECT_EQ(out._uInteger, 65535);
+    EXPECT_EQ(ValidateFieldString(32748, "GrossQty", &out), 0);
+    EXPECT_EQ(out._uInteger, 2);
+    EXPECT_EQ(ValidateFieldString(32750, "GrossQty", &out), 113);
+    EXPECT_EQ(ValidateFieldString(32676, "None", &out), 0);
+    EXPECT_EQ(out._uInteger, 65535);
+    EXPECT_EQ(ValidateFieldString(32676, "TotalPrice", &out), 0);
+    EXPECT_EQ(out._uInteger, 97);
+    EXPECT_EQ(ValidateFieldString(32746, DefaultProfile[3].name, &out), 0);
+    EXPECT_EQ(out._uInteger, 3);
+    EXPECT_EQ(ValidateFieldString(32727, DefaultService[16].name, &out), 0);
+    EXPECT_EQ(out._uInteger, 16);
+    EXPECT_EQ(ValidateFieldString(32718, "65535", &out), 0);
+    EXPECT_EQ(ValidateFieldString(32718, "65536", &out), 113);
+}
+
+TEST_F(FieldAccess, BoardSelectionsNameSensorBoardsThatExist)
+{
+    FieldStorage out{};
+    EXPECT_EQ(ValidateFieldString(392, "I/O Board", &out), 0);
+    EXPECT_EQ(out._List, 1);
+    EXPECT_EQ(ValidateFieldString(392, "Sondrix-1", &out), 113);  // no sensor board
+    SystemDataWM.numSDXBoards = 1;
+    EXPECT_EQ(ValidateFieldString(392, "Sondrix-1", &out), 0);
+    EXPECT_EQ(out._List, 2);
+    EXPECT_EQ(ValidateFieldString(392, "Sondrix-2", &out), 113);
+    uint8_t max = 0;
+    ASSERT_EQ(GetMaximumFieldValue(392, &max), 0);
+    EXPECT_EQ(max, 2);
+}
+
+TEST_F(FieldAccess, DefaultsComeFromTheDefaultRecords)
+{
+    char text[65];
+    ASSERT_EQ(GetDefaultFieldValue(304, text), 0);
+    EXPECT_STREQ(text, reinterpret_cast<const char*>(DefaultSystemDataWM.monetaryUOM));
+    uint8_t productType = 0;
+    ASSERT_EQ(GetDefaultFieldValue(94, &productType), 0);
+    EXPECT_EQ(productType, DefaultCalibrationDataWM.productType);
+    int16_t split = 0;
+    ASSERT_EQ(GetDefaultFieldValue(32676, &split), 0);
+    EXPECT_EQ(split, -1);
+    int16_t retries = 0x7777;
+    ASSERT_EQ(GetDefaultFieldValue(116, &retries), 0);
+    EXPECT_EQ(retries, DefaultSystemDataRW.Port[0].retries);
+}
+
+TEST_F(FieldAccess, LimitsThatFollowOtherFields)
+{
+    uint8_t slaves = 0;
+    SystemDataRW.KxNetNumSlaves = 3;
+    ASSERT_EQ(GetMaximumFieldValue(32708, &slaves), 0);
+    EXPECT_EQ(slaves, 3);
+    uint16_t nameLength = 0;
+    ASSERT_EQ(GetMaximumFieldValue(11, &nameLength), 0);
+    EXPECT_EQ(nameLength, 18);  // no mass meter
+    // The volume unit cannot be read yet: the preset maximum stays the table's.
+    int32_t preset = 0;
+    ASSERT_EQ(GetMaximumFieldValue(5, &preset), 0);
+    EXPECT_EQ(preset, 10000000);
+}
