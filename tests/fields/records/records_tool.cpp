@@ -28,7 +28,8 @@ constexpr uint8_t RAM_DISK = 1;
 bool start()
 {
     const bool damaged = ReadActiveDataStructures();
-    std::printf("damaged %d registerState 0x%08" PRIX32 "\n", damaged ? 1 : 0, IOBoardDataRW.registerState);
+    std::printf("damaged %d registerState 0x%08" PRIX32 " errors %d\n", damaged ? 1 : 0, IOBoardDataRW.registerState,
+                ParameterBlockCRCErrors() ? 1 : 0);
     return damaged;
 }
 
