@@ -32,15 +32,25 @@ fails=0
 saves=0
 mid_rename=0
 mid_write=0
+ever_saved=0
 lost=0
 start_ns=$(date +%s%N)
 for ((k = 1; k <= kills; k++)); do
   : > "$out"
   "$tool" save-loop > "$out" &
   loop=$!
-  # A random moment: 5-60 ms into the loop, long enough to land in any step
-  # of a save (commit, write, fsync, renames).
-  sleep "0.0$(printf '%02d' $((RANDOM % 56 + 5)))"
+  # A random moment: every other kill 5-60 ms after the start (which may
+  # land in the start-up load and its recovery), the others 0-40 ms after
+  # the loop's first completed save, whatever the machine's load.
+  if ((k % 2 == 0)); then
+    for ((w = 0; w < 400; w++)); do
+      grep -q '^saved' "$out" && break
+      sleep 0.005
+    done
+    sleep "0.0$(printf '%02d' $((RANDOM % 41)))"
+  else
+    sleep "0.0$(printf '%02d' $((RANDOM % 56 + 5)))"
+  fi
   kill -9 "$loop"
   wait "$loop" 2>/dev/null || true
   loop=
@@ -60,7 +70,13 @@ for ((k = 1; k <= kills; k++)); do
   done
   supervisor_restart
 
+  [ -n "$last" ] && ever_saved=1
   start=$("$tool" values)
+  # Until a first save has completed there is nothing to keep: the blank
+  # image of the first start may still be all there is.
+  if [ "$ever_saved" = 0 ]; then
+    continue
+  fi
   values=$(echo "$start" | tail -n 1)
   if ! echo "$start" | grep -q '^damaged 0 .* errors 0$'; then
     echo "FAIL kill $k: damaged record after restart: $start"
