@@ -3,6 +3,7 @@
 // would: the board is off line, nothing fails.
 #include "stubs_records.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 #define STUB __attribute__((weak))
@@ -15,10 +16,13 @@ std::vector<std::string>& records_stub_calls()
 
 namespace {
 
-void record(const char* format, unsigned a = 0, unsigned b = 0, unsigned c = 0)
+__attribute__((format(printf, 1, 2))) void record(const char* format, ...)
 {
     char text[96];
-    std::snprintf(text, sizeof text, format, a, b, c);
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
     records_stub_calls().emplace_back(text);
 }
 
@@ -39,14 +43,14 @@ STUB void SetupRegister()
 
 STUB uint8_t QVP02IOMustSetField(uint8_t device, uint16_t fieldNum, void*)
 {
-    record("QVP02IOMustSetField(%u, %u)", device, fieldNum);
+    record("QVP02IOMustSetField(%u, %u)", unsigned(device), unsigned(fieldNum));
     return 0;
 }
 
 STUB uint8_t QVP02IOMustSetDigitalOutputs(uint8_t device, uint32_t dOutMask, uint32_t dOutSetting,
                                           uint32_t* lastDOutSetting)
 {
-    record("QVP02IOMustSetDigitalOutputs(%u, 0x%x, 0x%x)", device, dOutMask, dOutSetting);
+    record("QVP02IOMustSetDigitalOutputs(%u, 0x%x, 0x%x)", unsigned(device), unsigned(dOutMask), unsigned(dOutSetting));
     if (lastDOutSetting)
         *lastDOutSetting = (*lastDOutSetting & ~dOutMask) | (dOutSetting & dOutMask);
     return 0;
@@ -60,7 +64,7 @@ STUB uint8_t GetSecurityLevel()
 
 STUB uint8_t SetDeliveryParameters(uint8_t node)
 {
-    record("SetDeliveryParameters(%u)", node);
+    record("SetDeliveryParameters(%u)", unsigned(node));
     return 0;
 }
 

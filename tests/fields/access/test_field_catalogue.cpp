@@ -105,14 +105,16 @@ TEST(FieldCatalogue, ReadOnlyFieldsRefuseEveryWriteWith117)
     // Register fields by the read-only list, pseudo fields by class 9.
     unsigned char value[72] = {};
     for (uint16_t n = 0; n < QVRF_NumFields; ++n) {
-        if (ReadOnlyRegisterFields.count(n))
+        if (ReadOnlyRegisterFields.count(n)) {
             EXPECT_EQ(SetFieldValue(n, value, true, false), fieldrc::NotWritable) << n;
+        }
     }
     for (uint16_t n = QVRF_BasePsuedoFields; n < QVRF_BasePsuedoFields + QVRF_NumPsuedoFields; ++n) {
         int8_t security = 0;
         ASSERT_EQ(GetFieldSecurity(n, &security), 0);
-        if (security == 9 && n != 32734)
+        if (security == 9 && n != 32734) {
             EXPECT_EQ(SetFieldValue(n, value, true, false), fieldrc::NotWritable) << n;
+        }
     }
 }
 
@@ -187,8 +189,9 @@ TEST(FieldCatalogue, OptionGroupsCoverEveryListField)
     EXPECT_STREQ(OptionTexts(146)[23], "24");
 
     auto listed = [](const FieldCatalogueEntry& e) {
-        if ((e.type >= 50 && e.type <= 78) || (e.type >= 100 && e.type <= 160))
+        if ((e.type >= 50 && e.type <= 78) || (e.type >= 100 && e.type <= 160)) {
             EXPECT_FALSE(OptionTexts(e.type).empty()) << e.number;
+        }
     };
     for (const auto& e : QVRFieldCatalogue)
         listed(e);

@@ -3,7 +3,7 @@
 instance and shadow the offset, recSize, commit status and CRC, with the CRC
 computed here independently of the program.
 
-usage: check_image.py FILE        exit 0 when every record is sound
+usage: check_image.py FILE...     exit 0 when every record of every file is sound
        check_image.py FILE --dump print "name offset status crcError ok" lines
 """
 import struct
@@ -72,13 +72,11 @@ def check(image, name, offset, size):
     return ok, status, crc_error
 
 
-def main():
-    assert cortex_crc(b"abc") == 0x0DB72BC9 and cortex_crc(b"abcd") == 0xA62F1C36
-    image = open(sys.argv[1], "rb").read()
+def check_file(path, dump):
+    image = open(path, "rb").read()
     if len(image) != FILE_SIZE:
-        print("size %d" % len(image))
+        print("%s: size %d" % (path, len(image)))
         return 1
-    dump = "--dump" in sys.argv
     bad = 0
     entries = [(f"{n}[{i}]", off + i * stride, size)
                for n, off, count, stride, size in RECORDS for i in range(count)]
@@ -88,9 +86,16 @@ def main():
         if dump:
             print(name, offset, status, crc_error, int(ok))
         elif not ok:
-            print("bad record %s at %d: status %d crcError %d" % (name, offset, status, crc_error))
+            print("%s: bad record %s at %d: status %d crcError %d" % (path, name, offset, status, crc_error))
         bad += not ok
     return 1 if bad else 0
+
+
+def main():
+    assert cortex_crc(b"abc") == 0x0DB72BC9 and cortex_crc(b"abcd") == 0xA62F1C36
+    dump = "--dump" in sys.argv
+    files = [a for a in sys.argv[1:] if a != "--dump"]
+    return 1 if sum(check_file(f, dump) for f in files) else 0
 
 
 if __name__ == "__main__":

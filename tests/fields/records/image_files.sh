@@ -25,7 +25,7 @@ files() { (cd "$1" && ls QVRKxCal.* 2>/dev/null | tr '\n' ' '); }
 # First start on empty disks: blank images everywhere, every record damaged,
 # and the register in calibration mode (exactly that bit).
 out=$("$tool" start)
-check "first start" "damaged 1 registerState 0x80000000" "$out"
+check "first start" "damaged 1 registerState 0x80000000 errors 1" "$out"
 for d in "$ram" "$flash"; do
   check "blank image size in $d" 144924 "$(size "$d/QVRKxCal.bin")"
   check "blank previous image in $d" 144924 "$(size "$d/QVRKxCal.tmp")"
@@ -46,7 +46,7 @@ check "product 3 calibration index" 3 "$(byte_at "$img" $((2048 + 3 * 316 + 308)
 check "service 16 recSize" 73 "$(u32_at "$img" $((46668 + 16 * 76 + 12)))"
 check "ticket status bytes cleared" "0 0 0 0" \
   "$(byte_at "$img" 88596) $(byte_at "$img" 91751) $(byte_at "$img" 96616) $(byte_at "$img" 106877)"
-check "start after Clear All" "damaged 0 registerState 0x80000000" "$("$tool" start)"
+check "start after Clear All" "damaged 0 registerState 0x80000000 errors 0" "$("$tool" start)"
 
 # A changed field survives a restart; the RAM disk reaches flash as the
 # supervisor copies it when the program stops.
@@ -59,7 +59,7 @@ check "sale number after restart" "4711" "$("$tool" values | sed -n 's/.*sale \(
 # product) changed on flash. It reads as damaged, the register goes into
 # calibration mode, and Rebuild replaces only that record.
 printf '\x42' | dd of="$flash/QVRKxCal.bin" bs=1 seek=$((2048 + 100)) conv=notrunc 2>/dev/null
-check "start with a damaged record" "damaged 1 registerState 0x80000000" "$("$tool" start)"
+check "start with a damaged record" "damaged 1 registerState 0x80000000 errors 1" "$("$tool" start)"
 "$tool" rebuild >/dev/null
 if check_image "$flash/QVRKxCal.bin"; then echo "ok   Rebuild mends the record"; else echo "FAIL Rebuild"; fails=$((fails + 1)); fi
 check "Rebuild keeps other values" "4711" "$("$tool" values | sed -n 's/.*sale \([0-9-]*\) .*/\1/p')"
@@ -76,7 +76,7 @@ check "wrong size: file replaced" 144924 "$(size "$flash/QVRKxCal.bin")"
 # record damaged, calibration mode.
 rm -f "$flash"/QVRKxCal.*
 printf 'short' > "$flash/QVRKxCal.bin"
-check "wrong size alone" "damaged 1 registerState 0x80000000" "$("$tool" start)"
+check "wrong size alone" "damaged 1 registerState 0x80000000 errors 1" "$("$tool" start)"
 check "wrong size alone: blank image" 255 "$(byte_at "$flash/QVRKxCal.bin" 4)"
 
 # Leftovers of an interrupted save, each state between the renames: the
@@ -89,13 +89,13 @@ for state in "bin new" "tmp new" "bin tmp new"; do
       *) head -c 144924 /dev/zero | tr '\0' '\377' > "$flash/QVRKxCal.$f" ;;
     esac
   done
-  check "leftover {$state}: newest image" "damaged 0 registerState 0x80000000" "$("$tool" start)"
+  check "leftover {$state}: newest image" "damaged 0 registerState 0x80000000 errors 0" "$("$tool" start)"
   check "leftover {$state}: files" "QVRKxCal.bin QVRKxCal.tmp " "$(files "$flash")"
 done
 
 # A half-written .tmp (a save cut short while writing) is ignored.
 cp "$root/good.bin" "$flash/QVRKxCal.bin"
 head -c 1000 "$root/good.bin" > "$flash/QVRKxCal.tmp"
-check "half-written .tmp" "damaged 0 registerState 0x80000000" "$("$tool" start)"
+check "half-written .tmp" "damaged 0 registerState 0x80000000 errors 0" "$("$tool" start)"
 
 [ "$fails" -eq 0 ]

@@ -28,7 +28,8 @@ constexpr uint8_t RAM_DISK = 1;
 bool start()
 {
     const bool damaged = ReadActiveDataStructures();
-    std::printf("damaged %d registerState 0x%08" PRIX32 "\n", damaged ? 1 : 0, IOBoardDataRW.registerState);
+    std::printf("damaged %d registerState 0x%08" PRIX32 " errors %d\n", damaged ? 1 : 0, IOBoardDataRW.registerState,
+                ParameterBlockCRCErrors() ? 1 : 0);
     return damaged;
 }
 
@@ -43,10 +44,12 @@ void reset(uint8_t operation)
 // group, so a lost or torn save shows as a mismatch between them.
 void print_values()
 {
-    std::printf("sale %" PRId32 " grossTotal %" PRId32 " calibrationEvent %" PRIu32 " deliveryStart %s"
-                " avgCount %" PRIu32 " service %s profile %s\n",
+    // Texts of a damaged record may lack their terminator: bounded prints.
+    std::printf("sale %" PRId32 " grossTotal %" PRId32 " calibrationEvent %" PRIu32 " deliveryStart %.*s"
+                " avgCount %" PRIu32 " service %.*s profile %.*s\n",
                 SystemDataRW.saleNumber, CalibrationDataRO.grossTotal, SystemDataFactory.calibrationEvent,
-                CalibrationDataRO.deliveryStart, IOBoardDataRW.avgCount, Service.name, Profile.name);
+                int(sizeof CalibrationDataRO.deliveryStart), CalibrationDataRO.deliveryStart, IOBoardDataRW.avgCount,
+                int(sizeof Service.name), Service.name, int(sizeof Profile.name), Profile.name);
 }
 
 int save_loop()

@@ -1,0 +1,320 @@
+// The commit, the start-up repair of interrupted commits, damage handling,
+// instance selection and Clear All / Rebuild, in process, in a sandbox root.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "persistent_records.h"
+#include "qv_path.h"
+#include "sandbox_root.h"
+#include "stubs_records.h"
+
+namespace {
+
+class Records : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qv_root_reload();
+        // A fresh image with every record at its default.
+        (void)ReadActiveDataStructures();
+        ClearAll = 0;
+        (void)EditQVRReset(false);
+        WriteCalibrationData(0);
+        records_stub_calls().clear();
+    }
+
+    // Simulates a restart: the RAM disk reaches flash, the program loads.
+    bool restart()
+    {
+        WriteCalibrationData(0);
+        return ReadActiveDataStructures();
+    }
+
+    qvtest::SandboxRoot root;
+};
+
+TEST(RecordCommit, BadArgumentsAreRefusedWithoutChange)
+{
+    CalibrationDataROStructure live{}, shadow{}, copy{};
+    EXPECT_EQ(UpdateParameterBlock(nullptr, &shadow, &copy, sizeof live), 53);
+    EXPECT_EQ(UpdateParameterBlock(&live, nullptr, &copy, sizeof live), 53);
+    EXPECT_EQ(UpdateParameterBlock(&live, &shadow, nullptr, sizeof live), 53);
+    EXPECT_EQ(UpdateParameterBlock(&live, &shadow, &copy, 12), 53);
+    EXPECT_EQ(copy.Header.status, 0);
+    CopyParameterBlock(&copy, &live, 12);  // too small: nothing
+    CopyParameterBlock(nullptr, &live, sizeof live);
+    ValidateParameterBlock(nullptr, &shadow, sizeof live);
+    EXPECT_EQ(copy.Header.status, 0);
+}
+
+TEST(RecordCommit, CommitReachesShadowAndCopyAndMarksTheSave)
+{
+    CalibrationDataROStructure live = DefaultCalibrationDataRO, shadow{}, copy{};
+    live.grossTotal = 1234;
+    SaveDatabase = false;
+    ASSERT_EQ(UpdateParameterBlock(&live, &shadow, &copy, sizeof live), 0);
+    EXPECT_TRUE(SaveDatabase);
+    for (const auto* r : {&live, &shadow, &copy}) {
+        EXPECT_EQ(r->Header.status, RECORD_STATUS_STABLE);
+        EXPECT_EQ(r->Header.crcError, 0);
+        EXPECT_EQ(r->Header.crc, CalculateStructCRC(&live, sizeof live));
+        EXPECT_EQ(r->grossTotal, 1234);
+    }
+    // The same content again changes no CRC and asks for no save.
+    SaveDatabase = false;
+    ASSERT_EQ(UpdateParameterBlock(&live, &shadow, &copy, sizeof live), 0);
+    EXPECT_FALSE(SaveDatabase);
+}
+
+TEST(RecordCommit, ValidationFinishesACompleteShadowAndFlagsDamage)
+{
+    CalibrationDataROStructure live = DefaultCalibrationDataRO, shadow{}, copy{};
+    live.netTotal = 77;
+    ASSERT_EQ(UpdateParameterBlock(&live, &shadow, &copy, sizeof live), 0);
+
+    // Power lost while the copy was written: shadow complete, copy torn.
+    auto torn = copy;
+    torn.netTotal = 0;
+    torn.Header.status = RECORD_STATUS_WRITING;
+    auto complete = shadow;
+    complete.Header.status = RECORD_STATUS_SHADOW_COMPLETE;
+    ValidateParameterBlock(&torn, &complete, sizeof torn);
+    EXPECT_EQ(torn.netTotal, 77);
+    EXPECT_EQ(torn.Header.crcError, 0);
+    EXPECT_EQ(complete.Header.status, RECORD_STATUS_STABLE);
+
+    // Power lost while the shadow was filled: the copy keeps its content.
+    auto intact = copy;
+    auto filling = shadow;
+    filling.Header.status = RECORD_STATUS_WRITING;
+    filling.netTotal = 99;
+    ValidateParameterBlock(&intact, &filling, sizeof intact);
+    EXPECT_EQ(intact.netTotal, 77);
+    EXPECT_EQ(intact.Header.crcError, 0);
+
+    // A changed byte, or a copy that is not stable, is damaged.
+    auto changed = copy;
+    changed.netTotal = 78;
+    ValidateParameterBlock(&changed, &shadow, sizeof changed);
+    EXPECT_EQ(changed.Header.crcError, 1);
+    auto unstable = copy;
+    unstable.Header.status = 0xFF;
+    ValidateParameterBlock(&unstable, &shadow, sizeof unstable);
+    EXPECT_EQ(unstable.Header.crcError, 1);
+}
+
+TEST_F(Records, ChangedValueSurvivesARestart)
+{
+    SystemDataRW.saleNumber = 321;
+    ASSERT_EQ(UpdateSystemDataRW(), 0);
+    CalibrationDataRW.pricePerUnit = 1.25;
+    ASSERT_EQ(UpdateCalibrationDataRW(), 0);
+    WriteCalibrationData(1);
+    EXPECT_FALSE(SaveDatabase);
+
+    std::memset(&SystemDataRW, 0, sizeof SystemDataRW);
+    EXPECT_FALSE(restart());
+    EXPECT_EQ(SystemDataRW.saleNumber, 321);
+    EXPECT_DOUBLE_EQ(CalibrationDataRW.pricePerUnit, 1.25);
+    EXPECT_FALSE(ParameterBlockCRCErrors());
+}
+
+TEST_F(Records, DamagedRecordReadsAsDamagedAndRefusesCommits)
+{
+    NVSRAM.SystemDataWM.record.ioNode = 17;  // changed behind the CRC's back
+    EXPECT_TRUE(restart());
+    EXPECT_EQ(SystemDataWM.Header.crcError, 1);
+    EXPECT_EQ(IOBoardDataRW.registerState, REG_CALIBRATION_MODE);
+    EXPECT_EQ(UpdateSystemDataWM(), 50);
+    EXPECT_TRUE(ParameterBlockCRCErrors());
+    EXPECT_TRUE(LiveParameterBlockCRCErrors());
+
+    // A damaged IOBoardDataRW leaves the product unknown: no calibration
+    // record may be committed.
+    IOBoardDataRW.Header.crcError = 1;
+    EXPECT_EQ(UpdateCalibrationDataRW(), 50);
+}
+
+TEST_F(Records, ActiveIndexOutOfRangeIs53)
+{
+    ServiceIX = NUM_SERVICES;
+    EXPECT_EQ(UpdateService(), 53);
+    ProfileIX = NUM_PROFILES;
+    EXPECT_EQ(UpdateProfile(), 53);
+    ActiveSDXix = 1;
+    EXPECT_EQ(UpdateSDXDataWM(), 53);
+    ActiveSDXix = 0;
+    IOBoardDataRW.activeCalibration = NUM_PRODUCTS;
+    EXPECT_EQ(UpdateCalibrationDataWM(), 53);
+}
+
+// A commit of product 5 cut short after its shadow was complete, while the
+// default product is 0: the start-up finishes it into product 5, and
+// product 0 keeps its own values.
+TEST_F(Records, InterruptedCommitGoesToTheInstanceTheShadowNames)
+{
+    ASSERT_EQ(UseProductNumber(5, false), 0);
+    CalibrationDataWM.kFactor = 55.5;
+    ASSERT_EQ(UpdateCalibrationDataWM(), 0);
+    auto& shadow = NVSRAM.ShadowCalibrationDataWM.record;
+    shadow.kFactor = 66.6;
+    shadow.Header.crc = CalculateStructCRC(&shadow, sizeof shadow);
+    shadow.Header.status = RECORD_STATUS_SHADOW_COMPLETE;
+    NVSRAM.CalibrationDataWM[5].record.Header.status = RECORD_STATUS_WRITING;
+
+    EXPECT_FALSE(restart());
+    EXPECT_EQ(IOBoardDataRW.activeCalibration, 0);
+    EXPECT_DOUBLE_EQ(CalibrationDataWM.kFactor, 0.0);
+    EXPECT_DOUBLE_EQ(NVSRAM.CalibrationDataWM[5].record.kFactor, 66.6);
+    EXPECT_EQ(NVSRAM.CalibrationDataWM[5].record.Header.crcError, 0);
+    EXPECT_DOUBLE_EQ(NVSRAM.CalibrationDataWM[0].record.kFactor, 0.0);
+    EXPECT_FALSE(ParameterBlockCRCErrors());
+}
+
+TEST_F(Records, InterruptedCommitNamingNoInstanceIsDropped)
+{
+    auto& shadow = NVSRAM.ShadowProfile.record;
+    shadow.profileIX = 40;
+    shadow.Header.status = RECORD_STATUS_SHADOW_COMPLETE;
+    EXPECT_FALSE(restart());
+    for (unsigned i = 0; i < NUM_PROFILES; ++i)
+        EXPECT_EQ(NVSRAM.Profile[i].record.profileIX, i);
+}
+
+TEST_F(Records, StartUpMakesTheDefaultProductActive)
+{
+    IOBoardDataRW.defaultCalibration = 7;
+    ASSERT_EQ(UpdateIOBoardDataRW(), 0);
+    ASSERT_EQ(UseProductNumber(3, false), 0);
+    EXPECT_FALSE(restart());
+    EXPECT_EQ(IOBoardDataRW.activeCalibration, 7);
+    EXPECT_EQ(CalibrationDataRO.calibration, 7);
+}
+
+TEST_F(Records, UseProductNumberChecksAndLoads)
+{
+    EXPECT_EQ(UseProductNumber(16, false), 113);
+    EXPECT_EQ(UseProductNumber(0, true), 0);  // already active: nothing sent
+    EXPECT_TRUE(std::find(records_stub_calls().begin(), records_stub_calls().end(), "QVP02IOMustSetField(250, 87)") ==
+                records_stub_calls().end());
+
+    EXPECT_EQ(UseProductNumber(2, true), 210);  // board off line
+    EXPECT_EQ(IOBoardDataRW.activeCalibration, 2);
+    EXPECT_EQ(CalibrationDataRW.calibration, 2);
+
+    QVP02IOStatus[250] = 1;
+    NVSRAM.CalibrationDataRW[4].record.aux1Usage = 2;
+    EXPECT_EQ(UseProductNumber(4, true), 0);
+    const auto& calls = records_stub_calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "QVP02IOMustSetField(250, 87)"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "QVP02IOMustSetDigitalOutputs(250, 0x3, 0x1)"), calls.end());
+
+    IOBoardDataRW.Header.crcError = 1;
+    EXPECT_EQ(UseProductNumber(5, false), 50);
+}
+
+TEST_F(Records, ProfileAndSensorBoardSelection)
+{
+    EXPECT_EQ(UseProfileIX(16), 113);
+    EXPECT_EQ(UseProfileIX(9), 0);
+    EXPECT_EQ(ProfileIX, 9);
+    EXPECT_STREQ(Profile.name, "LPG - Preset, Multiple Deliveries, Pricing");
+    NVSRAM.Profile[3].record.Header.crcError = 1;
+    EXPECT_EQ(UseProfileIX(3), 50);
+    EXPECT_EQ(UseDefaultProfileIX(), 0);
+    EXPECT_EQ(ProfileIX, 0);
+
+    EXPECT_EQ(UseActiveSDXBoard(1), 113);
+    EXPECT_EQ(UseActiveSDXBoard(0), 0);
+}
+
+TEST_F(Records, CalibratedProductList)
+{
+    uint8_t count = 99;
+    uint8_t table[NUM_PRODUCTS] = {};
+    EXPECT_EQ(BuildCalibratedProductList(nullptr, table), 208);
+    EXPECT_EQ(BuildCalibratedProductList(&count, nullptr), 0);
+    EXPECT_EQ(count, 0);
+    NVSRAM.CalibrationDataWM[2].record.kFactor = 100.0;
+    NVSRAM.CalibrationDataWM[9].record.kFactor = 200.0;
+    NVSRAM.CalibrationDataWM[9].record.Header.crcError = 1;
+    NVSRAM.CalibrationDataWM[11].record.kFactor = 300.0;
+    EXPECT_EQ(BuildCalibratedProductList(&count, table), 0);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(table[0], 2);
+    EXPECT_EQ(table[1], 11);
+}
+
+TEST_F(Records, RebuildReplacesOnlyTheDamagedRecord)
+{
+    NVSRAM.CalibrationDataWM[3].record.kFactor = 12.0;  // damages product 3
+    NVSRAM.CalibrationDataWM[4].record.kFactor = 13.0;
+    auto& p4 = NVSRAM.CalibrationDataWM[4].record;
+    p4.Header.crc = CalculateStructCRC(&p4, sizeof p4);  // product 4 changed soundly
+    SystemDataRW.saleNumber = 9;
+    ASSERT_EQ(UpdateSystemDataRW(), 0);
+
+    ClearAll = 2;
+    EXPECT_EQ(EditQVRReset(false), 0);
+    EXPECT_EQ(ClearAll, 1);
+    EXPECT_DOUBLE_EQ(NVSRAM.CalibrationDataWM[3].record.kFactor, 0.0);
+    EXPECT_EQ(NVSRAM.CalibrationDataWM[3].record.calibration, 3);
+    EXPECT_DOUBLE_EQ(NVSRAM.CalibrationDataWM[4].record.kFactor, 13.0);
+    EXPECT_EQ(SystemDataRW.saleNumber, 9);
+    EXPECT_FALSE(ParameterBlockCRCErrors());
+    const auto& calls = records_stub_calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "UpdateCalibEventCounter()"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "UpdateConfigEventCounter()"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "SetDeliveryParameters(250)"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "SetFieldValue(32667, 0, 1)"), calls.end());
+}
+
+TEST_F(Records, ClearAllResetsEverythingButKeepsTheSealState)
+{
+    SystemDataRW.saleNumber = 9;
+    ASSERT_EQ(UpdateSystemDataRW(), 0);
+    SystemDataFactory.calibrationEvent = 41;
+    ASSERT_EQ(UpdateSystemDataFactory(), 0);
+    IOBoardDataRW.registerState = 0;
+    IOBoardDataRW.status = IOB_WM_SEAL_OPEN;
+    NVSRAM.deliveryTicketStatus = 2;
+    LinearIX = 5;
+
+    ClearAll = 0;
+    EXPECT_EQ(EditQVRReset(false), 0);
+    EXPECT_EQ(SystemDataRW.saleNumber, 0);
+    EXPECT_EQ(SystemDataFactory.calibrationEvent, 41u);  // factory records stay
+    EXPECT_EQ(IOBoardDataRW.registerState, REG_CALIBRATION_MODE);  // from the default
+    EXPECT_EQ(IOBoardDataRW.status, IOB_WM_SEAL_OPEN);             // carried over
+    EXPECT_EQ(NVSRAM.deliveryTicketStatus, 0);
+    EXPECT_EQ(LinearIX, 0);
+    EXPECT_TRUE(ResetPorts);
+    EXPECT_TRUE(SaveDatabase);
+    EXPECT_FALSE(ParameterBlockCRCErrors());
+
+    // Idle: nothing happens.
+    records_stub_calls().clear();
+    EXPECT_EQ(EditQVRReset(false), 0);
+    EXPECT_TRUE(records_stub_calls().empty());
+}
+
+TEST_F(Records, FailedSaveKeepsTheFlag)
+{
+    SystemDataRW.saleNumber = 5;
+    ASSERT_EQ(UpdateSystemDataRW(), 0);
+    ASSERT_TRUE(SaveDatabase);
+    // The RAM disk is gone: the save cannot be made and is tried again later.
+    const std::string ram = qv_path("/mnt/ramdisk");
+    ASSERT_EQ(std::system(("rm -rf '" + ram + "'").c_str()), 0);
+    WriteCalibrationData(1);
+    EXPECT_TRUE(SaveDatabase);
+    ASSERT_EQ(std::system(("mkdir -p '" + ram + "'").c_str()), 0);
+    WriteCalibrationData(1);
+    EXPECT_FALSE(SaveDatabase);
+}
+
+} // namespace
