@@ -1,13 +1,11 @@
 // Stand-in for the register database library.
 //
 // Test hooks (environment):
-//   QV_TEST_SLOW_START_MS  StartDatabase takes that long, for a slow start-up;
 //   QV_TEST_DB_START_RC    the result StartDatabase returns;
 //   QV_TEST_DB_VALIDATE_FAIL=1  the first table validation fails, with table 3
 //                          reporting result 7.
 #include "database_stub.h"
 
-#include "qv_ticks.h"
 #include "stub_trace.h"
 
 const TableDefinition DBTable[DB_TABLE_COUNT] = {
@@ -31,9 +29,6 @@ uint8_t StartDatabase(const char* server, const char* database, const char* user
                       const TableDefinition*)
 {
     stub_trace("StartDatabase %s %s %s %u", server, database, user, unsigned(numTables));
-    const long slow = stub_test_hook("QV_TEST_SLOW_START_MS", 0);
-    if (slow > 0)
-        qv_ticks_delay_msec(static_cast<unsigned>(slow));
     return static_cast<uint8_t>(stub_test_hook("QV_TEST_DB_START_RC", 0));
 }
 

@@ -6,7 +6,9 @@
 // wait for the shutdown thread, database stop). No delivery exists yet, so
 // there are no valves to close and no flow to wait for.
 //
-// Test hook: every 20 passes the pass count is written to
+// Test hooks: RegLogInitHelpers takes QV_TEST_SLOW_START_MS milliseconds
+// when that variable is set, for a slow start-up (the logs are open by then,
+// their settings not yet loaded). Every 20 passes the pass count is written to
 // /var/log/kd7000_passes, so the pace of the main loop can be checked from
 // outside.
 #include "delivery_stub.h"
@@ -81,6 +83,9 @@ void CheckForShutdown()
 void RegLogInitHelpers()
 {
     stub_trace("RegLogInitHelpers");
+    const long slow = stub_test_hook("QV_TEST_SLOW_START_MS", 0);
+    if (slow > 0)
+        qv_ticks_delay_msec(static_cast<unsigned>(slow));
 }
 
 void InitializeLogs()
