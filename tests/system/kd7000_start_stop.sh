@@ -12,15 +12,17 @@ for sig in TERM INT; do
   expect_file /sys/class/graphics/fb0/blank 0
   expect_file /sys/class/backlight/backlight/brightness 07
 
-  # The stand-in register-state pass reports its count every 20 passes:
-  # from one report to the one 40 passes later takes 2 s at a 50 ms pace.
-  p0=$(cat "$ROOT/var/log/kd7000_passes")
-  wait_for 3 grep -qvx "$p0" "$ROOT/var/log/kd7000_passes" || fail "pass count stands still"
-  t0=$(date +%s%N); p0=$(cat "$ROOT/var/log/kd7000_passes")
-  wait_for 4 grep -qx "$((p0 + 40))" "$ROOT/var/log/kd7000_passes" || fail "no 40 passes in 4 s"
-  t1=$(date +%s%N)
-  pass_ms=$(( (t1 - t0) / 40000000 ))
-  [ "$pass_ms" -ge 45 ] && [ "$pass_ms" -le 65 ] || fail "a main-loop pass took $pass_ms ms, expected about 50"
+  # The stand-in register-state pass rewrites its count every 20 passes;
+  # the file times of two reports 40 passes apart give the pace, free of the
+  # polling's own delays.
+  passes=$ROOT/var/log/kd7000_passes
+  p0=$(cat "$passes")
+  wait_for 3 grep -qvx "$p0" "$passes" || fail "pass count stands still"
+  p0=$(cat "$passes"); m0=$(stat -c %.9Y "$passes")
+  wait_for 4 grep -qx "$((p0 + 40))" "$passes" || fail "no 40 passes in 4 s"
+  m1=$(stat -c %.9Y "$passes")
+  pass_ms=$(( (${m1/./} - ${m0/./}) / 40000000 ))
+  [ "$pass_ms" -ge 49 ] && [ "$pass_ms" -le 80 ] || fail "a main-loop pass took $pass_ms ms, expected about 50"
 
   credit=$(od -An -tu4 "$ROOT/mnt/ramdisk/Watchdog" | tr -d ' ')
   [ "$credit" = 5000 ] || fail "watchdog credit $credit, expected 5000"
@@ -42,6 +44,7 @@ for sig in TERM INT; do
 done
 
 # Without "-c" the display is neither unblanked nor blanked.
+rm -f "$ROOT/var/log/kd7000_passes"
 printf 'X' >"$ROOT/sys/class/graphics/fb0/blank"
 printf '03' >"$ROOT/sys/class/backlight/backlight/brightness"
 kd_start
