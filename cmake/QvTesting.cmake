@@ -3,17 +3,19 @@
 # One GoogleTest program; every test case becomes its own CTest test and so
 # runs in its own process, which keeps module state from leaking between cases.
 # Test programs find the source tree and the build tree through QV_SOURCE_DIR
-# and QV_BINARY_DIR (the sandbox tool and the helper programs live there).
+# and QV_BINARY_DIR (the sandbox tool and the helper programs live there),
+# which the shared test main sets.
 function(qv_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} qv_test_support GTest::gtest GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} qv_test_main qv_test_support GTest::gtest Threads::Threads)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${name}."
+    # The two trees come from the test main (tests/support/test_main.cpp):
+    # discovery would split an ENVIRONMENT list here.
     PROPERTIES
       LABELS "${ARG_LABELS}"
-      ENVIRONMENT "QV_SOURCE_DIR=${PROJECT_SOURCE_DIR};QV_BINARY_DIR=${PROJECT_BINARY_DIR}"
       TIMEOUT 120)
 endfunction()
 

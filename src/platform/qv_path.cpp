@@ -40,14 +40,14 @@ std::string normalise(std::string_view path)
         }
         pos = next + 1;
     }
+    if (parts.empty())
+        return std::string(1, '/');
     std::string out;
     out.reserve(path.size());
     for (auto part : parts) {
         out += '/';
         out += part;
     }
-    if (out.empty())
-        out = "/";
     return out;
 }
 

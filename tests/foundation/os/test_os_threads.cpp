@@ -24,13 +24,10 @@ struct Probe {
 void* record_name(void* arg)
 {
     auto* probe = static_cast<Probe*>(arg);
-    // The creator names the thread right after creating it; wait for that.
-    for (int i = 0; i < 200; ++i) {
-        pthread_getname_np(pthread_self(), probe->name, sizeof probe->name);
-        if (std::strcmp(probe->name, "test_os_threads") != 0 && probe->name[0] != '\0')
-            break;
-        std::this_thread::sleep_for(1ms);
-    }
+    // The creator names the thread before qv_thread_create returns; it then
+    // sets bit 2, so the name read here is the final one.
+    qv_event_wait(&probe->done, 2, QV_EVENT_WAIT_ALL);
+    pthread_getname_np(pthread_self(), probe->name, sizeof probe->name);
     probe->ran = true;
     qv_event_setbits(&probe->done, 1);
     qv_thread_exit(qv_thread_self());
@@ -43,7 +40,8 @@ TEST(Threads, FifteenCharacterNameIsTakenWhole)
     ASSERT_TRUE(qv_event_init(&probe.done));
     qv_thread_handle_t th{};
     ASSERT_EQ(qv_thread_create(&th, record_name, "abcdefghijklmno", 10, 32768, &probe), 0);
-    ASSERT_NE(qv_event_timed_wait(&probe.done, 1, QV_EVENT_WAIT_ALL, 2000), 0u);
+    qv_event_setbits(&probe.done, 2);
+    ASSERT_NE(qv_event_timed_wait(&probe.done, 1, QV_EVENT_WAIT_ALL, 5000), 0u);
     EXPECT_STREQ(probe.name, "abcdefghijklmno");
     qv_event_destroy(&probe.done);
 }
@@ -54,7 +52,8 @@ TEST(Threads, NullNameBecomesUnnamed)
     ASSERT_TRUE(qv_event_init(&probe.done));
     qv_thread_handle_t th{};
     ASSERT_EQ(qv_thread_create(&th, record_name, nullptr, 10, 32768, &probe), 0);
-    ASSERT_NE(qv_event_timed_wait(&probe.done, 1, QV_EVENT_WAIT_ALL, 2000), 0u);
+    qv_event_setbits(&probe.done, 2);
+    ASSERT_NE(qv_event_timed_wait(&probe.done, 1, QV_EVENT_WAIT_ALL, 5000), 0u);
     EXPECT_STREQ(probe.name, "<unnamed>");
     qv_event_destroy(&probe.done);
 }
@@ -82,6 +81,7 @@ TEST(Threads, RefusedRequestsCreateNothing)
         ASSERT_TRUE(qv_event_init(&probe.done));
         qv_thread_handle_t th{};
         EXPECT_EQ(qv_thread_create(&th, c.entry, c.name, c.priority, c.stack, &probe), 22);
+        qv_event_setbits(&probe.done, 2); // would release a thread that should not exist
         std::this_thread::sleep_for(20ms);
         EXPECT_FALSE(probe.ran.load());
         qv_event_destroy(&probe.done);

@@ -65,7 +65,8 @@ check "read creates nothing" no "$([ -e "$credit" ] && echo yes || echo no)"
 put 7000
 flock -x "$lock" sleep 5 >/dev/null 2>&1 &
 holder=$!
-sleep 0.3
+# Wait until the other process really holds the lock.
+for _ in $(seq 100); do flock -n "$lock" true || break; sleep 0.05; done
 start=$(date +%s%N)
 check "held lock: kick" 0 "$("$tool" kick 9000)"
 check "held lock: restart" 0 "$("$tool" restart 1)"

@@ -1,0 +1,247 @@
+// The serial driver against pseudo-terminals linked at the ports' device
+// paths in a sandbox root: settings as seen from the far end, bytes both
+// ways, the refusals, the abort, the RS-485 port's send and a dead line.
+#include "pty_peer.h"
+#include "sandbox_root.h"
+#include "serial_driver.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long ms_since(Clock::time_point t)
+{
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
+}
+
+serial_port_handle_struct* open_port(unsigned port, serial_baud_rate_enum baud = SERIAL_BAUD_115200,
+                                     serial_data_bits_enum bits = SERIAL_DATA_BITS_8,
+                                     serial_parity_enum parity = SERIAL_PARITY_NONE,
+                                     serial_stop_bits_num stop = SERIAL_STOP_BITS_1,
+                                     serial_mode_enum mode = SERIAL_MODE_RS232_NO_HANDSHAKE)
+{
+    return serial_port_startup(SERIAL_CONNECTION_TYPE_SERIAL_PORT, port, baud, bits, parity, stop, mode);
+}
+
+struct SettingsCase {
+    serial_baud_rate_enum baud;
+    speed_t speed;
+    serial_data_bits_enum bits;
+    serial_parity_enum parity;
+    tcflag_t parityFlags;
+    serial_stop_bits_num stop;
+    serial_mode_enum mode;
+};
+
+TEST(SerialDriver, OpensByNumberWithTheGivenLineSettings)
+{
+    qvtest::SandboxRoot root;
+    const SettingsCase cases[] = {
+        {SERIAL_BAUD_115200, B115200, SERIAL_DATA_BITS_8, SERIAL_PARITY_NONE, 0, SERIAL_STOP_BITS_1,
+         SERIAL_MODE_RS232_NO_HANDSHAKE},
+        {SERIAL_BAUD_9600, B9600, SERIAL_DATA_BITS_7, SERIAL_PARITY_EVEN, PARENB, SERIAL_STOP_BITS_2,
+         SERIAL_MODE_RS232_HW_HANDSHAKE},
+        {SERIAL_BAUD_2400, B2400, SERIAL_DATA_BITS_5, SERIAL_PARITY_ODD, PARENB | PARODD, SERIAL_STOP_BITS_1,
+         SERIAL_MODE_RS485_2_WIRE},
+        {SERIAL_BAUD_921600, B921600, SERIAL_DATA_BITS_6, SERIAL_PARITY_NONE, 0, SERIAL_STOP_BITS_2,
+         SERIAL_MODE_RS232_NO_HANDSHAKE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<unsigned>(c.baud));
+        qvtest::PtyPeer peer(root.path(), "/dev/ttyUSB2");
+        auto* h = open_port(2, c.baud, c.bits, c.parity, c.stop, c.mode);
+        ASSERT_NE(h, nullptr);
+        EXPECT_STREQ(h->serial_device_name, "/dev/ttyUSB2");
+        const termios tio = peer.settings();
+        EXPECT_EQ(cfgetospeed(&tio), c.speed);
+        EXPECT_EQ(cfgetispeed(&tio), c.speed);
+        // A pseudo-terminal always carries 8 bits without parity (it clears
+        // CSIZE and PARENB on every change), so only PARODD shows through.
+        EXPECT_EQ(tio.c_cflag & PARODD, c.parityFlags & PARODD);
+        EXPECT_EQ((tio.c_cflag & CSTOPB) != 0, c.stop == SERIAL_STOP_BITS_2);
+        EXPECT_EQ((tio.c_cflag & CRTSCTS) != 0, c.mode == SERIAL_MODE_RS232_HW_HANDSHAKE);
+        EXPECT_EQ(tio.c_cflag & (CREAD | HUPCL | CLOCAL), CREAD | HUPCL | CLOCAL);
+        EXPECT_EQ(tio.c_lflag & (ICANON | ECHO | ISIG), 0U);
+        EXPECT_EQ(tio.c_cc[VMIN], 1);
+        EXPECT_EQ(serial_port_shutdown(h), 0U);
+    }
+}
+
+TEST(SerialDriver, BytesRoundTripThroughThePeer)
+{
+    qvtest::SandboxRoot root;
+    qvtest::PtyPeer peer(root.path(), "/dev/ttymxc4");
+    auto* h = open_port(5);
+    ASSERT_NE(h, nullptr);
+
+    std::vector<unsigned char> all(256);
+    for (unsigned i = 0; i < all.size(); ++i)
+        all[i] = static_cast<unsigned char>(i);
+    EXPECT_EQ(serial_port_put_tx_buffer(h, all.data(), 256), 256U);
+    EXPECT_EQ(peer.receive(256, 2000), all);
+    EXPECT_EQ(serial_port_put_tx_char(h, 0x7E), 1U);
+    EXPECT_EQ(serial_port_put_tx_str(h, "abcdef", 3), 3U);
+    EXPECT_EQ(serial_port_put_tx_printf(h, "%u-%s", 42U, "x"), 4U);
+    const std::vector<unsigned char> expect{0x7E, 'a', 'b', 'c', '4', '2', '-', 'x'};
+    EXPECT_EQ(peer.receive(expect.size(), 2000), expect);
+
+    peer.send(all);
+    std::vector<unsigned char> got;
+    while (got.size() < all.size()) {
+        unsigned char buf[100];
+        const unsigned n = serial_port_get_rx_buffer(h, buf, sizeof buf, 1000000);
+        ASSERT_GT(n, 0U);
+        ASSERT_LE(n, sizeof buf);
+        got.insert(got.end(), buf, buf + n);
+    }
+    EXPECT_EQ(got, all);
+
+    peer.send({1, 2, 3});
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(serial_port_rx_chars_ready(h), 3U);
+    EXPECT_EQ(serial_port_flush(h), 0U);
+    EXPECT_EQ(serial_port_rx_chars_ready(h), 0U);
+    EXPECT_EQ(serial_port_shutdown(h), 0U);
+}
+
+TEST(SerialDriver, RefusesUnknownPortsBadSettingsAndABusyPort)
+{
+    qvtest::SandboxRoot root;
+    qvtest::PtyPeer peer(root.path(), "/dev/ttyUSB0");
+    EXPECT_EQ(open_port(12), nullptr);
+    EXPECT_EQ(open_port(0, SERIAL_BAUD_NA), nullptr);
+    EXPECT_EQ(open_port(0, static_cast<serial_baud_rate_enum>(14)), nullptr);
+    EXPECT_EQ(open_port(0, SERIAL_BAUD_9600, SERIAL_DATA_BITS_NA), nullptr);
+    EXPECT_EQ(open_port(0, SERIAL_BAUD_9600, SERIAL_DATA_BITS_8, SERIAL_PARITY_NA), nullptr);
+    EXPECT_EQ(open_port(0, SERIAL_BAUD_9600, SERIAL_DATA_BITS_8, SERIAL_PARITY_NONE, SERIAL_STOP_BITS_NA), nullptr);
+    EXPECT_EQ(open_port(0, SERIAL_BAUD_9600, SERIAL_DATA_BITS_8, SERIAL_PARITY_NONE, SERIAL_STOP_BITS_1,
+                        SERIAL_MODE_NA),
+              nullptr);
+    EXPECT_EQ(serial_port_startup(static_cast<serial_connection_type_enum>(1), 0, SERIAL_BAUD_9600,
+                                  SERIAL_DATA_BITS_8, SERIAL_PARITY_NONE, SERIAL_STOP_BITS_1,
+                                  SERIAL_MODE_RS232_NO_HANDSHAKE),
+              nullptr);
+    EXPECT_EQ(open_port(1), nullptr) << "no device node at /dev/ttyUSB1";
+
+    auto* first = open_port(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(open_port(0), nullptr);
+    EXPECT_EQ(serial_port_put_tx_char(first, 0x55), 1U) << "the first handle is untouched";
+    EXPECT_EQ(peer.receive(1, 1000), std::vector<unsigned char>{0x55});
+
+    EXPECT_EQ(serial_port_shutdown(nullptr), 1U);
+    EXPECT_EQ(serial_port_shutdown(first), 0U);
+    auto* again = open_port(0);
+    EXPECT_NE(again, nullptr) << "a port that was shut down can be opened again";
+    EXPECT_EQ(serial_port_shutdown(again), 0U);
+}
+
+TEST(SerialDriver, TwoNumbersOfOneDeviceOpenTogether)
+{
+    qvtest::SandboxRoot root;
+    qvtest::PtyPeer peer(root.path(), "/dev/ttyV0");
+    auto* a = open_port(8);
+    auto* b = open_port(10);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(serial_port_shutdown(a), 0U);
+    EXPECT_EQ(serial_port_shutdown(b), 0U);
+}
+
+TEST(SerialDriver, TimeOutAndAbortEndAReceive)
+{
+    qvtest::SandboxRoot root;
+    qvtest::PtyPeer peer(root.path(), "/dev/ttyUSB3");
+    auto* h = open_port(3);
+    ASSERT_NE(h, nullptr);
+    unsigned char buf[8];
+
+    auto t = Clock::now();
+    EXPECT_EQ(serial_port_get_rx_buffer(h, buf, sizeof buf, 0), 0U);
+    EXPECT_LT(ms_since(t), 50);
+    t = Clock::now();
+    EXPECT_EQ(serial_port_get_rx_buffer(h, buf, sizeof buf, 80000), 0U);
+    EXPECT_GE(ms_since(t), 75);
+
+    // An abort while nobody receives stays in the pipe for the next receive.
+    serial_port_abort(h);
+    peer.send({9});
+    t = Clock::now();
+    EXPECT_EQ(serial_port_get_rx_buffer(h, buf, sizeof buf, SERIAL_WAIT_FOREVER), 0U);
+    EXPECT_LT(ms_since(t), 50);
+
+    // An abort from another thread ends a receive that waits without limit.
+    std::thread aborter([h] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        serial_port_abort(h);
+    });
+    EXPECT_EQ(serial_port_get_rx_buffer(h, buf, sizeof buf, 0), 1U) << "the byte sent before is still there";
+    t = Clock::now();
+    EXPECT_EQ(serial_port_get_rx_buffer(h, buf, sizeof buf, SERIAL_WAIT_FOREVER), 0U);
+    EXPECT_GE(ms_since(t), 50);
+    aborter.join();
+    EXPECT_EQ(serial_port_get_rx_char(h, 0), 0);
+    EXPECT_EQ(serial_port_get_rx_buffer(nullptr, buf, 1, 0), 0U);
+    EXPECT_EQ(serial_port_get_rx_buffer(h, nullptr, 1, 0), 0U);
+    EXPECT_EQ(serial_port_shutdown(h), 0U);
+}
+
+TEST(SerialDriver, Rs485PortHoldsTheLineUntilTheFrameHasLeft)
+{
+    qvtest::SandboxRoot root;
+    qvtest::PtyPeer peer(root.path(), "/dev/ttymxc3");
+    // A pseudo-terminal has neither RS-485 mode nor modem lines: both are
+    // refused by the device and the port still works.
+    auto* h = open_port(4, SERIAL_BAUD_115200, SERIAL_DATA_BITS_8, SERIAL_PARITY_NONE, SERIAL_STOP_BITS_1,
+                        SERIAL_MODE_RS485_2_WIRE);
+    ASSERT_NE(h, nullptr);
+    const std::vector<unsigned char> frame(24, 0xA5);
+    const auto t = Clock::now();
+    EXPECT_EQ(serial_port_put_tx_buffer(h, frame.data(), 24), 24U);
+    EXPECT_GE(ms_since(t), 6) << "24 bytes keep the transmitter on for 24/12+4 ms";
+    EXPECT_EQ(peer.receive(24, 1000), frame);
+    EXPECT_EQ(serial_port_set_rts(h, true), 0U);
+    EXPECT_FALSE(serial_port_get_cts(h));
+    EXPECT_EQ(serial_port_shutdown(h), 0U);
+}
+
+TEST(SerialDriver, OversizedFormattedTextIsRefusedNotCut)
+{
+    qvtest::SandboxRoot root;
+    qvtest::PtyPeer peer(root.path(), "/dev/ttyUSB0");
+    auto* h = open_port(0);
+    ASSERT_NE(h, nullptr);
+    const std::string big(1100, 'x');
+    EXPECT_EQ(serial_port_put_tx_printf(h, "%s", big.c_str()), 0U);
+    EXPECT_TRUE(peer.receive(1, 100).empty());
+    EXPECT_EQ(serial_port_shutdown(h), 0U);
+}
+
+TEST(SerialDriver, DeadLineGivesNothingAndComesBackWhenTheDeviceReturns)
+{
+    qvtest::SandboxRoot root;
+    auto peer = std::make_unique<qvtest::PtyPeer>(root.path(), "/dev/ttyUSB1", false);
+    auto* h = open_port(1);
+    ASSERT_NE(h, nullptr);
+    peer->hang_up();
+    unsigned char buf[4];
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(serial_port_get_rx_buffer(h, buf, sizeof buf, 100000), 0U);
+    peer.reset();
+
+    qvtest::PtyPeer second(root.path(), "/dev/ttyUSB1");
+    second.send({0x42});
+    unsigned n = 0;
+    for (int i = 0; i < 5 && n == 0; ++i)
+        n = serial_port_get_rx_buffer(h, buf, sizeof buf, 200000);
+    ASSERT_EQ(n, 1U) << "the port reopened its device";
+    EXPECT_EQ(buf[0], 0x42);
+    EXPECT_EQ(serial_port_shutdown(h), 0U);
+}
+
+} // namespace

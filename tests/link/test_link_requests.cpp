@@ -1,0 +1,279 @@
+// The request library against the board simulator on a pseudo-terminal in a
+// sandbox root: open by node scan and baud search, the field tables, field
+// reads and writes, status and commands, every fault the simulator can
+// inject, and recovery once the fault ends. The simulator's request log is
+// read with jq.
+#include "qvp02_lib.h"
+#include "sandbox_root.h"
+#include "test_link_support.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+constexpr uint8_t kHost = 251;
+constexpr uint8_t kIO = 250;
+constexpr uint8_t kSensor = 249;
+constexpr uint8_t kBaud115200 = 5;
+
+class LinkRequests : public ::testing::Test {
+protected:
+    void start(std::vector<std::string> simArgs = {}) { sim = std::make_unique<qvtest::BoardSim>(root.path(), "/dev/ttyUSB0", simArgs); }
+    void TearDown() override
+    {
+        if (open)
+            (void)QVP02Close(ix);
+    }
+    uint8_t open_board(uint8_t minDevice, uint8_t maxDevice, bool baudSearch = false, uint8_t retries = 0)
+    {
+        const uint8_t rc = QVP02Open(kHost, 0, kBaud115200, 0, 100, retries, baudSearch, nullptr, minDevice,
+                                     maxDevice, &ix);
+        open = rc == 0;
+        return rc;
+    }
+    // The simulator's log lines whose request matches, as jq sees them.
+    std::vector<std::string> requests(const std::string& name)
+    {
+        return sim->select("select(.request == \"" + name + "\")");
+    }
+    std::string read_text(uint16_t field)
+    {
+        char value[64] = {};
+        uint8_t devStatus = 0;
+        const uint8_t rc = QVP02GetField(ix, kIO, field, value, &devStatus, 1);
+        return rc == 0 ? std::string(value) : "rc " + std::to_string(rc);
+    }
+
+    qvtest::SandboxRoot root;
+    std::unique_ptr<qvtest::BoardSim> sim;
+    uint16_t ix = 0;
+    bool open = false;
+};
+
+TEST_F(LinkRequests, OpenFindsTheBoardLoadsItsTablesReadsAndWritesFields)
+{
+    start();
+    ASSERT_EQ(open_board(kIO, kIO), 0);
+    uint16_t numFields = 0;
+    ASSERT_EQ(QVP02GetNumFields(ix, &numFields), 0);
+    EXPECT_EQ(numFields, 300);
+    uint8_t type = 9, width = 0;
+    int8_t security = 0;
+    EXPECT_EQ(QVP02GetFieldType(ix, 60, &type), 0);
+    EXPECT_EQ(QVP02GetFieldWidth(ix, 60, &width), 0);
+    EXPECT_EQ(QVP02GetFieldSecurity(ix, 4, &security), 0);
+    EXPECT_EQ(type, 0);
+    EXPECT_EQ(width, 10);
+    EXPECT_EQ(security, 9);
+    EXPECT_EQ(QVP02FieldSize(ix, 60), 11) << "a text of width 10 and its zero";
+    EXPECT_EQ(QVP02FieldSize(ix, 61), 9) << "a date";
+    EXPECT_EQ(QVP02FieldSize(ix, 300), 0);
+    EXPECT_EQ(QVP02GetFieldType(ix, 300, &type), QVP02_RC_BAD_FIELD);
+
+    char version[16] = {};
+    uint8_t devStatus = 0xFF;
+    ASSERT_EQ(QVP02MustGetField(ix, kIO, 60, version, &devStatus, nullptr, nullptr), 0);
+    EXPECT_STREQ(version, "v1.19.00");
+    EXPECT_EQ(devStatus, 0);
+
+    const int32_t total = -123456;  // field 2 is a signed 32-bit field
+    ASSERT_EQ(QVP02MustSetField(ix, kIO, 2, &total, &devStatus, nullptr, nullptr), 0);
+    EXPECT_EQ(sim->command("get 2"), "ok -123456");
+    ASSERT_EQ(QVP02SetField(ix, kIO, 259, "hello", &devStatus, 1), 0);  // a text above 255
+    EXPECT_EQ(sim->command("get 259"), "ok \"hello\"");
+    EXPECT_EQ(read_text(259), "hello");
+    const float real = 2.5f;  // field 4 is a real
+    ASSERT_EQ(QVP02SetField(ix, kIO, 4, &real, &devStatus, 1), 0);
+    float back = 0;
+    ASSERT_EQ(QVP02GetField(ix, kIO, 4, &back, &devStatus, 1), 0);
+    EXPECT_EQ(back, 2.5f);
+
+    // Every request is in the log, decoded.
+    const auto info = requests("product_info");
+    ASSERT_EQ(info.size(), 1U);
+    EXPECT_EQ(qvtest::jq(info[0], "[.to,.from,.status,.data]"), "[250,251,2,\"00\"]");
+    const auto tables = requests("field_parameters");
+    ASSERT_EQ(tables.size(), 9U) << "three tables of two blocks and an end each";
+    EXPECT_EQ(qvtest::jq(tables[1], "[.table,.block,.reply]"), qvtest::jq(tables[1], "[0,1,.reply]"));
+    EXPECT_EQ(qvtest::jq(tables[2], ".reply"), "\"2b\"") << "result 43 ends a table";
+    const auto gets = requests("get_field");
+    ASSERT_GE(gets.size(), 1U);
+    EXPECT_EQ(qvtest::jq(gets[0], "[.field,.value,.data]"), "[60,\"v1.19.00\",\"203c\"]");
+    const auto sets = requests("set_field");
+    ASSERT_EQ(sets.size(), 3U);
+    EXPECT_EQ(qvtest::jq(sets[0], "[.field,.value,.data]"), "[2,-123456,\"2102fffe1dc0\"]") << "big-endian";
+    EXPECT_EQ(qvtest::jq(sets[1], "[.field,.data]"), "[259,\"41010368656c6c6f00\"]") << "0x41, 2-byte number";
+}
+
+TEST_F(LinkRequests, StatusCommandsAndArgumentChecks)
+{
+    start();
+    ASSERT_EQ(open_board(kIO, kIO), 0);
+    QVRStatus status{};
+    uint8_t devStatus = 0;
+    ASSERT_EQ(QVP02GetStatus(ix, kIO, &status, &devStatus, 1), 0);
+    EXPECT_EQ(status.DeliveryStatus, 0x1234);
+    EXPECT_EQ(status.DeliveryCode, 7);
+    QVRStatus delivery{};
+    delivery.PrinterStatus = 0x55;
+    ASSERT_EQ(QVP02GetDeliveryStatus(ix, kIO, &delivery, &devStatus, 1), 0);
+    EXPECT_EQ(delivery.DeliveryStatus, 0x1234);
+    EXPECT_EQ(delivery.PrinterStatus, 0x55) << "left unchanged";
+    uint16_t version = 0;
+    ASSERT_EQ(QVP02GetVersion(ix, kIO, &version, 1), 0);
+    EXPECT_EQ(version, 0x0119);
+    ASSERT_EQ(QVP02GetVersion(ix, 0, &version, 1), 0);
+    EXPECT_EQ(version, 0x0100);
+    char level = 0;
+    ASSERT_EQ(QVP02GetSecurityLevel(ix, kIO, &level, 1), 0);
+    EXPECT_EQ(level, '1');
+    EXPECT_EQ(QVP02IssueCommand(ix, kIO, 2, 1), 0);
+    EXPECT_EQ(QVP02ActivatePumpAndPrint(ix, kIO, 1), 0);
+    const std::string text37(37, 'p');
+    EXPECT_EQ(QVP02Print(ix, kIO, text37.c_str(), 37, 1), 0);
+    EXPECT_EQ(qvtest::jq(requests("command").at(0), ".command"), "2");
+    EXPECT_EQ(qvtest::jq(requests("print").at(0), ".data | length"), "76") << "38 bytes of data";
+    const size_t before = sim->log().size();
+
+    const std::string text36(36, 'x');
+    const std::string text11(11, 'x');
+    char buffer[64];
+    struct Case {
+        const char* what;
+        uint8_t rc;
+        uint8_t expect;
+    };
+    const Case cases[] = {
+        {"device 0", QVP02GetField(ix, 0, 60, buffer, &devStatus, 1), QVP02_RC_BAD_DEVICE},
+        {"device 251", QVP02GetStatus(ix, 251, &status, &devStatus, 1), QVP02_RC_BAD_DEVICE},
+        {"field past the table", QVP02GetField(ix, kIO, 300, buffer, &devStatus, 1), QVP02_RC_BAD_FIELD},
+        {"text longer than the field", QVP02SetField(ix, kIO, 60, text11.c_str(), &devStatus, 1), QVP02_RC_BAD_ARGUMENT},
+        {"36 characters for any width", QVP02SetField(ix, kIO, 63, text36.c_str(), &devStatus, 1), QVP02_RC_BAD_ARGUMENT},
+        {"print of 38 bytes", QVP02Print(ix, kIO, text36.c_str(), 38, 1), QVP02_RC_BAD_ARGUMENT},
+        {"command 7", QVP02IssueCommand(ix, kIO, 7, 1), QVP02_RC_BAD_COMMAND},
+        {"new address 0", QVP02SetDeviceAddr(ix, kIO, 0, 1), QVP02_RC_BAD_DEVICE},
+        {"null output", QVP02GetField(ix, kIO, 60, nullptr, &devStatus, 1), QVP_RC_NULL_POINTER},
+        {"no handle", QVP02GetField(4, kIO, 60, buffer, &devStatus, 1), QVP_RC_NO_HANDLE},
+        {"nothing pending", QVP02CheckRequest(ix, kIO), QVP02_RC_NOTHING_PENDING},
+        {"nothing to abort", QVP02AbortRequest(ix, kIO), QVP02_RC_NOTHING_PENDING},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.rc, c.expect) << c.what;
+    EXPECT_EQ(sim->log().size(), before) << "refused requests send nothing";
+    const std::string text35(35, 'y');
+    EXPECT_EQ(QVP02SetField(ix, kIO, 63, text35.c_str(), &devStatus, 1), 0) << "35 characters and the zero";
+}
+
+TEST_F(LinkRequests, OpenScansNodesSearchesTheRateAndFails)
+{
+    start({"--sensor", "--baud", "57600"});
+    EXPECT_EQ(open_board(kIO, kIO), QVP02_RC_NO_DEVICE) << "the board listens at another rate";
+    ASSERT_EQ(open_board(kSensor, kIO, true), 0);
+    const auto change = requests("change_baud");
+    ASSERT_EQ(change.size(), 1U) << "the first board found is told the configured rate; the line follows";
+    EXPECT_EQ(qvtest::jq(change[0], "[.to,.baud]"), "[249,115200]");
+    uint16_t numFields = 0;
+    ASSERT_EQ(QVP02GetNumFields(ix, &numFields), 0);
+    EXPECT_EQ(numFields, 300) << "the last board found gives the tables";
+    EXPECT_EQ(read_text(60), "v1.19.00") << "the port ended at the configured rate";
+    EXPECT_EQ(QVP02Open(kHost, 0, kBaud115200, 0, 100, 0, false, nullptr, kIO, kIO, &ix), QVP_RC_PORT_IN_USE);
+    EXPECT_EQ(QVP02Open(kHost, 5, kBaud115200, 0, 100, 0, false, nullptr, kIO, kIO, &ix), QVP_RC_BAD_PORT);
+    EXPECT_EQ(QVP02Open(kHost, 1, 7, 0, 100, 0, false, nullptr, kIO, kIO, &ix), QVP_RC_BAD_BAUD);
+    EXPECT_EQ(QVP02Open(kHost, 1, 0, 0, 100, 0, false, nullptr, 0, kIO, &ix), QVP02_RC_BAD_DEVICE);
+    EXPECT_EQ(QVP02Open(kHost, 1, 0, 0, 99, 0, false, nullptr, kIO, kIO, &ix), QVP_RC_BAD_TIMEOUT);
+}
+
+TEST_F(LinkRequests, SensorBoardTablesComeThroughTheFallbackCode)
+{
+    start({"--sensor"});
+    ASSERT_EQ(open_board(kSensor, kSensor), 0);
+    uint16_t numFields = 0;
+    ASSERT_EQ(QVP02GetNumFields(ix, &numFields), 0);
+    EXPECT_EQ(numFields, 120);
+    const auto tables = requests("field_parameters");
+    ASSERT_GE(tables.size(), 2U);
+    EXPECT_EQ(qvtest::jq(tables[0], "[.code,.reply_status]"), "[122,193]") << "0x7A not served (0x40)";
+    EXPECT_EQ(qvtest::jq(tables[1], ".code"), "123");
+}
+
+TEST_F(LinkRequests, InjectedFaultsGiveTheirResultsAndTheLinkRecovers)
+{
+    start();
+    ASSERT_EQ(open_board(kIO, kIO), 0);
+    uint8_t devStatus = 0;
+    int16_t value = 0;  // field 1 is a signed 16-bit field
+    struct Case {
+        const char* fault;
+        uint8_t expect;
+    };
+    const Case cases[] = {
+        {"fault silent 1", QVP_RC_NO_ANSWER},
+        {"fault badcrc 1", QVP_RC_NO_ANSWER},
+        {"fault wronglen 1", QVP02_RC_BAD_ANSWER},
+        {"fault status 1 0x40", QVP_RC_NOT_SERVED},
+        {"fault status 1 0x20", QVP_RC_DEVICE_STATUS},
+        {"fault status 1 0x10", QVP_RC_NOT_QUEUED},
+        {"fault status 1 0x08", QVP_RC_ABORTED},
+        {"fault status 1 0x04", QVP_RC_QUEUED},
+        {"fault result 1 33", 33},
+        {"fault late 1 250", QVP_RC_NO_ANSWER},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        ASSERT_EQ(sim->command(c.fault), "ok");
+        EXPECT_EQ(QVP02GetField(ix, kIO, 1, &value, &devStatus, 1), c.expect);
+        ASSERT_EQ(sim->command("set 1 -2"), "ok");
+        value = 0;
+        EXPECT_EQ(QVP02GetField(ix, kIO, 1, &value, &devStatus, 1), 0) << "the link recovers";
+        EXPECT_EQ(value, -2) << "and the answer is this request's";
+        ASSERT_EQ(sim->command("set 1 1"), "ok");
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.expect == QVP_RC_NO_ANSWER ? 300 : 0));
+    }
+    ASSERT_EQ(sim->command("fault result 1 113"), "ok");
+    const int16_t v = 5;
+    EXPECT_EQ(QVP02SetField(ix, kIO, 1, &v, &devStatus, 1), 113);
+}
+
+TEST_F(LinkRequests, QueuedAnswersAreWaitedForCheckedOrAborted)
+{
+    start();
+    ASSERT_EQ(open_board(kIO, kIO), 0);
+    uint8_t devStatus = 0;
+    char text[16] = {};
+
+    ASSERT_EQ(sim->command("fault queued 1 2"), "ok");
+    EXPECT_EQ(QVP02GetField(ix, kIO, 60, text, &devStatus, 1), 0) << "mode 1 waits";
+    EXPECT_STREQ(text, "v1.19.00");
+    EXPECT_EQ(requests("check").size(), 3U) << "two checks answered queued, the third final";
+
+    std::memset(text, 0, sizeof text);
+    ASSERT_EQ(sim->command("fault queued 1 0"), "ok");
+    EXPECT_EQ(QVP02GetField(ix, kIO, 60, text, &devStatus, 0), QVP02_RC_QUEUED) << "mode 0 leaves it pending";
+    QVRStatus status{};
+    EXPECT_EQ(QVP02GetStatus(ix, kIO, &status, &devStatus, 1), QVP02_RC_PENDING) << "the device is still pending";
+    EXPECT_EQ(QVP02CheckRequest(ix, kIO), 0);
+    EXPECT_STREQ(text, "v1.19.00") << "the check parsed into the recorded buffer";
+    EXPECT_EQ(QVP02CheckRequest(ix, kIO), QVP02_RC_NOTHING_PENDING);
+
+    ASSERT_EQ(sim->command("fault queued 1 5"), "ok");
+    EXPECT_EQ(QVP02GetField(ix, kIO, 60, text, &devStatus, 2), 39) << "mode 2 aborts; the board ends it with 39";
+    EXPECT_EQ(QVP02GetField(ix, kIO, 60, text, &devStatus, 1), 0) << "the slot is free again";
+
+    static int entries = 0, exits = 0;
+    ASSERT_EQ(sim->command("fault queued 1 1"), "ok");
+    EXPECT_EQ(QVP02MustGetField(ix, kIO, 60, text, &devStatus, [] { ++entries; }, [] { ++exits; }), 0);
+    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(exits, 1);
+
+    ASSERT_EQ(sim->command("fault silent 1"), "ok");
+    EXPECT_EQ(QVP02MustGetField(ix, kIO, 60, text, &devStatus, nullptr, nullptr), 0) << "one lost request is repeated";
+    ASSERT_EQ(sim->command("fault silent 2"), "ok");
+    EXPECT_EQ(QVP02MustGetField(ix, kIO, 60, text, &devStatus, nullptr, nullptr), QVP_RC_NO_ANSWER);
+    ASSERT_EQ(sim->command("fault status 1 0x20"), "ok");
+    EXPECT_EQ(QVP02MustGetField(ix, kIO, 60, text, &devStatus, nullptr, nullptr), QVP_RC_DEVICE_STATUS);
+    EXPECT_EQ(QVP02MustGetField(ix, kIO, 60, text, &devStatus, nullptr, nullptr), 0);
+}
+
+} // namespace

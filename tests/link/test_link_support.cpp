@@ -1,0 +1,215 @@
+#include "test_link_support.h"
+
+#include "qvp_frame.h"
+#include "sandbox_root.h"
+
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace qvtest {
+
+namespace {
+
+// Splits a direction's byte stream into whole frames for any node.
+class Framer {
+public:
+    Framer()
+    {
+        QVPReceiverReset(&rx_);
+        rx_.rxLogData = ring_;
+        rx_.loggingQVPMessages = true;
+        for (unsigned i = 0; i < 256; ++i)
+            all_[i] = static_cast<uint8_t>(i);
+    }
+    // Feeds bytes; returns the frames they completed.
+    std::vector<Bytes> feed(const uint8_t* p, size_t n)
+    {
+        std::vector<Bytes> out;
+        // Node 255 and the list 0-254 together take every address.
+        const QVPAddressFilter any{255, 255, all_};
+        for (size_t i = 0; i < n; ++i) {
+            if (QVPReceiveByte(&rx_, p[i], any))
+                out.emplace_back(ring_, ring_ + rx_.rxLogDataIX);
+        }
+        return out;
+    }
+
+private:
+    QVPReceiver rx_{};
+    uint8_t ring_[QVP_LOG_RING_SIZE];
+    uint8_t all_[256];
+};
+
+long long now_ms()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+Wire::Wire(const std::string& root) : a_(root, "/dev/ttyUSB0"), b_(root, "/dev/ttyUSB1")
+{
+    thread_ = std::thread([this] { run(); });
+}
+
+Wire::~Wire()
+{
+    stop_ = true;
+    thread_.join();
+}
+
+std::vector<Bytes> Wire::frames_to_b()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return toB_;
+}
+
+std::vector<Bytes> Wire::frames_to_a()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return toA_;
+}
+
+void Wire::run()
+{
+    Framer fromA, fromB;
+    std::deque<std::pair<long long, Bytes>> held;
+    while (!stop_) {
+        pollfd fds[2] = {{a_.master(), POLLIN, 0}, {b_.master(), POLLIN, 0}};
+        (void)poll(fds, 2, 5);
+        uint8_t buf[1024];
+        if (fds[0].revents & POLLIN) {
+            const ssize_t n = read(a_.master(), buf, sizeof buf);
+            for (auto& f : fromA.feed(buf, n > 0 ? static_cast<size_t>(n) : 0)) {
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    toB_.push_back(f);
+                }
+                if (dropToB_ > 0) {
+                    --dropToB_;
+                    continue;
+                }
+                b_.send(f);
+            }
+        }
+        if (fds[1].revents & POLLIN) {
+            const ssize_t n = read(b_.master(), buf, sizeof buf);
+            for (auto& f : fromB.feed(buf, n > 0 ? static_cast<size_t>(n) : 0)) {
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    toA_.push_back(f);
+                }
+                if (delayToA_ > 0) {
+                    --delayToA_;
+                    held.emplace_back(now_ms() + delayMs_, f);
+                    continue;
+                }
+                a_.send(f);
+            }
+        }
+        while (!held.empty() && held.front().first <= now_ms()) {
+            a_.send(held.front().second);
+            held.pop_front();
+        }
+    }
+}
+
+BoardSim::BoardSim(const std::string& root, const std::string& device, const std::vector<std::string>& extra)
+    : root_(root)
+{
+    // The simulator is found beside the test program (tests/link in the build
+    // tree), which does not depend on the environment the test runs in.
+    char exe[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    std::string build = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string();
+    for (int up = 0; up < 3 && !build.empty(); ++up)
+        build.erase(build.rfind('/'));
+    const std::string program = build + "/sim/board/board_sim";
+    std::vector<std::string> args{program, "--device", device};
+    args.insert(args.end(), extra.begin(), extra.end());
+    pid_ = fork();
+    if (pid_ == 0) {
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    for (int i = 0; i < 200; ++i) {
+        if (access((root_ + "/var/run/board_sim.sock").c_str(), F_OK) == 0
+            && access((root_ + device).c_str(), F_OK) == 0 && command("ping") == "ok")
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    throw std::runtime_error("board_sim did not come up");
+}
+
+BoardSim::~BoardSim()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+}
+
+std::string BoardSim::command(const std::string& line)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string path = root_ + "/var/run/board_sim.sock";
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    std::string reply;
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        const std::string out = line + "\n";
+        (void)!write(fd, out.data(), out.size());
+        char c;
+        while (read(fd, &c, 1) == 1 && c != '\n')
+            reply += c;
+    }
+    if (fd >= 0)
+        close(fd);
+    return reply;
+}
+
+std::vector<std::string> BoardSim::log()
+{
+    std::ifstream in(root_ + "/var/log/board_sim.jsonl");
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    return lines;
+}
+
+std::vector<std::string> BoardSim::select(const std::string& filter)
+{
+    std::istringstream out(run_capture("jq -c '" + filter + "' " + root_ + "/var/log/board_sim.jsonl"));
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(out, l);)
+        lines.push_back(l);
+    return lines;
+}
+
+std::string jq(const std::string& json, const std::string& filter)
+{
+    const std::string file = "/tmp/qvjq." + std::to_string(getpid());
+    write_file(file, json);
+    std::string out = run_capture("jq -c '" + filter + "' " + file);
+    unlink(file.c_str());
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+} // namespace qvtest
