@@ -1,4 +1,5 @@
-# qv_add_gtest(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
+# qv_add_gtest(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>]
+#              [RESOURCE_LOCK <resource>])
 #
 # One GoogleTest program; every test case becomes its own CTest test and so
 # runs in its own process, which keeps module state from leaking between cases.
@@ -6,7 +7,12 @@
 # and QV_BINARY_DIR (the sandbox tool and the helper programs live there),
 # which the shared test main sets.
 function(qv_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
+  set(lock)
+  if(ARG_RESOURCE_LOCK)
+    # Cases that share one service (the test run's MariaDB server) take turns.
+    set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qv_test_main qv_test_support GTest::gtest Threads::Threads)
   gtest_discover_tests(${name}
@@ -16,6 +22,7 @@ function(qv_add_gtest name)
     # discovery would split an ENVIRONMENT list here.
     PROPERTIES
       LABELS "${ARG_LABELS}"
+      ${lock}
       TIMEOUT 120)
 endfunction()
 
