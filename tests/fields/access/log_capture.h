@@ -1,7 +1,6 @@
-// A link-time stand-in for the message log and the audit log that keeps the
-// parameter and audit lines the field layer writes, so the tests can read
-// them. It defines every function of the two log headers, so the real log
-// objects are never linked into these tests.
+// The field layer's log lines as the real logs wrote them: the tests start
+// the message log and the audit log in their sandbox root and read the files
+// back.
 #pragma once
 
 #include <string>
@@ -9,9 +8,13 @@
 
 namespace logcapture {
 
-// "%s, %s, %s" lines written as parameter messages, oldest first.
+// Opens the message log and starts the audit service under the current root.
+void Start();
+// The texts of the parameter lines of the message log, oldest first.
 std::vector<std::string> ParamLines();
-// Audit lines, as "name, old, new".
+// The texts of the audit lines ("name, old, new"), oldest first. The audit
+// service writes on its own thread, so it is stopped (which writes what is
+// queued) and started again around the read.
 std::vector<std::string> AuditLines();
 
 } // namespace logcapture

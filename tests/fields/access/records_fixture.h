@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "field_access.h"
+#include "log_capture.h"
 #include "persistent_records.h"
 #include "sandbox_root.h"
 
@@ -14,6 +15,7 @@ class ClearedRecords : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        logcapture::Start();
         AccessDBInit();
         (void)ReadActiveDataStructures();
         ClearAll = 0;

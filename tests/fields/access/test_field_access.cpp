@@ -188,22 +188,28 @@ TEST_F(FieldAccess, ConfigurationSettingsAdvanceTheCounterOnlyAfterACommit)
 TEST_F(FieldAccess, LoggedChangesGoToTheMessageLogAndClass3ChangesInCalibrationModeToTheAudit)
 {
     ASSERT_NE(IOBoardDataRW.registerState & REG_CALIBRATION_MODE, 0u);  // a cleared register is unsealed
-    const auto before = logcapture::ParamLines().size();  // Clear All has its own line
+    // Clear All has its own lines in both logs.
+    const auto before = logcapture::ParamLines().size();
+    const auto auditBefore = logcapture::AuditLines().size();
     auto linesSince = [before] {
         const auto lines = logcapture::ParamLines();
         return std::vector<std::string>(lines.begin() + static_cast<long>(before), lines.end());
+    };
+    auto auditSince = [auditBefore] {
+        const auto lines = logcapture::AuditLines();
+        return std::vector<std::string>(lines.begin() + static_cast<long>(auditBefore), lines.end());
     };
     ASSERT_EQ(Write<uint8_t>(32756, 40), 0);
     ASSERT_EQ(Write<uint8_t>(32756, 40), 0);  // unchanged: no line
     ASSERT_EQ(Write<uint8_t>(32723, 0), 0);   // class 3, calibration mode
     ASSERT_EQ(Write<uint8_t>(32742, 3), 0);   // not logged
     EXPECT_EQ(linesSince(), (std::vector<std::string>{"DayBrightness, 95, 40", "BluetoothInUse, 1, 0"}));
-    EXPECT_EQ(logcapture::AuditLines(), (std::vector<std::string>{"BluetoothInUse, 1, 0"}));
+    EXPECT_EQ(auditSince(), (std::vector<std::string>{"BluetoothInUse, 1, 0"}));
 
     IOBoardDataRW.registerState &= ~REG_CALIBRATION_MODE;
     ASSERT_EQ(Write<uint8_t>(32723, 1), 0);
     EXPECT_EQ(linesSince().size(), 3u);
-    EXPECT_EQ(logcapture::AuditLines().size(), 1u);
+    EXPECT_EQ(auditSince().size(), 1u);
 
     // A refused write changes no text and logs nothing, nor does a write to a
     // damaged record, which reads the same failure before and after.

@@ -1,6 +1,8 @@
 // The headless harness: key scripts, PNG and tree dumps.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <unistd.h>
 
 #include "gui_harness.h"
@@ -110,6 +112,7 @@ TEST(KitHarness, TheFrameBufferFileIsMappedUnderTheSandboxRoot)
 {
     qvtest::SandboxRoot root;
     std::string error;
+    std::remove(root.at("/dev/fb0").c_str()); // the sandbox makes one; start without
     EXPECT_EQ(Graphics::FrameBufferDisplay::Open("/dev/fb0", &error), nullptr);
     EXPECT_EQ(error.rfind("cannot open /dev/fb0", 0), 0u) << error;
     std::system(("mkdir -p " + root.at("/dev") + " && : > " + root.at("/dev/fb0")).c_str());
