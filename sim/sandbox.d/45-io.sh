@@ -6,19 +6,19 @@
 # pseudo-terminal lives only as long as the process that holds it.
 mkdir -p "$ROOT/dev/block" "$ROOT/sys/class/block" "$ROOT/media" "$ROOT/home/user/Import" "$ROOT/home/user/Export"
 
-sysfs_file() { # path initial-content
+qv_io_file() { # path initial-content
   if [ ! -e "$1" ]; then
     mkdir -p "$(dirname "$1")"
     printf '%s' "$2" > "$1"
   fi
 }
 
-sysfs_file "$ROOT/sys/class/gpio/export" ""
+qv_io_file "$ROOT/sys/class/gpio/export" ""
 # Line 140 enables the switch circuit; the switch (142) reads high while it
 # is inactive, and power is good (146).
 for line in 140:0 142:1 146:1; do
-  sysfs_file "$ROOT/sys/class/gpio/gpio${line%:*}/direction" "in"
-  sysfs_file "$ROOT/sys/class/gpio/gpio${line%:*}/value" "${line#*:}"
+  qv_io_file "$ROOT/sys/class/gpio/gpio${line%:*}/direction" "in"
+  qv_io_file "$ROOT/sys/class/gpio/gpio${line%:*}/value" "${line#*:}"
 done
-sysfs_file "$ROOT/sys/class/leds/kypdled/brightness" "0"
-sysfs_file "$ROOT/sys/class/leds/kypdled/max_brightness" "255"
+qv_io_file "$ROOT/sys/class/leds/kypdled/brightness" "0"
+qv_io_file "$ROOT/sys/class/leds/kypdled/max_brightness" "255"

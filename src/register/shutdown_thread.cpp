@@ -1,0 +1,168 @@
+// The staged shutdown. The thread waits for the start-up to complete (at
+// most 4 s, so a signal that arrives during start-up is taken only then),
+// then for SIGTERM or SIGINT, and stops the modules in order while the main
+// loop reaches its safe point; the red LED shows how far it got. The process
+// ends here with status 0.
+#include "kd7000.h"
+#include "kd7000_private.h"
+
+#include "audit_log.h"
+#include "connectivity_stub.h"
+#include "drivers_stub.h"
+#include "lcd_driver.h"
+#include "link_stub.h"
+#include "message_log.h"
+#include "qv_path.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr long kStartupWaitMs = 4000;
+constexpr long kMainLoopSafeWaitMs = 3000;
+constexpr long kDatabaseStopWaitMs = 2000;
+constexpr uint16_t kShutdownPortDelay = 10;
+
+constexpr const char* kRedLed = "/sys/class/leds/red/brightness";
+constexpr const char* kMaxBrightnessFile = "/sys/class/backlight/backlight/max_brightness";
+constexpr const char* kBrightnessFile = "/sys/class/backlight/backlight/brightness";
+
+// The red LED's brightness file, open for the whole shutdown.
+class RedLed {
+public:
+    RedLed()
+        : fd_(::open(qv_path(kRedLed).c_str(), O_WRONLY | O_CLOEXEC))
+    {
+        if (fd_ < 0)
+            std::printf("Error: Could not open %s\n\r", kRedLed);
+    }
+    ~RedLed() { close(); }
+    RedLed(const RedLed&) = delete;
+    RedLed& operator=(const RedLed&) = delete;
+
+    // A sysfs attribute takes each write whole from offset 0; a plain file
+    // standing in for it is cut to the value, so it holds the last one.
+    void show(const char* value)
+    {
+        if (fd_ < 0)
+            return;
+        const size_t size = std::strlen(value);
+        (void)!::pwrite(fd_, value, size, 0);
+        struct stat st{};
+        if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode))
+            (void)!::ftruncate(fd_, static_cast<off_t>(size));
+    }
+    void close()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+// The driver's backlight call ends the program when a backlight file is
+// missing; in the middle of a shutdown that would cut the saving of the
+// records short, so a missing file is reported and the step skipped.
+void backlight_off()
+{
+    if (::access(qv_path(kMaxBrightnessFile).c_str(), R_OK) != 0) {
+        std::printf("Could not open %s\n", kMaxBrightnessFile);
+        return;
+    }
+    if (::access(qv_path(kBrightnessFile).c_str(), W_OK) != 0) {
+        std::printf("Could not open %s\n", kBrightnessFile);
+        return;
+    }
+    lcd_backlight_brightness(0);
+}
+
+int wait_for_shutdown_signal()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    for (;;) {
+        siginfo_t info{};
+        const int signal = sigwaitinfo(&set, &info);
+        if (signal > 0)
+            return signal;
+        message_log_add_debug_printf(__FILE__, __LINE__, __func__, "sigwaitinfo() returned error %d", errno);
+    }
+}
+
+} // namespace
+
+void* ShutdownThread(void*)
+{
+    if (qv_event_timed_wait(&KD7000StateEvent, KD7000_STARTUP_COMPLETE, QV_EVENT_WAIT_ANY, kStartupWaitMs) == 0)
+        message_log_add_debug_printf(__FILE__, __LINE__, __func__, "Event KD7000StartupComplete timed out.");
+
+    const int signal = wait_for_shutdown_signal();
+    message_log_add_system_printf("SIGNAL %d", signal);
+    qv_event_setbits(&KD7000StateEvent, KD7000_SHUTDOWN_REQUESTED);
+    message_log_add_debug_printf(__FILE__, __LINE__, __func__, "Starting KD7000 Shutdown.");
+    std::printf("\nStarting KD7000 Shutdown...\n");
+    DisplayActiveThreads();
+
+    RedLed led;
+    led.show("255");
+    backlight_off();
+
+    (void)qv_event_timed_wait(&KD7000StateEvent, KD7000_MAIN_LOOP_SAFE, QV_EVENT_WAIT_ANY, kMainLoopSafeWaitMs);
+
+    http_shutdown();
+    SerialPortShutdownDelay = kShutdownPortDelay;
+    ShutdownCANCommunication();
+    led.show("205");
+
+    ShutdownServices();
+    (void)wm_switch_shutdown();
+    led.show("155");
+
+    audit_log_shutdown();
+    dp_log_shutdown();
+    water_log_shutdown();
+    smart_log_shutdown();
+    led.show("105");
+
+    keypad_shutdown();
+    if (runSolo) {
+        LCDBacklight(0);
+        WriteFrameBufferBlank("1");
+    }
+    led.show("55");
+
+    (void)ShutdownQVP02IOThread();
+    message_log_add_debug_printf(__FILE__, __LINE__, __func__, "KD7000 Shutdown Complete.");
+    message_log_shutdown();
+    std::printf("KD7000 Shutdown Complete.\n");
+    DisplayActiveThreads();
+
+    if (curlRC == 0)
+        curl_global_cleanup();
+    led.show("0");
+    led.close();
+
+    os_notifications_shutdown();
+
+    qv_event_setbits(&KD7000StateEvent, KD7000_SHUTDOWN_THREAD_DONE);
+    (void)qv_event_timed_wait(&KD7000StateEvent, KD7000_DATABASE_STOPPED, QV_EVENT_WAIT_ANY, kDatabaseStopWaitMs);
+
+    // The main loop and other threads are still alive: static destructors
+    // must not run under them, so the process ends without them. The logs
+    // write through at every line; only the console needs a flush.
+    std::fflush(stdout);
+    _exit(0);
+}

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The factory configuration chooses the start: a missing file or one without
+# a state line runs the factory test menu, the keypad and CAN test states
+# their testers (none of which returns to the normal start), "STATE=NO TEST"
+# the register.
+. "$(dirname "$0")/kd7000_lib.sh"
+
+config=$ROOT/root/Config/FactoryConfig
+cases=(
+  "<missing>|TestMenu"
+  "# no state here|TestMenu"
+  "STATE=FACTORY TEST|TestMenu"
+  "STATE=KEYPAD TEST|TestKeypad 2"
+  "STATE=CAN TEST|TestCANBus 2"
+  "SERIAL=42\nSTATE=CAN TEST\n|TestCANBus 2"
+)
+for c in "${cases[@]}"; do
+  content=${c%%|*}; expected=${c#*|}
+  rm -f "$config" "$ROOT/var/log/kd7000_stubs.log" "$ROOT/var/log/kd7000_passes"
+  [ "$content" = "<missing>" ] || printf "$content\n" >"$config"
+  kd_start -c
+  wait_for 5 traced "$expected" || fail "'$content': $expected was not run"
+  sleep 0.3
+  started && fail "'$content': the register started after $expected"
+  traced AccessDBInit && fail "'$content': the normal start went on"
+  kill -KILL "$KD_PID"; wait "$KD_PID" 2>/dev/null || true; KD_PID=
+done
+
+rm -f "$ROOT/var/log/kd7000_stubs.log"
+printf 'STATE=NO TEST\n' >"$config"
+kd_start -c
+wait_for 5 started || fail "STATE=NO TEST: the register did not start"
+grep -q "^Test" "$ROOT/var/log/kd7000_stubs.log" && fail "STATE=NO TEST ran a factory test"
+kd_stop TERM 5
+[ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
+echo ok

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Start-up and staged shutdown of the stand-alone register: display files,
+# main-loop pace, watchdog credit, console lines and exit status, for SIGTERM
+# and SIGINT; and a run without "-c" that leaves the display alone.
+. "$(dirname "$0")/kd7000_lib.sh"
+
+for sig in TERM INT; do
+  rm -f "$ROOT/var/log/kd7000_passes" "$ROOT/var/log/kd7000_stubs.log" "$ROOT/mnt/ramdisk/Watchdog"
+  printf '1' >"$ROOT/sys/class/graphics/fb0/blank"
+  kd_start -c
+  wait_for 5 started || fail "main loop did not start"
+  expect_file /sys/class/graphics/fb0/blank 0
+  expect_file /sys/class/backlight/backlight/brightness 07
+
+  # The stand-in register-state pass reports its count every 20 passes:
+  # from one report to the one 40 passes later takes 2 s at a 50 ms pace.
+  p0=$(cat "$ROOT/var/log/kd7000_passes")
+  wait_for 3 grep -qvx "$p0" "$ROOT/var/log/kd7000_passes" || fail "pass count stands still"
+  t0=$(date +%s%N); p0=$(cat "$ROOT/var/log/kd7000_passes")
+  wait_for 4 grep -qx "$((p0 + 40))" "$ROOT/var/log/kd7000_passes" || fail "no 40 passes in 4 s"
+  t1=$(date +%s%N)
+  pass_ms=$(( (t1 - t0) / 40000000 ))
+  [ "$pass_ms" -ge 45 ] && [ "$pass_ms" -le 65 ] || fail "a main-loop pass took $pass_ms ms, expected about 50"
+
+  credit=$(od -An -tu4 "$ROOT/mnt/ramdisk/Watchdog" | tr -d ' ')
+  [ "$credit" = 5000 ] || fail "watchdog credit $credit, expected 5000"
+
+  kd_stop "$sig" 5
+  [ "$KD_STATUS" = 0 ] || fail "SIG$sig: exit status $KD_STATUS"
+  grep -qx "Starting KD7000 Shutdown..." "$CONSOLE" || fail "no start line of the shutdown"
+  grep -qx "KD7000 Shutdown Complete." "$CONSOLE" || fail "no end line of the shutdown"
+  [ "$(grep -n 'Starting KD7000 Shutdown' "$CONSOLE" | cut -d: -f1)" -lt \
+    "$(grep -n 'KD7000 Shutdown Complete' "$CONSOLE" | cut -d: -f1)" ] || fail "shutdown lines out of order"
+  expect_file /sys/class/leds/red/brightness 0
+  expect_file /sys/class/backlight/backlight/brightness 00
+  expect_file /sys/class/graphics/fb0/blank 1
+  # The main loop's side of the handshake ran: safe point, database stop.
+  traced CheckForShutdown || fail "the main loop never saw the shutdown request"
+  traced StopDatabase || fail "the database was not stopped"
+  traced "ShutdownServices 10" || fail "port services not stopped with the shutdown bound"
+  echo "SIG$sig: stopped in $KD_STOP_MS ms, a main-loop pass takes $pass_ms ms"
+done
+
+# Without "-c" the display is neither unblanked nor blanked.
+printf 'X' >"$ROOT/sys/class/graphics/fb0/blank"
+printf '03' >"$ROOT/sys/class/backlight/backlight/brightness"
+kd_start
+wait_for 5 started || fail "main loop did not start"
+expect_file /sys/class/graphics/fb0/blank X
+expect_file /sys/class/backlight/backlight/brightness 03
+kd_stop TERM 5
+[ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
+expect_file /sys/class/graphics/fb0/blank X
+# The shutdown switches the backlight off through the driver in either case.
+expect_file /sys/class/backlight/backlight/brightness 00
+echo "ok"
