@@ -23,7 +23,7 @@ protected:
         const std::string path = qvtest::source_dir() + "/sim/fakebin:" + std::getenv("PATH");
         setenv("PATH", path.c_str(), 1);
         make_log("Trans_Log", "20260105.log");
-        make_log("Message_Log", "Message_Log.log");
+        make_log("Message_Log", "Message_Log.log.1");
         make_log("Audit_Log", "Audit_Log.log");
     }
     void make_log(const std::string& folder, const std::string& file)
@@ -43,7 +43,7 @@ TEST_F(RemovableDrive, ExportLeavesTheLogFoldersOnTheStick)
     make_stick();
     ASSERT_EQ(ExportLogFiles(REMOVABLE_DRIVE_USB, LOG_SELECT_TRANS | LOG_SELECT_MESSAGE | LOG_SELECT_AUDIT), 0);
     EXPECT_EQ(qvtest::read_file(root.at("/dev/sda1/Export/Trans_Log/20260105.log")), "Trans_Log lines\n");
-    EXPECT_TRUE(fs::exists(root.at("/dev/sda1/Export/Message_Log/Message_Log.log")));
+    EXPECT_TRUE(fs::exists(root.at("/dev/sda1/Export/Message_Log/Message_Log.log.1")));
     EXPECT_TRUE(fs::exists(root.at("/dev/sda1/Export/Audit_Log/Audit_Log.log")));
     // Unmounted and its folder removed afterwards.
     EXPECT_EQ(mounts(), "");
@@ -58,11 +58,14 @@ TEST_F(RemovableDrive, ExportLeavesTheLogFoldersOnTheStick)
 TEST_F(RemovableDrive, FailedCopyIsReportedAndTheStickStillUnmounted)
 {
     make_stick();
-    // No water log exists: its copy fails, and the smart-pump copy after it
-    // is not tried.
+    make_log("Water_Log", "Water_Log.log");
     make_log("Smart_Log", "Smart_Log.log");
+    // A file on the stick stands where the water log's folder must go: that
+    // copy fails, and the smart-pump copy after it is not tried.
+    fs::create_directories(root.at("/dev/sda1/Export"));
+    qvtest::write_file(root.at("/dev/sda1/Export/Water_Log"), "in the way");
     EXPECT_EQ(ExportLogFiles(REMOVABLE_DRIVE_USB, LOG_SELECT_TRANS | LOG_SELECT_WATER | LOG_SELECT_SMART), 212);
-    EXPECT_TRUE(fs::exists(root.at("/dev/sda1/Export/Trans_Log")));
+    EXPECT_TRUE(fs::exists(root.at("/dev/sda1/Export/Trans_Log/20260105.log")));
     EXPECT_FALSE(fs::exists(root.at("/dev/sda1/Export/Smart_Log")));
     EXPECT_EQ(mounts(), "");
 }
@@ -84,7 +87,7 @@ TEST_F(RemovableDrive, SdCardUsesItsOwnDevice)
 {
     make_stick("mmcblk1p1");
     ASSERT_EQ(ExportLogFiles(REMOVABLE_DRIVE_SD, LOG_SELECT_MESSAGE), 0);
-    EXPECT_TRUE(fs::exists(root.at("/dev/mmcblk1p1/Export/Message_Log/Message_Log.log")));
+    EXPECT_TRUE(fs::exists(root.at("/dev/mmcblk1p1/Export/Message_Log/Message_Log.log.1")));
 }
 
 // With the watch running and reporting sdb1, the stick is mounted on
@@ -118,17 +121,19 @@ TEST_F(RemovableDrive, ImportReplacesTheImportFolder)
     EXPECT_EQ(ImportKD7000UpgradeFiles(REMOVABLE_DRIVE_USB), 212); // no Import folder on the stick
 }
 
+// The logs restarted after a delete may make fresh, empty folders; the
+// files that were there must be gone.
 TEST_F(RemovableDrive, DeleteNeverTouchesTheAuditLog)
 {
     make_log("Water_Log", "w.log");
     EXPECT_EQ(DeleteLogFiles(LOG_SELECT_AUDIT), 0);
-    EXPECT_TRUE(fs::exists(root.at("/root/Audit_Log")));
+    EXPECT_TRUE(fs::exists(root.at("/root/Audit_Log/Audit_Log.log")));
     EXPECT_EQ(DeleteLogFiles(LOG_SELECT_TRANS | LOG_SELECT_AUDIT), 0);
-    EXPECT_FALSE(fs::exists(root.at("/root/Trans_Log")));
-    EXPECT_TRUE(fs::exists(root.at("/root/Message_Log")));
+    EXPECT_FALSE(fs::exists(root.at("/root/Trans_Log/20260105.log")));
+    EXPECT_TRUE(fs::exists(root.at("/root/Message_Log/Message_Log.log.1")));
     EXPECT_EQ(DeleteLogFiles(0x3F), 0);
-    EXPECT_FALSE(fs::exists(root.at("/root/Message_Log")));
-    EXPECT_FALSE(fs::exists(root.at("/root/Water_Log")));
+    EXPECT_FALSE(fs::exists(root.at("/root/Message_Log/Message_Log.log.1")));
+    EXPECT_FALSE(fs::exists(root.at("/root/Water_Log/w.log")));
     EXPECT_TRUE(fs::exists(root.at("/root/Audit_Log/Audit_Log.log")));
 }
 
