@@ -1,0 +1,25 @@
+#include "sysfs_file.h"
+
+#include "message_log.h"
+#include "qv_path.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+void sysfs_panic_open(const char* file, unsigned line, const char* function, const char* logicalPath)
+{
+    (void)message_log_add_error_printf(file, line, function, "Panic: Could not open %s", logicalPath);
+    std::fflush(nullptr);
+    _exit(1);
+}
+
+void sysfs_write_or_panic(const char* file, unsigned line, const char* function, const char* logicalPath,
+                          std::string_view text)
+{
+    const int fd = ::open(qv_path(logicalPath).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        sysfs_panic_open(file, line, function, logicalPath);
+    (void)!::write(fd, text.data(), text.size());
+    ::close(fd);
+}

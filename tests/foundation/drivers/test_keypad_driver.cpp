@@ -1,0 +1,269 @@
+// The keypad driver against keypad_sim: frames go through a real
+// pseudo-terminal linked at /dev/ttymxc2 inside a sandbox root.
+#include "keypad_driver.h"
+
+#include "qv_ticks.h"
+#include "sandbox_root.h"
+#include "sim_process.h"
+
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::unique_ptr<qvtest::SimProcess> start_sim(const qvtest::SandboxRoot& root, const std::string& heartbeatMs = "0",
+                                              const std::string& boot = "none")
+{
+    return std::make_unique<qvtest::SimProcess>(
+        std::vector<std::string>{KEYPAD_SIM_PROGRAM, "--root", root.path(), "--heartbeat",
+                                 heartbeatMs, "--boot", boot},
+        "ready ");
+}
+
+// Takes key events until `count` arrived or `timeout` passed.
+std::vector<int> take_events(size_t count, std::chrono::milliseconds timeout = 3s)
+{
+    std::vector<int> events;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (events.size() < count && std::chrono::steady_clock::now() < deadline) {
+        const int event = keypad_get_keypress();
+        if (event != 0)
+            events.push_back(event);
+        else
+            std::this_thread::sleep_for(5ms);
+    }
+    return events;
+}
+
+// Calls keypad_get_keypress until check() holds or 3 s passed.
+template <typename Check>
+bool poll_until(Check check)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        (void)keypad_get_keypress();
+        if (check())
+            return true;
+        std::this_thread::sleep_for(5ms);
+    }
+    return false;
+}
+
+class KeypadDriver : public ::testing::Test {
+protected:
+    void TearDown() override { keypad_shutdown(); }
+    qvtest::SandboxRoot root;
+};
+
+TEST_F(KeypadDriver, FramesBecomePressesAndReleasesOnAConfiguredLine)
+{
+    auto sim = start_sim(root);
+    ASSERT_EQ(keypad_start(), 0u);
+    EXPECT_EQ(qvtest::read_file(root.at("/sys/class/leds/kypdled/brightness")), "255");
+
+    // 0x19 0xE6 is the press of Ok, 0x99 0x66 its release; letters and digits
+    // are their own codes.
+    ASSERT_EQ(sim->command("raw 19 E6 99 66"), "ok");
+    EXPECT_EQ(take_events(2), (std::vector<int>{25, 153}));
+    ASSERT_EQ(sim->command("text A7"), "ok");
+    ASSERT_EQ(sim->command("key fn1"), "ok");
+    EXPECT_EQ(take_events(6), (std::vector<int>{'A', 'A' + 128, '7', '7' + 128, 16, 16 + 128}));
+
+    // The driver set the line to 9600 8N1 raw without flow control.
+    EXPECT_EQ(sim->command("settings"),
+              "speed=9600 csize=8 parenb=0 cstopb=0 crtscts=0 clocal=1 icanon=0 echo=0 ixon=0 vmin=1 vtime=0");
+    EXPECT_GT(keypad_get_rx_receive_count(), 0u);
+
+    keypad_backlight_disable();
+    EXPECT_EQ(qvtest::read_file(root.at("/sys/class/leds/kypdled/brightness")), "0");
+}
+
+TEST_F(KeypadDriver, PressOnlyReaderSkipsReleases)
+{
+    auto sim = start_sim(root);
+    ASSERT_EQ(keypad_start(), 0u);
+    ASSERT_EQ(sim->command("release ok"), "ok");
+    ASSERT_EQ(sim->command("press down"), "ok");
+    int key = 0;
+    for (int i = 0; i < 300 && key == 0; ++i, std::this_thread::sleep_for(10ms))
+        key = keypad_get_keypress_only();
+    EXPECT_EQ(key, 22);
+    EXPECT_FALSE(keypad_kbhit());
+}
+
+TEST_F(KeypadDriver, BadComplementAndHalfFramesResynchronise)
+{
+    auto sim = start_sim(root);
+    ASSERT_EQ(keypad_start(), 0u);
+
+    // A wrong second byte starts the next frame: 0x19 0x19 0xE6 is one
+    // checksum error and then the press of Ok.
+    ASSERT_EQ(sim->command("raw 19 19 E6"), "ok");
+    EXPECT_EQ(take_events(1), std::vector<int>{25});
+    EXPECT_EQ(keypad_get_checksum_errors(), 1u);
+
+    // A lone byte followed by silence is dropped: with it kept, 0x41 0xBE
+    // would read as the press of 'A'.
+    ASSERT_EQ(sim->command("raw 41"), "ok");
+    std::this_thread::sleep_for(700ms);
+    ASSERT_EQ(sim->command("raw BE 19 E6"), "ok");
+    EXPECT_EQ(take_events(1), std::vector<int>{25});
+    EXPECT_FALSE(keypad_kbhit());
+    EXPECT_EQ(keypad_get_checksum_errors(), 2u);
+
+    // After a burst of garbage the next real key still comes through.
+    ASSERT_EQ(sim->command("garbage 500"), "ok");
+    ASSERT_EQ(sim->command("key ok"), "ok");
+    std::this_thread::sleep_for(200ms);
+    std::vector<int> events = take_events(64, 1s);
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[events.size() - 2], 25);
+    EXPECT_EQ(events.back(), 153);
+    EXPECT_GT(keypad_get_checksum_errors(), 2u);
+}
+
+TEST_F(KeypadDriver, HeartbeatsAndBootReportsAreCounted)
+{
+    auto sim = start_sim(root, "0", "por");
+    ASSERT_EQ(keypad_start(), 0u);
+    ASSERT_EQ(sim->command("boot wdt"), "ok");
+    ASSERT_EQ(sim->command("boot wdt"), "ok");
+    ASSERT_EQ(sim->command("version 7"), "ok");
+    ASSERT_EQ(sim->command("heartbeat once"), "ok");
+    ASSERT_EQ(sim->command("raw 05 FA"), "ok"); // a heartbeat of version 5
+    EXPECT_TRUE(poll_until([] { return keypad_get_heartbeat_count() == 2; }));
+    EXPECT_EQ(keypad_get_firmware_version(), 5u);
+    EXPECT_EQ(keypad_get_por_bootup_count(), 1u);
+    EXPECT_EQ(keypad_get_wdt_bootup_count(), 2u);
+    EXPECT_EQ(keypad_get_bor_bootup_count(), 0u);
+    EXPECT_EQ(keypad_get_swe_bootup_count(), 0u);
+    EXPECT_EQ(keypad_get_checksum_errors(), 0u);
+    EXPECT_FALSE(keypad_kbhit());
+}
+
+// The heartbeat time-out runs on the tick module's clock, stepped here.
+std::atomic<long long> g_fakeNs{0};
+void fake_clock(long long* seconds, long* nanoseconds)
+{
+    *seconds = g_fakeNs / 1000000000;
+    *nanoseconds = static_cast<long>(g_fakeNs % 1000000000);
+}
+
+class KeypadDriverOnTestClock : public KeypadDriver {
+protected:
+    void SetUp() override
+    {
+        long long s;
+        long ns;
+        qv_ticks_monotonic_now(&s, &ns);
+        g_fakeNs = s * 1000000000 + ns;
+        qv_ticks_set_clock(fake_clock);
+    }
+    void TearDown() override
+    {
+        KeypadDriver::TearDown();
+        qv_ticks_set_clock(nullptr);
+    }
+    static void advance(long long ms) { g_fakeNs += ms * 1000000; }
+};
+
+TEST_F(KeypadDriverOnTestClock, SilentKeypadIsReportedUntilItTalksAgain)
+{
+    auto sim = start_sim(root);
+    ASSERT_EQ(keypad_start(), 0u);
+    // Four seconds without a heartbeat, polled every 50 ms as the main loop
+    // does: one report for each 1.5 s of silence.
+    for (int i = 0; i < 80; ++i) {
+        advance(50);
+        (void)keypad_get_keypress();
+    }
+    EXPECT_EQ(keypad_get_missed_heartbeat_count(), 2u);
+
+    // The keypad talks again: its heartbeat restarts the time-out.
+    ASSERT_EQ(sim->command("heartbeat once"), "ok");
+    ASSERT_TRUE(poll_until([] { return keypad_get_heartbeat_count() == 1; }));
+    advance(1400);
+    (void)keypad_get_keypress();
+    EXPECT_EQ(keypad_get_missed_heartbeat_count(), 2u);
+    advance(200);
+    (void)keypad_get_keypress();
+    EXPECT_EQ(keypad_get_missed_heartbeat_count(), 3u);
+}
+
+TEST_F(KeypadDriverOnTestClock, MinutesSinceTheLastPress)
+{
+    auto sim = start_sim(root);
+    ASSERT_EQ(keypad_start(), 0u);
+    ASSERT_EQ(sim->command("key ok"), "ok");
+    ASSERT_EQ(take_events(2).size(), 2u);
+    advance(120000);
+    EXPECT_DOUBLE_EQ(keypad_min_since_press(), 2.0);
+    // A release alone does not count as a press.
+    ASSERT_EQ(sim->command("release ok"), "ok");
+    ASSERT_EQ(take_events(1).size(), 1u);
+    EXPECT_DOUBLE_EQ(keypad_min_since_press(), 2.0);
+    ASSERT_EQ(sim->command("press ok"), "ok");
+    ASSERT_EQ(take_events(1).size(), 1u);
+    EXPECT_DOUBLE_EQ(keypad_min_since_press(), 0.0);
+}
+
+TEST_F(KeypadDriver, FullRingDropsTheNewestEvents)
+{
+    auto sim = start_sim(root);
+    ASSERT_EQ(keypad_start(), 0u);
+    // 70 presses with nobody reading: the ring keeps the first 63 (one slot
+    // always stays free) and drops the rest instead of losing them all.
+    for (int code = 32; code < 32 + 70; ++code)
+        ASSERT_EQ(sim->command("press " + std::to_string(code)), "ok");
+    std::this_thread::sleep_for(300ms);
+    const std::vector<int> events = take_events(70, 500ms);
+    ASSERT_EQ(events.size(), 63u);
+    for (size_t i = 0; i < events.size(); ++i)
+        EXPECT_EQ(events[i], 32 + static_cast<int>(i));
+}
+
+TEST_F(KeypadDriver, SecondStartIsRefused)
+{
+    auto sim = start_sim(root);
+    ASSERT_EQ(keypad_start(), 0u);
+    EXPECT_EQ(keypad_start(), 1u);
+}
+
+TEST_F(KeypadDriver, ShutdownIsPromptWhileThePortIsMissing)
+{
+    ASSERT_EQ(keypad_start(), 0u); // no simulator: the thread waits to retry
+    std::this_thread::sleep_for(100ms);
+    const auto begin = std::chrono::steady_clock::now();
+    keypad_shutdown();
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 1s);
+}
+
+TEST_F(KeypadDriver, KeypadThatGoesAwayIsReopened)
+{
+    auto first = start_sim(root);
+    ASSERT_EQ(keypad_start(), 0u);
+    ASSERT_EQ(first->command("key ok"), "ok");
+    ASSERT_EQ(take_events(2).size(), 2u);
+
+    // The controller's line hangs up; a new one appears at the same node and
+    // the driver finds it on its next attempt, 10 s later.
+    first->stop();
+    auto second = start_sim(root);
+    ASSERT_EQ(second->command("key up"), "ok");
+    EXPECT_EQ(take_events(2, 13s), (std::vector<int>{21, 21 + 128}));
+}
+
+TEST(KeypadBacklight, MissingLedFileEndsTheProcess)
+{
+    qvtest::SandboxRoot root;
+    ASSERT_EQ(std::remove(root.at("/sys/class/leds/kypdled/brightness").c_str()), 0);
+    EXPECT_EXIT(keypad_backlight_enable(), ::testing::ExitedWithCode(1), "");
+}
+
+} // namespace
