@@ -25,6 +25,7 @@
 #include "message_log.h"
 #include "persistent_records.h"
 #include "qv_path.h"
+#include "unique_fd.h"
 
 const char QVRKxDBPath[] = "/var/ramdisk-backup";
 const char QVRKxDBRAMPath[] = "/mnt/ramdisk";
@@ -39,27 +40,6 @@ namespace {
 
 constexpr uint8_t RAM_DISK = 1;
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { close(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-    // Closes now and reports whether the close succeeded.
-    bool close()
-    {
-        if (fd_ < 0)
-            return true;
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc == 0;
-    }
-
-private:
-    int fd_;
-};
 
 // The three file names of one drive, logical (for messages) and mapped.
 struct ImagePaths {
@@ -78,20 +58,6 @@ struct ImagePaths {
     }
 };
 
-bool write_all(int fd, const void* data, std::size_t size)
-{
-    const auto* p = static_cast<const uint8_t*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
 
 std::size_t read_all(int fd, void* data, std::size_t size)
 {
@@ -110,8 +76,8 @@ std::size_t read_all(int fd, void* data, std::size_t size)
 
 void sync_dir(const std::string& dir)
 {
-    Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY));
-    if (fd.ok())
+    UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY));
+    if (fd)
         (void)::fsync(fd.get());
 }
 
@@ -125,8 +91,8 @@ bool rename_synced(const std::string& from, const std::string& to, const std::st
 // Writes a whole file and syncs it; a file left incomplete is removed.
 bool write_file_synced(const char* path, const void* data, std::size_t size)
 {
-    Fd fd(::open(path, O_RDWR | O_CREAT | O_TRUNC, 0644));
-    if (!fd.ok())
+    UniqueFd fd(::open(path, O_RDWR | O_CREAT | O_TRUNC, 0644));
+    if (!fd)
         return false;
     const bool ok = write_all(fd.get(), data, size) && ::fsync(fd.get()) == 0;
     if (!fd.close() || !ok) {
@@ -180,8 +146,8 @@ bool CreateQVRKxCalBINFile(bool sourceExists, const char* source, const char* pa
         return false;
     if (sourceExists && source) {
         auto image = std::make_unique<uint8_t[]>(QVRKX_CAL_FILE_SIZE);
-        Fd in(::open(source, O_RDONLY));
-        if (in.ok() && read_all(in.get(), image.get(), QVRKX_CAL_FILE_SIZE) == QVRKX_CAL_FILE_SIZE &&
+        UniqueFd in(::open(source, O_RDONLY));
+        if (in && read_all(in.get(), image.get(), QVRKX_CAL_FILE_SIZE) == QVRKX_CAL_FILE_SIZE &&
             write_file_synced(path, image.get(), QVRKX_CAL_FILE_SIZE))
             return true;
     }
@@ -211,8 +177,8 @@ void ReadCalibrationData(uint8_t drive)
             make_missing_files(p, tmp, bin);
         }
 
-        Fd fd(::open(p.bin.c_str(), O_RDONLY));
-        if (!fd.ok()) {
+        UniqueFd fd(::open(p.bin.c_str(), O_RDONLY));
+        if (!fd) {
             RECORDS_WARNING("WARNING! Unable to open the QVR.Kx calibration file, %s.", p.binLogical.c_str());
         } else {
             complete = read_all(fd.get(), &NVSRAM, QVRKX_CAL_FILE_SIZE) == QVRKX_CAL_FILE_SIZE;
@@ -255,8 +221,8 @@ void WriteCalibrationData(uint8_t drive)
 
     bool good = false;
     {
-        Fd fd(::open(p.tmp.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644));
-        if (!fd.ok()) {
+        UniqueFd fd(::open(p.tmp.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644));
+        if (!fd) {
             RECORDS_WARNING("WARNING! Unable to create/open the QVR.Kx parameter file, %s.", p.tmpLogical.c_str());
         } else {
             good = write_all(fd.get(), &NVSRAM, QVRKX_CAL_FILE_SIZE);

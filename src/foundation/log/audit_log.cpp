@@ -6,6 +6,7 @@
 #include "log_service.h"
 #include "log_text.h"
 #include "qv_path.h"
+#include "unique_fd.h"
 
 #include <array>
 #include <cerrno>
@@ -26,27 +27,6 @@ constexpr const char* kAuditSidecar = "/root/Audit_Log/Audit_Log.md5";
 constexpr unsigned long kKeptLines = 1000;
 constexpr size_t kPurgePiece = 48010;
 
-class Fd {
-public:
-    explicit Fd(int fd)
-        : fd_(fd)
-    {
-    }
-    ~Fd() { close(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-    void close()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
 
 ssize_t read_piece(int fd, char* buffer, size_t size)
 {
@@ -57,19 +37,6 @@ ssize_t read_piece(int fd, char* buffer, size_t size)
     return n;
 }
 
-bool write_all(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 // Counts the line ends of an open file; -1 when a read fails.
 long count_lines(int fd)
@@ -111,8 +78,8 @@ bool copy_tail(int from, int to, long skip)
 // is its tail. Returns 0 or 1.
 unsigned trim()
 {
-    Fd log(::open(qv_path(kAuditFile).c_str(), O_RDONLY | O_CLOEXEC));
-    if (!log.ok())
+    UniqueFd log(::open(qv_path(kAuditFile).c_str(), O_RDONLY | O_CLOEXEC));
+    if (!log)
         return 1;
     const long lines = count_lines(log.get());
     log.close();
@@ -126,12 +93,12 @@ unsigned trim()
     (void)::unlink(backupPath.c_str());
     if (::rename(logPath.c_str(), backupPath.c_str()) != 0)
         return 1;
-    Fd fresh(::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664));
-    if (!fresh.ok())
+    UniqueFd fresh(::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664));
+    if (!fresh)
         return 1;
-    Fd backup(::open(backupPath.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd backup(::open(backupPath.c_str(), O_RDONLY | O_CLOEXEC));
     unsigned rc = 1;
-    if (backup.ok() && copy_tail(backup.get(), fresh.get(), lines - static_cast<long>(kKeptLines)))
+    if (backup && copy_tail(backup.get(), fresh.get(), lines - static_cast<long>(kKeptLines)))
         rc = 0;
     (void)::fsync(fresh.get());
     fresh.close();

@@ -18,6 +18,7 @@
 #include "log_text.h"
 #include "message_log.h"
 #include "qv_path.h"
+#include "unique_fd.h"
 
 #include <cerrno>
 #include <climits>
@@ -55,19 +56,6 @@ void close_fd(int& fd)
     fd = -1;
 }
 
-bool write_all(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 std::string log_path(const LogServiceParameters* lsp)
 {

@@ -8,6 +8,7 @@
 #include "qv_wdt.h"
 
 #include "qv_path.h"
+#include "unique_fd.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -29,25 +30,6 @@ constexpr long kLockPauseNs = 2 * 1000 * 1000;
 // credit could not be read. Only touched with the lock held.
 bool FirstTime = true;
 
-class Fd {
-public:
-    explicit Fd(int fd = -1)
-        : fd_(fd)
-    {
-    }
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
 
 // The lock of WDTLock for the span of one operation.
 class CreditLock {
@@ -55,7 +37,7 @@ public:
     CreditLock()
         : fd_(::open(qv_path(WDTLockFile).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644))
     {
-        if (!fd_.ok())
+        if (!fd_)
             return;
         for (int i = 0; i < kLockTries; ++i) {
             if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) {
@@ -78,13 +60,13 @@ public:
     bool held() const { return held_; }
 
 private:
-    Fd fd_;
+    UniqueFd fd_;
     bool held_ = false;
 };
 
-Fd open_credit(int flags)
+UniqueFd open_credit(int flags)
 {
-    return Fd(::open(qv_path(WatchdogFile).c_str(), flags | O_CLOEXEC, 0644));
+    return UniqueFd(::open(qv_path(WatchdogFile).c_str(), flags | O_CLOEXEC, 0644));
 }
 
 bool read_credit(int fd, uint32_t* credit)
@@ -104,8 +86,8 @@ bool WDTrestart(uint32_t timeoutDelay)
     CreditLock lock;
     if (!lock.held())
         return false;
-    Fd fd = open_credit(O_RDWR | O_CREAT);
-    return fd.ok() && write_credit(fd.get(), timeoutDelay);
+    UniqueFd fd = open_credit(O_RDWR | O_CREAT);
+    return bool(fd) && write_credit(fd.get(), timeoutDelay);
 }
 
 bool WDTkick(uint32_t timeoutDelay)
@@ -113,8 +95,8 @@ bool WDTkick(uint32_t timeoutDelay)
     CreditLock lock;
     if (!lock.held())
         return false;
-    Fd fd = open_credit(O_RDWR | O_CREAT);
-    if (!fd.ok())
+    UniqueFd fd = open_credit(O_RDWR | O_CREAT);
+    if (!fd)
         return false;
     if (!FirstTime) {
         uint32_t credit = 0;
@@ -134,8 +116,8 @@ bool WDTupdate(uint32_t timeoutDelta)
     CreditLock lock;
     if (!lock.held())
         return false;
-    Fd fd = open_credit(O_RDWR | O_CREAT);
-    if (!fd.ok())
+    UniqueFd fd = open_credit(O_RDWR | O_CREAT);
+    if (!fd)
         return false;
     uint32_t credit = 0;
     const uint32_t next = read_credit(fd.get(), &credit) && timeoutDelta < credit ? credit - timeoutDelta : 0;
@@ -147,8 +129,8 @@ uint32_t WDTread()
     CreditLock lock;
     if (!lock.held())
         return kUnavailableCredit;
-    Fd fd = open_credit(O_RDONLY);
-    if (!fd.ok())
+    UniqueFd fd = open_credit(O_RDONLY);
+    if (!fd)
         return kUnavailableCredit;
     uint32_t credit = 0;
     return read_credit(fd.get(), &credit) ? credit : 0;
