@@ -652,88 +652,64 @@ uint8_t ValidateFieldString(uint16_t fieldNum, const char* text, FieldStorage* o
     return rc;
 }
 
-uint8_t GetFieldSize(uint16_t fieldNum, uint8_t* size)
+namespace {
+
+// The common frame of the catalogue queries: an unknown number gives the
+// look-up's result, a null output 208; otherwise fill() answers from the entry.
+template <typename Out, typename Fill>
+uint8_t QueryCatalogue(uint16_t fieldNum, Out* out, Fill fill)
 {
     uint8_t rc = fieldrc::Ok;
     const FieldCatalogueEntry* entry = Lookup(fieldNum, false, &rc);
     if (entry == nullptr)
         return rc;
-    if (size == nullptr)
+    if (out == nullptr)
         return fieldrc::NullPointer;
-    *size = entry->size;
+    fill(*entry, out);
     return fieldrc::Ok;
+}
+
+} // namespace
+
+uint8_t GetFieldSize(uint16_t fieldNum, uint8_t* size)
+{
+    return QueryCatalogue(fieldNum, size, [](const FieldCatalogueEntry& e, uint8_t* out) { *out = e.size; });
 }
 
 uint8_t GetFieldType(uint16_t fieldNum, uint8_t* type)
 {
-    uint8_t rc = fieldrc::Ok;
-    const FieldCatalogueEntry* entry = Lookup(fieldNum, false, &rc);
-    if (entry == nullptr)
-        return rc;
-    if (type == nullptr)
-        return fieldrc::NullPointer;
-    *type = entry->type;
-    return fieldrc::Ok;
+    return QueryCatalogue(fieldNum, type, [](const FieldCatalogueEntry& e, uint8_t* out) { *out = e.type; });
 }
 
 uint8_t GetFieldSecurity(uint16_t fieldNum, int8_t* security)
 {
-    uint8_t rc = fieldrc::Ok;
-    const FieldCatalogueEntry* entry = Lookup(fieldNum, false, &rc);
-    if (entry == nullptr)
-        return rc;
-    if (security == nullptr)
-        return fieldrc::NullPointer;
-    *security = entry->security;
-    return fieldrc::Ok;
+    return QueryCatalogue(fieldNum, security, [](const FieldCatalogueEntry& e, int8_t* out) { *out = e.security; });
 }
 
 uint8_t GetFieldLog(uint16_t fieldNum, bool* log)
 {
-    uint8_t rc = fieldrc::Ok;
-    const FieldCatalogueEntry* entry = Lookup(fieldNum, false, &rc);
-    if (entry == nullptr)
-        return rc;
-    if (log == nullptr)
-        return fieldrc::NullPointer;
-    *log = entry->log;
-    return fieldrc::Ok;
+    return QueryCatalogue(fieldNum, log, [](const FieldCatalogueEntry& e, bool* out) { *out = e.log; });
 }
 
 uint8_t GetDefaultFieldValue(uint16_t fieldNum, void* value)
 {
-    uint8_t rc = fieldrc::Ok;
-    const FieldCatalogueEntry* entry = Lookup(fieldNum, false, &rc);
-    if (entry == nullptr)
-        return rc;
-    if (value == nullptr)
-        return fieldrc::NullPointer;
-    GetQVRFieldMetadata(*entry, entry->defaultValue, value, true);
-    return fieldrc::Ok;
+    return QueryCatalogue(fieldNum, value, [](const FieldCatalogueEntry& e, void* out) {
+        GetQVRFieldMetadata(e, e.defaultValue, out, true);
+    });
 }
 
 uint8_t GetMinimumFieldValue(uint16_t fieldNum, void* value)
 {
-    uint8_t rc = fieldrc::Ok;
-    const FieldCatalogueEntry* entry = Lookup(fieldNum, false, &rc);
-    if (entry == nullptr)
-        return rc;
-    if (value == nullptr)
-        return fieldrc::NullPointer;
-    GetQVRFieldMetadata(*entry, entry->minimum, value, false);
-    ApplyDynamicMinimum(fieldNum, value);
-    return fieldrc::Ok;
+    return QueryCatalogue(fieldNum, value, [fieldNum](const FieldCatalogueEntry& e, void* out) {
+        GetQVRFieldMetadata(e, e.minimum, out, false);
+        ApplyDynamicMinimum(fieldNum, out);
+    });
 }
 
 uint8_t GetMaximumFieldValue(uint16_t fieldNum, void* value)
 {
-    uint8_t rc = fieldrc::Ok;
-    const FieldCatalogueEntry* entry = Lookup(fieldNum, false, &rc);
-    if (entry == nullptr)
-        return rc;
-    if (value == nullptr)
-        return fieldrc::NullPointer;
-    GetQVRFieldMetadata(*entry, entry->maximum, value, false);
-    ApplyDynamicMaximum(fieldNum, value);
-    return fieldrc::Ok;
+    return QueryCatalogue(fieldNum, value, [fieldNum](const FieldCatalogueEntry& e, void* out) {
+        GetQVRFieldMetadata(e, e.maximum, out, false);
+        ApplyDynamicMaximum(fieldNum, out);
+    });
 }
