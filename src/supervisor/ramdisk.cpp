@@ -37,6 +37,9 @@ private:
     int fd_;
 };
 
+// Runs one step of the RAM-disk handling. "Done" follows only a step that
+// succeeded, so the journal tells a failed step from a good one; the steps go
+// on whatever the outcome, and the output shows what went wrong.
 void run(const std::string& command)
 {
     (void)send_command(command.c_str(), "Done");
@@ -159,16 +162,16 @@ void ramdisk_restore()
         return;
     }
     const std::string ramDisk = shell_path(kRamDisk);
-    run("mkdir -p " + ramDisk + " 2>&1; echo Done");
-    run("mount -t tmpfs -o size=16m tmpfs " + ramDisk + " 2>&1; echo Done");
-    run("cp -f -v -r " + shell_path(kFlashCopy) + "/* " + ramDisk + " 2>&1; echo Done");
+    run("mkdir -p " + ramDisk + " 2>&1 && echo Done");
+    run("mount -t tmpfs -o size=16m tmpfs " + ramDisk + " 2>&1 && echo Done");
+    run("cp -f -v -r " + shell_path(kFlashCopy) + "/* " + ramDisk + " 2>&1 && echo Done");
 }
 
 bool ramdisk_save()
 {
     const std::string ramDisk = shell_path(kRamDisk);
-    run("sync 2>&1; echo Done");
-    run("mkdir -p " + shell_path(kFlashCopy) + " 2>&1; echo Done");
+    run("sync 2>&1 && echo Done");
+    run("mkdir -p " + shell_path(kFlashCopy) + " 2>&1 && echo Done");
 
     notifyf("STATUS=# save %s/* to %s/\n", kRamDisk, kFlashCopy);
     // No RAM disk folder at all: nothing was started on it, nothing to save.
@@ -180,7 +183,7 @@ bool ramdisk_save()
         notifyf("STATUS=Error: %s is not saved to flash; it stays mounted.\n", kRamDisk);
         return false;
     }
-    run("umount " + ramDisk + " 2>&1; sync; echo Done");
-    run("rmdir " + ramDisk + " 2>&1; echo Done");
+    run("umount " + ramDisk + " 2>&1 && sync && echo Done");
+    run("rmdir " + ramDisk + " 2>&1 && echo Done");
     return true;
 }

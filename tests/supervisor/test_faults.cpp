@@ -165,7 +165,7 @@ TEST(Shutdown, RegisterThatWillNotDieIsReportedAndTheRamDiskSavedAnyway)
             "STATUS=Error: The kd7000 application did not stop after SIGKILL.\n",
             "STATUS=Sync and Unmount File System.\n",
             "STATUS='/mnt/ramdisk/QVRKxCal.bin' -> '/var/ramdisk-backup/QVRKxCal.bin'\n",
-            command_status("umount " + r + "/mnt/ramdisk 2>&1; sync; echo Done"),
+            command_status("umount " + r + "/mnt/ramdisk 2>&1 && sync && echo Done"),
         },
         running));
     EXPECT_FALSE(s.notify().in_order({kill, kill, kill, kill}, running)) << "more than three SIGKILL passes";

@@ -46,7 +46,7 @@ TEST(StopSignal, DuringStartupStartsNothingMoreAndUndoesTheStart)
     s.put("/var/lib/fakebin/slow/mount", "1");
     s.start();
     const size_t mounting = s.await(
-        command_status("mount -t tmpfs -o size=16m tmpfs " + s.at("/mnt/ramdisk") + " 2>&1; echo Done"), 10s);
+        command_status("mount -t tmpfs -o size=16m tmpfs " + s.at("/mnt/ramdisk") + " 2>&1 && echo Done"), 10s);
     // The step ends first, without starting the register; then the stop.
     auto texts = caught_then({"STATUS=Application Shutdown.\n", "STATUS=Application Shutdown Done.\n"});
     texts.insert(texts.begin(), "STATUS=Application Startup Done.\n");
