@@ -50,7 +50,6 @@ NotifySocket::~NotifySocket()
 
 void NotifySocket::receive()
 {
-    std::vector<char> buffer(65536);
     for (;;) {
         {
             std::lock_guard guard(lock_);
@@ -63,10 +62,10 @@ void NotifySocket::receive()
         // Taken and kept under the lock, so that settle() never sees a
         // datagram that is neither in the socket nor in the list.
         std::lock_guard guard(lock_);
-        const ssize_t got = ::recv(fd_, buffer.data(), buffer.size(), MSG_DONTWAIT);
+        const ssize_t got = ::recv(fd_, buffer_.data(), buffer_.size(), MSG_DONTWAIT);
         if (got < 0)
             continue;
-        received_.push_back({std::string(buffer.data(), static_cast<size_t>(got)), Clock::now()});
+        received_.push_back({std::string(buffer_.data(), static_cast<size_t>(got)), Clock::now()});
         arrived_.notify_all();
     }
 }

@@ -61,6 +61,9 @@ private:
     mutable std::mutex lock_;
     mutable std::condition_variable arrived_;
     std::vector<Datagram> received_;
+    // A member, not the receiver's own: a death test's child (a fork without
+    // the receiver thread) still reaches it.
+    std::vector<char> buffer_ = std::vector<char>(65536);
     std::thread receiver_;
 };
 
