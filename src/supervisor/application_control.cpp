@@ -5,6 +5,7 @@
 #include "application_control.h"
 
 #include "qv_path.h"
+#include "qv_ticks.h"
 #include "supervisor_notify.h"
 
 #include <array>
@@ -15,7 +16,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
-#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -28,20 +28,13 @@ constexpr const char* kBrightness = "/sys/class/backlight/backlight/brightness";
 // The wait after a signal: a check every 100 ms, 52 checks in all (a little
 // over 5 s), then the next pass with SIGKILL.
 constexpr int kChecksPerPass = 52;
-constexpr long kCheckPauseMs = 100;
+constexpr unsigned kCheckPauseMs = 100;
 constexpr int kKillPasses = 3;
 
 constexpr std::string_view kSudoPrefix = "sudo -s ";
 constexpr size_t kCommandMaxAsRoot = kCommandLineSize - 1;
 constexpr size_t kCommandMaxWithSudo = 4085;
 static_assert(kSudoPrefix.size() + kCommandMaxWithSudo < kCommandLineSize);
-
-void sleep_ms(long ms)
-{
-    timespec left{ms / 1000, (ms % 1000) * 1000000};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
-}
 
 // Blocks until the application is gone or the checks of one pass are used up.
 bool wait_until_gone(const std::string& name)
@@ -51,7 +44,7 @@ bool wait_until_gone(const std::string& name)
             return true;
         if (check == kChecksPerPass)
             return false;
-        sleep_ms(kCheckPauseMs);
+        qv_ticks_delay_msec(kCheckPauseMs);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "power_good_input.h"
 
 #include "qv_path.h"
+#include "qv_ticks.h"
 #include "supervisor_notify.h"
 
 #include <cerrno>
@@ -10,7 +11,6 @@
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/statfs.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -25,7 +25,7 @@ int g_inotify = -1;
 // A writer that replaces a plain value file truncates it before it writes; a
 // read in between sees no byte. Such a read is tried again a few times.
 constexpr int kEmptyReadTries = 5;
-constexpr long kEmptyReadPauseNs = 2 * 1000 * 1000;
+constexpr unsigned kEmptyReadPauseMs = 2;
 
 bool write_setting(const char* path, const char* text, int status, int* failed)
 {
@@ -54,13 +54,6 @@ void acknowledge_changes()
     alignas(inotify_event) char events[1024];
     while (::read(g_inotify, events, sizeof events) > 0) {
     }
-}
-
-long long monotonic_ms()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 } // namespace
@@ -108,8 +101,7 @@ bool power_good_read(char* value)
             errno = ENODATA;
             return false;
         }
-        timespec pause{0, kEmptyReadPauseNs};
-        nanosleep(&pause, nullptr);
+        qv_ticks_delay_msec(kEmptyReadPauseMs);
     }
 }
 
@@ -120,12 +112,12 @@ PowerGoodWake power_good_wait(int timeout_ms, int stop_fd)
         g_inotify >= 0 ? pollfd{g_inotify, POLLIN, 0} : pollfd{fd, POLLPRI | POLLERR, 0},
         {stop_fd, POLLIN, 0},
     };
-    const long long deadline = timeout_ms < 0 ? 0 : monotonic_ms() + timeout_ms;
+    const unsigned start = qv_ticks_get_msec();
     for (;;) {
         int wait = -1;
         if (timeout_ms >= 0) {
-            const long long left = deadline - monotonic_ms();
-            wait = left > 0 ? static_cast<int>(left) : 0;
+            const unsigned elapsed = qv_ticks_elapsed_msec(start);
+            wait = elapsed < static_cast<unsigned>(timeout_ms) ? timeout_ms - static_cast<int>(elapsed) : 0;
         }
         const int ready = ::poll(fds, stop_fd >= 0 ? 2 : 1, wait);
         if (ready < 0) {

@@ -2,6 +2,7 @@
 
 #include "power_good_input.h"
 #include "qv_path.h"
+#include "qv_ticks.h"
 #include "qv_wdt.h"
 #include "ramdisk.h"
 #include "stop_request.h"
@@ -13,7 +14,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -30,13 +30,6 @@ constexpr uint32_t kCreditPerWindow = 5000;
 constexpr uint32_t kStartCredit = 5000;
 constexpr int kRunningGraceMs = 2000;
 constexpr int kPollErrorPauseMs = 1000;
-
-long long monotonic_ms()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 void report_read_error()
 {
@@ -58,12 +51,14 @@ char read_input_or_exit(int status)
 // every wake, without shortening the time-out itself.
 PowerGoodWake wait_for_edge(int timeout_ms)
 {
-    const long long deadline = monotonic_ms() + (timeout_ms < 0 ? 0 : timeout_ms);
+    const unsigned start = qv_ticks_get_msec();
     for (;;) {
         int slice = -1;
         if (timeout_ms >= 0) {
-            const long long left = deadline - monotonic_ms();
-            slice = left > 0 ? static_cast<int>(left) : 0;
+            const unsigned elapsed = qv_ticks_elapsed_msec(start);
+            if (elapsed >= static_cast<unsigned>(timeout_ms))
+                return PowerGoodWake::Timeout;
+            slice = timeout_ms - static_cast<int>(elapsed);
         }
         const int keepaliveMs = keepalive_interval_ms();
         if (keepaliveMs > 0 && (slice < 0 || slice > keepaliveMs))
@@ -72,8 +67,6 @@ PowerGoodWake wait_for_edge(int timeout_ms)
         keepalive();
         if (wake != PowerGoodWake::Timeout)
             return wake;
-        if (timeout_ms >= 0 && monotonic_ms() >= deadline)
-            return PowerGoodWake::Timeout;
     }
 }
 

@@ -1,10 +1,11 @@
 #include "stop_request.h"
 
+#include "qv_ticks.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -12,13 +13,6 @@ namespace {
 volatile sig_atomic_t g_stopSignal = 0;
 int g_wakeRead = -1;
 int g_wakeWrite = -1;
-
-long long monotonic_ms()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 } // namespace
 
@@ -63,14 +57,14 @@ int stop_request_fd()
 
 bool sleep_unless_stopped(int ms)
 {
-    const long long deadline = monotonic_ms() + ms;
+    const unsigned start = qv_ticks_get_msec();
     for (;;) {
         if (stop_requested())
             return false;
-        const long long left = deadline - monotonic_ms();
-        if (left <= 0)
+        const unsigned elapsed = qv_ticks_elapsed_msec(start);
+        if (elapsed >= static_cast<unsigned>(ms))
             return true;
         pollfd wake{g_wakeRead, POLLIN, 0};
-        (void)poll(&wake, g_wakeRead >= 0 ? 1 : 0, static_cast<int>(left));
+        (void)poll(&wake, g_wakeRead >= 0 ? 1 : 0, ms - static_cast<int>(elapsed));
     }
 }
