@@ -73,10 +73,13 @@ int power_good_setup()
         return 5;
     }
     if (!is_sysfs(fd)) {
+        // Without the watch no edge is seen; the watchdog windows still run.
         g_inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (g_inotify >= 0 && inotify_add_watch(g_inotify, value.c_str(), IN_MODIFY) < 0) {
+            const int failure = errno;
             ::close(g_inotify);
             g_inotify = -1;
+            errno = failure;
         }
         if (g_inotify < 0)
             notifyf("STATUS=Error: Could not watch %s\nERRNO=%i", kValue, errno);

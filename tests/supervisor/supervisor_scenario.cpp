@@ -1,5 +1,6 @@
 #include "supervisor_scenario.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -186,7 +187,7 @@ void Scenario::set_mode(const std::string& application, const std::string& words
     put("/var/lib/standin/" + application, words + "\n");
 }
 
-pid_t Scenario::spawn_application(const std::string& name, int uid) const
+pid_t Scenario::spawn_application(const std::string& name, int uid)
 {
     std::vector<std::string> env = base_environment();
     std::vector<std::string> args{name};
@@ -200,7 +201,7 @@ pid_t Scenario::spawn_application(const std::string& name, int uid) const
         ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
-    const_cast<Scenario*>(this)->spawned_.push_back(pid);
+    spawned_.push_back(pid);
     // Up once its start is logged.
     for (int i = 0; i < 200; ++i) {
         for (const auto& event : standin_events("start"))

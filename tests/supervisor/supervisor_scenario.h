@@ -65,7 +65,7 @@ public:
     void set_mode(const std::string& application, const std::string& words) const;
     // Starts a stand-in under the name itself (not through the supervisor);
     // uid -1 keeps the test's user.
-    pid_t spawn_application(const std::string& name, int uid = -1) const;
+    pid_t spawn_application(const std::string& name, int uid = -1);
 
     // --- the supervisor
     void start(const Options& options);

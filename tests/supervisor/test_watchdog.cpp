@@ -77,6 +77,31 @@ TEST(Watchdog, HungRegisterIsStoppedFiveToTenSecondsAfterItsLastRaiseAndStartedA
     EXPECT_LT(done, s.notify().count());
 }
 
+TEST(Watchdog, RegisterThatEndedIsStartedAgainWhenItsCreditRunsOut)
+{
+    Scenario s;
+    s.start();
+    const size_t running = s.await("STATUS=Application startup delay ended\n", 15s);
+    s.set_mode("kd7000", "exit");
+    const auto ended = s.await_standin("exit", 1, 5s);
+    ASSERT_EQ(ended.size(), 1u);
+    s.set_mode("kd7000", "");
+
+    const size_t timeout = s.await(kTimeout, 15s, running);
+    EXPECT_LE(monotonic_ms(s.at_index(timeout)) - ended[0].ms, 10500);
+    // Nothing is left to stop: the first check after SIGTERM finds none.
+    const std::string& r = s.root();
+    const size_t wait = s.await("STATUS=Wait for Application(s) to Shutdown.\n", 5s, timeout);
+    s.await("STATUS=Sync and Unmount File System.\n", 5s, wait);
+    EXPECT_TRUE(s.notify().follows(
+        {command_status(r + "/usr/bin/pgrep -f -x kd7000 | wc -l 2>&1"), "STATUS=0\n", "STATUS=\n",
+            "STATUS=Sync and Unmount File System.\n"},
+        wait + 1));
+    s.await("STATUS=Application Startup Done.\n", 15s, wait);
+    EXPECT_EQ(s.await_standin("start", 2, 2s).size(), 2u);
+    EXPECT_EQ(s.processes("kd7000").size(), 1u);
+}
+
 // With keep-alives asked for every 30 s, every 5-s window ends in a wake that
 // sends one: the "WATCHDOG=1" after the start count the windows.
 const Scenario::Options kWindowsCounted{.watchdog = std::chrono::seconds(60)};
