@@ -116,7 +116,9 @@ bool WDTupdate(uint32_t timeoutDelta)
     CreditLock lock;
     if (!lock.held())
         return false;
-    UniqueFd fd = open_credit(O_RDWR | O_CREAT);
+    // A missing file is not created: it would start at 0 and count as a
+    // time-out one window later, while a missing file reads as 5000.
+    UniqueFd fd = open_credit(O_RDWR);
     if (!fd)
         return false;
     uint32_t credit = 0;

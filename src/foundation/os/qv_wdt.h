@@ -16,7 +16,8 @@ bool WDTrestart(uint32_t timeoutDelay);
 // Raises the credit to timeoutDelay, never lowers it, except on the process's
 // first call or when the stored credit cannot be read: then it always writes.
 bool WDTkick(uint32_t timeoutDelay);
-// Lowers the credit by timeoutDelta, not below 0 (an unreadable credit becomes 0).
+// Lowers the credit by timeoutDelta, not below 0 (an unreadable credit becomes
+// 0). A missing credit file is left missing: false.
 bool WDTupdate(uint32_t timeoutDelta);
 // The stored credit; 0 when it cannot be read, 5000 when the lock or the file
 // is unavailable.

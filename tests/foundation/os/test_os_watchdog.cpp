@@ -73,6 +73,13 @@ TEST_F(Watchdog, UpdateLowersButNotBelowZero)
     }
 }
 
+TEST_F(Watchdog, UpdateLeavesAMissingFileMissing)
+{
+    EXPECT_FALSE(WDTupdate(5000));
+    EXPECT_EQ(::access(credit.c_str(), F_OK), -1) << "a created file would start at 0: a time-out";
+    EXPECT_EQ(WDTread(), 5000u);
+}
+
 TEST_F(Watchdog, ReadOfShortMissingAndGoodFiles)
 {
     EXPECT_EQ(WDTread(), 5000u) << "missing file";

@@ -33,7 +33,7 @@ protected:
     }
     void make_stick(const std::string& node = "sda1") { fs::create_directories(root.at("/dev/" + node)); }
     std::string fakebin_log() const { return qvtest::read_file(root.at("/var/log/fakebin.log")); }
-    std::string mounts() const { return qvtest::read_file(root.at("/var/lib/fakebin/mounts")); }
+    std::string mounts() const { return qvtest::read_file(root.at("/var/lib/fakebin/mtab")); }
 
     qvtest::SandboxRoot root;
 };
