@@ -5,12 +5,12 @@
 #include "kd7000.h"
 #include "kd7000_private.h"
 
-#include "database_stub.h"
 #include "delivery_stub.h"
-#include "drivers_stub.h"
-#include "fields_stub.h"
+#include "field_utilities.h"
 #include "gui_bridge_stub.h"
+#include "low_power_stub.h"
 #include "qv_threads.h"
+#include "qvrkx_db.h"
 #include "qv_ticks.h"
 #include "qv_wdt.h"
 
@@ -43,38 +43,6 @@ void block_shutdown_signals()
     sigaddset(&set, SIGTERM);
     sigaddset(&set, SIGINT);
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
-}
-
-void list_table_codes(const char* operation)
-{
-    for (uint16_t index = 0; index < DB_TABLE_COUNT; ++index) {
-        uint8_t code = 0;
-        if (QVMDBGetLastReturnCode(index, &code) != 0)
-            std::printf("%sQVMDBGetLastReturnCode; rc = %u.%s\n", CONSOLE_RED, unsigned(code), CONSOLE_RESET);
-        else if (code != 0)
-            std::printf("%s%s; %-8s rc = %u.%s\n", CONSOLE_RED, operation, DBTable[index].name, unsigned(code),
-                        CONSOLE_RESET);
-    }
-}
-
-// Brings the database tables in line with the catalogue; start-up goes on
-// whatever the outcome.
-void validate_tables()
-{
-    if (QVMDBValidateTableDescription())
-        return;
-    std::printf("%s%sQVMDBValidateTableDescription error.%s\n", CONSOLE_RED, CONSOLE_WHITE_BG, CONSOLE_RESET);
-    list_table_codes("QVMDBValidateTableDescription");
-    std::printf("%sCalling QVMDBUpdateTableDescription.%s\n", CONSOLE_GREEN, CONSOLE_RESET);
-    (void)WDTkick(kMigrationCreditMs);
-    if (!QVMDBUpdateTableDescription(nullptr)) {
-        std::printf("%s%sQVMDBUpdateTableDescription error.%s\n", CONSOLE_RED, CONSOLE_WHITE_BG, CONSOLE_RESET);
-        list_table_codes("QVMDBUpdateTableDescription");
-    }
-    TraceSQLCommands = false;
-    (void)WDTkick(kMigrationCreditMs);
-    if (!QVMDBValidateTableDescription())
-        std::printf("%s%sQVMDBValidateTableDescription error.%s\n", CONSOLE_RED, CONSOLE_WHITE_BG, CONSOLE_RESET);
 }
 
 } // namespace
@@ -117,7 +85,9 @@ int main(int argc, char** argv)
 
     qv_event_setbits(&KD7000StateEvent, KD7000_STARTUP_COMPLETE);
     (void)WDTkick(kMigrationCreditMs);
-    validate_tables();
+    // Lists the tables that differ from the catalogue, migrates them and
+    // checks again, renewing the credit before each long step.
+    ValidateDatabaseTables();
     TraceSQLCommands = false;
     (void)WDTrestart(kRunningCreditMs);
 

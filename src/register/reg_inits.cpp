@@ -5,18 +5,23 @@
 
 #include "audit_log.h"
 #include "connectivity_stub.h"
-#include "database_stub.h"
+#include "console.h"
 #include "delivery_stub.h"
-#include "drivers_stub.h"
 #include "factory_config.h"
 #include "factory_test_stub.h"
-#include "fields_stub.h"
+#include "field_access.h"
 #include "gui_bridge_stub.h"
+#include "keypad_driver.h"
 #include "link_stub.h"
 #include "message_log.h"
 #include "packages_stub.h"
+#include "persistent_records.h"
+#include "power_good_input_driver.h"
 #include "qv_path.h"
 #include "qv_ticks.h"
+#include "qvrkx_db.h"
+#include "usb_watch.h"
+#include "wm_switch_driver.h"
 
 #include <cstdio>
 #include <cstring>
@@ -27,14 +32,12 @@ int curlRC = -1;
 
 namespace {
 
-constexpr const char* kDatabaseServer = "localhost";
-constexpr const char* kDatabaseName = "KD7000";
-constexpr const char* kDatabaseUser = "QVRdb";
-constexpr const char* kDatabasePassword = "BGHst";
 constexpr uint8_t kDatabaseConnectionFailed = 25;
 constexpr uint8_t kPollThreadRunning = 200;
 constexpr uint8_t kDamagedRecord = 50;
-constexpr int kOkKey = 25;
+// The Ok prompt polls the key queue at this pace; every poll renews the
+// watchdog credit.
+constexpr unsigned kKeyPollMs = 20;
 
 constexpr uint16_t kFieldSaleNumber = 22;
 constexpr uint16_t kFieldDisplayedSaleNumber = 32667;
@@ -77,20 +80,20 @@ void store_version(char (&text)[11], const char* answer)
 
 void read_board_versions(uint8_t numSDXBoards)
 {
-    uint8_t node = 0;
+    FieldStorage node{};
     const uint8_t rc = GetFieldValue(kFieldIOBoardNode, &node, false);
     if (rc != 0 && rc != kDamagedRecord)
         return;
-    char answer[64] = {};
-    if (QVP02IOMustGetField(QVP02IOmh, node, kFieldKD7000Revision, answer) == 0) {
-        answer[sizeof answer - 1] = '\0';
-        store_version(IOBoardVersion, answer);
+    FieldStorage answer{};
+    if (QVP02IOMustGetField(QVP02IOmh, node._Byte, kFieldKD7000Revision, &answer) == 0) {
+        answer._Text[sizeof answer._Text - 1] = '\0';
+        store_version(IOBoardVersion, answer._Text);
     }
     if (numSDXBoards != 0) {
-        char sdxAnswer[64] = {};
-        if (GetFieldValue(kFieldSDXBoardVersion, sdxAnswer, false) == 0) {
-            sdxAnswer[sizeof sdxAnswer - 1] = '\0';
-            store_version(SDXBoardVersion, sdxAnswer);
+        FieldStorage sdxAnswer{};
+        if (GetFieldValue(kFieldSDXBoardVersion, &sdxAnswer, false) == 0) {
+            sdxAnswer._Text[sizeof sdxAnswer._Text - 1] = '\0';
+            store_version(SDXBoardVersion, sdxAnswer._Text);
         } else {
             message_log_add_error_printf(__FILE__, __LINE__, __func__, "Can't get Sondrix board version!");
             set_unknown(SDXBoardVersion);
@@ -139,8 +142,7 @@ void install_components(uint8_t boardLinkResult)
                 DisplayProgress = true;
                 (void)UpgradeKD7000(kComponentPackage, false);
                 DisplayProgress = false;
-                const uint8_t rc = StartDatabase(kDatabaseServer, kDatabaseName, kDatabaseUser, kDatabasePassword,
-                                                 DB_TABLE_COUNT, DBTable);
+                const uint8_t rc = StartDatabase(DBServer, DBDatabase, DBUser, DBPassword, DBTableCount, DBTable);
                 if (rc != 0)
                     std::snprintf(result, sizeof result, "\nThe software components failed to install; rc = %u.\n",
                                   unsigned(rc));
@@ -153,8 +155,8 @@ void install_components(uint8_t boardLinkResult)
     }
 
     show("\nPress OK to continue...\n");
-    while (keypad_get_keypress_only() != kOkKey) {
-    }
+    while (keypad_get_keypress_only() != KEYPAD_KEY_OK)
+        qv_ticks_delay_msec(kKeyPollMs);
     show("Continuing with the startup process...\n");
     if (watchdogStarted)
         (void)StopWDTThread();
@@ -187,8 +189,7 @@ void run_factory_test_if_asked()
 
 void inits()
 {
-    const uint8_t databaseResult =
-        StartDatabase(kDatabaseServer, kDatabaseName, kDatabaseUser, kDatabasePassword, DB_TABLE_COUNT, DBTable);
+    const uint8_t databaseResult = StartDatabase(DBServer, DBDatabase, DBUser, DBPassword, DBTableCount, DBTable);
     if (databaseResult != 0 && databaseResult != kDatabaseConnectionFailed)
         std::printf("%s%sStartDatabase error; rc = %u.%s\n", CONSOLE_RED, CONSOLE_WHITE_BG, unsigned(databaseResult),
                     CONSOLE_RESET);
@@ -215,13 +216,13 @@ void inits()
 
     run_factory_test_if_asked();
 
-    AccessDBInit();
-    ReadActiveDataStructures();
+    (void)AccessDBInit();
+    (void)ReadActiveDataStructures();
     InitializeLogs();
 
-    long saleNumber = 0;
+    FieldStorage saleNumber{};
     if (GetFieldValue(kFieldSaleNumber, &saleNumber, false) != 0)
-        saleNumber = 0;
+        saleNumber._sLong = 0;
     (void)SetFieldValue(kFieldDisplayedSaleNumber, &saleNumber, true, false);
 
     SetupQVP02IO();
@@ -229,9 +230,8 @@ void inits()
     SetupRegister();
 
     set_unknown(IOBoardVersion);
-    uint8_t numSDXBoards = 0;
-    if (GetFieldValue(kFieldNumSDXBoards, &numSDXBoards, false) != 0)
-        numSDXBoards = 0;
+    FieldStorage sdxBoards{};
+    const uint8_t numSDXBoards = GetFieldValue(kFieldNumSDXBoards, &sdxBoards, false) == 0 ? sdxBoards._Byte : 0;
     if (numSDXBoards != 0)
         set_unknown(SDXBoardVersion);
 

@@ -8,11 +8,13 @@
 
 #include "audit_log.h"
 #include "connectivity_stub.h"
-#include "drivers_stub.h"
+#include "keypad_driver.h"
 #include "lcd_driver.h"
 #include "link_stub.h"
 #include "message_log.h"
 #include "qv_path.h"
+#include "usb_watch.h"
+#include "wm_switch_driver.h"
 
 #include <cerrno>
 #include <csignal>

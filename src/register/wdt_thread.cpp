@@ -3,7 +3,7 @@
 // link active and adds a progress dot to the boot text every second.
 #include "kd7000.h"
 
-#include "fields_stub.h"
+#include "field_access.h"
 #include "gui_bridge_stub.h"
 #include "link_stub.h"
 #include "qv_threads.h"
@@ -28,8 +28,9 @@ qv_thread_handle_t WDTThreadTH;
 
 void* WDTThread(void*)
 {
-    uint8_t node = 0;
-    uint8_t rc = GetFieldValue(kFieldIOBoardNode, &node, false);
+    FieldStorage value{};
+    uint8_t rc = GetFieldValue(kFieldIOBoardNode, &value, false);
+    const uint8_t node = value._Byte;
     const bool nodeGood = rc == 0 || rc == kDamagedRecord;
     bool pollGood = false;
     if (nodeGood) {

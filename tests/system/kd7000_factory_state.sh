@@ -16,17 +16,16 @@ cases=(
 )
 for c in "${cases[@]}"; do
   content=${c%%|*}; expected=${c#*|}
-  rm -f "$config" "$ROOT/var/log/kd7000_stubs.log" "$ROOT/var/log/kd7000_passes"
+  rm -f "$config" "$ROOT/var/log/kd7000_passes"
   [ "$content" = "<missing>" ] || printf "$content\n" >"$config"
   kd_start -c
   wait_for 5 traced "$expected" || fail "'$content': $expected was not run"
   sleep 0.3
   started && fail "'$content': the register started after $expected"
-  traced AccessDBInit && fail "'$content': the normal start went on"
+  traced SetupQVP02IO && fail "'$content': the normal start went on"
   kill -KILL "$KD_PID"; wait "$KD_PID" 2>/dev/null || true; KD_PID=
 done
 
-rm -f "$ROOT/var/log/kd7000_stubs.log"
 printf 'STATE=NO TEST\n' >"$config"
 kd_start -c
 wait_for 5 started || fail "STATE=NO TEST: the register did not start"

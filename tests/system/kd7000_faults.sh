@@ -22,10 +22,27 @@ run_once "missing LED and blank"
 console | grep -q "^Error: Could not open /sys/class/leds/red/brightness" || fail "LED failure not reported"
 expect_file /sys/class/backlight/backlight/brightness 00
 
-# Missing backlight files: reported, and the shutdown still completes.
+# Backlight files that go missing while the register runs: reported, and
+# the shutdown still completes.
+rm -f "$ROOT/var/log/kd7000_passes"
+kd_start -c
+wait_for 8 started || fail "missing backlight: main loop did not start"
 mv "$ROOT/sys/class/backlight/backlight" "$ROOT/sys/class/backlight/gone"
-run_once "missing backlight"
+kd_stop TERM 5
+[ "$KD_STATUS" = 0 ] || fail "missing backlight: exit status $KD_STATUS"
+console | grep -qx "KD7000 Shutdown Complete." || fail "missing backlight: shutdown did not complete"
 console | grep -q "^Could not open /sys/class/backlight/backlight/max_brightness" || fail "backlight failure not reported"
+
+# Missing at start-up, the backlight is a display the driver cannot start:
+# the stand-alone switch reports it, then the text console's start ends the
+# program with status 1 (the supervisor starts it again).
+kd_start -c
+for _ in $(seq 100); do kill -0 "$KD_PID" 2>/dev/null || break; sleep 0.05; done
+kd_stop TERM 1
+[ "$KD_STATUS" = 1 ] || fail "missing backlight at start-up: exit status $KD_STATUS"
+console | grep -q "^Could not open /sys/class/backlight/backlight/max_brightness" || fail "backlight failure not reported"
+grep -q "Panic: Could not open /sys/class/backlight/backlight/max_brightness" "$ROOT/root/Message_Log/Message_Log.log" ||
+  fail "no panic line for the backlight"
 mv "$ROOT/sys/class/backlight/gone" "$ROOT/sys/class/backlight/backlight"
 
 # Folders that cannot be made: /home/user is a plain file. The failure is an

@@ -1,25 +1,52 @@
 # Helpers of the kd7000 system tests (sourced). Each test makes a fresh
-# sandbox root, runs the real program in it with its console captured, and
-# looks at the files from outside.
+# sandbox root with the keypad controller played by keypad_sim, runs the real
+# program in it with its console captured, and looks at the files from
+# outside. No database server is reachable unless a test links one
+# (db_link); the start-up then takes its database-unavailable road, whose Ok
+# prompt `started` answers.
 set -euo pipefail
 
 KD7000=${QV_BINARY_DIR:?}/src/register/kd7000
+KEYPAD_SIM=$QV_BINARY_DIR/sim/keypad/keypad_sim
 ROOT=$(mktemp -d /tmp/qvroot.XXXXXX)
 CONSOLE=$ROOT/console.txt
+TRACE=$ROOT/var/log/kd7000_stubs.log
 KD_PID=
+KP_PID=
+OK_ANSWERED=0
 "$QV_SOURCE_DIR/sim/sandbox" "$ROOT" >/dev/null
+# The sandbox's stand-ins for the machine's tools come first.
+export PATH=$QV_SOURCE_DIR/sim/fakebin:$PATH
 
 cleanup() {
   if [ -n "$KD_PID" ] && kill -0 "$KD_PID" 2>/dev/null; then kill -KILL "$KD_PID" 2>/dev/null || true; fi
+  if [ -n "$KP_PID" ]; then kill "$KP_PID" 2>/dev/null || true; wait "$KP_PID" 2>/dev/null || true; fi
   rm -rf "$ROOT"
 }
 trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; echo "--- console:" >&2; cat "$CONSOLE" >&2 || true; exit 1; }
 
-# kd_start [args...]: starts kd7000 in the sandbox, console to $CONSOLE.
+
+# The keypad controller: keypad_sim reads its commands from a FIFO held open
+# on descriptor 7, so that it runs for the whole test.
+mkfifo "$ROOT/keypad.in"
+exec 7<>"$ROOT/keypad.in"
+"$KEYPAD_SIM" --root "$ROOT" --hold <&7 >"$ROOT/keypad.out" 2>&1 &
+KP_PID=$!
+for _ in $(seq 100); do grep -q '^ready' "$ROOT/keypad.out" && break; sleep 0.05; done
+grep -q '^ready' "$ROOT/keypad.out" || fail "keypad_sim did not start"
+
+# key NAME: presses and releases a key on the keypad.
+key() { echo "key $1" >&7; }
+
+# kd_start [args...]: starts kd7000 in the sandbox, console to $CONSOLE, with
+# the sandbox root as its working folder (the database's server check writes
+# a file there). The stand-in trace starts empty.
 kd_start() {
-  QV_ROOT=$ROOT "$KD7000" "$@" >"$CONSOLE" 2>&1 &
+  rm -f "$TRACE"
+  OK_ANSWERED=0
+  (cd "$ROOT" && QV_ROOT=$ROOT exec "$KD7000" "$@" 7>&-) >"$CONSOLE" 2>&1 &
   KD_PID=$!
 }
 
@@ -35,8 +62,17 @@ wait_for() {
   "$@"
 }
 
-started() { [ -s "$ROOT/var/log/kd7000_passes" ]; }
-traced() { grep -qx -- "$1" "$ROOT/var/log/kd7000_stubs.log" 2>/dev/null; }
+traced() { grep -qxF -- "$1" "$TRACE" 2>/dev/null; }
+ok_prompt_shown() { traced 'ew_show \nPress OK to continue...\n'; }
+# The main loop runs. Without a database the start-up waits at its Ok prompt:
+# the first look that finds the prompt presses Ok.
+started() {
+  if [ "$OK_ANSWERED" = 0 ] && ok_prompt_shown; then
+    key ok
+    OK_ANSWERED=1
+  fi
+  [ -s "$ROOT/var/log/kd7000_passes" ]
+}
 
 # kd_stop SIGNAL LIMIT: sends the signal, expects the exit within LIMIT s and
 # returns its status in KD_STATUS and the time it took (ms) in KD_STOP_MS.

@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
 # A signal that arrives during a slow start-up is taken only once the
 # start-up completes, or after 4 s when it takes longer; either way the
-# program ends with status 0. The stand-in database start is made slow
-# through its test hook.
+# program ends with status 0. The stand-in of the log views' start-up is
+# made slow through its test hook.
 . "$(dirname "$0")/kd7000_lib.sh"
 
 ms_since() { echo $(( ($(date +%s%N) - $1) / 1000000 )); }
 shutdown_began() { grep -q "Starting KD7000 Shutdown" "$CONSOLE"; }
 
-# Times are taken from the first step of the start-up.
+# Times are taken from the process start, seen as the unblanking of the
+# display ("-c"), which comes before the shutdown thread is made.
+unblanked() { grep -qx 0 "$ROOT/sys/class/graphics/fb0/blank"; }
 # Start-up of about 2.5 s (1.5 s in the stand-in, 1 s boot text): the signal waits
 # for it, and the main loop still reaches its safe point.
+printf 1 >"$ROOT/sys/class/graphics/fb0/blank"
 QV_TEST_SLOW_START_MS=1500 kd_start -c
-wait_for 5 traced "StartDatabase localhost KD7000 QVRdb 57" || fail "no start-up"
+wait_for 5 unblanked || fail "no start-up"
 t0=$(date +%s%N)
 kill -TERM "$KD_PID"
+# The start without a database waits for Ok at its end.
+wait_for 8 ok_prompt_shown || fail "no Ok prompt"
+key ok
 wait_for 8 shutdown_began || fail "no shutdown"
 began=$(ms_since "$t0")
 traced ew_hide || fail "shutdown began before the start-up completed"
@@ -27,9 +33,10 @@ echo "signal taken after $began ms, at the end of the start-up"
 # Start-up of about 6 s: the shutdown begins after the 4 s wait, and the
 # time-out is noted in the message log (every type is logged until the log
 # settings are loaded).
-rm -f "$ROOT/var/log/kd7000_passes" "$ROOT/var/log/kd7000_stubs.log"
+rm -f "$ROOT/var/log/kd7000_passes"
+printf 1 >"$ROOT/sys/class/graphics/fb0/blank"
 QV_TEST_SLOW_START_MS=5000 kd_start -c
-wait_for 5 traced "StartDatabase localhost KD7000 QVRdb 57" || fail "no start-up"
+wait_for 5 unblanked || fail "no start-up"
 t0=$(date +%s%N)
 kill -INT "$KD_PID"
 wait_for 8 shutdown_began || fail "no shutdown"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Start-up and staged shutdown of the stand-alone register: display files,
-# main-loop pace, watchdog credit, console lines and exit status, for SIGTERM
-# and SIGINT; and a run without "-c" that leaves the display alone.
+# main-loop pace, watchdog credit, console lines, the record image saved at
+# shutdown and exit status, for SIGTERM and SIGINT; and a run without "-c"
+# that leaves the display's blank switch alone.
 . "$(dirname "$0")/kd7000_lib.sh"
 
 for sig in TERM INT; do
-  rm -f "$ROOT/var/log/kd7000_passes" "$ROOT/var/log/kd7000_stubs.log" "$ROOT/mnt/ramdisk/Watchdog"
+  rm -f "$ROOT/var/log/kd7000_passes" "$ROOT/mnt/ramdisk/Watchdog"
   printf '1' >"$ROOT/sys/class/graphics/fb0/blank"
   kd_start -c
   wait_for 5 started || fail "main loop did not start"
@@ -26,6 +27,9 @@ for sig in TERM INT; do
 
   credit=$(od -An -tu4 "$ROOT/mnt/ramdisk/Watchdog" | tr -d ' ')
   [ "$credit" = 5000 ] || fail "watchdog credit $credit, expected 5000"
+  # Each save of the record image replaces the file (written beside it and
+  # renamed), so a new inode shows the save at shutdown.
+  image_inode=$(stat -c %i "$ROOT/var/ramdisk-backup/QVRKxCal.bin")
 
   kd_stop "$sig" 5
   [ "$KD_STATUS" = 0 ] || fail "SIG$sig: exit status $KD_STATUS"
@@ -36,9 +40,11 @@ for sig in TERM INT; do
   expect_file /sys/class/leds/red/brightness 0
   expect_file /sys/class/backlight/backlight/brightness 00
   expect_file /sys/class/graphics/fb0/blank 1
-  # The main loop's side of the handshake ran: safe point, database stop.
+  # The main loop's side of the handshake ran: record image saved to flash,
+  # safe point.
   traced CheckForShutdown || fail "the main loop never saw the shutdown request"
-  traced StopDatabase || fail "the database was not stopped"
+  [ "$(stat -c %i "$ROOT/var/ramdisk-backup/QVRKxCal.bin")" != "$image_inode" ] ||
+    fail "the record image was not saved to flash at shutdown"
   traced "ShutdownServices 10" || fail "port services not stopped with the shutdown bound"
   echo "SIG$sig: stopped in $KD_STOP_MS ms, a main-loop pass takes $pass_ms ms"
 done
@@ -50,7 +56,8 @@ printf '03' >"$ROOT/sys/class/backlight/backlight/brightness"
 kd_start
 wait_for 5 started || fail "main loop did not start"
 expect_file /sys/class/graphics/fb0/blank X
-expect_file /sys/class/backlight/backlight/brightness 03
+# The text console's start sets the backlight to full in either case.
+expect_file /sys/class/backlight/backlight/brightness 07
 kd_stop TERM 5
 [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
 expect_file /sys/class/graphics/fb0/blank X

@@ -13,12 +13,12 @@
 #include <string>
 
 #include "field_access.h"
-#include "neighbour_services.h"
 #include "persistent_records.h"
 #include "qv_mutex.h"
 #include "qv_path.h"
 #include "qv_wdt.h"
 #include "str_util.h"
+#include "sys_command.h"
 #include "validators.h"
 
 const uint32_t TenToX[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
@@ -195,10 +195,8 @@ void GetBrandingInformation(char* text)
         return;
     // The package query can take long.
     WDTkick(180000);
-    char command[] = "apt search kh7000 | grep kh7000";
-    char success[] = "Done";
     char response[16] = {};
-    (void)ExecSysCommand(command, success, response, sizeof response);
+    (void)ExecSysCommand("apt search kh7000 | grep kh7000", "Done", response, sizeof response);
 
     // The response is the package's line of the search result ("kh7000/...
     // 1.19.00 ..."); the version digits sit at characters 11-14. A short or

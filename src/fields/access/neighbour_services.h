@@ -1,8 +1,8 @@
 // What the field layer calls in modules that are not part of it: the record
-// builders of the log tables, the configuration event counter, the shell
-// command runner and the mass-meter service's connection flag. Their homes
-// are other subsystems; until those are built, stubs_neighbours.cpp stands
-// in for them and records every call.
+// builders of the log tables, the configuration event counter, the
+// mass-meter service's connection flag, the host link's change flag and the
+// linearisation check. Their homes are other subsystems; until those are
+// built, stubs_neighbours.cpp stands in for them and records every call.
 #pragma once
 
 #include <cstddef>
@@ -15,10 +15,6 @@ unsigned CreateAuditLogRecordText(const char* format, ...) __attribute__((format
 // Advances the configuration event counter after a configuration change
 // (its stand-in is the records layer's until the side effects are built).
 uint8_t UpdateConfigEventCounter();
-
-// Runs cmd through the shell, judged by the word suc in its output; the
-// first line of the output goes to rsp. 0 or 212.
-unsigned char ExecSysCommand(char* cmd, char* suc, char* rsp, std::size_t rspSize);
 
 // True while the mass meter is connected.
 extern bool MassMeterConnected;

@@ -3,7 +3,6 @@
 // so tests can see that the call was made; none of them does the real work.
 //
 //   CreateMsgLogRecordText, CreateAuditLogRecordText  log record builders
-//   ExecSysCommand                                   shell command runner (answers 212)
 //   ValidateLinearProverQty                          linearisation arithmetic (answers 113)
 //   MassMeterConnected                               mass-meter service (false)
 //   QVPFieldChanged                                  host link (false)
@@ -42,14 +41,6 @@ unsigned CreateAuditLogRecordText(const char* format, ...)
 {
     Record(std::string("CreateAuditLogRecordText ") + (format ? format : "(null)"));
     return 0;
-}
-
-unsigned char ExecSysCommand(char* cmd, char*, char* rsp, std::size_t rspSize)
-{
-    Record(std::string("ExecSysCommand ") + (cmd ? cmd : "(null)"));
-    if (rsp != nullptr && rspSize > 0)
-        rsp[0] = '\0';
-    return 212;
 }
 
 uint8_t ValidateLinearProverQty(double)

@@ -6,6 +6,7 @@
 
 #include "audit_log.h"
 #include "message_log.h"
+#include "field_access.h"
 #include "persistent_records.h"
 #include "record_types.h"
 #include "stubs_records.h"

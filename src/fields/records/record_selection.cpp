@@ -4,6 +4,7 @@
 // here: every change was committed when it was made.
 #include <cstring>
 
+#include "field_access.h"
 #include "persistent_records.h"
 #include "record_types.h"
 #include "stubs_records.h"

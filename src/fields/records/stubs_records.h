@@ -1,12 +1,12 @@
 // The calls the records make into subsystems that are not part of the build
 // yet (register state, board link, delivery parameters, network set-up,
-// event counters, the calibration-screen selectors) and into the field
-// access core. Each is declared with the signature its owner gives it.
+// event counters, the calibration-screen selectors). Each is declared with
+// the signature its owner gives it.
 //
-// stubs_records.cpp and stubs_field_access.cpp hold weak stand-ins that
-// record every call, so the records work and can be tested alone; an
-// owner's real definition replaces its stand-in at link time, and the
-// stand-in files go once every owner is in the build.
+// stubs_records.cpp holds weak stand-ins that record every call, so the
+// records work and can be tested alone; an owner's real definition replaces
+// its stand-in at link time, and the stand-in file goes once every owner is
+// in the build.
 #pragma once
 
 #include <cstdint>
@@ -35,9 +35,6 @@ extern uint8_t HeaderIX;
 extern uint8_t LinearIX;
 extern bool LinearProverQtyEntered;
 extern bool MeterQtyEntered;
-// Field access core.
-uint8_t GetFieldSecurity(uint16_t fieldNum, int8_t* security);
-uint8_t SetFieldValue(uint16_t fieldNum, void* value, bool writeToDB, bool sdk);
 
 // The calls the stand-ins received, oldest first, as "Name(args)".
 std::vector<std::string>& records_stub_calls();

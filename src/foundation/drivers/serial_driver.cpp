@@ -13,6 +13,7 @@
 #include "qv_mutex.h"
 #include "qv_path.h"
 #include "qv_ticks.h"
+#include "sys_command.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -25,7 +26,6 @@
 #include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -87,24 +87,9 @@ void disconnect(serial_port_handle_struct* h)
 
 // The RS-485 port is put into a sane line discipline by stty before every
 // open, as the board's start scripts may leave it in any state.
-void run_stty_sane(const char* logicalDevice)
+void run_stty_sane()
 {
-    const std::string device = qv_path(logicalDevice);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            (void)dup2(null, STDOUT_FILENO);
-            (void)dup2(null, STDERR_FILENO);
-        }
-        execlp("stty", "stty", "-F", device.c_str(), "sane", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    if (pid > 0) {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
+    (void)ExecSysCommand("stty -F /dev/ttymxc3 sane", nullptr, nullptr, 0);
 }
 
 bool build_termios(serial_port_handle_struct* h, termios& tio)
@@ -205,7 +190,7 @@ bool serial_port_connect(serial_port_handle_struct* h)
         const char* logical = kDeviceOfPort[port];
         (void)snprintf(h->serial_device_name, sizeof h->serial_device_name, "%s", logical);
         if (port == kRs485Port)
-            run_stty_sane(logical);
+            run_stty_sane();
 
         const int extra = is_bluetooth_port(port) ? O_NONBLOCK : 0;
         h->serial_fd = open(qv_path(logical).c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | extra);

@@ -1,28 +1,25 @@
 // Stand-in for delivery processing.
 //
 // The register-state pass does what the rest of the program relies on
-// already: it renews the watchdog credit on every pass and plays the main
-// loop's part in the shutdown handshake (safe point, record image to flash,
-// wait for the shutdown thread, database stop). No delivery exists yet, so
-// there are no valves to close and no flow to wait for.
+// already: it renews the watchdog credit on every pass, writes the record
+// image to the RAM disk whenever a record changed, and plays the main loop's
+// part in the shutdown handshake (record image saved, safe point, wait for
+// the shutdown thread, database stop). No delivery exists yet, so there are
+// no valves to close and no flow to wait for. The log services of delivery
+// processing stand in delivery_logs_stub.cpp.
 //
-// Test hooks: RegLogInitHelpers takes QV_TEST_SLOW_START_MS milliseconds
-// when that variable is set, for a slow start-up (the logs are open by then,
-// their settings not yet loaded). Every 20 passes the pass count is written to
+// Test hook: every 20 passes the pass count is written to
 // /var/log/kd7000_passes, so the pace of the main loop can be checked from
 // outside.
 #include "delivery_stub.h"
 
-#include "database_stub.h"
-#include "fields_stub.h"
 #include "kd7000.h"
-#include "log_lib.h"
+#include "persistent_records.h"
 #include "qv_path.h"
 #include "qv_ticks.h"
 #include "qv_wdt.h"
+#include "qvrkx_db.h"
 #include "stub_trace.h"
-#include "trans_log.h"
-#include "audit_log.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -32,14 +29,8 @@ namespace {
 
 unsigned long passCount = 0;
 constexpr unsigned kPassReportEvery = 20;
-
-// The default system record's log settings: end time, start time, retain
-// days, checked (0 on, 1 off), control.
-constexpr LogDefinitionStructure kDefaultLogSettings[LOG_TYPE_COUNT] = {
-    {0, 0, 365, 0, 0}, {0, 0, 90, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 1, 0},
-    {0, 0, 0, 1, 0},   {0, 0, 0, 0, 0},  {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0},
-    {0, 0, 0, 1, 0},   {0, 0, 0, 1, 0},  {0, 0, 50, 1, 0}, {0, 0, 45, 1, 0}, {0, 0, 50, 1, 0},
-};
+constexpr uint8_t kFlash = 0;
+constexpr uint8_t kRamDisk = 1;
 
 void report_passes()
 {
@@ -52,6 +43,13 @@ void report_passes()
     ::close(fd);
 }
 
+// Other threads change records under DBmutex and flag the change there.
+bool records_changed()
+{
+    std::lock_guard lock(DBmutex);
+    return SaveDatabase;
+}
+
 } // namespace
 
 void RegisterStateProcess()
@@ -59,6 +57,9 @@ void RegisterStateProcess()
     (void)WDTkick(5000);
     if (++passCount % kPassReportEvery == 0)
         report_passes();
+    // A failed write keeps the flag, so the next pass tries again.
+    if (records_changed())
+        WriteCalibrationData(kRamDisk);
     CheckForShutdown();
 }
 
@@ -67,8 +68,12 @@ void CheckForShutdown()
     if (!(qv_event_peek(&KD7000StateEvent) & KD7000_SHUTDOWN_REQUESTED))
         return;
     stub_trace("CheckForShutdown");
+    // The image is saved (the RAM disk first, then flash) before the safe
+    // point is announced: from then on the shutdown thread stops the logs
+    // that would report a failed save, and the process may end within a few
+    // seconds of it.
+    WriteCalibrationData(kFlash);
     qv_event_setbits(&KD7000StateEvent, KD7000_MAIN_LOOP_SAFE);
-    (void)WriteCalibrationData(0);
     (void)qv_event_wait(&KD7000StateEvent, KD7000_SHUTDOWN_THREAD_DONE, QV_EVENT_WAIT_ANY);
     const uint8_t rc = StopDatabase();
     if (rc != 0)
@@ -78,31 +83,6 @@ void CheckForShutdown()
         (void)WDTkick(5000);
         qv_ticks_delay_msec(1000);
     }
-}
-
-void RegLogInitHelpers()
-{
-    stub_trace("RegLogInitHelpers");
-    const long slow = stub_test_hook("QV_TEST_SLOW_START_MS", 0);
-    if (slow > 0)
-        qv_ticks_delay_msec(static_cast<unsigned>(slow));
-}
-
-void InitializeLogs()
-{
-    stub_trace("InitializeLogs");
-    for (int i = 0; i < LOG_TYPE_COUNT; ++i)
-        LogDef[i] = kDefaultLogSettings[i];
-    LogsInitialized.store(true);
-}
-
-void PurgeLogFiles()
-{
-    const unsigned retain = kDefaultLogSettings[LOGIX_TRANSACTION].retain;
-    stub_trace("PurgeLogFiles %u", retain);
-    if (retain != 0)
-        (void)trans_log_purge(retain);
-    (void)audit_log_purge();
 }
 
 void SetupRegister()

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "field_text_natives.h"
@@ -151,13 +152,22 @@ TEST(FieldUtilities, DirectoryAndDiskFigures)
 TEST(FieldUtilities, BrandingAndFactoryCode)
 {
     qvtest::SandboxRoot root;  // the query raises the watchdog credit
-    // The package query fails here; the text keeps its fixed characters.
+    setenv("PATH", (qvtest::source_dir() + "/sim/fakebin:" + std::getenv("PATH")).c_str(), 1);
+    // The sandbox's package manager knows no branding package; the text
+    // keeps its fixed characters.
     char brand[17];
     std::memset(brand, 'x', sizeof brand);
     GetBrandingInformation(brand);
     EXPECT_EQ(std::strlen(brand), 15u);
     EXPECT_EQ(brand[6], ' ');
     EXPECT_EQ(brand[7], 'v');
+    EXPECT_NE(qvtest::read_file(root.at("/var/log/fakebin.log")).find("apt search kh7000"), std::string::npos);
+
+    // With the package listed, its name and version digits make the text.
+    std::filesystem::create_directories(root.at("/var/lib/fakebin"));
+    qvtest::write_file(root.at("/var/lib/fakebin/apt-packages"), "kh7000/now 1.19.00 armhf [installed,local]\n");
+    GetBrandingInformation(brand);
+    EXPECT_STREQ(brand, "KH7000 v1.19   ");
 
     char code[16];
     TodaysPassword(code);
