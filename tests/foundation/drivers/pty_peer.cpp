@@ -84,6 +84,9 @@ termios PtyPeer::settings() const
 
 void PtyPeer::hang_up()
 {
+    // The device goes away with its link: the freed pseudo-terminal number may
+    // soon belong to another test running beside this one.
+    unlink(link_.c_str());
     if (slave_ >= 0)
         close(slave_);
     slave_ = -1;

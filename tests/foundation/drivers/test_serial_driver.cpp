@@ -180,7 +180,9 @@ TEST(SerialDriver, TimeOutAndAbortEndAReceive)
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
         serial_port_abort(h);
     });
-    EXPECT_EQ(serial_port_get_rx_buffer(h, buf, sizeof buf, 0), 1U) << "the byte sent before is still there";
+    // A pseudo-terminal hands bytes on through a kernel worker, so the byte
+    // may take a moment under load: wait for it rather than poll once.
+    EXPECT_EQ(serial_port_get_rx_buffer(h, buf, sizeof buf, 1000000), 1U) << "the byte sent before is still there";
     t = Clock::now();
     EXPECT_EQ(serial_port_get_rx_buffer(h, buf, sizeof buf, SERIAL_WAIT_FOREVER), 0U);
     EXPECT_GE(ms_since(t), 50);
