@@ -1,4 +1,4 @@
-// Table-driven record CRC, one table look-up per byte and no allocation.
+// Table-driven record CRC: four independent table look-ups per word, no allocation.
 #include "cortex_crc.h"
 
 #include <array>
@@ -30,9 +30,31 @@ static_assert(CortexCrcTable[255] == 0xB1F740B4u);
 
 namespace {
 
+// Slicing by four: Slice[k][i] is the register after byte i was fed and
+// then k zero bytes. A whole word (its bytes fed from the last to the first,
+// that is its little-endian value fed most significant byte first) then takes
+// four look-ups with no dependency between them instead of four dependent
+// steps.
+constexpr std::array<std::array<uint32_t, 256>, 4> MakeSlices()
+{
+    std::array<std::array<uint32_t, 256>, 4> slices{};
+    slices[0] = MakeTable();
+    for (int k = 1; k < 4; ++k)
+        for (uint32_t i = 0; i < 256; ++i)
+            slices[k][i] = (slices[k - 1][i] << 8) ^ slices[0][slices[k - 1][i] >> 24];
+    return slices;
+}
+
+constexpr auto Slice = MakeSlices();
+
 inline uint32_t Step(uint32_t crc, uint8_t b)
 {
     return (crc << 8) ^ CortexCrcTable[(crc >> 24) ^ b];
+}
+
+inline uint32_t LoadLittleEndian(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 }  // namespace
@@ -51,10 +73,8 @@ void CortexCrcUpdate(uint32_t& crc, const void* src, std::size_t len)
     uint32_t c = crc;
     const std::size_t whole = len & ~static_cast<std::size_t>(3);
     for (std::size_t i = 0; i < whole; i += 4) {
-        c = Step(c, p[i + 3]);
-        c = Step(c, p[i + 2]);
-        c = Step(c, p[i + 1]);
-        c = Step(c, p[i]);
+        c ^= LoadLittleEndian(p + i);
+        c = Slice[3][c >> 24] ^ Slice[2][(c >> 16) & 0xFF] ^ Slice[1][(c >> 8) & 0xFF] ^ Slice[0][c & 0xFF];
     }
 
     const std::size_t rest = len - whole;
