@@ -27,6 +27,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <iterator>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -83,6 +84,38 @@ void flush_pending_locked(LogServiceParameters* lsp)
             return;
         lsp->pending.pop_front();
     }
+}
+
+// Takes back what is still in the line pipe once the service thread has
+// ended: lines a writer put there after the thread's last read, or all of
+// them when the thread could not open its log. They are older than every
+// waiting line, so they go first, each line on its own. Called with
+// pipeMutex held, before the pipe is closed.
+void take_back_line_pipe_locked(LogServiceParameters* lsp)
+{
+    if (lsp->logPipeFD[0] < 0)
+        return;
+    // The write end is still ours, so an empty pipe answers at once.
+    (void)::fcntl(lsp->logPipeFD[0], F_SETFL, O_NONBLOCK);
+    std::string rest;
+    char buffer[kReadPiece];
+    for (;;) {
+        const ssize_t n = ::read(lsp->logPipeFD[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        rest.append(buffer, static_cast<size_t>(n));
+    }
+    std::deque<std::string> lines;
+    for (size_t start = 0; start < rest.size();) {
+        const size_t end = rest.find('\n', start);
+        const size_t next = end == std::string::npos ? rest.size() : end + 1;
+        lines.emplace_back(rest, start, next - start);
+        start = next;
+    }
+    lsp->pending.insert(lsp->pending.begin(), std::make_move_iterator(lines.begin()),
+                        std::make_move_iterator(lines.end()));
 }
 
 bool open_log(LogServiceParameters* lsp)
@@ -256,6 +289,7 @@ void log_service_shutdown(LogServiceParameters* LSPptr)
     // the join runs without it.
     (void)pthread_join(LSPptr->log_service_thread, nullptr);
     std::lock_guard<std::mutex> lock(LSPptr->pipeMutex);
+    take_back_line_pipe_locked(LSPptr);
     for (int* fd : {&LSPptr->logPipeFD[0], &LSPptr->logPipeFD[1], &LSPptr->abortPipeFD[0], &LSPptr->abortPipeFD[1]})
         close_fd(*fd);
     LSPptr->thread_started = false;

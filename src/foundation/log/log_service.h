@@ -37,7 +37,8 @@ void log_service_startup(LogServiceParameters* LSPptr, const char* log_directory
                          const char* log_name_tag, unsigned prefix_date_to_filename, unsigned prefix_time_to_filename,
                          unsigned prefix_timestamp_to_contents, unsigned close_file_between_updates,
                          unsigned crc_required);
-// Stops the service: the thread writes what the pipe still holds and ends.
+// Stops the service: the thread writes what the pipe still holds and ends;
+// a line that reached the pipe too late for it waits for the next start.
 void log_service_shutdown(LogServiceParameters* LSPptr);
 // Writes one line, "date time tag text"; 0, or 1 when the line is lost.
 unsigned log_printf(LogServiceParameters* LSPptr, unsigned message_type, const char* format, ...)

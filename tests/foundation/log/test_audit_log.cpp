@@ -149,6 +149,28 @@ TEST_F(AuditLog, LinesWrittenWhileStoppedAreKeptInOrder)
     EXPECT_EQ(got[3].substr(18), "after");
 }
 
+// A service that could not open its log has ended; the lines written to it
+// wait in its pipe and must survive the stop, to be written by the next
+// start that can open the log.
+TEST_F(AuditLog, LinesLeftInThePipeOfAFailedServiceSurviveItsStop)
+{
+    qvtest::run_capture("rm -rf '" + dir() + "'");
+    qvtest::write_file(dir(), "not a folder");
+    audit_log_startup();
+    EXPECT_EQ(audit_log_add_string("Meter Factor", "1.0000", "1.0020"), 0u);
+    audit_log_add_printf("second");
+    std::this_thread::sleep_for(50ms);
+    audit_log_shutdown();
+    qvtest::run_capture("rm -f '" + dir() + "'");
+    audit_log_startup();
+    audit_log_add_printf("after");
+    ASSERT_TRUE(wait_lines(3)) << log();
+    const std::vector<std::string> got = lines();
+    EXPECT_EQ(got[0].substr(18), "Meter Factor, 1.0000, 1.0020");
+    EXPECT_EQ(got[1].substr(18), "second");
+    EXPECT_EQ(got[2].substr(18), "after");
+}
+
 TEST_F(AuditLog, LinesOfTwoThreadsStayWhole)
 {
     audit_log_startup();
