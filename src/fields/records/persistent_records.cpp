@@ -255,13 +255,20 @@ bool ReadActiveDataStructures()
         s.status = RECORD_STATUS_STABLE;
     }
 
-    // The register starts with the default product active.
+    // The register starts with the default product active. The flag stored
+    // in the image only says what the last start found; the record is judged
+    // by its own status and CRC before its CRC is made to cover the new
+    // product index. Recomputing it over a record that a bad sector or a
+    // blank image left behind would make that record pass every later check,
+    // and Rebuild would then keep it.
     auto& io = NVSRAM.IOBoardDataRW.record;
-    if (io.Header.crcError == 0 && io.defaultCalibration < NUM_PRODUCTS)
+    const bool ioIntact = io.Header.crcError == 0 && io.Header.status == RECORD_STATUS_STABLE &&
+                          CalculateStructCRC(&io, sizeof io) == io.Header.crc;
+    if (ioIntact && io.defaultCalibration < NUM_PRODUCTS)
         io.activeCalibration = io.defaultCalibration;
     else
         io.activeCalibration = 0;
-    if (io.Header.crcError != 1)
+    if (ioIntact)
         io.Header.crc = CalculateStructCRC(&io, sizeof io);
 
     const auto& wm = NVSRAM.SystemDataWM.record;

@@ -139,6 +139,39 @@ TEST_F(Records, DamagedRecordReadsAsDamagedAndRefusesCommits)
     EXPECT_EQ(UpdateCalibrationDataRW(), 50);
 }
 
+// The I/O-board record is touched at every start (its active product is
+// reset to the default product); a change made to it behind the CRC's back
+// must still be found.
+TEST_F(Records, DamagedIOBoardRecordIsFoundAtStart)
+{
+    NVSRAM.IOBoardDataRW.record.registerState ^= 0x10;
+    EXPECT_TRUE(restart());
+    EXPECT_EQ(IOBoardDataRW.Header.crcError, 1);
+    EXPECT_EQ(NVSRAM.IOBoardDataRW.record.Header.crcError, 1);
+    EXPECT_EQ(UpdateIOBoardDataRW(), 50);
+    EXPECT_TRUE(ParameterBlockCRCErrors());
+}
+
+// A blank image (every byte 0xFF, as the first start or a lost file leaves
+// it): every record is damaged, and Rebuild replaces every one of them by its
+// default, the I/O-board record included.
+TEST_F(Records, RebuildAfterABlankImageReplacesEveryRecord)
+{
+    const std::string flash = qv_path("/var/ramdisk-backup");
+    ASSERT_EQ(std::system(("rm -f '" + flash + "'/QVRKxCal.*").c_str()), 0);
+    EXPECT_TRUE(ReadActiveDataStructures());
+    EXPECT_EQ(NVSRAM.IOBoardDataRW.record.Header.crcError, 1);
+    EXPECT_EQ(IOBoardDataRW.Header.crcError, 1);
+
+    ClearAll = 2;
+    EXPECT_EQ(EditQVRReset(false), 0);
+    EXPECT_FALSE(ParameterBlockCRCErrors());
+    EXPECT_EQ(IOBoardDataRW.registerState, DefaultIOBoardDataRW.registerState | REG_CALIBRATION_MODE);
+    EXPECT_EQ(IOBoardDataRW.defaultCalibration, DefaultIOBoardDataRW.defaultCalibration);
+    EXPECT_EQ(IOBoardDataRW.activeCalibration, 0);
+    EXPECT_EQ(IOBoardDataRW.smartPumpState, DefaultIOBoardDataRW.smartPumpState);
+}
+
 TEST_F(Records, ActiveIndexOutOfRangeIs53)
 {
     ServiceIX = NUM_SERVICES;
