@@ -31,6 +31,12 @@ constexpr uint8_t QVPBaudRateIX[] = {1, 2, 3, 4, 5, 0, 0};
 
 QVP02Handle* hQVP02Head = nullptr;
 
+// How often this thread holds each port lock. A thread inside an exchange
+// (a wrapper's retries, the checks of a queued answer, the scan of an open)
+// calls the library again and must not take the library lock then: a close
+// holds the library lock while it waits for the port lock.
+thread_local unsigned portLocksHeld[QVP02_MAX_HANDLES];
+
 struct LibraryState {
     qv_mutex QVP02HandleMutex[QVP02_MAX_HANDLES];
     bool AccessQVP02Handle[QVP02_MAX_HANDLES];
@@ -48,6 +54,18 @@ LibraryState& library()
         return s;
     }();
     return state;
+}
+
+void hold_port(uint16_t ix)
+{
+    qv_mutex_lock(&library().QVP02HandleMutex[ix]);
+    ++portLocksHeld[ix];
+}
+
+void release_port(uint16_t ix)
+{
+    --portLocksHeld[ix];
+    qv_mutex_unlock(&library().QVP02HandleMutex[ix]);
 }
 
 struct SdkLock {
@@ -174,6 +192,10 @@ bool usable(uint16_t ix) { return ix < QVP02_MAX_HANDLES && library().AccessQVP0
 
 bool handle_exists(uint16_t ix)
 {
+    // The handle of an index changes only under its port lock, so a thread
+    // that holds it reads the handle directly.
+    if (ix < QVP02_MAX_HANDLES && portLocksHeld[ix] > 0)
+        return library().handleOfIx[ix] != nullptr;
     SdkLock sdk;
     return FindQVP02Handle(ix, nullptr) != nullptr;
 }
@@ -182,7 +204,7 @@ PortGuard::PortGuard(uint16_t ix) : ix_(ix)
 {
     if (ix >= QVP02_MAX_HANDLES || !handle_exists(ix))
         return;
-    qv_mutex_lock(&port_lock(ix));
+    hold_port(ix);
     locked_ = true;
     // The handle of an index changes only under its port lock.
     if (library().AccessQVP02Handle[ix])
@@ -192,7 +214,7 @@ PortGuard::PortGuard(uint16_t ix) : ix_(ix)
 PortGuard::~PortGuard()
 {
     if (locked_)
-        qv_mutex_unlock(&port_lock(ix_));
+        release_port(ix_);
 }
 
 uint8_t exchange(QVP02Handle* h, uint8_t device, const uint8_t* tx, uint8_t txLen, uint8_t code, void* dataBuffer,
@@ -290,7 +312,7 @@ uint8_t QVP02Open(uint8_t hostNode, uint32_t portNumber, uint8_t baudRateIX, uin
         ReleaseQVP02SDK();
         return rc;
     }
-    qv_mutex_lock(&port_lock(ix));
+    hold_port(ix);
     library().AccessQVP02Handle[ix] = true;
     library().handleOfIx[ix] = h;
     ReleaseQVP02SDK();
@@ -311,15 +333,15 @@ uint8_t QVP02Open(uint8_t hostNode, uint32_t portNumber, uint8_t baudRateIX, uin
         library().handleOfIx[ix] = nullptr;
         (void)QVPUninstall(h->hQVPix);
         AccessQVP02SDK();
-        qv_mutex_unlock(&port_lock(ix));
+        release_port(ix);
         unlink_handle(h);
         delete h;
         ReleaseQVP02SDK();
         return rc;
     }
-    AccessQVP02SDK();
-    qv_mutex_unlock(&port_lock(ix));
-    ReleaseQVP02SDK();
+    // Released without the library lock: a close of this index may hold it
+    // while it waits for the port lock.
+    release_port(ix);
     *hQVP02ix = ix;
     return QVP_OK;
 }

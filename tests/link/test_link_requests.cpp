@@ -7,6 +7,10 @@
 #include "sandbox_root.h"
 #include "test_link_support.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <thread>
@@ -274,6 +278,51 @@ TEST_F(LinkRequests, QueuedAnswersAreWaitedForCheckedOrAborted)
     ASSERT_EQ(sim->command("fault status 1 0x20"), "ok");
     EXPECT_EQ(QVP02MustGetField(ix, kIO, 60, text, &devStatus, nullptr, nullptr), QVP_RC_DEVICE_STATUS);
     EXPECT_EQ(QVP02MustGetField(ix, kIO, 60, text, &devStatus, nullptr, nullptr), 0);
+}
+
+// The close of a handle while another thread's wrapper waits for a queued
+// answer on it, started from the wrapper's entry delay (port lock held).
+std::atomic<int> closeRc{-1};
+std::thread closer;
+uint16_t closeIx = 0;
+
+void start_close_and_let_it_block()
+{
+    closer = std::thread([] { closeRc = QVP02Close(closeIx); });
+    // Long enough for the close to take the library lock and wait for the port lock.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+TEST_F(LinkRequests, CloseWaitsForAWrapperThatIsCheckingAQueuedAnswer)
+{
+    start();
+    ASSERT_EQ(open_board(kIO, kIO), 0);
+    // The wrapper holds the port lock throughout and goes through the library
+    // again for every check, while the close holds the library lock and
+    // waits for the port lock.
+    ASSERT_EQ(sim->command("fault queued 1 3"), "ok");
+    char text[16] = {};
+    uint8_t devStatus = 0;
+    std::atomic<int> mustRc{-1};
+    closeIx = ix;
+    std::thread wrapper(
+        [&] { mustRc = QVP02MustGetField(ix, kIO, 60, text, &devStatus, start_close_and_let_it_block, nullptr); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((mustRc == -1 || closeRc == -1) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (mustRc == -1 || closeRc == -1) {
+        // The two threads wait for each other's lock; they cannot be joined.
+        std::fprintf(stderr, "wrapper and close deadlocked (wrapper %d, close %d)\n", mustRc.load(), closeRc.load());
+        std::abort();
+    }
+    wrapper.join();
+    ASSERT_TRUE(closer.joinable()) << "the board's queued answer must have started the close";
+    closer.join();
+    open = false;
+    EXPECT_EQ(mustRc, 0) << "the wrapper ends its exchange before the port goes";
+    EXPECT_STREQ(text, "v1.19.00");
+    EXPECT_EQ(closeRc, 0);
+    EXPECT_EQ(QVP02GetField(ix, kIO, 60, text, &devStatus, 1), QVP_RC_NO_HANDLE);
 }
 
 } // namespace
