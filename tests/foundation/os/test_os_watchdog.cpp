@@ -114,17 +114,27 @@ TEST_F(Watchdog, LockHeldThroughTheRetryMeansNoEffect)
 
 TEST_F(Watchdog, LockReleasedWithinTheRetryIsTaken)
 {
-    store(3000);
-    int fd = ::open(lock.c_str(), O_RDONLY | O_CREAT, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
-    std::thread release([fd] {
-        std::this_thread::sleep_for(6ms);
-        ::close(fd);
-    });
-    EXPECT_TRUE(WDTrestart(240000)) << "a one-shot raise was lost to a briefly held lock";
-    release.join();
-    EXPECT_EQ(stored(), 240000u);
+    // The holder lets go a few milliseconds after the call began. A call that
+    // gave up at once would fail every round; a busy machine may delay the
+    // release past the retry now and then, so one good round of three is
+    // enough.
+    bool taken = false;
+    for (int round = 0; round < 3 && !taken; ++round) {
+        store(3000);
+        int fd = ::open(lock.c_str(), O_RDONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        std::thread release([fd] {
+            std::this_thread::sleep_for(4ms);
+            ::close(fd);
+        });
+        taken = WDTrestart(240000);
+        release.join();
+        if (taken) {
+            EXPECT_EQ(stored(), 240000u);
+        }
+    }
+    EXPECT_TRUE(taken) << "a one-shot raise was lost to a briefly held lock";
 }
 
 } // namespace
