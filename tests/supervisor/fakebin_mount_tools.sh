@@ -71,4 +71,12 @@ check "written to the stick" "exported" "$(cat "$root/dev/sda1/Export/log")"
 check "mount folder is a plain folder again" "yes" "$([ -d "$root/media/sda1" ] && [ ! -L "$root/media/sda1" ] && echo yes)"
 check "missing drive" "mount: /media/sda1: special device /dev/sdb1 does not exist. rc=32" \
   "$(run mount "$root/dev/sdb1" "$root/media/sda1" | tr '\n' ' ' | sed 's/ $//')"
+
+# "/" as the root is this machine, not a sandbox: refused before anything is
+# logged or looked at.
+check "root of / refused" "rc=1" "$(QV_ROOT=/ run mountpoint -q /mnt | tail -1)"
+check "systemctl without a sandbox root" "rc=1" "$(QV_ROOT= run systemctl status mariadb | tail -1)"
+check "systemctl with / as the root" "rc=1" "$(QV_ROOT=/ run systemctl is-active mariadb | tail -1)"
+check "systemctl in the sandbox" "Unit nothing.service could not be found. rc=4" \
+  "$(run systemctl status nothing | tr '\n' ' ' | sed 's/ $//')"
 [ $fails -eq 0 ]

@@ -12,6 +12,12 @@ if [ -z "${QV_ROOT:-}" ] || [ ! -d "$QV_ROOT" ]; then
 fi
 fakebin_root_given=${QV_ROOT%/}
 QV_ROOT=$(cd "$QV_ROOT" && pwd -P)
+# A root of "/" is this machine itself: its logs, mount table and mount
+# points are not a stand-in's to touch.
+if [ "$QV_ROOT" = / ]; then
+  echo "$fakebin_tool: this stand-in runs only in a sandbox root (QV_ROOT), not in /" >&2
+  exit 1
+fi
 fakebin_state=$QV_ROOT/var/lib/fakebin
 mkdir -p "$QV_ROOT/var/log" "$fakebin_state"
 
