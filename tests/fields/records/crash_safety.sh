@@ -68,6 +68,9 @@ for ((k = 1; k <= kills; k++)); do
       mid_write=$((mid_write + 1))
     fi
   done
+  # The file sets before the supervisor's copy, printed with a failure so a
+  # rare one can be replayed.
+  before=$(cd "$root" && ls -l --time-style=+%T.%N mnt/ramdisk var/ramdisk-backup 2>&1)
   supervisor_restart
 
   [ -n "$last" ] && ever_saved=1
@@ -80,6 +83,8 @@ for ((k = 1; k <= kills; k++)); do
   values=$(echo "$start" | tail -n 1)
   if ! echo "$start" | grep -q '^damaged 0 .* errors 0$'; then
     echo "FAIL kill $k: damaged record after restart: $start"
+    echo "files before the copy:"; echo "$before"
+    echo "loop output:"; tail -n 3 "$out"
     fails=$((fails + 1))
   fi
   # Kept for the independent check of every record at the end.
