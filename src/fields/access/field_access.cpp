@@ -306,6 +306,19 @@ uint8_t MatchFieldName(const uint16_t (&numbers)[N], std::size_t first, std::siz
     return fieldrc::OutOfRange;
 }
 
+// The index of the default record whose name is text (case ignored).
+template <typename Record>
+uint8_t IndexOfName(const Record* records, unsigned count, const char* text, FieldStorage* value)
+{
+    for (unsigned i = 0; i < count; ++i) {
+        if (stricmp(text, records[i].name) == 0) {
+            value->_uInteger = static_cast<uint16_t>(i);
+            return fieldrc::Ok;
+        }
+    }
+    return fieldrc::OutOfRange;
+}
+
 // The 16-bit fields whose text is a name: profiles, services and the
 // field-number lists of the profile and display fields.
 uint8_t ParseSInteger(uint16_t fieldNum, const char* text, FieldStorage* value)
@@ -314,19 +327,9 @@ uint8_t ParseSInteger(uint16_t fieldNum, const char* text, FieldStorage* value)
     uint8_t rc = fieldrc::OutOfRange;
     switch (fieldNum) {
     case FieldProfile:
-        for (unsigned i = 0; i < NUM_PROFILES; ++i)
-            if (stricmp(text, DefaultProfile[i].name) == 0) {
-                value->_uInteger = static_cast<uint16_t>(i);
-                return fieldrc::Ok;
-            }
-        return fieldrc::OutOfRange;
+        return IndexOfName(DefaultProfile, NUM_PROFILES, text, value);
     case FieldService:
-        for (unsigned i = 0; i < NUM_SERVICES; ++i)
-            if (stricmp(text, DefaultService[i].name) == 0) {
-                value->_uInteger = static_cast<uint16_t>(i);
-                return fieldrc::Ok;
-            }
-        return fieldrc::OutOfRange;
+        return IndexOfName(DefaultService, NUM_SERVICES, text, value);
     case FieldProfileHomeField:
         if (*text == '\0') {
             value->_uInteger = HomeFieldNumber[0];
