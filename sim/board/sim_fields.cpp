@@ -1,5 +1,7 @@
 #include "sim_fields.h"
 
+#include "qvp02_internal.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -9,16 +11,9 @@ namespace sim {
 
 namespace {
 
-unsigned type_class(uint8_t t)
-{
-    if (t > 99)
-        return 100;
-    if (t >= 10) {
-        const unsigned tens = t / 10U * 10U;
-        return tens >= 20 && tens <= 70 ? 10 : tens;
-    }
-    return t;
-}
+// The board classifies field types the way the register's request library
+// does; one classification serves both sides.
+using qvp02::type_class;
 
 bool big_endian(unsigned c) { return c == 1 || c == 4 || c == 5 || c == 6 || c == 80 || c == 90; }
 
