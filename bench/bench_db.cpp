@@ -3,7 +3,7 @@
 // holding 7500 tickets, with and without the indexes on the catalogue keys.
 #include "qvrkx_db.h"
 
-#include <benchmark/benchmark.h>
+#include "bench_ratio.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -90,10 +90,8 @@ int main(int argc, char** argv)
         return 1;
     if (chdir(Root.c_str()) != 0)
         return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int rc = QvBench::RunAndReport(argc, argv);
     (void)Shell(source + "/scripts/mariadb stop " + Root);
     (void)Shell("rm -rf " + Root);
-    return 0;
+    return rc;
 }

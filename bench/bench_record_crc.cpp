@@ -3,7 +3,7 @@
 // guarding every record save and load costs against merely moving the data.
 #include "cortex_crc.h"
 
-#include <benchmark/benchmark.h>
+#include "bench_ratio.h"
 
 #include <cstdint>
 #include <cstring>
@@ -49,5 +49,26 @@ void BM_Memcpy(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(image.size()));
 }
 BENCHMARK(BM_Memcpy);
+
+// The CRC of the image beside one copy of it, timed in the same loop.
+void BM_CrcBesideMemcpy(benchmark::State& state)
+{
+    const std::vector<uint8_t> image = MakeImage();
+    std::vector<uint8_t> copy(image.size());
+    QvBench::MeasureRatio(
+        state, "record_crc_vs_memcpy", "<=10",
+        [&] {
+            uint32_t crc = 0;
+            CortexCrcInit(crc);
+            CortexCrcUpdate(crc, image.data(), image.size());
+            benchmark::DoNotOptimize(crc);
+        },
+        [&] {
+            std::memcpy(copy.data(), image.data(), image.size());
+            benchmark::DoNotOptimize(copy.data());
+            benchmark::ClobberMemory();
+        });
+}
+BENCHMARK(BM_CrcBesideMemcpy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
