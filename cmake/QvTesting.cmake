@@ -1,3 +1,7 @@
+# A test's own deadlines are generous (a busy two-core machine may run it many
+# times slower than an idle one); ctest's time-out only ends a test that hangs.
+set(QV_TEST_TIMEOUT 300)
+
 # qv_add_gtest(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>]
 #              [RESOURCE_LOCK <resource>])
 #
@@ -23,7 +27,7 @@ function(qv_add_gtest name)
     PROPERTIES
       LABELS "${ARG_LABELS}"
       ${lock}
-      TIMEOUT 120)
+      TIMEOUT ${QV_TEST_TIMEOUT})
 endfunction()
 
 # qv_add_script_test(<name> <script> [args...]): a shell test run from outside,
@@ -32,5 +36,5 @@ function(qv_add_script_test name script)
   add_test(NAME ${name} COMMAND bash ${script} ${ARGN})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QV_SOURCE_DIR=${PROJECT_SOURCE_DIR};QV_BINARY_DIR=${PROJECT_BINARY_DIR}"
-    TIMEOUT 300)
+    TIMEOUT ${QV_TEST_TIMEOUT})
 endfunction()

@@ -23,6 +23,15 @@ namespace supervisor_test {
 
 namespace {
 
+// A deadline given by a test says when the thing awaited is due; on a busy
+// machine it may come much later and is still right. A deadline only ends a
+// wait for something that is not coming, so every one is at least a minute
+// (0 stays 0: a look-up of what has already come).
+Clock::duration generous(Clock::duration timeout)
+{
+    return timeout <= Clock::duration::zero() ? timeout : std::max<Clock::duration>(timeout, std::chrono::minutes(1));
+}
+
 // The environment of the test, less what systemd would set for the service.
 std::vector<std::string> base_environment()
 {
@@ -203,7 +212,8 @@ pid_t Scenario::spawn_application(const std::string& name, int uid)
     }
     spawned_.push_back(pid);
     // Up once its start is logged.
-    for (int i = 0; i < 200; ++i) {
+    const auto deadline = Clock::now() + generous(1s);
+    while (Clock::now() < deadline) {
         for (const auto& event : standin_events("start"))
             if (event.pid == pid)
                 return pid;
@@ -251,7 +261,7 @@ void Scenario::send_signal(int sig) const
 
 std::optional<int> Scenario::wait_exit(Clock::duration timeout)
 {
-    const auto deadline = Clock::now() + timeout;
+    const auto deadline = Clock::now() + generous(timeout);
     for (;;) {
         int status = 0;
         const pid_t done = ::waitpid(sentrel_, &status, WNOHANG);
@@ -273,7 +283,7 @@ std::string Scenario::standard_output() const
 
 size_t Scenario::await(std::string_view text, Clock::duration timeout, size_t from) const
 {
-    if (auto index = notify_->await(text, timeout, from))
+    if (auto index = notify_->await(text, generous(timeout), from))
         return *index;
     throw std::runtime_error("\"" + printable(text) + "\" did not come; received:\n" + notify_->dump());
 }
@@ -309,7 +319,7 @@ std::vector<StandinEvent> Scenario::standin_events(const std::string& event) con
 
 std::vector<StandinEvent> Scenario::await_standin(const std::string& event, size_t count, Clock::duration timeout) const
 {
-    const auto deadline = Clock::now() + timeout;
+    const auto deadline = Clock::now() + generous(timeout);
     for (;;) {
         auto events = standin_events(event);
         if (events.size() >= count || Clock::now() >= deadline)

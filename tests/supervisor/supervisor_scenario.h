@@ -73,7 +73,9 @@ public:
     void send_signal(int sig) const;
     // The process id of the supervisor last started.
     pid_t supervisor_pid() const { return started_; }
-    // The exit status, 128 + signal when killed, nullopt when still running after timeout.
+    // The exit status, 128 + signal when killed, nullopt when still running
+    // after timeout. Every deadline of a scenario is at least a minute: it
+    // ends a wait for what does not come, never judges how soon it came.
     std::optional<int> wait_exit(Clock::duration timeout);
     std::string standard_output() const;
 

@@ -151,8 +151,10 @@ TEST(Shutdown, RegisterThatWillNotDieIsReportedAndTheRamDiskSavedAnyway)
     EXPECT_TRUE(s.notify().in_order({"STATUS=The kd7000 application is already running!\n"}));
     s.put("/mnt/ramdisk/QVRKxCal.bin", "records of the last run");
 
+    // Four passes of 52 checks, each a shell command: on a busy machine this
+    // takes minutes.
     s.set_power_good('0');
-    const size_t done = s.await("STATUS=Application Shutdown Done.\n", 100s, running);
+    const size_t done = s.await("STATUS=Application Shutdown Done.\n", 600s, running);
     const std::string& r = s.root();
     const std::string term = "STATUS=# " + r + "/usr/bin/pkill -f -x -15 kd7000\n\n";
     const std::string kill = "STATUS=# " + r + "/usr/bin/pkill -f -x -9 kd7000\n\n";

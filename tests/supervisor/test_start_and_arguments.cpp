@@ -27,7 +27,7 @@ TEST(SupervisorStart, NoApplicationNameGivesTheUsageAndNoReady)
     s.start({.applications = {}});
     EXPECT_EQ(s.wait_exit(5s), 1);
     EXPECT_EQ(s.standard_output(), pid_line(s) + kUsage);
-    std::this_thread::sleep_for(100ms);
+    // wait_exit took in every datagram the ended process had sent.
     EXPECT_EQ(s.notify().count(), 0u) << s.notify().dump();
 }
 
@@ -45,7 +45,6 @@ TEST(SupervisorStart, ApplicationNameThatDoesNotFitItsCommandsIsRefused)
             EXPECT_EQ(s.standard_output(),
                 pid_line(s) + kUsage + "Error: The application name '" + name
                     + "' is empty or too long for its commands.\n\r\n\r");
-            std::this_thread::sleep_for(100ms);
             EXPECT_EQ(s.notify().count(), 0u) << s.notify().dump();
         } else {
             s.await("STATUS=Application Stopped, File System Secure, Wait for Power Good Active.\n", 10s);

@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace supervisor_test {
 namespace {
@@ -103,28 +107,38 @@ TEST(StopSignal, WhileWaitingForPowerGoodOnlySecuresTheFileSystem)
     s.start();
     const size_t waiting
         = s.await("STATUS=Application Stopped, File System Secure, Wait for Power Good Active.\n", 10s);
-    const auto signalled = Clock::now();
+    // Without an edge this wait has no end of its own: only the signal ends it.
     stop_and_expect(s, SIGINT, waiting, caught_then({}));
-    EXPECT_LT(s.at_index(waiting + 1) - signalled, 1s) << "the wait did not end at the signal";
     EXPECT_TRUE(s.notify().follows({kCaught, kSecure[0], kSecure[1], kStopping}, waiting + 1));
 }
 
+// The delay reads the input at the end of each of its three seconds. The
+// input here is a FIFO holding one byte for each read the delay may make, so
+// the bytes left at the end tell how far the delay went: a delay that ran out
+// instead of ending at the signal would have read all three.
 TEST(StopSignal, DuringTheStartDelayStartsNothing)
 {
     Scenario s;
-    s.set_power_good('0');
+    const std::string value = s.at("/sys/class/gpio/gpio146/value");
+    ASSERT_EQ(::unlink(value.c_str()), 0);
+    ASSERT_EQ(::mkfifo(value.c_str(), 0644), 0);
+    const int input = ::open(value.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(input, 0);
+    ASSERT_EQ(::write(input, "0", 1), 1); // the start's read: inactive
     s.start();
     const size_t waiting
         = s.await("STATUS=Application Stopped, File System Secure, Wait for Power Good Active.\n", 10s);
-    s.set_power_good('1');
+    // The edge's byte, the active value, and one byte for each second.
+    ASSERT_EQ(::write(input, "11111", 5), 5);
     const size_t delay = s.await(
         "STATUS=Application Stopped, File System Secure, Delay 3 Seconds before Application Startup.\n", 5s, waiting);
-    std::this_thread::sleep_for(500ms);
-    const auto signalled = Clock::now();
     stop_and_expect(s, SIGTERM, delay, caught_then({}));
-    EXPECT_LT(s.at_index(delay + 1) - signalled, 900ms) << "the delay did not end at the signal";
     EXPECT_TRUE(s.notify().follows({kCaught, kSecure[0], kSecure[1], kStopping}, delay + 1));
     EXPECT_TRUE(s.standin_events("start").empty());
+    int left = 0;
+    ASSERT_EQ(::ioctl(input, FIONREAD, &left), 0);
+    EXPECT_GE(left, 1) << "the delay read the input three times: it ran out instead of ending at the signal";
+    ::close(input);
 }
 
 } // namespace

@@ -23,6 +23,29 @@ size_t count_of(const Scenario& s, const std::string& text)
     return static_cast<size_t>(std::count_if(all.begin(), all.end(), [&](const Datagram& d) { return d.text == text; }));
 }
 
+// With keep-alives asked for every 30 s, every 5-s window ends in a wake that
+// sends one: the "WATCHDOG=1" after the start count the windows.
+const Scenario::Options kWindowsCounted{.watchdog = std::chrono::seconds(60)};
+const std::string kKeepAlive = "WATCHDOG=1\n";
+
+// The index of the first datagram that came after a stand-in's event.
+size_t first_after(const Scenario& s, long long ms)
+{
+    const auto all = s.notify().received();
+    size_t i = 0;
+    while (i < all.size() && monotonic_ms(all[i].at) <= ms)
+        ++i;
+    return i;
+}
+
+// The windows that ended in [from, to): the keep-alives among those datagrams.
+size_t windows_between(const Scenario& s, size_t from, size_t to)
+{
+    const auto all = s.notify().received();
+    return static_cast<size_t>(std::count_if(all.begin() + static_cast<long>(from), all.begin() + static_cast<long>(to),
+        [](const Datagram& d) { return d.text == kKeepAlive; }));
+}
+
 uint32_t credit(const Scenario& s)
 {
     const std::string bytes = s.get("/mnt/ramdisk/Watchdog");
@@ -31,10 +54,13 @@ uint32_t credit(const Scenario& s)
     return bytes.size() == sizeof value ? value : 0xFFFFFFFF;
 }
 
+// The credit the register last raised lasts one window and is used up in the
+// next: the time-out comes at the end of the second window after the last
+// raise at the latest, and never in the window of the raise.
 TEST(Watchdog, HungRegisterIsStoppedFiveToTenSecondsAfterItsLastRaiseAndStartedAgain)
 {
     Scenario s;
-    s.start();
+    s.start(kWindowsCounted);
     const size_t running = s.await("STATUS=Application startup delay ended\n", 15s);
     // Somewhere inside the first window the register's main loop hangs.
     std::this_thread::sleep_for(1300ms);
@@ -44,9 +70,9 @@ TEST(Watchdog, HungRegisterIsStoppedFiveToTenSecondsAfterItsLastRaiseAndStartedA
     s.set_mode("kd7000", ""); // the next start runs normally
     const auto hang = s.standin_events("hang");
     ASSERT_EQ(hang.size(), 1u);
-    const long long noticed = monotonic_ms(s.at_index(timeout)) - hang[0].arg;
-    EXPECT_GT(noticed, 5000);
-    EXPECT_LE(noticed, 10500);
+    EXPECT_GT(monotonic_ms(s.at_index(timeout)) - hang[0].arg, 5000);
+    // The wake that times out sends its keep-alive first: two windows ended.
+    EXPECT_EQ(windows_between(s, first_after(s, hang[0].arg), timeout), 2u) << s.notify().dump(running);
 
     // Stopped, saved, secured, then started after the delay without waiting
     // for a power-good edge.
@@ -80,7 +106,7 @@ TEST(Watchdog, HungRegisterIsStoppedFiveToTenSecondsAfterItsLastRaiseAndStartedA
 TEST(Watchdog, RegisterThatEndedIsStartedAgainWhenItsCreditRunsOut)
 {
     Scenario s;
-    s.start();
+    s.start(kWindowsCounted);
     const size_t running = s.await("STATUS=Application startup delay ended\n", 15s);
     s.set_mode("kd7000", "exit");
     const auto ended = s.await_standin("exit", 1, 5s);
@@ -88,7 +114,9 @@ TEST(Watchdog, RegisterThatEndedIsStartedAgainWhenItsCreditRunsOut)
     s.set_mode("kd7000", "");
 
     const size_t timeout = s.await(kTimeout, 15s, running);
-    EXPECT_LE(monotonic_ms(s.at_index(timeout)) - ended[0].ms, 10500);
+    const size_t windows = windows_between(s, first_after(s, ended[0].ms), timeout);
+    EXPECT_GE(windows, 1u) << s.notify().dump(running);
+    EXPECT_LE(windows, 2u) << s.notify().dump(running);
     // Nothing is left to stop: the first check after SIGTERM finds none.
     const std::string& r = s.root();
     const size_t wait = s.await("STATUS=Wait for Application(s) to Shutdown.\n", 5s, timeout);
@@ -102,9 +130,16 @@ TEST(Watchdog, RegisterThatEndedIsStartedAgainWhenItsCreditRunsOut)
     EXPECT_EQ(s.processes("kd7000").size(), 1u);
 }
 
-// With keep-alives asked for every 30 s, every 5-s window ends in a wake that
-// sends one: the "WATCHDOG=1" after the start count the windows.
-const Scenario::Options kWindowsCounted{.watchdog = std::chrono::seconds(60)};
+// Every datagram from the first on is a keep-alive: windows ended and nothing
+// else happened.
+testing::AssertionResult only_keepalives(const Scenario& s, size_t from, size_t to)
+{
+    const auto all = s.notify().received();
+    for (size_t i = from; i < to && i < all.size(); ++i)
+        if (all[i].text != kKeepAlive)
+            return testing::AssertionFailure() << s.notify().dump(from);
+    return testing::AssertionSuccess();
+}
 
 TEST(Watchdog, HeldLockNeverCountsAsATimeOut)
 {
@@ -117,11 +152,11 @@ TEST(Watchdog, HeldLockNeverCountsAsATimeOut)
     ASSERT_EQ(::flock(lock, LOCK_EX), 0);
 
     // Unlocked, the credit of 5000 would be 0 after the first window and a
-    // time-out in the second.
-    const size_t first = s.await("WATCHDOG=1\n", 7s, running + 1);
-    const size_t second = s.await("WATCHDOG=1\n", 7s, first + 1);
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(s.notify().count(), second + 1) << s.notify().dump(running);
+    // time-out in the second; three windows end with nothing but keep-alives.
+    const size_t first = s.await(kKeepAlive, 7s, running + 1);
+    const size_t second = s.await(kKeepAlive, 7s, first + 1);
+    const size_t third = s.await(kKeepAlive, 7s, second + 1);
+    EXPECT_TRUE(only_keepalives(s, running + 1, third + 1));
     EXPECT_EQ(count_of(s, kTimeout), 0u);
     EXPECT_EQ(credit(s), 5000u) << "no update got through the lock";
     EXPECT_TRUE(s.standin_events("term").empty());
@@ -136,18 +171,21 @@ TEST(Watchdog, MissingCreditFileNeverCountsAsATimeOutButOneCutShortDoes)
     const size_t running = s.await("STATUS=Application startup delay ended\n", 15s);
     ASSERT_EQ(::unlink(s.at("/mnt/ramdisk/Watchdog").c_str()), 0);
 
-    const size_t first = s.await("WATCHDOG=1\n", 7s, running + 1);
-    const size_t second = s.await("WATCHDOG=1\n", 7s, first + 1);
-    std::this_thread::sleep_for(300ms);
+    const size_t first = s.await(kKeepAlive, 7s, running + 1);
+    const size_t second = s.await(kKeepAlive, 7s, first + 1);
+    const size_t third = s.await(kKeepAlive, 7s, second + 1);
+    EXPECT_TRUE(only_keepalives(s, running + 1, third + 1));
     EXPECT_EQ(count_of(s, kTimeout), 0u) << s.notify().dump(running);
     EXPECT_FALSE(s.exists("/mnt/ramdisk/Watchdog")) << "the supervisor made up a credit file";
     EXPECT_TRUE(s.standin_events("term").empty());
 
     // Two bytes: a credit that cannot be read is 0.
+    const size_t cut = s.notify().count();
     s.put("/mnt/ramdisk/Watchdog", std::string("\x10\x27", 2));
-    const auto cut = Clock::now();
-    const size_t timeout = s.await(kTimeout, 7s, second);
-    EXPECT_LE(s.at_index(timeout) - cut, 5500ms);
+    const size_t timeout = s.await(kTimeout, 7s, third);
+    // At the end of the window the cut fell in: at most that window's own
+    // keep-alive came before the time-out.
+    EXPECT_LE(windows_between(s, cut, timeout), 1u) << s.notify().dump(third);
     EXPECT_EQ(s.await_standin("term", 1, 5s).size(), 1u);
 }
 

@@ -37,7 +37,8 @@ console | grep -q "^Could not open /sys/class/backlight/backlight/max_brightness
 # the stand-alone switch reports it, then the text console's start ends the
 # program with status 1 (the supervisor starts it again).
 kd_start -c
-for _ in $(seq 100); do kill -0 "$KD_PID" 2>/dev/null || break; sleep 0.05; done
+ended() { ! kill -0 "$KD_PID" 2>/dev/null; }
+wait_for 60 ended || fail "missing backlight at start-up: the program did not end"
 kd_stop TERM 1
 [ "$KD_STATUS" = 1 ] || fail "missing backlight at start-up: exit status $KD_STATUS"
 console | grep -q "^Could not open /sys/class/backlight/backlight/max_brightness" || fail "backlight failure not reported"

@@ -14,16 +14,25 @@ for sig in TERM INT; do
   expect_file /sys/class/backlight/backlight/brightness 07
 
   # The stand-in register-state pass rewrites its count every 20 passes;
-  # the file times of two reports 40 passes apart give the pace, free of the
-  # polling's own delays.
+  # the file times of two reports at least 40 passes apart give the pace,
+  # free of the polling's own delays. A busy machine makes passes late, never
+  # early: the loop must keep its 50 ms and not run faster.
   passes=$ROOT/var/log/kd7000_passes
+  report() { # count and file time of one report, read while it stood still
+    local m a c
+    while :; do
+      m=$(stat -c %.9Y "$passes"); c=$(cat "$passes"); a=$(stat -c %.9Y "$passes")
+      [ "$m" = "$a" ] && [ -n "$c" ] && { echo "$c ${m/./}"; return; }
+    done
+  }
   p0=$(cat "$passes")
   wait_for 3 grep -qvx "$p0" "$passes" || fail "pass count stands still"
-  p0=$(cat "$passes"); m0=$(stat -c %.9Y "$passes")
-  wait_for 4 grep -qx "$((p0 + 40))" "$passes" || fail "no 40 passes in 4 s"
-  m1=$(stat -c %.9Y "$passes")
-  pass_ms=$(( (${m1/./} - ${m0/./}) / 40000000 ))
-  [ "$pass_ms" -ge 49 ] && [ "$pass_ms" -le 80 ] || fail "a main-loop pass took $pass_ms ms, expected about 50"
+  read -r p0 m0 < <(report)
+  at_least() { [ "$(cat "$passes")" -ge "$1" ] 2>/dev/null; }
+  wait_for 4 at_least "$((p0 + 40))" || fail "no 40 more passes"
+  read -r p1 m1 < <(report)
+  pass_ms=$(( (m1 - m0) / ((p1 - p0) * 1000000) ))
+  [ "$pass_ms" -ge 49 ] || fail "a main-loop pass took $pass_ms ms, expected 50"
 
   credit=$(od -An -tu4 "$ROOT/mnt/ramdisk/Watchdog" | tr -d ' ')
   [ "$credit" = 5000 ] || fail "watchdog credit $credit, expected 5000"

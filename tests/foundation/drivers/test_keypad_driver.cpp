@@ -4,6 +4,7 @@
 
 #include "qv_ticks.h"
 #include "sandbox_root.h"
+#include "thread_state.h"
 #include "sim_process.h"
 
 #include <atomic>
@@ -27,7 +28,7 @@ std::unique_ptr<qvtest::SimProcess> start_sim(const qvtest::SandboxRoot& root, c
 }
 
 // Takes key events until `count` arrived or `timeout` passed.
-std::vector<int> take_events(size_t count, std::chrono::milliseconds timeout = 3s)
+std::vector<int> take_events(size_t count, std::chrono::milliseconds timeout = 30s)
 {
     std::vector<int> events;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -41,11 +42,11 @@ std::vector<int> take_events(size_t count, std::chrono::milliseconds timeout = 3
     return events;
 }
 
-// Calls keypad_get_keypress until check() holds or 3 s passed.
+// Calls keypad_get_keypress until check() holds or 30 s passed.
 template <typename Check>
 bool poll_until(Check check)
 {
-    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (std::chrono::steady_clock::now() < deadline) {
         (void)keypad_get_keypress();
         if (check())
@@ -110,21 +111,27 @@ TEST_F(KeypadDriver, BadComplementAndHalfFramesResynchronise)
 
     // A lone byte followed by silence is dropped: with it kept, 0x41 0xBE
     // would read as the press of 'A'.
+    // The silence is counted from the driver's read of the lone byte.
+    const unsigned reads = keypad_get_rx_receive_count();
     ASSERT_EQ(sim->command("raw 41"), "ok");
+    ASSERT_TRUE(poll_until([&] { return keypad_get_rx_receive_count() > reads; }));
     std::this_thread::sleep_for(700ms);
     ASSERT_EQ(sim->command("raw BE 19 E6"), "ok");
     EXPECT_EQ(take_events(1), std::vector<int>{25});
     EXPECT_FALSE(keypad_kbhit());
     EXPECT_EQ(keypad_get_checksum_errors(), 2u);
 
-    // After a burst of garbage the next real key still comes through.
+    // After a burst of garbage the next real key still comes through: its
+    // release is the last event of all.
     ASSERT_EQ(sim->command("garbage 500"), "ok");
     ASSERT_EQ(sim->command("key ok"), "ok");
-    std::this_thread::sleep_for(200ms);
-    std::vector<int> events = take_events(64, 1s);
-    ASSERT_GE(events.size(), 2u);
+    std::vector<int> events;
+    ASSERT_TRUE(poll_until([&] {
+        for (int event; (event = keypad_get_keypress()) != 0;)
+            events.push_back(event);
+        return events.size() >= 2 && events.back() == 153;
+    }));
     EXPECT_EQ(events[events.size() - 2], 25);
-    EXPECT_EQ(events.back(), 153);
     EXPECT_GT(keypad_get_checksum_errors(), 2u);
 }
 
@@ -221,8 +228,15 @@ TEST_F(KeypadDriver, FullRingDropsTheNewestEvents)
     // always stays free) and drops the rest instead of losing them all.
     for (int code = 32; code < 32 + 70; ++code)
         ASSERT_EQ(sim->command("press " + std::to_string(code)), "ok");
-    std::this_thread::sleep_for(300ms);
-    const std::vector<int> events = take_events(70, 500ms);
+    // Taking an event frees a slot for a press still on its way, so nothing
+    // is taken before the reader has read every frame and waits on the line
+    // again (the simulator answered each command after its write).
+    const pid_t reader = qvtest::find_thread("Keypad");
+    ASSERT_NE(reader, 0);
+    ASSERT_TRUE(qvtest::await_thread_blocked(reader));
+    std::vector<int> events;
+    for (int event; (event = keypad_get_keypress()) != 0;)
+        events.push_back(event);
     ASSERT_EQ(events.size(), 63u);
     for (size_t i = 0; i < events.size(); ++i)
         EXPECT_EQ(events[i], 32 + static_cast<int>(i));
@@ -237,11 +251,18 @@ TEST_F(KeypadDriver, SecondStartIsRefused)
 
 TEST_F(KeypadDriver, ShutdownIsPromptWhileThePortIsMissing)
 {
-    ASSERT_EQ(keypad_start(), 0u); // no simulator: the thread waits to retry
-    std::this_thread::sleep_for(100ms);
-    const auto begin = std::chrono::steady_clock::now();
+    // No simulator: the reader fails to open the port and waits 10 s to
+    // retry. The shutdown must end that wait, not outlast it: the reader is
+    // gone before the retry, which comes 10 s after the start at the earliest.
+    const auto retryNoSooner = std::chrono::steady_clock::now() + 10s;
+    ASSERT_EQ(keypad_start(), 0u);
+    const pid_t reader = qvtest::find_thread("Keypad");
+    ASSERT_NE(reader, 0);
+    ASSERT_TRUE(qvtest::await_thread_blocked(reader));
     keypad_shutdown();
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, 1s);
+    while (qvtest::find_thread("Keypad") != 0 && std::chrono::steady_clock::now() < retryNoSooner)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(qvtest::find_thread("Keypad"), 0) << "the reader sat out its retry wait";
 }
 
 TEST_F(KeypadDriver, KeypadThatGoesAwayIsReopened)

@@ -4,9 +4,12 @@
 #include "pty_peer.h"
 #include "sandbox_root.h"
 #include "serial_driver.h"
+#include "thread_state.h"
 
-#include <chrono>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -83,12 +86,12 @@ TEST(SerialDriver, BytesRoundTripThroughThePeer)
     for (unsigned i = 0; i < all.size(); ++i)
         all[i] = static_cast<unsigned char>(i);
     EXPECT_EQ(serial_port_put_tx_buffer(h, all.data(), 256), 256U);
-    EXPECT_EQ(peer.receive(256, 2000), all);
+    EXPECT_EQ(peer.receive(256, 30000), all);
     EXPECT_EQ(serial_port_put_tx_char(h, 0x7E), 1U);
     EXPECT_EQ(serial_port_put_tx_str(h, "abcdef", 3), 3U);
     EXPECT_EQ(serial_port_put_tx_printf(h, "%u-%s", 42U, "x"), 4U);
     const std::vector<unsigned char> expect{0x7E, 'a', 'b', 'c', '4', '2', '-', 'x'};
-    EXPECT_EQ(peer.receive(expect.size(), 2000), expect);
+    EXPECT_EQ(peer.receive(expect.size(), 30000), expect);
 
     peer.send(all);
     std::vector<unsigned char> got;
@@ -101,8 +104,11 @@ TEST(SerialDriver, BytesRoundTripThroughThePeer)
     }
     EXPECT_EQ(got, all);
 
+    // A pseudo-terminal hands bytes on through a kernel worker: wait for them.
     peer.send({1, 2, 3});
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (serial_port_rx_chars_ready(h) < 3 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(serial_port_rx_chars_ready(h), 3U);
     EXPECT_EQ(serial_port_flush(h), 0U);
     EXPECT_EQ(serial_port_rx_chars_ready(h), 0U);
@@ -132,7 +138,7 @@ TEST(SerialDriver, RefusesUnknownPortsBadSettingsAndABusyPort)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(open_port(0), nullptr);
     EXPECT_EQ(serial_port_put_tx_char(first, 0x55), 1U) << "the first handle is untouched";
-    EXPECT_EQ(peer.receive(1, 1000), std::vector<unsigned char>{0x55});
+    EXPECT_EQ(peer.receive(1, 30000), std::vector<unsigned char>{0x55});
 
     EXPECT_EQ(serial_port_shutdown(nullptr), 1U);
     EXPECT_EQ(serial_port_shutdown(first), 0U);
@@ -161,31 +167,33 @@ TEST(SerialDriver, TimeOutAndAbortEndAReceive)
     ASSERT_NE(h, nullptr);
     unsigned char buf[8];
 
-    auto t = Clock::now();
+    // Nothing comes on this line: a receive that waited for ever on time-out
+    // 0 or on the abort below would never return.
     EXPECT_EQ(serial_port_get_rx_buffer(h, buf, sizeof buf, 0), 0U);
-    EXPECT_LT(ms_since(t), 50);
-    t = Clock::now();
+    auto t = Clock::now();
     EXPECT_EQ(serial_port_get_rx_buffer(h, buf, sizeof buf, 80000), 0U);
     EXPECT_GE(ms_since(t), 75);
 
     // An abort while nobody receives stays in the pipe for the next receive.
     serial_port_abort(h);
     peer.send({9});
-    t = Clock::now();
     EXPECT_EQ(serial_port_get_rx_buffer(h, buf, sizeof buf, SERIAL_WAIT_FOREVER), 0U);
-    EXPECT_LT(ms_since(t), 50);
 
-    // An abort from another thread ends a receive that waits without limit.
-    std::thread aborter([h] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    // An abort from another thread ends a receive that waits without limit;
+    // it is sent only once this thread waits, so the receive must have waited
+    // for it rather than returned on its own.
+    const pid_t receiver = qvtest::current_tid();
+    std::atomic<bool> aborted{false};
+    std::thread aborter([h, receiver, &aborted] {
+        (void)qvtest::await_thread_blocked(receiver);
+        aborted = true;
         serial_port_abort(h);
     });
     // A pseudo-terminal hands bytes on through a kernel worker, so the byte
     // may take a moment under load: wait for it rather than poll once.
     EXPECT_EQ(serial_port_get_rx_buffer(h, buf, sizeof buf, 1000000), 1U) << "the byte sent before is still there";
-    t = Clock::now();
     EXPECT_EQ(serial_port_get_rx_buffer(h, buf, sizeof buf, SERIAL_WAIT_FOREVER), 0U);
-    EXPECT_GE(ms_since(t), 50);
+    EXPECT_TRUE(aborted.load()) << "the receive ended before the abort";
     aborter.join();
     EXPECT_EQ(serial_port_get_rx_char(h, 0), 0);
     EXPECT_EQ(serial_port_get_rx_buffer(nullptr, buf, 1, 0), 0U);
@@ -206,7 +214,7 @@ TEST(SerialDriver, Rs485PortHoldsTheLineUntilTheFrameHasLeft)
     const auto t = Clock::now();
     EXPECT_EQ(serial_port_put_tx_buffer(h, frame.data(), 24), 24U);
     EXPECT_GE(ms_since(t), 6) << "24 bytes keep the transmitter on for 24/12+4 ms";
-    EXPECT_EQ(peer.receive(24, 1000), frame);
+    EXPECT_EQ(peer.receive(24, 30000), frame);
     EXPECT_EQ(serial_port_set_rts(h, true), 0U);
     EXPECT_FALSE(serial_port_get_cts(h));
     EXPECT_EQ(serial_port_shutdown(h), 0U);
@@ -220,7 +228,9 @@ TEST(SerialDriver, OversizedFormattedTextIsRefusedNotCut)
     ASSERT_NE(h, nullptr);
     const std::string big(1100, 'x');
     EXPECT_EQ(serial_port_put_tx_printf(h, "%s", big.c_str()), 0U);
-    EXPECT_TRUE(peer.receive(1, 100).empty());
+    // The next byte on the line is the one sent after the refused text.
+    EXPECT_EQ(serial_port_put_tx_char(h, 0x55), 1U);
+    EXPECT_EQ(peer.receive(1, 30000), std::vector<unsigned char>{0x55});
     EXPECT_EQ(serial_port_shutdown(h), 0U);
 }
 

@@ -3,6 +3,7 @@
 // lines written while the service is stopped, and writers on two threads.
 #include "audit_log.h"
 #include "sandbox_root.h"
+#include "thread_state.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ protected:
     // The service appends on its own thread: wait until the log holds n lines.
     bool wait_lines(size_t n) const
     {
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 3000; ++i) {
             if (lines().size() >= n && sidecar_matches())
                 return lines().size() == n;
             std::this_thread::sleep_for(10ms);
@@ -79,7 +80,7 @@ TEST_F(AuditLog, MissingFolderAndSidecarAreMadeWhenTheServiceStarts)
 {
     qvtest::run_capture("rm -rf '" + dir() + "'");
     audit_log_startup();
-    for (int i = 0; i < 200 && !sidecar_matches(); ++i)
+    for (int i = 0; i < 3000 && !sidecar_matches(); ++i)
         std::this_thread::sleep_for(10ms);
     EXPECT_TRUE(sidecar_matches());
     struct stat st{};
@@ -126,7 +127,7 @@ TEST_F(AuditLog, TrimKeepsALastLineWithoutLineEnd)
 TEST_F(AuditLog, TrimWithoutALogReturns1AndTheServiceMakesAnEmptyOne)
 {
     EXPECT_EQ(audit_log_purge(), 1u);
-    for (int i = 0; i < 200 && !sidecar_matches(); ++i)
+    for (int i = 0; i < 3000 && !sidecar_matches(); ++i)
         std::this_thread::sleep_for(10ms);
     EXPECT_TRUE(sidecar_matches());
     EXPECT_EQ(log(), "");
@@ -159,7 +160,10 @@ TEST_F(AuditLog, LinesLeftInThePipeOfAFailedServiceSurviveItsStop)
     audit_log_startup();
     EXPECT_EQ(audit_log_add_string("Meter Factor", "1.0000", "1.0020"), 0u);
     audit_log_add_printf("second");
-    std::this_thread::sleep_for(50ms);
+    // The service cannot open its log and ends; the stop comes after that.
+    for (int i = 0; i < 3000 && qvtest::find_thread("Audit_Log") != 0; ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(qvtest::find_thread("Audit_Log"), 0) << "the service still runs without its log";
     audit_log_shutdown();
     qvtest::run_capture("rm -f '" + dir() + "'");
     audit_log_startup();

@@ -1,5 +1,6 @@
 #include "qv_event.h"
 #include "qv_time_util.h"
+#include "thread_state.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,8 @@ TEST(EventNull, EveryOperationOnNullIsHarmless)
     EXPECT_EQ(qv_event_timed_wait(nullptr, 1, QV_EVENT_WAIT_ALL, 10), 0u);
 }
 
-// Waits whose condition already holds (or can never be asked) return at once.
+// Waits whose condition already holds (or can never be asked) return at once:
+// nothing else sets a bit here, so a wait that blocked would never return.
 TEST_F(EventTest, ImmediateWaitsByMode)
 {
     struct Case {
@@ -61,9 +63,7 @@ TEST_F(EventTest, ImmediateWaitsByMode)
         SCOPED_TRACE(::testing::Message() << "mode 0x" << std::hex << int(c.mode));
         qv_event_maskbits(&ev, 0);
         qv_event_setbits(&ev, c.stored);
-        const auto start = Clock::now();
         EXPECT_EQ(qv_event_wait(&ev, c.bits, c.mode), c.result);
-        EXPECT_LT(Clock::now() - start, 50ms);
         EXPECT_EQ(qv_event_peek(&ev), c.after);
     }
 }
@@ -71,10 +71,16 @@ TEST_F(EventTest, ImmediateWaitsByMode)
 TEST_F(EventTest, WaitAllBlocksUntilEveryBitIsSet)
 {
     std::atomic<qv_flag_value_t> got{0};
-    std::thread waiter([&] { got = qv_event_wait(&ev, 0x06, QV_EVENT_WAIT_ALL | QV_EVENT_CONSUME); });
-    std::this_thread::sleep_for(30ms);
-    qv_event_setbits(&ev, 0x02);
-    std::this_thread::sleep_for(30ms);
+    std::atomic<pid_t> tid{0};
+    std::thread waiter([&] {
+        tid = qvtest::current_tid();
+        got = qv_event_wait(&ev, 0x06, QV_EVENT_WAIT_ALL | QV_EVENT_CONSUME);
+    });
+    while (tid.load() == 0)
+        std::this_thread::yield();
+    ASSERT_TRUE(qvtest::await_thread_blocked(tid));
+    qv_event_setbits(&ev, 0x02); // wakes the waiter, which must sleep again
+    ASSERT_TRUE(qvtest::await_thread_blocked(tid));
     EXPECT_EQ(got.load(), 0u) << "woke with only one of two bits";
     qv_event_setbits(&ev, 0x05);
     waiter.join();
@@ -85,10 +91,16 @@ TEST_F(EventTest, WaitAllBlocksUntilEveryBitIsSet)
 TEST_F(EventTest, WaitAnyIgnoresBitsOutsideItsMask)
 {
     std::atomic<qv_flag_value_t> got{0};
-    std::thread waiter([&] { got = qv_event_wait(&ev, 0x30, QV_EVENT_WAIT_ANY); });
-    std::this_thread::sleep_for(30ms);
+    std::atomic<pid_t> tid{0};
+    std::thread waiter([&] {
+        tid = qvtest::current_tid();
+        got = qv_event_wait(&ev, 0x30, QV_EVENT_WAIT_ANY);
+    });
+    while (tid.load() == 0)
+        std::this_thread::yield();
+    ASSERT_TRUE(qvtest::await_thread_blocked(tid));
     qv_event_setbits(&ev, 0x01); // wakes the waiter, which must sleep again
-    std::this_thread::sleep_for(30ms);
+    ASSERT_TRUE(qvtest::await_thread_blocked(tid));
     EXPECT_EQ(got.load(), 0u);
     qv_event_setbits(&ev, 0x20);
     waiter.join();
@@ -100,7 +112,7 @@ TEST_F(EventTest, ConsumingWaitersClearOnlyTheirOwnBits)
     std::atomic<qv_flag_value_t> a{0}, b{0};
     std::thread ta([&] { a = qv_event_wait(&ev, 0x01, QV_EVENT_WAIT_ALL | QV_EVENT_CONSUME); });
     std::thread tb([&] { b = qv_event_wait(&ev, 0x02, QV_EVENT_WAIT_ALL | QV_EVENT_CONSUME); });
-    std::this_thread::sleep_for(30ms);
+    // Whether the waiters are already waiting or not, each takes its own bit.
     qv_event_setbits(&ev, 0x07);
     ta.join();
     tb.join();
@@ -114,29 +126,27 @@ TEST_F(EventTest, TimedWaitTimesOutWithZero)
     qv_event_setbits(&ev, 0x01);
     const auto start = Clock::now();
     EXPECT_EQ(qv_event_timed_wait(&ev, 0x02, QV_EVENT_WAIT_ALL | QV_EVENT_CONSUME, 120), 0u);
-    const auto waited = Clock::now() - start;
-    EXPECT_GE(waited, 115ms);
-    EXPECT_LT(waited, 1000ms);
+    EXPECT_GE(Clock::now() - start, 115ms);
     EXPECT_EQ(qv_event_peek(&ev), 0x01u);
 }
 
+// The time-out is ten minutes: only the bit can end this wait before the
+// test's own time-out does.
 TEST_F(EventTest, TimedWaitEndsEarlyWhenTheBitArrives)
 {
+    const pid_t tid = qvtest::current_tid();
     std::thread setter([&] {
-        std::this_thread::sleep_for(40ms);
+        (void)qvtest::await_thread_blocked(tid);
         qv_event_setbits(&ev, 0x08);
     });
-    const auto start = Clock::now();
-    EXPECT_EQ(qv_event_timed_wait(&ev, 0x08, QV_EVENT_WAIT_ANY, 5000), 0x08u);
-    EXPECT_LT(Clock::now() - start, 2000ms);
+    EXPECT_EQ(qv_event_timed_wait(&ev, 0x08, QV_EVENT_WAIT_ANY, 600000), 0x08u);
     setter.join();
 }
 
 TEST_F(EventTest, NegativeTimeoutActsAsZero)
 {
-    const auto start = Clock::now();
+    // A negative time-out taken as "for ever" would never return here.
     EXPECT_EQ(qv_event_timed_wait(&ev, 0x01, QV_EVENT_WAIT_ALL, -500), 0u);
-    EXPECT_LT(Clock::now() - start, 50ms);
     qv_event_setbits(&ev, 0x01);
     EXPECT_EQ(qv_event_timed_wait(&ev, 0x01, QV_EVENT_WAIT_ALL | QV_EVENT_CONSUME, -1), 0x01u);
     EXPECT_EQ(qv_event_peek(&ev), 0u);

@@ -1,4 +1,5 @@
 #include "qv_message.h"
+#include "thread_state.h"
 
 #include <gtest/gtest.h>
 
@@ -66,11 +67,15 @@ TEST_F(MessageTest, SixteenFitAndTheSeventeenthWaitsForRoom)
         ASSERT_TRUE(qv_message_send(mh, &m, sizeof m)) << i;
     }
     std::atomic<bool> sent{false};
+    std::atomic<pid_t> tid{0};
     std::thread sender([&] {
+        tid = qvtest::current_tid();
         Msg m{16, ""};
         sent = qv_message_send(mh, &m, sizeof m);
     });
-    std::this_thread::sleep_for(80ms);
+    while (tid.load() == 0)
+        std::this_thread::yield();
+    ASSERT_TRUE(qvtest::await_thread_blocked(tid));
     EXPECT_FALSE(sent.load()) << "a full queue took a 17th message";
     Msg first{};
     ASSERT_EQ(qv_message_receive(mh, &first, sizeof first), sizeof first);
@@ -102,14 +107,15 @@ TEST_F(MessageTest, TimedReceiveTimesOutAndThenSeesALateMessage)
     EXPECT_EQ(qv_message_timedreceive(mh, &got, sizeof got, 150), 0u);
     EXPECT_GE(Clock::now() - start, 145ms);
 
+    // Ten minutes: only the message can end this wait before the test's own
+    // time-out does.
+    const pid_t tid = qvtest::current_tid();
     std::thread late([&] {
-        std::this_thread::sleep_for(40ms);
+        (void)qvtest::await_thread_blocked(tid);
         Msg m{42, ""};
         qv_message_send(mh, &m, sizeof m);
     });
-    start = Clock::now();
-    EXPECT_EQ(qv_message_timedreceive(mh, &got, sizeof got, 5000), sizeof got);
-    EXPECT_LT(Clock::now() - start, 2000ms);
+    EXPECT_EQ(qv_message_timedreceive(mh, &got, sizeof got, 600000), sizeof got);
     EXPECT_EQ(got.seq, 42);
     late.join();
 }

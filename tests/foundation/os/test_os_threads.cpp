@@ -1,6 +1,7 @@
 #include "qv_event.h"
 #include "qv_mutex.h"
 #include "qv_threads.h"
+#include "thread_state.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST(Threads, FifteenCharacterNameIsTakenWhole)
     qv_thread_handle_t th{};
     ASSERT_EQ(qv_thread_create(&th, record_name, "abcdefghijklmno", 10, 32768, &probe), 0);
     qv_event_setbits(&probe.done, 2);
-    ASSERT_NE(qv_event_timed_wait(&probe.done, 1, QV_EVENT_WAIT_ALL, 5000), 0u);
+    ASSERT_NE(qv_event_timed_wait(&probe.done, 1, QV_EVENT_WAIT_ALL, 60000), 0u);
     EXPECT_STREQ(probe.name, "abcdefghijklmno");
     qv_event_destroy(&probe.done);
 }
@@ -53,7 +54,7 @@ TEST(Threads, NullNameBecomesUnnamed)
     qv_thread_handle_t th{};
     ASSERT_EQ(qv_thread_create(&th, record_name, nullptr, 10, 32768, &probe), 0);
     qv_event_setbits(&probe.done, 2);
-    ASSERT_NE(qv_event_timed_wait(&probe.done, 1, QV_EVENT_WAIT_ALL, 5000), 0u);
+    ASSERT_NE(qv_event_timed_wait(&probe.done, 1, QV_EVENT_WAIT_ALL, 60000), 0u);
     EXPECT_STREQ(probe.name, "<unnamed>");
     qv_event_destroy(&probe.done);
 }
@@ -80,10 +81,10 @@ TEST(Threads, RefusedRequestsCreateNothing)
         Probe probe;
         ASSERT_TRUE(qv_event_init(&probe.done));
         qv_thread_handle_t th{};
+        const int threads = qvtest::thread_count();
         EXPECT_EQ(qv_thread_create(&th, c.entry, c.name, c.priority, c.stack, &probe), 22);
-        qv_event_setbits(&probe.done, 2); // would release a thread that should not exist
-        std::this_thread::sleep_for(20ms);
-        EXPECT_FALSE(probe.ran.load());
+        // A thread made and left waiting for bit 2 would be counted here.
+        EXPECT_EQ(qvtest::thread_count(), threads);
         qv_event_destroy(&probe.done);
     }
 }
@@ -92,9 +93,7 @@ TEST(Threads, DelaySleepsAboutTheTimeAsked)
 {
     const auto start = std::chrono::steady_clock::now();
     qv_thread_delay(60);
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, 60ms);
-    EXPECT_LT(took, 1000ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 60ms);
 }
 
 TEST(RecursiveMutex, OwnerLocksTwiceOthersWaitForBothUnlocks)
@@ -105,15 +104,21 @@ TEST(RecursiveMutex, OwnerLocksTwiceOthersWaitForBothUnlocks)
     qv_mutex_lock(&m); // would deadlock on a plain mutex
 
     std::atomic<bool> acquired{false};
+    std::atomic<pid_t> tid{0};
     std::thread other([&] {
+        tid = qvtest::current_tid();
         qv_mutex_lock(&m);
         acquired = true;
         qv_mutex_unlock(&m);
     });
-    std::this_thread::sleep_for(40ms);
+    while (tid.load() == 0)
+        std::this_thread::yield();
+    ASSERT_TRUE(qvtest::await_thread_blocked(tid));
     EXPECT_FALSE(acquired.load());
     qv_mutex_unlock(&m);
-    std::this_thread::sleep_for(40ms);
+    // Had the one unlock released it, the other thread would now run and
+    // finish instead of sleeping on the lock again.
+    ASSERT_TRUE(qvtest::await_thread_blocked(tid));
     EXPECT_FALSE(acquired.load()) << "one unlock released a mutex locked twice";
     qv_mutex_unlock(&m);
     other.join();

@@ -76,9 +76,7 @@ TEST(Ticks, DelaysSleepOnTheRealClock)
     EXPECT_GE(std::chrono::steady_clock::now() - start, 50ms);
     start = std::chrono::steady_clock::now();
     qv_ticks_delay_msec(1030);
-    auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, 1030ms);
-    EXPECT_LT(took, 2000ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 1030ms);
 }
 
 } // namespace

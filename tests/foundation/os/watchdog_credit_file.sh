@@ -63,21 +63,19 @@ check "read creates nothing" no "$([ -e "$credit" ] && echo yes || echo no)"
 # Another process holds the lock: every call gives up after a short retry
 # and changes nothing.
 put 7000
-flock -x "$lock" sleep 60 >/dev/null 2>&1 &
+flock -x "$lock" sleep 600 >/dev/null 2>&1 &
 holder=$!
 # Wait until the other process really holds the lock.
 for _ in $(seq 100); do flock -n "$lock" true || break; sleep 0.05; done
-start=$(date +%s%N)
 check "held lock: kick" 0 "$("$tool" kick 9000)"
 check "held lock: restart" 0 "$("$tool" restart 1)"
 check "held lock: update" 0 "$("$tool" update 5000)"
 check "held lock: read" 5000 "$("$tool" read)"
-took=$(( ($(date +%s%N) - start) / 1000000 ))
 check "held lock: credit unchanged" 7000 "$(stored)"
-# A call that waited for the lock would wait for the holder's whole minute;
-# the bound is loose because four program starts are timed (sanitizer builds
-# on a loaded machine start slowly). The retry itself is timed in-process.
-check "held lock: calls give up" yes "$([ "$took" -lt 20000 ] && echo yes || echo no)"
+# A call that waited for the lock would return only when the holder ends (it
+# holds the lock for ten minutes): the holder still running shows that every
+# call gave up on its own.
+check "held lock: calls give up" yes "$(kill -0 "$holder" 2>/dev/null && echo yes || echo no)"
 
 release
 [ $fails -eq 0 ]
