@@ -314,8 +314,12 @@ uint8_t FixValuesAndTypes(Connection& c, uint16_t tx)
                         where = " ";
                     }
                 }
-                // The replacement must suit the type the column is about to get.
-                const char* replacement = MinimumDefault[f.type == QVMDB_VARCHAR ? 0 : 1];
+                // The replacement is written into the column as it is stored now and
+                // must then survive the change to the catalogue's type: an empty text
+                // only where the column is a text before and after, otherwise 0, which
+                // a number column takes and a text column keeps as "0".
+                const bool textToText = storedType[i].type == QVMDB_VARCHAR && f.type == QVMDB_VARCHAR;
+                const char* replacement = MinimumDefault[textToText ? 0 : 1];
                 (void)IssueSQLQuery(c,
                                     std::string(QVMDBCmd_Update) + t.name + QVMDBCmd_Set + f.name + QVMDBCmd_Equals +
                                         replacement + (where == " " ? "" : where) + QVMDBCmd_End,

@@ -1,5 +1,6 @@
 // The access library against a real server, on a small catalogue of its own:
-// a keyed parent table with a sub-table, and a table without keys.
+// a keyed parent table with a sub-table, a table without keys, and a table
+// keyed by texts (with a sub-table keyed by the same text).
 #include "db_server.h"
 #include "qvmdb.h"
 
@@ -32,6 +33,20 @@ struct ParentRecord {
 struct SingleRecord {
     uint32_t value;
 };
+struct TagPartElement {
+    char what[11];
+};
+struct TagPartRecord {
+    TagPartElement e;
+    char tag[21];
+    uint8_t ix0;
+};
+struct TagRecord {
+    char tag[21];
+    char owner[11];
+    uint16_t n;
+    TagPartElement Parts[2];
+};
 
 const TableFieldDefinition ParentFields[] = {
     {"id", offsetof(ParentRecord, id), QVMDB_INT_S, 11, 0, 0, false},
@@ -60,6 +75,24 @@ const TableFieldDefinition RecixFields[] = {{"recix", 0, QVMDB_INT_U, 10, 0, 0, 
 const TableFieldDefinition SpacedFields[] = {{"bad name", 0, QVMDB_INT_U, 10, 0, 0, false}};
 const TableFieldDefinition StatusFields[] = {{"status", 0, QVMDB_INT_U, 10, 0, 0, false}};
 
+const TableFieldDefinition TagFields[] = {
+    {"tag", offsetof(TagRecord, tag), QVMDB_VARCHAR, 20, 0, 0, false},
+    {"owner", offsetof(TagRecord, owner), QVMDB_VARCHAR, 10, 0, 0, false},
+    {"n", offsetof(TagRecord, n), QVMDB_SMALLINT_U, 5, 0, 0, false},
+    {"Parts", offsetof(TagRecord, Parts), QVMDB_SUBTABLE, 8, 2, sizeof(TagPartElement), false},
+};
+const TableKeyMemberDefinition TagKey0[] = {{0, 0x40}};
+const TableKeyMemberDefinition TagKey1[] = {{1, 0x40}};
+const TableKeyDefinition TagKeys[] = {{QVMDB_KEY_UNIQUE, 1, TagKey0}, {QVMDB_KEY_DUPLICATES, 1, TagKey1}};
+
+const TableFieldDefinition TagPartFields[] = {
+    {"what", offsetof(TagPartRecord, e.what), QVMDB_VARCHAR, 10, 0, 0, false},
+    {"tag", offsetof(TagPartRecord, tag), QVMDB_VARCHAR, 20, 0, 0, false},
+    {"ix0", offsetof(TagPartRecord, ix0), QVMDB_TINYINT_U, 3, 0, 0, false},
+};
+const TableKeyMemberDefinition TagPartKey0[] = {{1, 0x40}, {2, 0x40}};
+const TableKeyDefinition TagPartKeys[] = {{QVMDB_KEY_UNIQUE, 2, TagPartKey0}};
+
 const TableDefinition Catalogue[] = {
     {"Parent", 5, ParentFields, 2, ParentKeys, sizeof(ParentRecord)},
     {"ParentItem", 5, ItemFields, 1, ItemKeys, sizeof(ItemRecord)},
@@ -68,8 +101,10 @@ const TableDefinition Catalogue[] = {
     {"RecixTable", 1, RecixFields, 0, nullptr, 4},
     {"SpacedTable", 1, SpacedFields, 0, nullptr, 4},
     {"StatusTable", 1, StatusFields, 0, nullptr, 4},
+    {"Tag", 4, TagFields, 2, TagKeys, sizeof(TagRecord)},
+    {"TagPart", 3, TagPartFields, 1, TagPartKeys, sizeof(TagPartRecord)},
 };
-constexpr uint16_t Parent = 0, ParentItem = 1, Single = 2;
+constexpr uint16_t Parent = 0, ParentItem = 1, Single = 2, Tag = 7;
 
 ParentRecord MakeParent(int32_t id, uint8_t grp, const char* label)
 {
@@ -281,11 +316,61 @@ TEST_F(Library, TextsRoundTrip)
         ++id;
     }
     EXPECT_EQ(server.sql("SELECT label FROM Parent WHERE id = 3"), "back\\\\slash\n") << "stored as written";
-    // Key values with quotes are compared, not executed.
-    const uint16_t items = Open(ParentItem);
-    ItemRecord item{};
-    EXPECT_EQ(QVMDBReadRecEQ(items, 0, &item, 4, 0), 0);
-    EXPECT_STREQ(item.e.note, "n4.0");
+}
+
+// Text key values with quotes and backslashes go into the statements as
+// values: the keyed reads, the walk, the unique-key check of an insert, the
+// sub-table records found by the parent's text key, and the delete.
+TEST_F(Library, TextKeysWithQuotesAndBackslashes)
+{
+    ASSERT_EQ(QVMDBCreateTable(Tag), 0);
+    const uint16_t th = Open(Tag);
+    const char* const tags[] = {"a'single", "b\"double", "c\\back", "d\\'\"mix", "e\"); DROP TABLE Tag"};
+    const char* const quotedOwner = "o'\"\\";
+    for (uint16_t n = 0; n < std::size(tags); ++n) {
+        TagRecord r{};
+        std::strcpy(r.tag, tags[n]);
+        std::strcpy(r.owner, n % 2 ? "plain" : quotedOwner);
+        r.n = n;
+        for (int e = 0; e < 2; ++e)
+            std::snprintf(r.Parts[e].what, sizeof r.Parts[e].what, "%u'\"\\%d", unsigned{n}, e);
+        ASSERT_EQ(QVMDBCreateRec(th, &r), 0) << tags[n];
+    }
+    EXPECT_EQ(server.sql("SELECT COUNT(*) FROM Tag; SELECT COUNT(*) FROM TagPart"), "5\n10\n");
+    EXPECT_EQ(server.sql("SELECT n FROM Tag WHERE tag = CONCAT('c', CHAR(92), 'back')"), "2\n") << "one backslash stored";
+
+    TagRecord r{};
+    for (uint16_t n = 0; n < std::size(tags); ++n) {
+        ASSERT_EQ(QVMDBReadRecEQ(th, 0, &r, tags[n]), 0) << tags[n];
+        EXPECT_EQ(r.n, n);
+        EXPECT_STREQ(r.tag, tags[n]);
+        char part[11];
+        std::snprintf(part, sizeof part, "%u'\"\\1", unsigned{n});
+        EXPECT_STREQ(r.Parts[1].what, part) << "the sub-table record found by the text key";
+    }
+    TagRecord again{};
+    std::strcpy(again.tag, tags[3]);
+    EXPECT_EQ(QVMDBCreateRec(th, &again), QVMDB_KEY_EXISTS);
+    EXPECT_EQ(QVMDBReadRecEQ(th, 0, &r, "b\"double'"), QVMDB_NO_RECORD);
+    ASSERT_EQ(QVMDBReadRecLT(th, 0, &r, tags[2]), 0);
+    EXPECT_STREQ(r.tag, tags[1]);
+    ASSERT_EQ(QVMDBReadRecGE(th, 0, &r, "b\"double!"), 0);
+    EXPECT_STREQ(r.tag, tags[2]);
+
+    // The walks carry the text values from one read to the next.
+    std::vector<uint16_t> walk;
+    for (uint8_t rc = QVMDBReadRecGT(th, 0, &r, ""); rc == 0; rc = QVMDBReadRecNX(th, &r))
+        walk.push_back(r.n);
+    EXPECT_EQ(walk, (std::vector<uint16_t>{0, 1, 2, 3, 4}));
+    walk.clear();
+    for (uint8_t rc = QVMDBReadRecGE(th, 1, &r, quotedOwner); rc == 0; rc = QVMDBReadRecNX(th, &r))
+        walk.push_back(r.n);
+    EXPECT_EQ(walk, (std::vector<uint16_t>{0, 2, 4, 1, 3})) << "equal owners in insertion order";
+
+    ASSERT_EQ(QVMDBReadRecEQ(th, 0, &r, tags[3]), 0);
+    EXPECT_EQ(QVMDBDeleteRec(th), 0);
+    EXPECT_EQ(server.sql("SELECT n FROM Tag ORDER BY n; SELECT COUNT(*) FROM TagPart"), "0\n1\n2\n4\n8\n");
+    EXPECT_EQ(QVMDBReadRecEQ(th, 0, &r, tags[3]), QVMDB_NO_RECORD);
 }
 
 TEST_F(Library, LostConnectionInsideATransactionIsAnError)
