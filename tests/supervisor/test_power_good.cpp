@@ -184,8 +184,9 @@ TEST(PowerGood, RegisterThatIgnoresSigtermGetsSigkillAfterTheGraceAndOnlyThen)
     const size_t running = s.await("STATUS=Application startup delay ended\n", 15s);
     EXPECT_EQ(s.await_standin("start", 2, 2s).size(), 2u);
 
+    // Two passes of 52 checks, each a shell command: minutes on a busy machine.
     s.set_power_good('0');
-    const size_t done = s.await("STATUS=Application Shutdown Done.\n", 30s, running);
+    const size_t done = s.await("STATUS=Application Shutdown Done.\n", 300s, running);
     const std::string& r = s.root();
     const std::string kill9 = "STATUS=# " + r + "/usr/bin/pkill -f -x -9 kd7000\n\n";
     EXPECT_TRUE(s.notify().in_order(
