@@ -52,7 +52,7 @@ ok_prompt_shown && fail "first start: the database was taken for unreachable"
 [ "$(sql -e "SELECT COUNT(*) FROM mysql.user WHERE User = 'QVRdb' AND Host = 'localhost'")" = 1 ] || fail "no user QVRdb"
 [ "$(sql -e "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = 'KD7000'")" = 57 ] || fail "not 57 tables"
 expect_catalogue_columns "first start"
-sql KD7000 -e "DESCRIBE Footer" | grep -qP '^recIX\tint\(10\) unsigned\tNO\tPRI\tNULL\tauto_increment$' ||
+sql KD7000 -e "DESCRIBE Footer" | grep -P '^recIX\tint\(10\) unsigned\tNO\tPRI\tNULL\tauto_increment$' >/dev/null ||
   fail "Footer has no record identifier"
 [ "$(count_of "QVMDBValidateTableDescription error.")" = 1 ] || fail "first start: expected one validation error line"
 grep -qF "Calling QVMDBUpdateTableDescription." "$CONSOLE" || fail "first start: the tables were not made"

@@ -10,7 +10,7 @@ run_once() { # label
   wait_for 5 started || fail "$1: main loop did not start"
   kd_stop TERM 5
   [ "$KD_STATUS" = 0 ] || fail "$1: exit status $KD_STATUS"
-  console | grep -qx "KD7000 Shutdown Complete." || fail "$1: shutdown did not complete"
+  console | grep -x "KD7000 Shutdown Complete." >/dev/null || fail "$1: shutdown did not complete"
 }
 
 # Missing LED and blank files.
@@ -19,7 +19,7 @@ rmdir "$ROOT/sys/class/leds/red"
 run_once "missing LED and blank"
 [ "$(console | grep -c "^Error: Could not open /sys/class/graphics/fb0/blank")" = 2 ] \
   || fail "blank file failures not reported at start and at shutdown"
-console | grep -q "^Error: Could not open /sys/class/leds/red/brightness" || fail "LED failure not reported"
+console | grep "^Error: Could not open /sys/class/leds/red/brightness" >/dev/null || fail "LED failure not reported"
 expect_file /sys/class/backlight/backlight/brightness 00
 
 # Backlight files that go missing while the register runs: reported, and
@@ -30,8 +30,8 @@ wait_for 8 started || fail "missing backlight: main loop did not start"
 mv "$ROOT/sys/class/backlight/backlight" "$ROOT/sys/class/backlight/gone"
 kd_stop TERM 5
 [ "$KD_STATUS" = 0 ] || fail "missing backlight: exit status $KD_STATUS"
-console | grep -qx "KD7000 Shutdown Complete." || fail "missing backlight: shutdown did not complete"
-console | grep -q "^Could not open /sys/class/backlight/backlight/max_brightness" || fail "backlight failure not reported"
+console | grep -x "KD7000 Shutdown Complete." >/dev/null || fail "missing backlight: shutdown did not complete"
+console | grep "^Could not open /sys/class/backlight/backlight/max_brightness" >/dev/null || fail "backlight failure not reported"
 
 # Missing at start-up, the backlight is a display the driver cannot start:
 # the stand-alone switch reports it, then the text console's start ends the
@@ -41,7 +41,7 @@ ended() { ! kill -0 "$KD_PID" 2>/dev/null; }
 wait_for 60 ended || fail "missing backlight at start-up: the program did not end"
 kd_stop TERM 1
 [ "$KD_STATUS" = 1 ] || fail "missing backlight at start-up: exit status $KD_STATUS"
-console | grep -q "^Could not open /sys/class/backlight/backlight/max_brightness" || fail "backlight failure not reported"
+console | grep "^Could not open /sys/class/backlight/backlight/max_brightness" >/dev/null || fail "backlight failure not reported"
 grep -q "Panic: Could not open /sys/class/backlight/backlight/max_brightness" "$ROOT/root/Message_Log/Message_Log.log" ||
   fail "no panic line for the backlight"
 mv "$ROOT/sys/class/backlight/gone" "$ROOT/sys/class/backlight/backlight"

@@ -47,11 +47,11 @@ expect_line "$out" "Calling QVMDBUpdateTableDescription."
 [ "$(count_of "$out" "error.")" = 1 ] || fail "the second validation failed:"$'\n'"$out"
 [ "$(sql -e "SHOW DATABASES LIKE 'KD7000'")" = KD7000 ] || fail "no database KD7000"
 [ "$(sql -e "SELECT COUNT(*) FROM mysql.user WHERE User = 'QVRdb' AND Host = 'localhost'")" = 1 ] || fail "no user QVRdb"
-sql -e "SHOW GRANTS FOR 'QVRdb'@'localhost'" | grep -q 'GRANT ALL PRIVILEGES ON `KD7000`.\*' || fail "QVRdb has no grant"
+sql -e "SHOW GRANTS FOR 'QVRdb'@'localhost'" | grep 'GRANT ALL PRIVILEGES ON `KD7000`.\*' >/dev/null || fail "QVRdb has no grant"
 [ "$(sql -e "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = 'KD7000'")" = 57 ] || fail "not 57 tables"
 LC_ALL=C diff <(grep -v '^#' "$src/tests/foundation/db/expected_columns.txt" | LC_ALL=C sort -s -k1,1) <(columns) ||
   fail "the stored columns differ from the catalogue"
-sql KD7000 -e "DESCRIBE Footer" | grep -qP '^recIX\tint\(10\) unsigned\tNO\tPRI\tNULL\tauto_increment$' ||
+sql KD7000 -e "DESCRIBE Footer" | grep -P '^recIX\tint\(10\) unsigned\tNO\tPRI\tNULL\tauto_increment$' >/dev/null ||
   fail "Footer has no record identifier"
 
 echo "== a second start changes nothing"
