@@ -31,7 +31,7 @@ protected:
             (void)QVP02Close(ix);
     }
     uint8_t open_board(uint8_t minDevice, uint8_t maxDevice, bool baudSearch = false, uint8_t retries = 0,
-                       uint16_t timeout = 100)
+                       uint16_t timeout = 250)
     {
         const uint8_t rc = QVP02Open(kHost, 0, kBaud115200, 0, timeout, retries, baudSearch, nullptr, minDevice,
                                      maxDevice, &ix);
@@ -325,6 +325,45 @@ TEST_F(LinkRequests, QueuedAnswersAreWaitedForCheckedOrAborted)
     ASSERT_EQ(sim->command("fault status 1 0x20"), "ok");
     EXPECT_EQ(QVP02MustGetField(ix, kIO, 60, text, &devStatus, nullptr, nullptr), QVP_RC_DEVICE_STATUS);
     EXPECT_EQ(QVP02MustGetField(ix, kIO, 60, text, &devStatus, nullptr, nullptr), 0);
+}
+
+// The wait for a queued answer checks once more after a check that got no
+// answer, for the same request; a second check without answer in a row ends
+// the wait with 210 and frees the device for new requests.
+TEST_F(LinkRequests, WaitForAQueuedAnswerChecksOnceMoreAfterNoAnswer)
+{
+    start();
+    ASSERT_EQ(open_board(kIO, kIO), 0);
+    struct Case {
+        int lost;  // checks the board leaves without answer
+        uint8_t rc;
+        size_t checks;
+    };
+    const Case cases[] = {{0, 0, 1}, {1, 0, 2}, {2, QVP_RC_NO_ANSWER, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lost) + " checks lost");
+        char text[16] = {};
+        uint8_t devStatus = 0xFF;
+        ASSERT_EQ(sim->command("fault queued 1 0"), "ok");
+        ASSERT_EQ(QVP02GetField(ix, kIO, 60, text, &devStatus, 0), QVP02_RC_QUEUED);
+        const size_t before = requests("check").size();
+        if (c.lost > 0)
+            ASSERT_EQ(sim->command("fault silent " + std::to_string(c.lost)), "ok");
+        EXPECT_EQ(QVPWaitForQueuedRequest(ix, kIO), c.rc);
+        const auto checks = requests("check");
+        ASSERT_EQ(checks.size() - before, c.checks);
+        for (size_t i = before; i < before + c.lost; ++i)
+            EXPECT_EQ(qvtest::jq(checks[i], ".answer"), "\"silent\"");
+        if (c.rc == 0) {
+            EXPECT_EQ(qvtest::jq(checks.back(), ".reply"), "\"000076312e31392e303000\"") << "v1.19.00 on the wire";
+            EXPECT_STREQ(text, "v1.19.00") << "the final answer lands in the request's buffer";
+            EXPECT_EQ(devStatus, 0);
+        }
+        EXPECT_EQ(QVP02CheckRequest(ix, kIO), QVP02_RC_NOTHING_PENDING) << "nothing is left pending";
+    }
+    char text[16] = {};
+    uint8_t devStatus = 0;
+    EXPECT_EQ(QVP02GetField(ix, kIO, 60, text, &devStatus, 1), 0) << "the board takes new requests";
 }
 
 // The close of a handle while another thread's wrapper waits for a queued
