@@ -138,10 +138,8 @@ void Line::on_frame()
     // while it waits for that one. The lead lets the master take in the
     // late answer on its own before the right one follows.
     for (const Held& h : held_) {
-        std::fprintf(log_,
-                     "{\"event\":\"late_answer\",\"of\":%u,\"reply_status\":%u,\"reply\":\"%s\",\"frame\":\"%s\"}\n",
-                     h.of, unsigned(h.status), hex(h.answer.data(), h.answer.size()).c_str(),
-                     hex(h.frame.data(), h.frame.size()).c_str());
+        std::fprintf(log_, "{\"event\":\"late_answer\",\"of\":%u,\"reply_status\":%u,\"reply\":\"%s\"}\n", h.of,
+                     unsigned(h.status), hex(h.answer.data(), h.answer.size()).c_str());
         (void)!write(master_, h.frame.data(), h.frame.size());
         tcdrain(master_);
         usleep(h.leadMs * 1000U);

@@ -215,7 +215,7 @@ TEST_F(LinkPort, LateAnswerIsNeverTakenForTheNextRequest)
             wire.drop_to_b(1);
             ASSERT_EQ(send({0x12}), QVP_RC_NO_ANSWER);
         }
-        wire.hold_next_to_a();
+        wire.hold_next_to_a(50);
         if (c.retries == 0) {
             ASSERT_EQ(send({0x12}), QVP_RC_NO_ANSWER);
             // The next request goes out only once the answer is held, so it

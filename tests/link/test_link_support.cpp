@@ -110,6 +110,8 @@ void Wire::run()
                 // before anything can answer this one.
                 for (const auto& h : held)
                     pass(a_, 'A', h);
+                if (!held.empty())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(leadMs_.load()));
                 if (dropToB_ > 0) {
                     --dropToB_;
                     continue;

@@ -26,13 +26,19 @@ struct Passed {
 // joined by a relay thread that forwards whole frames and records them. It
 // can drop the next frames towards B, and hold back the next frame towards A
 // until the next frame from A has come in: the held frame is then passed on
-// first, so it reaches A while A waits for the answer to that next frame.
+// first, so it reaches A while A waits for the answer to that next frame, and
+// the frame from A follows leadMs later, so that A takes in the held frame on
+// its own before the answer to that next frame can come.
 class Wire {
 public:
     explicit Wire(const std::string& root);
     ~Wire();
     void drop_to_b(int frames) { dropToB_ = frames; }
-    void hold_next_to_a() { holdToA_ = true; }
+    void hold_next_to_a(int leadMs)
+    {
+        leadMs_ = leadMs;
+        holdToA_ = true;
+    }
     // The frames seen so far in one direction, raw.
     std::vector<Bytes> frames_to_b();
     std::vector<Bytes> frames_to_a();
@@ -48,6 +54,7 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<int> dropToB_{0};
     std::atomic<bool> holdToA_{false};
+    std::atomic<int> leadMs_{0};
     std::mutex mutex_;
     std::vector<Bytes> toB_, toA_;
     std::vector<Passed> passed_;
