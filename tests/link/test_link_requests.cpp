@@ -347,8 +347,9 @@ TEST_F(LinkRequests, WaitForAQueuedAnswerChecksOnceMoreAfterNoAnswer)
         ASSERT_EQ(sim->command("fault queued 1 0"), "ok");
         ASSERT_EQ(QVP02GetField(ix, kIO, 60, text, &devStatus, 0), QVP02_RC_QUEUED);
         const size_t before = requests("check").size();
-        if (c.lost > 0)
+        if (c.lost > 0) {
             ASSERT_EQ(sim->command("fault silent " + std::to_string(c.lost)), "ok");
+        }
         EXPECT_EQ(QVPWaitForQueuedRequest(ix, kIO), c.rc);
         const auto checks = requests("check");
         ASSERT_EQ(checks.size() - before, c.checks);
