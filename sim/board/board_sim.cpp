@@ -18,7 +18,10 @@
 //       silent                        no answer
 //       badcrc                        an answer with a corrupted CRC
 //       wronglen                      an answer one byte longer than due
-//       late MS                       the answer MS ms late
+//       late [MS]                     the answer held back until the next
+//                                     request comes in, then sent MS ms
+//                                     (default 0) ahead of that request's
+//                                     own answer
 //       queued CHECKS                 "queued" first; the final answer after
 //                                     CHECKS further checks
 //       status BITS                   an empty answer with these status bits
@@ -169,10 +172,9 @@ int main(int argc, char** argv)
         std::vector<pollfd> fds{{master, POLLIN, 0}, {listener, POLLIN, 0}};
         for (const auto& c : clients)
             fds.push_back({c.fd, POLLIN, 0});
-        const int n = poll(fds.data(), fds.size(), line.next_timer_ms());
+        const int n = poll(fds.data(), fds.size(), -1);
         if (n < 0 && errno != EINTR)
             break;
-        line.run_timers();
         if (n <= 0)
             continue;
         if (fds[0].revents & POLLIN) {

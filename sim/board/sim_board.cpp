@@ -1,7 +1,6 @@
 #include "sim_board.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -17,12 +16,6 @@ constexpr uint8_t kOutOfRange = 113;
 constexpr uint8_t kEndOfTable = 43;
 constexpr uint8_t kAbortDone = 39;
 constexpr unsigned kBlock = 253;
-
-long long now_ms()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 std::string hex(const uint8_t* p, size_t n)
 {
@@ -140,6 +133,18 @@ void Line::on_frame()
 {
     if (rx_.status & QVP_STATUS_RESPONSE)
         return;
+    // The master's next request is on the line: an answer held back goes out
+    // now, ahead of this request's own answer, and so reaches the master
+    // while it waits for that one. The lead lets the master take in the
+    // late answer on its own before the right one follows.
+    for (const Held& h : held_) {
+        std::fprintf(log_, "{\"event\":\"late_answer\",\"of\":%u,\"reply_status\":%u,\"reply\":\"%s\"}\n", h.of,
+                     unsigned(h.status), hex(h.answer.data(), h.answer.size()).c_str());
+        (void)!write(master_, h.frame.data(), h.frame.size());
+        tcdrain(master_);
+        usleep(h.leadMs * 1000U);
+    }
+    held_.clear();
     Board* b = board_of(rx_.toNode);
     if (!b)
         return;
@@ -339,7 +344,7 @@ void Line::send(Board& b, uint8_t to, uint8_t status, std::vector<uint8_t> answe
     if (take(b.late)) {
         json += ",\"answer\":\"late\"}";
         std::fprintf(log_, "%s\n", json.c_str());
-        delayed_.push_front({now_ms() + b.late.arg, std::move(bytes)});
+        held_.push_back({count_, status, std::move(answer), std::move(bytes), b.late.arg});
         return;
     }
     if (fault)
@@ -351,30 +356,6 @@ void Line::send(Board& b, uint8_t to, uint8_t status, std::vector<uint8_t> answe
         tcdrain(master_);
         speed_ = speed_of(pendingBaud_);
         pendingBaud_ = 0;
-    }
-}
-
-int Line::next_timer_ms() const
-{
-    long long next = -1;
-    for (const auto& d : delayed_)
-        if (next < 0 || d.due < next)
-            next = d.due;
-    if (next < 0)
-        return -1;
-    return static_cast<int>(std::max<long long>(0, next - now_ms()));
-}
-
-void Line::run_timers()
-{
-    const long long now = now_ms();
-    for (auto it = delayed_.begin(); it != delayed_.end();) {
-        if (it->due <= now) {
-            (void)!write(master_, it->frame.data(), it->frame.size());
-            it = delayed_.erase(it);
-        } else {
-            ++it;
-        }
     }
 }
 

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <string>
 #include <termios.h>
 #include <vector>
@@ -46,14 +45,17 @@ public:
     Line(int master, FILE* log, unsigned baud, bool sensor);
     void receive(const uint8_t* bytes, size_t n);
     std::string control(const std::string& command);
-    // Milliseconds until the next late answer is due (-1: none).
-    int next_timer_ms() const;
-    void run_timers();
 
 private:
-    struct Delayed {
-        long long due;
+    // An answer held back by the late fault: the number of its request in
+    // the log, the answer's status and data, the frame as it goes out, and
+    // how long it leads the next request's own answer.
+    struct Held {
+        unsigned of;
+        uint8_t status;
+        std::vector<uint8_t> answer;
         std::vector<uint8_t> frame;
+        unsigned leadMs;
     };
     Board* board_of(uint8_t node);
     void on_frame();
@@ -73,7 +75,7 @@ private:
     uint8_t accept_[1] = {249};
     unsigned count_ = 0;
     unsigned pendingBaud_ = 0;  // a change-rate request's new rate, set after its answer
-    std::deque<Delayed> delayed_;
+    std::vector<Held> held_;
 };
 
 } // namespace sim

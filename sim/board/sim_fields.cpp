@@ -1,7 +1,5 @@
 #include "sim_fields.h"
 
-#include "qvp02_internal.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +9,20 @@ namespace sim {
 
 namespace {
 
-// The board classifies field types the way the register's request library
-// does; one classification serves both sides.
-using qvp02::type_class;
+// The board's own classification of its field type codes: 0-9 stand for
+// themselves, 10-99 for their tens (20-70 all count as 10), above 99 a list.
+// It is kept apart from the register's so that a fault there shows up as a
+// disagreement on the wire.
+unsigned type_class(uint8_t t)
+{
+    if (t > 99)
+        return 100;
+    if (t >= 10) {
+        const unsigned tens = t / 10U * 10U;
+        return tens >= 20 && tens <= 70 ? 10 : tens;
+    }
+    return t;
+}
 
 bool big_endian(unsigned c) { return c == 1 || c == 4 || c == 5 || c == 6 || c == 80 || c == 90; }
 

@@ -388,18 +388,20 @@ uint8_t QVP02ProcLowLevelError(QVP02Handle* hQVP02, uint8_t device, uint8_t mode
 namespace {
 
 // Sends a one-byte check or abort for the device's pending request. A link
-// failure frees the slot, so the caller can start over.
-uint8_t send_follow_up(QVP02Handle* h, uint8_t device, uint8_t code, uint8_t* rx, uint8_t* rxLen)
+// failure frees the slot, so the caller can start over, unless the caller
+// keeps the request pending through a check without answer to ask again.
+uint8_t send_follow_up(QVP02Handle* h, uint8_t device, uint8_t code, uint8_t* rx, uint8_t* rxLen,
+                       bool keepOnNoAnswer = false)
 {
     const uint8_t rc = QVPSendRequest(h->hQVPix, device, &code, 1, rx, rxLen);
-    if (rc != QVP_OK)
+    if (rc != QVP_OK && !(rc == QVP_RC_NO_ANSWER && keepOnNoAnswer))
         free_slot(h, device);
     return rc;
 }
 
-} // namespace
-
-uint8_t QVP02CheckRequest(uint16_t hQVP02ix, uint8_t device)
+// Asks the device for the answer of its pending request and parses it into
+// the buffers recorded in the slot.
+uint8_t check_pending(uint16_t hQVP02ix, uint8_t device, bool keepOnNoAnswer)
 {
     return on_device(hQVP02ix, device, false, [&](QVP02Handle* h) -> uint8_t {
         const uint8_t code = h->NI[device].requestCode;
@@ -407,7 +409,7 @@ uint8_t QVP02CheckRequest(uint16_t hQVP02ix, uint8_t device)
             return QVP02_RC_NOTHING_PENDING;
         uint8_t rx[QVP_MAX_DATA];
         uint8_t rxLen = 0;
-        const uint8_t rc = send_follow_up(h, device, kCodeCheck, rx, &rxLen);
+        const uint8_t rc = send_follow_up(h, device, kCodeCheck, rx, &rxLen, keepOnNoAnswer);
         if (rc != QVP_OK)
             return rc;
         if (rxLen == 1 && rx[0] != 0) {
@@ -418,6 +420,13 @@ uint8_t QVP02CheckRequest(uint16_t hQVP02ix, uint8_t device)
         Parser parser = parser_for(code);
         return parser ? parser(h, device, rx, rxLen) : static_cast<uint8_t>(QVP02_RC_NO_PARSER);
     });
+}
+
+} // namespace
+
+uint8_t QVP02CheckRequest(uint16_t hQVP02ix, uint8_t device)
+{
+    return check_pending(hQVP02ix, device, false);
 }
 
 uint8_t QVP02AbortRequest(uint16_t hQVP02ix, uint8_t device)
@@ -442,7 +451,11 @@ uint8_t QVPWaitForQueuedRequest(uint16_t hQVP02ix, uint8_t device)
 {
     bool lastWasTimeout = false;
     for (;;) {
-        const uint8_t rc = QVP02CheckRequest(hQVP02ix, device);
+        // A check without answer that another check follows keeps the request
+        // pending: the second check asks for the same answer (and no other
+        // request to the device can start in between). A second one in a row
+        // frees the slot and gives up with 210.
+        const uint8_t rc = check_pending(hQVP02ix, device, !lastWasTimeout);
         if (rc == QVP02_RC_QUEUED) {
             lastWasTimeout = false;
             continue;

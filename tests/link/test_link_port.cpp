@@ -19,7 +19,9 @@ constexpr uint8_t kSlaveNode = 1;
 std::atomic<int> served{0};
 
 // The slave's requests: 0x00 product information, 0x10 echo, 0x11 a slow
-// one (250 ms), 0x7D check, 0x7E abort (turned into status bits on reception).
+// one (250 ms), 0x12 the number of requests served so far (every answer
+// differs from the one before), 0x7D check, 0x7E abort (turned into status
+// bits on reception).
 void processor(uint16_t, uint8_t reqType, uint8_t, uint8_t, uint8_t, uint8_t rxMsgSize, const uint8_t* rxMsg,
                uint8_t* txStatus, uint8_t* txMsgSize, uint8_t* txMsg)
 {
@@ -40,6 +42,12 @@ void processor(uint16_t, uint8_t reqType, uint8_t, uint8_t, uint8_t, uint8_t rxM
     }
     if (rxMsgSize > 0 && rxMsg[0] == 0x11)
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    if (rxMsgSize > 0 && rxMsg[0] == 0x12) {
+        txMsg[0] = 0;
+        txMsg[1] = static_cast<uint8_t>(served.load());
+        *txMsgSize = 2;
+        return;
+    }
     txMsg[0] = 0;
     std::memcpy(txMsg + 1, rxMsg, rxMsgSize);
     *txMsgSize = static_cast<uint8_t>(rxMsgSize + 1);
@@ -158,24 +166,90 @@ TEST_F(LinkPort, SlowRequestIsQueuedAndFetchedByCheck)
     EXPECT_EQ(answer, (Bytes{0, 0x10, 3})) << "the port serves on after an abort";
 }
 
+// The status and data of a frame as the relay saw it on the wire.
+struct Unstuffed {
+    uint8_t status;
+    Bytes data;
+};
+
+Unstuffed unstuff(const Bytes& frame)
+{
+    Bytes plain;
+    for (size_t i = 2; i < frame.size(); ++i) {
+        if (frame[i] == 0x1B && i + 1 < frame.size())
+            ++i;
+        plain.push_back(frame[i]);
+    }
+    if (plain.size() < 6 || plain.size() != 6U + plain[3])
+        return {0, {}};
+    return {plain[2], Bytes(plain.begin() + 4, plain.begin() + 4 + plain[3])};
+}
+
+// The answer to a transmission that timed out is held on the wire until the
+// next transmission is out, and then reaches the master while it waits for
+// that one's answer: the master must tell the two apart by the sequence and
+// resync bits. A resync that got no answer is followed by a resync with the
+// other sequence bit, so that its late answer cannot match.
 TEST_F(LinkPort, LateAnswerIsNeverTakenForTheNextRequest)
 {
-    for (uint8_t retries : {0, 1}) {
-        SCOPED_TRACE(retries);
+    struct Case {
+        const char* what;
+        uint8_t retries;
+        int lost;  // requests dropped on their way before the one whose answer is held
+        std::vector<uint8_t> statuses;  // of every request frame, in order
+    };
+    const Case cases[] = {
+        {"the next request after no answer", 0, 0, {0x02, 0x03}},
+        {"the retry of the same request", 1, 0, {0x02, 0x01}},
+        {"a second resync without answer", 0, 1, {0x02, 0x03, 0x02}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         (void)QVPUninstall(master);
-        install_master(retries, 100);
-        wire.delay_to_a(1, 130);
-        Bytes answer;
-        uint8_t rc = send({0x10, 1}, &answer);
-        if (retries == 0) {
-            EXPECT_EQ(rc, QVP_RC_NO_ANSWER);
-            ASSERT_EQ(send({0x10, 2}, &answer), 0);
-            EXPECT_EQ(answer, (Bytes{0, 0x10, 2}));
-        } else {
-            ASSERT_EQ(rc, 0);
-            EXPECT_EQ(answer, (Bytes{0, 0x10, 1})) << "the retry's own answer";
+        // The held answers never come in time, so the time-out costs no
+        // speed and is long enough for the slave to answer on a busy machine.
+        install_master(c.retries, 400);
+        const size_t toB = wire.frames_to_b().size();
+        const size_t passedBefore = wire.passed().size();
+        for (int i = 0; i < c.lost; ++i) {
+            wire.drop_to_b(1);
+            ASSERT_EQ(send({0x12}), QVP_RC_NO_ANSWER);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        wire.hold_next_to_a(50);
+        if (c.retries == 0) {
+            ASSERT_EQ(send({0x12}), QVP_RC_NO_ANSWER);
+            // The next request goes out only once the answer is held, so it
+            // is the one the held answer reaches.
+            ASSERT_TRUE(qvtest::wait_until([&] { return wire.held_to_a() == 1; }));
+        }
+        Bytes answer;
+        ASSERT_EQ(send({0x12}, &answer), 0);
+
+        std::vector<uint8_t> statuses;
+        const auto sent = wire.frames_to_b();
+        for (size_t i = toB; i < sent.size(); ++i)
+            statuses.push_back(unstuff(sent[i]).status);
+        EXPECT_EQ(statuses, c.statuses);
+
+        // On the wire: the held answer, then the last request, then its
+        // answer; the held one was passed on before the answer the master
+        // took, so it came while the master waited. Four frames are passed
+        // on in every case (a dropped request is not).
+        ASSERT_TRUE(qvtest::wait_until([&] { return wire.passed().size() >= passedBefore + 4; }));
+        const auto passed = wire.passed();
+        ASSERT_EQ(passed.size(), passedBefore + 4);
+        const auto& late = passed[passed.size() - 3];
+        const auto& request = passed[passed.size() - 2];
+        const auto& last = passed[passed.size() - 1];
+        ASSERT_EQ(late.to, 'A');
+        ASSERT_EQ(request.to, 'B');
+        ASSERT_EQ(last.to, 'A');
+        const uint8_t heldFor = c.statuses[c.statuses.size() - 2];
+        EXPECT_EQ(unstuff(late.frame).status, 0x80 | heldFor) << "the answer to the request before";
+        EXPECT_EQ(unstuff(last.frame).status, 0x80 | c.statuses.back());
+        EXPECT_NE(unstuff(late.frame).data, unstuff(last.frame).data);
+        EXPECT_EQ(answer, unstuff(last.frame).data) << "the master took the answer to its last transmission";
+        EXPECT_EQ(wire.held_to_a(), 0U);
     }
 }
 

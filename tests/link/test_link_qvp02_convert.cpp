@@ -4,13 +4,13 @@
 // outside them.
 #include "qvp02_convert.h"
 
-#include "validators.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -26,29 +26,109 @@ std::unique_ptr<char[]> Exact(const char* text)
     return copy;
 }
 
-TEST(link_Qvp02IsDate, AgreesWithIsDate)
+TEST(link_Qvp02IsDate, Table)
 {
-    const char* texts[] = {"02/29/24", "02/29/23", "13/01/24", "  12/31/99  ", "1/2/24", "2024/12/31",
-                           "12/31/1999", "31/12/2024",   "",       "24/02/29", "02/29/2100", "x"};
-    for (int format = -1; format <= 6; ++format) {
-        for (const char* t : texts) {
-            SCOPED_TRACE("format " + std::to_string(format) + " text \"" + t + "\"");
-            const auto text = Exact(t);
-            Date expected{};
-            QVRDate date{1, 2, 3};
-            const int valid = IsDate(format, text.get(), &expected);
-            ASSERT_EQ(QVP02IsDate(format, text.get(), &date), valid);
-            EXPECT_EQ(QVP02IsDate(format, text.get()), valid);
-            if (valid) {
-                EXPECT_EQ(date.year, expected.year);
-                EXPECT_EQ(date.month, expected.month);
-                EXPECT_EQ(date.day, expected.day);
-            } else {
-                EXPECT_EQ(date.year, 1);
+    const struct {
+        int format;
+        const char* text;
+        int valid;
+        uint16_t year;
+        uint8_t month, day;
+    } cases[] = {
+        {0, "02/29/24", 1, 2024, 2, 29},
+        {0, "02/29/23", 0},
+        {0, "13/01/24", 0},
+        {0, "00/10/24", 0},
+        {0, "  12/31/99  ", 1, 2099, 12, 31},
+        {0, "12/31/99x", 0},
+        {0, "1/2/24", 0},
+        {0, "01-02-24", 0},
+        {0, "", 0},
+        {1, "31/12/24", 1, 2024, 12, 31},
+        {1, "12/31/24", 0},
+        {1, "31/04/24", 0},
+        {2, "24/02/29", 1, 2024, 2, 29},
+        {2, "23/02/29", 0},
+        {2, "00/01/01", 1, 2000, 1, 1},
+        {3, "12/31/1999", 0},
+        {3, "02/29/2000", 1, 2000, 2, 29},
+        {3, "12/31/99", 0},
+        {4, "30/04/2024", 1, 2024, 4, 30},
+        {4, "00/04/2024", 0},
+        // Leap years are the calendar's: 2100 is none, 2400 is one.
+        {4, "29/02/2100", 0},
+        {4, "29/02/2400", 1, 2400, 2, 29},
+        {5, "2024/12/31", 1, 2024, 12, 31},
+        {5, "2024/12/31 ", 1, 2024, 12, 31},
+        {5, "9999/12/31", 1, 9999, 12, 31},
+        {5, "2024/1/15", 0},
+        {5, "2024/01/32", 0},
+        {-1, "02/29/24", 0},
+        {6, "02/29/24", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("format " + std::to_string(c.format) + " text \"" + c.text + "\"");
+        const auto text = Exact(c.text);
+        QVRDate date{1, 2, 3};
+        ASSERT_EQ(QVP02IsDate(c.format, text.get(), &date), c.valid);
+        EXPECT_EQ(QVP02IsDate(c.format, text.get()), c.valid);
+        if (c.valid) {
+            EXPECT_EQ(date.year, c.year);
+            EXPECT_EQ(date.month, c.month);
+            EXPECT_EQ(date.day, c.day);
+        } else {
+            EXPECT_EQ(date.year, 1) << "nothing is stored";
+        }
+        EXPECT_STREQ(text.get(), c.text) << "the caller's text is not changed";
+    }
+    EXPECT_EQ(QVP02IsDate(0, nullptr), 0);
+}
+
+// Every day number 0-32 of every month in every format, against the C
+// library's calendar: years 2000-2099 for the two-digit formats, 2000-2399
+// (a whole cycle of leap years) for the four-digit ones.
+TEST(link_Qvp02IsDate, EveryDayAgreesWithTheCalendar)
+{
+    int checked = 0;
+    int wrong = 0;
+    std::string first;
+    for (int year = 2000; year <= 2399; ++year) {
+        for (int month = 1; month <= 12; ++month) {
+            for (int day = 0; day <= 32; ++day) {
+                std::tm noon{};
+                noon.tm_year = year - 1900;
+                noon.tm_mon = month - 1;
+                noon.tm_mday = day;
+                noon.tm_hour = 12;
+                const std::time_t t = timegm(&noon);
+                std::tm back{};
+                gmtime_r(&t, &back);
+                // A day outside the month is moved into a neighbouring one.
+                const int real = back.tm_mon == month - 1 && back.tm_mday == day ? 1 : 0;
+                const int yy = year - 2000;
+                char texts[6][24];
+                std::snprintf(texts[0], sizeof texts[0], "%02d/%02d/%02d", month, day, yy);
+                std::snprintf(texts[1], sizeof texts[1], "%02d/%02d/%02d", day, month, yy);
+                std::snprintf(texts[2], sizeof texts[2], "%02d/%02d/%02d", yy, month, day);
+                std::snprintf(texts[3], sizeof texts[3], "%02d/%02d/%04d", month, day, year);
+                std::snprintf(texts[4], sizeof texts[4], "%02d/%02d/%04d", day, month, year);
+                std::snprintf(texts[5], sizeof texts[5], "%04d/%02d/%02d", year, month, day);
+                for (int format = year < 2100 ? 0 : 3; format < 6; ++format) {
+                    QVRDate date{1, 2, 3};
+                    const int valid = QVP02IsDate(format, texts[format], &date);
+                    const bool right = valid == real
+                        && (real ? date.year == year && date.month == month && date.day == day : date.year == 1);
+                    ++checked;
+                    if (!right && wrong++ == 0)
+                        first = "format " + std::to_string(format) + " \"" + texts[format] + "\" gave " +
+                                std::to_string(valid) + " " + std::to_string(date.year) + "-" +
+                                std::to_string(date.month) + "-" + std::to_string(date.day);
+                }
             }
         }
     }
-    EXPECT_EQ(QVP02IsDate(0, nullptr), 0);
+    EXPECT_EQ(checked, 12 * 33 * (100 * 3 + 400 * 3));
+    EXPECT_EQ(wrong, 0) << "first: " << first;
 }
 
 TEST(link_Qvp02IsTime, Table)

@@ -30,9 +30,10 @@ protected:
         if (open)
             (void)QVP02Close(ix);
     }
-    uint8_t open_board(uint8_t minDevice, uint8_t maxDevice, bool baudSearch = false, uint8_t retries = 0)
+    uint8_t open_board(uint8_t minDevice, uint8_t maxDevice, bool baudSearch = false, uint8_t retries = 0,
+                       uint16_t timeout = 250)
     {
-        const uint8_t rc = QVP02Open(kHost, 0, kBaud115200, 0, 100, retries, baudSearch, nullptr, minDevice,
+        const uint8_t rc = QVP02Open(kHost, 0, kBaud115200, 0, timeout, retries, baudSearch, nullptr, minDevice,
                                      maxDevice, &ix);
         open = rc == 0;
         return rc;
@@ -100,7 +101,20 @@ TEST_F(LinkRequests, OpenFindsTheBoardLoadsItsTablesReadsAndWritesFields)
     EXPECT_EQ(qvtest::jq(info[0], "[.to,.from,.status,.data]"), "[250,251,2,\"00\"]");
     const auto tables = requests("field_parameters");
     ASSERT_EQ(tables.size(), 9U) << "three tables of two blocks and an end each";
-    EXPECT_EQ(qvtest::jq(tables[1], "[.table,.block,.reply]"), qvtest::jq(tables[1], "[0,1,.reply]"));
+    // The simulator's field types repeat 0, 1, 4, 5, 6, 7, 100 by field
+    // number (only fields 60-63 differ), so the type table's second block,
+    // fields 253-299, is known here; the answer is result 0 and status 0
+    // in front of it.
+    const uint8_t pattern[] = {0, 1, 4, 5, 6, 7, 100};
+    std::string block1 = "0000";
+    for (uint16_t field = 253; field < 300; ++field) {
+        char byte[3];
+        std::snprintf(byte, sizeof byte, "%02x", pattern[field % 7]);
+        block1 += byte;
+        ASSERT_EQ(QVP02GetFieldType(ix, field, &type), 0);
+        EXPECT_EQ(type, pattern[field % 7]) << "field " << field;
+    }
+    EXPECT_EQ(qvtest::jq(tables[1], "[.table,.block,.reply]"), "[0,1,\"" + block1 + "\"]");
     EXPECT_EQ(qvtest::jq(tables[2], ".reply"), "\"2b\"") << "result 43 ends a table";
     const auto gets = requests("get_field");
     ASSERT_GE(gets.size(), 1U);
@@ -222,7 +236,7 @@ TEST_F(LinkRequests, InjectedFaultsGiveTheirResultsAndTheLinkRecovers)
         {"fault status 1 0x08", QVP_RC_ABORTED},
         {"fault status 1 0x04", QVP_RC_QUEUED},
         {"fault result 1 33", 33},
-        {"fault late 1 250", QVP_RC_NO_ANSWER},
+        {"fault late 1", QVP_RC_NO_ANSWER},  // held back until the recovery's request is in
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -233,11 +247,44 @@ TEST_F(LinkRequests, InjectedFaultsGiveTheirResultsAndTheLinkRecovers)
         EXPECT_EQ(QVP02GetField(ix, kIO, 1, &value, &devStatus, 1), 0) << "the link recovers";
         EXPECT_EQ(value, -2) << "and the answer is this request's";
         ASSERT_EQ(sim->command("set 1 1"), "ok");
-        std::this_thread::sleep_for(std::chrono::milliseconds(c.expect == QVP_RC_NO_ANSWER ? 300 : 0));
     }
     ASSERT_EQ(sim->command("fault result 1 113"), "ok");
     const int16_t v = 5;
     EXPECT_EQ(QVP02SetField(ix, kIO, 1, &v, &devStatus, 1), 113);
+}
+
+// A request that got no answer is followed by a resync; when that resync
+// gets no answer in time either, the next one carries the other sequence bit.
+// The board sends the resync's answer late, 50 ms ahead of the answer to the
+// next request, so it reaches the register while it waits: it is dropped.
+TEST_F(LinkRequests, LateAnswerToAResyncIsNotTakenForTheNextRequest)
+{
+    start();
+    // The late answer never comes in time, so a long time-out costs nothing
+    // there and leaves room for the lead on a busy machine.
+    ASSERT_EQ(open_board(kIO, kIO, false, 0, 500), 0);
+    uint8_t devStatus = 0;
+    int16_t value = 0;  // field 1 is a signed 16-bit field, 1 at start
+    ASSERT_EQ(sim->command("fault silent 1"), "ok");
+    EXPECT_EQ(QVP02GetField(ix, kIO, 1, &value, &devStatus, 1), QVP_RC_NO_ANSWER);
+    ASSERT_EQ(sim->command("fault late 1 50"), "ok");
+    EXPECT_EQ(QVP02GetField(ix, kIO, 1, &value, &devStatus, 1), QVP_RC_NO_ANSWER);
+    ASSERT_EQ(sim->command("set 1 -2"), "ok");
+    ASSERT_EQ(QVP02GetField(ix, kIO, 1, &value, &devStatus, 1), 0);
+    EXPECT_EQ(value, -2) << "the answer to this request, not the late one";
+
+    // On the wire, in the board's order: the lost request, the resync whose
+    // answer was held, that answer (value 1, the resync's bits) sent when the
+    // next request came in, and the next request with the other sequence bit
+    // answered with value -2.
+    const auto wire = sim->select(
+        "select(.request == \"get_field\" or .event == \"late_answer\") | [.event,.status,.reply_status,.reply,.answer]");
+    ASSERT_GE(wire.size(), 4U);
+    const std::vector<std::string> tail(wire.end() - 4, wire.end());
+    EXPECT_EQ(tail[0], "[null,0,null,null,\"silent\"]");
+    EXPECT_EQ(tail[1], "[null,2,130,\"00000001\",\"late\"]");
+    EXPECT_EQ(tail[2], "[\"late_answer\",null,130,\"00000001\",null]");
+    EXPECT_EQ(tail[3], "[null,3,131,\"0000fffe\",null]");
 }
 
 TEST_F(LinkRequests, QueuedAnswersAreWaitedForCheckedOrAborted)
@@ -278,6 +325,46 @@ TEST_F(LinkRequests, QueuedAnswersAreWaitedForCheckedOrAborted)
     ASSERT_EQ(sim->command("fault status 1 0x20"), "ok");
     EXPECT_EQ(QVP02MustGetField(ix, kIO, 60, text, &devStatus, nullptr, nullptr), QVP_RC_DEVICE_STATUS);
     EXPECT_EQ(QVP02MustGetField(ix, kIO, 60, text, &devStatus, nullptr, nullptr), 0);
+}
+
+// The wait for a queued answer checks once more after a check that got no
+// answer, for the same request; a second check without answer in a row ends
+// the wait with 210 and frees the device for new requests.
+TEST_F(LinkRequests, WaitForAQueuedAnswerChecksOnceMoreAfterNoAnswer)
+{
+    start();
+    ASSERT_EQ(open_board(kIO, kIO), 0);
+    struct Case {
+        int lost;  // checks the board leaves without answer
+        uint8_t rc;
+        size_t checks;
+    };
+    const Case cases[] = {{0, 0, 1}, {1, 0, 2}, {2, QVP_RC_NO_ANSWER, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lost) + " checks lost");
+        char text[16] = {};
+        uint8_t devStatus = 0xFF;
+        ASSERT_EQ(sim->command("fault queued 1 0"), "ok");
+        ASSERT_EQ(QVP02GetField(ix, kIO, 60, text, &devStatus, 0), QVP02_RC_QUEUED);
+        const size_t before = requests("check").size();
+        if (c.lost > 0) {
+            ASSERT_EQ(sim->command("fault silent " + std::to_string(c.lost)), "ok");
+        }
+        EXPECT_EQ(QVPWaitForQueuedRequest(ix, kIO), c.rc);
+        const auto checks = requests("check");
+        ASSERT_EQ(checks.size() - before, c.checks);
+        for (size_t i = before; i < before + c.lost; ++i)
+            EXPECT_EQ(qvtest::jq(checks[i], ".answer"), "\"silent\"");
+        if (c.rc == 0) {
+            EXPECT_EQ(qvtest::jq(checks.back(), ".reply"), "\"000076312e31392e303000\"") << "v1.19.00 on the wire";
+            EXPECT_STREQ(text, "v1.19.00") << "the final answer lands in the request's buffer";
+            EXPECT_EQ(devStatus, 0);
+        }
+        EXPECT_EQ(QVP02CheckRequest(ix, kIO), QVP02_RC_NOTHING_PENDING) << "nothing is left pending";
+    }
+    char text[16] = {};
+    uint8_t devStatus = 0;
+    EXPECT_EQ(QVP02GetField(ix, kIO, 60, text, &devStatus, 1), 0) << "the board takes new requests";
 }
 
 // The close of a handle while another thread's wrapper waits for a queued

@@ -48,12 +48,6 @@ private:
     uint8_t all_[256];
 };
 
-long long now_ms()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 } // namespace
 
 Wire::Wire(const std::string& root) : a_(root, "/dev/ttyUSB0"), b_(root, "/dev/ttyUSB1")
@@ -79,10 +73,26 @@ std::vector<Bytes> Wire::frames_to_a()
     return toA_;
 }
 
+std::vector<Passed> Wire::passed()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return passed_;
+}
+
+size_t Wire::held_to_a()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return held_.size();
+}
+
 void Wire::run()
 {
     Framer fromA, fromB;
-    std::deque<std::pair<long long, Bytes>> held;
+    auto pass = [this](PtyPeer& peer, char to, const Bytes& frame) {
+        peer.send(frame);
+        std::lock_guard<std::mutex> lock(mutex_);
+        passed_.push_back({to, frame});
+    };
     while (!stop_) {
         pollfd fds[2] = {{a_.master(), POLLIN, 0}, {b_.master(), POLLIN, 0}};
         (void)poll(fds, 2, 5);
@@ -90,35 +100,40 @@ void Wire::run()
         if (fds[0].revents & POLLIN) {
             const ssize_t n = read(a_.master(), buf, sizeof buf);
             for (auto& f : fromA.feed(buf, n > 0 ? static_cast<size_t>(n) : 0)) {
+                std::vector<Bytes> held;
                 {
                     std::lock_guard<std::mutex> lock(mutex_);
                     toB_.push_back(f);
+                    held.swap(held_);
                 }
+                // A's next frame is on the wire: the held frame goes to A
+                // before anything can answer this one.
+                for (const auto& h : held)
+                    pass(a_, 'A', h);
+                if (!held.empty())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(leadMs_.load()));
                 if (dropToB_ > 0) {
                     --dropToB_;
                     continue;
                 }
-                b_.send(f);
+                pass(b_, 'B', f);
             }
         }
         if (fds[1].revents & POLLIN) {
             const ssize_t n = read(b_.master(), buf, sizeof buf);
             for (auto& f : fromB.feed(buf, n > 0 ? static_cast<size_t>(n) : 0)) {
+                bool hold = false;
                 {
                     std::lock_guard<std::mutex> lock(mutex_);
                     toA_.push_back(f);
+                    if (holdToA_.exchange(false)) {
+                        held_.push_back(f);
+                        hold = true;
+                    }
                 }
-                if (delayToA_ > 0) {
-                    --delayToA_;
-                    held.emplace_back(now_ms() + delayMs_, f);
-                    continue;
-                }
-                a_.send(f);
+                if (!hold)
+                    pass(a_, 'A', f);
             }
-        }
-        while (!held.empty() && held.front().first <= now_ms()) {
-            a_.send(held.front().second);
-            held.pop_front();
         }
     }
 }
