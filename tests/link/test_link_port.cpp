@@ -161,8 +161,12 @@ TEST_F(LinkPort, SlowRequestIsQueuedAndFetchedByCheck)
     ASSERT_EQ(send({0x11, 2}, &answer), 0);
     EXPECT_EQ(answer, Bytes{0x26});
     EXPECT_EQ(send({0x7E}), QVP_RC_ABORTED);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(send({0x10, 3}, &answer), 0);
+    // The slave may still be busy with the aborted request for a while and
+    // answers "queued" meanwhile; then it serves the next one in full.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    do {
+        ASSERT_EQ(send({0x10, 3}, &answer), 0);
+    } while (answer == Bytes{0x26} && std::chrono::steady_clock::now() < deadline);
     EXPECT_EQ(answer, (Bytes{0, 0x10, 3})) << "the port serves on after an abort";
 }
 

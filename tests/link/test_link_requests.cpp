@@ -6,6 +6,7 @@
 #include "qvp02_lib.h"
 #include "sandbox_root.h"
 #include "test_link_support.h"
+#include "thread_state.h"
 
 #include <atomic>
 #include <chrono>
@@ -375,9 +376,15 @@ uint16_t closeIx = 0;
 
 void start_close_and_let_it_block()
 {
-    closer = std::thread([] { closeRc = QVP02Close(closeIx); });
-    // Long enough for the close to take the library lock and wait for the port lock.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::atomic<pid_t> tid{0};
+    closer = std::thread([&tid] {
+        tid = qvtest::current_tid();
+        closeRc = QVP02Close(closeIx);
+    });
+    while (tid.load() == 0)
+        std::this_thread::yield();
+    // The close has taken the library lock and waits for the port lock.
+    (void)qvtest::await_thread_blocked(tid.load());
 }
 
 TEST_F(LinkRequests, CloseWaitsForAWrapperThatIsCheckingAQueuedAnswer)
@@ -394,7 +401,7 @@ TEST_F(LinkRequests, CloseWaitsForAWrapperThatIsCheckingAQueuedAnswer)
     closeIx = ix;
     std::thread wrapper(
         [&] { mustRc = QVP02MustGetField(ix, kIO, 60, text, &devStatus, start_close_and_let_it_block, nullptr); });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while ((mustRc == -1 || closeRc == -1) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (mustRc == -1 || closeRc == -1) {

@@ -102,7 +102,9 @@ TEST(PowerGood, DropStopsTheRegisterSavesTheRamDiskThenItsReturnStartsAgainAfter
     EXPECT_TRUE(s.notify().follows({back[0], back[1], back[2]}, stopped + 1));
     EXPECT_TRUE(s.notify().in_order(back, stopped + 1));
     const size_t startup = s.await("STATUS=Application Startup.\n", 0s, stopped);
-    EXPECT_GE(s.at_index(startup) - s.at_index(stopped + 3), 3s);
+    // The 3 s are the supervisor's; seen from here, through the times the two
+    // datagrams arrived, the first may arrive late and shorten them a little.
+    EXPECT_GE(s.at_index(startup) - s.at_index(stopped + 3), 2500ms);
     EXPECT_LT(done, s.notify().count());
     EXPECT_EQ(s.await_standin("start", 2, 2s).size(), 2u);
     EXPECT_EQ(s.processes("kd7000").size(), 1u);

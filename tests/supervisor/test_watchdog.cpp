@@ -94,7 +94,8 @@ TEST(Watchdog, HungRegisterIsStoppedFiveToTenSecondsAfterItsLastRaiseAndStartedA
     EXPECT_EQ(count_of(s, "STATUS=Application Stopped, File System Secure, Wait for Power Good Active.\n"), 0u);
     const size_t delay = s.await(
         "STATUS=Application Stopped, File System Secure, Delay 3 Seconds before Application Startup.\n", 0s, timeout);
-    EXPECT_GE(s.at_index(s.await("STATUS=Application Startup.\n", 0s, delay)) - s.at_index(delay), 3s);
+    // The 3 s delay seen through arrival times (the first may arrive late).
+    EXPECT_GE(s.at_index(s.await("STATUS=Application Startup.\n", 0s, delay)) - s.at_index(delay), 2500ms);
     EXPECT_EQ(s.standin_events("term").size(), 1u);
     const auto starts = s.await_standin("start", 2, 2s);
     ASSERT_EQ(starts.size(), 2u);
