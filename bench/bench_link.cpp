@@ -58,26 +58,37 @@ void BM_FrameCodec(benchmark::State& state)
 }
 BENCHMARK(BM_FrameCodec);
 
-// The far end of the line: answers every request for node 250 at once.
-void respond(int fd, std::atomic<bool>& stop)
+// Serves the far end of a line until stopped, handing every chunk read to
+// `take`.
+template <class Take>
+void serve(int fd, std::atomic<bool>& stop, Take take)
 {
-    QVPReceiver rx{};
-    QVPReceiverReset(&rx);
-    uint8_t frame[QVP_MAX_FRAME];
     while (!stop) {
         pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, 20) <= 0)
             continue;
         uint8_t buf[256];
         const ssize_t n = read(fd, buf, sizeof buf);
-        for (ssize_t i = 0; i < n; ++i) {
+        if (n > 0)
+            take(buf, size_t(n));
+    }
+}
+
+// The far end of the link: answers every request for node 250 at once.
+void respond(int fd, std::atomic<bool>& stop)
+{
+    QVPReceiver rx{};
+    QVPReceiverReset(&rx);
+    uint8_t frame[QVP_MAX_FRAME];
+    serve(fd, stop, [&](const uint8_t* buf, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
             if (!QVPReceiveByte(&rx, buf[i], {250, 0, nullptr}))
                 continue;
             const uint16_t m = QVPBuildMessage(rx.fromNode, 250, static_cast<uint8_t>((rx.status & 3) | 0x80),
                                                kAnswer, sizeof kAnswer, frame);
             (void)!write(fd, frame, m);
         }
-    }
+    });
 }
 
 // A pseudo-terminal in raw mode: the far (master) end for a responder
@@ -112,18 +123,13 @@ struct RawPty {
 void echo(int fd, std::atomic<bool>& stop, size_t requestBytes, const std::vector<uint8_t>& answer)
 {
     size_t got = 0;
-    while (!stop) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 20) <= 0)
-            continue;
-        uint8_t buf[256];
-        const ssize_t n = read(fd, buf, sizeof buf);
-        got += n > 0 ? size_t(n) : 0;
+    serve(fd, stop, [&](const uint8_t*, size_t n) {
+        got += n;
         if (got >= requestBytes) {
             got -= requestBytes;
             (void)!write(fd, answer.data(), answer.size());
         }
-    }
+    });
 }
 
 bool read_exactly(int fd, uint8_t* data, size_t size)
