@@ -20,33 +20,49 @@ namespace QvBench {
 // iteration count) replaces an earlier one made with fewer iterations.
 void RecordRatio(const std::string& name, double measured, const std::string& goal, int64_t iterations);
 
+// The mean time of one call of each side, as MeasureRatio measured it.
+struct RatioTimes {
+    double subjectNs = 0;
+    double baselineNs = 0;
+};
+
 // Runs `subject` and `baseline` alternately, `batch` times each per iteration
 // (a batch keeps the clock's own cost out of nanosecond-sized operations), and
 // reports both times per call and their ratio as counters and in the summary.
+// The side that goes first changes every iteration, so neither always finds
+// the caches as the other left them. Returns the times per call (zero before
+// the first iteration), for a program that reports more than the ratio.
 template <class Subject, class Baseline>
-void MeasureRatio(benchmark::State& state, const std::string& name, const std::string& goal, Subject&& subject,
-                  Baseline&& baseline, int batch = 1)
+RatioTimes MeasureRatio(benchmark::State& state, const std::string& name, const std::string& goal,
+                        Subject&& subject, Baseline&& baseline, int batch = 1)
 {
     using Clock = std::chrono::steady_clock;
+    const auto timed = [batch](auto& operation) {
+        const auto start = Clock::now();
+        for (int i = 0; i < batch; ++i)
+            operation();
+        return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    };
     double subjectNs = 0, baselineNs = 0;
+    bool subjectFirst = true;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        for (int i = 0; i < batch; ++i)
-            subject();
-        const auto t1 = Clock::now();
-        for (int i = 0; i < batch; ++i)
-            baseline();
-        const auto t2 = Clock::now();
-        subjectNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        baselineNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        if (subjectFirst) {
+            subjectNs += timed(subject);
+            baselineNs += timed(baseline);
+        } else {
+            baselineNs += timed(baseline);
+            subjectNs += timed(subject);
+        }
+        subjectFirst = !subjectFirst;
     }
     const double calls = double(state.iterations()) * batch;
-    if (calls == 0 || baselineNs <= 0)
-        return;
+    if (calls == 0 || baselineNs <= 0 || state.error_occurred())
+        return {};
     state.counters["subject_ns"] = subjectNs / calls;
     state.counters["baseline_ns"] = baselineNs / calls;
     state.counters["ratio"] = subjectNs / baselineNs;
     RecordRatio(name, subjectNs / baselineNs, goal, state.iterations());
+    return {subjectNs / calls, baselineNs / calls};
 }
 
 // Runs the benchmarks as benchmark_main would, then prints the ratio lines.

@@ -1,7 +1,20 @@
 // The record CRC over a buffer the size of the record image, beside a plain
-// memcpy of the same buffer, both in bytes per second: the ratio shows what
-// guarding every record save and load costs against merely moving the data.
+// memcpy of the same buffer in the same loop.
+//
+// Two summary lines come from that one measurement:
+// - record_crc_vs_memcpy: the CRC's time over the memcpy's. Both read the
+//   same 144924 bytes from the cache, so the ratio holds on a busy machine
+//   and says what guarding a record costs against merely moving it.
+// - record_crc_GB_per_s: the CRC's own rate in bytes per nanosecond, the
+//   unit its goal of 8 GB/s is set in. It is an absolute figure: it depends
+//   on the machine and drops when other work shares the core.
+// On the machine the goals were set on (a 2.1 GHz EPYC whose memcpy of this
+// buffer runs at 75-90 GB/s), 8 GB/s is a ratio of about 10.
+//
+// The table alone (every update on a CPU without a carry-less multiply) is
+// timed on its own for comparison.
 #include "cortex_crc.h"
+#include "cortex_crc_internal.h"
 
 #include "bench_ratio.h"
 
@@ -24,38 +37,11 @@ std::vector<uint8_t> MakeImage()
     return image;
 }
 
-void BM_CortexCrcUpdate(benchmark::State& state)
-{
-    const std::vector<uint8_t> image = MakeImage();
-    for (auto _ : state) {
-        uint32_t crc = 0;
-        CortexCrcInit(crc);
-        CortexCrcUpdate(crc, image.data(), image.size());
-        benchmark::DoNotOptimize(crc);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(image.size()));
-}
-BENCHMARK(BM_CortexCrcUpdate);
-
-void BM_Memcpy(benchmark::State& state)
+void BM_RecordCrcBesideMemcpy(benchmark::State& state)
 {
     const std::vector<uint8_t> image = MakeImage();
     std::vector<uint8_t> copy(image.size());
-    for (auto _ : state) {
-        std::memcpy(copy.data(), image.data(), image.size());
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(image.size()));
-}
-BENCHMARK(BM_Memcpy);
-
-// The CRC of the image beside one copy of it, timed in the same loop.
-void BM_CrcBesideMemcpy(benchmark::State& state)
-{
-    const std::vector<uint8_t> image = MakeImage();
-    std::vector<uint8_t> copy(image.size());
-    QvBench::MeasureRatio(
+    const QvBench::RatioTimes times = QvBench::MeasureRatio(
         state, "record_crc_vs_memcpy", "<=10",
         [&] {
             uint32_t crc = 0;
@@ -68,7 +54,25 @@ void BM_CrcBesideMemcpy(benchmark::State& state)
             benchmark::DoNotOptimize(copy.data());
             benchmark::ClobberMemory();
         });
+    if (times.subjectNs > 0) {
+        const double gbPerSecond = double(image.size()) / times.subjectNs;
+        state.counters["crc_GB_per_s"] = gbPerSecond;
+        QvBench::RecordRatio("record_crc_GB_per_s", gbPerSecond, ">=8", state.iterations());
+    }
 }
-BENCHMARK(BM_CrcBesideMemcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordCrcBesideMemcpy)->Unit(benchmark::kMicrosecond);
+
+void BM_RecordCrcByTable(benchmark::State& state)
+{
+    const std::vector<uint8_t> image = MakeImage();
+    for (auto _ : state) {
+        uint32_t crc = 0;
+        CortexCrcInit(crc);
+        CortexCrcPath::UpdateByTable(crc, image.data(), image.size());
+        benchmark::DoNotOptimize(crc);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(image.size()));
+}
+BENCHMARK(BM_RecordCrcByTable)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,7 +1,16 @@
-// The costs of the record layer beside the plain operation of the same size:
-// a commit of the largest record (SystemDataRW, every tank, port, log and
-// text setting) beside two memcpy of it, and one save of the image to the
-// RAM disk and to flash beside a plain write (and fsync) of 144924 bytes.
+// The costs of the record layer, each beside the plain operation of the same
+// size, timed in the same loop:
+// - record_commit_vs_two_copies: a commit of the largest record
+//   (SystemDataRW, every tank, port, log and text setting) beside the two
+//   memcpy of it that a commit makes (shadow and persistent copy). The rest
+//   of a commit is the record CRC over the record.
+// - image_save_ramdisk_vs_plain_write: a save of the record image to the
+//   RAM disk beside one plain write of 144924 bytes there.
+// - image_save_flash_vs_plain_writes: a save to flash, which first saves to
+//   the RAM disk, beside a plain write to the RAM disk and a plain write and
+//   fsync to flash. The save also syncs the folder after each of its three
+//   renames, so that a power loss never leaves it without a complete image;
+//   that is most of the difference.
 //
 // The RAM disk is a tmpfs folder (/dev/shm) as on the board; flash is a
 // folder on the disk that holds /tmp.
@@ -12,7 +21,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include <benchmark/benchmark.h>
+#include "bench_ratio.h"
 
 #include "persistent_records.h"
 #include "qv_path.h"
@@ -26,7 +35,9 @@ public:
     {
         char rootTemplate[] = "/tmp/qvbench.XXXXXX";
         char ramTemplate[] = "/dev/shm/qvbench.XXXXXX";
-        root_ = mkdtemp(rootTemplate);
+        if (mkdtemp(rootTemplate) == nullptr)
+            std::abort();
+        root_ = rootTemplate;
         const char* ram = mkdtemp(ramTemplate);
         ram_ = ram ? ram : "";
         run("mkdir -p '" + root_ + "/mnt' '" + root_ + "/var/ramdisk-backup'");
@@ -59,68 +70,62 @@ BenchRoot& bench_root()
     return root;
 }
 
+// The two copies a commit makes, live record to shadow to persistent copy.
+void CopyTwice(const SystemDataRWStructure& live)
+{
+    static SystemDataRWStructure shadow, copy;
+    std::memcpy(&shadow, &live, sizeof shadow);
+    std::memcpy(&copy, &shadow, sizeof copy);
+    benchmark::DoNotOptimize(&copy);
+    benchmark::ClobberMemory();
+}
+
 void BM_CommitSystemDataRW(benchmark::State& state)
 {
     bench_root();
     int32_t n = 0;
-    for (auto _ : state) {
-        std::lock_guard lock(DBmutex);
-        SystemDataRW.saleNumber = ++n;  // a real change: the CRC moves
-        benchmark::DoNotOptimize(UpdateSystemDataRW());
-    }
-    state.SetBytesProcessed(state.iterations() * int64_t(sizeof SystemDataRW));
+    QvBench::MeasureRatio(
+        state, "record_commit_vs_two_copies", "<=10",
+        [&] {
+            std::lock_guard lock(DBmutex);
+            SystemDataRW.saleNumber = ++n;  // a real change: the CRC moves
+            benchmark::DoNotOptimize(UpdateSystemDataRW());
+        },
+        [] { CopyTwice(SystemDataRW); });
 }
-BENCHMARK(BM_CommitSystemDataRW);
+BENCHMARK(BM_CommitSystemDataRW)->Unit(benchmark::kMicrosecond);
 
-// The floor under a commit: the two copies it makes (shadow and persistent
-// copy), without the CRC.
-void BM_MemcpySystemDataRWTwice(benchmark::State& state)
+// A plain write of the image's size to one file, optionally synced.
+void PlainWrite(const char* logicalDir, bool sync)
 {
-    static SystemDataRWStructure shadow, copy;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(std::memcpy(&shadow, &SystemDataRW, sizeof shadow));
-        benchmark::DoNotOptimize(std::memcpy(&copy, &shadow, sizeof copy));
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * int64_t(sizeof SystemDataRW));
+    static const std::vector<uint8_t> data(QVRKX_CAL_FILE_SIZE, 0x5A);
+    const std::string path = qv_path(std::string(logicalDir) + "/plain.bin");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    benchmark::DoNotOptimize(::write(fd, data.data(), data.size()));
+    if (sync)
+        (void)::fsync(fd);
+    ::close(fd);
 }
-BENCHMARK(BM_MemcpySystemDataRWTwice);
 
 void BM_SaveImageRamDisk(benchmark::State& state)
 {
     bench_root();
-    for (auto _ : state)
-        WriteCalibrationData(1);
+    QvBench::MeasureRatio(
+        state, "image_save_ramdisk_vs_plain_write", "<=4", [] { WriteCalibrationData(1); },
+        [] { PlainWrite("/mnt/ramdisk", false); });
 }
 BENCHMARK(BM_SaveImageRamDisk)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveImageFlash(benchmark::State& state)
 {
     bench_root();
-    for (auto _ : state)
-        WriteCalibrationData(0);  // the RAM disk first, then flash
+    QvBench::MeasureRatio(
+        state, "image_save_flash_vs_plain_writes", "<=5", [] { WriteCalibrationData(0); },
+        [] {
+            PlainWrite("/mnt/ramdisk", false);
+            PlainWrite("/var/ramdisk-backup", true);
+        });
 }
 BENCHMARK(BM_SaveImageFlash)->Unit(benchmark::kMillisecond);
-
-// A plain write of the same size to one file, optionally synced.
-void plain_write(benchmark::State& state, const char* logicalDir, bool sync)
-{
-    bench_root();
-    const std::string path = qv_path(std::string(logicalDir) + "/plain.bin");
-    std::vector<uint8_t> data(QVRKX_CAL_FILE_SIZE, 0x5A);
-    for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        benchmark::DoNotOptimize(::write(fd, data.data(), data.size()));
-        if (sync)
-            (void)::fsync(fd);
-        ::close(fd);
-    }
-}
-
-void BM_PlainWriteRamDisk(benchmark::State& state) { plain_write(state, "/mnt/ramdisk", false); }
-BENCHMARK(BM_PlainWriteRamDisk)->Unit(benchmark::kMicrosecond);
-
-void BM_PlainWriteFsyncFlash(benchmark::State& state) { plain_write(state, "/var/ramdisk-backup", true); }
-BENCHMARK(BM_PlainWriteFsyncFlash)->Unit(benchmark::kMillisecond);
 
 } // namespace

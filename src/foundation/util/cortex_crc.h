@@ -1,7 +1,8 @@
 // The 32-bit record CRC: the word-oriented CRC-32 of the CRC unit of a
 // Cortex-M microcontroller (polynomial 0x04C11DB7, most significant bit
 // first, initial value 0xFFFFFFFF, no reflection, no final XOR), computed in
-// software with a table.
+// software: with a table, and where the CPU has a carry-less multiply, by
+// folding whole 16-byte blocks with it (cortex_crc.cpp says how).
 //
 // The data is read as little-endian 32-bit words, each word fed most
 // significant byte first; a last partial word is completed with 0xA5 bytes in
