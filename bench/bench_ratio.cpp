@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <unistd.h>
+#include <vector>
 
 namespace QvBench {
 namespace {
@@ -35,18 +37,41 @@ void RecordRatio(const std::string& name, double measured, const std::string& go
         it->second = Ratio{measured, goal, iterations};
 }
 
+namespace {
+
+// The console's own report, counting the runs that ended in an error, so that
+// a benchmark that could not measure fails the program instead of passing
+// with a figure of nothing.
+class CountingReporter : public benchmark::ConsoleReporter {
+public:
+    CountingReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.error_occurred)
+                ++errors;
+        ConsoleReporter::ReportRuns(runs);
+    }
+    int errors = 0;
+};
+
+} // namespace
+
 int RunAndReport(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    CountingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::fflush(stdout);
     std::lock_guard lock(RatiosMutex());
     for (const auto& [name, ratio] : Ratios())
         std::printf("ratio %s %.2f %s\n", name.c_str(), ratio.measured, ratio.goal.c_str());
-    return 0;
+    if (reporter.errors != 0)
+        std::fprintf(stderr, "%d benchmark(s) ended in an error\n", reporter.errors);
+    return reporter.errors == 0 ? 0 : 1;
 }
 
 } // namespace QvBench
