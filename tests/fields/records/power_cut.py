@@ -61,7 +61,9 @@ IMAGE_NAMES = ("QVRKxCal.bin", "QVRKxCal.tmp", "QVRKxCal.new")
 O_CREAT, O_TRUNC = 0o100, 0o1000
 PAGE = 4096
 # Above this many combinations at one crash point, a fixed-seed sample of
-# this size is started instead (reported; the test asserts none was needed).
+# this size is started instead, and above MAX_SUBSET_OPS unsynced operations
+# on one file only their prefixes; either is reported as a sampled point, and
+# the test asserts that none was needed.
 CAP = 20000
 MAX_SUBSET_OPS = 4
 
@@ -101,11 +103,14 @@ def apply(content, ops, tear=None):
 
 
 def data_variants(inode):
-    """Every content the inode may show after a power loss."""
+    """Every content the inode may show after a power loss, and whether that
+    is all of them (above MAX_SUBSET_OPS pending operations, only their
+    prefixes are built)."""
     if not inode.pending:
-        return [inode.durable]
+        return [inode.durable], True
     ops = inode.pending
-    if len(ops) <= MAX_SUBSET_OPS:
+    complete = len(ops) <= MAX_SUBSET_OPS
+    if complete:
         subsets = [list(c) for k in range(len(ops) + 1) for c in itertools.combinations(ops, k)]
     else:
         subsets = [ops[:k] for k in range(len(ops) + 1)]
@@ -117,7 +122,7 @@ def data_variants(inode):
             if content not in seen:
                 seen.add(content)
                 out.append(content)
-    return out
+    return out, complete
 
 
 class Flash:
@@ -169,9 +174,9 @@ class Flash:
         states = []
         for shown in folders:
             inode_ids = sorted({v for _, v in shown})
-            spaces = [data_variants(self.inodes[i]) for i in inode_ids]
-            contents, more = choose(spaces)
-            sampled = sampled or more
+            variants = [data_variants(self.inodes[i]) for i in inode_ids]
+            contents, more = choose([v for v, _ in variants])
+            sampled = sampled or more or not all(complete for _, complete in variants)
             for content in contents:
                 chosen = dict(zip(inode_ids, content))
                 states.append({n: chosen[v] for n, v in shown})

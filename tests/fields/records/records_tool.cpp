@@ -65,7 +65,9 @@ void fill_texts(int32_t n)
 // counter's pattern throughout.
 long texts_counter()
 {
-    const long n = std::strtol(reinterpret_cast<const char*>(texts()), nullptr, 10);
+    char first[16] = {};
+    std::memcpy(first, texts(), sizeof first - 1);
+    const long n = std::strtol(first, nullptr, 10);
     char word[24];
     const int length = std::snprintf(word, sizeof word, "%ld ", n);
     for (std::size_t i = 0; i < kTextsSize; ++i) {
