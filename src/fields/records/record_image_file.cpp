@@ -10,9 +10,11 @@
 // and the folder is fsynced after each rename so the order reaches the
 // medium. Whichever step a power loss or a kill interrupts, the next read or
 // write finds .new (complete) or .bin (complete) and takes the newest of
-// them: the recovery in recover_interrupted_save() is the inverse of this
-// sequence. A file of any size other than QVRKX_CAL_FILE_SIZE is never
-// trusted: it is deleted and counts as missing.
+// them: the recovery at the start of ReadCalibrationData and
+// WriteCalibrationData is the inverse of this sequence. A file of any size
+// other than QVRKX_CAL_FILE_SIZE is never trusted: it is deleted and counts
+// as missing. A missing .tmp or .bin is made under a temporary name and
+// renamed into place once complete, so no cut copy ever bears their names.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -88,15 +90,23 @@ bool rename_synced(const std::string& from, const std::string& to, const std::st
     return ok;
 }
 
-// Writes a whole file and syncs it; a file left incomplete is removed.
+// Writes a whole file under a temporary name, syncs it and only then renames
+// it into place: a power loss while it is written must not leave a file of
+// the right size whose pages never reached the medium, which the next start
+// would take for a complete image. The temporary name begins with a dot, so
+// the supervisor's copy of the folder passes it over. A file left incomplete
+// is removed; the caller syncs the folder.
 bool write_file_synced(const char* path, const void* data, std::size_t size)
 {
-    UniqueFd fd(::open(path, O_RDWR | O_CREAT | O_TRUNC, 0644));
+    const std::string target = path;
+    const std::size_t slash = target.rfind('/');
+    const std::string part = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".part";
+    UniqueFd fd(::open(part.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644));
     if (!fd)
         return false;
     const bool ok = write_all(fd.get(), data, size) && ::fsync(fd.get()) == 0;
-    if (!fd.close() || !ok) {
-        ::unlink(path);
+    if (!fd.close() || !ok || ::rename(part.c_str(), path) != 0) {
+        ::unlink(part.c_str());
         return false;
     }
     return true;

@@ -9,21 +9,79 @@
 //                                 to drive D (default 1, the RAM disk)
 //   records_tool values           start-up load; prints the counters the
 //                                 save loop writes
-//   records_tool save-loop        start-up load (Clear All when damaged),
-//                                 then commits and saves forever, printing
-//                                 "saved N" after each save that completed
+//   records_tool save-loop [N]    start-up load (Clear All when damaged),
+//                                 then commits and saves N times (without
+//                                 end when N is not given), printing
+//                                 "saved N" after each save that completed,
+//                                 "saved N flash" when it reached flash too
+//   records_tool restore          the supervisor's start step: mount the RAM
+//                                 disk and fill it from flash
+//   records_tool supervisor-save  the supervisor's stop step: save the RAM
+//                                 disk to flash and unmount it
+//   records_tool restart          what follows a killed register: the file
+//                                 sets left, the supervisor's save and
+//                                 restore, then "values"
+//
+// The supervisor steps are the supervisor's own code (they need the sandbox's
+// stand-ins for mount, umount and mountpoint first on PATH).
 #include <cinttypes>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 #include "persistent_records.h"
+#include "qv_path.h"
+#include "ramdisk.h"
+
+// Notes a line in the file-operation trace when the tool is built with the
+// recorder (records_tool_traced); the plain tool has no recorder.
+extern "C" __attribute__((weak)) void fs_trace_note(const char* text);
 
 namespace {
 
 constexpr uint8_t FLASH = 0;
 constexpr uint8_t RAM_DISK = 1;
+
+// The ticket and user texts that follow the records carry no CRC. The save
+// loop fills them with its counter, so that a torn or stale page there shows
+// as well as one among the records.
+constexpr std::size_t kTextsOffset = offsetof(RecordImageStructure, deliveryTicketStatus);
+constexpr std::size_t kTextsSize = QVRKX_CAL_FILE_SIZE - kTextsOffset;
+
+uint8_t* texts() { return reinterpret_cast<uint8_t*>(&NVSRAM) + kTextsOffset; }
+
+void fill_texts(int32_t n)
+{
+    char word[16];
+    const int length = std::snprintf(word, sizeof word, "%" PRId32 " ", n);
+    for (std::size_t i = 0; i < kTextsSize; ++i)
+        texts()[i] = uint8_t(word[i % std::size_t(length)]);
+}
+
+// The counter the texts were filled with, or -1 when they are not one
+// counter's pattern throughout.
+long texts_counter()
+{
+    char first[16] = {};
+    std::memcpy(first, texts(), sizeof first - 1);
+    const long n = std::strtol(first, nullptr, 10);
+    char word[24];
+    const int length = std::snprintf(word, sizeof word, "%ld ", n);
+    for (std::size_t i = 0; i < kTextsSize; ++i) {
+        if (texts()[i] != uint8_t(word[i % std::size_t(length)]))
+            return -1;
+    }
+    return n;
+}
+
+void note(const char* text)
+{
+    if (fs_trace_note)
+        fs_trace_note(text);
+}
 
 bool start()
 {
@@ -41,24 +99,26 @@ void reset(uint8_t operation)
 }
 
 // The values the save loop writes: the same counter in one record of each
-// group, so a lost or torn save shows as a mismatch between them.
+// group and in the texts, so a lost or torn save shows as a mismatch
+// between them.
 void print_values()
 {
     // Texts of a damaged record may lack their terminator: bounded prints.
     std::printf("sale %" PRId32 " grossTotal %" PRId32 " calibrationEvent %" PRIu32 " deliveryStart %.*s"
-                " avgCount %" PRIu32 " service %.*s profile %.*s\n",
+                " avgCount %" PRIu32 " service %.*s profile %.*s texts %ld\n",
                 SystemDataRW.saleNumber, CalibrationDataRO.grossTotal, SystemDataFactory.calibrationEvent,
                 int(sizeof CalibrationDataRO.deliveryStart), CalibrationDataRO.deliveryStart, IOBoardDataRW.avgCount,
-                int(sizeof Service.name), Service.name, int(sizeof Profile.name), Profile.name);
+                int(sizeof Service.name), Service.name, int(sizeof Profile.name), Profile.name, texts_counter());
 }
 
-int save_loop()
+// Commits and saves count times (count < 0: without end).
+int save_loop(long count)
 {
     if (start())
         reset(0);
     int32_t n = SystemDataRW.saleNumber;
     char text[12];
-    for (;;) {
+    for (long done = 0; count < 0 || done < count; ++done) {
         ++n;
         {
             std::lock_guard lock(DBmutex);
@@ -70,21 +130,56 @@ int save_loop()
             IOBoardDataRW.avgCount = uint32_t(n);
             std::snprintf(Service.name, sizeof Service.name, "service %s", text);
             std::snprintf(Profile.name, sizeof Profile.name, "profile %s", text);
+            fill_texts(n);
             if (UpdateSystemDataRW() || UpdateCalibrationDataRO() || UpdateSystemDataFactory() ||
                 UpdateIOBoardDataRW() || UpdateService() || UpdateProfile()) {
                 std::printf("commit failed\n");
                 return 1;
             }
         }
+        char line[40];
+        std::snprintf(line, sizeof line, "commit %" PRId32, n);
+        note(line);
         // Every fourth save goes to flash as well, as at the end of a delivery.
-        WriteCalibrationData(n % 4 == 0 ? FLASH : RAM_DISK);
+        const bool flash = n % 4 == 0;
+        WriteCalibrationData(flash ? FLASH : RAM_DISK);
         if (SaveDatabase) {
             std::printf("save failed\n");
             return 1;
         }
-        std::printf("saved %" PRId32 "\n", n);
+        std::snprintf(line, sizeof line, flash ? "saved %" PRId32 " flash" : "saved %" PRId32, n);
+        note(line);
+        std::printf("%s\n", line);
         std::fflush(stdout);
     }
+    return 0;
+}
+
+// The image files of a folder and their sizes, "-" for a missing file:
+// "files /mnt/ramdisk bin 144924 tmp 1000 new -".
+void print_files(const char* folder)
+{
+    std::printf("files %s", folder);
+    for (const char* name : {QVRKxCalBin, QVRKxCalTmp, QVRKxCalNew}) {
+        struct stat st {};
+        const std::string path = qv_path(std::string(folder) + "/" + name);
+        std::printf(" %s ", std::strrchr(name, '.') + 1);
+        if (::stat(path.c_str(), &st) == 0)
+            std::printf("%lld", static_cast<long long>(st.st_size));
+        else
+            std::printf("-");
+    }
+    std::printf("\n");
+}
+
+int supervisor_save()
+{
+    const bool saved = ramdisk_save();
+    const char* line = saved ? "supervisor saved" : "supervisor save failed";
+    note(line);
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+    return saved ? 0 : 1;
 }
 
 } // namespace
@@ -116,7 +211,24 @@ int main(int argc, char** argv)
         return 0;
     }
     if (command == "save-loop")
-        return save_loop();
-    std::fprintf(stderr, "usage: records_tool start|clear-all|rebuild|set-sale N [drive]|values|save-loop\n");
+        return save_loop(argc > 2 ? std::strtol(argv[2], nullptr, 10) : -1);
+    if (command == "restore") {
+        ramdisk_restore();
+        return 0;
+    }
+    if (command == "supervisor-save")
+        return supervisor_save();
+    if (command == "restart") {
+        print_files(QVRKxDBRAMPath);
+        print_files(QVRKxDBPath);
+        if (supervisor_save() != 0)
+            return 1;
+        ramdisk_restore();
+        start();
+        print_values();
+        return 0;
+    }
+    std::fprintf(stderr, "usage: records_tool start|clear-all|rebuild|set-sale N [drive]|values|save-loop [N]|"
+                         "restore|supervisor-save|restart\n");
     return 2;
 }
