@@ -30,7 +30,7 @@ char thread_state(pid_t tid)
 
 bool await_thread_blocked(pid_t tid, std::chrono::milliseconds deadline)
 {
-    // Two readings in a row, a little apart: a thread that sleeps for a
+    // Three readings in a row, a little apart: a thread that sleeps for a
     // moment on its way (a page fault, a lock taken in passing) is not yet
     // in the wait the test is about.
     const auto end = std::chrono::steady_clock::now() + deadline;

@@ -122,16 +122,20 @@ TEST_F(KeypadDriver, BadComplementAndHalfFramesResynchronise)
     EXPECT_EQ(keypad_get_checksum_errors(), 2u);
 
     // After a burst of garbage the next real key still comes through: its
-    // release is the last event of all.
+    // press and release are the last events of all, taken once the reader
+    // has read everything and waits on the line again (the garbage itself
+    // may hold frames of Ok).
     ASSERT_EQ(sim->command("garbage 500"), "ok");
     ASSERT_EQ(sim->command("key ok"), "ok");
+    const pid_t reader = qvtest::find_thread("Keypad");
+    ASSERT_NE(reader, 0);
     std::vector<int> events;
     ASSERT_TRUE(poll_until([&] {
         for (int event; (event = keypad_get_keypress()) != 0;)
             events.push_back(event);
-        return events.size() >= 2 && events.back() == 153;
+        return events.size() >= 2 && events[events.size() - 2] == 25 && events.back() == 153 &&
+               qvtest::await_thread_blocked(reader, std::chrono::milliseconds(100));
     }));
-    EXPECT_EQ(events[events.size() - 2], 25);
     EXPECT_GT(keypad_get_checksum_errors(), 2u);
 }
 
