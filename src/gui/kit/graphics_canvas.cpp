@@ -1,7 +1,9 @@
 // Drawing primitives of the software renderer.
 #include "graphics_canvas.h"
 
-#include <cmath>
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
 #include <cstring>
 
 #include "resources.h"
@@ -21,27 +23,223 @@ Canvas Canvas::Allocate(int32_t width, int32_t height)
 
 namespace {
 
+// Generated pixels (a gradient's row, a tinted bitmap's row) go through a
+// buffer of this many pixels on the stack: drawing allocates nothing.
+constexpr int32_t kChunk = 256;
+
+// x / 255 rounded to the nearest integer, for x up to 255 * 255.
+inline uint32_t div255(uint32_t x)
+{
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// A colour's alpha scaled by an opacity (0-255; beyond that range clamped).
 int32_t scaleAlpha(int32_t alpha, int32_t opacity)
 {
-    return opacity >= 255 ? alpha : (alpha * opacity + 127) / 255;
+    if (opacity >= 255) return alpha;
+    if (opacity <= 0) return 0;
+    return int32_t(div255(uint32_t(alpha * opacity)));
+}
+
+// One pixel s (its alpha byte ignored) of coverage a over a pixel d. Two
+// channels share each 32-bit product, 16 bits apart, so they cannot carry
+// into each other; the alpha channel blends as a channel whose colour is 255.
+inline uint32_t blendPixel(uint32_t d, uint32_t s, uint32_t a)
+{
+    const uint32_t inv = 255 - a;
+    uint32_t rb = (s & 0xFF00FFu) * a + (d & 0xFF00FFu) * inv + 0x800080u;
+    uint32_t ag = (((s >> 8) & 0xFFu) | 0xFF0000u) * a + ((d >> 8) & 0xFF00FFu) * inv + 0x800080u;
+    rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+    ag = (ag + ((ag >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// Four pixels at a time in vector registers, written with the compiler's
+// generic vectors so that every target builds them (SSE2 on a PC, NEON on
+// ARM, plain integers elsewhere). Each channel widens to 16 bits, where
+// c * a + d * (255 - a) + 128 cannot overflow.
+using V4u8 = uint8_t __attribute__((vector_size(4)));
+using V16u8 = uint8_t __attribute__((vector_size(16)));
+using V8u16 = uint16_t __attribute__((vector_size(16)));
+using V4u32 = uint32_t __attribute__((vector_size(16)));
+
+inline V4u32 load4(const uint32_t* p)
+{
+    V4u32 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void store4(uint32_t* p, V4u32 v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// Four coverages (0-255, one a lane) copied into every byte of their lane.
+inline V4u32 spread(V4u32 a)
+{
+    return a | (a << 8) | (a << 16) | (a << 24);
+}
+
+// The low and high eight bytes of a vector widened to 16 bits: each byte
+// interleaved with a zero byte, on the side that makes it the low byte.
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+inline V8u16 lowHalf(V16u8 v)
+{
+    const V16u8 z{};
+    if constexpr (kLittleEndian)
+        return V8u16(__builtin_shufflevector(v, z, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+    else
+        return V8u16(__builtin_shufflevector(v, z, 16, 0, 17, 1, 18, 2, 19, 3, 20, 4, 21, 5, 22, 6, 23, 7));
+}
+
+inline V8u16 highHalf(V16u8 v)
+{
+    const V16u8 z{};
+    if constexpr (kLittleEndian)
+        return V8u16(__builtin_shufflevector(v, z, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
+    else
+        return V8u16(__builtin_shufflevector(v, z, 24, 8, 25, 9, 26, 10, 27, 11, 28, 12, 29, 13, 30, 14, 31, 15));
+}
+
+// Two vectors of 16-bit values below 256 packed into one of bytes.
+inline V4u32 narrow(V8u16 lo, V8u16 hi)
+{
+    const V16u8 l = V16u8(lo), h = V16u8(hi);
+    if constexpr (kLittleEndian)
+        return V4u32(__builtin_shufflevector(l, h, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30));
+    else
+        return V4u32(__builtin_shufflevector(l, h, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31));
+}
+
+// x / 255 rounded, lane by lane, as div255.
+inline V8u16 div255(V8u16 x)
+{
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// Four pixels s (their alpha bytes 255) of coverages a (spread) over four
+// pixels d: blendPixel on each.
+inline V4u32 blend4(V4u32 d, V4u32 s, V4u32 a)
+{
+    const V16u8 db = V16u8(d), sb = V16u8(s), ab = V16u8(a);
+    const V8u16 alo = lowHalf(ab), ahi = highHalf(ab);
+    return narrow(div255(lowHalf(sb) * alo + lowHalf(db) * (255 - alo)),
+                  div255(highHalf(sb) * ahi + highHalf(db) * (255 - ahi)));
+}
+
+// One colour of coverage `alpha` (1-254) over n pixels: the colour's share
+// is the same for every pixel, and the colour repeats every four bytes, so
+// one vector of it serves both halves.
+void blendSolid(uint32_t* row, int32_t n, uint32_t src, uint32_t alpha)
+{
+    const V8u16 share = lowHalf(V16u8(V4u32{} + (src | 0xFF000000u))) * uint16_t(alpha);
+    const uint16_t inv = uint16_t(255 - alpha);
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const V16u8 d = V16u8(load4(row + i));
+        store4(row + i, narrow(div255(share + lowHalf(d) * inv), div255(share + highHalf(d) * inv)));
+    }
+    for (; i < n; ++i) row[i] = blendPixel(row[i], src, alpha);
+}
+
+// One colour of coverage `alpha` (0-255) over n pixels.
+void fillSpan(uint32_t* row, int32_t n, uint32_t src, int32_t alpha)
+{
+    if (alpha >= 255) std::fill_n(row, n, src | 0xFF000000u);
+    else if (alpha > 0) blendSolid(row, n, src, uint32_t(alpha));
+}
+
+// n pixels, each of its own alpha, over a row.
+void blendPixels(uint32_t* row, const uint32_t* src, int32_t n)
+{
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const V4u32 s = load4(src + i);
+        store4(row + i, blend4(load4(row + i), s | 0xFF000000u, spread(s >> 24)));
+    }
+    for (; i < n; ++i) row[i] = blendPixel(row[i], src[i], src[i] >> 24);
+}
+
+// One colour through an 8-bit coverage mask, the colour's own alpha
+// (1-255) applied to the coverage. A glyph's rows have blank ends, which
+// are left out.
+void blendMask(uint32_t* row, const uint8_t* mask, int32_t n, uint32_t src, uint32_t alpha)
+{
+    int32_t i = 0;
+    while (i < n && mask[i] == 0) ++i;
+    while (n > i && mask[n - 1] == 0) --n;
+    const V4u32 s = V4u32{} + (src | 0xFF000000u);
+    for (; i + 4 <= n; i += 4) {
+        // Inside a glyph, four blank or four solid pixels in a row are common.
+        uint32_t four;
+        std::memcpy(&four, mask + i, sizeof four);
+        if (four == 0) continue;
+        if (four == 0xFFFFFFFFu && alpha >= 255) {
+            store4(row + i, s);
+            continue;
+        }
+        V4u8 m;
+        std::memcpy(&m, &four, sizeof m);
+        V4u32 a = __builtin_convertvector(m, V4u32);
+        if (alpha < 255) {
+            a = a * alpha + 128;
+            a = (a + (a >> 8)) >> 8;
+        }
+        store4(row + i, blend4(load4(row + i), s, spread(a)));
+    }
+    for (; i < n; ++i) row[i] = blendPixel(row[i], src, alpha >= 255 ? mask[i] : div255(mask[i] * alpha));
+}
+
+// n pixels of a row that repeats every `width` pixels, starting `start`
+// pixels into the source row: one period from the source, then the row
+// copies itself in doubling steps.
+void copyRepeated(uint32_t* row, int32_t n, const uint32_t* src, int32_t width, int32_t start)
+{
+    const int32_t first = std::min(n, width - start);
+    std::memcpy(row, src + start, size_t(first) * 4);
+    if (first == n) return;
+    const int32_t period = std::min(n, width);
+    std::memcpy(row + first, src, size_t(period - first) * 4);
+    for (int32_t done = period; done < n;) {
+        const int32_t m = std::min(done, n - done);
+        std::memcpy(row + done, row, size_t(m) * 4);
+        done += m;
+    }
+}
+
+// Bitmap pixels multiplied by a tint, their alpha scaled by the tint's.
+void tintPixels(uint32_t* out, const uint32_t* src, int32_t n, XColor tint, int32_t tintAlpha)
+{
+    const uint32_t tr = tint.Red + 1u, tg = tint.Green + 1u, tb = tint.Blue + 1u;
+    for (int32_t i = 0; i < n; ++i) {
+        const uint32_t p = src[i];
+        const uint32_t alpha = uint32_t(scaleAlpha(int32_t(p >> 24), tintAlpha));
+        out[i] = (alpha << 24) | ((((p >> 16) & 0xFF) * tr >> 8) << 16) | ((((p >> 8) & 0xFF) * tg >> 8) << 8) |
+                 ((p & 0xFF) * tb >> 8);
+    }
+}
+
+// dx * i / steps rounded half away from zero, in integers.
+int32_t roundedStep(int32_t dx, int32_t i, int32_t steps)
+{
+    const int64_t twice = 2 * int64_t(dx) * i;
+    return twice >= 0 ? int32_t((twice + steps) / (2 * int64_t(steps)))
+                      : -int32_t((-twice + steps) / (2 * int64_t(steps)));
 }
 
 } // namespace
 
 void Canvas::FillRect(XRect clip, XRect r, XColor c, int32_t opacity)
 {
-    XRect a = r.Intersect(clip).Intersect(Area());
+    const XRect a = r.Intersect(clip).Intersect(Area());
     const int32_t alpha = scaleAlpha(c.Alpha, opacity);
     if (a.IsEmpty() || alpha == 0) return;
     const uint32_t src = PackColor(c);
-    for (int32_t y = a.Point1.Y; y < a.Point2.Y; ++y) {
-        uint32_t* row = Row(y);
-        if (alpha >= 255) {
-            std::fill(row + a.Point1.X, row + a.Point2.X, src | 0xFF000000u);
-        } else {
-            for (int32_t x = a.Point1.X; x < a.Point2.X; ++x) row[x] = Blend(row[x], src, uint32_t(alpha));
-        }
-    }
+    for (int32_t y = a.Point1.Y; y < a.Point2.Y; ++y) fillSpan(Row(y) + a.Point1.X, a.W(), src, alpha);
 }
 
 void Canvas::FillGradient(XRect clip, XRect r, const XColor corners[4], int32_t opacity)
@@ -50,7 +248,7 @@ void Canvas::FillGradient(XRect clip, XRect r, const XColor corners[4], int32_t 
         FillRect(clip, r, corners[0], opacity);
         return;
     }
-    XRect a = r.Intersect(clip).Intersect(Area());
+    const XRect a = r.Intersect(clip).Intersect(Area());
     if (a.IsEmpty()) return;
     // Each row runs from its left to its right colour in 16.16 fixed point;
     // the rows' end colours run down the left and right edges.
@@ -58,6 +256,8 @@ void Canvas::FillGradient(XRect clip, XRect r, const XColor corners[4], int32_t 
     auto ch = [](const XColor& c, int k) -> int32_t {
         return k == 0 ? c.Red : k == 1 ? c.Green : k == 2 ? c.Blue : c.Alpha;
     };
+    const int32_t n = a.W();
+    uint32_t chunk[kChunk];
     for (int32_t y = a.Point1.Y; y < a.Point2.Y; ++y) {
         const int32_t ty = y - r.Point1.Y;
         int32_t v[4], step[4];
@@ -67,12 +267,29 @@ void Canvas::FillGradient(XRect clip, XRect r, const XColor corners[4], int32_t 
             step[k] = int32_t((right - left) / w);
             v[k] = int32_t(left + int64_t(step[k]) * (a.Point1.X - r.Point1.X)) + 32768;
         }
-        uint32_t* row = Row(y);
-        for (int32_t x = a.Point1.X; x < a.Point2.X; ++x) {
-            const uint32_t alpha = uint32_t(scaleAlpha(v[3] >> 16, opacity));
-            const uint32_t src = 0xFF000000u | (uint32_t(v[0] >> 16) << 16) | (uint32_t(v[1] >> 16) << 8) | uint32_t(v[2] >> 16);
-            row[x] = Blend(row[x], src, alpha);
-            for (int k = 0; k < 4; ++k) v[k] += step[k];
+        uint32_t* row = Row(y) + a.Point1.X;
+        int32_t red = v[0], green = v[1], blue = v[2], alpha = v[3];
+        if (step[3] == 0 && scaleAlpha(alpha >> 16, opacity) >= 255) {
+            // Opaque all along: the colours are stored as they are made.
+            for (int32_t i = 0; i < n; ++i) {
+                row[i] = 0xFF000000u | (uint32_t(red >> 16) << 16) | (uint32_t(green >> 16) << 8) | uint32_t(blue >> 16);
+                red += step[0];
+                green += step[1];
+                blue += step[2];
+            }
+            continue;
+        }
+        for (int32_t done = 0; done < n; done += kChunk) {
+            const int32_t m = std::min(kChunk, n - done);
+            for (int32_t i = 0; i < m; ++i) {
+                chunk[i] = (uint32_t(scaleAlpha(alpha >> 16, opacity)) << 24) | (uint32_t(red >> 16) << 16) |
+                           (uint32_t(green >> 16) << 8) | uint32_t(blue >> 16);
+                red += step[0];
+                green += step[1];
+                blue += step[2];
+                alpha += step[3];
+            }
+            blendPixels(row + done, chunk, m);
         }
     }
 }
@@ -106,20 +323,18 @@ void Canvas::Line(XRect clip, XPoint p1, XPoint p2, int32_t width, XColor c, int
     // longer axis; the end point itself is not drawn, as for straight lines.
     const int32_t dx = p2.X - p1.X, dy = p2.Y - p1.Y;
     const int32_t steps = std::max(std::abs(dx), std::abs(dy));
-    XRect a = clip.Intersect(Area());
+    const XRect a = clip.Intersect(Area());
     const int32_t alpha = scaleAlpha(c.Alpha, opacity);
+    if (a.IsEmpty() || alpha == 0) return;
     const uint32_t src = PackColor(c);
     const bool steep = std::abs(dy) > std::abs(dx);
     for (int32_t i = 0; i < steps; ++i) {
-        const int32_t x = p1.X + int32_t(std::lround(double(dx) * i / steps));
-        const int32_t y = p1.Y + int32_t(std::lround(double(dy) * i / steps));
+        const int32_t x = p1.X + roundedStep(dx, i, steps);
+        const int32_t y = p1.Y + roundedStep(dy, i, steps);
         // Across the line only: a steep line widens horizontally.
         XRect dot = steep ? XRect(x - lo, y, x + hi, y + 1) : XRect(x, y - lo, x + 1, y + hi);
         dot = dot.Intersect(a);
-        for (int32_t yy = dot.Point1.Y; yy < dot.Point2.Y; ++yy) {
-            uint32_t* row = Row(yy);
-            for (int32_t xx = dot.Point1.X; xx < dot.Point2.X; ++xx) row[xx] = Blend(row[xx], src, uint32_t(alpha));
-        }
+        for (int32_t yy = dot.Point1.Y; yy < dot.Point2.Y; ++yy) fillSpan(Row(yy) + dot.Point1.X, dot.W(), src, alpha);
     }
 }
 
@@ -128,47 +343,50 @@ void Canvas::DrawBitmap(XRect clip, XRect dst, Resources::Bitmap& bitmap, int32_
 {
     const XPoint size = bitmap.FrameSize();
     if (size.X <= 0 || size.Y <= 0 || frame < 0 || frame >= bitmap.NoOfFrames()) return;
-    XRect a = dst.Intersect(clip).Intersect(Area());
+    const XRect a = dst.Intersect(clip).Intersect(Area());
     if (a.IsEmpty()) return;
+    // Untinted bitmaps blend with their own alpha, and opaque ones are copied;
+    // tinted ones go through a buffer of tinted pixels.
     const bool plain = tint == XColor{255, 255, 255, 255} && opacity >= 255;
-    const uint32_t tr = tint.Red + 1u, tg = tint.Green + 1u, tb = tint.Blue + 1u;
-    const int32_t ta = scaleAlpha(tint.Alpha, opacity);
+    const bool copy = plain && bitmap.IsOpaque();
+    const int32_t tintAlpha = scaleAlpha(tint.Alpha, opacity);
+    if (tintAlpha == 0) return;
     auto wrap = [](int32_t v, int32_t n) { v %= n; return v < 0 ? v + n : v; };
     // Source coordinates repeat, so a wallpaper tiles the area.
     const int32_t sx0 = wrap(a.Point1.X - dst.Point1.X + srcOrigin.X, size.X);
+    const int32_t n = a.W();
+    uint32_t chunk[kChunk];
     for (int32_t y = a.Point1.Y; y < a.Point2.Y; ++y) {
         const uint32_t* src = bitmap.FrameRow(frame, wrap(y - dst.Point1.Y + srcOrigin.Y, size.Y));
-        uint32_t* row = Row(y);
-        int32_t sx = sx0;
-        for (int32_t x = a.Point1.X; x < a.Point2.X; ++x) {
-            uint32_t p = src[sx];
-            if (++sx == size.X) sx = 0;
-            uint32_t alpha = p >> 24;
+        uint32_t* row = Row(y) + a.Point1.X;
+        if (copy) {
+            copyRepeated(row, n, src, size.X, sx0);
+            continue;
+        }
+        // The runs of the source row between its wraps.
+        for (int32_t done = 0, sx = sx0; done < n;) {
+            const int32_t m = std::min({n - done, size.X - sx, plain ? n : kChunk});
             if (plain) {
-                row[x] = alpha == 255 ? p : Blend(row[x], p, alpha);
-                continue;
+                blendPixels(row + done, src + sx, m);
+            } else {
+                tintPixels(chunk, src + sx, m, tint, tintAlpha);
+                blendPixels(row + done, chunk, m);
             }
-            p = ((((p >> 16) & 0xFF) * tr >> 8) << 16) | ((((p >> 8) & 0xFF) * tg >> 8) << 8) | ((p & 0xFF) * tb >> 8);
-            alpha = uint32_t(scaleAlpha(int32_t(alpha), ta));
-            row[x] = Blend(row[x], p, alpha);
+            done += m;
+            sx += m;
+            if (sx == size.X) sx = 0;
         }
     }
 }
 
 void Canvas::DrawMask(XRect clip, XPoint origin, const uint8_t* mask, int32_t w, int32_t h, int32_t pitch, XColor c)
 {
-    XRect a = XRect(origin.X, origin.Y, origin.X + w, origin.Y + h).Intersect(clip).Intersect(Area());
+    const XRect a = XRect(origin.X, origin.Y, origin.X + w, origin.Y + h).Intersect(clip).Intersect(Area());
     if (a.IsEmpty() || c.Alpha == 0) return;
     const uint32_t src = PackColor(c);
-    for (int32_t y = a.Point1.Y; y < a.Point2.Y; ++y) {
-        const uint8_t* m = mask + size_t(y - origin.Y) * size_t(pitch);
-        uint32_t* row = Row(y);
-        for (int32_t x = a.Point1.X; x < a.Point2.X; ++x) {
-            const uint32_t cov = m[x - origin.X];
-            if (cov == 0) continue;
-            row[x] = Blend(row[x], src, c.Alpha == 255 ? cov : (cov * c.Alpha + 127) / 255);
-        }
-    }
+    const uint8_t* m = mask + size_t(a.Point1.Y - origin.Y) * size_t(pitch) + size_t(a.Point1.X - origin.X);
+    for (int32_t y = a.Point1.Y; y < a.Point2.Y; ++y, m += pitch)
+        blendMask(Row(y) + a.Point1.X, m, a.W(), src, c.Alpha);
 }
 
 void Canvas::CopyFrom(const Canvas& src, XRect area)

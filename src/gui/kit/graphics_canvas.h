@@ -7,6 +7,12 @@
 //     convert -size 800x480 -depth 8 bgra:FILE out.png
 // Every primitive clips to the rectangle it is given and blends with the
 // colour's alpha (straight alpha; the screen itself is always opaque).
+//
+// Blending a colour c of coverage a (0-255) over a pixel d gives, for each of
+// red, green and blue, (c * a + d * (255 - a)) / 255 rounded to the nearest
+// integer, and for the alpha d + (255 - d) * a / 255, rounded the same way.
+// Primitives work on whole rows: a row is clipped once, then filled, copied
+// or blended by loops the compiler turns into vector code.
 #pragma once
 
 #include <cstdint>
@@ -23,20 +29,6 @@ namespace Graphics {
 inline uint32_t PackColor(XColor c)
 {
     return (uint32_t(c.Alpha) << 24) | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
-}
-
-// Blends a colour of coverage `alpha` (0-255) over a pixel.
-inline uint32_t Blend(uint32_t dst, uint32_t src, uint32_t alpha)
-{
-    if (alpha >= 255) return src | 0xFF000000u;
-    if (alpha == 0) return dst;
-    const uint32_t inv = 255 - alpha;
-    uint32_t rb = ((src & 0xFF00FFu) * alpha + (dst & 0xFF00FFu) * inv + 0x800080u);
-    rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
-    uint32_t g = ((src & 0xFF00u) * alpha + (dst & 0xFF00u) * inv + 0x8000u);
-    g = ((g + ((g >> 8) & 0xFF00u)) >> 8) & 0xFF00u;
-    const uint32_t a = (dst >> 24) + (((255 - (dst >> 24)) * alpha + 127) / 255);
-    return (std::min<uint32_t>(a, 255) << 24) | rb | g;
 }
 
 class Canvas {

@@ -6,6 +6,7 @@
 #include <png.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "qv_path.h"
@@ -165,12 +166,26 @@ void Bitmap::SetPixel(int32_t x, int32_t y, uint32_t argb)
 {
     if (!load() || x < 0 || y < 0 || x >= width_ || y >= height_) return;
     pixels_[size_t(y) * size_t(width_) + size_t(x)] = argb;
+    if ((argb >> 24) != 255) opacity_ = Opacity::Translucent;
+    else if (opacity_ == Opacity::Translucent) opacity_ = Opacity::Unknown; // it may have been the last one
 }
 
 void Bitmap::Fill(uint32_t argb)
 {
     if (!load()) return;
     std::fill(pixels_.begin(), pixels_.end(), argb);
+    opacity_ = (argb >> 24) == 255 ? Opacity::Opaque : Opacity::Translucent;
+}
+
+bool Bitmap::IsOpaque()
+{
+    if (!load()) return false;
+    if (opacity_ == Opacity::Unknown) {
+        const bool opaque =
+            std::all_of(pixels_.begin(), pixels_.end(), [](uint32_t p) { return (p >> 24) == 255; });
+        opacity_ = opaque ? Opacity::Opaque : Opacity::Translucent;
+    }
+    return opacity_ == Opacity::Opaque;
 }
 
 } // namespace Resources
