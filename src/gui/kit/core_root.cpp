@@ -34,6 +34,10 @@ Root::Root()
     OnSetBounds({0, 0, 800, 480});
     repeat_.OnSetBegin(500);
     repeat_.OnSetPeriod(100);
+    // Room for a full list and the area that makes it overflow, so that
+    // screen updates never allocate.
+    dirty_.reserve(kMaxDirtyAreas + 1);
+    drawing_.reserve(kMaxDirtyAreas + 1);
     RefreshStates(this);
 }
 

@@ -174,16 +174,8 @@ void blendMask(uint32_t* row, const uint8_t* mask, int32_t n, uint32_t src, uint
     while (n > i && mask[n - 1] == 0) --n;
     const V4u32 s = V4u32{} + (src | 0xFF000000u);
     for (; i + 4 <= n; i += 4) {
-        // Inside a glyph, four blank or four solid pixels in a row are common.
-        uint32_t four;
-        std::memcpy(&four, mask + i, sizeof four);
-        if (four == 0) continue;
-        if (four == 0xFFFFFFFFu && alpha >= 255) {
-            store4(row + i, s);
-            continue;
-        }
         V4u8 m;
-        std::memcpy(&m, &four, sizeof m);
+        std::memcpy(&m, mask + i, sizeof m);
         V4u32 a = __builtin_convertvector(m, V4u32);
         if (alpha < 255) {
             a = a * alpha + 128;
@@ -258,6 +250,8 @@ void Canvas::FillGradient(XRect clip, XRect r, const XColor corners[4], int32_t 
     };
     const int32_t n = a.W();
     uint32_t chunk[kChunk];
+    int32_t above[8] = {}; // the start and step of the row above, when it was opaque
+    bool aboveOpaque = false;
     for (int32_t y = a.Point1.Y; y < a.Point2.Y; ++y) {
         const int32_t ty = y - r.Point1.Y;
         int32_t v[4], step[4];
@@ -270,7 +264,15 @@ void Canvas::FillGradient(XRect clip, XRect r, const XColor corners[4], int32_t 
         uint32_t* row = Row(y) + a.Point1.X;
         int32_t red = v[0], green = v[1], blue = v[2], alpha = v[3];
         if (step[3] == 0 && scaleAlpha(alpha >> 16, opacity) >= 255) {
-            // Opaque all along: the colours are stored as they are made.
+            // Opaque all along. A row that starts and steps as the one above
+            // (a gradient from left to right only) is a copy of it.
+            const int32_t now[8] = {v[0], v[1], v[2], v[3], step[0], step[1], step[2], step[3]};
+            if (aboveOpaque && std::equal(now, now + 8, above)) {
+                std::memcpy(row, Row(y - 1) + a.Point1.X, size_t(n) * 4);
+                continue;
+            }
+            std::copy(now, now + 8, above);
+            aboveOpaque = true;
             for (int32_t i = 0; i < n; ++i) {
                 row[i] = 0xFF000000u | (uint32_t(red >> 16) << 16) | (uint32_t(green >> 16) << 8) | uint32_t(blue >> 16);
                 red += step[0];
@@ -279,6 +281,7 @@ void Canvas::FillGradient(XRect clip, XRect r, const XColor corners[4], int32_t 
             }
             continue;
         }
+        aboveOpaque = false;
         for (int32_t done = 0; done < n; done += kChunk) {
             const int32_t m = std::min(kChunk, n - done);
             for (int32_t i = 0; i < m; ++i) {
@@ -360,7 +363,10 @@ void Canvas::DrawBitmap(XRect clip, XRect dst, Resources::Bitmap& bitmap, int32_
         const uint32_t* src = bitmap.FrameRow(frame, wrap(y - dst.Point1.Y + srcOrigin.Y, size.Y));
         uint32_t* row = Row(y) + a.Point1.X;
         if (copy) {
-            copyRepeated(row, n, src, size.X, sx0);
+            // A wallpaper's rows repeat every tile: a row a tile below one
+            // already drawn is a copy of it.
+            if (y - a.Point1.Y >= size.Y) std::memcpy(row, Row(y - size.Y) + a.Point1.X, size_t(n) * 4);
+            else copyRepeated(row, n, src, size.X, sx0);
             continue;
         }
         // The runs of the source row between its wraps.
