@@ -22,7 +22,7 @@ namespace {
 
 const char* const kSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
 
-void BM_FrameMemcpy(benchmark::State& state)
+void BM_GuiFrameMemcpy(benchmark::State& state)
 {
     std::vector<uint32_t> a(800 * 480, 1), b(800 * 480, 2);
     for (auto _ : state) {
@@ -32,7 +32,7 @@ void BM_FrameMemcpy(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(a.size() * 4));
 }
-BENCHMARK(BM_FrameMemcpy);
+BENCHMARK(BM_GuiFrameMemcpy);
 
 // A sandbox root with a frame-buffer file at /dev/fb0, the display a program
 // in a sandbox presents to; removed again when the benchmark ends.
@@ -78,7 +78,7 @@ private:
 
 // A full redraw of the demo scene and its presentation on the frame buffer,
 // as the program's GUI pass does them, beside a copy of one frame.
-void BM_FullRedrawBusyScene(benchmark::State& state)
+void BM_GuiFullRedrawBusyScene(benchmark::State& state)
 {
     GuiTest::Harness h;
     Demo::BuildScene(h.Root());
@@ -103,18 +103,18 @@ void BM_FullRedrawBusyScene(benchmark::State& state)
             benchmark::ClobberMemory();
         });
 }
-BENCHMARK(BM_FullRedrawBusyScene)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GuiFullRedrawBusyScene)->Unit(benchmark::kMicrosecond);
 
-void BM_IdlePass(benchmark::State& state)
+void BM_GuiIdlePass(benchmark::State& state)
 {
     GuiTest::Harness h;
     Demo::BuildScene(h.Root());
     h.RunPasses(2);
     for (auto _ : state) benchmark::DoNotOptimize(h.Pass());
 }
-BENCHMARK(BM_IdlePass);
+BENCHMARK(BM_GuiIdlePass);
 
-void BM_TextPage1000Chars(benchmark::State& state)
+void BM_GuiTextPage1000Chars(benchmark::State& state)
 {
     Resources::Font font("Body", kSerif, 16);
     Views::Text text;
@@ -136,6 +136,6 @@ void BM_TextPage1000Chars(benchmark::State& state)
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * 1000);
 }
-BENCHMARK(BM_TextPage1000Chars)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GuiTextPage1000Chars)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -86,22 +86,27 @@ inline V4u32 spread(V4u32 a)
 // interleaved with a zero byte, on the side that makes it the low byte.
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 
-inline V8u16 lowHalf(V16u8 v)
+template <int kFrom>
+inline V8u16 widen(V16u8 v)
 {
     const V16u8 z{};
+    constexpr int f = kFrom, g = 16 + kFrom;
     if constexpr (kLittleEndian)
-        return V8u16(__builtin_shufflevector(v, z, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+        return V8u16(__builtin_shufflevector(v, z, f, g, f + 1, g + 1, f + 2, g + 2, f + 3, g + 3, f + 4, g + 4, f + 5,
+                                             g + 5, f + 6, g + 6, f + 7, g + 7));
     else
-        return V8u16(__builtin_shufflevector(v, z, 16, 0, 17, 1, 18, 2, 19, 3, 20, 4, 21, 5, 22, 6, 23, 7));
+        return V8u16(__builtin_shufflevector(v, z, g, f, g + 1, f + 1, g + 2, f + 2, g + 3, f + 3, g + 4, f + 4, g + 5,
+                                             f + 5, g + 6, f + 6, g + 7, f + 7));
+}
+
+inline V8u16 lowHalf(V16u8 v)
+{
+    return widen<0>(v);
 }
 
 inline V8u16 highHalf(V16u8 v)
 {
-    const V16u8 z{};
-    if constexpr (kLittleEndian)
-        return V8u16(__builtin_shufflevector(v, z, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
-    else
-        return V8u16(__builtin_shufflevector(v, z, 24, 8, 25, 9, 26, 10, 27, 11, 28, 12, 29, 13, 30, 14, 31, 15));
+    return widen<8>(v);
 }
 
 // Two vectors of 16-bit values below 256 packed into one of bytes.
