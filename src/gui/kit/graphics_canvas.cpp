@@ -2,7 +2,6 @@
 #include "graphics_canvas.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -57,10 +56,8 @@ inline uint32_t blendPixel(uint32_t d, uint32_t s, uint32_t a)
 
 // Four pixels at a time in vector registers, written with the compiler's
 // generic vectors so that every target builds them (SSE2 on a PC, NEON on
-// ARM, plain integers elsewhere). Each channel widens to 16 bits, where
-// c * a + d * (255 - a) + 128 cannot overflow.
+// ARM, plain integers elsewhere).
 using V4u8 = uint8_t __attribute__((vector_size(4)));
-using V16u8 = uint8_t __attribute__((vector_size(16)));
 using V8u16 = uint16_t __attribute__((vector_size(16)));
 using V4u32 = uint32_t __attribute__((vector_size(16)));
 
@@ -76,78 +73,26 @@ inline void store4(uint32_t* p, V4u32 v)
     std::memcpy(p, &v, sizeof v);
 }
 
-// Four coverages (0-255, one a lane) copied into every byte of their lane.
-inline V4u32 spread(V4u32 a)
-{
-    return a | (a << 8) | (a << 16) | (a << 24);
-}
-
-// The low and high eight bytes of a vector widened to 16 bits: each byte
-// interleaved with a zero byte, on the side that makes it the low byte.
-constexpr bool kLittleEndian = std::endian::native == std::endian::little;
-
-template <int kFrom>
-inline V8u16 widen(V16u8 v)
-{
-    const V16u8 z{};
-    constexpr int f = kFrom, g = 16 + kFrom;
-    if constexpr (kLittleEndian)
-        return V8u16(__builtin_shufflevector(v, z, f, g, f + 1, g + 1, f + 2, g + 2, f + 3, g + 3, f + 4, g + 4, f + 5,
-                                             g + 5, f + 6, g + 6, f + 7, g + 7));
-    else
-        return V8u16(__builtin_shufflevector(v, z, g, f, g + 1, f + 1, g + 2, f + 2, g + 3, f + 3, g + 4, f + 4, g + 5,
-                                             f + 5, g + 6, f + 6, g + 7, f + 7));
-}
-
-inline V8u16 lowHalf(V16u8 v)
-{
-    return widen<0>(v);
-}
-
-inline V8u16 highHalf(V16u8 v)
-{
-    return widen<8>(v);
-}
-
-// Two vectors of 16-bit values below 256 packed into one of bytes.
-inline V4u32 narrow(V8u16 lo, V8u16 hi)
-{
-    const V16u8 l = V16u8(lo), h = V16u8(hi);
-    if constexpr (kLittleEndian)
-        return V4u32(__builtin_shufflevector(l, h, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30));
-    else
-        return V4u32(__builtin_shufflevector(l, h, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31));
-}
-
-// x / 255 rounded, lane by lane, as div255.
-inline V8u16 div255(V8u16 x)
-{
-    x += 128;
-    return (x + (x >> 8)) >> 8;
-}
-
-// Four pixels s (their alpha bytes 255) of coverages a (spread) over four
-// pixels d: blendPixel on each.
+// Four pixels s (their alpha bytes 255) of coverages a (0-255, one a lane)
+// over four pixels d: blendPixel on each. Seen as eight 16-bit lanes, a
+// pixel is two lanes; masking and shifting puts its even and its odd bytes
+// each alone in a lane with room above for the products, as blendPixel
+// does in 32 bits. Nothing is unpacked, and the byte order does not matter.
 inline V4u32 blend4(V4u32 d, V4u32 s, V4u32 a)
 {
-    const V16u8 db = V16u8(d), sb = V16u8(s), ab = V16u8(a);
-    const V8u16 alo = lowHalf(ab), ahi = highHalf(ab);
-    return narrow(div255(lowHalf(sb) * alo + lowHalf(db) * (255 - alo)),
-                  div255(highHalf(sb) * ahi + highHalf(db) * (255 - ahi)));
+    const V8u16 cov = V8u16(a | (a << 16)), inv = 255 - cov;
+    const V8u16 dw = V8u16(d), sw = V8u16(s);
+    const V8u16 even = (sw & 0xFF) * cov + (dw & 0xFF) * inv + 128;
+    const V8u16 odd = (sw >> 8) * cov + (dw >> 8) * inv + 128;
+    return V4u32(((even + (even >> 8)) >> 8) | ((odd + (odd >> 8)) & 0xFF00));
 }
 
-// One colour of coverage `alpha` (1-254) over n pixels: the colour's share
-// is the same for every pixel, and the colour repeats every four bytes, so
-// one vector of it serves both halves.
+// One colour of coverage `alpha` (1-254) over n pixels.
 void blendSolid(uint32_t* row, int32_t n, uint32_t src, uint32_t alpha)
 {
-    const V8u16 share = lowHalf(V16u8(V4u32{} + (src | 0xFF000000u))) * uint16_t(alpha);
-    const uint16_t inv = uint16_t(255 - alpha);
+    const V4u32 s = V4u32{} + (src | 0xFF000000u), a = V4u32{} + alpha;
     int32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const V16u8 d = V16u8(load4(row + i));
-        store4(row + i, narrow(div255(share + lowHalf(d) * inv), div255(share + highHalf(d) * inv)));
-    }
+    for (; i + 4 <= n; i += 4) store4(row + i, blend4(load4(row + i), s, a));
     for (; i < n; ++i) row[i] = blendPixel(row[i], src, alpha);
 }
 
@@ -164,29 +109,30 @@ void blendPixels(uint32_t* row, const uint32_t* src, int32_t n)
     int32_t i = 0;
     for (; i + 4 <= n; i += 4) {
         const V4u32 s = load4(src + i);
-        store4(row + i, blend4(load4(row + i), s | 0xFF000000u, spread(s >> 24)));
+        store4(row + i, blend4(load4(row + i), s | 0xFF000000u, s >> 24));
     }
     for (; i < n; ++i) row[i] = blendPixel(row[i], src[i], src[i] >> 24);
 }
 
 // One colour through an 8-bit coverage mask, the colour's own alpha
-// (1-255) applied to the coverage. A glyph's rows have blank ends, which
-// are left out.
+// (1-255) applied to the coverage. Groups of four blank pixels, common
+// around and inside glyphs, are passed over.
 void blendMask(uint32_t* row, const uint8_t* mask, int32_t n, uint32_t src, uint32_t alpha)
 {
     int32_t i = 0;
-    while (i < n && mask[i] == 0) ++i;
-    while (n > i && mask[n - 1] == 0) --n;
     const V4u32 s = V4u32{} + (src | 0xFF000000u);
     for (; i + 4 <= n; i += 4) {
+        uint32_t four;
+        std::memcpy(&four, mask + i, sizeof four);
+        if (four == 0) continue;
         V4u8 m;
-        std::memcpy(&m, mask + i, sizeof m);
+        std::memcpy(&m, &four, sizeof m);
         V4u32 a = __builtin_convertvector(m, V4u32);
         if (alpha < 255) {
             a = a * alpha + 128;
             a = (a + (a >> 8)) >> 8;
         }
-        store4(row + i, blend4(load4(row + i), s, spread(a)));
+        store4(row + i, blend4(load4(row + i), s, a));
     }
     for (; i < n; ++i) row[i] = blendPixel(row[i], src, alpha >= 255 ? mask[i] : div255(mask[i] * alpha));
 }
@@ -398,6 +344,13 @@ void Canvas::DrawMask(XRect clip, XPoint origin, const uint8_t* mask, int32_t w,
     const uint8_t* m = mask + size_t(a.Point1.Y - origin.Y) * size_t(pitch) + size_t(a.Point1.X - origin.X);
     for (int32_t y = a.Point1.Y; y < a.Point2.Y; ++y, m += pitch)
         blendMask(Row(y) + a.Point1.X, m, a.W(), src, c.Alpha);
+}
+
+void Canvas::DrawGlyph(XRect clip, XPoint origin, const Resources::Glyph& g, XColor c)
+{
+    // The blank columns of the padding are drawn too: they leave their
+    // pixels as they are, and rows of whole groups of four blend fastest.
+    DrawMask(clip, origin, g.Mask.data(), g.Pitch, g.Height, g.Pitch, c);
 }
 
 void Canvas::CopyFrom(const Canvas& src, XRect area)

@@ -22,6 +22,7 @@
 
 namespace Resources {
 class Bitmap;
+struct Glyph;
 }
 
 namespace Graphics {
@@ -62,8 +63,10 @@ public:
     // hold only coverage (alpha) and is otherwise multiplied in.
     void DrawBitmap(XRect clip, XRect dst, Resources::Bitmap& bitmap, int32_t frame, XPoint srcOrigin,
                     XColor tint, int32_t opacity = 255);
-    // An 8-bit coverage mask (a glyph) in one colour.
+    // An 8-bit coverage mask in one colour.
     void DrawMask(XRect clip, XPoint origin, const uint8_t* mask, int32_t w, int32_t h, int32_t pitch, XColor c);
+    // A glyph of the glyph cache with its mask's top-left corner at `origin`.
+    void DrawGlyph(XRect clip, XPoint origin, const Resources::Glyph& g, XColor c);
     // Copies an area of another canvas of the same size (presenting a frame).
     void CopyFrom(const Canvas& src, XRect area);
 

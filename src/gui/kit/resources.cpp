@@ -94,9 +94,10 @@ const Glyph& Font::GetGlyph(char32_t c)
             g->OriginX = f->glyph->bitmap_left;
             g->OriginY = f->glyph->bitmap_top;
             g->Advance = int32_t((f->glyph->advance.x + 32) >> 6);
-            g->Mask.resize(size_t(g->Width) * size_t(g->Height));
+            g->Pitch = (g->Width + 3) & ~3;
+            g->Mask.assign(size_t(g->Pitch) * size_t(g->Height), 0);
             for (int32_t y = 0; y < g->Height; ++y)
-                std::memcpy(&g->Mask[size_t(y) * size_t(g->Width)], b.buffer + y * b.pitch, size_t(g->Width));
+                std::memcpy(&g->Mask[size_t(y) * size_t(g->Pitch)], b.buffer + y * b.pitch, size_t(g->Width));
         }
     }
     *slot = std::move(g);

@@ -33,6 +33,10 @@ struct Glyph {
     int32_t OriginX = 0; // from the pen position to the mask's left edge
     int32_t OriginY = 0; // from the base line up to the mask's top edge
     int32_t Advance = 0;
+    // Coverage (0-255), Pitch bytes a row: the width rounded up to a
+    // multiple of four with blank columns, which the renderer blends in
+    // whole groups of four.
+    int32_t Pitch = 0;
     std::vector<uint8_t> Mask;
 };
 

@@ -183,11 +183,11 @@ XPtr<Resources::Bitmap> bitmapOf(const std::vector<uint32_t>& pixels, int32_t w,
 
 std::vector<uint8_t> coverage(int32_t w, int32_t h)
 {
-    // Blank, solid and partial coverage, as in a glyph.
+    // Blank, solid and partial coverage, as in a glyph, with blank runs.
     std::vector<uint8_t> m(size_t(w) * size_t(h));
     for (size_t i = 0; i < m.size(); ++i) {
         const uint32_t r = backgroundAt(int32_t(i), 11) & 0xFF;
-        m[i] = r < 90 ? 0 : r < 150 ? 255 : uint8_t(r);
+        m[i] = i % 16 >= 9 || r < 90 ? 0 : r < 150 ? 255 : uint8_t(r);
     }
     return m;
 }
@@ -301,6 +301,20 @@ std::vector<RenderCase> renderCases()
                  c.DrawMask(kAll, at, mask.data() + shift, 255, 2, 256, XColor::Rgba(0x3050708F));
                  m.mask(kAll, at, mask.data() + shift, 255, 2, 256, XColor::Rgba(0x3050708F));
              }
+         }},
+        {"glyphs of a font, one cut by the clip",
+         [](Graphics::Canvas& c, Model& m) {
+             Resources::Font font("Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 17);
+             const XRect clip{0, 0, 61, kH};
+             int32_t pen = 3;
+             for (char16_t ch : std::u16string(u"Wg|,m\u00E9")) {
+                 const Resources::Glyph& g = font.GetGlyph(ch);
+                 const XPoint at{pen + g.OriginX, 20 - g.OriginY};
+                 c.DrawGlyph(clip, at, g, XColor::Rgb(0x202020));
+                 m.mask(clip, at, g.Mask.data(), g.Width, g.Height, g.Pitch, XColor::Rgb(0x202020));
+                 pen += g.Advance;
+             }
+             EXPECT_GT(pen, 61) << "the last glyphs are cut";
          }},
         {"diagonal lines, thick and translucent",
          [](Graphics::Canvas& c, Model& m) {
