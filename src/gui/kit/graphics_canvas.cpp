@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "graphics_rows.h"
 #include "resources.h"
 
 namespace Graphics {
@@ -26,115 +27,21 @@ namespace {
 // buffer of this many pixels on the stack: drawing allocates nothing.
 constexpr int32_t kChunk = 256;
 
-// x / 255 rounded to the nearest integer, for x up to 255 * 255.
-inline uint32_t div255(uint32_t x)
-{
-    x += 128;
-    return (x + (x >> 8)) >> 8;
-}
-
 // A colour's alpha scaled by an opacity (0-255; beyond that range clamped).
 int32_t scaleAlpha(int32_t alpha, int32_t opacity)
 {
     if (opacity >= 255) return alpha;
     if (opacity <= 0) return 0;
-    return int32_t(div255(uint32_t(alpha * opacity)));
+    return (alpha * opacity + 127) / 255;
 }
 
-// One pixel s (its alpha byte ignored) of coverage a over a pixel d. Two
-// channels share each 32-bit product, 16 bits apart, so they cannot carry
-// into each other; the alpha channel blends as a channel whose colour is 255.
-inline uint32_t blendPixel(uint32_t d, uint32_t s, uint32_t a)
+// One colour of coverage `alpha` (0-255) over an area already clipped.
+void fillArea(Canvas& canvas, XRect a, uint32_t src, int32_t alpha)
 {
-    const uint32_t inv = 255 - a;
-    uint32_t rb = (s & 0xFF00FFu) * a + (d & 0xFF00FFu) * inv + 0x800080u;
-    uint32_t ag = (((s >> 8) & 0xFFu) | 0xFF0000u) * a + ((d >> 8) & 0xFF00FFu) * inv + 0x800080u;
-    rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
-    ag = (ag + ((ag >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
-    return rb | ag;
-}
-
-// Four pixels at a time in vector registers, written with the compiler's
-// generic vectors so that every target builds them (SSE2 on a PC, NEON on
-// ARM, plain integers elsewhere).
-using V4u8 = uint8_t __attribute__((vector_size(4)));
-using V8u16 = uint16_t __attribute__((vector_size(16)));
-using V4u32 = uint32_t __attribute__((vector_size(16)));
-
-inline V4u32 load4(const uint32_t* p)
-{
-    V4u32 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline void store4(uint32_t* p, V4u32 v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
-
-// Four pixels s (their alpha bytes 255) of coverages a (0-255, one a lane)
-// over four pixels d: blendPixel on each. Seen as eight 16-bit lanes, a
-// pixel is two lanes; masking and shifting puts its even and its odd bytes
-// each alone in a lane with room above for the products, as blendPixel
-// does in 32 bits. Nothing is unpacked, and the byte order does not matter.
-inline V4u32 blend4(V4u32 d, V4u32 s, V4u32 a)
-{
-    const V8u16 cov = V8u16(a | (a << 16)), inv = 255 - cov;
-    const V8u16 dw = V8u16(d), sw = V8u16(s);
-    const V8u16 even = (sw & 0xFF) * cov + (dw & 0xFF) * inv + 128;
-    const V8u16 odd = (sw >> 8) * cov + (dw >> 8) * inv + 128;
-    return V4u32(((even + (even >> 8)) >> 8) | ((odd + (odd >> 8)) & 0xFF00));
-}
-
-// One colour of coverage `alpha` (1-254) over n pixels.
-void blendSolid(uint32_t* row, int32_t n, uint32_t src, uint32_t alpha)
-{
-    const V4u32 s = V4u32{} + (src | 0xFF000000u), a = V4u32{} + alpha;
-    int32_t i = 0;
-    for (; i + 4 <= n; i += 4) store4(row + i, blend4(load4(row + i), s, a));
-    for (; i < n; ++i) row[i] = blendPixel(row[i], src, alpha);
-}
-
-// One colour of coverage `alpha` (0-255) over n pixels.
-void fillSpan(uint32_t* row, int32_t n, uint32_t src, int32_t alpha)
-{
-    if (alpha >= 255) std::fill_n(row, n, src | 0xFF000000u);
-    else if (alpha > 0) blendSolid(row, n, src, uint32_t(alpha));
-}
-
-// n pixels, each of its own alpha, over a row.
-void blendPixels(uint32_t* row, const uint32_t* src, int32_t n)
-{
-    int32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const V4u32 s = load4(src + i);
-        store4(row + i, blend4(load4(row + i), s | 0xFF000000u, s >> 24));
-    }
-    for (; i < n; ++i) row[i] = blendPixel(row[i], src[i], src[i] >> 24);
-}
-
-// One colour through an 8-bit coverage mask, the colour's own alpha
-// (1-255) applied to the coverage. Groups of four blank pixels, common
-// around and inside glyphs, are passed over.
-void blendMask(uint32_t* row, const uint8_t* mask, int32_t n, uint32_t src, uint32_t alpha)
-{
-    int32_t i = 0;
-    const V4u32 s = V4u32{} + (src | 0xFF000000u);
-    for (; i + 4 <= n; i += 4) {
-        uint32_t four;
-        std::memcpy(&four, mask + i, sizeof four);
-        if (four == 0) continue;
-        V4u8 m;
-        std::memcpy(&m, &four, sizeof m);
-        V4u32 a = __builtin_convertvector(m, V4u32);
-        if (alpha < 255) {
-            a = a * alpha + 128;
-            a = (a + (a >> 8)) >> 8;
-        }
-        store4(row + i, blend4(load4(row + i), s, a));
-    }
-    for (; i < n; ++i) row[i] = blendPixel(row[i], src, alpha >= 255 ? mask[i] : div255(mask[i] * alpha));
+    if (a.IsEmpty() || alpha <= 0) return;
+    uint32_t* first = canvas.Row(a.Point1.Y) + a.Point1.X;
+    if (alpha >= 255) Rows::Active().fill(first, canvas.Stride(), a.W(), a.H(), src | 0xFF000000u);
+    else Rows::Active().blendSolid(first, canvas.Stride(), a.W(), a.H(), src, uint32_t(alpha));
 }
 
 // n pixels of a row that repeats every `width` pixels, starting `start`
@@ -178,11 +85,7 @@ int32_t roundedStep(int32_t dx, int32_t i, int32_t steps)
 
 void Canvas::FillRect(XRect clip, XRect r, XColor c, int32_t opacity)
 {
-    const XRect a = r.Intersect(clip).Intersect(Area());
-    const int32_t alpha = scaleAlpha(c.Alpha, opacity);
-    if (a.IsEmpty() || alpha == 0) return;
-    const uint32_t src = PackColor(c);
-    for (int32_t y = a.Point1.Y; y < a.Point2.Y; ++y) fillSpan(Row(y) + a.Point1.X, a.W(), src, alpha);
+    fillArea(*this, r.Intersect(clip).Intersect(Area()), PackColor(c), scaleAlpha(c.Alpha, opacity));
 }
 
 void Canvas::FillGradient(XRect clip, XRect r, const XColor corners[4], int32_t opacity)
@@ -243,7 +146,7 @@ void Canvas::FillGradient(XRect clip, XRect r, const XColor corners[4], int32_t 
                 blue += step[2];
                 alpha += step[3];
             }
-            blendPixels(row + done, chunk, m);
+            Rows::Active().blendPixels(row + done, chunk, m);
         }
     }
 }
@@ -287,8 +190,7 @@ void Canvas::Line(XRect clip, XPoint p1, XPoint p2, int32_t width, XColor c, int
         const int32_t y = p1.Y + roundedStep(dy, i, steps);
         // Across the line only: a steep line widens horizontally.
         XRect dot = steep ? XRect(x - lo, y, x + hi, y + 1) : XRect(x, y - lo, x + 1, y + hi);
-        dot = dot.Intersect(a);
-        for (int32_t yy = dot.Point1.Y; yy < dot.Point2.Y; ++yy) fillSpan(Row(yy) + dot.Point1.X, dot.W(), src, alpha);
+        fillArea(*this, dot.Intersect(a), src, alpha);
     }
 }
 
@@ -324,10 +226,10 @@ void Canvas::DrawBitmap(XRect clip, XRect dst, Resources::Bitmap& bitmap, int32_
         for (int32_t done = 0, sx = sx0; done < n;) {
             const int32_t m = std::min({n - done, size.X - sx, plain ? n : kChunk});
             if (plain) {
-                blendPixels(row + done, src + sx, m);
+                Rows::Active().blendPixels(row + done, src + sx, m);
             } else {
                 tintPixels(chunk, src + sx, m, tint, tintAlpha);
-                blendPixels(row + done, chunk, m);
+                Rows::Active().blendPixels(row + done, chunk, m);
             }
             done += m;
             sx += m;
@@ -340,10 +242,8 @@ void Canvas::DrawMask(XRect clip, XPoint origin, const uint8_t* mask, int32_t w,
 {
     const XRect a = XRect(origin.X, origin.Y, origin.X + w, origin.Y + h).Intersect(clip).Intersect(Area());
     if (a.IsEmpty() || c.Alpha == 0) return;
-    const uint32_t src = PackColor(c);
     const uint8_t* m = mask + size_t(a.Point1.Y - origin.Y) * size_t(pitch) + size_t(a.Point1.X - origin.X);
-    for (int32_t y = a.Point1.Y; y < a.Point2.Y; ++y, m += pitch)
-        blendMask(Row(y) + a.Point1.X, m, a.W(), src, c.Alpha);
+    Rows::Active().blendMask(Row(a.Point1.Y) + a.Point1.X, stride_, m, pitch, a.W(), a.H(), PackColor(c), c.Alpha);
 }
 
 void Canvas::DrawGlyph(XRect clip, XPoint origin, const Resources::Glyph& g, XColor c)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "demo_scene.h"
+#include "graphics_rows.h"
 #include "gui_harness.h"
 
 // Every allocation of the test program is counted.
@@ -331,7 +332,11 @@ std::vector<RenderCase> renderCases()
 
 TEST(KitRendering, EveryPrimitiveDrawsWhatThePixelModelDraws)
 {
+    // With the wide (AVX2) blending loops where the processor has them, and
+    // with the portable ones.
+    for (const bool wide : {true, false})
     for (const RenderCase& rc : renderCases()) {
+        SCOPED_TRACE(Graphics::Rows::UseWideKernels(wide) ? "wide kernels" : "portable kernels");
         Graphics::Canvas canvas = Graphics::Canvas::Allocate(kW, kH);
         Model model;
         for (int32_t y = 0; y < kH; ++y)
@@ -352,6 +357,7 @@ TEST(KitRendering, EveryPrimitiveDrawsWhatThePixelModelDraws)
         EXPECT_EQ(wrong, 0) << rc.name << ": first at " << first;
         EXPECT_NE(model.px, std::vector<uint32_t>(model.px.size())) << rc.name;
     }
+    Graphics::Rows::UseWideKernels(true);
 }
 
 // A view that only counts how often it is drawn.
