@@ -15,27 +15,34 @@
 #include "graphics_rows.h"
 #include "gui_harness.h"
 
-// Every allocation of the test program is counted.
+// Every allocation of the test program is counted: all the replaceable forms
+// of new and delete, so that none of them pairs with another allocator's.
 namespace {
 std::atomic<long> g_allocations{0};
-}
 
-void* operator new(std::size_t size)
+void* counted(std::size_t size) noexcept
 {
     ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    return std::malloc(size ? size : 1);
+}
+
+void* countedOrThrow(std::size_t size)
+{
+    if (void* p = counted(size)) return p;
     throw std::bad_alloc();
 }
+} // namespace
 
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+void* operator new(std::size_t size) { return countedOrThrow(size); }
+void* operator new[](std::size_t size) { return countedOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -295,7 +302,7 @@ std::vector<RenderCase> renderCases()
          }},
         {"a mask of every coverage in a translucent colour",
          [](Graphics::Canvas& c, Model& m) {
-             std::vector<uint8_t> mask(256 * 2);
+             std::vector<uint8_t> mask(256 * 2 + 4); // rows of 256, read from up to 3 bytes in
              for (size_t i = 0; i < mask.size(); ++i) mask[i] = uint8_t(i);
              for (int32_t shift = 0; shift < 4; ++shift) { // every coverage at every place in a group of four
                  const XPoint at{shift, 5 + 3 * shift};
