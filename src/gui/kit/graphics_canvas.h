@@ -11,8 +11,8 @@
 // Blending a colour c of coverage a (0-255) over a pixel d gives, for each of
 // red, green and blue, (c * a + d * (255 - a)) / 255 rounded to the nearest
 // integer, and for the alpha d + (255 - d) * a / 255, rounded the same way.
-// Primitives work on whole rows: a row is clipped once, then filled, copied
-// or blended by loops the compiler turns into vector code.
+// Primitives clip once, then fill, copy or blend whole rows: the blending
+// loops are in graphics_rows.h.
 #pragma once
 
 #include <cstdint>

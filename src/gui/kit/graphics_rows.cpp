@@ -18,7 +18,10 @@ namespace {
 bool wideAvailable()
 {
 #if defined(QV_ROWS_AVX2)
-    static const bool available = __builtin_cpu_supports("avx2");
+    static const bool available = [] {
+        __builtin_cpu_init(); // this may run before the compiler's own start-up code
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
     return available;
 #else
     return false;
@@ -33,18 +36,22 @@ const Kernels* chosen()
     return &Portable::kKernels;
 }
 
-const Kernels* g_active = chosen();
+const Kernels*& active()
+{
+    static const Kernels* kernels = chosen();
+    return kernels;
+}
 
 } // namespace
 
 const Kernels& Active()
 {
-    return *g_active;
+    return *active();
 }
 
 bool UseWideKernels(bool wide)
 {
-    g_active = wide ? chosen() : &Portable::kKernels;
+    active() = wide ? chosen() : &Portable::kKernels;
     return wide && wideAvailable();
 }
 

@@ -2,12 +2,8 @@
 // program is built for, and on x86-64 once more for AVX2 (twice as many
 // pixels a step). The second set is chosen once, when the processor has
 // AVX2, as the C library chooses its memcpy. Both use the same integer
-// arithmetic and give the same pixels; tests draw with both.
-//
-// Blending a colour c of coverage a (0-255) over a pixel d gives, for each of
-// red, green and blue, (c * a + d * (255 - a)) / 255 rounded to the nearest
-// integer, and for the alpha d + (255 - d) * a / 255, rounded the same way
-// (see graphics_canvas.h).
+// arithmetic and give the same pixels (blended as graphics_canvas.h says);
+// tests draw with both.
 #pragma once
 
 #include <cstdint>
