@@ -1,20 +1,28 @@
 // The GUI kit's hot paths on a 800x480 screen: a full redraw of a busy scene
-// (reported beside a copy of one frame), a GUI pass with nothing to do, and
-// the drawing of a 1000-character page of text with the glyph cache warm.
+// presented on a frame-buffer file (timed beside a copy of one frame in the
+// same loop), a GUI pass with nothing to do, and the drawing of a
+// 1000-character page of text with the glyph cache warm.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "demo_scene.h"
 #include "gui_harness.h"
+#include "qv_path.h"
 
 namespace {
 
 const char* const kSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
 
-void BM_FrameMemcpy(benchmark::State& state)
+void BM_GuiFrameMemcpy(benchmark::State& state)
 {
     std::vector<uint32_t> a(800 * 480, 1), b(800 * 480, 2);
     for (auto _ : state) {
@@ -24,49 +32,89 @@ void BM_FrameMemcpy(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(a.size() * 4));
 }
-BENCHMARK(BM_FrameMemcpy);
+BENCHMARK(BM_GuiFrameMemcpy);
 
-// Nanoseconds of one frame copy, measured beside the redraw for the ratio.
-double frameCopyNs()
-{
-    std::vector<uint32_t> a(800 * 480, 1), b(800 * 480, 2);
-    constexpr int kRounds = 200;
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < kRounds; ++i) {
-        std::memcpy(b.data(), a.data(), a.size() * 4);
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
+// A sandbox root with a frame-buffer file at /dev/fb0, the display a program
+// in a sandbox presents to; removed again when the benchmark ends.
+class SandboxFrameBuffer {
+public:
+    SandboxFrameBuffer()
+    {
+        char dir[] = "/tmp/qv-bench-fb.XXXXXX";
+        if (!mkdtemp(dir)) return;
+        root_ = dir;
+        std::filesystem::create_directories(root_ + "/dev");
+        std::filesystem::resize_file(createFile(root_ + "/dev/fb0"), 800 * 480 * 4);
+        const char* old = std::getenv("QV_ROOT");
+        oldRoot_ = old ? std::optional<std::string>(old) : std::nullopt;
+        setenv("QV_ROOT", root_.c_str(), 1);
+        qv_root_reload();
+        std::string error;
+        display_ = Graphics::FrameBufferDisplay::Open("/dev/fb0", &error);
+        if (!display_) error_ = error;
     }
-    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / kRounds;
-}
+    ~SandboxFrameBuffer()
+    {
+        display_.reset();
+        if (oldRoot_) setenv("QV_ROOT", oldRoot_->c_str(), 1);
+        else unsetenv("QV_ROOT");
+        qv_root_reload();
+        if (!root_.empty()) std::filesystem::remove_all(root_);
+    }
+    Graphics::FrameBufferDisplay* Display() { return display_.get(); }
+    const std::string& Error() const { return error_; }
 
-void BM_FullRedrawBusyScene(benchmark::State& state)
+private:
+    static std::string createFile(const std::string& path)
+    {
+        std::ofstream(path).flush();
+        return path;
+    }
+    std::string root_;
+    std::optional<std::string> oldRoot_;
+    std::unique_ptr<Graphics::FrameBufferDisplay> display_;
+    std::string error_ = "cannot make a sandbox root";
+};
+
+// A full redraw of the demo scene and its presentation on the frame buffer,
+// as the program's GUI pass does them, beside a copy of one frame.
+void BM_GuiFullRedrawBusyScene(benchmark::State& state)
 {
     GuiTest::Harness h;
     Demo::BuildScene(h.Root());
     h.RunPasses(2); // fonts loaded, glyphs cached, layouts made
-    const double copyNs = frameCopyNs();
-    double redrawNs = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        h.Root().InvalidateAll();
-        benchmark::DoNotOptimize(h.Root().Update(h.Screen()));
-        redrawNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    SandboxFrameBuffer fb;
+    Graphics::Display* display = fb.Display();
+    if (!display) {
+        state.SkipWithError(fb.Error().c_str());
+        return;
     }
-    state.counters["x_frame_copy"] = redrawNs / double(state.iterations()) / copyNs;
+    std::vector<uint32_t> a(800 * 480, 1), b(800 * 480, 2);
+    QvBench::MeasureRatio(
+        state, "gui_full_redraw_vs_frame_copy", "<=5",
+        [&] {
+            h.Root().InvalidateAll();
+            display->Present(h.Root().Update(display->BackBuffer()));
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            std::memcpy(b.data(), a.data(), a.size() * 4);
+            benchmark::DoNotOptimize(b.data());
+            benchmark::ClobberMemory();
+        });
 }
-BENCHMARK(BM_FullRedrawBusyScene)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GuiFullRedrawBusyScene)->Unit(benchmark::kMicrosecond);
 
-void BM_IdlePass(benchmark::State& state)
+void BM_GuiIdlePass(benchmark::State& state)
 {
     GuiTest::Harness h;
     Demo::BuildScene(h.Root());
     h.RunPasses(2);
     for (auto _ : state) benchmark::DoNotOptimize(h.Pass());
 }
-BENCHMARK(BM_IdlePass);
+BENCHMARK(BM_GuiIdlePass);
 
-void BM_TextPage1000Chars(benchmark::State& state)
+void BM_GuiTextPage1000Chars(benchmark::State& state)
 {
     Resources::Font font("Body", kSerif, 16);
     Views::Text text;
@@ -88,6 +136,6 @@ void BM_TextPage1000Chars(benchmark::State& state)
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * 1000);
 }
-BENCHMARK(BM_TextPage1000Chars)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GuiTextPage1000Chars)->Unit(benchmark::kMicrosecond);
 
 } // namespace

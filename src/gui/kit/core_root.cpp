@@ -34,6 +34,10 @@ Root::Root()
     OnSetBounds({0, 0, 800, 480});
     repeat_.OnSetBegin(500);
     repeat_.OnSetPeriod(100);
+    // Room for a full list and the area that makes it overflow, so that
+    // screen updates never allocate.
+    dirty_.reserve(kMaxDirtyAreas + 1);
+    drawing_.reserve(kMaxDirtyAreas + 1);
     RefreshStates(this);
 }
 
@@ -208,15 +212,17 @@ bool Root::DoesNeedUpdate()
 XRect Root::Update(Graphics::Canvas& canvas)
 {
     XRect drawn;
-    std::vector<XRect> areas;
-    areas.swap(dirty_);
-    for (const XRect& a : areas) {
+    // Areas invalidated while drawing wait for the next update. The two
+    // lists trade places, so neither is allocated again.
+    drawing_.swap(dirty_);
+    for (const XRect& a : drawing_) {
         const XRect clip = a.Intersect(canvas.Area());
         if (clip.IsEmpty()) continue;
-        canvas.FillRect(clip, clip, Background);
+        if (!CoversOpaquely(clip)) canvas.FillRect(clip, clip, Background);
         Group::Draw(canvas, clip, {0, 0}, 255);
         drawn = drawn.Union(clip);
     }
+    drawing_.clear();
     EwNotifyScreenUpdated();
     return drawn;
 }

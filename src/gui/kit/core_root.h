@@ -119,6 +119,7 @@ private:
     std::vector<XWeak<Group>> modal_;
     std::vector<Held> held_;
     std::vector<XRect> dirty_;
+    std::vector<XRect> drawing_; // the areas of the update in progress
     int32_t animations_ = 0;
     RepeatTimer repeat_{*this};
 };

@@ -398,17 +398,35 @@ void Group::BoundsChanged(XRect old)
     UpdateLayout(now.Size());
 }
 
+int32_t Group::coveringChild(XRect local) const
+{
+    // Embedded views are drawn through their outline's clip and scroll
+    // offset; they are not counted on to cover anything.
+    for (int32_t i = int32_t(children_.size()) - 1; i >= 0; --i) {
+        const View* v = children_[size_t(i)].get();
+        if (v->visible_ && !v->embedded_ && v->CoversOpaquely(local)) return i;
+    }
+    return -1;
+}
+
+bool Group::CoversOpaquely(XRect area) const
+{
+    if (area.IsEmpty() || bounds_.Intersect(area) != area) return false;
+    return coveringChild(area.Move(XPoint{} - bounds_.Point1)) >= 0;
+}
+
 void Group::Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t opacity)
 {
     const XRect area = OnGetBounds().Move(offset);
     const XRect c = clip.Intersect(area);
     if (c.IsEmpty()) return;
     const XPoint origin = area.Point1;
+    const int32_t first = opacity >= 255 ? std::max(coveringChild(c.Move(XPoint{} - origin)), 0) : 0;
     const Outline* outline = nullptr;
-    for (const auto& child : children_) {
-        View* v = child.get();
+    for (int32_t i = 0; i < int32_t(children_.size()); ++i) {
+        View* v = children_[size_t(i)].get();
         if (auto* o = dynamic_cast<const Outline*>(v)) outline = o;
-        if (!v->visible_) continue;
+        if (!v->visible_ || i < first) continue;
         if (v->embedded_ && outline) {
             if (!outline->OnGetVisible()) continue;
             const XRect oc = c.Intersect(outline->OnGetBounds().Move(origin));

@@ -65,6 +65,14 @@ public:
     // Draws the view; `offset` maps the group's coordinates to the canvas,
     // `clip` is in canvas coordinates.
     virtual void Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t opacity);
+    // True when drawing the view at full opacity paints every pixel of
+    // `area` (in its group's coordinates, like the bounds) opaquely, so that
+    // nothing below needs drawing there. The default is the safe answer.
+    virtual bool CoversOpaquely(XRect area) const
+    {
+        (void)area;
+        return false;
+    }
 
     // A name for the view-tree dump (usually the member name).
     void SetName(std::string name) { name_ = std::move(name); }
@@ -138,7 +146,10 @@ public:
     // their group (layout flags) have been placed.
     virtual void UpdateLayout(XPoint size) { (void)size; }
 
+    // Drawing starts at the top-most child that covers the clip opaquely:
+    // the views below it would be painted over.
     void Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t opacity) override;
+    bool CoversOpaquely(XRect area) const override;
 
     // The key handlers that belong to this group, in creation order.
     const std::vector<KeyPressHandler*>& KeyHandlers() const { return handlers_; }
@@ -159,6 +170,9 @@ private:
     friend class KeyPressHandler;
     friend struct StateWalker;
     void detachChild(View* view);
+    // The index of the top-most child that covers an area of the group's
+    // own coordinates opaquely; -1 when none does.
+    int32_t coveringChild(XRect local) const;
     std::vector<XPtr<View>> children_;
     XWeak<View> focus_;
     std::vector<KeyPressHandler*> handlers_;

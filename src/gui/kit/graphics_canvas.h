@@ -7,6 +7,12 @@
 //     convert -size 800x480 -depth 8 bgra:FILE out.png
 // Every primitive clips to the rectangle it is given and blends with the
 // colour's alpha (straight alpha; the screen itself is always opaque).
+//
+// Blending a colour c of coverage a (0-255) over a pixel d gives, for each of
+// red, green and blue, (c * a + d * (255 - a)) / 255 rounded to the nearest
+// integer, and for the alpha d + (255 - d) * a / 255, rounded the same way.
+// Primitives clip once, then fill, copy or blend whole rows: the blending
+// loops are in graphics_rows.h.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +22,7 @@
 
 namespace Resources {
 class Bitmap;
+struct Glyph;
 }
 
 namespace Graphics {
@@ -23,20 +30,6 @@ namespace Graphics {
 inline uint32_t PackColor(XColor c)
 {
     return (uint32_t(c.Alpha) << 24) | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
-}
-
-// Blends a colour of coverage `alpha` (0-255) over a pixel.
-inline uint32_t Blend(uint32_t dst, uint32_t src, uint32_t alpha)
-{
-    if (alpha >= 255) return src | 0xFF000000u;
-    if (alpha == 0) return dst;
-    const uint32_t inv = 255 - alpha;
-    uint32_t rb = ((src & 0xFF00FFu) * alpha + (dst & 0xFF00FFu) * inv + 0x800080u);
-    rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
-    uint32_t g = ((src & 0xFF00u) * alpha + (dst & 0xFF00u) * inv + 0x8000u);
-    g = ((g + ((g >> 8) & 0xFF00u)) >> 8) & 0xFF00u;
-    const uint32_t a = (dst >> 24) + (((255 - (dst >> 24)) * alpha + 127) / 255);
-    return (std::min<uint32_t>(a, 255) << 24) | rb | g;
 }
 
 class Canvas {
@@ -70,8 +63,10 @@ public:
     // hold only coverage (alpha) and is otherwise multiplied in.
     void DrawBitmap(XRect clip, XRect dst, Resources::Bitmap& bitmap, int32_t frame, XPoint srcOrigin,
                     XColor tint, int32_t opacity = 255);
-    // An 8-bit coverage mask (a glyph) in one colour.
+    // An 8-bit coverage mask in one colour.
     void DrawMask(XRect clip, XPoint origin, const uint8_t* mask, int32_t w, int32_t h, int32_t pitch, XColor c);
+    // A glyph of the glyph cache with its mask's top-left corner at `origin`.
+    void DrawGlyph(XRect clip, XPoint origin, const Resources::Glyph& g, XColor c);
     // Copies an area of another canvas of the same size (presenting a frame).
     void CopyFrom(const Canvas& src, XRect area);
 

@@ -6,6 +6,7 @@
 #include <png.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "qv_path.h"
@@ -93,9 +94,10 @@ const Glyph& Font::GetGlyph(char32_t c)
             g->OriginX = f->glyph->bitmap_left;
             g->OriginY = f->glyph->bitmap_top;
             g->Advance = int32_t((f->glyph->advance.x + 32) >> 6);
-            g->Mask.resize(size_t(g->Width) * size_t(g->Height));
+            g->Pitch = (g->Width + 3) & ~3;
+            g->Mask.assign(size_t(g->Pitch) * size_t(g->Height), 0);
             for (int32_t y = 0; y < g->Height; ++y)
-                std::memcpy(&g->Mask[size_t(y) * size_t(g->Width)], b.buffer + y * b.pitch, size_t(g->Width));
+                std::memcpy(&g->Mask[size_t(y) * size_t(g->Pitch)], b.buffer + y * b.pitch, size_t(g->Width));
         }
     }
     *slot = std::move(g);
@@ -165,12 +167,26 @@ void Bitmap::SetPixel(int32_t x, int32_t y, uint32_t argb)
 {
     if (!load() || x < 0 || y < 0 || x >= width_ || y >= height_) return;
     pixels_[size_t(y) * size_t(width_) + size_t(x)] = argb;
+    if ((argb >> 24) != 255) opacity_ = Opacity::Translucent;
+    else if (opacity_ == Opacity::Translucent) opacity_ = Opacity::Unknown; // it may have been the last one
 }
 
 void Bitmap::Fill(uint32_t argb)
 {
     if (!load()) return;
     std::fill(pixels_.begin(), pixels_.end(), argb);
+    opacity_ = (argb >> 24) == 255 ? Opacity::Opaque : Opacity::Translucent;
+}
+
+bool Bitmap::IsOpaque()
+{
+    if (!load()) return false;
+    if (opacity_ == Opacity::Unknown) {
+        const bool opaque =
+            std::all_of(pixels_.begin(), pixels_.end(), [](uint32_t p) { return (p >> 24) == 255; });
+        opacity_ = opaque ? Opacity::Opaque : Opacity::Translucent;
+    }
+    return opacity_ == Opacity::Opaque;
 }
 
 } // namespace Resources

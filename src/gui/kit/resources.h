@@ -33,6 +33,10 @@ struct Glyph {
     int32_t OriginX = 0; // from the pen position to the mask's left edge
     int32_t OriginY = 0; // from the base line up to the mask's top edge
     int32_t Advance = 0;
+    // Coverage (0-255), Pitch bytes a row: the width rounded up to a
+    // multiple of four with blank columns, which the renderer blends in
+    // whole groups of four.
+    int32_t Pitch = 0;
     std::vector<uint8_t> Mask;
 };
 
@@ -84,6 +88,10 @@ public:
     const uint32_t* FrameRow(int32_t frame, int32_t y);
     void SetPixel(int32_t x, int32_t y, uint32_t argb);
     void Fill(uint32_t argb);
+    // True when every pixel is fully opaque: the renderer then copies rows
+    // instead of blending them. Found by one look at the pixels after a
+    // change, so asking every frame costs nothing.
+    bool IsOpaque();
 
 private:
     bool load();
@@ -95,6 +103,8 @@ private:
     int32_t width_ = 0;
     int32_t height_ = 0; // of the whole image
     std::vector<uint32_t> pixels_;
+    enum class Opacity : uint8_t { Unknown, Opaque, Translucent };
+    Opacity opacity_ = Opacity::Unknown;
 };
 
 // The machine path of a resource file (see above).

@@ -1,7 +1,9 @@
 // Rectangle, border, line, image and wallpaper views.
 #include "views.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace Views {
 
@@ -17,6 +19,12 @@ namespace {
 int32_t combine(int32_t a, int32_t b)
 {
     return a >= 255 ? b : (a * b + 127) / 255;
+}
+
+// True when a non-empty area lies wholly inside the bounds.
+bool inside(XRect area, XRect bounds)
+{
+    return !area.IsEmpty() && bounds.Intersect(area) == area;
 }
 
 void describeBitmap(std::string& out, Resources::Bitmap* b)
@@ -61,6 +69,12 @@ void Rectangle::OnSetOpacity(int32_t opacity)
 void Rectangle::Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t opacity)
 {
     canvas.FillGradient(clip, OnGetBounds().Move(offset), corners_, combine(opacity, opacity_));
+}
+
+bool Rectangle::CoversOpaquely(XRect area) const
+{
+    const bool opaque = std::all_of(std::begin(corners_), std::end(corners_), [](XColor c) { return c.Alpha == 255; });
+    return opaque && opacity_ >= 255 && inside(area, OnGetBounds());
 }
 
 void Rectangle::Describe(std::string& out)
@@ -203,6 +217,14 @@ void Wallpaper::Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_
     if (!bitmap_) return;
     const XRect area = OnGetBounds().Move(offset);
     canvas.DrawBitmap(clip, area, *bitmap_, 0, {-scroll_.X, -scroll_.Y}, tint_, opacity);
+}
+
+bool Wallpaper::CoversOpaquely(XRect area) const
+{
+    // Tiles of an opaque bitmap fill the whole view; a tint changes their
+    // colour, and only its alpha could let anything through.
+    return bitmap_ && tint_.Alpha == 255 && bitmap_->IsOpaque() && bitmap_->FrameSize().X > 0 &&
+           inside(area, OnGetBounds());
 }
 
 void Wallpaper::Describe(std::string& out)

@@ -19,6 +19,7 @@ public:
     void OnSetOpacity(int32_t opacity);
 
     void Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t opacity) override;
+    bool CoversOpaquely(XRect area) const override;
     void Describe(std::string& out) override;
 
 private:
@@ -96,6 +97,7 @@ public:
     void OnSetScrollOffset(XPoint offset);
 
     void Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t opacity) override;
+    bool CoversOpaquely(XRect area) const override;
     void Describe(std::string& out) override;
 
 private:

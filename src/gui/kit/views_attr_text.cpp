@@ -201,9 +201,7 @@ void AttributedText::Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, i
                 int32_t pen = x;
                 for (XChar ch : item.text) {
                     const Resources::Glyph& g = f->GetGlyph(ch);
-                    if (!g.Mask.empty())
-                        canvas.DrawMask(c, {pen + g.OriginX, baseline - g.OriginY}, g.Mask.data(), g.Width, g.Height,
-                                        g.Width, color);
+                    canvas.DrawGlyph(c, {pen + g.OriginX, baseline - g.OriginY}, g, color);
                     pen += g.Advance;
                 }
             }

@@ -314,9 +314,7 @@ void Text::Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t opa
             if (w == 0) continue;
             const XChar ch = string_[size_t(i)];
             const Resources::Glyph& g = font_->GetGlyph(ch);
-            if (!g.Mask.empty())
-                canvas.DrawMask(c, {x + g.OriginX, baseline - g.OriginY}, g.Mask.data(), g.Width, g.Height, g.Width,
-                                color);
+            canvas.DrawGlyph(c, {x + g.OriginX, baseline - g.OriginY}, g, color);
             x += w;
             if (ch == u' ' && extra > 0 && spacesLeft > 0) {
                 const int32_t share = extra / spacesLeft;
@@ -327,7 +325,7 @@ void Text::Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t opa
         }
         if (r.hyphen) {
             const Resources::Glyph& g = font_->GetGlyph(u'-');
-            canvas.DrawMask(c, {x + g.OriginX, baseline - g.OriginY}, g.Mask.data(), g.Width, g.Height, g.Width, color);
+            canvas.DrawGlyph(c, {x + g.OriginX, baseline - g.OriginY}, g, color);
         }
     }
 }

@@ -263,17 +263,22 @@ TEST_F(ViewsTest, ChangesInvalidateOnlyTheirAreaAndAnIdlePassDrawsNothing)
     EXPECT_EQ(h.Screen().Row(15)[15], 0xFF00FF00u);
     EXPECT_EQ(h.Screen().Row(105)[105], 0xFF000000u) << "the hidden rectangle left the root's background";
 
-    // Many small changes stay within the bounded list.
+    // Many small changes stay within the bounded list. Each rectangle has a
+    // colour of its own, none of them the root's black, so a rectangle whose
+    // area the merging of dirty areas lost shows on the screen.
+    auto colorOf = [](int i) { return 0x204060u + uint32_t(i) * 0x030507u; };
     std::vector<std::unique_ptr<Views::Rectangle>> many;
     for (int i = 0; i < 40; ++i) {
         many.push_back(std::make_unique<Views::Rectangle>());
         many.back()->OnSetBounds({i * 20, (i * 37) % 400, i * 20 + 5, (i * 37) % 400 + 5});
+        many.back()->OnSetColor(XColor::Rgb(colorOf(i)));
         root.Add(many.back().get());
     }
     EXPECT_LE(root.DirtyAreas().size(), size_t(Core::Root::kMaxDirtyAreas));
     h.Pass();
     for (int i = 0; i < 40; ++i)
-        EXPECT_EQ(h.Screen().Row((i * 37) % 400 + 2)[i * 20 + 2], 0xFF000000u) << "every rectangle was drawn";
+        EXPECT_EQ(h.Screen().Row((i * 37) % 400 + 2)[i * 20 + 2], 0xFF000000u | colorOf(i))
+            << "every rectangle was drawn: rectangle " << i;
     root.Remove(&r1);
     root.Remove(&r2);
     for (auto& r : many) root.Remove(r.get());
