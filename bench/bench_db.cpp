@@ -6,9 +6,9 @@
 // Every set-up step is checked: a statement that fails, a start-up or a read
 // that fails ends its benchmark with the error, and the program then exits
 // with status 1, so a failed DROP INDEX can never pass for a measurement.
-#include "qvrkx_db.h"
+#include "foundation/db/register_database.h"
 
-#include "bench_ratio.h"
+#include "bench/bench_ratio.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -13,16 +13,16 @@
 // option field as its option text, beside copying that text out of a list;
 // the read also looks up the field's type and clears the caller's buffer,
 // hence its wider goal.
-#include "bench_ratio.h"
+#include "bench/bench_ratio.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "field_access.h"
-#include "field_text_natives.h"
-#include "persistent_records.h"
+#include "fields/access/field_access.h"
+#include "gui/bridge/field_text_natives.h"
+#include "fields/records/persistent_records.h"
 
 namespace {
 

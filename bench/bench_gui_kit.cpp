@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "bench_ratio.h"
-#include "demo_scene.h"
-#include "gui_harness.h"
-#include "qv_path.h"
+#include "bench/bench_ratio.h"
+#include "gui/kit/demo/demo_scene.h"
+#include "gui/kit/harness/gui_harness.h"
+#include "platform/root_prefix.h"
 
 namespace {
 

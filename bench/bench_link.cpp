@@ -13,12 +13,12 @@
 // stack on either side. Both cross the same kernel path and the same two
 // thread wake-ups; the link adds its receive thread's hand-over to the
 // caller, the framing and the checks.
-#include "qv_path.h"
-#include "qvp_frame.h"
-#include "qvp_link.h"
+#include "platform/root_prefix.h"
+#include "link/protocol/frame.h"
+#include "link/protocol/link_port.h"
 
 #include <atomic>
-#include "bench_ratio.h"
+#include "bench/bench_ratio.h"
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>

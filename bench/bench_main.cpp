@@ -1,4 +1,4 @@
 // The main of every benchmark program without one of its own.
-#include "bench_ratio.h"
+#include "bench/bench_ratio.h"
 
 int main(int argc, char** argv) { return QvBench::RunAndReport(argc, argv); }

@@ -1,4 +1,4 @@
-#include "bench_ratio.h"
+#include "bench/bench_ratio.h"
 
 #include <cstdio>
 #include <map>

@@ -13,10 +13,10 @@
 //
 // The table alone (every update on a CPU without a carry-less multiply) is
 // timed on its own for comparison.
-#include "cortex_crc.h"
-#include "cortex_crc_internal.h"
+#include "foundation/util/record_crc.h"
+#include "foundation/util/record_crc_internal.h"
 
-#include "bench_ratio.h"
+#include "bench/bench_ratio.h"
 
 #include <cstdint>
 #include <cstring>

@@ -21,10 +21,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "bench_ratio.h"
+#include "bench/bench_ratio.h"
 
-#include "persistent_records.h"
-#include "qv_path.h"
+#include "fields/records/persistent_records.h"
+#include "platform/root_prefix.h"
 
 namespace {
 

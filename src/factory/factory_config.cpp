@@ -1,6 +1,6 @@
-#include "factory_config.h"
+#include "factory/factory_config.h"
 
-#include "qv_path.h"
+#include "platform/root_prefix.h"
 
 #include <cstdio>
 #include <cstring>

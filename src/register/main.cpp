@@ -2,17 +2,17 @@
 // helper threads, the ordered start-up, the database table check and the
 // main loop that drives the GUI, the register state and the low-power monitor
 // every 50 ms. The process ends in the shutdown thread, never here.
-#include "kd7000.h"
-#include "kd7000_private.h"
+#include "register/startup_handshake.h"
+#include "register/startup_internal.h"
 
-#include "delivery_stub.h"
-#include "field_utilities.h"
-#include "gui_bridge_stub.h"
-#include "low_power_stub.h"
-#include "qv_threads.h"
-#include "qvrkx_db.h"
-#include "qv_ticks.h"
-#include "qv_wdt.h"
+#include "register/stubs/delivery_stub.h"
+#include "fields/access/field_utilities.h"
+#include "register/stubs/gui_bridge_stub.h"
+#include "register/stubs/low_power_stub.h"
+#include "foundation/os/threads.h"
+#include "foundation/db/register_database.h"
+#include "foundation/os/ticks.h"
+#include "foundation/os/watchdog_credit.h"
 
 #include <csignal>
 #include <cstdio>

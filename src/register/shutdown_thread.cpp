@@ -3,18 +3,18 @@
 // then for SIGTERM or SIGINT, and stops the modules in order while the main
 // loop reaches its safe point; the red LED shows how far it got. The process
 // ends here with status 0.
-#include "kd7000.h"
-#include "kd7000_private.h"
+#include "register/startup_handshake.h"
+#include "register/startup_internal.h"
 
-#include "audit_log.h"
-#include "connectivity_stub.h"
-#include "keypad_driver.h"
-#include "lcd_driver.h"
-#include "link_stub.h"
-#include "message_log.h"
-#include "qv_path.h"
-#include "usb_watch.h"
-#include "wm_switch_driver.h"
+#include "foundation/log/audit_log.h"
+#include "register/stubs/connectivity_stub.h"
+#include "foundation/drivers/keypad_driver.h"
+#include "foundation/drivers/frame_buffer_backlight.h"
+#include "register/stubs/link_stub.h"
+#include "foundation/log/message_log.h"
+#include "platform/root_prefix.h"
+#include "foundation/drivers/usb_watch.h"
+#include "foundation/drivers/weights_measures_switch.h"
 
 #include <cerrno>
 #include <csignal>

@@ -2,11 +2,11 @@
 // system goes through these routines. They run on the supervisor's only thread
 // and block until their child processes have ended; the applications
 // themselves are started in the background and are nobody's children here.
-#include "application_control.h"
+#include "supervisor/application_control.h"
 
-#include "qv_path.h"
-#include "qv_ticks.h"
-#include "supervisor_notify.h"
+#include "platform/root_prefix.h"
+#include "foundation/os/ticks.h"
+#include "supervisor/supervisor_notify.h"
 
 #include <array>
 #include <cerrno>

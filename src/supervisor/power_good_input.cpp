@@ -1,8 +1,8 @@
-#include "power_good_input.h"
+#include "supervisor/power_good_input.h"
 
-#include "qv_path.h"
-#include "qv_ticks.h"
-#include "supervisor_notify.h"
+#include "platform/root_prefix.h"
+#include "foundation/os/ticks.h"
+#include "supervisor/supervisor_notify.h"
 
 #include <cerrno>
 #include <cstring>

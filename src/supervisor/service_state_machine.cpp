@@ -1,12 +1,12 @@
-#include "service_state_machine.h"
+#include "supervisor/service_state_machine.h"
 
-#include "power_good_input.h"
-#include "qv_path.h"
-#include "qv_ticks.h"
-#include "qv_wdt.h"
-#include "ramdisk.h"
-#include "stop_request.h"
-#include "supervisor_notify.h"
+#include "supervisor/power_good_input.h"
+#include "platform/root_prefix.h"
+#include "foundation/os/ticks.h"
+#include "foundation/os/watchdog_credit.h"
+#include "supervisor/ram_disk.h"
+#include "supervisor/stop_request.h"
+#include "supervisor/supervisor_notify.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -22,7 +22,7 @@
 // the supervisor exits with status 0.
 #pragma once
 
-#include "application_control.h"
+#include "supervisor/application_control.h"
 
 enum enum_state {
     STATE_APPLICATION_STOPPED_CHECK_POWER_GOOD_STATE = 0,

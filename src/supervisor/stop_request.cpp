@@ -1,6 +1,6 @@
-#include "stop_request.h"
+#include "supervisor/stop_request.h"
 
-#include "qv_ticks.h"
+#include "foundation/os/ticks.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,6 +1,6 @@
 // Notify messages through libsystemd. sd_notify() does nothing when
 // NOTIFY_SOCKET is not set, so the supervisor also runs outside systemd.
-#include "supervisor_notify.h"
+#include "supervisor/supervisor_notify.h"
 
 #include <cstdarg>
 #include <cstdio>

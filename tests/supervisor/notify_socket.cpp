@@ -1,4 +1,4 @@
-#include "notify_socket.h"
+#include "tests/supervisor/notify_socket.h"
 
 #include <poll.h>
 #include <stdexcept>

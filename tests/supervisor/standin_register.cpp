@@ -12,7 +12,7 @@
 // Every event goes to $QV_ROOT/var/log/standin.log as one line
 //     <CLOCK_MONOTONIC ms> <name> <pid> <event> [<ms>]
 // events: start, hang <ms of the last raise>, term, term-ignored, exit.
-#include "qv_wdt.h"
+#include "foundation/os/watchdog_credit.h"
 
 #include <cctype>
 #include <csignal>

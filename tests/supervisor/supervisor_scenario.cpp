@@ -1,4 +1,4 @@
-#include "supervisor_scenario.h"
+#include "tests/supervisor/supervisor_scenario.h"
 
 #include <algorithm>
 #include <cerrno>

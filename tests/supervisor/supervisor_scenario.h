@@ -12,8 +12,8 @@
 // scenario_main.cpp), so pgrep and pkill see only the processes of the test.
 #pragma once
 
-#include "notify_socket.h"
-#include "sandbox_root.h"
+#include "tests/supervisor/notify_socket.h"
+#include "tests/support/sandbox_root.h"
 
 #include <chrono>
 #include <optional>

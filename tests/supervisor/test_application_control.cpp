@@ -1,8 +1,8 @@
 // The command runner, the command texts built from application names and the
 // backlight, run in-process against a sandbox root and a notify socket.
-#include "application_control.h"
-#include "notify_socket.h"
-#include "sandbox_root.h"
+#include "supervisor/application_control.h"
+#include "tests/supervisor/notify_socket.h"
+#include "tests/support/sandbox_root.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Faults: missing and unreadable board files, a register that will not die,
 // a flash copy that cannot be written.
-#include "supervisor_scenario.h"
+#include "tests/supervisor/supervisor_scenario.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The power-good input: a drop stops the register and secures its data, its
 // return starts it again after the delay, a dip too short to read changes
 // nothing, and a register that ignores SIGTERM gets SIGKILL.
-#include "supervisor_scenario.h"
+#include "tests/supervisor/supervisor_scenario.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The command line, the start with power good active, the keep-alives and a
 // restart of the supervisor under a running register.
-#include "supervisor_scenario.h"
+#include "tests/supervisor/supervisor_scenario.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SIGTERM and SIGINT in each state: the supervisor stops what runs, secures
 // the file system, sends its final STOPPING message and exits with status 0.
 // (State 0 only reads the input once and has no time to be caught in.)
-#include "supervisor_scenario.h"
+#include "tests/supervisor/supervisor_scenario.h"
 
 #include <gtest/gtest.h>
 

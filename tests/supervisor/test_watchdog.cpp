@@ -1,7 +1,7 @@
 // The software watchdog: a register that stops raising its credit is stopped
 // and started again; a held lock or a missing credit file never counts as a
 // time-out, a credit file cut short does.
-#include "supervisor_scenario.h"
+#include "tests/supervisor/supervisor_scenario.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "sandbox_root.h"
+#include "tests/support/sandbox_root.h"
 
-#include "qv_path.h"
+#include "platform/root_prefix.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "thread_state.h"
+#include "tests/support/thread_state.h"
 
 #include <dirent.h>
 #include <fstream>

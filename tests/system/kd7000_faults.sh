@@ -54,7 +54,7 @@ rm -rf "$ROOT/home/user"
 printf 'in the way' >"$ROOT/home/user"
 run_once "folder creation"
 log=$ROOT/root/Message_Log/Message_Log.log
-grep -Eq "^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2},[0-9]{3} \[[^]]+\] DEBUG Message_Log - \[ERROR\],  src/register/reg_utils\.cpp:[0-9]+, CreateDirectory\(\), Can't create directory '/home/user/Import'\. errno: 20 strerror: Not a directory$" "$log" \
+grep -Eq "^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2},[0-9]{3} \[[^]]+\] DEBUG Message_Log - \[ERROR\],  src/register/startup_utilities\.cpp:[0-9]+, CreateDirectory\(\), Can't create directory '/home/user/Import'\. errno: 20 strerror: Not a directory$" "$log" \
   || fail "no error line for /home/user/Import"
 grep -q "/home/user/Export" "$log" && fail "the immediate repeat was logged"
 

@@ -7,7 +7,7 @@
 // and the host links read fields for every request. A read is therefore one
 // table index, one lock and the accessor's copy; nothing is allocated and
 // nothing is searched.
-#include "field_access.h"
+#include "fields/access/field_access.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,18 +15,18 @@
 #include <cstring>
 #include <mutex>
 
-#include "audit_log.h"
-#include "field_catalogue.h"
-#include "field_limits.h"
-#include "field_text_natives.h"
-#include "field_utilities.h"
-#include "message_log.h"
-#include "neighbour_services.h"
-#include "persistent_records.h"
-#include "pseudo_fields.h"
-#include "qvp02_convert.h"
-#include "str_util.h"
-#include "validators.h"
+#include "foundation/log/audit_log.h"
+#include "fields/access/field_catalogue.h"
+#include "fields/access/field_limits.h"
+#include "gui/bridge/field_text_natives.h"
+#include "fields/access/field_utilities.h"
+#include "foundation/log/message_log.h"
+#include "fields/access/neighbour_services.h"
+#include "fields/records/persistent_records.h"
+#include "fields/access/pseudo_fields.h"
+#include "link/protocol/request_conversions.h"
+#include "foundation/util/string_helpers.h"
+#include "foundation/util/text_validators.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "qv_mutex.h"
+#include "foundation/os/recursive_mutex.h"
 
 // Result codes of the field layer (one unsigned byte, 0 = success).
 namespace fieldrc {

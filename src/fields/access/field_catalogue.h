@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <span>
 
-#include "field_access.h"
+#include "fields/access/field_access.h"
 
 // A default, minimum or maximum: a member of a default record (member is not
 // null, memberSize its width), a text (text is not null) or a number that is

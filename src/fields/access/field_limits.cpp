@@ -3,13 +3,13 @@
 // Each rule reads the setting it depends on through the field functions, in
 // internal form; a failed read leaves the catalogue's limit in place (except
 // the board selections, whose maximum falls back to 1, the I/O board alone).
-#include "field_limits.h"
+#include "fields/access/field_limits.h"
 
 #include <cstring>
 
-#include "field_access.h"
-#include "field_utilities.h"
-#include "neighbour_services.h"
+#include "fields/access/field_access.h"
+#include "fields/access/field_utilities.h"
+#include "fields/access/neighbour_services.h"
 
 const double DensityToKgsPerL[8] = {0.119826427, 0.45359237, 0.00045359237, 0.00285301017,
                                     0.264172052, 1.0,        0.001,         0.00628981077};

@@ -1,6 +1,6 @@
 // Field-layer utilities: volume divisors, formatted dates and times, disk
 // figures, the branding version, MTprintf, BCD packing and the factory code.
-#include "field_utilities.h"
+#include "fields/access/field_utilities.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -12,14 +12,14 @@
 #include <mutex>
 #include <string>
 
-#include "field_access.h"
-#include "persistent_records.h"
-#include "qv_mutex.h"
-#include "qv_path.h"
-#include "qv_wdt.h"
-#include "str_util.h"
-#include "sys_command.h"
-#include "validators.h"
+#include "fields/access/field_access.h"
+#include "fields/records/persistent_records.h"
+#include "foundation/os/recursive_mutex.h"
+#include "platform/root_prefix.h"
+#include "foundation/os/watchdog_credit.h"
+#include "foundation/util/string_helpers.h"
+#include "foundation/system/shell_command.h"
+#include "foundation/util/text_validators.h"
 
 const uint32_t TenToX[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 

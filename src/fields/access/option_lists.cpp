@@ -3,7 +3,7 @@
 // Each line is one group, named by its type code, with the fields that use it.
 #include <iterator>
 
-#include "field_catalogue.h"
+#include "fields/access/field_catalogue.h"
 
 namespace {
 

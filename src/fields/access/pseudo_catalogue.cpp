@@ -11,9 +11,9 @@
 // A setter may accept less than the catalogue's range (the service and log
 // selections, the port type); the setter decides what is stored. Accessors
 // left empty belong to the port, service, profile, network and log modules.
-#include "field_catalogue.h"
-#include "pseudo_fields.h"
-#include "record_layouts.h"
+#include "fields/access/field_catalogue.h"
+#include "fields/access/pseudo_fields.h"
+#include "fields/records/record_layouts.h"
 
 namespace {
 constexpr bool LOG = true;

@@ -15,12 +15,12 @@
 #include <cstring>
 #include <iterator>
 
-#include "field_access.h"
-#include "neighbour_services.h"
-#include "persistent_records.h"
-#include "pseudo_fields.h"
-#include "str_util.h"
-#include "xp_math.h"
+#include "fields/access/field_access.h"
+#include "fields/access/neighbour_services.h"
+#include "fields/records/persistent_records.h"
+#include "fields/access/pseudo_fields.h"
+#include "foundation/util/string_helpers.h"
+#include "foundation/util/fixed_point.h"
 
 uint8_t LineFlushingState = 0;
 double ValveOpenTime = 0;

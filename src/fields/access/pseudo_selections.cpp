@@ -5,8 +5,8 @@
 // range and sets its variable; a refused value leaves the variable as it was.
 #include <cstring>
 
-#include "field_access.h"
-#include "pseudo_fields.h"
+#include "fields/access/field_access.h"
+#include "fields/access/pseudo_fields.h"
 
 uint8_t PortIX = 0;
 uint8_t IODINix = 0;

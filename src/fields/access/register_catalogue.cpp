@@ -11,9 +11,9 @@
 // compensation type, density unit, analog service, sensor boards, paired
 // fields) are the table values here; GetMinimumFieldValue and
 // GetMaximumFieldValue replace them at run time (field_limits.cpp).
-#include "field_catalogue.h"
-#include "register_accessors.h"
-#include "record_layouts.h"
+#include "fields/access/field_catalogue.h"
+#include "fields/access/register_accessors.h"
+#include "fields/records/record_layouts.h"
 
 namespace {
 constexpr bool LOG = true;

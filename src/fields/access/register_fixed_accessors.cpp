@@ -1,8 +1,8 @@
 // Register fields whose behaviour the catalogue fixes on its own.
 #include <cstring>
 
-#include "field_access.h"
-#include "register_accessors.h"
+#include "fields/access/field_access.h"
+#include "fields/access/register_accessors.h"
 
 // Fields 114-118 address the port table through QVPPortIX, which starts one
 // past the table's ten entries and is changed by nothing: every read and

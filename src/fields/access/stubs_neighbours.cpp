@@ -6,8 +6,8 @@
 //   ValidateLinearProverQty                          linearisation arithmetic (answers 113)
 //   MassMeterConnected                               mass-meter service (false)
 //   QVPFieldChanged                                  host link (false)
-#include "neighbour_services.h"
-#include "stubs_neighbours.h"
+#include "fields/access/neighbour_services.h"
+#include "fields/access/stubs_neighbours.h"
 
 #include <mutex>
 

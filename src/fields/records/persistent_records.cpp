@@ -18,12 +18,12 @@
 // finished into that instance, never into whichever instance happens to be
 // selected at the next start: the start-up load changes the active product
 // to the default product before it looks at the records.
-#include "persistent_records.h"
+#include "fields/records/persistent_records.h"
 
 #include <cstring>
 
-#include "cortex_crc.h"
-#include "record_types.h"
+#include "foundation/util/record_crc.h"
+#include "fields/records/record_types.h"
 
 qv_mutex DBmutex = {{}, PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP};
 

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <mutex>
 
-#include "qv_mutex.h"
-#include "record_image.h"
+#include "foundation/os/recursive_mutex.h"
+#include "fields/records/record_image.h"
 
 extern qv_mutex DBmutex;
 

@@ -4,7 +4,7 @@
 // are built at compile time.
 #include <cstddef>
 
-#include "record_layouts.h"
+#include "fields/records/record_layouts.h"
 
 namespace {
 

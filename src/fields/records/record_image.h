@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "record_layouts.h"
+#include "fields/records/record_layouts.h"
 
 // The saved part of the image and the whole memory block.
 constexpr std::size_t QVRKX_CAL_FILE_SIZE = 144924;

@@ -24,10 +24,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "message_log.h"
-#include "persistent_records.h"
-#include "qv_path.h"
-#include "unique_fd.h"
+#include "foundation/log/message_log.h"
+#include "fields/records/persistent_records.h"
+#include "platform/root_prefix.h"
+#include "platform/unique_fd.h"
 
 const char QVRKxDBPath[] = "/var/ramdisk-backup";
 const char QVRKxDBRAMPath[] = "/mnt/ramdisk";

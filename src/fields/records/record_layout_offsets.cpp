@@ -3,7 +3,7 @@
 // on each of them; a member that moves breaks every stored image.
 #include <cstddef>
 
-#include "record_image.h"
+#include "fields/records/record_image.h"
 
 static_assert(offsetof(LinearizationPoint, error) == 0);
 static_assert(offsetof(LinearizationPoint, flowRate) == 8);

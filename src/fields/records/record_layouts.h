@@ -22,7 +22,7 @@
 
 #include <cstdint>
 
-#include "record_substructures.h"
+#include "fields/records/record_substructures.h"
 
 // Commit states of a record header.
 constexpr uint8_t RECORD_STATUS_STABLE = 187;

@@ -4,12 +4,12 @@
 // replaced only when damaged, by either operation.
 #include <cstring>
 
-#include "audit_log.h"
-#include "message_log.h"
-#include "field_access.h"
-#include "persistent_records.h"
-#include "record_types.h"
-#include "stubs_records.h"
+#include "foundation/log/audit_log.h"
+#include "foundation/log/message_log.h"
+#include "fields/access/field_access.h"
+#include "fields/records/persistent_records.h"
+#include "fields/records/record_types.h"
+#include "fields/records/stubs_records.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 // here: every change was committed when it was made.
 #include <cstring>
 
-#include "field_access.h"
-#include "persistent_records.h"
-#include "record_types.h"
-#include "stubs_records.h"
+#include "fields/access/field_access.h"
+#include "fields/records/persistent_records.h"
+#include "fields/records/record_types.h"
+#include "fields/records/stubs_records.h"
 
 namespace {
 

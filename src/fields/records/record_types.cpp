@@ -1,5 +1,5 @@
 // The table of record types, one row per type.
-#include "record_types.h"
+#include "fields/records/record_types.h"
 
 #include <cstddef>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "persistent_records.h"
+#include "fields/records/persistent_records.h"
 
 enum class RecordKind : uint8_t {
     SystemDataFactoryType,

@@ -1,7 +1,7 @@
 // Weak stand-ins for the subsystems the records call that are not in the
 // build yet. Each records its call and answers as a quiet, healthy system
 // would: the board is off line, nothing fails.
-#include "stubs_records.h"
+#include "fields/records/stubs_records.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // those of the Terminus console font (Lat15-Terminus14), Copyright (c) Dimitar
 // Toshkov Zhekov, used under the SIL Open Font License 1.1. Each row is one
 // 32-bit word whose bit k is pixel k from the left; rows run top to bottom.
-#include "console.h"
+#include "foundation/drivers/text_console.h"
 
 #include <array>
 

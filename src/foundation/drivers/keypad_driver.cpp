@@ -15,17 +15,17 @@
 // keyboard_remove_idx; each index is written by one side only, so no lock is
 // needed. One slot stays free: equal indices always mean empty, and when the
 // ring is full the newest event is dropped rather than losing the whole ring.
-#include "keypad_driver.h"
+#include "foundation/drivers/keypad_driver.h"
 
-#include "message_log.h"
-#include "qv_event.h"
-#include "qv_path.h"
-#include "qv_stopwatch.h"
-#include "qv_threads.h"
-#include "qv_ticks.h"
-#include "qv_wdt.h"
-#include "sysfs_file.h"
-#include "unique_fd.h"
+#include "foundation/log/message_log.h"
+#include "foundation/os/event_flags.h"
+#include "platform/root_prefix.h"
+#include "foundation/os/stopwatch.h"
+#include "foundation/os/threads.h"
+#include "foundation/os/ticks.h"
+#include "foundation/os/watchdog_credit.h"
+#include "foundation/drivers/sysfs_file.h"
+#include "platform/unique_fd.h"
 
 #include <array>
 #include <atomic>

@@ -7,13 +7,13 @@
 // pseudo-terminal refuses the RS-485 and modem-line ioctls; those refusals are
 // traced as debug messages and otherwise ignored, because a line that has no
 // RS-485 transceiver or modem lines is still a usable serial line.
-#include "serial_driver.h"
+#include "foundation/drivers/serial_driver.h"
 
-#include "message_log.h"
-#include "qv_mutex.h"
-#include "qv_path.h"
-#include "qv_ticks.h"
-#include "sys_command.h"
+#include "foundation/log/message_log.h"
+#include "foundation/os/recursive_mutex.h"
+#include "platform/root_prefix.h"
+#include "foundation/os/ticks.h"
+#include "foundation/system/shell_command.h"
 
 #include <cerrno>
 #include <cstdarg>

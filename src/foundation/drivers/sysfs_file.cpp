@@ -1,7 +1,7 @@
-#include "sysfs_file.h"
+#include "foundation/drivers/sysfs_file.h"
 
-#include "message_log.h"
-#include "qv_path.h"
+#include "foundation/log/message_log.h"
+#include "platform/root_prefix.h"
 
 #include <cstdio>
 #include <fcntl.h>

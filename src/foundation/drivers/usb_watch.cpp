@@ -5,14 +5,14 @@
 // thread notices a stop request promptly even when no drive is plugged; the
 // status words are single machine words read without a lock by the drive
 // operations on the GUI's job threads.
-#include "usb_watch.h"
+#include "foundation/drivers/usb_watch.h"
 
-#include "message_log.h"
-#include "qv_event.h"
-#include "qv_path.h"
-#include "qv_threads.h"
-#include "qv_wdt.h"
-#include "unique_fd.h"
+#include "foundation/log/message_log.h"
+#include "foundation/os/event_flags.h"
+#include "platform/root_prefix.h"
+#include "foundation/os/threads.h"
+#include "foundation/os/watchdog_credit.h"
+#include "platform/unique_fd.h"
 
 #include <atomic>
 #include <cerrno>

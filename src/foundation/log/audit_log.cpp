@@ -1,12 +1,12 @@
 // The audit log of weights-and-measures changes, written by the log service
 // thread, and its trim to the last 1000 lines at every start of the program.
-#include "audit_log.h"
+#include "foundation/log/audit_log.h"
 
-#include "log_lib.h"
-#include "log_service.h"
-#include "log_text.h"
-#include "qv_path.h"
-#include "unique_fd.h"
+#include "foundation/log/rotating_log.h"
+#include "foundation/log/log_service.h"
+#include "foundation/log/log_text.h"
+#include "platform/root_prefix.h"
+#include "platform/unique_fd.h"
 
 #include <array>
 #include <cerrno>

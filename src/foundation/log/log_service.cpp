@@ -12,13 +12,13 @@
 // missing), then wait on the line pipe and the control pipe; append what the
 // line pipe brings and rewrite the sidecar; on "Shutdown" write what is still
 // in the line pipe and end.
-#include "log_service.h"
+#include "foundation/log/log_service.h"
 
-#include "log_lib.h"
-#include "log_text.h"
-#include "message_log.h"
-#include "qv_path.h"
-#include "unique_fd.h"
+#include "foundation/log/rotating_log.h"
+#include "foundation/log/log_text.h"
+#include "foundation/log/message_log.h"
+#include "platform/root_prefix.h"
+#include "platform/unique_fd.h"
 
 #include <cerrno>
 #include <climits>

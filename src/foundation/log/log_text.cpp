@@ -1,4 +1,4 @@
-#include "log_text.h"
+#include "foundation/log/log_text.h"
 
 #include <cstdio>
 

@@ -5,11 +5,11 @@
 // few compares and no formatting. A caller's text is formatted on its own
 // with the caller's format and then put behind the tag (and the source
 // position) with a constant format: no caller text is ever used as a format.
-#include "message_log.h"
+#include "foundation/log/message_log.h"
 
-#include "log_lib.h"
-#include "log_text.h"
-#include "qvp02_convert.h"
+#include "foundation/log/rotating_log.h"
+#include "foundation/log/log_text.h"
+#include "link/protocol/request_conversions.h"
 
 #include <atomic>
 #include <cstdarg>

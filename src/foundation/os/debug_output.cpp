@@ -1,4 +1,4 @@
-#include "debug_output.h"
+#include "foundation/os/debug_output.h"
 
 #include <cstdarg>
 #include <cstdio>

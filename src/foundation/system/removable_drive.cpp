@@ -8,12 +8,12 @@
 // Every "a; echo Done" step of the board's original command set is written
 // "a && echo Done": a failed copy must not print the word that reports it
 // done.
-#include "removable_drive.h"
+#include "foundation/system/removable_drive.h"
 
-#include "audit_log.h"
-#include "message_log.h"
-#include "sys_command.h"
-#include "usb_watch.h"
+#include "foundation/log/audit_log.h"
+#include "foundation/log/message_log.h"
+#include "foundation/system/shell_command.h"
+#include "foundation/drivers/usb_watch.h"
 
 #include <string>
 

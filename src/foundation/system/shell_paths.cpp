@@ -1,6 +1,6 @@
-#include "shell_paths.h"
+#include "foundation/system/shell_paths.h"
 
-#include "qv_path.h"
+#include "platform/root_prefix.h"
 
 #include <array>
 

@@ -6,7 +6,7 @@
 // decimals of their type code (prices with the monetary decimals, the base
 // temperature whole); list indexes as their number. The field layer's change
 // log uses GetRawQVRField too, so it runs on any thread and keeps no state.
-#include "field_text_natives.h"
+#include "gui/bridge/field_text_natives.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,13 +15,13 @@
 #include <ctime>
 #include <mutex>
 
-#include "field_access.h"
-#include "field_utilities.h"
-#include "neighbour_services.h"
-#include "persistent_records.h"
-#include "qvp02_convert.h"
-#include "str_util.h"
-#include "validators.h"
+#include "fields/access/field_access.h"
+#include "fields/access/field_utilities.h"
+#include "fields/access/neighbour_services.h"
+#include "fields/records/persistent_records.h"
+#include "link/protocol/request_conversions.h"
+#include "foundation/util/string_helpers.h"
+#include "foundation/util/text_validators.h"
 
 namespace {
 

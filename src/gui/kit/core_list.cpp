@@ -1,5 +1,5 @@
 // Outline and vertical list.
-#include "core_list.h"
+#include "gui/kit/core_list.h"
 
 #include <algorithm>
 

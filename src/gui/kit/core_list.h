@@ -16,7 +16,7 @@
 
 #include <vector>
 
-#include "core_view.h"
+#include "gui/kit/core_view.h"
 
 namespace Core {
 

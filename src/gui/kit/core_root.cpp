@@ -1,5 +1,5 @@
 // Root group, modal stack, key routing and dirty areas.
-#include "core_root.h"
+#include "gui/kit/core_root.h"
 
 #include <algorithm>
 

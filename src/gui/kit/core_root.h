@@ -23,8 +23,8 @@
 
 #include <vector>
 
-#include "core_timer.h"
-#include "core_view.h"
+#include "gui/kit/core_timer.h"
+#include "gui/kit/core_view.h"
 
 namespace Core {
 

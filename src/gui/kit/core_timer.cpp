@@ -1,9 +1,9 @@
 // Kit clock, timers and system events.
-#include "core_timer.h"
+#include "gui/kit/core_timer.h"
 
 #include <algorithm>
 
-#include "qv_ticks.h"
+#include "foundation/os/ticks.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "ew_object.h"
-#include "ew_signal.h"
+#include "gui/kit/object_runtime.h"
+#include "gui/kit/signals.h"
 
 // Milliseconds of the kit clock.
 int64_t EwGetTicks();

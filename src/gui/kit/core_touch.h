@@ -4,7 +4,7 @@
 // layout and slots. They draw nothing.
 #pragma once
 
-#include "core_view.h"
+#include "gui/kit/core_view.h"
 
 namespace Core {
 

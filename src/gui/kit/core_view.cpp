@@ -1,12 +1,12 @@
 // Views, groups, view states and invalidation.
-#include "core_view.h"
+#include "gui/kit/core_view.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 
-#include "core_list.h"
-#include "core_root.h"
+#include "gui/kit/core_list.h"
+#include "gui/kit/core_root.h"
 
 namespace Core {
 

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "ew_object.h"
-#include "ew_signal.h"
-#include "ew_types.h"
-#include "graphics_canvas.h"
+#include "gui/kit/object_runtime.h"
+#include "gui/kit/signals.h"
+#include "gui/kit/kit_types.h"
+#include "gui/kit/graphics_canvas.h"
 
 namespace Core {
 

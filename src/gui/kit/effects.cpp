@@ -1,5 +1,5 @@
 // Effects on the kit clock.
-#include "effects.h"
+#include "gui/kit/effects.h"
 
 #include <cmath>
 

@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "core_timer.h"
-#include "ew_types.h"
+#include "gui/kit/core_timer.h"
+#include "gui/kit/kit_types.h"
 
 namespace Effects {
 

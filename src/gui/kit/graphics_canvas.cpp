@@ -1,12 +1,12 @@
 // Drawing primitives of the software renderer.
-#include "graphics_canvas.h"
+#include "gui/kit/graphics_canvas.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "graphics_rows.h"
-#include "resources.h"
+#include "gui/kit/graphics_rows.h"
+#include "gui/kit/resources.h"
 
 namespace Graphics {
 

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ew_types.h"
+#include "gui/kit/kit_types.h"
 
 namespace Resources {
 class Bitmap;

@@ -1,5 +1,5 @@
 // Memory and frame-buffer displays, PNG and raw writers.
-#include "graphics_display.h"
+#include "gui/kit/graphics_display.h"
 
 #include <fcntl.h>
 #include <linux/fb.h>
@@ -14,7 +14,7 @@
 #include <cstring>
 #include <vector>
 
-#include "qv_path.h"
+#include "platform/root_prefix.h"
 
 namespace Graphics {
 

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "graphics_canvas.h"
+#include "gui/kit/graphics_canvas.h"
 
 namespace Graphics {
 

@@ -1,10 +1,10 @@
 // The portable blending loops and the choice between them and the AVX2 ones.
-#include "graphics_rows.h"
+#include "gui/kit/graphics_rows.h"
 
 namespace Graphics::Rows {
 
 namespace Portable {
-#include "graphics_rows_kernels.h"
+#include "gui/kit/graphics_rows_kernels.h"
 } // namespace Portable
 
 #if defined(QV_ROWS_AVX2)

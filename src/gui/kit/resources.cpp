@@ -1,5 +1,5 @@
 // Fonts (FreeType) and bitmaps (libpng).
-#include "resources.h"
+#include "gui/kit/resources.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "qv_path.h"
+#include "platform/root_prefix.h"
 
 namespace Resources {
 

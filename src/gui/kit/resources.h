@@ -22,8 +22,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ew_object.h"
-#include "ew_types.h"
+#include "gui/kit/object_runtime.h"
+#include "gui/kit/kit_types.h"
 
 namespace Resources {
 

@@ -1,5 +1,5 @@
 // Rectangle, border, line, image and wallpaper views.
-#include "views.h"
+#include "gui/kit/views.h"
 
 #include <algorithm>
 #include <cstdio>

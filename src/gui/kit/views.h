@@ -2,8 +2,8 @@
 // setter compares, returns when unchanged, assigns and invalidates the area.
 #pragma once
 
-#include "core_view.h"
-#include "resources.h"
+#include "gui/kit/core_view.h"
+#include "gui/kit/resources.h"
 
 namespace Views {
 

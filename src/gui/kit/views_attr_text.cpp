@@ -1,8 +1,8 @@
 // The attributed text view: markup, word wrapping, drawing.
 #include <algorithm>
 
-#include "views.h"
-#include "views_text.h"
+#include "gui/kit/views.h"
+#include "gui/kit/views_text.h"
 
 namespace Views {
 

@@ -1,9 +1,9 @@
 // The text view: row layout with marks and wrapping, drawing, index queries.
-#include "views_text.h"
+#include "gui/kit/views_text.h"
 
 #include <algorithm>
 
-#include "views.h"
+#include "gui/kit/views.h"
 
 namespace Views {
 

@@ -27,8 +27,8 @@
 
 #include <vector>
 
-#include "core_view.h"
-#include "resources.h"
+#include "gui/kit/core_view.h"
+#include "gui/kit/resources.h"
 
 namespace Views {
 

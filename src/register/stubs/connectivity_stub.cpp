@@ -1,6 +1,6 @@
-#include "connectivity_stub.h"
+#include "register/stubs/connectivity_stub.h"
 
-#include "stub_trace.h"
+#include "register/stubs/stub_trace.h"
 
 void SetupWireless()
 {

@@ -4,13 +4,13 @@
 // Test hook: RegLogInitHelpers takes QV_TEST_SLOW_START_MS milliseconds when
 // that variable is set, for a slow start-up (the logs are open by then, their
 // settings not yet loaded).
-#include "delivery_stub.h"
+#include "register/stubs/delivery_stub.h"
 
-#include "audit_log.h"
-#include "log_lib.h"
-#include "qv_ticks.h"
-#include "stub_trace.h"
-#include "trans_log.h"
+#include "foundation/log/audit_log.h"
+#include "foundation/log/rotating_log.h"
+#include "foundation/os/ticks.h"
+#include "register/stubs/stub_trace.h"
+#include "foundation/log/transaction_log.h"
 
 namespace {
 

@@ -11,15 +11,15 @@
 // Test hook: every 20 passes the pass count is written to
 // /var/log/kd7000_passes, so the pace of the main loop can be checked from
 // outside.
-#include "delivery_stub.h"
+#include "register/stubs/delivery_stub.h"
 
-#include "kd7000.h"
-#include "persistent_records.h"
-#include "qv_path.h"
-#include "qv_ticks.h"
-#include "qv_wdt.h"
-#include "qvrkx_db.h"
-#include "stub_trace.h"
+#include "register/startup_handshake.h"
+#include "fields/records/persistent_records.h"
+#include "platform/root_prefix.h"
+#include "foundation/os/ticks.h"
+#include "foundation/os/watchdog_credit.h"
+#include "foundation/db/register_database.h"
+#include "register/stubs/stub_trace.h"
 
 #include <cstdio>
 #include <fcntl.h>

@@ -1,10 +1,10 @@
 // Stand-in for the factory test menus: like the real ones they never return
 // to the normal start; they keep the watchdog credit up meanwhile.
-#include "factory_test_stub.h"
+#include "register/stubs/factory_test_stub.h"
 
-#include "qv_ticks.h"
-#include "qv_wdt.h"
-#include "stub_trace.h"
+#include "foundation/os/ticks.h"
+#include "foundation/os/watchdog_credit.h"
+#include "register/stubs/stub_trace.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Stand-in for the GUI bridge: the boot texts are traced with their line
 // ends written as "\n", the GUI passes are only counted.
-#include "gui_bridge_stub.h"
+#include "register/stubs/gui_bridge_stub.h"
 
-#include "stub_trace.h"
+#include "register/stubs/stub_trace.h"
 
 #include <atomic>
 #include <string>

@@ -1,8 +1,8 @@
 // Stand-in for the device link: the board polling counts as started, and the
 // board answers no request (210, offline).
-#include "link_stub.h"
+#include "register/stubs/link_stub.h"
 
-#include "stub_trace.h"
+#include "register/stubs/stub_trace.h"
 
 qv_message_handle_t* QVP02IOmh = nullptr;
 uint16_t SerialPortShutdownDelay = 65535;

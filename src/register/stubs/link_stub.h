@@ -3,7 +3,7 @@
 // polling. To be replaced by src/link.
 #pragma once
 
-#include "qv_message.h"
+#include "foundation/os/message_queue.h"
 
 #include <cstdint>
 

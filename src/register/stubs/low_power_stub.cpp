@@ -1,4 +1,4 @@
 // Stand-in for the low-power monitor: its pass does nothing yet.
-#include "low_power_stub.h"
+#include "register/stubs/low_power_stub.h"
 
 void sm_process() {}

@@ -1,6 +1,6 @@
-#include "packages_stub.h"
+#include "register/stubs/packages_stub.h"
 
-#include "stub_trace.h"
+#include "register/stubs/stub_trace.h"
 
 uint8_t VerifyKD7000(const char* upgradeFile)
 {

@@ -1,6 +1,6 @@
-#include "stub_trace.h"
+#include "register/stubs/stub_trace.h"
 
-#include "qv_path.h"
+#include "platform/root_prefix.h"
 
 #include <cstdarg>
 #include <cstdio>

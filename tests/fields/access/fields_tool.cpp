@@ -18,8 +18,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "field_access.h"
-#include "persistent_records.h"
+#include "fields/access/field_access.h"
+#include "fields/records/persistent_records.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "log_capture.h"
+#include "tests/fields/access/log_capture.h"
 
 #include <fstream>
 
-#include "audit_log.h"
-#include "message_log.h"
-#include "qv_path.h"
+#include "foundation/log/audit_log.h"
+#include "foundation/log/message_log.h"
+#include "platform/root_prefix.h"
 
 namespace {
 

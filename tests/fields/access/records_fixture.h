@@ -6,10 +6,10 @@
 
 #include <cstring>
 
-#include "field_access.h"
-#include "log_capture.h"
-#include "persistent_records.h"
-#include "sandbox_root.h"
+#include "fields/access/field_access.h"
+#include "tests/fields/access/log_capture.h"
+#include "fields/records/persistent_records.h"
+#include "tests/support/sandbox_root.h"
 
 class ClearedRecords : public ::testing::Test {
 protected:

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "field_access.h"
-#include "log_capture.h"
-#include "persistent_records.h"
-#include "pseudo_fields.h"
-#include "records_fixture.h"
-#include "stubs_records.h"
+#include "fields/access/field_access.h"
+#include "tests/fields/access/log_capture.h"
+#include "fields/records/persistent_records.h"
+#include "fields/access/pseudo_fields.h"
+#include "tests/fields/access/records_fixture.h"
+#include "fields/records/stubs_records.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "field_access.h"
-#include "field_catalogue.h"
+#include "fields/access/field_access.h"
+#include "fields/access/field_catalogue.h"
 
 namespace {
 

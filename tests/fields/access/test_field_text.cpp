@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <string>
 
-#include "field_text_natives.h"
-#include "field_utilities.h"
-#include "records_fixture.h"
-#include "sandbox_root.h"
+#include "gui/bridge/field_text_natives.h"
+#include "fields/access/field_utilities.h"
+#include "tests/fields/access/records_fixture.h"
+#include "tests/support/sandbox_root.h"
 
 namespace {
 

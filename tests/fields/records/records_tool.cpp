@@ -32,9 +32,9 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "persistent_records.h"
-#include "qv_path.h"
-#include "ramdisk.h"
+#include "fields/records/persistent_records.h"
+#include "platform/root_prefix.h"
+#include "supervisor/ram_disk.h"
 
 // Notes a line in the file-operation trace when the tool is built with the
 // recorder (records_tool_traced); the plain tool has no recorder.

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "persistent_records.h"
-#include "qv_path.h"
-#include "sandbox_root.h"
-#include "stubs_records.h"
+#include "fields/records/persistent_records.h"
+#include "platform/root_prefix.h"
+#include "tests/support/sandbox_root.h"
+#include "fields/records/stubs_records.h"
 
 namespace {
 

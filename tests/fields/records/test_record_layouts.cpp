@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "record_image.h"
+#include "fields/records/record_image.h"
 
 namespace {
 

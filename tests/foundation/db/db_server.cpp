@@ -1,4 +1,4 @@
-#include "db_server.h"
+#include "tests/foundation/db/db_server.h"
 
 #include <cstdlib>
 #include <stdexcept>

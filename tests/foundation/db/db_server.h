@@ -4,7 +4,7 @@
 // KD7000 and the user QVRdb are removed first, so every test starts empty.
 #pragma once
 
-#include "sandbox_root.h"
+#include "tests/support/sandbox_root.h"
 
 #include <string>
 

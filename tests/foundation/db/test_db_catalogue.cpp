@@ -1,6 +1,6 @@
 // The catalogue's totals and the library's value texts, without a server.
-#include "qvmdb_internal.h"
-#include "qvrkx_db.h"
+#include "foundation/db/mariadb_internal.h"
+#include "foundation/db/register_database.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The access library against a real server, on a small catalogue of its own:
 // a keyed parent table with a sub-table, a table without keys, and a table
 // keyed by texts (with a sub-table keyed by the same text).
-#include "db_server.h"
-#include "qvmdb.h"
+#include "tests/foundation/db/db_server.h"
+#include "foundation/db/mariadb.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // since the table was stored. A value that does not fit is replaced before the
 // column is retyped (an empty text where the column is a text before and after,
 // 0 otherwise), and the values that fit are kept.
-#include "db_server.h"
-#include "qvmdb.h"
+#include "tests/foundation/db/db_server.h"
+#include "foundation/db/mariadb.h"
 
 #include <gtest/gtest.h>
 

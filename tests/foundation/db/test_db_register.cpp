@@ -1,7 +1,7 @@
 // The register database on the real catalogue: its start and stop, the stored
 // tickets, the sensor-board tables, and a server restarted under a connection.
-#include "db_server.h"
-#include "qvrkx_db.h"
+#include "tests/foundation/db/db_server.h"
+#include "foundation/db/register_database.h"
 
 #include <gtest/gtest.h>
 

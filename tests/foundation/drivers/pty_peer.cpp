@@ -1,4 +1,4 @@
-#include "pty_peer.h"
+#include "tests/foundation/drivers/pty_peer.h"
 
 #include <chrono>
 #include <cstdlib>

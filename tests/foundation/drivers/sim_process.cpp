@@ -1,4 +1,4 @@
-#include "sim_process.h"
+#include "tests/foundation/drivers/sim_process.h"
 
 #include <chrono>
 #include <csignal>

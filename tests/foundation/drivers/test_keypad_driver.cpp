@@ -1,11 +1,11 @@
 // The keypad driver against keypad_sim: frames go through a real
 // pseudo-terminal linked at /dev/ttymxc2 inside a sandbox root.
-#include "keypad_driver.h"
+#include "foundation/drivers/keypad_driver.h"
 
-#include "qv_ticks.h"
-#include "sandbox_root.h"
-#include "thread_state.h"
-#include "sim_process.h"
+#include "foundation/os/ticks.h"
+#include "tests/support/sandbox_root.h"
+#include "tests/support/thread_state.h"
+#include "tests/foundation/drivers/sim_process.h"
 
 #include <atomic>
 #include <chrono>

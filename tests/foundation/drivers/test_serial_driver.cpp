@@ -1,10 +1,10 @@
 // The serial driver against pseudo-terminals linked at the ports' device
 // paths in a sandbox root: settings as seen from the far end, bytes both
 // ways, the refusals, the abort, the RS-485 port's send and a dead line.
-#include "pty_peer.h"
-#include "sandbox_root.h"
-#include "serial_driver.h"
-#include "thread_state.h"
+#include "tests/foundation/drivers/pty_peer.h"
+#include "tests/support/sandbox_root.h"
+#include "foundation/drivers/serial_driver.h"
+#include "tests/support/thread_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The switch and power-good lines seen in their sysfs files.
-#include "power_good_input_driver.h"
-#include "wm_switch_driver.h"
+#include "foundation/drivers/power_good_input.h"
+#include "foundation/drivers/weights_measures_switch.h"
 
-#include "sandbox_root.h"
+#include "tests/support/sandbox_root.h"
 
 #include <cstdio>
 #include <functional>

@@ -1,7 +1,7 @@
 // The USB watch noticing block-device entries made under the sandbox root.
-#include "usb_watch.h"
+#include "foundation/drivers/usb_watch.h"
 
-#include "sandbox_root.h"
+#include "tests/support/sandbox_root.h"
 
 #include <chrono>
 #include <filesystem>

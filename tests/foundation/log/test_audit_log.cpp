@@ -1,9 +1,9 @@
 // The audit log in a sandbox root: line layout, the MD5 sidecar after every
 // append (checked with md5sum -c), the trim to 1000 lines with its backup,
 // lines written while the service is stopped, and writers on two threads.
-#include "audit_log.h"
-#include "sandbox_root.h"
-#include "thread_state.h"
+#include "foundation/log/audit_log.h"
+#include "tests/support/sandbox_root.h"
+#include "tests/support/thread_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The rotating logs in a sandbox root: line layout, the per-type gate, the
 // repeat suppression of error calls, the other logs' formats, and the
 // detaching shutdown.
-#include "log_lib.h"
-#include "message_log.h"
-#include "sandbox_root.h"
+#include "foundation/log/rotating_log.h"
+#include "foundation/log/message_log.h"
+#include "tests/support/sandbox_root.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Removable drives through the fakebin mount tools: the USB stick is played
 // by the folder /dev/sda1 (or /dev/sdb1) of the sandbox root, which fakebin
 // mount binds onto /media/sda1; what the register copies stays on it.
-#include "removable_drive.h"
+#include "foundation/system/removable_drive.h"
 
-#include "qv_path.h"
-#include "sandbox_root.h"
-#include "usb_watch.h"
+#include "platform/root_prefix.h"
+#include "tests/support/sandbox_root.h"
+#include "foundation/drivers/usb_watch.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,9 +1,9 @@
 // Absolute paths in command texts, mapped into the sandbox root.
-#include "shell_paths.h"
+#include "foundation/system/shell_paths.h"
 
-#include "qv_path.h"
-#include "sandbox_root.h"
-#include "sys_command.h"
+#include "platform/root_prefix.h"
+#include "tests/support/sandbox_root.h"
+#include "foundation/system/shell_command.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -5,8 +5,8 @@
 
 #include <unistd.h>
 
-#include "gui_harness.h"
-#include "sandbox_root.h"
+#include "gui/kit/harness/gui_harness.h"
+#include "tests/support/sandbox_root.h"
 
 namespace {
 

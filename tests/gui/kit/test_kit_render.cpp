@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "demo_scene.h"
-#include "graphics_rows.h"
-#include "gui_harness.h"
+#include "gui/kit/demo/demo_scene.h"
+#include "gui/kit/graphics_rows.h"
+#include "gui/kit/harness/gui_harness.h"
 
 // Every allocation of the test program is counted: all the replaceable forms
 // of new and delete, so that none of them pairs with another allocator's.

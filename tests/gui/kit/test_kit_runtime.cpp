@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ew_kit.h"
+#include "gui/kit/kit.h"
 
 namespace {
 

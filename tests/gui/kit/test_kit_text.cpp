@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "gui_harness.h"
+#include "gui/kit/harness/gui_harness.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "ew_kit.h"
+#include "gui/kit/kit.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gui_harness.h"
+#include "gui/kit/harness/gui_harness.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The demo scene.
-#include "demo_scene.h"
+#include "gui/kit/demo/demo_scene.h"
 
 #include <QrCode.hpp>
 

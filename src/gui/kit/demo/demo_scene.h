@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ew_kit.h"
+#include "gui/kit/kit.h"
 
 namespace Demo {
 

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "demo_scene.h"
-#include "gui_harness.h"
+#include "gui/kit/demo/demo_scene.h"
+#include "gui/kit/harness/gui_harness.h"
 
 int main(int argc, char** argv)
 {

@@ -1,5 +1,5 @@
 // Headless harness: passes, key scripts, dumps.
-#include "gui_harness.h"
+#include "gui/kit/harness/gui_harness.h"
 
 #include <cxxabi.h>
 

@@ -21,7 +21,7 @@
 #include <memory>
 #include <string>
 
-#include "ew_kit.h"
+#include "gui/kit/kit.h"
 
 namespace GuiTest {
 

@@ -1,0 +1,221 @@
+// board_sim: the I/O board (node 250) and, when asked, the sensor board
+// (node 249) answering the register's QVP02 requests on one pseudo-terminal.
+//
+//   board_sim --device /dev/ttyUSB0 [--sensor] [--baud 115200]
+//             [--log /var/log/board_sim.jsonl] [--control /var/run/board_sim.sock]
+//
+// Paths are logical: they lie under $QV_ROOT like everything the register
+// touches. The pseudo-terminal's slave side is linked at --device. Every
+// request received is logged decoded, one JSON object a line. Tests steer the
+// boards through the control socket, one command a line, answered "ok ..."
+// or "error ...":
+//
+//   ping                              is the simulator up
+//   set FIELD VALUE [node=N]          give a field a value
+//   get FIELD [node=N]                read a field's value (JSON)
+//   fault KIND COUNT [ARG] [node=N]   the next COUNT requests (-1: until
+//                                     cleared) are answered with the fault:
+//       silent                        no answer
+//       badcrc                        an answer with a corrupted CRC
+//       wronglen                      an answer one byte longer than due
+//       late [MS]                     the answer held back until the next
+//                                     request comes in, then sent MS ms
+//                                     (default 0) ahead of that request's
+//                                     own answer
+//       queued CHECKS                 "queued" first; the final answer after
+//                                     CHECKS further checks
+//       status BITS                   an empty answer with these status bits
+//       result CODE                   the one-byte device result CODE
+//   clear [node=N]                    end every fault
+//   baud RATE                         the line rate the boards listen at
+//   sensor on|off                     whether node 249 answers
+#include "sim/board/simulated_line.h"
+
+#include "platform/root_prefix.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+volatile sig_atomic_t stop = 0;
+void on_signal(int) { stop = 1; }
+
+struct Options {
+    std::string device = "/dev/ttyUSB0";
+    std::string log = "/var/log/board_sim.jsonl";
+    std::string control = "/var/run/board_sim.sock";
+    unsigned baud = 115200;
+    bool sensor = false;
+};
+
+bool parse(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc)
+                return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--device" && value(o.device)) {
+        } else if (a == "--log" && value(o.log)) {
+        } else if (a == "--control" && value(o.control)) {
+        } else if (a == "--baud" && value(v)) {
+            o.baud = static_cast<unsigned>(std::strtoul(v.c_str(), nullptr, 10));
+        } else if (a == "--sensor") {
+            o.sensor = true;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+void make_parent(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0)
+        return;
+    const std::string dir = path.substr(0, slash);
+    make_parent(dir);
+    (void)mkdir(dir.c_str(), 0755);
+}
+
+int open_pty(const std::string& link, int& slave)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        return -1;
+    const char* name = ptsname(master);
+    // The simulator keeps a slave descriptor of its own, so the line never
+    // hangs up while the register closes and reopens its port.
+    slave = name ? open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+    if (slave < 0)
+        return -1;
+    termios tio{};
+    tcgetattr(slave, &tio);
+    cfmakeraw(&tio);
+    cfsetispeed(&tio, B115200);
+    cfsetospeed(&tio, B115200);
+    tcsetattr(slave, TCSANOW, &tio);
+    make_parent(link);
+    (void)unlink(link.c_str());
+    if (symlink(name, link.c_str()) != 0)
+        return -1;
+    return master;
+}
+
+int open_control(const std::string& path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (fd < 0 || path.size() >= sizeof addr.sun_path)
+        return -1;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    make_parent(path);
+    (void)unlink(path.c_str());
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 8) != 0)
+        return -1;
+    return fd;
+}
+
+struct Client {
+    int fd;
+    std::string pending;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    if (!parse(argc, argv, o)) {
+        std::fprintf(stderr, "usage: board_sim --device PATH [--sensor] [--baud RATE] [--log PATH] [--control PATH]\n");
+        return 2;
+    }
+    std::signal(SIGTERM, on_signal);
+    std::signal(SIGINT, on_signal);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    const std::string logPath = qv_path(o.log);
+    make_parent(logPath);
+    FILE* log = std::fopen(logPath.c_str(), "a");
+    int slave = -1;
+    const int master = open_pty(qv_path(o.device), slave);
+    const int listener = open_control(qv_path(o.control));
+    if (!log || master < 0 || listener < 0) {
+        std::fprintf(stderr, "board_sim: cannot set up %s, %s or %s\n", o.device.c_str(), o.log.c_str(),
+                     o.control.c_str());
+        return 1;
+    }
+    setvbuf(log, nullptr, _IOLBF, 0);
+
+    sim::Line line(master, log, o.baud, o.sensor);
+    std::vector<Client> clients;
+    while (!stop) {
+        std::vector<pollfd> fds{{master, POLLIN, 0}, {listener, POLLIN, 0}};
+        for (const auto& c : clients)
+            fds.push_back({c.fd, POLLIN, 0});
+        const int n = poll(fds.data(), fds.size(), -1);
+        if (n < 0 && errno != EINTR)
+            break;
+        if (n <= 0)
+            continue;
+        if (fds[0].revents & POLLIN) {
+            uint8_t buf[512];
+            const ssize_t got = read(master, buf, sizeof buf);
+            if (got > 0)
+                line.receive(buf, static_cast<size_t>(got));
+        }
+        if (fds[1].revents & POLLIN) {
+            const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd >= 0)
+                clients.push_back({fd, {}});
+        }
+        for (size_t i = 2; i < fds.size(); ++i) {
+            if (!(fds[i].revents & (POLLIN | POLLHUP)))
+                continue;
+            Client& c = clients[i - 2];
+            char buf[512];
+            const ssize_t got = read(c.fd, buf, sizeof buf);
+            if (got <= 0) {
+                close(c.fd);
+                c.fd = -1;
+                continue;
+            }
+            c.pending.append(buf, static_cast<size_t>(got));
+            size_t eol;
+            while ((eol = c.pending.find('\n')) != std::string::npos) {
+                const std::string reply = line.control(c.pending.substr(0, eol)) + "\n";
+                c.pending.erase(0, eol + 1);
+                (void)!write(c.fd, reply.data(), reply.size());
+            }
+        }
+        std::erase_if(clients, [](const Client& c) { return c.fd < 0; });
+    }
+    for (const auto& c : clients)
+        close(c.fd);
+    (void)unlink(qv_path(o.control).c_str());
+    (void)unlink(qv_path(o.device).c_str());
+    close(listener);
+    close(slave);
+    close(master);
+    std::fclose(log);
+    return 0;
+}

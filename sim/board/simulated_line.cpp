@@ -1,0 +1,426 @@
+#include "sim/board/simulated_line.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <unistd.h>
+
+namespace sim {
+
+namespace {
+
+constexpr uint8_t kQueued = 0x26;
+constexpr uint8_t kNotInCatalogue = 33;
+constexpr uint8_t kOutOfRange = 113;
+constexpr uint8_t kEndOfTable = 43;
+constexpr uint8_t kAbortDone = 39;
+constexpr unsigned kBlock = 253;
+
+std::string hex(const uint8_t* p, size_t n)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string s;
+    for (size_t i = 0; i < n; ++i) {
+        s += digits[p[i] >> 4];
+        s += digits[p[i] & 15];
+    }
+    return s;
+}
+
+// Takes one use of a fault; true when it applies to this request.
+bool take(Fault& f)
+{
+    if (f.count == 0)
+        return false;
+    if (f.count > 0)
+        --f.count;
+    return true;
+}
+
+speed_t speed_of(unsigned baud)
+{
+    switch (baud) {
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    default: return B115200;
+    }
+}
+
+// The request library's baud index, as sent with the change-rate request.
+unsigned rate_of_library_index(unsigned ix)
+{
+    static const unsigned rates[] = {57600, 19200, 9600, 4800, 2400, 115200, 115200};
+    return ix < 7 ? rates[ix] : 0;
+}
+
+const char* request_name(uint8_t code)
+{
+    switch (code) {
+    case 0x00: return "product_info";
+    case 0x20:
+    case 0x40: return "get_field";
+    case 0x21:
+    case 0x41: return "set_field";
+    case 0x22: return "print";
+    case 0x23: return "get_status";
+    case 0x24: return "command";
+    case 0x25: return "set_address";
+    case 0x26: return "get_version";
+    case 0x27: return "get_security";
+    case 0x28: return "get_delivery_status";
+    case 0x29: return "pump_and_print";
+    case 0x7A:
+    case 0x7B:
+    case 0x7F: return "field_parameters";
+    case 0x7C: return "change_baud";
+    case 0x7D: return "check";
+    case 0x7E: return "abort";
+    default: return "unknown";
+    }
+}
+
+} // namespace
+
+Board::Board(uint8_t node_, const char* name_, unsigned fieldCount, bool serves7A_)
+    : node(node_), name(name_), fields(fieldCount), serves7A(serves7A_)
+{
+    std::fill(std::begin(rxStatus), std::end(rxStatus), QVP_STATUS_RESYNC);
+}
+
+Line::Line(int master, FILE* log, unsigned baud, bool sensor)
+    : master_(master), log_(log), speed_(speed_of(baud)), sensorOn_(sensor), io_(250, "KD7010", 300, true),
+      sensor_(249, "KD7011", 120, false)
+{
+    QVPReceiverReset(&rx_);
+}
+
+speed_t Line::line_speed() const
+{
+    termios tio{};
+    return tcgetattr(master_, &tio) == 0 ? cfgetospeed(&tio) : B0;
+}
+
+Board* Line::board_of(uint8_t node)
+{
+    if (node == io_.node)
+        return &io_;
+    if (sensorOn_ && node == sensor_.node)
+        return &sensor_;
+    return nullptr;
+}
+
+void Line::receive(const uint8_t* bytes, size_t n)
+{
+    // A board listening at another rate hears only noise: nothing is taken.
+    if (line_speed() != speed_) {
+        QVPReceiverReset(&rx_);
+        std::fprintf(log_, "{\"event\":\"noise\",\"bytes\":%zu}\n", n);
+        return;
+    }
+    const QVPAddressFilter accept{io_.node, static_cast<uint8_t>(sensorOn_ ? 1 : 0), accept_};
+    accept_[0] = sensor_.node;
+    for (size_t i = 0; i < n; ++i)
+        if (QVPReceiveByte(&rx_, bytes[i], accept))
+            on_frame();
+}
+
+void Line::on_frame()
+{
+    if (rx_.status & QVP_STATUS_RESPONSE)
+        return;
+    // The master's next request is on the line: an answer held back goes out
+    // now, ahead of this request's own answer, and so reaches the master
+    // while it waits for that one. The lead lets the master take in the
+    // late answer on its own before the right one follows.
+    for (const Held& h : held_) {
+        std::fprintf(log_, "{\"event\":\"late_answer\",\"of\":%u,\"reply_status\":%u,\"reply\":\"%s\"}\n", h.of,
+                     unsigned(h.status), hex(h.answer.data(), h.answer.size()).c_str());
+        (void)!write(master_, h.frame.data(), h.frame.size());
+        tcdrain(master_);
+        usleep(h.leadMs * 1000U);
+    }
+    held_.clear();
+    Board* b = board_of(rx_.toNode);
+    if (!b)
+        return;
+    const uint8_t from = rx_.fromNode;
+    const uint8_t status = rx_.status;
+    const uint8_t* data = rx_.rxData;
+    const uint8_t len = rx_.rxDataLen;
+    std::ostringstream json;
+    json << "{\"n\":" << ++count_ << ",\"to\":" << unsigned(rx_.toNode) << ",\"from\":" << unsigned(from)
+         << ",\"status\":" << unsigned(status) << ",\"data\":\"" << hex(data, len) << "\"";
+    const bool check = (status & QVP_STATUS_CHECK) || (len == 1 && data[0] == 0x7D);
+    const bool abort = (status & QVP_STATUS_ABORT) || (len == 1 && data[0] == 0x7E);
+    if (len > 0)
+        json << ",\"code\":" << unsigned(data[0]) << ",\"request\":\"" << (check ? "check" : abort ? "abort" : request_name(data[0])) << "\"";
+    std::string line = json.str();
+
+    if (take(b->silent)) {
+        std::fprintf(log_, "%s,\"answer\":\"silent\"}\n", line.c_str());
+        return;
+    }
+    std::vector<uint8_t> answer;
+    uint8_t answerStatus = 0;
+    if (check || abort) {
+        if (!b->pending) {
+            answerStatus = QVP_STATUS_NOT_QUEUED;
+        } else if (abort) {
+            b->pending = false;
+            answer = {kAbortDone};
+        } else if (b->checksLeft > 0) {
+            --b->checksLeft;
+            answer = {kQueued};
+        } else {
+            b->pending = false;
+            answer = b->finalAnswer;
+        }
+    } else {
+        const bool isNew = ((status ^ b->rxStatus[from]) & QVP_STATUS_SEQUENCE) || (status & QVP_STATUS_RESYNC)
+            || (b->rxStatus[from] & QVP_STATUS_RESYNC);
+        b->rxStatus[from] = status;
+        if (!isNew) {
+            // A repeat of the last request: its answer again, not a second run.
+            line += ",\"repeat\":true";
+            answer = b->stored[from];
+            answerStatus = b->storedStatus[from];
+        } else if (!serve(*b, data, len, answer, answerStatus, line)) {
+            std::fprintf(log_, "%s,\"answer\":\"none\"}\n", line.c_str());
+            return;
+        } else {
+            b->stored[from] = answer;
+            b->storedStatus[from] = answerStatus;
+        }
+        if (take(b->queued)) {
+            b->pending = true;
+            b->checksLeft = b->queued.arg;
+            b->finalAnswer = answer;
+            answer = {kQueued};
+            line += ",\"queued\":true";
+        }
+    }
+    send(*b, from, static_cast<uint8_t>((status & 3) | answerStatus | QVP_STATUS_RESPONSE), std::move(answer),
+         line);
+}
+
+bool Line::serve(Board& b, const uint8_t* data, uint8_t len, std::vector<uint8_t>& answer, uint8_t& status,
+                 std::string& json)
+{
+    if (take(b.status)) {
+        status = static_cast<uint8_t>(b.status.arg);
+        return true;
+    }
+    if (take(b.result)) {
+        answer = {static_cast<uint8_t>(b.result.arg)};
+        return true;
+    }
+    if (len == 0) {
+        status = QVP_STATUS_NOT_SERVED;
+        return true;
+    }
+    const uint8_t code = data[0];
+    auto field_number = [&](unsigned& n, unsigned& valueAt) {
+        const bool wide = code == 0x40 || code == 0x41;
+        if (len < (wide ? 3 : 2))
+            return false;
+        n = wide ? (data[1] << 8 | data[2]) : data[1];
+        valueAt = wide ? 3 : 2;
+        json += ",\"field\":" + std::to_string(n);
+        return true;
+    };
+    unsigned n = 0;
+    unsigned at = 0;
+    switch (code) {
+    case 0x00:
+        answer = {0, 2};
+        answer.insert(answer.end(), b.name.begin(), b.name.end());
+        answer.push_back(0);
+        return true;
+    case 0x20:
+    case 0x40:
+        if (!field_number(n, at))
+            return false;
+        if (n >= b.fields.count()) {
+            answer = {kNotInCatalogue};
+            return true;
+        }
+        answer = {0, b.devStatus};
+        for (uint8_t v : b.fields.to_wire(n))
+            answer.push_back(v);
+        json += ",\"value\":" + b.fields.to_json(n);
+        return true;
+    case 0x21:
+    case 0x41:
+        if (!field_number(n, at))
+            return false;
+        if (n >= b.fields.count()) {
+            answer = {kNotInCatalogue};
+            return true;
+        }
+        if (!b.fields.from_wire(n, data + at, len - at)) {
+            answer = {kOutOfRange};
+            return true;
+        }
+        json += ",\"value\":" + b.fields.to_json(n);
+        answer = {0, b.devStatus};
+        return true;
+    case 0x7A:
+    case 0x7B:
+    case 0x7F: {
+        if (code == 0x7A && !b.serves7A) {
+            status = QVP_STATUS_NOT_SERVED;
+            return true;
+        }
+        if (len != 3 || data[1] > 2) {
+            answer = {kOutOfRange};
+            return true;
+        }
+        json += ",\"table\":" + std::to_string(data[1]) + ",\"block\":" + std::to_string(data[2]);
+        const unsigned first = data[2] * kBlock;
+        if (first >= b.fields.count()) {
+            answer = {kEndOfTable};
+            return true;
+        }
+        answer = {0, b.devStatus};
+        for (unsigned f = first; f < std::min(first + kBlock, b.fields.count()); ++f) {
+            const Field& x = b.fields.at(f);
+            answer.push_back(data[1] == 0 ? x.type : data[1] == 1 ? x.width : static_cast<uint8_t>(x.security));
+        }
+        return true;
+    }
+    case 0x7C: {
+        const unsigned rate = len == 2 ? rate_of_library_index(data[1]) : 0;
+        if (rate == 0) {
+            answer = {kOutOfRange};
+            return true;
+        }
+        json += ",\"baud\":" + std::to_string(rate);
+        answer = {0, b.devStatus};
+        // The new rate takes effect once this answer has left the line.
+        pendingBaud_ = rate;
+        return true;
+    }
+    case 0x22: answer = {0, b.devStatus}; return true;
+    case 0x23: answer = {0, b.devStatus, 0, 0x12, 0x34, 0x00, 0x07}; return true;
+    case 0x24:
+        if (len != 2 || data[1] > 6) {
+            answer = {kOutOfRange};
+            return true;
+        }
+        b.lastCommand = data[1];
+        json += ",\"command\":" + std::to_string(data[1]);
+        answer = {0, b.devStatus};
+        return true;
+    case 0x25: answer = {0, b.devStatus}; return true;
+    case 0x26: answer = {0, b.devStatus, 0x01, 0x19}; return true;
+    case 0x27: answer = {0, b.devStatus, b.securityLevel}; return true;
+    case 0x28: answer = {0, b.devStatus, 0x12, 0x34, 0x00, 0x07}; return true;
+    case 0x29: answer = {0}; return true;
+    default: status = QVP_STATUS_NOT_SERVED; return true;
+    }
+}
+
+void Line::send(Board& b, uint8_t to, uint8_t status, std::vector<uint8_t> answer, std::string& json)
+{
+    const char* fault = nullptr;
+    if (take(b.wronglen)) {
+        answer.push_back(0);
+        fault = "wronglen";
+    }
+    uint8_t frame[QVP_MAX_FRAME];
+    const uint16_t length = QVPBuildMessage(to, b.node, status, answer.data(), static_cast<uint8_t>(answer.size()),
+                                            frame);
+    if (take(b.badcrc)) {
+        frame[length - 1] ^= 0x5A;
+        fault = "badcrc";
+    }
+    std::vector<uint8_t> bytes(frame, frame + length);
+    json += ",\"reply_status\":" + std::to_string(status) + ",\"reply\":\"" + hex(answer.data(), answer.size()) + "\"";
+    if (take(b.late)) {
+        json += ",\"answer\":\"late\"}";
+        std::fprintf(log_, "%s\n", json.c_str());
+        held_.push_back({count_, status, std::move(answer), std::move(bytes), b.late.arg});
+        return;
+    }
+    if (fault)
+        json += std::string(",\"answer\":\"") + fault + "\"";
+    std::fprintf(log_, "%s}\n", json.c_str());
+    (void)!write(master_, bytes.data(), bytes.size());
+    // A rate change asked for by this request follows its answer.
+    if (pendingBaud_ != 0) {
+        tcdrain(master_);
+        speed_ = speed_of(pendingBaud_);
+        pendingBaud_ = 0;
+    }
+}
+
+std::string Line::control(const std::string& command)
+{
+    std::istringstream in(command);
+    std::vector<std::string> words;
+    Board* b = &io_;
+    for (std::string w; in >> w;) {
+        if (w.rfind("node=", 0) == 0) {
+            const unsigned node = static_cast<unsigned>(std::strtoul(w.c_str() + 5, nullptr, 10));
+            b = node == sensor_.node ? &sensor_ : node == io_.node ? &io_ : nullptr;
+            if (!b)
+                return "error unknown node";
+        } else {
+            words.push_back(w);
+        }
+    }
+    if (words.empty())
+        return "error empty command";
+    const std::string& verb = words[0];
+    if (verb == "ping")
+        return "ok";
+    if (verb == "set" && words.size() >= 3) {
+        const unsigned n = static_cast<unsigned>(std::strtoul(words[1].c_str(), nullptr, 10));
+        std::string value = words[2];
+        for (size_t i = 3; i < words.size(); ++i)
+            value += " " + words[i];
+        return n < b->fields.count() && b->fields.set_from_text(n, value) ? "ok" : "error bad field or value";
+    }
+    if (verb == "get" && words.size() == 2) {
+        const unsigned n = static_cast<unsigned>(std::strtoul(words[1].c_str(), nullptr, 10));
+        return n < b->fields.count() ? "ok " + b->fields.to_json(n) : "error bad field";
+    }
+    if (verb == "clear") {
+        b->silent = b->badcrc = b->wronglen = b->late = b->queued = b->status = b->result = Fault{};
+        return "ok";
+    }
+    if (verb == "baud" && words.size() == 2) {
+        speed_ = speed_of(static_cast<unsigned>(std::strtoul(words[1].c_str(), nullptr, 10)));
+        return "ok";
+    }
+    if (verb == "sensor" && words.size() == 2) {
+        sensorOn_ = words[1] == "on";
+        return "ok";
+    }
+    if (verb == "fault" && words.size() >= 3) {
+        Fault f;
+        f.count = static_cast<int>(std::strtol(words[2].c_str(), nullptr, 10));
+        f.arg = words.size() > 3 ? static_cast<unsigned>(std::strtoul(words[3].c_str(), nullptr, 0)) : 0;
+        const std::string& kind = words[1];
+        Fault* target = kind == "silent" ? &b->silent
+            : kind == "badcrc"           ? &b->badcrc
+            : kind == "wronglen"         ? &b->wronglen
+            : kind == "late"             ? &b->late
+            : kind == "queued"           ? &b->queued
+            : kind == "status"           ? &b->status
+            : kind == "result"           ? &b->result
+                                         : nullptr;
+        if (!target)
+            return "error unknown fault";
+        *target = f;
+        return "ok";
+    }
+    return "error unknown command";
+}
+
+} // namespace sim

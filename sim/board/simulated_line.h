@@ -1,0 +1,81 @@
+// The boards on one simulated line: frame reception, the QVP slave's
+// sequence handling, the QVP02 requests the register sends to the boards,
+// fault injection and the request log.
+#pragma once
+
+#include "link/protocol/frame.h"
+#include "sim/board/board_fields.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <termios.h>
+#include <vector>
+
+namespace sim {
+
+// Faults: each applies to the next `count` requests (-1: until cleared).
+struct Fault {
+    int count = 0;
+    unsigned arg = 0;
+};
+
+struct Board {
+    Board(uint8_t node, const char* name, unsigned fieldCount, bool serves7A);
+    uint8_t node;
+    std::string name;
+    FieldTable fields;
+    bool serves7A;
+    uint8_t devStatus = 0;
+    uint8_t lastCommand = 0xFF;
+    uint8_t securityLevel = '1';
+    // The link's per-requester state: last status and last answer.
+    uint8_t rxStatus[256];
+    std::vector<uint8_t> stored[256];
+    uint8_t storedStatus[256] = {};
+    // A queued request: its final answer and the checks still to answer "queued".
+    bool pending = false;
+    unsigned checksLeft = 0;
+    std::vector<uint8_t> finalAnswer;
+    Fault silent, badcrc, wronglen, late, queued, status, result;
+};
+
+class Line {
+public:
+    Line(int master, FILE* log, unsigned baud, bool sensor);
+    void receive(const uint8_t* bytes, size_t n);
+    std::string control(const std::string& command);
+
+private:
+    // An answer held back by the late fault: the number of its request in
+    // the log, the answer's status and data, the frame as it goes out, and
+    // how long it leads the next request's own answer.
+    struct Held {
+        unsigned of;
+        uint8_t status;
+        std::vector<uint8_t> answer;
+        std::vector<uint8_t> frame;
+        unsigned leadMs;
+    };
+    Board* board_of(uint8_t node);
+    void on_frame();
+    // Serves one request; false when it gets no answer.
+    bool serve(Board& b, const uint8_t* data, uint8_t len, std::vector<uint8_t>& answer, uint8_t& status,
+               std::string& json);
+    void send(Board& b, uint8_t to, uint8_t status, std::vector<uint8_t> answer, std::string& json);
+    speed_t line_speed() const;
+
+    int master_;
+    FILE* log_;
+    speed_t speed_;
+    bool sensorOn_;
+    Board io_;
+    Board sensor_;
+    QVPReceiver rx_{};
+    uint8_t accept_[1] = {249};
+    unsigned count_ = 0;
+    unsigned pendingBaud_ = 0;  // a change-rate request's new rate, set after its answer
+    std::vector<Held> held_;
+};
+
+} // namespace sim

@@ -1,0 +1,28 @@
+// Power-good input line through the sysfs GPIO interface; a file that cannot
+// be opened ends the process (see sysfs_file.h).
+#include "foundation/drivers/power_good_input.h"
+
+#include "foundation/log/message_log.h"
+#include "foundation/drivers/sysfs_file.h"
+
+#include <atomic>
+
+namespace {
+
+constexpr const char* GpioExport = "/sys/class/gpio/export";
+constexpr const char* Gpio146Direction = "/sys/class/gpio/gpio146/direction";
+
+std::atomic<bool> power_good_input_started{false};
+
+} // namespace
+
+unsigned power_good_input_start()
+{
+    if (power_good_input_started)
+        return 1;
+    SYSFS_WRITE_OR_PANIC(GpioExport, "146");
+    SYSFS_WRITE_OR_PANIC(Gpio146Direction, "in");
+    power_good_input_started = true;
+    message_log_add_system_printf("%s(), Successful.", __func__);
+    return 0;
+}

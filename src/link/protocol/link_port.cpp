@@ -1,0 +1,599 @@
+// QVP link ports: install and uninstall, the receive thread, the master's
+// request exchange and the port settings. The slave's threads are in
+// link_port_slave.cpp.
+//
+// Master exchange, per request (SendRequest):
+//   for each transmission (at most retries + 1):
+//     build the frame with the node's txStatus (sequence, resync), send it,
+//     wait up to `timeout` ms for the node's response bit; the receive thread
+//     copies a response only while the node is waited for and only when its
+//     sequence and resync bits match this transmission's;
+//     afterwards txStatus = sequence inverted, resync cleared.
+//   No answer at all: txStatus = resync with sequence 0, or with sequence 1
+//   when the failed request was a resync with sequence 0 (and back again).
+#include "link/protocol/link_port_internal.h"
+
+#include "foundation/log/message_log.h"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+using namespace qvp_link_detail;
+
+namespace {
+
+constexpr const char kVersion[] = "v1.01";
+constexpr size_t kThreadStack = 32 * 1024;
+constexpr uint16_t kMinTimeout = 100;
+constexpr uint8_t kMaxBaudIX = 6;
+constexpr uint8_t kMaxTxEnable = 6;
+constexpr uint32_t kMaxPort = 11;
+constexpr uint32_t kEthernetPort = 10;
+constexpr long kStopWaitMs = 1000;
+// Threads that are still inside a request processor when the port goes may
+// need longer than the normal second; the handle is never freed under them.
+constexpr long kStopGraceMs = 10000;
+// A valid frame seen by the receive thread is handed on within one read.
+constexpr unsigned kReadChunk = 64;
+
+// The link's bit rates by baud index, and the serial driver's enumeration.
+constexpr uint32_t BaudRateValue[] = {115200, 57600, 19200, 9600, 4800, 2400, 38400};
+constexpr serial_baud_rate_enum Baud[] = {SERIAL_BAUD_115200, SERIAL_BAUD_57600, SERIAL_BAUD_19200,
+                                          SERIAL_BAUD_9600,   SERIAL_BAUD_4800,  SERIAL_BAUD_2400,
+                                          SERIAL_BAUD_38400};
+static_assert(sizeof BaudRateValue / sizeof BaudRateValue[0] == kMaxBaudIX + 1);
+// Transmit-enable value -> line mode: 0 RS-232, 1-6 two-wire RS-485.
+constexpr serial_mode_enum HWHandShake[] = {SERIAL_MODE_RS232_NO_HANDSHAKE, SERIAL_MODE_RS485_2_WIRE,
+                                            SERIAL_MODE_RS485_2_WIRE,       SERIAL_MODE_RS485_2_WIRE,
+                                            SERIAL_MODE_RS485_2_WIRE,       SERIAL_MODE_RS485_2_WIRE,
+                                            SERIAL_MODE_RS485_2_WIRE};
+
+QVPHandle* hQVPHead = nullptr;
+bool LastEthernetCableAttached = true;
+
+// The port locks and usable flags are indexed by handle index; the handle of
+// an index is read only under its port lock, so a request never uses a handle
+// that an uninstall is freeing.
+struct PortTable {
+    qv_mutex QVPHandleMutex[QVP_MAX_HANDLES];
+    bool AccessQVPHandle[QVP_MAX_HANDLES];
+    QVPHandle* handleOfIx[QVP_MAX_HANDLES];
+    qv_mutex sdk;
+};
+
+PortTable& ports()
+{
+    static PortTable table = [] {
+        PortTable t{};
+        for (auto& m : t.QVPHandleMutex)
+            qv_mutex_init(&m);
+        qv_mutex_init(&t.sdk);
+        return t;
+    }();
+    return table;
+}
+
+void AccessSDK() { qv_mutex_lock(&ports().sdk); }
+void ReleaseSDK() { qv_mutex_unlock(&ports().sdk); }
+
+struct SdkLock {
+    SdkLock() { AccessSDK(); }
+    ~SdkLock() { ReleaseSDK(); }
+    SdkLock(const SdkLock&) = delete;
+    SdkLock& operator=(const SdkLock&) = delete;
+};
+
+QVPHandle* find_handle(uint16_t ix)
+{
+    for (QVPHandle* h = hQVPHead; h; h = h->next)
+        if (h->ix == ix)
+            return h;
+    return nullptr;
+}
+
+// Runs fn(handle) under the port lock of ix when the handle exists and is
+// usable; 215 otherwise.
+template <typename Fn> uint8_t with_port(uint16_t ix, Fn fn)
+{
+    {
+        SdkLock sdk;
+        if (!find_handle(ix))
+            return QVP_RC_NO_HANDLE;
+    }
+    std::lock_guard<qv_mutex> lock(ports().QVPHandleMutex[ix]);
+    if (!ports().AccessQVPHandle[ix] || !ports().handleOfIx[ix])
+        return QVP_RC_NO_HANDLE;
+    return fn(ports().handleOfIx[ix]);
+}
+
+serial_port_handle_struct* open_serial(const QVPHandle* h)
+{
+    return serial_port_startup(SERIAL_CONNECTION_TYPE_SERIAL_PORT, h->portNumber, Baud[h->baudRateIX],
+                               SERIAL_DATA_BITS_8, SERIAL_PARITY_NONE, SERIAL_STOP_BITS_1, HWHandShake[h->txEnable]);
+}
+
+void log_frame(QVPHandle* h, uint8_t direction, const uint8_t* frame, uint16_t length)
+{
+    if (LoggingFunction log = h->LogQVPMessage.load())
+        log(h->portNumber, direction, frame, length);
+}
+
+// A valid response: copied to the node's buffer when a request to that node
+// waits for exactly this transmission's answer; otherwise dropped.
+void dispatch_response(QVPHandle* h)
+{
+    NodeInformation& ni = h->NI[h->rx.fromNode];
+    std::lock_guard<qv_mutex> lock(ni.mutex);
+    if (!ni.waiting || !ni.rspMsgFromSlave)
+        return;
+    const uint8_t bits = QVP_STATUS_SEQUENCE | QVP_STATUS_RESYNC;
+    if ((h->rx.status & bits) != (ni.expectStatus & bits))
+        return;
+    QVPMessage* m = ni.rspMsgFromSlave;
+    m->to = h->node;
+    m->from = h->rx.fromNode;
+    m->status = h->rx.status;
+    m->len = h->rx.rxDataLen;
+    std::memcpy(m->data, h->rx.rxData, h->rx.rxDataLen);
+    qv_event_setbits(&ni.events, QVP_EV_NODE_RESPONSE);
+}
+
+void* receive_thread(void* arg)
+{
+    auto* h = static_cast<QVPHandle*>(arg);
+    uint8_t buffer[kReadChunk];
+    while (!(qv_event_peek(&h->events) & QVP_EV_STOP_RCV)) {
+        const unsigned n = serial_port_get_rx_buffer(h->port, buffer, sizeof buffer, SERIAL_WAIT_FOREVER);
+        if (qv_event_peek(&h->events) & QVP_EV_STOP_RCV)
+            break;
+        unsigned i = 0;
+        while (i < n) {
+            bool complete = false;
+            {
+                // The pass-through list may be replaced by another thread;
+                // it is read only under rxMutex, and the lock is not held
+                // while a frame is handed on.
+                std::lock_guard<qv_mutex> lock(h->rxMutex);
+                const QVPAddressFilter accept{h->node, h->numPassThroughNodes, h->PassThroughNode};
+                while (i < n && !complete)
+                    complete = QVPReceiveByte(&h->rx, buffer[i++], accept);
+            }
+            if (!complete)
+                continue;
+            if (h->rx.loggingQVPMessages && h->rx.rxLogData)
+                log_frame(h, 0, h->rx.rxLogData, h->rx.rxLogDataIX);
+            if (h->rx.status & QVP_STATUS_RESPONSE)
+                dispatch_response(h);
+            else if (h->ReqMsgProcessor)
+                dispatch_request(h);
+        }
+    }
+    qv_event_setbits(&h->events, QVP_EV_RCV_DOWN);
+    return nullptr;
+}
+
+uint8_t start_receive_thread(QVPHandle* h, int priority)
+{
+    qv_event_clearbits(&h->events, QVP_EV_RCV_DOWN);
+    if (qv_thread_create(&h->rcvTH, receive_thread, h->rcvThreadName, priority, kThreadStack, h) != 0) {
+        qv_event_setbits(&h->events, QVP_EV_RCV_DOWN);
+        return QVP_RC_NO_HANDLE;
+    }
+    return QVP_OK;
+}
+
+// Stops the threads and frees everything of a handle that is already out of
+// the list. Called with the port lock held.
+void destroy_handle(QVPHandle* h)
+{
+    qv_event_setbits(&h->events, QVP_EV_STOP_ALL);
+    serial_port_abort(h->port);
+    bool down = qv_event_timed_wait(&h->events, QVP_EV_ALL_DOWN, QV_EVENT_WAIT_ALL, kStopWaitMs) != 0;
+    if (!down) {
+        (void)message_log_add_error_printf(__FILE__, __LINE__, __func__,
+                                           "QVP port %u threads did not stop within %ld ms.", h->portNumber,
+                                           kStopWaitMs);
+        serial_port_abort(h->port);
+        down = qv_event_timed_wait(&h->events, QVP_EV_ALL_DOWN, QV_EVENT_WAIT_ALL, kStopGraceMs) != 0;
+    }
+    if (h->rspMQ)
+        (void)qv_message_close(h->rspMQ);
+    h->rspMQ = nullptr;
+    (void)serial_port_shutdown(h->port);
+    h->port = nullptr;
+    if (!down) {
+        // A thread still runs on this handle: leaking it is the only safe choice.
+        (void)message_log_add_error_printf(__FILE__, __LINE__, __func__, "QVP port %u handle left to its threads.",
+                                           h->portNumber);
+        return;
+    }
+    delete[] h->PassThroughNode;
+    delete[] h->rx.rxLogData;
+    delete h->rcvMsg;
+    for (auto& ni : h->NI) {
+        delete ni.reqMsgToHost;
+        delete ni.rspMsgFromSlave;
+        delete ni.rspMsgToHost;
+        qv_event_destroy(&ni.events);
+        qv_mutex_destroy(&ni.mutex);
+    }
+    qv_event_destroy(&h->events);
+    qv_mutex_destroy(&h->rxMutex);
+    qv_mutex_destroy(&h->txMutex);
+    delete h;
+}
+
+void unlink_handle(QVPHandle* h)
+{
+    QVPHandle** link = &hQVPHead;
+    while (*link && *link != h)
+        link = &(*link)->next;
+    if (*link)
+        *link = h->next;
+}
+
+// The exchange of one request with one node; the port lock is held.
+uint8_t SendRequest(QVPHandle* h, uint8_t requestStatus, uint8_t txTo, const uint8_t* txData, uint8_t txDataLen,
+                    uint8_t* rxData, uint8_t* rxDataLen)
+{
+    NodeInformation& ni = h->NI[txTo];
+    {
+        std::lock_guard<qv_mutex> lock(ni.mutex);
+        if (!ni.reqMsgToHost)
+            ni.reqMsgToHost = new (std::nothrow) QVPMessage;
+        if (!ni.rspMsgFromSlave)
+            ni.rspMsgFromSlave = new (std::nothrow) QVPMessage;
+        if (!ni.reqMsgToHost || !ni.rspMsgFromSlave)
+            return QVP_RC_NO_MEMORY;
+    }
+    uint8_t rc = QVP_RC_NO_ANSWER;
+    unsigned triesLeft = h->retries;
+    uint8_t firstStatus = 0;
+    bool first = true;
+    for (;;) {
+        rc = QVP_RC_NO_ANSWER;
+        uint16_t length = 0;
+        {
+            std::lock_guard<qv_mutex> lock(ni.mutex);
+            qv_event_clearbits(&ni.events, QVP_EV_NODE_RESPONSE);
+            const uint8_t status = static_cast<uint8_t>(requestStatus | ni.txStatus);
+            ni.expectStatus = status;
+            if (first)
+                firstStatus = ni.txStatus;
+            first = false;
+            ni.waiting = txTo != 0;
+            length = QVPBuildMessage(txTo, h->node, status, txData, txDataLen, ni.reqMsgToHost->data);
+        }
+        send_frame(h, ni.reqMsgToHost->data, length);
+        if (txTo == 0)
+            return QVP_OK;
+
+        if (qv_event_timed_wait(&ni.events, QVP_EV_NODE_RESPONSE, QV_EVENT_WAIT_ANY, h->timeout) != 0) {
+            std::lock_guard<qv_mutex> lock(ni.mutex);
+            const uint8_t s = ni.rspMsgFromSlave->status;
+            if (s & QVP_STATUS_DEVICE)
+                rc = QVP_RC_DEVICE_STATUS;
+            else if (s & QVP_STATUS_NOT_SERVED)
+                rc = QVP_RC_NOT_SERVED;
+            else if (s & QVP_STATUS_NOT_QUEUED)
+                rc = QVP_RC_NOT_QUEUED;
+            else if (s & QVP_STATUS_ABORT)
+                rc = QVP_RC_ABORTED;
+            else if (s & QVP_STATUS_CHECK)
+                rc = QVP_RC_QUEUED;
+            else {
+                *rxDataLen = ni.rspMsgFromSlave->len;
+                std::memcpy(rxData, ni.rspMsgFromSlave->data, ni.rspMsgFromSlave->len);
+                rc = QVP_OK;
+            }
+        }
+        {
+            std::lock_guard<qv_mutex> lock(ni.mutex);
+            ni.txStatus = static_cast<uint8_t>((ni.txStatus ^ QVP_STATUS_SEQUENCE) & QVP_STATUS_SEQUENCE);
+        }
+        if (rc != QVP_RC_NO_ANSWER || triesLeft == 0)
+            break;
+        --triesLeft;
+    }
+    std::lock_guard<qv_mutex> lock(ni.mutex);
+    if (rc == QVP_RC_NO_ANSWER) {
+        // The next request resynchronises. When the failed request was a
+        // resync itself, its sequence bit is flipped, so that a late answer to
+        // the failed request cannot carry the bits of the next one.
+        ni.txStatus = QVP_STATUS_RESYNC;
+        if (firstStatus & QVP_STATUS_RESYNC)
+            ni.txStatus |= (firstStatus & QVP_STATUS_SEQUENCE) ^ QVP_STATUS_SEQUENCE;
+    }
+    ni.waiting = false;
+    return rc;
+}
+
+} // namespace
+
+namespace qvp_link_detail {
+
+void send_frame(QVPHandle* h, const uint8_t* frame, uint16_t length)
+{
+    std::lock_guard<qv_mutex> lock(h->txMutex);
+    (void)serial_port_put_tx_buffer(h->port, frame, length);
+    if (h->rx.loggingQVPMessages)
+        log_frame(h, 1, frame, length);
+}
+
+} // namespace qvp_link_detail
+
+uint8_t QVPInstall(uint8_t PID, const char* name, uint8_t nodeAddr, uint32_t portNumber, uint8_t baudRateIX,
+                   uint8_t txEnable, uint16_t timeout, uint8_t retries, QVPReqThread ReqMsgProcessor,
+                   uint16_t* hQVPix)
+{
+    (void)PID;
+    if (!name || !hQVPix)
+        return QVP_RC_NULL_POINTER;
+    if (strnlen(name, 16) > 15)
+        return QVP_RC_NAME_TOO_LONG;
+    if (nodeAddr == 0)
+        return QVP_RC_BAD_NODE;
+    if (portNumber > kMaxPort)
+        return QVP_RC_BAD_PORT;
+    if (baudRateIX > kMaxBaudIX)
+        return QVP_RC_BAD_BAUD;
+    if (txEnable > kMaxTxEnable)
+        return QVP_RC_BAD_TX_ENABLE;
+    if (timeout < kMinTimeout)
+        return QVP_RC_BAD_TIMEOUT;
+
+    SdkLock sdk;
+    uint16_t ix = 0;
+    for (QVPHandle* h = hQVPHead; h; h = h->next) {
+        if (h->portNumber == portNumber)
+            return QVP_RC_PORT_IN_USE;
+    }
+    while (ix < QVP_MAX_HANDLES && find_handle(ix))
+        ++ix;
+    if (ix >= QVP_MAX_HANDLES)
+        return QVP_RC_NO_MEMORY;
+    auto* h = new (std::nothrow) QVPHandle{};
+    if (!h)
+        return QVP_RC_NO_MEMORY;
+    h->portNumber = portNumber;
+    h->baudRateIX = baudRateIX;
+    h->txEnable = txEnable;
+    h->port = open_serial(h);
+    if (!h->port) {
+        delete h;
+        return QVP_RC_BAD_PORT;
+    }
+
+    // Insert in index order.
+    QVPHandle** link = &hQVPHead;
+    while (*link && (*link)->ix < ix)
+        link = &(*link)->next;
+    h->next = *link;
+    *link = h;
+
+    std::lock_guard<qv_mutex> portLock(ports().QVPHandleMutex[ix]);
+    ports().AccessQVPHandle[ix] = true;
+    ports().handleOfIx[ix] = h;
+    qv_mutex_init(&h->rxMutex);
+    qv_mutex_init(&h->txMutex);
+    qv_event_init(&h->events);
+    h->ix = ix;
+    h->timeout = timeout;
+    h->node = nodeAddr;
+    h->retries = retries;
+    QVPReceiverReset(&h->rx);
+    for (auto& ni : h->NI) {
+        qv_mutex_init(&ni.mutex);
+        qv_event_init(&ni.events);
+        ni.rxStatus = QVP_STATUS_RESYNC;
+        ni.txStatus = QVP_STATUS_RESYNC;
+        ni.state = 0;
+    }
+    h->ReqMsgProcessor = ReqMsgProcessor;
+    qv_event_setbits(&h->events, QVP_EV_ALL_DOWN);
+    std::snprintf(h->bsyThreadName, sizeof h->bsyThreadName, "QVPBsy:%u:%03u", portNumber, nodeAddr);
+    std::snprintf(h->rcvThreadName, sizeof h->rcvThreadName, "QVPRcv:%u:%03u", portNumber, nodeAddr);
+    std::snprintf(h->reqThreadName, sizeof h->reqThreadName, "QVPReq:%u:%03u", portNumber, nodeAddr);
+    std::snprintf(h->rspThreadName, sizeof h->rspThreadName, "QVPRsp:%u:%03u", portNumber, nodeAddr);
+    std::snprintf(h->rspMQName, sizeof h->rspMQName, "/QVPRspMQ_%u_%03u", portNumber, nodeAddr);
+
+    uint8_t rc = QVP_OK;
+    if (ReqMsgProcessor)
+        rc = start_slave_threads(h);
+    if (rc == QVP_OK) {
+        (void)serial_port_flush(h->port);
+        rc = start_receive_thread(h, 13);
+    }
+    if (rc != QVP_OK) {
+        unlink_handle(h);
+        ports().AccessQVPHandle[ix] = false;
+        ports().handleOfIx[ix] = nullptr;
+        destroy_handle(h);
+        return rc;
+    }
+    if (portNumber == kEthernetPort)
+        LastEthernetCableAttached = true;
+    *hQVPix = ix;
+    return QVP_OK;
+}
+
+uint8_t QVPUninstall(uint16_t hQVPix)
+{
+    SdkLock sdk;
+    QVPHandle* h = find_handle(hQVPix);
+    if (!h)
+        return QVP_RC_NO_HANDLE;
+    const uint16_t ix = h->ix;
+    std::lock_guard<qv_mutex> portLock(ports().QVPHandleMutex[ix]);
+    unlink_handle(h);
+    ports().AccessQVPHandle[ix] = false;
+    ports().handleOfIx[ix] = nullptr;
+    destroy_handle(h);
+    return QVP_OK;
+}
+
+uint8_t QVPSendRequest(uint16_t hQVPix, uint8_t txTo, const uint8_t* txData, uint8_t txDataLen, uint8_t* rxData,
+                       uint8_t* rxDataLen)
+{
+    {
+        SdkLock sdk;
+        if (!find_handle(hQVPix))
+            return QVP_RC_NO_HANDLE;
+    }
+    if (!txData || !rxData || !rxDataLen)
+        return QVP_RC_NULL_POINTER;
+    return with_port(hQVPix, [&](QVPHandle* h) { return SendRequest(h, 0, txTo, txData, txDataLen, rxData, rxDataLen); });
+}
+
+uint8_t QVPCheckRequest(uint16_t hQVPix, uint8_t txTo, uint8_t* rxData, uint8_t* rxDataLen)
+{
+    {
+        SdkLock sdk;
+        if (!find_handle(hQVPix))
+            return QVP_RC_NO_HANDLE;
+    }
+    if (txTo == 0)
+        return QVP_RC_BAD_NODE;
+    if (!rxData || !rxDataLen)
+        return QVP_RC_NULL_POINTER;
+    return with_port(hQVPix, [&](QVPHandle* h) {
+        return SendRequest(h, QVP_STATUS_CHECK, txTo, nullptr, 0, rxData, rxDataLen);
+    });
+}
+
+uint8_t QVPGetProductInformation(uint16_t hQVPix, uint8_t txTo, uint8_t* PID, char* name)
+{
+    if (txTo == 0)
+        return QVP_RC_BAD_NODE;
+    if (!PID && !name)
+        return QVP_RC_NULL_POINTER;
+    const uint8_t request = 0x00;
+    uint8_t answer[QVP_MAX_DATA];
+    uint8_t length = 0;
+    uint8_t rc = QVPSendRequest(hQVPix, txTo, &request, 1, answer, &length);
+    while (rc == QVP_RC_QUEUED)
+        rc = QVPCheckRequest(hQVPix, txTo, answer, &length);
+    if (rc != QVP_OK)
+        return rc;
+    if (length < 3 || length > 18)
+        return QVP_RC_BAD_PRODUCT_INFO;
+    rc = answer[0];
+    if (rc == 0) {
+        if (PID)
+            *PID = answer[1];
+        if (name) {
+            // The name buffer holds 16 bytes: a device that sends 16 name
+            // characters without a terminator is cut to 15 and terminated.
+            const size_t n = strnlen(reinterpret_cast<const char*>(answer + 2), std::min<size_t>(length - 2U, 15));
+            std::memcpy(name, answer + 2, n);
+            name[n] = '\0';
+        }
+    }
+    return rc;
+}
+
+uint8_t QVPChangeNodeAddress(uint16_t hQVPix, uint8_t newNode)
+{
+    return with_port(hQVPix, [&](QVPHandle* h) {
+        if (newNode == 0)
+            return QVP_RC_BAD_NODE;
+        h->node = newNode;
+        return QVP_OK;
+    });
+}
+
+uint8_t QVPSetParameter(uint8_t paramNum, void* paramValue)
+{
+    if (!paramValue)
+        return QVP_RC_NULL_POINTER;
+    if (paramNum != 0)
+        return QVP_RC_NOT_SERVED;
+    const bool attached = *static_cast<bool*>(paramValue);
+    SdkLock sdk;
+    if (attached == LastEthernetCableAttached)
+        return QVP_OK;
+    QVPHandle* h = hQVPHead;
+    while (h && h->portNumber != kEthernetPort)
+        h = h->next;
+    if (!h)
+        return QVP_OK;
+    uint8_t rc = QVP_OK;
+    {
+        std::lock_guard<qv_mutex> portLock(ports().QVPHandleMutex[h->ix]);
+        if (attached) {
+            h->port = open_serial(h);
+            if (!h->port) {
+                rc = QVP_RC_BAD_PORT;
+            } else {
+                (void)serial_port_flush(h->port);
+                QVPReceiverReset(&h->rx);
+                rc = start_receive_thread(h, 10);
+            }
+        } else {
+            qv_event_setbits(&h->events, QVP_EV_STOP_RCV);
+            serial_port_abort(h->port);
+            if (qv_event_timed_wait(&h->events, QVP_EV_RCV_DOWN, QV_EVENT_WAIT_ALL, kStopWaitMs) == 0) {
+                rc = QVP_RC_PORT_IN_USE;
+            } else {
+                (void)serial_port_shutdown(h->port);
+                h->port = nullptr;
+            }
+            qv_event_clearbits(&h->events, QVP_EV_STOP_RCV);
+        }
+    }
+    if (rc != QVP_RC_BAD_PORT)
+        LastEthernetCableAttached = attached;
+    return rc;
+}
+
+uint8_t QVPSetLoggingCallback(uint16_t hQVPix, LoggingFunction LogQVPMessage)
+{
+    return with_port(hQVPix, [&](QVPHandle* h) {
+        if (!LogQVPMessage) {
+            h->rx.loggingQVPMessages = false;
+            h->LogQVPMessage = nullptr;
+            return QVP_OK;
+        }
+        if (!h->rx.rxLogData)
+            h->rx.rxLogData = new (std::nothrow) uint8_t[QVP_LOG_RING_SIZE];
+        if (!h->rx.rxLogData)
+            return QVP_RC_NO_MEMORY;
+        h->LogQVPMessage = LogQVPMessage;
+        h->rx.rxLogDataIX = 0;
+        h->rx.loggingQVPMessages = true;
+        return QVP_OK;
+    });
+}
+
+uint8_t QVPSetPassThroughCallback(uint16_t hQVPix, uint8_t numPassThroughNodes, const uint8_t* PassThroughNode,
+                                  PassThroughQVPFunction PassThroughQVP)
+{
+    return with_port(hQVPix, [&](QVPHandle* h) {
+        if ((numPassThroughNodes == 0) != (PassThroughNode == nullptr))
+            return QVP_RC_BAD_NODE;
+        if (numPassThroughNodes > 0 && !PassThroughQVP)
+            return QVP_RC_NULL_POINTER;
+        uint8_t* copy = nullptr;
+        if (numPassThroughNodes > 0) {
+            copy = new (std::nothrow) uint8_t[numPassThroughNodes];
+            if (!copy)
+                return QVP_RC_NO_MEMORY;
+            std::memcpy(copy, PassThroughNode, numPassThroughNodes);
+        }
+        std::lock_guard<qv_mutex> lock(h->rxMutex);
+        delete[] h->PassThroughNode;
+        h->PassThroughNode = copy;
+        h->PassThroughQVP = PassThroughQVP;
+        h->numPassThroughNodes = numPassThroughNodes;
+        return QVP_OK;
+    });
+}
+
+void QVPGetVersion(char* str, size_t strSize)
+{
+    if (!str || strSize == 0)
+        return;
+    std::snprintf(str, strSize, "%s", kVersion);
+}

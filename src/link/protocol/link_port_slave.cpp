@@ -1,0 +1,281 @@
+// The slave side of a QVP port: the receive thread's hand-over of requests,
+// and the request, busy and response threads.
+//
+// Per requester:
+//   idle --request--> serving (state bit 0x01, port bit 0x1000)
+//   serving --answer within 60 ms--> idle (answer sent)
+//   serving --60 ms pass--> queued (interim answer [0x26] sent, 0x1000 cleared)
+//   queued --answer ready--> stored (0x4000) --check--> idle (stored answer sent)
+//   any --abort--> idle (status 0x08); a check or abort with nothing pending
+//   is answered at once with status 0x10.
+// The receive thread moves requests into the one request slot and answers
+// checks and aborts; the request thread serves; the busy thread sends the
+// interim answer; the response thread puts every queued answer on the line.
+#include "link/protocol/link_port_internal.h"
+
+#include "foundation/os/ticks.h"
+
+#include <cstring>
+#include <mqueue.h>
+#include <mutex>
+#include <new>
+
+namespace {
+
+constexpr size_t kThreadStack = 32 * 1024;
+constexpr long kBusyAfterMs = 60;
+constexpr unsigned kPreCheckDelayMs = 10;
+constexpr uint8_t kLowBits = QVP_STATUS_SEQUENCE | QVP_STATUS_RESYNC;
+
+uint8_t low_bits(uint8_t status) { return status & kLowBits; }
+
+// Hands an answer to the response thread. Called under rxMutex.
+// A queue that is full (a master flooding the port with checks) drops the
+// answer rather than block the receive thread under rxMutex; the requester
+// asks again.
+void queue_answer(QVPHandle* h, QVPResponse* answer)
+{
+    mq_attr attr{};
+    if (mq_getattr(*h->rspMQ, &attr) == 0 && attr.mq_curmsgs >= attr.mq_maxmsg)
+        return;
+    (void)qv_message_send(h->rspMQ, &answer, sizeof answer);
+    qv_event_setbits(&h->events, QVP_EV_ANSWER);
+}
+
+// An immediate answer to a check or an abort. The requester's last status
+// follows it, as it does for every other answer: otherwise the master's next
+// request, whose sequence bit has moved on past this check, would match an
+// older one and be taken for a repeat.
+void status_answer(QVPHandle* h, NodeInformation& requester, uint8_t from, uint8_t status)
+{
+    requester.rxStatus = status;
+    QVPResponse* answer = requester.rspMsgToHost;
+    answer->from = from;
+    answer->status = status;
+    answer->len = 0;
+    queue_answer(h, answer);
+}
+
+void* request_thread(void* arg)
+{
+    auto* h = static_cast<QVPHandle*>(arg);
+    QVPMessage request{};
+    uint8_t txStatus = 0;
+    uint8_t txMsgSize = 0;
+    uint8_t txMsg[QVP_MAX_DATA];
+    for (;;) {
+        const auto bits = qv_event_wait(&h->events, QVP_EV_REQUEST | QVP_EV_STOP_REQ,
+                                        QV_EVENT_WAIT_ANY | QV_EVENT_CONSUME);
+        if (bits & QVP_EV_STOP_REQ)
+            break;
+        {
+            std::lock_guard<qv_mutex> lock(h->rxMutex);
+            if (!h->rcvMsgFull)
+                continue;
+            request.to = h->rcvMsg->to;
+            request.from = h->rcvMsg->from;
+            request.status = h->rcvMsg->status;
+            request.len = h->rcvMsg->len;
+            std::memcpy(request.data, h->rcvMsg->data, request.len);
+            h->rcvMsgFull = false;
+
+            NodeInformation& requester = h->NI[request.from];
+            const bool isNew = low_bits(request.status ^ requester.rxStatus) & QVP_STATUS_SEQUENCE
+                || (request.status & QVP_STATUS_RESYNC) || (requester.rxStatus & QVP_STATUS_RESYNC);
+            if (!isNew) {
+                if (requester.rspMsgToHost)
+                    queue_answer(h, requester.rspMsgToHost);
+                requester.state &= ~0x01;
+                continue;
+            }
+            qv_event_clearbits(&h->events, QVP_EV_SERVED);
+            qv_event_setbits(&h->events, QVP_EV_SERVING);
+        }
+
+        txStatus = 0;
+        txMsgSize = 0;
+        bool answer = true;
+        if (request.to == h->node) {
+            h->ReqMsgProcessor(h->ix, 0, request.from, request.to, request.status, request.len, request.data,
+                               &txStatus, &txMsgSize, txMsg);
+        } else if (h->PassThroughQVP) {
+            h->PassThroughQVP(request.from, request.to, request.status, request.len, request.data, &txStatus,
+                              &txMsgSize, txMsg);
+            answer = !(txMsgSize == 1 && txMsg[0] == QVP_RC_NO_ANSWER);
+        } else {
+            answer = false;
+        }
+
+        std::lock_guard<qv_mutex> lock(h->rxMutex);
+        qv_event_setbits(&h->events, QVP_EV_SERVED);
+        NodeInformation& requester = h->NI[request.from];
+        if (!answer) {
+            qv_event_clearbits(&h->events, QVP_EV_SERVING);
+            requester.state &= ~0x01;
+            continue;
+        }
+        if (txMsgSize == 1 && txMsg[0] == QVP_QUEUED_ANSWER)
+            continue;  // the busy thread tells the requester "queued"
+        QVPResponse* stored = requester.rspMsgToHost;
+        stored->from = request.from;
+        stored->status = txStatus;
+        stored->len = txMsgSize;
+        std::memcpy(stored->data, txMsg, txMsgSize);
+        if (!(qv_event_peek(&h->events) & QVP_EV_SERVING)) {
+            qv_event_setbits(&h->events, QVP_EV_STORED);
+        } else {
+            qv_event_clearbits(&h->events, QVP_EV_SERVING);
+            requester.rxStatus = static_cast<uint8_t>((request.status & ~kLowBits) | low_bits(h->lastRxStatus));
+            queue_answer(h, stored);
+            requester.state &= ~0x01;
+        }
+    }
+    qv_event_setbits(&h->events, QVP_EV_REQ_DOWN);
+    return nullptr;
+}
+
+void* busy_thread(void* arg)
+{
+    auto* h = static_cast<QVPHandle*>(arg);
+    // The interim answer has its own buffer, so a final answer stored while
+    // the interim still waits in the queue cannot change it.
+    QVPResponse interim{};
+    for (;;) {
+        const auto bits = qv_event_wait(&h->events, QVP_EV_SERVING | QVP_EV_STOP_BSY, QV_EVENT_WAIT_ANY);
+        if (bits & QVP_EV_STOP_BSY)
+            break;
+        const bool served = qv_event_timed_wait(&h->events, QVP_EV_SERVED | QVP_EV_STOP_BSY,
+                                                QV_EVENT_WAIT_ANY | QV_EVENT_CONSUME, kBusyAfterMs)
+            != 0;
+        if (qv_event_peek(&h->events) & QVP_EV_STOP_BSY)
+            break;
+        std::lock_guard<qv_mutex> lock(h->rxMutex);
+        if (served || !(qv_event_peek(&h->events) & QVP_EV_SERVING))
+            continue;
+        interim.from = h->lastRxFrom;
+        interim.status = low_bits(h->lastRxStatus);
+        interim.len = 1;
+        interim.data[0] = QVP_QUEUED_ANSWER;
+        h->NI[h->lastRxFrom].rxStatus = interim.status;
+        queue_answer(h, &interim);
+        qv_event_clearbits(&h->events, QVP_EV_SERVING);
+    }
+    qv_event_setbits(&h->events, QVP_EV_BSY_DOWN);
+    return nullptr;
+}
+
+void* response_thread(void* arg)
+{
+    auto* h = static_cast<QVPHandle*>(arg);
+    uint8_t frame[QVP_MAX_FRAME];
+    for (;;) {
+        const auto bits = qv_event_wait(&h->events, QVP_EV_ANSWER | QVP_EV_STOP_RSP,
+                                        QV_EVENT_WAIT_ANY | QV_EVENT_CONSUME);
+        if (bits & QVP_EV_STOP_RSP)
+            break;
+        // Every answer waiting in the queue goes out, not only one per wake:
+        // two answers queued in quick succession raise the bit only once.
+        QVPResponse* answer = nullptr;
+        while (qv_message_timedreceive(h->rspMQ, &answer, sizeof answer, 0) == sizeof answer) {
+            uint16_t length = 0;
+            {
+                std::lock_guard<qv_mutex> lock(h->rxMutex);
+                answer->status = static_cast<uint8_t>((answer->status & ~kLowBits) | low_bits(h->lastRxStatus));
+                length = QVPBuildMessage(answer->from, h->lastRxTo, answer->status | QVP_STATUS_RESPONSE,
+                                         answer->data, answer->len, frame);
+            }
+            qvp_link_detail::send_frame(h, frame, length);
+        }
+    }
+    qv_event_setbits(&h->events, QVP_EV_RSP_DOWN);
+    return nullptr;
+}
+
+} // namespace
+
+namespace qvp_link_detail {
+
+void dispatch_request(QVPHandle* h)
+{
+    const QVPReceiver& rx = h->rx;
+    uint8_t status = rx.status;
+    {
+        // Give a half-duplex master time to turn its line around, then let
+        // the processor turn one-byte check and abort requests into bits.
+        qv_ticks_delay_msec(kPreCheckDelayMs);
+        uint8_t extra = 0;
+        h->ReqMsgProcessor(h->ix, 2, rx.fromNode, rx.toNode, status, rx.rxDataLen, rx.rxData, &extra, nullptr,
+                           nullptr);
+        status |= extra & (QVP_STATUS_CHECK | QVP_STATUS_ABORT);
+    }
+
+    std::lock_guard<qv_mutex> lock(h->rxMutex);
+    NodeInformation& requester = h->NI[rx.fromNode];
+    if (!requester.rspMsgToHost)
+        requester.rspMsgToHost = new (std::nothrow) QVPResponse{};
+    if (!requester.rspMsgToHost)
+        return;
+    h->lastRxStatus = status;
+    h->lastRxTo = rx.toNode;
+    h->lastRxFrom = rx.fromNode;
+
+    if (status & (QVP_STATUS_CHECK | QVP_STATUS_ABORT)) {
+        // Checks and aborts are answered here and never enter the request
+        // slot, where they could overwrite a request not yet taken.
+        const uint8_t low = low_bits(status);
+        if (!(requester.state & 0x01)) {
+            status_answer(h, requester, rx.fromNode, low | QVP_STATUS_NOT_QUEUED);
+        } else if (status & QVP_STATUS_ABORT) {
+            requester.state &= ~0x01;
+            status_answer(h, requester, rx.fromNode, low | QVP_STATUS_ABORT);
+        } else if (qv_event_peek(&h->events) & QVP_EV_STORED) {
+            qv_event_clearbits(&h->events, QVP_EV_STORED);
+            QVPResponse* stored = requester.rspMsgToHost;
+            stored->status = static_cast<uint8_t>((stored->status & ~kLowBits) | low);
+            requester.rxStatus = stored->status;
+            queue_answer(h, stored);
+            requester.state &= ~0x01;
+        } else {
+            qv_event_setbits(&h->events, QVP_EV_SERVING);
+        }
+        return;
+    }
+
+    if (!h->rcvMsg)
+        h->rcvMsg = new (std::nothrow) QVPMessage{};
+    if (!h->rcvMsg)
+        return;
+    h->rcvMsg->to = rx.toNode;
+    h->rcvMsg->from = rx.fromNode;
+    h->rcvMsg->status = status;
+    h->rcvMsg->len = rx.rxDataLen;
+    std::memcpy(h->rcvMsg->data, rx.rxData, rx.rxDataLen);
+    h->rcvMsgFull = true;
+    requester.state |= 0x01;
+    qv_event_setbits(&h->events, QVP_EV_REQUEST);
+}
+
+uint8_t start_slave_threads(QVPHandle* h)
+{
+    qv_event_clearbits(&h->events, QVP_EV_BSY_DOWN);
+    if (qv_thread_create(&h->bsyTH, busy_thread, h->bsyThreadName, 15, kThreadStack, h) != 0) {
+        qv_event_setbits(&h->events, QVP_EV_BSY_DOWN);
+        return QVP_RC_NO_HANDLE;
+    }
+    h->rspMQ = qv_message_open(h->rspMQName, sizeof(QVPResponse*));
+    if (!h->rspMQ)
+        return QVP_RC_NO_HANDLE;
+    qv_event_clearbits(&h->events, QVP_EV_RSP_DOWN);
+    if (qv_thread_create(&h->rspTH, response_thread, h->rspThreadName, 12, kThreadStack, h) != 0) {
+        qv_event_setbits(&h->events, QVP_EV_RSP_DOWN);
+        return QVP_RC_NO_HANDLE;
+    }
+    qv_event_clearbits(&h->events, QVP_EV_REQ_DOWN);
+    if (qv_thread_create(&h->reqTH, request_thread, h->reqThreadName, 12, kThreadStack, h) != 0) {
+        qv_event_setbits(&h->events, QVP_EV_REQ_DOWN);
+        return QVP_RC_NO_HANDLE;
+    }
+    return QVP_OK;
+}
+
+} // namespace qvp_link_detail

@@ -1,0 +1,118 @@
+// Shared state of the request library's sources. Not for use outside it.
+#pragma once
+
+#include "foundation/os/recursive_mutex.h"
+#include "link/protocol/request_library.h"
+#include "link/protocol/frame.h"
+
+#include <cstdint>
+
+namespace qvp02 {
+
+constexpr uint8_t kNoRequest = 255;
+constexpr uint8_t kMinNode = 1;
+constexpr uint8_t kMaxNode = 250;
+
+// The pending-request slot of one device: where the parser of the request
+// waiting for its answer puts the values.
+struct NodeInformation {
+    void* dataBuffer;
+    uint8_t* devStatus;
+    uint16_t fieldNum;
+    uint8_t device;
+    uint8_t requestCode;
+};
+
+} // namespace qvp02
+
+struct QVP02Handle {
+    QVP02Handle* next;
+    qvp02::NodeInformation NI[256];
+    uint32_t portNumber;
+    uint16_t hQVPix;
+    uint16_t ix;
+    uint16_t numFields;
+    uint16_t timeout;
+    uint8_t baudRateIX;
+    uint8_t fieldType[QVP02_MAX_FIELDS];
+    uint8_t fieldWidth[QVP02_MAX_FIELDS];
+    uint8_t hostNode;
+    uint8_t retries;
+    uint8_t txEnable;
+    int8_t fieldSecurity[QVP02_MAX_FIELDS];
+    char hostName[16];
+    bool baudSearch;
+    QVPReqThread ReqMsgProcessor;  // kept for reinstalling the link port
+};
+
+QVP02Handle* FindQVP02Handle(uint16_t ix, QVP02Handle** hQVP02PrevPtr);
+uint8_t QVP02ProcLowLevelError(QVP02Handle* hQVP02, uint8_t device, uint8_t mode, uint8_t rc);
+uint8_t QVP02ProcGetFieldParameter(QVP02Handle* hQVP02, uint8_t device, const uint8_t* rxData, uint8_t rxDataLen);
+
+namespace qvp02 {
+
+using Parser = uint8_t (*)(QVP02Handle*, uint8_t device, const uint8_t* rxData, uint8_t rxDataLen);
+
+bool valid_node(uint8_t device);
+// The port lock of a handle index (recursive; held for a whole exchange).
+qv_mutex& port_lock(uint16_t ix);
+bool usable(uint16_t ix);
+
+// Holds the port lock of a handle found by index; handle() is null (and
+// result() 215) when there is none or it is not usable.
+class PortGuard {
+public:
+    explicit PortGuard(uint16_t ix);
+    ~PortGuard();
+    PortGuard(const PortGuard&) = delete;
+    PortGuard& operator=(const PortGuard&) = delete;
+    QVP02Handle* handle() const { return handle_; }
+
+private:
+    uint16_t ix_;
+    bool locked_ = false;
+    QVP02Handle* handle_ = nullptr;
+};
+
+// True when the handle index exists (looked up under the library lock).
+bool handle_exists(uint16_t ix);
+
+// The common frame of every call on one device: the handle (215), the node
+// range (84), the port lock and the usable flag (215). Runs body(handle)
+// with the port lock held; nullArgument (checked after the handle) gives 208.
+template <typename Body> uint8_t on_device(uint16_t ix, uint8_t device, bool nullArgument, Body body)
+{
+    if (!handle_exists(ix))
+        return QVP_RC_NO_HANDLE;
+    if (nullArgument)
+        return QVP_RC_NULL_POINTER;
+    if (!valid_node(device))
+        return QVP02_RC_BAD_DEVICE;
+    PortGuard port(ix);
+    QVP02Handle* h = port.handle();
+    if (!h)
+        return QVP_RC_NO_HANDLE;
+    return body(h);
+}
+
+// Frees a device's pending slot.
+inline void free_slot(QVP02Handle* h, uint8_t device) { h->NI[device].requestCode = kNoRequest; }
+
+// Sends a request and, once the link delivered an answer, records it in the
+// device's slot and hands the answer to the low-level error handling (a
+// one-byte non-zero answer) or to the request's parser.
+uint8_t exchange(QVP02Handle* h, uint8_t device, const uint8_t* tx, uint8_t txLen, uint8_t code, void* dataBuffer,
+                 uint8_t* devStatus, uint16_t fieldNum, uint8_t mode);
+// The parser of a request code, null for a code without one.
+Parser parser_for(uint8_t code);
+// The parsers of this library's requests (requests.cpp).
+Parser request_parser(uint8_t code);
+// The type class of a field type code: 0-9 themselves, 10-99 their tens
+// (20-70 become 10), above 99 100.
+unsigned type_class(uint8_t typeCode);
+// Wire size of a field on a handle whose port lock is held.
+uint8_t field_size(const QVP02Handle* h, uint16_t fieldNum);
+// The download of one field parameter table (run by QVP02Open).
+uint8_t GetFieldParameter(QVP02Handle* h, uint8_t device, uint8_t fieldParameter, void* fieldBuffer);
+
+} // namespace qvp02

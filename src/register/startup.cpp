@@ -1,0 +1,257 @@
+// The ordered start-up of every module, and the boot-time installation of
+// the software components when the database cannot be reached.
+#include "register/startup_handshake.h"
+#include "register/startup_internal.h"
+
+#include "foundation/log/audit_log.h"
+#include "register/stubs/connectivity_stub.h"
+#include "foundation/drivers/text_console.h"
+#include "register/stubs/delivery_stub.h"
+#include "factory/factory_config.h"
+#include "register/stubs/factory_test_stub.h"
+#include "fields/access/field_access.h"
+#include "register/stubs/gui_bridge_stub.h"
+#include "foundation/drivers/keypad_driver.h"
+#include "register/stubs/link_stub.h"
+#include "foundation/log/message_log.h"
+#include "register/stubs/packages_stub.h"
+#include "fields/records/persistent_records.h"
+#include "foundation/drivers/power_good_input.h"
+#include "platform/root_prefix.h"
+#include "foundation/os/ticks.h"
+#include "foundation/db/register_database.h"
+#include "foundation/drivers/usb_watch.h"
+#include "foundation/drivers/weights_measures_switch.h"
+
+#include <cstdio>
+#include <cstring>
+#include <curl/curl.h>
+#include <unistd.h>
+
+int curlRC = -1;
+
+namespace {
+
+constexpr uint8_t kDatabaseConnectionFailed = 25;
+constexpr uint8_t kPollThreadRunning = 200;
+constexpr uint8_t kDamagedRecord = 50;
+// The Ok prompt polls the key queue at this pace; every poll renews the
+// watchdog credit.
+constexpr unsigned kKeyPollMs = 20;
+
+constexpr uint16_t kFieldSaleNumber = 22;
+constexpr uint16_t kFieldDisplayedSaleNumber = 32667;
+constexpr uint16_t kFieldNumSDXBoards = 32704;
+constexpr uint16_t kFieldIOBoardNode = 259;
+constexpr uint16_t kFieldKD7000Revision = 60;
+constexpr uint16_t kFieldSDXBoardVersion = 354;
+
+constexpr const char* kComponentPackage = "QVRComponents-signed.tar.gz";
+constexpr const char* kComponentPackagePath = "/home/user/Import/QVRComponents-signed.tar.gz";
+
+char IOBoardVersion[11];
+char SDXBoardVersion[11];
+
+// A boot text, drawn by three GUI passes.
+void show(const char* text)
+{
+    ew_show(text);
+    for (int i = 0; i < 3; ++i)
+        EwProcess();
+}
+
+void show_all(std::initializer_list<const char*> texts)
+{
+    for (const char* text : texts)
+        show(text);
+}
+
+void set_unknown(char (&text)[11])
+{
+    std::snprintf(text, sizeof text, "%s", "<unknown>");
+}
+
+// Board answers are copied into the short version texts bounded, whatever
+// length the board sends.
+void store_version(char (&text)[11], const char* answer)
+{
+    std::snprintf(text, sizeof text, "%s", answer);
+}
+
+void read_board_versions(uint8_t numSDXBoards)
+{
+    FieldStorage node{};
+    const uint8_t rc = GetFieldValue(kFieldIOBoardNode, &node, false);
+    if (rc != 0 && rc != kDamagedRecord)
+        return;
+    FieldStorage answer{};
+    if (QVP02IOMustGetField(QVP02IOmh, node._Byte, kFieldKD7000Revision, &answer) == 0) {
+        answer._Text[sizeof answer._Text - 1] = '\0';
+        store_version(IOBoardVersion, answer._Text);
+    }
+    if (numSDXBoards != 0) {
+        FieldStorage sdxAnswer{};
+        if (GetFieldValue(kFieldSDXBoardVersion, &sdxAnswer, false) == 0) {
+            sdxAnswer._Text[sizeof sdxAnswer._Text - 1] = '\0';
+            store_version(SDXBoardVersion, sdxAnswer._Text);
+        } else {
+            message_log_add_error_printf(__FILE__, __LINE__, __func__, "Can't get Sondrix board version!");
+            set_unknown(SDXBoardVersion);
+        }
+    }
+}
+
+void show_boot_banner(uint8_t numSDXBoards)
+{
+    char line[64];
+    show("QVR.Kx: KD7000 v1.19.00\n");
+    std::snprintf(line, sizeof line, "I/O Board: KD7010 %s\n", IOBoardVersion);
+    show(line);
+    if (numSDXBoards != 0) {
+        std::snprintf(line, sizeof line, "Sondrix Board: KD7011 %s\n", SDXBoardVersion);
+        show(line);
+    }
+    show("Starting the register...\n");
+}
+
+constexpr const char* kComponentsRequired = "\nAdditional software components are required for this upgrade.\n\n";
+
+void install_components(uint8_t boardLinkResult)
+{
+    bool watchdogStarted = false;
+    if (boardLinkResult != 0) {
+        show_all({kComponentsRequired, "A \"Clear All\" operation is needed on the register so that\n",
+                  "communications with the I/O board can be established. Once this\n",
+                  "is done, cycle power on the register to install the additional\n", "software components.\n"});
+    } else if (StartWDTThread() != 0) {
+        show_all({kComponentsRequired, "There was a fatal error when starting a thread on the Linux\n",
+                  "operating system. Please call the Service department of\n", "Quorvane for help with this issue.\n"});
+    } else {
+        watchdogStarted = true;
+        if (::access(qv_path(kComponentPackagePath).c_str(), R_OK) != 0) {
+            show_all({kComponentsRequired, "The installation of these components requires that the\n",
+                      "QVRComponents-signed.tar.gz file is included in the Import\n",
+                      "directory of your USB drive and copied into the register along\n",
+                      "with your KD7000 upgrade file.\n"});
+        } else {
+            show("\nStand by while additional software components are installed...\n");
+            char result[96];
+            if (VerifyKD7000(kComponentPackage) != 0) {
+                std::snprintf(result, sizeof result, "%s", "\nThe signature check on QVRComponents-signed.tar.gz failed!\n");
+            } else {
+                DisplayProgress = true;
+                (void)UpgradeKD7000(kComponentPackage, false);
+                DisplayProgress = false;
+                const uint8_t rc = StartDatabase(DBServer, DBDatabase, DBUser, DBPassword, DBTableCount, DBTable);
+                if (rc != 0)
+                    std::snprintf(result, sizeof result, "\nThe software components failed to install; rc = %u.\n",
+                                  unsigned(rc));
+                else
+                    std::snprintf(result, sizeof result, "%s",
+                                  "\nThe software components have been installed successfully!\n");
+            }
+            show(result);
+        }
+    }
+
+    show("\nPress OK to continue...\n");
+    while (keypad_get_keypress_only() != KEYPAD_KEY_OK)
+        qv_ticks_delay_msec(kKeyPollMs);
+    show("Continuing with the startup process...\n");
+    if (watchdogStarted)
+        (void)StopWDTThread();
+}
+
+// The factory configuration may put the board into one of the factory tests,
+// which never return to the normal start.
+void run_factory_test_if_asked()
+{
+    factory_config_state state = FACTORY_TEST;
+    ReadFactoryConfigFileState(&state);
+    switch (state) {
+    case NO_TEST:
+        return;
+    case FACTORY_TEST:
+        display_start();
+        TestMenu();
+    case KEYPAD_TEST:
+        display_start();
+        clear_screen(&nlr_display_layer, 0);
+        TestKeypad(2);
+    case CAN_TEST:
+        display_start();
+        clear_screen(&nlr_display_layer, 0);
+        TestCANBus(2);
+    }
+}
+
+} // namespace
+
+void inits()
+{
+    const uint8_t databaseResult = StartDatabase(DBServer, DBDatabase, DBUser, DBPassword, DBTableCount, DBTable);
+    if (databaseResult != 0 && databaseResult != kDatabaseConnectionFailed)
+        std::printf("%s%sStartDatabase error; rc = %u.%s\n", CONSOLE_RED, CONSOLE_WHITE_BG, unsigned(databaseResult),
+                    CONSOLE_RESET);
+
+    os_notifications_startup();
+    curlRC = curl_global_init(CURL_GLOBAL_ALL);
+
+    message_log_startup();
+    smart_log_startup();
+    water_log_startup();
+    dp_log_startup();
+    audit_log_startup();
+    RegLogInitHelpers();
+
+    CreateDirectory("/root/Config");
+    CreateDirectory("/home/user/Import");
+    CreateDirectory("/home/user/Export");
+
+    display_start();
+    clear_screen(&nlr_display_layer, 0);
+    (void)keypad_start();
+    (void)wm_switch_start();
+    (void)power_good_input_start();
+
+    run_factory_test_if_asked();
+
+    (void)AccessDBInit();
+    (void)ReadActiveDataStructures();
+    InitializeLogs();
+
+    FieldStorage saleNumber{};
+    if (GetFieldValue(kFieldSaleNumber, &saleNumber, false) != 0)
+        saleNumber._sLong = 0;
+    (void)SetFieldValue(kFieldDisplayedSaleNumber, &saleNumber, true, false);
+
+    SetupQVP02IO();
+    (void)ResetPortAssignments();
+    SetupRegister();
+
+    set_unknown(IOBoardVersion);
+    FieldStorage sdxBoards{};
+    const uint8_t numSDXBoards = GetFieldValue(kFieldNumSDXBoards, &sdxBoards, false) == 0 ? sdxBoards._Byte : 0;
+    if (numSDXBoards != 0)
+        set_unknown(SDXBoardVersion);
+
+    uint8_t boardLinkResult = StartPollIOBoardsThread();
+    if (boardLinkResult == kPollThreadRunning)
+        boardLinkResult = 0;
+    if (boardLinkResult == 0)
+        read_board_versions(numSDXBoards);
+
+    PurgeLogFiles();
+    SetupWireless();
+    (void)InitializeSSIDandWiFi();
+    (void)http_start();
+
+    (void)EwInit();
+    show_boot_banner(numSDXBoards);
+
+    if (databaseResult == kDatabaseConnectionFailed)
+        install_components(boardLinkResult);
+
+    qv_ticks_delay_msec(1000);
+    ew_hide();
+}

@@ -1,0 +1,115 @@
+// Small utilities of the start-up module: the backlight by percentage, the
+// frame-buffer blank switch, the thread list on the console and the creation
+// of the folders the register needs.
+#include "register/startup_handshake.h"
+#include "register/startup_internal.h"
+
+#include "foundation/log/message_log.h"
+#include "platform/root_prefix.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kMaxBrightnessFile = "/sys/class/backlight/backlight/max_brightness";
+constexpr const char* kBrightnessFile = "/sys/class/backlight/backlight/brightness";
+constexpr const char* kBlankFile = "/sys/class/graphics/fb0/blank";
+
+// Rewrites a sysfs attribute (or the plain file standing in for it) with a
+// value; false when it cannot be opened.
+bool write_attribute(const char* logicalPath, const char* value)
+{
+    const int fd = ::open(qv_path(logicalPath).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    (void)!::write(fd, value, std::strlen(value));
+    ::close(fd);
+    return true;
+}
+
+std::string first_line(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "re");
+    if (!file)
+        return {};
+    char line[64] = {};
+    const bool ok = std::fgets(line, sizeof line, file) != nullptr;
+    std::fclose(file);
+    if (!ok)
+        return {};
+    line[std::strcspn(line, "\n")] = '\0';
+    return line;
+}
+
+} // namespace
+
+void LCDBacklight(unsigned percent)
+{
+    const int maxFd = ::open(qv_path(kMaxBrightnessFile).c_str(), O_RDONLY | O_CLOEXEC);
+    if (maxFd < 0) {
+        std::printf("Could not open %s\n", kMaxBrightnessFile);
+        return;
+    }
+    char text[5] = {};
+    const ssize_t n = ::read(maxFd, text, 4);
+    ::close(maxFd);
+    const unsigned max = n > 0 ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : 0;
+    // The attribute takes at most four characters.
+    char value[16];
+    std::snprintf(value, sizeof value, "%02u", (max * percent + 50) / 100);
+    value[4] = '\0';
+    if (!write_attribute(kBrightnessFile, value))
+        std::printf("Could not open %s\n", kBrightnessFile);
+}
+
+void WriteFrameBufferBlank(const char* value)
+{
+    if (!write_attribute(kBlankFile, value))
+        std::printf("Error: Could not open %s\n\r", kBlankFile);
+}
+
+void DisplayActiveThreads()
+{
+    // The process's own view in /proc is read as it is, never under the root.
+    const int pid = static_cast<int>(::getpid());
+    const std::string folder = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) {
+        std::printf("%sPID for current running process not available.%s\n", CONSOLE_YELLOW, CONSOLE_RESET);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::string name = first_line(folder + "/" + entry->d_name + "/comm");
+        if (name.empty())
+            name = "<unknown>";
+        const int tid = std::atoi(entry->d_name);
+        if (tid == pid)
+            std::printf("%sThreads running under PID %5d: %s%s\n", CONSOLE_YELLOW, tid, name.c_str(), CONSOLE_RESET);
+        else
+            std::printf("%s    TID %5d: %s%s\n", CONSOLE_YELLOW, tid, name.c_str(), CONSOLE_RESET);
+    }
+    ::closedir(dir);
+    std::printf("%s\n", CONSOLE_RESET);
+}
+
+void CreateDirectory(const char* path)
+{
+    const std::string machinePath = qv_path(path);
+    if (DIR* dir = ::opendir(machinePath.c_str())) {
+        ::closedir(dir);
+        return;
+    }
+    if (::mkdir(machinePath.c_str(), 0775) != 0)
+        message_log_add_error_printf(__FILE__, __LINE__, __func__, "Can't create directory '%s'. errno: %u strerror: %s",
+                                     path, errno, std::strerror(errno));
+}

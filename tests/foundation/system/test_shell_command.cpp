@@ -1,0 +1,101 @@
+// The command runner through a real shell.
+#include "foundation/system/shell_command.h"
+
+#include "foundation/os/watchdog_credit.h"
+#include "tests/support/sandbox_root.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ExecSysCommand, JudgesByTheExpectedTextAndKeepsTheFirstLine)
+{
+    qvtest::SandboxRoot root;
+    struct Case {
+        const char* cmd;
+        const char* suc;
+        size_t rspSize;
+        unsigned char rc;
+        const char* rsp;
+    };
+    const Case cases[] = {
+        {"printf 'one\\ntwo\\nDone\\n'", "Done", 64, 0, "one\n"},      // found in the third line
+        {"printf 'one\\ntwo\\n'", "Done", 64, 212, "one\n"},           // never found
+        {"false", nullptr, 64, 0, ""},                                 // no expected text: it ran
+        {"printf 'abcdefghij\\n'; echo Done", "Done", 4, 0, "abc"},     // cut to the buffer
+        {"false && echo Done", "Done", 64, 212, ""},                   // a failed step is not done
+        {"printf 'mount: /dev/sda1 mounted on /media/sda1.\\n'", "mount: /dev/sda1 mounted", 64, 0,
+         "mount: /dev/sda1 mounted on /media/sda1.\n"},
+        {"", "Done", 64, 212, ""},
+    };
+    for (const Case& c : cases) {
+        char rsp[64] = "stale";
+        EXPECT_EQ(ExecSysCommand(c.cmd, c.suc, rsp, c.rspSize), c.rc) << c.cmd;
+        EXPECT_STREQ(rsp, c.rsp) << c.cmd;
+    }
+    EXPECT_EQ(ExecSysCommand(nullptr, nullptr, nullptr, 0), 212);
+    EXPECT_EQ(ExecSysCommand("echo Done", "Done", nullptr, 0), 0);
+}
+
+TEST(ExecSysCommand, OverlongCommandIsRefusedNotCut)
+{
+    qvtest::SandboxRoot root;
+    const std::string cmd = "touch /marker # " + std::string(5000, 'x');
+    EXPECT_EQ(ExecSysCommand(cmd.c_str(), nullptr, nullptr, 0), 212);
+    EXPECT_FALSE(fs::exists(root.at("/marker")));
+}
+
+TEST(ExecSysCommand, PathsInTheCommandLandInTheRoot)
+{
+    qvtest::SandboxRoot root;
+    EXPECT_EQ(ExecSysCommand("mkdir -p /home/user/Export/a && echo Done", "Done", nullptr, 0), 0);
+    EXPECT_TRUE(fs::is_directory(root.at("/home/user/Export/a")));
+}
+
+// The command itself sees the raised credit in the watchdog file.
+TEST(ExecSysCommand, RaisesTheWatchdogCreditAroundTheCommand)
+{
+    qvtest::SandboxRoot root;
+    ASSERT_TRUE(WDTrestart(1000));
+    char rsp[32];
+    ASSERT_EQ(ExecSysCommand("od -An -tu4 /mnt/ramdisk/Watchdog", nullptr, rsp, sizeof rsp), 0);
+    EXPECT_EQ(std::stoul(rsp), 10000u);
+    EXPECT_EQ(WDTread(), 10000u); // kicks only raise
+
+    // Meanwhile the supervisor lowered it to 100 ms: afterwards the credit
+    // is back at 5000 ms.
+    ASSERT_EQ(ExecSysCommand("printf '\\144\\000\\000\\000' > /mnt/ramdisk/Watchdog", nullptr, nullptr, 0), 0);
+    EXPECT_EQ(WDTread(), 5000u);
+}
+
+// A process that is not root runs its commands through sudo. A stand-in
+// sudo on PATH shows the command line it was given.
+TEST(ExecSysCommand, NonRootCommandsGoThroughSudo)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to take another user's id";
+    qvtest::SandboxRoot root;
+    const std::string bin = root.path() + "-bin";
+    fs::create_directories(bin);
+    qvtest::write_file(bin + "/sudo", "#!/bin/sh\necho \"sudo:$*\"\n");
+    chmod(bin.c_str(), 0755);
+    chmod((bin + "/sudo").c_str(), 0755);
+    setenv("PATH", (bin + ":" + std::getenv("PATH")).c_str(), 1);
+    EXPECT_EXIT(
+        {
+            if (seteuid(65534) != 0)
+                std::_Exit(3);
+            std::_Exit(ExecSysCommand("echo hi", "sudo:-s echo hi", nullptr, 0));
+        },
+        ::testing::ExitedWithCode(0), "");
+    fs::remove_all(bin);
+}
+
+} // namespace

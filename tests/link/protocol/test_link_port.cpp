@@ -1,0 +1,311 @@
+// A master port and a slave port of the link layer on a wire of two
+// pseudo-terminals: the bytes on the wire, retries, sequence and resync bits,
+// interim "queued" answers with checks, aborts and late answers.
+#include "link/protocol/link_port.h"
+#include "tests/support/sandbox_root.h"
+#include "tests/link/protocol/link_test_support.h"
+
+#include <atomic>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+using qvtest::Bytes;
+
+constexpr uint8_t kMasterNode = 251;
+constexpr uint8_t kSlaveNode = 1;
+std::atomic<int> served{0};
+
+// The slave's requests: 0x00 product information, 0x10 echo, 0x11 a slow
+// one (250 ms), 0x12 the number of requests served so far (every answer
+// differs from the one before), 0x7D check, 0x7E abort (turned into status
+// bits on reception).
+void processor(uint16_t, uint8_t reqType, uint8_t, uint8_t, uint8_t, uint8_t rxMsgSize, const uint8_t* rxMsg,
+               uint8_t* txStatus, uint8_t* txMsgSize, uint8_t* txMsg)
+{
+    if (reqType == 2) {
+        if (rxMsgSize == 1 && rxMsg[0] == 0x7D)
+            *txStatus = 0x04;
+        if (rxMsgSize == 1 && rxMsg[0] == 0x7E)
+            *txStatus = 0x08;
+        return;
+    }
+    ++served;
+    *txStatus = 0;
+    if (rxMsgSize > 0 && rxMsg[0] == 0x00) {
+        const uint8_t info[] = {0, 2, 'S', 'L', 'A', 'V', 'E', 0};
+        std::memcpy(txMsg, info, sizeof info);
+        *txMsgSize = sizeof info;
+        return;
+    }
+    if (rxMsgSize > 0 && rxMsg[0] == 0x11)
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    if (rxMsgSize > 0 && rxMsg[0] == 0x12) {
+        txMsg[0] = 0;
+        txMsg[1] = static_cast<uint8_t>(served.load());
+        *txMsgSize = 2;
+        return;
+    }
+    txMsg[0] = 0;
+    std::memcpy(txMsg + 1, rxMsg, rxMsgSize);
+    *txMsgSize = static_cast<uint8_t>(rxMsgSize + 1);
+}
+
+class LinkPort : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QVPInstall(2, "KD7000v1.00", kSlaveNode, 1, 0, 0, 100, 0, processor, &slave), 0);
+    }
+    void TearDown() override
+    {
+        (void)QVPUninstall(master);
+        (void)QVPUninstall(slave);
+    }
+    void install_master(uint8_t retries, uint16_t timeout = 150)
+    {
+        ASSERT_EQ(QVPInstall(0, "PW502v1.00", kMasterNode, 0, 0, 0, timeout, retries, nullptr, &master), 0);
+    }
+    uint8_t send(Bytes request, Bytes* answer = nullptr)
+    {
+        uint8_t rx[255];
+        uint8_t len = 0;
+        const uint8_t rc = QVPSendRequest(master, kSlaveNode, request.data(), static_cast<uint8_t>(request.size()),
+                                          rx, &len);
+        if (answer)
+            *answer = Bytes(rx, rx + (rc == 0 ? len : 0));
+        return rc;
+    }
+    uint8_t check(Bytes* answer)
+    {
+        uint8_t rx[255];
+        uint8_t len = 0;
+        const uint8_t rc = QVPCheckRequest(master, kSlaveNode, rx, &len);
+        *answer = Bytes(rx, rx + (rc == 0 ? len : 0));
+        return rc;
+    }
+    // Status bytes of the frames sent towards the slave.
+    std::vector<uint8_t> request_statuses()
+    {
+        std::vector<uint8_t> out;
+        for (const auto& f : wire.frames_to_b())
+            out.push_back(f[4]);
+        return out;
+    }
+
+    qvtest::SandboxRoot root;
+    qvtest::Wire wire{root.path()};
+    uint16_t master = 0xFFFF;
+    uint16_t slave = 0xFFFF;
+};
+
+TEST_F(LinkPort, FirstRequestIsTheWorkedFrameAndSequenceBitsAlternate)
+{
+    install_master(0);
+    uint8_t pid = 0;
+    char name[16];
+    ASSERT_EQ(QVPGetProductInformation(master, kSlaveNode, &pid, name), 0);
+    EXPECT_EQ(pid, 2);
+    EXPECT_STREQ(name, "SLAVE");
+    const auto sent = wire.frames_to_b();
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_EQ(sent[0], (Bytes{0x7E, 0x7E, 0x01, 0xFB, 0x02, 0x01, 0x00, 0x48, 0xEB}));
+
+    Bytes answer;
+    for (uint8_t i = 0; i < 3; ++i) {
+        ASSERT_EQ(send({0x10, i}, &answer), 0);
+        EXPECT_EQ(answer, (Bytes{0, 0x10, i}));
+    }
+    EXPECT_EQ(request_statuses(), (std::vector<uint8_t>{0x02, 0x01, 0x00, 0x01}));
+    std::vector<uint8_t> answerStatuses;
+    for (const auto& f : wire.frames_to_a())
+        answerStatuses.push_back(f[4]);
+    EXPECT_EQ(answerStatuses, (std::vector<uint8_t>{0x82, 0x81, 0x80, 0x81})) << "answers copy the request's bits";
+}
+
+TEST_F(LinkPort, RetriesThenResyncAfterNoAnswer)
+{
+    install_master(2);
+    wire.drop_to_b(2);
+    Bytes answer;
+    ASSERT_EQ(send({0x10, 7}, &answer), 0);
+    EXPECT_EQ(answer, (Bytes{0, 0x10, 7}));
+    EXPECT_EQ(request_statuses(), (std::vector<uint8_t>{0x02, 0x01, 0x00})) << "three transmissions";
+
+    wire.drop_to_b(3);
+    EXPECT_EQ(send({0x10, 8}), QVP_RC_NO_ANSWER) << "retries 2: at most three transmissions";
+    EXPECT_EQ(request_statuses().size(), 6U);
+    ASSERT_EQ(send({0x10, 9}, &answer), 0);
+    EXPECT_EQ(request_statuses().back(), 0x02) << "after no answer the next request resynchronises";
+    EXPECT_EQ(answer, (Bytes{0, 0x10, 9}));
+}
+
+TEST_F(LinkPort, SlowRequestIsQueuedAndFetchedByCheck)
+{
+    install_master(0, 400);
+    Bytes answer;
+    ASSERT_EQ(send({0x11, 1}, &answer), 0);
+    EXPECT_EQ(answer, Bytes{0x26}) << "the interim answer after 60 ms";
+    int checks = 0;
+    uint8_t rc = 0;
+    do {
+        rc = check(&answer);
+        ++checks;
+    } while (rc == 0 && answer == Bytes{0x26} && checks < 20);
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(answer, (Bytes{0, 0x11, 1})) << "the final answer comes with a check";
+    EXPECT_EQ(check(&answer), QVP_RC_NOT_QUEUED) << "nothing is queued any more";
+
+    ASSERT_EQ(send({0x11, 2}, &answer), 0);
+    EXPECT_EQ(answer, Bytes{0x26});
+    EXPECT_EQ(send({0x7E}), QVP_RC_ABORTED);
+    // The slave may still be busy with the aborted request for a while and
+    // answers "queued" meanwhile; then it serves the next one in full.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    do {
+        ASSERT_EQ(send({0x10, 3}, &answer), 0);
+    } while (answer == Bytes{0x26} && std::chrono::steady_clock::now() < deadline);
+    EXPECT_EQ(answer, (Bytes{0, 0x10, 3})) << "the port serves on after an abort";
+}
+
+// The status and data of a frame as the relay saw it on the wire.
+struct Unstuffed {
+    uint8_t status;
+    Bytes data;
+};
+
+Unstuffed unstuff(const Bytes& frame)
+{
+    Bytes plain;
+    for (size_t i = 2; i < frame.size(); ++i) {
+        if (frame[i] == 0x1B && i + 1 < frame.size())
+            ++i;
+        plain.push_back(frame[i]);
+    }
+    if (plain.size() < 6 || plain.size() != 6U + plain[3])
+        return {0, {}};
+    return {plain[2], Bytes(plain.begin() + 4, plain.begin() + 4 + plain[3])};
+}
+
+// The answer to a transmission that timed out is held on the wire until the
+// next transmission is out, and then reaches the master while it waits for
+// that one's answer: the master must tell the two apart by the sequence and
+// resync bits. A resync that got no answer is followed by a resync with the
+// other sequence bit, so that its late answer cannot match.
+TEST_F(LinkPort, LateAnswerIsNeverTakenForTheNextRequest)
+{
+    struct Case {
+        const char* what;
+        uint8_t retries;
+        int lost;  // requests dropped on their way before the one whose answer is held
+        std::vector<uint8_t> statuses;  // of every request frame, in order
+    };
+    const Case cases[] = {
+        {"the next request after no answer", 0, 0, {0x02, 0x03}},
+        {"the retry of the same request", 1, 0, {0x02, 0x01}},
+        {"a second resync without answer", 0, 1, {0x02, 0x03, 0x02}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        (void)QVPUninstall(master);
+        // The held answers never come in time, so the time-out costs no
+        // speed and is long enough for the slave to answer on a busy machine.
+        install_master(c.retries, 400);
+        const size_t toB = wire.frames_to_b().size();
+        const size_t passedBefore = wire.passed().size();
+        for (int i = 0; i < c.lost; ++i) {
+            wire.drop_to_b(1);
+            ASSERT_EQ(send({0x12}), QVP_RC_NO_ANSWER);
+        }
+        wire.hold_next_to_a(50);
+        if (c.retries == 0) {
+            ASSERT_EQ(send({0x12}), QVP_RC_NO_ANSWER);
+            // The next request goes out only once the answer is held, so it
+            // is the one the held answer reaches.
+            ASSERT_TRUE(qvtest::wait_until([&] { return wire.held_to_a() == 1; }));
+        }
+        Bytes answer;
+        ASSERT_EQ(send({0x12}, &answer), 0);
+
+        std::vector<uint8_t> statuses;
+        const auto sent = wire.frames_to_b();
+        for (size_t i = toB; i < sent.size(); ++i)
+            statuses.push_back(unstuff(sent[i]).status);
+        EXPECT_EQ(statuses, c.statuses);
+
+        // On the wire: the held answer, then the last request, then its
+        // answer; the held one was passed on before the answer the master
+        // took, so it came while the master waited. Four frames are passed
+        // on in every case (a dropped request is not).
+        ASSERT_TRUE(qvtest::wait_until([&] { return wire.passed().size() >= passedBefore + 4; }));
+        const auto passed = wire.passed();
+        ASSERT_EQ(passed.size(), passedBefore + 4);
+        const auto& late = passed[passed.size() - 3];
+        const auto& request = passed[passed.size() - 2];
+        const auto& last = passed[passed.size() - 1];
+        ASSERT_EQ(late.to, 'A');
+        ASSERT_EQ(request.to, 'B');
+        ASSERT_EQ(last.to, 'A');
+        const uint8_t heldFor = c.statuses[c.statuses.size() - 2];
+        EXPECT_EQ(unstuff(late.frame).status, 0x80 | heldFor) << "the answer to the request before";
+        EXPECT_EQ(unstuff(last.frame).status, 0x80 | c.statuses.back());
+        EXPECT_NE(unstuff(late.frame).data, unstuff(last.frame).data);
+        EXPECT_EQ(answer, unstuff(last.frame).data) << "the master took the answer to its last transmission";
+        EXPECT_EQ(wire.held_to_a(), 0U);
+    }
+}
+
+TEST_F(LinkPort, InstallChecksAndHandles)
+{
+    uint16_t ix = 0;
+    struct Case {
+        const char* name;
+        uint8_t node;
+        uint32_t port;
+        uint8_t baud, txEnable;
+        uint16_t timeout;
+        uint8_t rc;
+    };
+    const Case cases[] = {
+        {"1234567890123456", 1, 0, 0, 0, 100, QVP_RC_NAME_TOO_LONG},
+        {"n", 0, 0, 0, 0, 100, QVP_RC_BAD_NODE},
+        {"n", 1, 12, 0, 0, 100, QVP_RC_BAD_PORT},
+        {"n", 1, 2, 0, 0, 100, QVP_RC_BAD_PORT},  // no device at /dev/ttyUSB2
+        {"n", 1, 0, 7, 0, 100, QVP_RC_BAD_BAUD},
+        {"n", 1, 0, 0, 7, 100, QVP_RC_BAD_TX_ENABLE},
+        {"n", 1, 0, 0, 0, 99, QVP_RC_BAD_TIMEOUT},
+        {"n", 1, 1, 0, 0, 100, QVP_RC_PORT_IN_USE},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QVPInstall(0, c.name, c.node, c.port, c.baud, c.txEnable, c.timeout, 0, nullptr, &ix), c.rc)
+            << c.name << " port " << c.port;
+    EXPECT_EQ(QVPInstall(0, nullptr, 1, 0, 0, 0, 100, 0, nullptr, &ix), QVP_RC_NULL_POINTER);
+
+    install_master(0);
+    EXPECT_EQ(master, 1) << "the smallest free index";
+    uint8_t rx[255];
+    uint8_t len = 99;
+    const uint8_t one = 0x10;
+    EXPECT_EQ(QVPSendRequest(master, 0, &one, 1, rx, &len), 0) << "a broadcast awaits nothing";
+    EXPECT_EQ(len, 99);
+    EXPECT_EQ(QVPSendRequest(master, 1, nullptr, 1, rx, &len), QVP_RC_NULL_POINTER);
+    EXPECT_EQ(QVPSendRequest(9, 1, &one, 1, rx, &len), QVP_RC_NO_HANDLE);
+    EXPECT_EQ(QVPCheckRequest(master, 0, rx, &len), QVP_RC_BAD_NODE);
+    EXPECT_EQ(QVPChangeNodeAddress(master, 0), QVP_RC_BAD_NODE);
+    const uint8_t list[] = {7};
+    EXPECT_EQ(QVPSetPassThroughCallback(master, 1, nullptr, nullptr), QVP_RC_BAD_NODE);
+    EXPECT_EQ(QVPSetPassThroughCallback(master, 1, list, nullptr), QVP_RC_NULL_POINTER);
+    EXPECT_EQ(QVPSetParameter(1, &len), QVP_RC_NOT_SERVED);
+    char version[4];
+    QVPGetVersion(version, sizeof version);
+    EXPECT_STREQ(version, "v1.");
+
+    EXPECT_EQ(QVPUninstall(master), 0);
+    EXPECT_EQ(QVPUninstall(master), QVP_RC_NO_HANDLE);
+    install_master(0);
+    EXPECT_EQ(master, 1) << "the index is reused";
+}
+
+} // namespace
