@@ -16,11 +16,12 @@
 #include "bench/bench_ratio.h"
 #include "gui/kit/demo/demo_scene.h"
 #include "gui/kit/harness/gui_harness.h"
+#include "platform/font_location.h"
 #include "platform/root_prefix.h"
 
 namespace {
 
-const char* const kSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+const std::string kSerif = font_path("DejaVuSerif.ttf");
 
 void BM_GuiFrameMemcpy(benchmark::State& state)
 {

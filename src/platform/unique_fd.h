@@ -1,5 +1,6 @@
 // A file descriptor that closes itself, so every exit path releases what it
-// opened, and a write that goes on until everything is written.
+// opened, a keeper of errno across such clean-ups, and a write that goes on
+// until everything is written.
 #pragma once
 
 #include <cerrno>
@@ -50,6 +51,22 @@ public:
 
 private:
     int fd_;
+};
+
+// Keeps errno across a clean-up (a close, an unmap) for as long as it lives,
+// so that the caller still reports the call that failed.
+class ErrnoKeeper {
+public:
+    ErrnoKeeper()
+        : saved_(errno)
+    {
+    }
+    ~ErrnoKeeper() { errno = saved_; }
+    ErrnoKeeper(const ErrnoKeeper&) = delete;
+    ErrnoKeeper& operator=(const ErrnoKeeper&) = delete;
+
+private:
+    int saved_;
 };
 
 // Writes all of data, going on after short writes and interruptions.

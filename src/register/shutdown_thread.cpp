@@ -13,16 +13,14 @@
 #include "register/stubs/link_stub.h"
 #include "foundation/log/message_log.h"
 #include "platform/root_prefix.h"
+#include "platform/sysfs_attribute.h"
 #include "foundation/drivers/usb_watch.h"
 #include "foundation/drivers/weights_measures_switch.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -36,40 +34,21 @@ constexpr const char* kRedLed = "/sys/class/leds/red/brightness";
 constexpr const char* kMaxBrightnessFile = "/sys/class/backlight/backlight/max_brightness";
 constexpr const char* kBrightnessFile = "/sys/class/backlight/backlight/brightness";
 
-// The red LED's brightness file, open for the whole shutdown.
+// The red LED's brightness attribute, open for the whole shutdown.
 class RedLed {
 public:
     RedLed()
-        : fd_(::open(qv_path(kRedLed).c_str(), O_WRONLY | O_CLOEXEC))
+        : attribute_(kRedLed)
     {
-        if (fd_ < 0)
+        if (!attribute_.is_open())
             std::printf("Error: Could not open %s\n\r", kRedLed);
     }
-    ~RedLed() { close(); }
-    RedLed(const RedLed&) = delete;
-    RedLed& operator=(const RedLed&) = delete;
 
-    // A sysfs attribute takes each write whole from offset 0; a plain file
-    // standing in for it is cut to the value, so it holds the last one.
-    void show(const char* value)
-    {
-        if (fd_ < 0)
-            return;
-        const size_t size = std::strlen(value);
-        (void)!::pwrite(fd_, value, size, 0);
-        struct stat st{};
-        if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode))
-            (void)!::ftruncate(fd_, static_cast<off_t>(size));
-    }
-    void close()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-    }
+    void show(const char* value) { (void)attribute_.rewrite(value); }
+    void close() { attribute_.close(); }
 
 private:
-    int fd_;
+    SysfsAttribute attribute_;
 };
 
 // The driver's backlight call ends the program when a backlight file is

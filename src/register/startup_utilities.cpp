@@ -6,13 +6,13 @@
 
 #include "foundation/log/message_log.h"
 #include "platform/root_prefix.h"
+#include "platform/sysfs_attribute.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,16 +23,10 @@ constexpr const char* kMaxBrightnessFile = "/sys/class/backlight/backlight/max_b
 constexpr const char* kBrightnessFile = "/sys/class/backlight/backlight/brightness";
 constexpr const char* kBlankFile = "/sys/class/graphics/fb0/blank";
 
-// Rewrites a sysfs attribute (or the plain file standing in for it) with a
-// value; false when it cannot be opened.
+// Rewrites a sysfs attribute with a value; false when it cannot be opened.
 bool write_attribute(const char* logicalPath, const char* value)
 {
-    const int fd = ::open(qv_path(logicalPath).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    (void)!::write(fd, value, std::strlen(value));
-    ::close(fd);
-    return true;
+    return sysfs_write(logicalPath, value) != SysfsResult::NotOpened;
 }
 
 std::string first_line(const std::string& path)
@@ -53,15 +47,13 @@ std::string first_line(const std::string& path)
 
 void LCDBacklight(unsigned percent)
 {
-    const int maxFd = ::open(qv_path(kMaxBrightnessFile).c_str(), O_RDONLY | O_CLOEXEC);
-    if (maxFd < 0) {
+    char text[5];
+    size_t got = 0;
+    if (sysfs_read(kMaxBrightnessFile, text, sizeof text, &got) == SysfsResult::NotOpened) {
         std::printf("Could not open %s\n", kMaxBrightnessFile);
         return;
     }
-    char text[5] = {};
-    const ssize_t n = ::read(maxFd, text, 4);
-    ::close(maxFd);
-    const unsigned max = n > 0 ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : 0;
+    const unsigned max = got > 0 ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : 0;
     // The attribute takes at most four characters.
     char value[16];
     std::snprintf(value, sizeof value, "%02u", (max * percent + 50) / 100);

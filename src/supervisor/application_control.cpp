@@ -5,6 +5,7 @@
 #include "supervisor/application_control.h"
 
 #include "platform/root_prefix.h"
+#include "platform/sysfs_attribute.h"
 #include "foundation/os/ticks.h"
 #include "supervisor/supervisor_notify.h"
 
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
@@ -60,24 +60,6 @@ void signal_applications(int signal, const ApplicationList& names)
 }
 
 } // namespace
-
-std::string shell_word(std::string_view word)
-{
-    const bool plain = !word.empty()
-        && word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-+./:,@%=")
-            == std::string_view::npos;
-    if (plain)
-        return std::string(word);
-    std::string quoted = "'";
-    for (char c : word) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    quoted += '\'';
-    return quoted;
-}
 
 std::string shell_path(std::string_view logical)
 {
@@ -203,21 +185,20 @@ bool shutdown_applications(const ApplicationList& names)
 
 void lcd_backlight_brightness(unsigned brightness_pct)
 {
-    int fd = ::open(qv_path(kMaxBrightness).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        notifyf("STATUS=Panic: Could not open %s\nERRNO=%i", kMaxBrightness, errno);
+    char text[5];
+    size_t got = 0;
+    const SysfsResult read = sysfs_read(kMaxBrightness, text, sizeof text, &got);
+    const int readError = read == SysfsResult::Done ? 0 : errno;
+    if (read == SysfsResult::NotOpened) {
+        notifyf("STATUS=Panic: Could not open %s\nERRNO=%i", kMaxBrightness, readError);
         std::exit(6);
     }
-    char text[5] = {};
-    const ssize_t got = ::read(fd, text, 4);
-    const int readError = errno;
-    ::close(fd);
 
     // A maximum that cannot be read leaves the brightness as it is, since any
     // value written would be a guess; only "off" needs no maximum.
     const bool known = got > 0 && text[0] >= '0' && text[0] <= '9';
     if (!known) {
-        notifyf("STATUS=Error: Could not read %s\nERRNO=%i", kMaxBrightness, got < 0 ? readError : 0);
+        notifyf("STATUS=Error: Could not read %s\nERRNO=%i", kMaxBrightness, readError);
         if (brightness_pct != 0)
             return;
     }
@@ -226,13 +207,10 @@ void lcd_backlight_brightness(unsigned brightness_pct)
     const unsigned percent = brightness_pct > 100 ? 100 : brightness_pct;
     const unsigned value = (maximum * percent + 50) / 100;
 
-    fd = ::open(qv_path(kBrightness).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) {
+    char out[12];
+    std::snprintf(out, sizeof out, "%02u", value);
+    if (sysfs_write(kBrightness, out) == SysfsResult::NotOpened) {
         notifyf("STATUS=Panic: Could not open %s\nERRNO=%i", kBrightness, errno);
         std::exit(7);
     }
-    char out[12];
-    std::snprintf(out, sizeof out, "%02u", value);
-    (void)!::write(fd, out, std::strlen(out));
-    ::close(fd);
 }

@@ -6,6 +6,8 @@
 // line that pgrep and pkill look for, and the name in the status texts.
 #pragma once
 
+#include "platform/shell_quote.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -58,9 +60,6 @@ bool is_root();
 // Debug hook for console forms of the status texts; prints nothing.
 void dbg_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// A word for a shell command line: unchanged when it holds only characters
-// that the shell takes literally, else in single quotes.
-std::string shell_word(std::string_view word);
-
-// A logical absolute path mapped into the root prefix, as a shell word.
+// A logical absolute path mapped into the root prefix, as a shell word
+// (shell_word of platform/shell_quote.h).
 std::string shell_path(std::string_view logical);

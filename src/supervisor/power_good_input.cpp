@@ -1,11 +1,11 @@
 #include "supervisor/power_good_input.h"
 
 #include "platform/root_prefix.h"
+#include "platform/sysfs_attribute.h"
 #include "foundation/os/ticks.h"
 #include "supervisor/supervisor_notify.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <poll.h>
@@ -29,15 +29,13 @@ constexpr unsigned kEmptyReadPauseMs = 2;
 
 bool write_setting(const char* path, const char* text, int status, int* failed)
 {
-    const int setting = ::open(qv_path(path).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (setting < 0) {
+    // The kernel refuses a second export of the same line; that is no error
+    // here, so only an attribute that cannot be opened counts.
+    if (sysfs_write(path, text) == SysfsResult::NotOpened) {
         notifyf("STATUS=Error: Could not open %s\nERRNO=%i", path, errno);
         *failed = status;
         return false;
     }
-    // The kernel refuses a second export of the same line; that is no error here.
-    (void)!::write(setting, text, std::strlen(text));
-    ::close(setting);
     return true;
 }
 

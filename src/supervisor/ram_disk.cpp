@@ -2,6 +2,7 @@
 
 #include "supervisor/application_control.h"
 #include "platform/root_prefix.h"
+#include "platform/unique_fd.h"
 #include "supervisor/supervisor_notify.h"
 
 #include <array>
@@ -16,26 +17,6 @@ namespace {
 
 constexpr const char* kRamDisk = "/mnt/ramdisk";
 constexpr const char* kFlashCopy = "/var/ramdisk-backup";
-
-class Fd {
-public:
-    explicit Fd(int fd)
-        : fd_(fd)
-    {
-    }
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
 
 // Runs one step of the RAM-disk handling. "Done" follows only a step that
 // succeeded, so the journal tells a failed step from a good one; the steps go
@@ -63,15 +44,8 @@ bool copy_contents(int from, int to)
                 continue;
             return false;
         }
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(to, buffer.data() + done, static_cast<size_t>(got - done));
-            if (put < 0) {
-                if (errno == EINTR)
-                    continue;
-                return false;
-            }
-            done += put;
-        }
+        if (!write_all(to, buffer.data(), static_cast<size_t>(got)))
+            return false;
     }
 }
 
@@ -84,12 +58,12 @@ bool save_file(const std::string& from, const std::string& toFolder, int toFolde
     const std::string target = toFolder + "/" + name;
     const std::string temporary = "." + name + ".tmp";
 
-    Fd in(::open(qv_path(source).c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.ok())
+    UniqueFd in(::open(qv_path(source).c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in)
         return report(source, "read");
     {
-        Fd out(::openat(toFolderFd, temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode & 07777));
-        if (!out.ok())
+        UniqueFd out(::openat(toFolderFd, temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode & 07777));
+        if (!out)
             return report(target, "write");
         if (!copy_contents(in.get(), out.get()) || ::fsync(out.get()) != 0) {
             (void)report(target, "write");
@@ -116,8 +90,8 @@ bool save_tree(const std::string& from, const std::string& to)
     DIR* folder = ::opendir(qv_path(from).c_str());
     if (!folder)
         return report(from, "read");
-    Fd toFd(::open(qv_path(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!toFd.ok()) {
+    UniqueFd toFd(::open(qv_path(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!toFd) {
         ::closedir(folder);
         return report(to, "open");
     }

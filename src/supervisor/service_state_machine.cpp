@@ -1,7 +1,7 @@
 #include "supervisor/service_state_machine.h"
 
 #include "supervisor/power_good_input.h"
-#include "platform/root_prefix.h"
+#include "platform/sysfs_attribute.h"
 #include "foundation/os/ticks.h"
 #include "foundation/os/watchdog_credit.h"
 #include "supervisor/ram_disk.h"
@@ -10,17 +10,13 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
 enum_state state = STATE_APPLICATION_STOPPED_CHECK_POWER_GOOD_STATE;
 bool WatchdogError = false;
-int blank_fd = -1;
 ApplicationList g_applications;
 
 constexpr const char* kBlank = "/sys/class/graphics/fb0/blank";
@@ -86,16 +82,9 @@ bool take_edge(PowerGoodWake wake)
 
 void set_display_signals(bool on)
 {
-    blank_fd = ::open(qv_path(kBlank).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (blank_fd < 0) {
-        // Switching on goes ahead without a display; switching off is worth a word.
-        if (!on)
-            notifyf("STATUS=Error: Could not open %s\nERRNO=%i", kBlank, errno);
-        return;
-    }
-    (void)!::write(blank_fd, on ? "0" : "1", 1);
-    ::close(blank_fd);
-    blank_fd = -1;
+    // Switching on goes ahead without a display; switching off is worth a word.
+    if (sysfs_write(kBlank, on ? "0" : "1") == SysfsResult::NotOpened && !on)
+        notifyf("STATUS=Error: Could not open %s\nERRNO=%i", kBlank, errno);
 }
 
 // A missing credit file reads as 5000 and is left missing by the update, so

@@ -24,7 +24,7 @@
 #include "fields/access/neighbour_services.h"
 #include "fields/records/persistent_records.h"
 #include "fields/access/pseudo_fields.h"
-#include "link/protocol/request_conversions.h"
+#include "foundation/util/volume_and_date_texts.h"
 #include "foundation/util/string_helpers.h"
 #include "foundation/util/text_validators.h"
 

@@ -1,28 +1,18 @@
 // Frame buffer and backlight.
 //
-// The frame buffer is opened and mapped once for the life of the process;
-// later starts only reset the palettes, clear the memories and set the
-// backlight again. A frame-buffer node that is a regular file (the stand-in
-// on a PC) is mapped as 800 x 480 pixels of 32 bits without any ioctl.
-//
-// The backlight files are sysfs attributes: each write opens the file and
-// rewrites it from offset 0, so a plain file standing in for the attribute
-// holds exactly the last value written.
+// The frame buffer is opened and mapped once for the life of the process
+// (platform/frame_buffer_mapping.h); later starts only reset the palettes,
+// clear the memories and set the backlight again. The backlight files are
+// sysfs attributes (platform/sysfs_attribute.h).
 #include "foundation/drivers/frame_buffer_backlight.h"
 
 #include "foundation/log/message_log.h"
-#include "platform/root_prefix.h"
+#include "platform/frame_buffer_mapping.h"
+#include "platform/sysfs_attribute.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <linux/fb.h>
-#include <linux/kd.h>
-#include <sys/ioctl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 const display_parameters_type display_parameter_table[1] = {
@@ -39,8 +29,7 @@ namespace {
 
 constexpr unsigned kWidth = 800;
 constexpr unsigned kHeight = 480;
-constexpr unsigned kBitsPerPixel = 32;
-constexpr size_t kFileBackedSize = size_t(kWidth) * kHeight * (kBitsPerPixel / 8);
+constexpr size_t kScreenBytes = size_t(kWidth) * kHeight * sizeof(uint32_t);
 
 constexpr const char* kFrameBufferDevice = "/dev/fb0";
 constexpr const char* kConsoleDevice = "/dev/tty0";
@@ -52,7 +41,6 @@ constexpr uint32_t kDefaultPalette[16] = {
     0x000000, 0x202020, 0x404040, 0x606060, 0x808080, 0xA0A0A0, 0x000000, 0xFFFFFF,
 };
 
-int frameBufferFd = -1;
 uint32_t* frameBuffer = nullptr;
 unsigned last_backlight_brightness = 0;
 
@@ -69,55 +57,42 @@ unsigned last_backlight_brightness = 0;
     _exit(1);
 }
 
-// Maps the device, or a regular file standing in for it, once.
+const char* failure_text(FrameBufferMapping::Failure failure)
+{
+    switch (failure) {
+    case FrameBufferMapping::Failure::FixedInfo:
+        return "Panic: Could not get Fixed Screen Information.";
+    case FrameBufferMapping::Failure::VariableInfo:
+        return "Panic: Could not get Variable Screen Information.";
+    case FrameBufferMapping::Failure::SetDepth:
+        return "Panic: Could not set Variable Screen Information for 32 Bits per Pixel.";
+    case FrameBufferMapping::Failure::DepthNotSet:
+        return "Panic: Frame Buffer change into 32 Bits Per Pixel mode did not set.";
+    default:
+        return "Panic: Could not Map Frame Buffer Device to Memory.";
+    }
+}
+
+// Maps the device, or a regular file standing in for it, once. The mapping
+// is never given up, not even by the static destructors at exit: a thread
+// may draw into it until the process is gone.
 void prepare_frame_buffer()
 {
-    frameBufferFd = ::open(qv_path(kFrameBufferDevice).c_str(), O_RDWR | O_CLOEXEC);
-    if (frameBufferFd < 0)
+    static FrameBufferMapping& mapping = *new FrameBufferMapping;
+    const FrameBufferMapping::Failure failure = mapping.map(kFrameBufferDevice, {.setDepth = true});
+    if (failure == FrameBufferMapping::Failure::Open)
         panic("Panic: Could not open ", kFrameBufferDevice);
-
-    size_t mapSize = kFileBackedSize;
-    struct stat st{};
-    if (::fstat(frameBufferFd, &st) == 0 && S_ISREG(st.st_mode)) {
-        // A stand-in file too short for the screen would fault on the first
-        // access beyond its end.
-        if (static_cast<size_t>(st.st_size) < kFileBackedSize && ::ftruncate(frameBufferFd, kFileBackedSize) != 0)
-            panic("Panic: Could not Map Frame Buffer Device to Memory.");
-    } else {
-        fb_fix_screeninfo fix{};
-        fb_var_screeninfo var{};
-        if (::ioctl(frameBufferFd, FBIOGET_FSCREENINFO, &fix) != 0)
-            panic("Panic: Could not get Fixed Screen Information.");
-        if (::ioctl(frameBufferFd, FBIOGET_VSCREENINFO, &var) != 0)
-            panic("Panic: Could not get Variable Screen Information.");
-        if (var.bits_per_pixel != kBitsPerPixel) {
-            var.bits_per_pixel = kBitsPerPixel;
-            if (::ioctl(frameBufferFd, FBIOPUT_VSCREENINFO, &var) != 0)
-                panic("Panic: Could not set Variable Screen Information for 32 Bits per Pixel.");
-            if (::ioctl(frameBufferFd, FBIOGET_VSCREENINFO, &var) != 0 || var.bits_per_pixel != kBitsPerPixel)
-                panic("Panic: Frame Buffer change into 32 Bits Per Pixel mode did not set.");
-            message_log_add_debug_printf(__FILE__, __LINE__, __func__,
-                                         "Frame Buffer change into 32 Bits Per Pixel mode successful.");
-        }
-        mapSize = size_t(var.xres_virtual) * var.yres_virtual * var.bits_per_pixel / 8;
-        // Every drawing routine addresses a whole 800 x 480 screen.
-        if (mapSize < kFileBackedSize)
-            panic("Panic: Could not Map Frame Buffer Device to Memory.");
-    }
-    void* mapped = ::mmap(nullptr, mapSize, PROT_READ | PROT_WRITE, MAP_SHARED, frameBufferFd, 0);
-    if (mapped == MAP_FAILED)
+    if (failure != FrameBufferMapping::Failure::None)
+        panic(failure_text(failure));
+    if (mapping.depth_changed())
+        message_log_add_debug_printf(__FILE__, __LINE__, __func__,
+                                     "Frame Buffer change into 32 Bits Per Pixel mode successful.");
+    // Every drawing routine addresses a whole 800 x 480 screen.
+    if (mapping.bytes() < kScreenBytes)
         panic("Panic: Could not Map Frame Buffer Device to Memory.");
-    frameBuffer = static_cast<uint32_t*>(mapped);
+    frameBuffer = mapping.pixels();
 
-    // The kernel console must stop drawing over our pixels. A console that is
-    // not a terminal (the stand-in on a PC) has no text mode to leave.
-    const int tty = ::open(qv_path(kConsoleDevice).c_str(), O_RDWR | O_CLOEXEC);
-    if (tty >= 0) {
-        struct stat ttySt{};
-        if (::fstat(tty, &ttySt) == 0 && S_ISCHR(ttySt.st_mode))
-            (void)::ioctl(tty, KDSETMODE, KD_GRAPHICS);
-        ::close(tty);
-    }
+    text_console_to_graphics_mode(kConsoleDevice);
 }
 
 unsigned clamp_x(unsigned x)
@@ -175,7 +150,7 @@ void data_line_pattern(display_memory_struct* memory, unsigned fullEntry, unsign
 
 display_memory_struct* lcd_controller_start(unsigned /*restart*/)
 {
-    if (frameBufferFd < 0) {
+    if (frameBuffer == nullptr) {
         display_parameters = display_parameter_table[0];
         prepare_frame_buffer();
     }
@@ -244,23 +219,18 @@ void lcd_move_box_up(display_memory_struct* memory, unsigned start_x, unsigned s
 
 void lcd_backlight_brightness(unsigned brightness_pct)
 {
-    const int maxFd = ::open(qv_path(kMaxBrightnessFile).c_str(), O_RDONLY | O_CLOEXEC);
-    if (maxFd < 0)
+    char text[5];
+    size_t got = 0;
+    if (sysfs_read(kMaxBrightnessFile, text, sizeof text, &got) == SysfsResult::NotOpened)
         panic("Panic: Could not open ", kMaxBrightnessFile);
-    char text[5] = {};
-    const ssize_t n = ::read(maxFd, text, 4);
-    ::close(maxFd);
-    const unsigned max = n > 0 ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : 0;
+    const unsigned max = got > 0 ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : 0;
     const unsigned value = (max * brightness_pct + 50) / 100;
     message_log_add_system_printf("%s(), Set LCD Brightness %u%% (%u/%u).", __func__, brightness_pct, value, max);
 
-    const int fd = ::open(qv_path(kBrightnessFile).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0)
-        panic("Panic: Could not open ", kBrightnessFile);
     char out[5];
     const int len = std::snprintf(out, sizeof out, "%02u", value);
-    (void)!::write(fd, out, static_cast<size_t>(std::min(len, 4)));
-    ::close(fd);
+    if (sysfs_write(kBrightnessFile, {out, static_cast<size_t>(std::min(len, 4))}) == SysfsResult::NotOpened)
+        panic("Panic: Could not open ", kBrightnessFile);
     last_backlight_brightness = brightness_pct;
 }
 

@@ -1,10 +1,9 @@
 #include "foundation/drivers/sysfs_file.h"
 
 #include "foundation/log/message_log.h"
-#include "platform/root_prefix.h"
+#include "platform/sysfs_attribute.h"
 
 #include <cstdio>
-#include <fcntl.h>
 #include <unistd.h>
 
 void sysfs_panic_open(const char* file, unsigned line, const char* function, const char* logicalPath)
@@ -17,9 +16,6 @@ void sysfs_panic_open(const char* file, unsigned line, const char* function, con
 void sysfs_write_or_panic(const char* file, unsigned line, const char* function, const char* logicalPath,
                           std::string_view text)
 {
-    const int fd = ::open(qv_path(logicalPath).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0)
+    if (sysfs_write(logicalPath, text) == SysfsResult::NotOpened)
         sysfs_panic_open(file, line, function, logicalPath);
-    (void)!::write(fd, text.data(), text.size());
-    ::close(fd);
 }

@@ -1,11 +1,9 @@
-// Whole-file writes of sysfs attributes (GPIO lines, LEDs), shared by the
-// small drivers that own those lines.
+// The drivers' policy for the sysfs attributes of their lines (GPIO lines,
+// LEDs), written through platform/sysfs_attribute.h.
 //
-// A sysfs attribute is rewritten from offset 0 on every write, so the same
-// code drives a real attribute on the board and a plain file in a sandbox
-// tree. A file that cannot be opened means the device is unusable: the
-// register cannot run safely without its switch lines or key backlight, so
-// the process ends with status 1 and the supervisor's watchdog restarts it.
+// A file that cannot be opened means the device is unusable: the register
+// cannot run safely without its switch lines or key backlight, so the process
+// ends with status 1 and the supervisor's watchdog restarts it.
 #pragma once
 
 #include <string_view>

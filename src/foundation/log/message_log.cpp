@@ -9,7 +9,7 @@
 
 #include "foundation/log/rotating_log.h"
 #include "foundation/log/log_text.h"
-#include "link/protocol/request_conversions.h"
+#include "foundation/util/volume_and_date_texts.h"
 
 #include <atomic>
 #include <cstdarg>

@@ -5,7 +5,7 @@
 #include "foundation/log/rotating_log.h"
 #include "foundation/log/message_log.h"
 #include "platform/root_prefix.h"
-#include "link/protocol/request_conversions.h"
+#include "foundation/util/volume_and_date_texts.h"
 
 #include <cerrno>
 #include <chrono>

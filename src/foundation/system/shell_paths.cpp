@@ -1,6 +1,7 @@
 #include "foundation/system/shell_paths.h"
 
 #include "platform/root_prefix.h"
+#include "platform/shell_quote.h"
 
 #include <array>
 
@@ -38,27 +39,15 @@ bool is_plain(std::string_view path)
 
 std::string quoted_root(const std::string& root, Quote state)
 {
-    std::string out;
     switch (state) {
     case Quote::None:
-        out += '\'';
-        for (char c : root)
-            out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        out += '\'';
-        break;
+        return shell_single_quoted(root);
     case Quote::Single:
-        for (char c : root)
-            out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        break;
+        return shell_inside_single_quotes(root);
     case Quote::Double:
-        for (char c : root) {
-            if (c == '"' || c == '\\' || c == '$' || c == '`')
-                out += '\\';
-            out += c;
-        }
-        break;
+        return shell_inside_double_quotes(root);
     }
-    return out;
+    return root;
 }
 
 // The end of the word that begins at pos, in the given quoting state.

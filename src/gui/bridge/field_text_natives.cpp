@@ -19,7 +19,7 @@
 #include "fields/access/field_utilities.h"
 #include "fields/access/neighbour_services.h"
 #include "fields/records/persistent_records.h"
-#include "link/protocol/request_conversions.h"
+#include "foundation/util/volume_and_date_texts.h"
 #include "foundation/util/string_helpers.h"
 #include "foundation/util/text_validators.h"
 

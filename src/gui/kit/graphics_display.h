@@ -3,20 +3,19 @@
 // The root draws into a back buffer (a canvas of the display's size); Present
 // then shows the areas that were drawn:
 // - MemoryDisplay: the back buffer is all there is (tests, the harness).
-// - FrameBufferDisplay on a regular file (what a sandbox root has at
-//   /dev/fb0): the file is mapped as 800x480 pixels of 32 bits, no ioctls,
-//   and the drawn areas are copied into it. Byte order B, G, R, A per pixel
-//   (see graphics_canvas.h); `convert -size 800x480 -depth 8 bgra:FILE`.
-// - FrameBufferDisplay on a frame-buffer device: 32 bits per pixel are
-//   required; the virtual height is set to twice the display height and each
-//   update is drawn into the hidden page, which is then panned into view.
-//   When the driver refuses the second page the display is single-buffered.
+// - FrameBufferDisplay: the frame buffer as platform/frame_buffer_mapping.h
+//   maps it, with page flipping asked for and 32 bits per pixel required.
+//   With one page the drawn areas are copied into it; with two each update
+//   is drawn whole into the hidden page, which is then panned into view.
+//   Byte order B, G, R, A per pixel (see graphics_canvas.h); a frame-buffer
+//   file reads with `convert -size 800x480 -depth 8 bgra:FILE`.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "gui/kit/graphics_canvas.h"
+#include "platform/frame_buffer_mapping.h"
 
 namespace Graphics {
 
@@ -41,7 +40,6 @@ private:
 
 class FrameBufferDisplay : public Display {
 public:
-    ~FrameBufferDisplay() override;
     // Opens the frame buffer at a logical path (through qv_path). On failure
     // returns null and puts the reason into *error.
     static std::unique_ptr<FrameBufferDisplay> Open(const std::string& logicalPath, std::string* error);
@@ -50,17 +48,12 @@ public:
 
     Canvas& BackBuffer() override { return back_; }
     void Present(XRect drawn) override;
-    bool IsDoubleBuffered() const { return pages_ == 2; }
+    bool IsDoubleBuffered() const { return mapping_.pages() == 2; }
 
 private:
     FrameBufferDisplay() = default;
-    int fd_ = -1;
-    void* map_ = nullptr;
-    size_t mapSize_ = 0;
-    bool device_ = false;
-    int32_t pages_ = 1;
+    FrameBufferMapping mapping_;
     int32_t visiblePage_ = 0;
-    int32_t width_ = 0, height_ = 0, stride_ = 0; // stride in pixels
     Canvas back_;
 };
 

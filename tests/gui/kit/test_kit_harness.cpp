@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "gui/kit/harness/gui_harness.h"
+#include "platform/font_location.h"
 #include "tests/support/sandbox_root.h"
 
 namespace {
@@ -15,7 +16,7 @@ class KeyScreen : public Core::Group {
 public:
     // The font is declared first: members go in reverse order, and a view
     // must not outlive the resource it shows.
-    Resources::Font Font{"Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 20};
+    Resources::Font Font{"Sans", font_path("DejaVuSans.ttf"), 20};
     Views::Rectangle Back;
     Views::Text Last;
     Core::KeyPressHandler Keys{this};

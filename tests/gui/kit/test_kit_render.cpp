@@ -14,6 +14,7 @@
 #include "gui/kit/demo/demo_scene.h"
 #include "gui/kit/graphics_rows.h"
 #include "gui/kit/harness/gui_harness.h"
+#include "platform/font_location.h"
 
 // Every allocation of the test program is counted: all the replaceable forms
 // of new and delete, so that none of them pairs with another allocator's.
@@ -312,7 +313,7 @@ std::vector<RenderCase> renderCases()
          }},
         {"glyphs of a font, one cut by the clip",
          [](Graphics::Canvas& c, Model& m) {
-             Resources::Font font("Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 17);
+             Resources::Font font("Sans", font_path("DejaVuSans.ttf"), 17);
              const XRect clip{0, 0, 61, kH};
              int32_t pen = 3;
              for (char16_t ch : std::u16string(u"Wg|,m\u00E9")) {

@@ -5,10 +5,11 @@
 #include <cstdio>
 
 #include "gui/kit/harness/gui_harness.h"
+#include "platform/font_location.h"
 
 namespace {
 
-const char* const kMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+const std::string kMono = font_path("DejaVuSansMono.ttf");
 
 class TextTest : public ::testing::Test {
 protected:

@@ -1,6 +1,8 @@
 // The demo scene.
 #include "gui/kit/demo/demo_scene.h"
 
+#include "platform/font_location.h"
+
 #include <QrCode.hpp>
 
 namespace Demo {
@@ -9,16 +11,14 @@ const char* const kQrText = "KD7000 kit demo: sale 000123";
 
 namespace {
 
-const std::string kFonts = "/usr/share/fonts/truetype/dejavu/";
-
 // The scene's resources, each defined once.
 struct Resources_ {
-    Resources::Font Title{"DemoTitle", kFonts + "DejaVuSans-Bold.ttf", 28};
-    Resources::Font Body{"DemoBody", kFonts + "DejaVuSerif.ttf", 15};
-    Resources::Font Mono{"DemoMono", kFonts + "DejaVuSansMono.ttf", 14};
-    Resources::Font Small{"DemoSmall", kFonts + "DejaVuSans.ttf", 14};
-    Resources::Font Bold{"DemoBold", kFonts + "DejaVuSans-Bold.ttf", 14};
-    Resources::Font Row{"DemoRow", kFonts + "DejaVuSans.ttf", 16};
+    Resources::Font Title{"DemoTitle", font_path("DejaVuSans-Bold.ttf"), 28};
+    Resources::Font Body{"DemoBody", font_path("DejaVuSerif.ttf"), 15};
+    Resources::Font Mono{"DemoMono", font_path("DejaVuSansMono.ttf"), 14};
+    Resources::Font Small{"DemoSmall", font_path("DejaVuSans.ttf"), 14};
+    Resources::Font Bold{"DemoBold", font_path("DejaVuSans-Bold.ttf"), 14};
+    Resources::Font Row{"DemoRow", font_path("DejaVuSans.ttf"), 16};
     Resources::Bitmap Tile{"DemoTile", 16, 16};
     Resources::Bitmap Drop{"DemoDrop", 32, 32};
     Resources::Bitmap Qr{"DemoQr", 1, 1};

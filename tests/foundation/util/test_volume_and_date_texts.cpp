@@ -1,8 +1,9 @@
-// QVP02 text and volume conversions, one table of cases per conversion.
-// Texts are handed over in buffers of their exact size and output buffers
-// are exact-size heap blocks, so the sanitizer build catches any access
-// outside them.
-#include "link/protocol/request_conversions.h"
+// Volume, date and time texts, one table of cases per conversion. Texts are
+// handed over in buffers of their exact size and output buffers are
+// exact-size heap blocks, so the sanitizer build catches any access outside
+// them.
+#include "foundation/util/volume_and_date_texts.h"
+#include "tests/foundation/util/exact_text.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,7 @@ namespace {
 
 constexpr QVRvolume kUntouched = 12345678;
 
-std::unique_ptr<char[]> Exact(const char* text)
-{
-    const std::size_t size = std::strlen(text) + 1;
-    auto copy = std::make_unique<char[]>(size);
-    std::memcpy(copy.get(), text, size);
-    return copy;
-}
-
-TEST(link_Qvp02IsDate, Table)
+TEST(util_Qvp02IsDate, Table)
 {
     const struct {
         int format;
@@ -68,7 +61,7 @@ TEST(link_Qvp02IsDate, Table)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("format " + std::to_string(c.format) + " text \"" + c.text + "\"");
-        const auto text = Exact(c.text);
+        const ExactText text(c.text);
         QVRDate date{1, 2, 3};
         ASSERT_EQ(QVP02IsDate(c.format, text.get(), &date), c.valid);
         EXPECT_EQ(QVP02IsDate(c.format, text.get()), c.valid);
@@ -87,7 +80,7 @@ TEST(link_Qvp02IsDate, Table)
 // Every day number 0-32 of every month in every format, against the C
 // library's calendar: years 2000-2099 for the two-digit formats, 2000-2399
 // (a whole cycle of leap years) for the four-digit ones.
-TEST(link_Qvp02IsDate, EveryDayAgreesWithTheCalendar)
+TEST(util_Qvp02IsDate, EveryDayAgreesWithTheCalendar)
 {
     int checked = 0;
     int wrong = 0;
@@ -131,7 +124,7 @@ TEST(link_Qvp02IsDate, EveryDayAgreesWithTheCalendar)
     EXPECT_EQ(wrong, 0) << "first: " << first;
 }
 
-TEST(link_Qvp02IsTime, Table)
+TEST(util_Qvp02IsTime, Table)
 {
     const struct {
         int format;
@@ -145,7 +138,7 @@ TEST(link_Qvp02IsTime, Table)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("format " + std::to_string(c.format) + " text \"" + c.text + "\"");
-        const auto text = Exact(c.text);
+        const ExactText text(c.text);
         QVRTime time{99, 99, 99};
         ASSERT_EQ(QVP02IsTime(c.format, text.get(), &time), c.valid);
         EXPECT_EQ(QVP02IsTime(c.format, text.get()), c.valid);
@@ -161,7 +154,7 @@ TEST(link_Qvp02IsTime, Table)
     EXPECT_EQ(QVP02IsTime(1, nullptr), 0);
 }
 
-TEST(link_Qvp02IsPrecisionFloat, Table)
+TEST(util_Qvp02IsPrecisionFloat, Table)
 {
     const std::string huge = "1" + std::string(400, '0');
     const std::string tiny = "0." + std::string(400, '0') + "1";
@@ -199,7 +192,7 @@ TEST(link_Qvp02IsPrecisionFloat, Table)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("\"" + c.text.substr(0, 40) + "\" precision " + std::to_string(c.precision));
-        const auto text = Exact(c.text.c_str());
+        const ExactText text(c.text.c_str());
         double value = -7.0;
         ASSERT_EQ(QVP02IsPrecisionFloat(text.get(), c.precision, &value), c.valid);
         EXPECT_EQ(QVP02IsPrecisionFloat(text.get(), c.precision), c.valid);
@@ -211,7 +204,7 @@ TEST(link_Qvp02IsPrecisionFloat, Table)
     EXPECT_EQ(QVP02IsPrecisionFloat(nullptr, 3), 0);
 }
 
-TEST(link_Qvp02IsVolume, Table)
+TEST(util_Qvp02IsVolume, Table)
 {
     const struct {
         const char* text;
@@ -256,7 +249,7 @@ TEST(link_Qvp02IsVolume, Table)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.text + "\" decimals " + std::to_string(c.decimals));
-        const auto text = Exact(c.text);
+        const ExactText text(c.text);
         QVRvolume volume = kUntouched;
         ASSERT_EQ(QVP02IsVolume(text.get(), c.decimals, &volume), c.valid);
         EXPECT_EQ(volume, c.stored);
@@ -290,7 +283,7 @@ const AsciiCase kAsciiCases[] = {
     {-1, 5, ""},
 };
 
-TEST(link_Qvp02VolumeToASCIIZ, Table)
+TEST(util_Qvp02VolumeToASCIIZ, Table)
 {
     for (const AsciiCase& c : kAsciiCases) {
         SCOPED_TRACE("decimals " + std::to_string(c.decimals) + " volume " + std::to_string(c.volume));
@@ -301,7 +294,7 @@ TEST(link_Qvp02VolumeToASCIIZ, Table)
     }
 }
 
-TEST(link_Qvp02VolumeToASCIIZ, SmallBuffersAreBoundedAndTerminated)
+TEST(util_Qvp02VolumeToASCIIZ, SmallBuffersAreBoundedAndTerminated)
 {
     for (const AsciiCase& c : kAsciiCases) {
         const std::string full = c.text;
@@ -317,7 +310,7 @@ TEST(link_Qvp02VolumeToASCIIZ, SmallBuffersAreBoundedAndTerminated)
     }
 }
 
-TEST(link_Qvp02VolumeToASCIIZ, NoBuffer)
+TEST(util_Qvp02VolumeToASCIIZ, NoBuffer)
 {
     EXPECT_EQ(QVP02VolumeToASCIIZ(nullptr, 10, 2, 5), nullptr);
     char out[2] = {'#', '#'};
@@ -325,7 +318,7 @@ TEST(link_Qvp02VolumeToASCIIZ, NoBuffer)
     EXPECT_EQ(out[0], '#');
 }
 
-TEST(link_Qvp02VolumeToVolume, Table)
+TEST(util_Qvp02VolumeToVolume, Table)
 {
     const struct {
         int curDecimal;
@@ -375,7 +368,7 @@ TEST(link_Qvp02VolumeToVolume, Table)
     }
 }
 
-TEST(link_Qvp02VolumeDivisor, PowersOfTen)
+TEST(util_Qvp02VolumeDivisor, PowersOfTen)
 {
     EXPECT_EQ(VolumeDivisor[0], 1);
     EXPECT_EQ(VolumeDivisor[1], 10);

@@ -1,10 +1,10 @@
-// QVP02 text and volume conversions.
+// Volume, date and time texts.
 //
 // The date and time checks are the validators' own; this file only moves
-// their results into the request library's records. The volume parser
+// their results into QVRDate and QVRTime. The volume parser
 // accumulates in 64 bits and stops taking digits once the value can no
 // longer fit 32 bits, so no text, however long, can overflow it.
-#include "link/protocol/request_conversions.h"
+#include "foundation/util/volume_and_date_texts.h"
 
 #include "foundation/util/text_validators.h"
 

@@ -1,6 +1,8 @@
-// Text and volume conversions of the QVP02 request library: date and time
-// checks, a decimal-number check with a precision limit, and the parser,
-// formatter and rescaler of fixed-point volumes.
+// Volume, date and time texts: date and time checks, a decimal-number check
+// with a precision limit, and the parser, formatter and rescaler of
+// fixed-point volumes. They keep the QVP02 names of the request library they
+// came with; they sit here, below the request library, the field layer, the
+// logs and the screens, so that each of them can use them.
 //
 // Volumes, flow rates and masses are signed 32-bit fixed-point values whose
 // decimal count (0-3) is held apart from the value: value = volume / 10^decimals.
@@ -27,7 +29,7 @@ struct QVRTime {
 extern const int32_t VolumeDivisor[4];
 
 // The date and time checks of the validators (six date formats, two time
-// formats), filling the request library's own date and time records.
+// formats), filling QVRDate and QVRTime.
 int QVP02IsDate(int dateFormat, const char* in, QVRDate* date = nullptr);
 int QVP02IsTime(int timeFormat, const char* in, QVRTime* time = nullptr);
 

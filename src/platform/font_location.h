@@ -1,0 +1,13 @@
+// Where the fonts of the screens are: the DejaVu family, in the folder where
+// the system's font package installs it. The kit reads a font through the
+// root prefix when the sandbox tree holds it, else from the machine.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The logical path of a font file of that family ("DejaVuSans.ttf").
+inline std::string font_path(std::string_view fileName)
+{
+    return "/usr/share/fonts/truetype/dejavu/" + std::string(fileName);
+}
