@@ -2,9 +2,12 @@
 // are live, the profile, the sensor board; and the list of calibrated
 // products. The live records of the instance being left need no saving
 // here: every change was committed when it was made.
+#include "fields/access/record_selection.h"
+
 #include <cstring>
 
 #include "fields/access/field_access.h"
+#include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "fields/records/record_types.h"
 #include "fields/records/stubs_records.h"
@@ -16,8 +19,6 @@ constexpr uint8_t RESULT_DAMAGED = 50;
 constexpr uint8_t RESULT_OUT_OF_RANGE = 113;
 constexpr uint8_t RESULT_NULL_POINTER = 208;
 constexpr uint8_t RESULT_BOARD_OFFLINE = 210;
-constexpr uint16_t FIELD_PRODUCT_NUMBER = 0;
-constexpr uint16_t FIELD_AUX2_OUT = 87;
 constexpr uint8_t AUX1_USAGE_PRODUCT = 2;
 constexpr uint8_t AUX2_USAGE_PRODUCT = 3;
 constexpr uint8_t BOARD_ONLINE = 0x01;
@@ -52,7 +53,7 @@ uint8_t UseProductNumber(uint8_t product, bool updateIOBoard)
     if (product >= NUM_PRODUCTS)
         return RESULT_OUT_OF_RANGE;
     int8_t security = 1;
-    if (GetFieldSecurity(FIELD_PRODUCT_NUMBER, &security) != 0)
+    if (GetFieldSecurity(QVRF_ProductNumber, &security) != 0)
         security = 1;
     if (int(GetSecurityLevel()) < security)
         return RESULT_SECURITY;
@@ -74,7 +75,7 @@ uint8_t UseProductNumber(uint8_t product, bool updateIOBoard)
     if (!(QVP02IOStatus[node] & BOARD_ONLINE))
         return RESULT_BOARD_OFFLINE;
     uint8_t aux2Usage = CalibrationDataRW.aux2Usage;
-    rc = QVP02IOMustSetField(node, FIELD_AUX2_OUT, &aux2Usage);
+    rc = QVP02IOMustSetField(node, QVRF_Aux2Out, &aux2Usage);
     if (rc == 0) {
         const uint32_t mask = IOBoardDataWM.aux1 | IOBoardDataWM.aux2;
         uint32_t setting = 0;
