@@ -17,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <type_traits>
 
 #include "fields/access/field_catalogue.h"
 #include "fields/access/field_utilities.h"
@@ -136,6 +137,19 @@ unsigned long LeadingNumber(const char* text)
     for (; *text >= '0' && *text <= '9'; ++text)
         value = value * 10 + static_cast<unsigned long>(*text - '0');
     return value;
+}
+
+// A decimal number that its validator accepts, stored in the value's form.
+template <typename T>
+uint8_t TakeNumber(int (*valid)(const char*), const char* text, T* out)
+{
+    if (!valid(text))
+        return fieldrc::OutOfRange;
+    if constexpr (std::is_signed_v<T>)
+        *out = static_cast<T>(std::strtol(text, nullptr, 10));
+    else
+        *out = static_cast<T>(std::strtoul(text, nullptr, 10));
+    return fieldrc::Ok;
 }
 
 // Copies a stored text of at most limit characters; it may end before its
@@ -282,21 +296,14 @@ uint8_t ParseShort(uint16_t fieldNum, const char* text, const FieldTextRules& ru
         case QVRF_ProfileSetupField: return FieldOfName(SetupFieldNumber, 19, text, value);
         case QVRF_SplitScreenDataDisplay:
             return FieldOfName(SplitScreenFieldNumber, 2, std::strcmp(text, "None") == 0 ? "" : text, value);
-        case QVRF_WiFiPort:
-            if (!IsUShort(text))
-                return fieldrc::OutOfRange;
-            value->_uInteger = static_cast<uint16_t>(std::strtoul(text, nullptr, 10));
-            return fieldrc::Ok;
+        case QVRF_WiFiPort: return TakeNumber(IsUShort, text, &value->_uInteger);
         default: break;
         }
     } else if (IsUnsignedShortField(fieldNum)) {
         value->_uInteger = static_cast<uint16_t>(LeadingNumber(text));
         return fieldrc::Ok;
     }
-    if (!IsSShort(text))
-        return fieldrc::OutOfRange;
-    value->_sInteger = static_cast<int16_t>(std::strtol(text, nullptr, 10));
-    return fieldrc::Ok;
+    return TakeNumber(IsSShort, text, &value->_sInteger);
 }
 
 uint8_t ParseLong(uint16_t fieldNum, const char* text, const FieldTextRules& rules, FieldStorage* value)
@@ -305,16 +312,9 @@ uint8_t ParseLong(uint16_t fieldNum, const char* text, const FieldTextRules& rul
         value->_sLong = ConvertDateAndTime(text);
         return fieldrc::Ok;
     }
-    if (rules.wordsUnsigned && (fieldNum == QVRF_UIState || IsLogTime(fieldNum))) {
-        if (!IsULong(text))
-            return fieldrc::OutOfRange;
-        value->_uLong = static_cast<uint32_t>(std::strtoul(text, nullptr, 10));
-        return fieldrc::Ok;
-    }
-    if (!IsSLong(text))
-        return fieldrc::OutOfRange;
-    value->_sLong = static_cast<int32_t>(std::strtol(text, nullptr, 10));
-    return fieldrc::Ok;
+    if (rules.wordsUnsigned && (fieldNum == QVRF_UIState || IsLogTime(fieldNum)))
+        return TakeNumber(IsULong, text, &value->_uLong);
+    return TakeNumber(IsSLong, text, &value->_sLong);
 }
 
 // A date or a time. Checked: '.' and '-' become the separator and the result
@@ -465,12 +465,7 @@ uint8_t FieldTextToValue(uint16_t fieldNum, const char* text, const FieldTextRul
             rc = ParseReal(text, &value->_fFloat);
         }
         break;
-    case TypeFamily::Byte:
-        if (IsUByte(text)) {
-            value->_Byte = static_cast<uint8_t>(std::strtoul(text, nullptr, 10));
-            rc = fieldrc::Ok;
-        }
-        break;
+    case TypeFamily::Byte: rc = TakeNumber(IsUByte, text, &value->_Byte); break;
     case TypeFamily::List: rc = ParseOption(type, text, rules, value); break;
     case TypeFamily::Real80:
     case TypeFamily::Real90:

@@ -37,19 +37,23 @@ using FieldTextForms = ClearedRecords;
 // every rule of FieldTextRules that concerns the value's text.
 TEST_F(FieldTextForms, ValuesShowAsTheConfigurationFileAndTheScreensWantThem)
 {
-    const uint8_t json = 1;
-    EXPECT_EQ(TextOf(32722, &json, ConfigurationText), "JSON");
-    EXPECT_EQ(TextOf(32722, &json, ScreenText), "1");
-    const uint8_t past = 7;
-    EXPECT_EQ(TextOf(32722, &past, ConfigurationText), "?");
-    EXPECT_EQ(TextOf(32722, &past, ScreenText), "7");
+    struct ShowCase {
+        uint16_t field;
+        uint16_t raw;  // a byte field reads the low byte
+        const char* configuration;
+        const char* screen;
+    };
+    const ShowCase cases[] = {
+        {32722, 1, "JSON", "1"},      // an option: its text, or its index
+        {32722, 7, "?", "7"},         // past the group's options
+        {392, 2, "Sondrix-1", "2"},   // a sensor board of a board selection
+        {102, 0x0105, "261", "5"},    // the node address: whole, or its low byte
+    };
     SystemDataWM.numSDXBoards = 1;
-    const uint8_t sensorBoard = 2;
-    EXPECT_EQ(TextOf(392, &sensorBoard, ConfigurationText), "Sondrix-1");
-    EXPECT_EQ(TextOf(392, &sensorBoard, ScreenText), "2");
-    const uint16_t node = 0x0105;
-    EXPECT_EQ(TextOf(102, &node, ConfigurationText), "261");
-    EXPECT_EQ(TextOf(102, &node, ScreenText), "5");
+    for (const auto& c : cases) {
+        EXPECT_EQ(TextOf(c.field, &c.raw, ConfigurationText), c.configuration) << c.field << " " << c.raw;
+        EXPECT_EQ(TextOf(c.field, &c.raw, ScreenText), c.screen) << c.field << " " << c.raw;
+    }
 
     // Alike under both: a field-number field is unsigned, a limit of a real
     // is cut to its decimals, a text limit is a count, a volume without its
