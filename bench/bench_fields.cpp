@@ -21,6 +21,7 @@
 #include <string>
 
 #include "fields/access/field_access.h"
+#include "fields/access/record_reset.h"
 #include "gui/bridge/field_text_natives.h"
 #include "fields/records/persistent_records.h"
 

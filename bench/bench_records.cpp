@@ -23,6 +23,7 @@
 
 #include "bench/bench_ratio.h"
 
+#include "fields/access/record_reset.h"
 #include "fields/records/persistent_records.h"
 #include "platform/root_prefix.h"
 

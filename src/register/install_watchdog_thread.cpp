@@ -4,6 +4,7 @@
 #include "register/startup_handshake.h"
 
 #include "fields/access/field_access.h"
+#include "fields/field_numbers.h"
 #include "register/stubs/gui_bridge_stub.h"
 #include "register/stubs/link_stub.h"
 #include "foundation/os/threads.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr qv_flag_value_t kStopRequest = 0x80000000;
 constexpr qv_flag_value_t kStopAcknowledge = 0x40000000;
 constexpr uint32_t kCreditMs = 5000;
-constexpr uint16_t kFieldIOBoardNode = 259;
 constexpr uint8_t kDamagedRecord = 50;
 constexpr uint8_t kPollThreadRunning = 200;
 
@@ -29,7 +29,7 @@ qv_thread_handle_t WDTThreadTH;
 void* WDTThread(void*)
 {
     FieldStorage value{};
-    uint8_t rc = GetFieldValue(kFieldIOBoardNode, &value, false);
+    uint8_t rc = GetFieldValue(QVRF_IOBoardNode, &value, false);
     const uint8_t node = value._Byte;
     const bool nodeGood = rc == 0 || rc == kDamagedRecord;
     bool pollGood = false;

@@ -10,6 +10,7 @@
 #include "factory/factory_config.h"
 #include "register/stubs/factory_test_stub.h"
 #include "fields/access/field_access.h"
+#include "fields/field_numbers.h"
 #include "register/stubs/gui_bridge_stub.h"
 #include "foundation/drivers/keypad_driver.h"
 #include "register/stubs/link_stub.h"
@@ -38,13 +39,6 @@ constexpr uint8_t kDamagedRecord = 50;
 // The Ok prompt polls the key queue at this pace; every poll renews the
 // watchdog credit.
 constexpr unsigned kKeyPollMs = 20;
-
-constexpr uint16_t kFieldSaleNumber = 22;
-constexpr uint16_t kFieldDisplayedSaleNumber = 32667;
-constexpr uint16_t kFieldNumSDXBoards = 32704;
-constexpr uint16_t kFieldIOBoardNode = 259;
-constexpr uint16_t kFieldKD7000Revision = 60;
-constexpr uint16_t kFieldSDXBoardVersion = 354;
 
 constexpr const char* kComponentPackage = "QVRComponents-signed.tar.gz";
 constexpr const char* kComponentPackagePath = "/home/user/Import/QVRComponents-signed.tar.gz";
@@ -81,17 +75,17 @@ void store_version(char (&text)[11], const char* answer)
 void read_board_versions(uint8_t numSDXBoards)
 {
     FieldStorage node{};
-    const uint8_t rc = GetFieldValue(kFieldIOBoardNode, &node, false);
+    const uint8_t rc = GetFieldValue(QVRF_IOBoardNode, &node, false);
     if (rc != 0 && rc != kDamagedRecord)
         return;
     FieldStorage answer{};
-    if (QVP02IOMustGetField(QVP02IOmh, node._Byte, kFieldKD7000Revision, &answer) == 0) {
+    if (QVP02IOMustGetField(QVP02IOmh, node._Byte, QVRF_KD7000Revision, &answer) == 0) {
         answer._Text[sizeof answer._Text - 1] = '\0';
         store_version(IOBoardVersion, answer._Text);
     }
     if (numSDXBoards != 0) {
         FieldStorage sdxAnswer{};
-        if (GetFieldValue(kFieldSDXBoardVersion, &sdxAnswer, false) == 0) {
+        if (GetFieldValue(QVRF_SDXBoardVersion, &sdxAnswer, false) == 0) {
             sdxAnswer._Text[sizeof sdxAnswer._Text - 1] = '\0';
             store_version(SDXBoardVersion, sdxAnswer._Text);
         } else {
@@ -221,9 +215,9 @@ void inits()
     InitializeLogs();
 
     FieldStorage saleNumber{};
-    if (GetFieldValue(kFieldSaleNumber, &saleNumber, false) != 0)
+    if (GetFieldValue(QVRF_SaleNumber, &saleNumber, false) != 0)
         saleNumber._sLong = 0;
-    (void)SetFieldValue(kFieldDisplayedSaleNumber, &saleNumber, true, false);
+    (void)SetFieldValue(QVRF_DisplayedSaleNumber, &saleNumber, true, false);
 
     SetupQVP02IO();
     (void)ResetPortAssignments();
@@ -231,7 +225,7 @@ void inits()
 
     set_unknown(IOBoardVersion);
     FieldStorage sdxBoards{};
-    const uint8_t numSDXBoards = GetFieldValue(kFieldNumSDXBoards, &sdxBoards, false) == 0 ? sdxBoards._Byte : 0;
+    const uint8_t numSDXBoards = GetFieldValue(QVRF_NumSDXBoards, &sdxBoards, false) == 0 ? sdxBoards._Byte : 0;
     if (numSDXBoards != 0)
         set_unknown(SDXBoardVersion);
 

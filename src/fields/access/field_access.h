@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "fields/field_numbers.h"
 #include "foundation/os/recursive_mutex.h"
 
 // Result codes of the field layer (one unsigned byte, 0 = success).
@@ -38,7 +39,6 @@ inline constexpr uint8_t NullPointer = 208;
 inline constexpr uint16_t QVRF_BasePsuedoFields = 32661;
 inline constexpr uint16_t QVRF_NumFields = 445;
 inline constexpr uint16_t QVRF_NumPsuedoFields = 106;
-inline constexpr uint16_t QVRF_NoField = 65535;
 
 // Field type codes (see the catalogue for which field has which).
 namespace fieldtype {

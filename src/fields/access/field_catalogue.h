@@ -64,6 +64,33 @@ extern const FieldCatalogueEntry QVRPsuedoFieldCatalogue[QVRF_NumPsuedoFields];
 // (65535 included).
 const FieldCatalogueEntry* FindCatalogueEntry(uint16_t fieldNum);
 
+// The family a type code belongs to: the form its value takes and how its
+// text is made. Option codes 10-79 and from 100 are lists; 8, 9 and any code
+// without a family hold no value.
+enum class TypeFamily { Text, SInteger, Date, Time, SLong, Volume, Real, Byte, List, Real80, Real90, None };
+
+constexpr TypeFamily FamilyOf(uint8_t type)
+{
+    switch (type) {
+    case fieldtype::Text: return TypeFamily::Text;
+    case fieldtype::SInteger: return TypeFamily::SInteger;
+    case fieldtype::Date: return TypeFamily::Date;
+    case fieldtype::Time: return TypeFamily::Time;
+    case fieldtype::SLong: return TypeFamily::SLong;
+    case fieldtype::Volume: return TypeFamily::Volume;
+    case fieldtype::Real: return TypeFamily::Real;
+    case fieldtype::Byte: return TypeFamily::Byte;
+    default: break;
+    }
+    if (type >= fieldtype::FirstQVRKxList || (type >= 10 && type < fieldtype::Real80))
+        return TypeFamily::List;
+    if (type >= fieldtype::Real80 && type < fieldtype::Real90)
+        return TypeFamily::Real80;
+    if (type >= fieldtype::Real90 && type < fieldtype::FirstQVRKxList)
+        return TypeFamily::Real90;
+    return TypeFamily::None;
+}
+
 // Option groups: QVRListGroupText[code - 50] for list types 50-78,
 // QVRKxListGroupText[code - 100] for list types 100-160.
 inline constexpr unsigned NumQVRListGroups = 29;

@@ -10,6 +10,7 @@
 #include "fields/access/field_access.h"
 #include "fields/access/field_utilities.h"
 #include "fields/access/neighbour_services.h"
+#include "fields/field_numbers.h"
 
 const double DensityToKgsPerL[8] = {0.119826427, 0.45359237, 0.00045359237, 0.00285301017,
                                     0.264172052, 1.0,        0.001,         0.00628981077};
@@ -63,7 +64,7 @@ void Put(void* value, T v)
 bool Fahrenheit()
 {
     uint8_t unit = 0;
-    return Read(35, &unit) && unit == DegreesFahrenheit;
+    return Read(QVRF_TemperatureUOM, &unit) && unit == DegreesFahrenheit;
 }
 
 // Reads a setting that indexes a table of N entries.
@@ -77,15 +78,16 @@ bool ReadIndex(uint16_t fieldNum, std::size_t* index)
     return true;
 }
 
-bool ReadDecimals(uint8_t* decimals) { return Read(39, decimals); }
+bool ReadDecimals(uint8_t* decimals) { return Read(QVRF_DecimalDigits, decimals); }
 
-bool ReadSensorBoards(uint8_t* count) { return Read(32704, count); }
+bool ReadSensorBoards(uint8_t* count) { return Read(QVRF_NumSDXBoards, count); }
 
 // The analog service of the I/O-board port (field 307) or of the selected
 // sensor-board port (field 330).
 bool AnalogService(uint16_t fieldNum, std::size_t* service)
 {
-    const uint16_t serviceField = (fieldNum >= 335) ? 330 : 307;
+    const uint16_t serviceField =
+        fieldNum >= QVRF_SDXAnalogTriggerThreshold ? QVRF_SDXAnalogPortService : QVRF_AnalogPortService;
     return ReadIndex<17, int16_t>(serviceField, service);
 }
 
@@ -97,62 +99,62 @@ void ApplyDynamicMinimum(uint16_t fieldNum, void* value)
     uint8_t decimals = 0;
     double reading = 0;
     switch (fieldNum) {
-    case 33:
+    case QVRF_Temperature_WM:
         if (Fahrenheit())
             Put(value, MinTemperature * 1.8 + 32);
         break;
-    case 34:
+    case QVRF_TemperatureOffset:
         if (Fahrenheit())
             Put(value, -0.54);
         break;
-    case 47:
+    case QVRF_kFactor:
         if (ReadDecimals(&decimals))
             Put(value, static_cast<double>(GetVolumeDivisor(decimals)));
         break;
-    case 58:
-        if (ReadIndex<11>(57, &index))
+    case QVRF_CompensationParam:
+        if (ReadIndex<11>(QVRF_CompensationType, &index))
             Put(value, MinCompParam[index]);
         break;
-    case 59:
-        if (ReadIndex<11>(57, &index))
+    case QVRF_BaseTemperature:
+        if (ReadIndex<11>(QVRF_CompensationType, &index))
             Put(value, MinBaseTemp[index]);
         break;
-    case 61:
-    case 390:
-        if (ReadIndex<9>(38, &index))
+    case QVRF_PricePerUnit:
+    case QVRF_PriceIncludingTaxes:
+        if (ReadIndex<9>(QVRF_VolumeUOM, &index))
             Put(value, -MaxPricePerUnit[index]);
         break;
-    case 62:
-        if (ReadIndex<9>(38, &index))
+    case QVRF_TaxPerUnit:
+        if (ReadIndex<9>(QVRF_VolumeUOM, &index))
             Put(value, -MaxTaxPerUnit[index]);
         break;
-    case 290:
-        if (ReadIndex<8>(289, &index))
+    case QVRF_Density:
+        if (ReadIndex<8>(QVRF_DensityUOM, &index))
             Put(value, 0.0 / DensityToKgsPerL[index]);
         break;
-    case 293:
-        if (ReadIndex<8>(289, &index))
+    case QVRF_DensityOffset:
+        if (ReadIndex<8>(QVRF_DensityUOM, &index))
             Put(value, -0.8 / DensityToKgsPerL[index]);
         break;
-    case 312:
-    case 319:
-    case 320:
-    case 335:
-    case 342:
-    case 343:
+    case QVRF_AnalogTriggerThreshold:
+    case QVRF_AnalogPortValueAt4mA:
+    case QVRF_AnalogPortValueAt20mA:
+    case QVRF_SDXAnalogTriggerThreshold:
+    case QVRF_SDXAnalogPortValueAt4mA:
+    case QVRF_SDXAnalogPortValueAt20mA:
         if (AnalogService(fieldNum, &index))
             Put(value, 0.0);
         break;
-    case 387:
-        if (Read(386, &reading))
+    case QVRF_AnalogMaxReading:
+        if (Read(QVRF_AnalogMinReading, &reading))
             Put(value, reading);
         break;
-    case 389:
-        if (Read(388, &reading))
+    case QVRF_SDXAnalogMaxReading:
+        if (Read(QVRF_SDXAnalogMinReading, &reading))
             Put(value, reading);
         break;
-    case 32730:
-        if (ReadIndex<7>(32729, &index))
+    case QVRF_Timeout:
+        if (ReadIndex<7>(QVRF_Baud, &index))
             Put(value, MinBaudRateTimeout[index]);
         break;
     default: break;
@@ -168,89 +170,92 @@ void ApplyDynamicMaximum(uint16_t fieldNum, void* value)
     double number = 0;
     int32_t quantity = 0;
     switch (fieldNum) {
-    case 5:
-    case 6:
-        if (ReadIndex<9>(38, &index))
+    case QVRF_GrossPreset:
+    case QVRF_NetPreset:
+        if (ReadIndex<9>(QVRF_VolumeUOM, &index))
             Put(value, MaxQty[index]);
         break;
-    case 11:
+    case QVRF_ProductName:
         // A text limit is a 16-bit character count, like every text limit the
         // catalogue hands out.
         Put(value, static_cast<uint16_t>(MassMeterConnected ? 25 : 18));
         break;
-    case 33:
+    case QVRF_Temperature_WM:
         if (Fahrenheit())
             Put(value, MaxTemperature * 1.8 + 32);
         break;
-    case 34:
+    case QVRF_TemperatureOffset:
         if (Fahrenheit())
             Put(value, 0.54);
         break;
-    case 58:
-        if (ReadIndex<11>(57, &index))
+    case QVRF_CompensationParam:
+        if (ReadIndex<11>(QVRF_CompensationType, &index))
             Put(value, MaxCompParam[index]);
         break;
-    case 59:
-        if (ReadIndex<11>(57, &index))
+    case QVRF_BaseTemperature:
+        if (ReadIndex<11>(QVRF_CompensationType, &index))
             Put(value, MaxBaseTemp[index]);
         break;
-    case 61:
-    case 390:
-        if (ReadIndex<9>(38, &index))
+    case QVRF_PricePerUnit:
+    case QVRF_PriceIncludingTaxes:
+        if (ReadIndex<9>(QVRF_VolumeUOM, &index))
             Put(value, MaxPricePerUnit[index]);
         break;
-    case 62:
-        if (ReadIndex<9>(38, &index))
+    case QVRF_TaxPerUnit:
+        if (ReadIndex<9>(QVRF_VolumeUOM, &index))
             Put(value, MaxTaxPerUnit[index]);
         break;
-    case 119:
-        if (Read(47, &number) && ReadDecimals(&decimals)) {
+    case QVRF_PulseOutputFrequency:
+        if (Read(QVRF_kFactor, &number) && ReadDecimals(&decimals)) {
             double frequency = number / GetVolumeDivisor(decimals);
             if (decimals == 0)
                 frequency /= 2;
             Put(value, frequency);
         }
         break;
-    case 120:
-    case 121:
+    case QVRF_Aux1FlowRateToggle:
+    case QVRF_Aux2FlowRateToggle:
         if (ReadDecimals(&decimals))
             Put(value, static_cast<int32_t>(1000 * GetVolumeDivisor(decimals)));
         break;
-    case 267:
-    case 268:
+    case QVRF_MinimumMeterFlowRate:
+    case QVRF_MaximumMeterFlowRate:
         if (ReadDecimals(&decimals))
             Put(value, static_cast<int32_t>(999999 * GetVolumeDivisor(decimals)));
         break;
-    case 290:
-        if (ReadIndex<8>(289, &index))
+    case QVRF_Density:
+        if (ReadIndex<8>(QVRF_DensityUOM, &index))
             Put(value, 999.999 / DensityToKgsPerL[index]);
         break;
-    case 293:
-        if (ReadIndex<8>(289, &index))
+    case QVRF_DensityOffset:
+        if (ReadIndex<8>(QVRF_DensityUOM, &index))
             Put(value, 0.8 / DensityToKgsPerL[index]);
         break;
-    case 312:
-    case 335:
+    case QVRF_AnalogTriggerThreshold:
+    case QVRF_SDXAnalogTriggerThreshold:
         if (AnalogService(fieldNum, &index))
             Put(value, MaxAnalogThresholdValue[index]);
         break;
-    case 319:
-    case 342:
+    case QVRF_AnalogPortValueAt4mA:
+    case QVRF_SDXAnalogPortValueAt4mA:
         if (AnalogService(fieldNum, &index))
             Put(value, MaxAnalog4mAValue[index]);
         break;
-    case 320:
-    case 343:
+    case QVRF_AnalogPortValueAt20mA:
+    case QVRF_SDXAnalogPortValueAt20mA:
         if (AnalogService(fieldNum, &index))
             Put(value, MaxAnalog20mAValue[index]);
         break;
-    case 314:
-    case 337:
-    case 399:
-    case 441: {
+    case QVRF_AnalogTriggerDOUT:
+    case QVRF_SDXAnalogTriggerDOUT:
+    case QVRF_InventoryTriggerDOUT:
+    case QVRF_WasteOilInterlockIX: {
         // The output count of the board chosen in the paired selection: six
         // on the I/O board, four on a sensor board, none otherwise.
-        const uint16_t selection = fieldNum == 314 ? 392 : fieldNum == 337 ? 393 : fieldNum == 399 ? 398 : 440;
+        const uint16_t selection = fieldNum == QVRF_AnalogTriggerDOUT      ? QVRF_AnalogTriggerDOUTBoard
+                                   : fieldNum == QVRF_SDXAnalogTriggerDOUT ? QVRF_SDXAnalogTriggerDOUTBoard
+                                   : fieldNum == QVRF_InventoryTriggerDOUT ? QVRF_InventoryTriggerDOUTBoard
+                                                                           : QVRF_WasteOilInterlockBoard;
         if (!Read(selection, &board))
             break;
         if (board == 1)
@@ -261,27 +266,27 @@ void ApplyDynamicMaximum(uint16_t fieldNum, void* value)
             Put(value, static_cast<uint8_t>(board <= boards + 1 ? 3 : 0));
         break;
     }
-    case 377:
-        if (Read(373, &quantity))
+    case QVRF_TankInventory:
+        if (Read(QVRF_TankCapacity, &quantity))
             Put(value, quantity);
         break;
-    case 386:
-        if (Read(387, &number))
+    case QVRF_AnalogMinReading:
+        if (Read(QVRF_AnalogMaxReading, &number))
             Put(value, number);
         break;
-    case 388:
-        if (Read(389, &number))
+    case QVRF_SDXAnalogMinReading:
+        if (Read(QVRF_SDXAnalogMaxReading, &number))
             Put(value, number);
         break;
-    case 392:
-    case 393:
-    case 398:
-    case 400:
-    case 440:
+    case QVRF_AnalogTriggerDOUTBoard:
+    case QVRF_SDXAnalogTriggerDOUTBoard:
+    case QVRF_InventoryTriggerDOUTBoard:
+    case QVRF_TankAnalogPortBoard:
+    case QVRF_WasteOilInterlockBoard:
         Put(value, static_cast<uint8_t>(ReadSensorBoards(&boards) ? boards + 1 : 1));
         break;
-    case 32708:
-        if (Read(32706, &boards))
+    case QVRF_QVRKxNetSlaveDeviceIX:
+        if (Read(QVRF_QVRKxNetNumSlaves, &boards))
             Put(value, boards);
         break;
     default: break;

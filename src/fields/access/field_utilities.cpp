@@ -13,6 +13,7 @@
 #include <string>
 
 #include "fields/access/field_access.h"
+#include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "foundation/os/recursive_mutex.h"
 #include "platform/root_prefix.h"
@@ -26,12 +27,6 @@ const uint32_t TenToX[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
 char BrandVersion[17] = "";
 
 namespace {
-
-constexpr uint16_t FieldDateFormat = 19;
-constexpr uint16_t FieldDate = 20;
-constexpr uint16_t FieldTime = 21;
-constexpr uint16_t FieldCalibNumber = 50;
-constexpr uint16_t FieldTimeFormat = 265;
 
 qv_mutex MTprintfMutex;
 std::once_flag MTprintfFirstAccess;
@@ -90,8 +85,8 @@ uint8_t GetDateTime(char* text)
     uint8_t rc;
     {
         std::lock_guard lock(DBmutex);
-        const uint8_t timeRc = GetFieldValue(FieldTime, &time, false);
-        rc = GetFieldValue(FieldDate, &date, false);
+        const uint8_t timeRc = GetFieldValue(QVRF_Time, &time, false);
+        rc = GetFieldValue(QVRF_Date, &date, false);
         if (rc == 0)
             rc = timeRc;
     }
@@ -106,7 +101,7 @@ uint8_t GetFormattedDate(time_t t, char* out)
     char text[9] = "--/--/--";
     uint8_t format = 0;
     struct tm local {};
-    if (ReadFormat(FieldDateFormat, &format) && t != static_cast<time_t>(-1) && localtime_r(&t, &local) != nullptr) {
+    if (ReadFormat(QVRF_DateFormat, &format) && t != static_cast<time_t>(-1) && localtime_r(&t, &local) != nullptr) {
         char formatted[16];
         if (WriteDate(format, static_cast<unsigned>(local.tm_year + 1900), static_cast<unsigned>(local.tm_mon + 1),
                       static_cast<unsigned>(local.tm_mday), formatted, sizeof formatted))
@@ -121,7 +116,7 @@ uint8_t GetFormattedTime(time_t t, char* out)
     char text[9] = "--:--:--";
     uint8_t format = 0;
     struct tm local {};
-    if (ReadFormat(FieldTimeFormat, &format) && t != static_cast<time_t>(-1) && localtime_r(&t, &local) != nullptr) {
+    if (ReadFormat(QVRF_TimeFormat, &format) && t != static_cast<time_t>(-1) && localtime_r(&t, &local) != nullptr) {
         char formatted[16];
         if (WriteTime(format, static_cast<unsigned>(local.tm_hour), static_cast<unsigned>(local.tm_min),
                       static_cast<unsigned>(local.tm_sec), formatted, sizeof formatted))
@@ -252,7 +247,7 @@ void TodaysPassword(char* text)
     DecimalAsHex(&month);
     DecimalAsHex(&year);
     FieldStorage calibration{};
-    if (GetFieldValue(FieldCalibNumber, &calibration, false) != 0)
+    if (GetFieldValue(QVRF_CalibNumber, &calibration, false) != 0)
         calibration._uLong = 0;
     const uint32_t packed = (static_cast<uint32_t>(year) << 16) | (static_cast<uint32_t>(month) << 8) | day;
     const uint32_t code = packed * 2654435761u ^ (calibration._uLong * 40503u + 0x5A17u);

@@ -48,8 +48,6 @@ bool SaveDatabase = false;
 uint8_t ActiveSDXix = 0;
 uint16_t ServiceIX = 0;
 uint16_t ProfileIX = 0;
-uint8_t ClearAll = 1;
-bool ClearAllInProgress = false;
 
 namespace {
 

@@ -1,7 +1,9 @@
 // The persistent records: the live records, the record image NVSRAM with
-// its shadows, the two-phase commit, the image file QVRKxCal.bin, the
-// start-up load, the selection of the active product, sensor board, service
-// and profile, and Clear All / Rebuild.
+// its shadows, the two-phase commit, the image file QVRKxCal.bin and the
+// start-up load. The selection of the active instances and Clear All /
+// Rebuild work on these records too, but they read and write fields, so they
+// sit with the field access (fields/access/record_selection.h and
+// fields/access/record_reset.h).
 //
 // `DBmutex`, the one recursive mutex of the field layer, is defined here.
 // It is statically initialised as a recursive mutex, so the records can be
@@ -44,10 +46,6 @@ extern bool SaveDatabase;
 extern uint8_t ActiveSDXix;
 extern uint16_t ServiceIX;
 extern uint16_t ProfileIX;
-// State of the rebuild operation: 0 Clear All requested, 2 Rebuild
-// requested, 1 idle.
-extern uint8_t ClearAll;
-extern bool ClearAllInProgress;
 
 // Where the image lives: drive 0 is flash, drive 1 the RAM disk. Logical
 // paths; the file functions map them through qv_path().
@@ -101,15 +99,3 @@ void ReadNVRAMStructures();
 void ValidateAllStructures();
 bool ParameterBlockCRCErrors();
 bool LiveParameterBlockCRCErrors();
-
-// Selection of the active instances.
-uint8_t UseProductNumber(uint8_t product, bool updateIOBoard);
-uint8_t UseDefaultProduct();
-uint8_t UseProfileIX(uint16_t ix);
-uint8_t UseDefaultProfileIX();
-uint8_t UseActiveSDXBoard(uint8_t ix);
-// Lists the calibrated products; table must hold NUM_PRODUCTS entries.
-uint8_t BuildCalibratedProductList(uint8_t* count, uint8_t* table);
-
-// Clear All (ClearAll 0) or Rebuild (ClearAll 2); always 0.
-uint8_t EditQVRReset(bool initRadio);

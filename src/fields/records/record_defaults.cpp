@@ -4,12 +4,12 @@
 // are built at compile time.
 #include <cstddef>
 
+#include "fields/field_numbers.h"
 #include "fields/records/record_layouts.h"
 
 namespace {
 
 constexpr uint8_t kNo = 1;  // Yes/No options store 0 for Yes and 1 for No.
-constexpr uint16_t kNoField = 65535;
 
 template <std::size_t N>
 constexpr void set_text(char (&dst)[N], const char* text)
@@ -154,7 +154,7 @@ constexpr SystemDataRWStructure make_system_rw()
     }
 
     r.featuresOnline = 0xFFFFFFFFu;
-    r.splitScreenDisplay = 65535;
+    r.splitScreenDisplay = QVRF_NoField;
     r.qvpNode = 250;
     r.noFlowTimer = 180;
     r.dayBrightness = 95;
@@ -343,7 +343,7 @@ constexpr ServiceStructure make_service(unsigned ix)
 
 // Home fields in slot order 1-12 (N: none); setup fields from slot 1, the
 // remaining slots none. Every profile but Custom is not editable.
-constexpr uint16_t N = kNoField;
+constexpr uint16_t N = QVRF_NoField;
 struct ProfileDefault {
     const char* name;
     uint16_t home[12];
@@ -378,7 +378,7 @@ constexpr ProfileStructure make_profile(unsigned ix)
         r.homeField[i] = d.home[i];
     r.profileIX = static_cast<uint16_t>(ix);
     for (unsigned i = 0; i < 24; ++i)
-        r.setupField[i] = i < d.setupCount ? d.setup[i] : kNoField;
+        r.setupField[i] = i < d.setupCount ? d.setup[i] : QVRF_NoField;
     r.editable = d.editable;
     set_text(r.name, d.name);
     return r;

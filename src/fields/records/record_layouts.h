@@ -13,8 +13,8 @@
 // Where to find the rest of the records layer:
 // - record_image.h: the image layout (slots, shadows, ticket texts).
 // - persistent_records.h: the live records, NVSRAM, the two-phase commit,
-//   the image file, the start-up load, Clear All / Rebuild, and `DBmutex`,
-//   the one recursive field mutex. DBmutex is defined by the records layer
+//   the image file, the start-up load, and `DBmutex`, the one recursive
+//   field mutex. DBmutex is defined by the records layer
 //   (the lowest library of the field layer, which must lock it before the
 //   field access core exists); AccessDBInit, AccessDB and ReleaseDB of the
 //   field access core use that same object and must not define another.

@@ -1,6 +1,8 @@
 // The table of record types that the commit, the start-up load and Clear
 // All walk: where each type's live record, shadow and persistent copies
-// are, and how its active instance is chosen. Internal to the records layer.
+// are, and how its active instance is chosen. Internal to the field layer:
+// the records use it, and so do Clear All and the instance selection, which
+// sit with the field access.
 #pragma once
 
 #include <cstdint>

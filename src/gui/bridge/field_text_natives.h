@@ -1,20 +1,15 @@
 // Field text natives of the GUI bridge. The screens handle every field value
-// as text; these convert between a field's raw value (current value, default,
-// minimum or maximum) and its text, write fields from text, and forward the
-// catalogue queries. Texts are at most 64 characters; an output buffer of
+// as text; these read a field's value (current, default, minimum or maximum)
+// as text, write fields from text, and forward the catalogue queries. The
+// conversions themselves are the field layer's (fields/access/field_text.h),
+// made here with the screens' rules; its value kinds and ConvertDateAndTime
+// come with this header. Texts are at most 64 characters; an output buffer of
 // length textLen holds textLen + 1 bytes.
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 
-struct FieldStorage;
-
-// Value kinds of GetRawQVRField.
-inline constexpr uint8_t RawValueCurrent = 0;
-inline constexpr uint8_t RawValueDefault = 1;
-inline constexpr uint8_t RawValueMinimum = 2;
-inline constexpr uint8_t RawValueMaximum = 3;
+#include "fields/access/field_text.h"
 
 // The text of a raw value; an empty text for a number outside the catalogue.
 void GetRawQVRField(uint8_t kind, uint16_t fieldNum, const void* rawValue, char* text, uint16_t textLen);
@@ -22,9 +17,6 @@ uint8_t EWGetQVRFieldValue(uint16_t fieldNum, char* text, uint16_t textLen);
 uint8_t EWGetTypeQVRFieldValue(uint8_t kind, uint16_t fieldNum, char* text, uint16_t textLen);
 uint8_t ValidateQVRField(uint16_t fieldNum, const char* text, FieldStorage* storage);
 uint8_t EWSetQVRFieldValue(uint16_t fieldNum, const char* text);
-// A "date time" text in the register's formats to a local time stamp; 0 for
-// "0" or " ", -1 when the clock cannot be read.
-int32_t ConvertDateAndTime(const char* text);
 // The K-factor plausibility checks made around GUI writes of fields 47 and 119.
 uint8_t EWCheckQVRFieldValue(uint16_t fieldNum, const char* text);
 uint8_t EWCheckOutputFrequencyKFactor(uint16_t fieldNum, const char* text);

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "fields/access/field_access.h"
+#include "fields/access/record_reset.h"
 #include "fields/records/persistent_records.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "fields/access/field_access.h"
+#include "fields/access/record_reset.h"
 #include "tests/fields/access/log_capture.h"
 #include "fields/records/persistent_records.h"
 #include "tests/support/sandbox_root.h"

@@ -1,104 +1,135 @@
-// The GUI bridge's field text natives and the field-layer utilities.
+// The text forms of field values under both sets of rules, and the
+// field-layer utilities.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <string>
 
-#include "gui/bridge/field_text_natives.h"
+#include "fields/access/field_text.h"
 #include "fields/access/field_utilities.h"
 #include "tests/fields/access/records_fixture.h"
 #include "tests/support/sandbox_root.h"
 
 namespace {
 
-std::string Raw(uint8_t kind, uint16_t field, const void* raw, uint16_t textLen = 64)
+// The text of a raw value under one set of rules, or "rc=N" when there is none.
+std::string TextOf(uint16_t field, const void* raw, const FieldTextRules& rules, uint8_t kind = RawValueCurrent)
 {
-    char text[65];
+    char text[FieldTextLength + 1];
     std::memset(text, 'x', sizeof text);
-    GetRawQVRField(kind, field, raw, text, textLen);
-    return text;
+    const uint8_t rc = FieldValueToText(field, kind, raw, FieldTextLength, rules, text);
+    return rc == 0 ? std::string(text) : "rc=" + std::to_string(rc) + (text[0] == '\0' ? "" : " text left");
 }
+
+struct ParseCase {
+    uint16_t field;
+    std::string text;
+    uint8_t configurationRc;
+    uint8_t screenRc;
+};
 
 } // namespace
 
-using FieldText = ClearedRecords;
+using FieldTextForms = ClearedRecords;
 
-TEST_F(FieldText, RawValuesToTexts)
+// Where the configuration file and the screens show a value differently;
+// every rule of FieldTextRules that concerns the value's text.
+TEST_F(FieldTextForms, ValuesShowAsTheConfigurationFileAndTheScreensWantThem)
 {
-    const double rate = 2.5678;  // field 363 is a real with two decimals
-    EXPECT_EQ(Raw(RawValueCurrent, 363, &rate), "2.57");
-    EXPECT_EQ(Raw(RawValueMaximum, 363, &rate), "2.56");
-    const double limit = 0.29;  // a limit is cut, not pulled below itself
-    EXPECT_EQ(Raw(RawValueMaximum, 363, &limit), "0.29");
-    const double base = 15.6;  // the base temperature is shown whole
-    EXPECT_EQ(Raw(RawValueCurrent, 59, &base), "16");
-    const uint8_t index = 7;
-    EXPECT_EQ(Raw(RawValueCurrent, 32722, &index), "7");
-    EXPECT_EQ(Raw(RawValueCurrent, 131, &index), std::string(64, '~'));
-    const int32_t zero = 0;
-    EXPECT_EQ(Raw(RawValueCurrent, 32762, &zero), "0");
-    const uint16_t maxLength = 5;  // field 1's maximum: a character count
-    EXPECT_EQ(Raw(RawValueMaximum, 1, &maxLength), "5");
-    const uint16_t none = 65535;
-    EXPECT_EQ(Raw(RawValueCurrent, 32748, &none), "65535");
-    const char shortText[4] = "abc";  // stops at the stored terminator
-    EXPECT_EQ(Raw(RawValueCurrent, 304, shortText), "abc");
-    EXPECT_EQ(Raw(RawValueCurrent, 5000, &index), "");
+    struct ShowCase {
+        uint16_t field;
+        uint16_t raw;  // a byte field reads the low byte
+        const char* configuration;
+        const char* screen;
+    };
+    const ShowCase cases[] = {
+        {32722, 1, "JSON", "1"},      // an option: its text, or its index
+        {32722, 7, "?", "7"},         // past the group's options
+        {392, 2, "Sondrix-1", "2"},   // a sensor board of a board selection
+        {102, 0x0105, "261", "5"},    // the node address: whole, or its low byte
+    };
+    SystemDataWM.numSDXBoards = 1;
+    for (const auto& c : cases) {
+        EXPECT_EQ(TextOf(c.field, &c.raw, ConfigurationText), c.configuration) << c.field << " " << c.raw;
+        EXPECT_EQ(TextOf(c.field, &c.raw, ScreenText), c.screen) << c.field << " " << c.raw;
+    }
+
+    // Alike under both: a field-number field is unsigned, a limit of a real
+    // is cut to its decimals, a text limit is a count, a volume without its
+    // decimal digits has no text.
+    for (const FieldTextRules* rules : {&ConfigurationText, &ScreenText}) {
+        const uint16_t none = 65535;
+        EXPECT_EQ(TextOf(32748, &none, *rules), "65535");
+        const double rate = 2.5678;
+        EXPECT_EQ(TextOf(363, &rate, *rules), "2.57");
+        EXPECT_EQ(TextOf(363, &rate, *rules, RawValueMaximum), "2.56");
+        const uint16_t length = 5;
+        EXPECT_EQ(TextOf(1, &length, *rules, RawValueMaximum), "5");
+        const int32_t flushed = 12345;
+        EXPECT_EQ(TextOf(32664, &flushed, *rules), "rc=118");
+        EXPECT_EQ(TextOf(5000, &flushed, *rules), "rc=33");
+        EXPECT_EQ(TextOf(32664, nullptr, *rules), "rc=208");
+    }
 }
 
-TEST_F(FieldText, NativesReadAndWriteFieldsAsText)
+// Where the configuration file and the screens take a text differently;
+// every rule of FieldTextRules that concerns parsing, each by a text that one
+// side takes and the other refuses.
+TEST_F(FieldTextForms, TextsAreTakenAsTheConfigurationFileAndTheScreensGiveThem)
 {
-    char text[65];
-    ASSERT_EQ(EWSetQVRFieldValue(32756, "42"), 0);
-    ASSERT_EQ(EWGetQVRFieldValue(32756, text, 64), 0);
-    EXPECT_STREQ(text, "42");
-    EXPECT_EQ(EWSetQVRFieldValue(32756, "4.2"), 113);
-    EXPECT_EQ(EWSetQVRFieldValue(32756, "420"), 113);  // the setter's range
-    ASSERT_EQ(EWGetTypeQVRFieldValue(RawValueDefault, 32756, text, 64), 0);
-    EXPECT_STREQ(text, "95");
-    ASSERT_EQ(EWGetTypeQVRFieldValue(RawValueMaximum, 32756, text, 64), 0);
-    EXPECT_STREQ(text, "100");
-    EXPECT_EQ(EWGetTypeQVRFieldValue(RawValueCurrent, 32756, text, 64), 208);
-    EXPECT_EQ(EWGetTypeQVRFieldValue(9, 32756, text, 64), 208);
-    int8_t security = 0;
-    uint8_t byte = 0;
-    EXPECT_EQ(EWGetFieldSecurity(32756, &security), 0);
-    EXPECT_EQ(security, 8);
-    EXPECT_EQ(EWGetFieldType(445, &byte), 33);
-    EXPECT_EQ(EWGetFieldSize(32662, &byte), 0);
-    EXPECT_EQ(byte, 16);
-}
+    const std::string longText(65, 'x');
+    const ParseCase cases[] = {
+        {1, longText, 113, 0},                      // a long text is refused, or cut
+        {32748, "GrossQty", 0, 0},                  // a field by name, or the leading digits (none: 0)
+        {32748, "2", 113, 0},                       // a field by number
+        {32746, DefaultProfile[3].name, 0, 113},    // a profile by name
+        {32746, "3", 113, 0},                       // a profile by number
+        {32727, "16", 113, 0},                      // a service by number
+        {32718, "65536", 113, 0},                   // the WiFi port checked, or unchecked
+        {20, "1/2/03", 113, 118},                   // the shape, or the date format (not readable yet)
+        {20, "01/02/03", 0, 118},
+        {32759, "4294967295", 0, 113},              // UIState unsigned, or signed
+        {32762, "4294967295", 0, 0},                // a log time as a number, or as a date text
+        {32762, "12/31/24 23:59:59", 113, 0},
+        {58, "", 0, 113},                           // empty is 0.0
+        {59, "", 0, 113},
+        {363, "0.125", 0, 113},                     // more fraction digits than the type's
+        {61, "1.23456", 0, 113},                    // the prices' decimals
+        {32722, "xml", 0, 0},                       // an option by text, or the leading digits
+        {32722, "2", 113, 0},                       // an option by number
+        {392, "Sondrix-1", 113, 0},                 // no sensor board yet; or the leading digits
+        {25, "12.5", 113, 113},                     // alike: a signed 16-bit number
+        {280, "256", 113, 113},                     // alike: an unsigned byte
+    };
+    for (const auto& c : cases) {
+        FieldStorage configuration{};
+        FieldStorage screen{};
+        EXPECT_EQ(FieldTextToValue(c.field, c.text.c_str(), ConfigurationText, &configuration), c.configurationRc)
+            << c.field << " \"" << c.text << "\"";
+        EXPECT_EQ(FieldTextToValue(c.field, c.text.c_str(), ScreenText, &screen), c.screenRc)
+            << c.field << " \"" << c.text << "\"";
+    }
 
-TEST_F(FieldText, TextsToRawValues)
-{
-    FieldStorage storage{};
-    EXPECT_EQ(ValidateQVRField(25, "12.5", &storage), 113);
-    EXPECT_EQ(ValidateQVRField(25, "-12", &storage), 0);
-    EXPECT_EQ(storage._sInteger, -12);
-    EXPECT_EQ(storage.type, 1);
-    EXPECT_EQ(ValidateQVRField(32722, "2", &storage), 0);
-    EXPECT_EQ(storage._List, 2);
-    EXPECT_EQ(storage.type, 100);
-    EXPECT_EQ(ValidateQVRField(363, "0.125", &storage), 113);  // three decimals for a two-decimal field
-    EXPECT_EQ(ValidateQVRField(363, "0.12", &storage), 0);
-    EXPECT_EQ(ValidateQVRField(59, "15.5", &storage), 0);  // shown whole, entered with its decimals
-    EXPECT_EQ(ValidateQVRField(32748, "65535", &storage), 0);
-    EXPECT_EQ(storage._uInteger, 65535);
-    EXPECT_EQ(ValidateQVRField(131, "1", &storage), 113);
-    EXPECT_EQ(ValidateQVRField(25, "1", nullptr), 208);
-    EXPECT_EQ(ConvertDateAndTime("0"), 0);
-    EXPECT_EQ(ConvertDateAndTime(" "), 0);
-}
-
-TEST_F(FieldText, KFactorChecksNeedTheDecimalDigits)
-{
-    // The decimal digits are read through field 39; without them the check
-    // passes the read's code on and the pulse-output check has nothing to
-    // object to.
-    EXPECT_EQ(EWCheckQVRFieldValue(47, "150"), 118);
-    EXPECT_EQ(EWCheckOutputFrequencyKFactor(119, "10"), 0);
-    EXPECT_FALSE(EWHasQVPFieldChanged());
+    // The values each side makes of the same text, and the type byte.
+    FieldStorage value{};
+    ASSERT_EQ(FieldTextToValue(32748, "GrossQty", ConfigurationText, &value), 0);
+    EXPECT_EQ(value._uInteger, 2);
+    ASSERT_EQ(FieldTextToValue(32748, "GrossQty", ScreenText, &value), 0);
+    EXPECT_EQ(value._uInteger, 0);
+    ASSERT_EQ(FieldTextToValue(32722, "xml", ConfigurationText, &value), 0);
+    EXPECT_EQ(value._List, 2);
+    EXPECT_EQ(value.type, 110);
+    ASSERT_EQ(FieldTextToValue(32722, "xml", ScreenText, &value), 0);
+    EXPECT_EQ(value._List, 0);
+    EXPECT_EQ(value.type, 100);
+    ASSERT_EQ(FieldTextToValue(1, longText.c_str(), ScreenText, &value), 0);
+    EXPECT_EQ(std::string(value._Text), std::string(64, 'x'));
+    ASSERT_EQ(FieldTextToValue(32762, "4294967295", ConfigurationText, &value), 0);
+    EXPECT_EQ(value._uLong, 4294967295u);
+    EXPECT_EQ(FieldTextToValue(25, nullptr, ScreenText, &value), 208);
+    EXPECT_EQ(FieldTextToValue(25, "1", ScreenText, nullptr), 208);
+    EXPECT_EQ(FieldTextToValue(445, "1", ScreenText, &value), 33);
 }
 
 TEST(FieldUtilities, DivisorsAndBinaryCodedDecimal)

@@ -32,6 +32,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "fields/access/record_reset.h"
 #include "fields/records/persistent_records.h"
 #include "platform/root_prefix.h"
 #include "supervisor/ram_disk.h"

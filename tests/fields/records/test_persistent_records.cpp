@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fields/access/record_reset.h"
+#include "fields/access/record_selection.h"
 #include "fields/records/persistent_records.h"
 #include "platform/root_prefix.h"
 #include "tests/support/sandbox_root.h"

@@ -2,21 +2,26 @@
 // reset back to its default; Rebuild replaces only the damaged ones. The
 // factory records (event counters, board temperature calibration) are
 // replaced only when damaged, by either operation.
+#include "fields/access/record_reset.h"
+
 #include <cstring>
 
-#include "foundation/log/audit_log.h"
-#include "foundation/log/message_log.h"
 #include "fields/access/field_access.h"
+#include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "fields/records/record_types.h"
 #include "fields/records/stubs_records.h"
+#include "foundation/log/audit_log.h"
+#include "foundation/log/message_log.h"
+
+uint8_t ClearAll = 1;
+bool ClearAllInProgress = false;
 
 namespace {
 
 constexpr uint8_t CLEAR_ALL = 0;
 constexpr uint8_t IDLE = 1;
 constexpr uint8_t REBUILD = 2;
-constexpr uint16_t FIELD_DISPLAYED_SALE_NUMBER = 32667;
 constexpr uint8_t DEFAULT_IO_NODE = 250;
 
 // What replacing a record marks for after the walk.
@@ -202,7 +207,7 @@ uint8_t EditQVRReset(bool initRadio)
     }
 
     int32_t saleNumber = SystemDataRW.displayedSaleNumber;
-    (void)SetFieldValue(FIELD_DISPLAYED_SALE_NUMBER, &saleNumber, true, false);
+    (void)SetFieldValue(QVRF_DisplayedSaleNumber, &saleNumber, true, false);
     SkipPollUpdate = true;
     ClearAll = IDLE;
     return 0;

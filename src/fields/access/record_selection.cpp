@@ -2,22 +2,19 @@
 // are live, the profile, the sensor board; and the list of calibrated
 // products. The live records of the instance being left need no saving
 // here: every change was committed when it was made.
+#include "fields/access/record_selection.h"
+
 #include <cstring>
 
 #include "fields/access/field_access.h"
+#include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "fields/records/record_types.h"
 #include "fields/records/stubs_records.h"
 
 namespace {
 
-constexpr uint8_t RESULT_SECURITY = 35;
-constexpr uint8_t RESULT_DAMAGED = 50;
-constexpr uint8_t RESULT_OUT_OF_RANGE = 113;
-constexpr uint8_t RESULT_NULL_POINTER = 208;
 constexpr uint8_t RESULT_BOARD_OFFLINE = 210;
-constexpr uint16_t FIELD_PRODUCT_NUMBER = 0;
-constexpr uint16_t FIELD_AUX2_OUT = 87;
 constexpr uint8_t AUX1_USAGE_PRODUCT = 2;
 constexpr uint8_t AUX2_USAGE_PRODUCT = 3;
 constexpr uint8_t BOARD_ONLINE = 0x01;
@@ -50,14 +47,14 @@ bool mass_meter_connected()
 uint8_t UseProductNumber(uint8_t product, bool updateIOBoard)
 {
     if (product >= NUM_PRODUCTS)
-        return RESULT_OUT_OF_RANGE;
+        return fieldrc::OutOfRange;
     int8_t security = 1;
-    if (GetFieldSecurity(FIELD_PRODUCT_NUMBER, &security) != 0)
+    if (GetFieldSecurity(QVRF_ProductNumber, &security) != 0)
         security = 1;
     if (int(GetSecurityLevel()) < security)
-        return RESULT_SECURITY;
+        return fieldrc::SecurityTooLow;
     if (IOBoardDataRW.Header.crcError == 1)
-        return RESULT_DAMAGED;
+        return fieldrc::DamagedRecord;
 
     std::lock_guard lock(DBmutex);
     if (product == IOBoardDataRW.activeCalibration)
@@ -74,7 +71,7 @@ uint8_t UseProductNumber(uint8_t product, bool updateIOBoard)
     if (!(QVP02IOStatus[node] & BOARD_ONLINE))
         return RESULT_BOARD_OFFLINE;
     uint8_t aux2Usage = CalibrationDataRW.aux2Usage;
-    rc = QVP02IOMustSetField(node, FIELD_AUX2_OUT, &aux2Usage);
+    rc = QVP02IOMustSetField(node, QVRF_Aux2Out, &aux2Usage);
     if (rc == 0) {
         const uint32_t mask = IOBoardDataWM.aux1 | IOBoardDataWM.aux2;
         uint32_t setting = 0;
@@ -95,7 +92,7 @@ uint8_t UseDefaultProduct()
     {
         std::lock_guard lock(DBmutex);
         if (IOBoardDataRW.Header.crcError == 1)
-            return RESULT_DAMAGED;
+            return fieldrc::DamagedRecord;
         product = IOBoardDataRW.defaultCalibration;
     }
     return UseProductNumber(product, true);
@@ -104,10 +101,10 @@ uint8_t UseDefaultProduct()
 uint8_t UseProfileIX(uint16_t ix)
 {
     if (ix >= NUM_PROFILES)
-        return RESULT_OUT_OF_RANGE;
+        return fieldrc::OutOfRange;
     std::lock_guard lock(DBmutex);
     if (NVSRAM.Profile[ix].record.Header.crcError == 1)
-        return RESULT_DAMAGED;
+        return fieldrc::DamagedRecord;
     ProfileIX = ix;
     load_instance(RecordKind::ProfileType, ix);
     return 0;
@@ -120,7 +117,7 @@ uint8_t UseDefaultProfileIX()
         std::lock_guard lock(DBmutex);
         const auto& wm = NVSRAM.SystemDataWM.record;
         if (wm.Header.crcError == 1)
-            return RESULT_DAMAGED;
+            return fieldrc::DamagedRecord;
         ix = wm.profileIX;
     }
     return UseProfileIX(ix);
@@ -129,12 +126,12 @@ uint8_t UseDefaultProfileIX()
 uint8_t UseActiveSDXBoard(uint8_t ix)
 {
     if (ix >= NUM_SDX_BOARDS)
-        return RESULT_OUT_OF_RANGE;
+        return fieldrc::OutOfRange;
     std::lock_guard lock(DBmutex);
     if (ix == ActiveSDXix)
         return 0;
     if (NVSRAM.SDXDataRW[ix].record.Header.crcError == 1)
-        return RESULT_DAMAGED;
+        return fieldrc::DamagedRecord;
     ActiveSDXix = ix;
     load_instance(RecordKind::SDXDataFactoryType, ix);
     load_instance(RecordKind::SDXDataWMType, ix);
@@ -145,7 +142,7 @@ uint8_t UseActiveSDXBoard(uint8_t ix)
 uint8_t BuildCalibratedProductList(uint8_t* count, uint8_t* table)
 {
     if (!count)
-        return RESULT_NULL_POINTER;
+        return fieldrc::NullPointer;
     *count = 0;
     if (!table)
         return 0;

@@ -1,0 +1,102 @@
+// The field numbers the register's code names: one constant per field, named
+// QVRF_ and the field's name as the catalogue spells it. Where several fields
+// share a name, the constant adds what tells them apart after an underscore
+// (33, the weights-and-measures entry of the temperature, is
+// QVRF_Temperature_WM; 7, the live reading, would be QVRF_Temperature).
+//
+// This is the only place a field number is given a name: code that addresses
+// a field by number uses these, never a bare number or a local constant.
+// Tables that list field numbers as data (the profiles' home and setup
+// fields, the field choices of the profile fields) keep their numbers, as the
+// catalogue keeps its own.
+//
+// The header stands alone (no library of its own, nothing but <cstdint>), so
+// the records, the field access and every layer above may include it.
+#pragma once
+
+#include <cstdint>
+
+// Register fields, 0-444.
+inline constexpr uint16_t QVRF_ProductNumber = 0;
+inline constexpr uint16_t QVRF_GrossPreset = 5;
+inline constexpr uint16_t QVRF_NetPreset = 6;
+inline constexpr uint16_t QVRF_ProductName = 11;
+inline constexpr uint16_t QVRF_DateFormat = 19;
+inline constexpr uint16_t QVRF_Date = 20;
+inline constexpr uint16_t QVRF_Time = 21;
+inline constexpr uint16_t QVRF_SaleNumber = 22;
+inline constexpr uint16_t QVRF_Temperature_WM = 33;
+inline constexpr uint16_t QVRF_TemperatureOffset = 34;
+inline constexpr uint16_t QVRF_TemperatureUOM = 35;
+inline constexpr uint16_t QVRF_VolumeUOM = 38;
+inline constexpr uint16_t QVRF_DecimalDigits = 39;
+inline constexpr uint16_t QVRF_kFactor = 47;
+inline constexpr uint16_t QVRF_CalibNumber = 50;
+inline constexpr uint16_t QVRF_LinearProverQty = 54;
+inline constexpr uint16_t QVRF_CompensationType = 57;
+inline constexpr uint16_t QVRF_CompensationParam = 58;
+inline constexpr uint16_t QVRF_BaseTemperature = 59;
+inline constexpr uint16_t QVRF_KD7000Revision = 60;
+inline constexpr uint16_t QVRF_PricePerUnit = 61;
+inline constexpr uint16_t QVRF_TaxPerUnit = 62;
+inline constexpr uint16_t QVRF_PercentTax = 63;
+inline constexpr uint16_t QVRF_Aux2Out = 87;
+inline constexpr uint16_t QVRF_QVPNodeAddress = 102;
+inline constexpr uint16_t QVRF_PulseOutputFrequency = 119;
+inline constexpr uint16_t QVRF_Aux1FlowRateToggle = 120;
+inline constexpr uint16_t QVRF_Aux2FlowRateToggle = 121;
+inline constexpr uint16_t QVRF_IOBoardNode = 259;
+inline constexpr uint16_t QVRF_TimeFormat = 265;
+inline constexpr uint16_t QVRF_MonetaryDecimals = 266;
+inline constexpr uint16_t QVRF_MinimumMeterFlowRate = 267;
+inline constexpr uint16_t QVRF_MaximumMeterFlowRate = 268;
+inline constexpr uint16_t QVRF_DensityUOM = 289;
+inline constexpr uint16_t QVRF_Density = 290;
+inline constexpr uint16_t QVRF_DensityOffset = 293;
+inline constexpr uint16_t QVRF_AnalogPortService = 307;
+inline constexpr uint16_t QVRF_AnalogTriggerThreshold = 312;
+inline constexpr uint16_t QVRF_AnalogTriggerDOUT = 314;
+inline constexpr uint16_t QVRF_AnalogPortValueAt4mA = 319;
+inline constexpr uint16_t QVRF_AnalogPortValueAt20mA = 320;
+inline constexpr uint16_t QVRF_SDXAnalogPortService = 330;
+inline constexpr uint16_t QVRF_SDXAnalogTriggerThreshold = 335;
+inline constexpr uint16_t QVRF_SDXAnalogTriggerDOUT = 337;
+inline constexpr uint16_t QVRF_SDXAnalogPortValueAt4mA = 342;
+inline constexpr uint16_t QVRF_SDXAnalogPortValueAt20mA = 343;
+inline constexpr uint16_t QVRF_SDXBoardVersion = 354;
+inline constexpr uint16_t QVRF_TankCapacity = 373;
+inline constexpr uint16_t QVRF_TankInventory = 377;
+inline constexpr uint16_t QVRF_TankHighLevelQty = 380;
+inline constexpr uint16_t QVRF_InventoryDecimals = 383;
+inline constexpr uint16_t QVRF_AnalogMinReading = 386;
+inline constexpr uint16_t QVRF_AnalogMaxReading = 387;
+inline constexpr uint16_t QVRF_SDXAnalogMinReading = 388;
+inline constexpr uint16_t QVRF_SDXAnalogMaxReading = 389;
+inline constexpr uint16_t QVRF_PriceIncludingTaxes = 390;
+inline constexpr uint16_t QVRF_AnalogTriggerDOUTBoard = 392;
+inline constexpr uint16_t QVRF_SDXAnalogTriggerDOUTBoard = 393;
+inline constexpr uint16_t QVRF_InventoryTriggerDOUTBoard = 398;
+inline constexpr uint16_t QVRF_InventoryTriggerDOUT = 399;
+inline constexpr uint16_t QVRF_TankAnalogPortBoard = 400;
+inline constexpr uint16_t QVRF_WasteOilInterlockBoard = 440;
+inline constexpr uint16_t QVRF_WasteOilInterlockIX = 441;
+
+// Pseudo fields, 32661-32766.
+inline constexpr uint16_t QVRF_DisplayedSaleNumber = 32667;
+inline constexpr uint16_t QVRF_SplitScreenDataDisplay = 32676;
+inline constexpr uint16_t QVRF_NumSDXBoards = 32704;
+inline constexpr uint16_t QVRF_QVRKxNetNumSlaves = 32706;
+inline constexpr uint16_t QVRF_QVRKxNetSlaveDeviceIX = 32708;
+inline constexpr uint16_t QVRF_WiFiPort = 32718;
+inline constexpr uint16_t QVRF_Service = 32727;
+inline constexpr uint16_t QVRF_Baud = 32729;
+inline constexpr uint16_t QVRF_Timeout = 32730;
+inline constexpr uint16_t QVRF_Profile = 32746;
+inline constexpr uint16_t QVRF_ProfileHomeField = 32748;
+inline constexpr uint16_t QVRF_ProfileSetupField = 32750;
+inline constexpr uint16_t QVRF_UIState = 32759;
+inline constexpr uint16_t QVRF_LogStartTime = 32762;
+inline constexpr uint16_t QVRF_LogEndTime = 32763;
+
+// The number that names no field (an empty slot of a field-number list).
+inline constexpr uint16_t QVRF_NoField = 65535;
