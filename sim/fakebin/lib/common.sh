@@ -3,6 +3,10 @@
 # A stand-in works only inside a sandbox root (QV_ROOT), appends its command
 # line to $QV_ROOT/var/log/fakebin.log, and can be held for a while by a test
 # that writes a number of seconds into $QV_ROOT/var/lib/fakebin/slow/<tool>.
+#
+# The stand-ins run thousands of times in a test run (the crash test restarts
+# the RAM disk two hundred times), so the helpers here start no process of
+# their own: they use shell builtins and hand their answer back in REPLY.
 
 fakebin_tool=${0##*/}
 
@@ -11,7 +15,10 @@ if [ -z "${QV_ROOT:-}" ] || [ ! -d "$QV_ROOT" ]; then
   exit 1
 fi
 fakebin_root_given=${QV_ROOT%/}
-QV_ROOT=$(cd "$QV_ROOT" && pwd -P)
+fakebin_cwd=$PWD
+builtin cd -P -- "$QV_ROOT" || exit 1
+QV_ROOT=$PWD
+builtin cd -- "$fakebin_cwd" 2>/dev/null || true
 # A root of "/" is this machine itself: its logs, mount table and mount
 # points are not a stand-in's to touch.
 if [ "$QV_ROOT" = / ]; then
@@ -19,49 +26,80 @@ if [ "$QV_ROOT" = / ]; then
   exit 1
 fi
 fakebin_state=$QV_ROOT/var/lib/fakebin
-mkdir -p "$QV_ROOT/var/log" "$fakebin_state"
+[ -d "$QV_ROOT/var/log" ] && [ -d "$fakebin_state" ] || mkdir -p "$QV_ROOT/var/log" "$fakebin_state"
 
 # One line per call, written at once so that concurrent calls do not mix.
 fakebin_line=$fakebin_tool
 for fakebin_arg in "$@"; do
-  fakebin_line+=" $(printf '%q' "$fakebin_arg")"
+  printf -v fakebin_arg '%q' "$fakebin_arg"
+  fakebin_line+=" $fakebin_arg"
 done
 printf '%s\n' "$fakebin_line" >> "$QV_ROOT/var/log/fakebin.log"
 
 if [ -f "$fakebin_state/slow/$fakebin_tool" ]; then
-  sleep "$(cat "$fakebin_state/slow/$fakebin_tool")"
+  read -r fakebin_slow < "$fakebin_state/slow/$fakebin_tool" || true
+  sleep "$fakebin_slow"
 fi
 
-# fakebin_resolve PATH: the absolute path with symlinks resolved, the form in
-# which the mount tools keep and compare mount points.
-fakebin_resolve() { realpath -m -- "$1"; }
+# fakebin_resolve PATH: REPLY becomes the absolute path with the symlinks of
+# its folders resolved (what realpath -m gives for the folders the tools
+# mount), the form in which the mount tools keep and compare mount points.
+fakebin_resolve() {
+  local path=$1 tail= folder
+  [[ $path == /* ]] || path=$PWD/$path
+  while [[ $path == */ && $path != / ]]; do path=${path%/}; done
+  folder=$path
+  while [ ! -d "$folder" ]; do
+    tail=/${folder##*/}$tail
+    folder=${folder%/*}
+    [ -n "$folder" ] || folder=/
+  done
+  if builtin cd -P -- "$folder" 2>/dev/null; then
+    REPLY=${PWD%/}$tail
+    builtin cd -- "$fakebin_cwd" 2>/dev/null || true
+  else
+    REPLY=$path
+  fi
+  [ -n "$REPLY" ] || REPLY=/
+}
 
 # fakebin_inside_root PATH: true when PATH lies inside the sandbox root.
 fakebin_inside_root() {
-  case "$(fakebin_resolve "$1")/" in
+  fakebin_resolve "$1"
+  case "$REPLY/" in
     "$QV_ROOT"/*) return 0 ;;
   esac
   return 1
 }
 
-# fakebin_logical PATH: the path as the register names it (without the root),
-# for messages: the register matches its expected words against them.
+# fakebin_logical PATH: REPLY becomes the path as the register names it
+# (without the root), for messages: the register matches its expected words
+# against them.
 fakebin_logical() {
   case "$1" in
-    "$fakebin_root_given"/*) echo "${1#"$fakebin_root_given"}" ;;
-    "$QV_ROOT"/*) echo "${1#"$QV_ROOT"}" ;;
-    *) echo "$1" ;;
+    "$fakebin_root_given"/*) REPLY=${1#"$fakebin_root_given"} ;;
+    "$QV_ROOT"/*) REPLY=${1#"$QV_ROOT"} ;;
+    *) REPLY=$1 ;;
   esac
 }
 
 # The simulated mount table: one line per mount, "SOURCE TARGET TYPE OPTIONS
-# COVERED LINK" separated by tabs (a root's name may hold blanks), where COVERED is the folder that holds what the mount hides
-# and LINK is "-" for a tmpfs, or for a drive the mount folder that was turned
-# into a link to the drive's folder (TARGET is then the drive's folder).
+# COVERED LINK" separated by tabs (a root's name may hold blanks), where
+# COVERED is the folder that holds what the mount hides and LINK is "-" for a
+# tmpfs, or for a drive the mount folder that was turned into a link to the
+# drive's folder (TARGET is then the drive's folder).
 fakebin_mtab=$fakebin_state/mtab
-touch "$fakebin_mtab"
+[ -e "$fakebin_mtab" ] || : > "$fakebin_mtab"
 
-# fakebin_mounted TARGET: prints the last table line mounted on TARGET.
+# fakebin_mounted TARGET: REPLY becomes the last table line mounted on TARGET
+# (empty when none).
 fakebin_mounted() {
-  awk -F'\t' -v t="$(fakebin_resolve "$1")" '$2 == t { line = $0 } END { if (line != "") print line }' "$fakebin_mtab"
+  local line source target
+  fakebin_resolve "$1"
+  local wanted=$REPLY found=
+  while IFS= read -r line; do
+    IFS=$'\t' read -r source target _ <<< "$line"
+    [ "$target" = "$wanted" ] && found=$line
+  done < "$fakebin_mtab"
+  REPLY=$found
 }
