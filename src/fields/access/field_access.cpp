@@ -16,17 +16,19 @@
 #include <mutex>
 
 #include "foundation/log/audit_log.h"
+#include "foundation/log/log_record_texts.h"
 #include "fields/access/field_catalogue.h"
 #include "fields/access/field_limits.h"
 #include "gui/bridge/field_text_natives.h"
 #include "fields/access/field_utilities.h"
 #include "foundation/log/message_log.h"
-#include "fields/access/neighbour_services.h"
 #include "fields/records/persistent_records.h"
 #include "fields/access/pseudo_fields.h"
 #include "link/protocol/request_conversions.h"
 #include "foundation/util/string_helpers.h"
 #include "foundation/util/text_validators.h"
+
+volatile bool QVPFieldChanged = false;
 
 namespace {
 

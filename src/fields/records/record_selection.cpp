@@ -7,7 +7,8 @@
 #include "fields/access/field_access.h"
 #include "fields/records/persistent_records.h"
 #include "fields/records/record_types.h"
-#include "fields/records/stubs_records.h"
+#include "fields/records/upper_layer_calls.h"
+#include "link/protocol/board_link_requests.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ uint8_t UseProductNumber(uint8_t product, bool updateIOBoard)
     int8_t security = 1;
     if (GetFieldSecurity(FIELD_PRODUCT_NUMBER, &security) != 0)
         security = 1;
-    if (int(GetSecurityLevel()) < security)
+    if (int(upper_layer::GetSecurityLevel()) < security)
         return RESULT_SECURITY;
     if (IOBoardDataRW.Header.crcError == 1)
         return RESULT_DAMAGED;
@@ -74,7 +75,7 @@ uint8_t UseProductNumber(uint8_t product, bool updateIOBoard)
     if (!(QVP02IOStatus[node] & BOARD_ONLINE))
         return RESULT_BOARD_OFFLINE;
     uint8_t aux2Usage = CalibrationDataRW.aux2Usage;
-    rc = QVP02IOMustSetField(node, FIELD_AUX2_OUT, &aux2Usage);
+    rc = QVP02IOMustSetField(QVP02IOmh, node, FIELD_AUX2_OUT, &aux2Usage);
     if (rc == 0) {
         const uint32_t mask = IOBoardDataWM.aux1 | IOBoardDataWM.aux2;
         uint32_t setting = 0;
@@ -82,7 +83,7 @@ uint8_t UseProductNumber(uint8_t product, bool updateIOBoard)
             setting |= IOBoardDataWM.aux1;
         if (CalibrationDataRW.aux2Usage == AUX2_USAGE_PRODUCT)
             setting |= IOBoardDataWM.aux2;
-        rc = QVP02IOMustSetDigitalOutputs(node, mask, setting, &lastAuxOutputs);
+        rc = QVP02IOMustSetDigitalOutputs(QVP02IOmh, node, mask, setting, &lastAuxOutputs);
     }
     return rc;
 }

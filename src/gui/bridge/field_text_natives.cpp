@@ -17,7 +17,7 @@
 
 #include "fields/access/field_access.h"
 #include "fields/access/field_utilities.h"
-#include "fields/access/neighbour_services.h"
+#include "fields/access/delivery_arithmetic.h"
 #include "fields/records/persistent_records.h"
 #include "link/protocol/request_conversions.h"
 #include "foundation/util/string_helpers.h"
