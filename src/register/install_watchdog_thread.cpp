@@ -5,11 +5,14 @@
 
 #include "fields/access/field_access.h"
 #include "fields/field_numbers.h"
-#include "register/stubs/gui_bridge_stub.h"
-#include "register/stubs/link_stub.h"
+#include "gui/bridge/gui_main_loop.h"
+#include "link/protocol/board_link_requests.h"
 #include "foundation/os/threads.h"
 #include "foundation/os/ticks.h"
 #include "foundation/os/watchdog_credit.h"
+#include "gui/bridge/gui_main_loop.h"
+#include "link/protocol/board_link_requests.h"
+#include "link/services/board_polling.h"
 
 #include <atomic>
 
@@ -40,14 +43,14 @@ void* WDTThread(void*)
     while (qv_event_timed_wait(&WDTevent, kStopRequest, QV_EVENT_WAIT_ANY, 1000) == 0) {
         (void)WDTkick(kCreditMs);
         if (nodeGood && pollGood) {
-            uint16_t pid = 0;
+            uint8_t pid = 0;
             char name[33] = {};
-            (void)QVPIOGetProductInformation(node, &pid, name);
+            (void)QVPIOGetProductInformation(QVP02IOmh, node, &pid, name);
         }
         if (DisplayProgress.load()) {
-            ew_show(".");
+            (void)ew_show(".");
             for (int i = 0; i < 3; ++i)
-                EwProcess();
+                (void)EwProcess();
         }
     }
     (void)WDTkick(kCreditMs);

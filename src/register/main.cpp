@@ -5,20 +5,19 @@
 #include "register/startup_handshake.h"
 #include "register/startup_internal.h"
 
-#include "register/stubs/delivery_stub.h"
+#include "delivery/register_state.h"
 #include "fields/access/field_utilities.h"
-#include "register/stubs/gui_bridge_stub.h"
-#include "register/stubs/low_power_stub.h"
-#include "foundation/os/threads.h"
 #include "foundation/db/register_database.h"
+#include "foundation/drivers/low_power_monitor.h"
+#include "foundation/os/threads.h"
 #include "foundation/os/ticks.h"
 #include "foundation/os/watchdog_credit.h"
+#include "gui/bridge/gui_main_loop.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 
-qv_event_t KD7000StateEvent;
 bool runSolo = false;
 
 namespace {
@@ -49,7 +48,7 @@ void block_shutdown_signals()
 
 void services()
 {
-    EwProcess();
+    (void)EwProcess();
     RegisterStateProcess();
     sm_process();
 }

@@ -6,16 +6,18 @@
 #include "register/startup_handshake.h"
 #include "register/startup_internal.h"
 
-#include "foundation/log/audit_log.h"
-#include "register/stubs/connectivity_stub.h"
-#include "foundation/drivers/keypad_driver.h"
+#include "connectivity/can_communication.h"
+#include "connectivity/http_file_server.h"
 #include "foundation/drivers/frame_buffer_backlight.h"
-#include "register/stubs/link_stub.h"
-#include "foundation/log/message_log.h"
-#include "platform/root_prefix.h"
+#include "foundation/drivers/keypad_driver.h"
 #include "platform/sysfs_attribute.h"
 #include "foundation/drivers/usb_watch.h"
 #include "foundation/drivers/weights_measures_switch.h"
+#include "foundation/log/audit_log.h"
+#include "foundation/log/message_log.h"
+#include "link/services/board_link_thread.h"
+#include "link/services/port_services.h"
+#include "platform/root_prefix.h"
 
 #include <cerrno>
 #include <csignal>
@@ -103,7 +105,7 @@ void* ShutdownThread(void*)
 
     (void)qv_event_timed_wait(&KD7000StateEvent, KD7000_MAIN_LOOP_SAFE, QV_EVENT_WAIT_ANY, kMainLoopSafeWaitMs);
 
-    http_shutdown();
+    (void)http_shutdown();
     SerialPortShutdownDelay = kShutdownPortDelay;
     ShutdownCANCommunication();
     led.show("205");

@@ -3,26 +3,38 @@
 #include "register/startup_handshake.h"
 #include "register/startup_internal.h"
 
-#include "foundation/log/audit_log.h"
-#include "register/stubs/connectivity_stub.h"
-#include "foundation/drivers/text_console.h"
-#include "register/stubs/delivery_stub.h"
+#include "connectivity/http_file_server.h"
+#include "connectivity/wireless_monitor.h"
+#include "connectivity/wireless_operations.h"
+#include "delivery/delivery_control.h"
+#include "delivery/log_printouts.h"
+#include "delivery/mass_meter.h"
+#include "delivery/transaction_log_writer.h"
 #include "factory/factory_config.h"
-#include "register/stubs/factory_test_stub.h"
+#include "factory/keypad_display_tests.h"
+#include "factory/network_can_usb_tests.h"
+#include "factory/test_menu.h"
 #include "fields/access/field_access.h"
 #include "fields/field_numbers.h"
-#include "register/stubs/gui_bridge_stub.h"
-#include "foundation/drivers/keypad_driver.h"
-#include "register/stubs/link_stub.h"
-#include "foundation/log/message_log.h"
-#include "register/stubs/packages_stub.h"
 #include "fields/records/persistent_records.h"
-#include "foundation/drivers/power_good_input.h"
-#include "platform/root_prefix.h"
-#include "foundation/os/ticks.h"
+#include "fields/records/upper_layer_calls.h"
 #include "foundation/db/register_database.h"
+#include "foundation/drivers/keypad_driver.h"
+#include "foundation/drivers/power_good_input.h"
+#include "foundation/drivers/text_console.h"
 #include "foundation/drivers/usb_watch.h"
 #include "foundation/drivers/weights_measures_switch.h"
+#include "foundation/log/audit_log.h"
+#include "foundation/log/message_log.h"
+#include "foundation/os/ticks.h"
+#include "foundation/system/software_packages.h"
+#include "gui/bridge/gui_main_loop.h"
+#include "link/protocol/board_link_requests.h"
+#include "link/services/board_link_thread.h"
+#include "link/services/board_polling.h"
+#include "link/services/host_link.h"
+#include "link/services/port_services.h"
+#include "platform/root_prefix.h"
 
 #include <cstdio>
 #include <cstring>
@@ -39,6 +51,8 @@ constexpr uint8_t kDamagedRecord = 50;
 // The Ok prompt polls the key queue at this pace; every poll renews the
 // watchdog credit.
 constexpr unsigned kKeyPollMs = 20;
+// The mode of the factory testers that run alone and never return.
+constexpr unsigned kStandAloneTester = 2;
 
 constexpr const char* kComponentPackage = "QVRComponents-signed.tar.gz";
 constexpr const char* kComponentPackagePath = "/home/user/Import/QVRComponents-signed.tar.gz";
@@ -49,9 +63,9 @@ char SDXBoardVersion[11];
 // A boot text, drawn by three GUI passes.
 void show(const char* text)
 {
-    ew_show(text);
+    (void)ew_show(text);
     for (int i = 0; i < 3; ++i)
-        EwProcess();
+        (void)EwProcess();
 }
 
 void show_all(std::initializer_list<const char*> texts)
@@ -171,11 +185,13 @@ void run_factory_test_if_asked()
     case KEYPAD_TEST:
         display_start();
         clear_screen(&nlr_display_layer, 0);
-        TestKeypad(2);
+        (void)TestKeypad(kStandAloneTester);
+        return;
     case CAN_TEST:
         display_start();
         clear_screen(&nlr_display_layer, 0);
-        TestCANBus(2);
+        (void)TestCANBus(kStandAloneTester);
+        return;
     }
 }
 
@@ -210,6 +226,8 @@ void inits()
 
     run_factory_test_if_asked();
 
+    // The field layer reaches the layers above it only through these calls.
+    SetUpperLayerCalls({SetupRegister, UpdateSSIDandWiFi, InitializeSSIDandWiFi, GetSecurityLevel, &MassMeterConnected});
     (void)AccessDBInit();
     (void)ReadActiveDataStructures();
     InitializeLogs();
@@ -247,5 +265,5 @@ void inits()
         install_components(boardLinkResult);
 
     qv_ticks_delay_msec(1000);
-    ew_hide();
+    (void)ew_hide();
 }

@@ -1,24 +1,12 @@
-// The register program's spine: the start/shutdown handshake between the
-// main thread and the shutdown thread, and the small utilities of the
-// start-up module.
+// The register program's spine: what the main thread and the shutdown thread
+// share beside their handshake (foundation/system/start_shutdown_event.h), and
+// the small utilities of the start-up module.
 #pragma once
 
-#include "foundation/os/event_flags.h"
+#include "foundation/system/start_shutdown_event.h"
 
 #include <atomic>
 
-// Bits of KD7000StateEvent; every wait on it is an any-bit wait.
-enum : qv_flag_value_t {
-    KD7000_STARTUP_COMPLETE = 1,     // set by main after the start-up
-    KD7000_SHUTDOWN_REQUESTED = 2,   // set by the shutdown thread on the signal
-    KD7000_MAIN_LOOP_SAFE = 4,       // valves closed, flow stopped (register-state pass)
-    KD7000_SHUTDOWN_THREAD_DONE = 8, // every module stopped (shutdown thread)
-    KD7000_DATABASE_STOPPED = 16,    // set by the register-state pass after the database stop
-};
-
-// Never released: the main loop may still be setting bits while the process
-// ends.
-extern qv_event_t KD7000StateEvent;
 // Set when the command line holds "-c" (stand-alone run).
 extern bool runSolo;
 // While set, the watchdog thread adds a progress dot to the boot text every

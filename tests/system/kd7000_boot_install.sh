@@ -2,8 +2,8 @@
 # An unreachable database (result 25) at start-up leads to the boot-time
 # installation of the component package and an Ok prompt that only the Ok
 # key answers. The sandbox has no database server, so the database start
-# really fails with 25, here and again after the installation. (Other start
-# failures and a failed table validation need a server: kd7000_database.)
+# really fails with 25. (Other start failures and a failed table validation
+# need a server: kd7000_database.)
 . "$(dirname "$0")/kd7000_lib.sh"
 
 in_order() { # the trace holds these lines in this order
@@ -45,11 +45,16 @@ in_order "ew_show I/O Board: KD7010 <unknown>\n" \
 grep -q "^VerifyKD7000" "$TRACE" && fail "a missing package was verified"
 grep -q "StartDatabase error" "$CONSOLE" && fail "25 reported as a start error"
 
-# Package present: verified, installed without reboot, and the database
-# started again, which still cannot be reached.
+# Package present but not signed (an empty file): its signature check fails,
+# the failure is shown, nothing is installed and no progress is shown; the
+# start-up goes on after Ok.
 touch "$ROOT/home/user/Import/QVRComponents-signed.tar.gz"
 run_until_started "package present"
 in_order "ew_show \nStand by while additional software components are installed...\n" \
-  "VerifyKD7000 QVRComponents-signed.tar.gz" "UpgradeKD7000 QVRComponents-signed.tar.gz 0" \
-  "ew_show \nThe software components failed to install; rc = 25.\n" "ew_show \nPress OK to continue...\n" ew_hide
+  "VerifyKD7000 QVRComponents-signed.tar.gz" \
+  "ew_show \nThe signature check on QVRComponents-signed.tar.gz failed!\n" "ew_show \nPress OK to continue...\n" \
+  "ew_show Continuing with the startup process...\n" ew_hide
+grep -q "^UpgradeKD7000" "$TRACE" && fail "a package that failed its signature check was installed"
+traced "ew_show ." && fail "installation progress shown without an installation"
+grep -q "software components have been installed\|failed to install" "$TRACE" && fail "an installation result was shown"
 echo ok

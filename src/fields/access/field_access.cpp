@@ -17,11 +17,13 @@
 #include "fields/access/field_catalogue.h"
 #include "fields/access/field_limits.h"
 #include "fields/access/field_text.h"
-#include "fields/access/neighbour_services.h"
+#include "foundation/log/log_record_texts.h"
 #include "fields/records/persistent_records.h"
 #include "foundation/log/audit_log.h"
 #include "foundation/log/message_log.h"
 #include "foundation/util/string_helpers.h"
+
+volatile bool QVPFieldChanged = false;
 
 namespace {
 

@@ -91,6 +91,10 @@ using QVRFieldSetter = uint8_t (*)(const void* value, bool writeToDB, bool sdk);
 // The one recursive mutex that guards the records and the field dispatch.
 extern qv_mutex DBmutex;
 
+// Set by the host link when a host wrote a field; the screens re-read their
+// fields when they see it.
+extern volatile bool QVPFieldChanged;
+
 // Creates DBmutex; called once at start-up before the records are read.
 uint8_t AccessDBInit();
 // Lock and unlock DBmutex; nestable in one thread.

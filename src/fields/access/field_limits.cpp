@@ -9,8 +9,8 @@
 
 #include "fields/access/field_access.h"
 #include "fields/access/field_utilities.h"
-#include "fields/access/neighbour_services.h"
 #include "fields/field_numbers.h"
+#include "fields/records/upper_layer_calls.h"
 
 const double DensityToKgsPerL[8] = {0.119826427, 0.45359237, 0.00045359237, 0.00285301017,
                                     0.264172052, 1.0,        0.001,         0.00628981077};
@@ -178,7 +178,7 @@ void ApplyDynamicMaximum(uint16_t fieldNum, void* value)
     case QVRF_ProductName:
         // A text limit is a 16-bit character count, like every text limit the
         // catalogue hands out.
-        Put(value, static_cast<uint16_t>(MassMeterConnected ? 25 : 18));
+        Put(value, static_cast<uint16_t>(upper_layer::MassMeterConnected() ? 25 : 18));
         break;
     case QVRF_Temperature_WM:
         if (Fahrenheit())

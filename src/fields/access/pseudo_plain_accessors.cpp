@@ -16,7 +16,7 @@
 #include <iterator>
 
 #include "fields/access/field_access.h"
-#include "fields/access/neighbour_services.h"
+#include "fields/access/field_side_effects.h"
 #include "fields/records/persistent_records.h"
 #include "fields/access/pseudo_fields.h"
 #include "foundation/util/string_helpers.h"

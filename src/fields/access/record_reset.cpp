@@ -6,13 +6,17 @@
 
 #include <cstring>
 
+#include "fields/access/delivery_parameter_download.h"
 #include "fields/access/field_access.h"
+#include "fields/access/field_side_effects.h"
+#include "fields/access/register_accessors.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "fields/records/record_types.h"
-#include "fields/records/stubs_records.h"
+#include "fields/records/upper_layer_calls.h"
 #include "foundation/log/audit_log.h"
 #include "foundation/log/message_log.h"
+#include "link/protocol/board_link_requests.h"
 
 uint8_t ClearAll = 1;
 bool ClearAllInProgress = false;
@@ -193,10 +197,10 @@ uint8_t EditQVRReset(bool initRadio)
             SaveDatabase = true;
         ReadNVRAMStructures();
         if (marks.systemRW && initRadio) {
-            (void)UpdateSSIDandWiFi();
-            (void)InitializeSSIDandWiFi();
+            (void)upper_layer::UpdateSSIDandWiFi();
+            (void)upper_layer::InitializeSSIDandWiFi();
         }
-        SetupRegister();
+        upper_layer::SetupRegister();
 
         const char* operation = clearAll ? "Clear All" : "Rebuild";
         message_log_add_param_printf("%s", operation);

@@ -10,7 +10,8 @@
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "fields/records/record_types.h"
-#include "fields/records/stubs_records.h"
+#include "fields/records/upper_layer_calls.h"
+#include "link/protocol/board_link_requests.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ uint8_t UseProductNumber(uint8_t product, bool updateIOBoard)
     int8_t security = 1;
     if (GetFieldSecurity(QVRF_ProductNumber, &security) != 0)
         security = 1;
-    if (int(GetSecurityLevel()) < security)
+    if (int(upper_layer::GetSecurityLevel()) < security)
         return fieldrc::SecurityTooLow;
     if (IOBoardDataRW.Header.crcError == 1)
         return fieldrc::DamagedRecord;
@@ -71,7 +72,7 @@ uint8_t UseProductNumber(uint8_t product, bool updateIOBoard)
     if (!(QVP02IOStatus[node] & BOARD_ONLINE))
         return RESULT_BOARD_OFFLINE;
     uint8_t aux2Usage = CalibrationDataRW.aux2Usage;
-    rc = QVP02IOMustSetField(node, QVRF_Aux2Out, &aux2Usage);
+    rc = QVP02IOMustSetField(QVP02IOmh, node, QVRF_Aux2Out, &aux2Usage);
     if (rc == 0) {
         const uint32_t mask = IOBoardDataWM.aux1 | IOBoardDataWM.aux2;
         uint32_t setting = 0;
@@ -79,7 +80,7 @@ uint8_t UseProductNumber(uint8_t product, bool updateIOBoard)
             setting |= IOBoardDataWM.aux1;
         if (CalibrationDataRW.aux2Usage == AUX2_USAGE_PRODUCT)
             setting |= IOBoardDataWM.aux2;
-        rc = QVP02IOMustSetDigitalOutputs(node, mask, setting, &lastAuxOutputs);
+        rc = QVP02IOMustSetDigitalOutputs(QVP02IOmh, node, mask, setting, &lastAuxOutputs);
     }
     return rc;
 }

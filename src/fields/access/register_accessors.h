@@ -12,6 +12,14 @@
 // The port entry addressed by fields 114-118; starts at 10, never changed.
 extern uint16_t QVPPortIX;
 
+// Selectors of the calibration screens' fields: the ticket header line of
+// field 30 (0-11) and the linearisation point of fields 52-54 (0-15).
+extern uint8_t HeaderIX;
+extern uint8_t LinearIX;
+// Set after a successful prover-quantity entry through field 54 or field 46.
+extern bool LinearProverQtyEntered;
+extern bool MeterQtyEntered;
+
 uint8_t GetADCCode(void* value, bool sdk);
 uint8_t GetRawADC(void* value, bool sdk);
 uint8_t GetFSPort(void* value, bool sdk);

@@ -45,6 +45,7 @@ ServiceStructure Service;
 ProfileStructure Profile;
 
 bool SaveDatabase = false;
+bool ResetPorts = false;
 uint8_t ActiveSDXix = 0;
 uint16_t ServiceIX = 0;
 uint16_t ProfileIX = 0;

@@ -42,6 +42,8 @@ extern ProfileStructure Profile;
 
 // Some record's CRC changed since the image file was last written.
 extern bool SaveDatabase;
+// A port setting changed; the register-state pass assigns the ports again.
+extern bool ResetPorts;
 // Active instances (the product index is IOBoardDataRW.activeCalibration).
 extern uint8_t ActiveSDXix;
 extern uint16_t ServiceIX;

@@ -11,8 +11,9 @@
 
 #include "fields/access/field_access.h"
 #include "fields/access/field_utilities.h"
-#include "fields/access/neighbour_services.h"
+#include "fields/access/delivery_arithmetic.h"
 #include "fields/field_numbers.h"
+#include "fields/records/persistent_records.h"
 #include "foundation/util/string_helpers.h"
 #include "foundation/util/volume_and_date_texts.h"
 

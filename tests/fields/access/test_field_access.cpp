@@ -11,7 +11,7 @@
 #include "fields/records/persistent_records.h"
 #include "fields/access/pseudo_fields.h"
 #include "tests/fields/access/records_fixture.h"
-#include "fields/records/stubs_records.h"
+#include "tests/fields/field_neighbour_fakes.h"
 
 namespace {
 
@@ -175,14 +175,14 @@ TEST_F(FieldAccess, PseudoSettersApplyTheirOwnRules)
 
 TEST_F(FieldAccess, ConfigurationSettingsAdvanceTheCounterOnlyAfterACommit)
 {
-    records_stub_calls().clear();
+    FieldNeighbourCalls().clear();
     ASSERT_EQ(Write<uint8_t>(32723, 0, false), 0);
-    EXPECT_TRUE(records_stub_calls().empty());
+    EXPECT_TRUE(FieldNeighbourCalls().empty());
     ASSERT_EQ(Write<uint8_t>(32723, 1), 0);
-    ASSERT_EQ(records_stub_calls().size(), 1u);
-    EXPECT_EQ(records_stub_calls()[0], "UpdateConfigEventCounter()");
+    ASSERT_EQ(FieldNeighbourCalls().size(), 1u);
+    EXPECT_EQ(FieldNeighbourCalls()[0], "UpdateConfigEventCounter()");
     ASSERT_EQ(Write<uint8_t>(32756, 10), 0);  // brightness is no configuration
-    EXPECT_EQ(records_stub_calls().size(), 1u);
+    EXPECT_EQ(FieldNeighbourCalls().size(), 1u);
 }
 
 TEST_F(FieldAccess, LoggedChangesGoToTheMessageLogAndClass3ChangesInCalibrationModeToTheAudit)

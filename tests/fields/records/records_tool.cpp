@@ -39,7 +39,9 @@
 
 // Notes a line in the file-operation trace when the tool is built with the
 // recorder (records_tool_traced); the plain tool has no recorder.
-extern "C" __attribute__((weak)) void fs_trace_note(const char* text);
+#ifdef QV_RECORDS_TOOL_TRACED
+extern "C" void fs_trace_note(const char* text);
+#endif
 
 namespace {
 
@@ -78,10 +80,11 @@ long texts_counter()
     return n;
 }
 
-void note(const char* text)
+void note([[maybe_unused]] const char* text)
 {
-    if (fs_trace_note)
-        fs_trace_note(text);
+#ifdef QV_RECORDS_TOOL_TRACED
+    fs_trace_note(text);
+#endif
 }
 
 bool start()

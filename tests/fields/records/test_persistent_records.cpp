@@ -4,15 +4,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "fields/access/record_reset.h"
 #include "fields/access/record_selection.h"
 #include "fields/records/persistent_records.h"
+#include "fields/records/upper_layer_calls.h"
 #include "platform/root_prefix.h"
 #include "tests/support/sandbox_root.h"
-#include "fields/records/stubs_records.h"
+#include "tests/fields/field_neighbour_fakes.h"
 
 namespace {
 
@@ -26,7 +28,7 @@ protected:
         ClearAll = 0;
         (void)EditQVRReset(false);
         WriteCalibrationData(0);
-        records_stub_calls().clear();
+        FieldNeighbourCalls().clear();
     }
 
     // Simulates a restart: the RAM disk reaches flash, the program loads.
@@ -234,8 +236,8 @@ TEST_F(Records, UseProductNumberChecksAndLoads)
 {
     EXPECT_EQ(UseProductNumber(16, false), 113);
     EXPECT_EQ(UseProductNumber(0, true), 0);  // already active: nothing sent
-    EXPECT_TRUE(std::find(records_stub_calls().begin(), records_stub_calls().end(), "QVP02IOMustSetField(250, 87)") ==
-                records_stub_calls().end());
+    EXPECT_TRUE(std::find(FieldNeighbourCalls().begin(), FieldNeighbourCalls().end(), "QVP02IOMustSetField(250, 87)") ==
+                FieldNeighbourCalls().end());
 
     EXPECT_EQ(UseProductNumber(2, true), 210);  // board off line
     EXPECT_EQ(IOBoardDataRW.activeCalibration, 2);
@@ -244,7 +246,7 @@ TEST_F(Records, UseProductNumberChecksAndLoads)
     QVP02IOStatus[250] = 1;
     NVSRAM.CalibrationDataRW[4].record.aux1Usage = 2;
     EXPECT_EQ(UseProductNumber(4, true), 0);
-    const auto& calls = records_stub_calls();
+    const auto& calls = FieldNeighbourCalls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "QVP02IOMustSetField(250, 87)"), calls.end());
     EXPECT_NE(std::find(calls.begin(), calls.end(), "QVP02IOMustSetDigitalOutputs(250, 0x3, 0x1)"), calls.end());
 
@@ -301,7 +303,7 @@ TEST_F(Records, RebuildReplacesOnlyTheDamagedRecord)
     EXPECT_DOUBLE_EQ(NVSRAM.CalibrationDataWM[4].record.kFactor, 13.0);
     EXPECT_EQ(SystemDataRW.saleNumber, 9);
     EXPECT_FALSE(ParameterBlockCRCErrors());
-    const auto& calls = records_stub_calls();
+    const auto& calls = FieldNeighbourCalls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "UpdateCalibEventCounter()"), calls.end());
     EXPECT_NE(std::find(calls.begin(), calls.end(), "UpdateConfigEventCounter()"), calls.end());
     EXPECT_NE(std::find(calls.begin(), calls.end(), "SetDeliveryParameters(250)"), calls.end());
@@ -333,9 +335,9 @@ TEST_F(Records, ClearAllResetsEverythingButKeepsTheSealState)
     EXPECT_FALSE(ParameterBlockCRCErrors());
 
     // Idle: nothing happens.
-    records_stub_calls().clear();
+    FieldNeighbourCalls().clear();
     EXPECT_EQ(EditQVRReset(false), 0);
-    EXPECT_TRUE(records_stub_calls().empty());
+    EXPECT_TRUE(FieldNeighbourCalls().empty());
 }
 
 TEST_F(Records, FailedSaveKeepsTheFlag)
@@ -351,6 +353,43 @@ TEST_F(Records, FailedSaveKeepsTheFlag)
     ASSERT_EQ(std::system(("mkdir -p '" + ram + "'").c_str()), 0);
     WriteCalibrationData(1);
     EXPECT_FALSE(SaveDatabase);
+}
+
+// The records reach the layers above them only through the calls the
+// start-up hands down; a security level that is too low, or that nobody
+// handed down, refuses what needs it.
+TEST_F(Records, TheProductSelectionNeedsTheSecurityLevelOfTheProductField)
+{
+    // Field 0, the product number, is of class 1.
+    FakeSecurityLevel = 1;
+    ASSERT_EQ(UseProductNumber(3, false), 0);
+    FakeSecurityLevel = 0;
+    EXPECT_EQ(UseProductNumber(4, false), 35);
+    EXPECT_EQ(IOBoardDataRW.activeCalibration, 3);
+    EXPECT_EQ(FieldNeighbourCalls(), (std::vector<std::string>{"GetSecurityLevel()", "GetSecurityLevel()"}));
+}
+
+TEST_F(Records, CallsNotHandedDownAnswerAsARegisterWithNothingAbove)
+{
+    SetUpperLayerCalls({});
+    EXPECT_EQ(UseProductNumber(4, false), 35);
+    EXPECT_EQ(IOBoardDataRW.activeCalibration, 0);
+    EXPECT_FALSE(upper_layer::MassMeterConnected());
+    ClearAll = 0;
+    EXPECT_EQ(EditQVRReset(true), 0);
+    EXPECT_EQ(std::count(FieldNeighbourCalls().begin(), FieldNeighbourCalls().end(), "SetupRegister()"), 0);
+}
+
+TEST_F(Records, ClearAllSetsTheRegisterUpAgainAndAppliesTheNetworkSettingsWhenAsked)
+{
+    ClearAll = 0;
+    EXPECT_EQ(EditQVRReset(true), 0);
+    const auto& calls = FieldNeighbourCalls();
+    const auto update = std::find(calls.begin(), calls.end(), "UpdateSSIDandWiFi()");
+    ASSERT_NE(update, calls.end());
+    ASSERT_NE(update + 1, calls.end());
+    EXPECT_EQ(update[1], "InitializeSSIDandWiFi()");
+    EXPECT_NE(std::find(update, calls.end(), "SetupRegister()"), calls.end());
 }
 
 } // namespace

@@ -39,10 +39,12 @@ protected:
         qvtest::run_capture("md5sum -c --status '" + dir() + "/Audit_Log.md5'", &status);
         return status == 0;
     }
-    // The service appends on its own thread: wait until the log holds n lines.
+    // The service appends on its own thread and runs md5sum after each piece
+    // it writes, which on a busy machine takes a while: wait (up to two
+    // minutes) until the log holds n lines and the sidecar matches it.
     bool wait_lines(size_t n) const
     {
-        for (int i = 0; i < 3000; ++i) {
+        for (int i = 0; i < 12000; ++i) {
             if (lines().size() >= n && sidecar_matches())
                 return lines().size() == n;
             std::this_thread::sleep_for(10ms);

@@ -1,0 +1,9 @@
+// The HTTP file server: export files, logs and configuration files offered to
+// a laptop or back office on the same network, and uploads accepted.
+#pragma once
+
+// Starts the server when the port assignments ask for it: 0 when it runs, 1
+// when it is not enabled or fails to start.
+int http_start();
+// Stops the server; always 0.
+int http_shutdown();

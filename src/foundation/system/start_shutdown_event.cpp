@@ -1,0 +1,3 @@
+#include "foundation/system/start_shutdown_event.h"
+
+qv_event_t KD7000StateEvent;

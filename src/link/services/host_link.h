@@ -1,0 +1,9 @@
+// The host link: the register's slave role towards a host computer, and the
+// status the host protocol and the CAN messages report.
+#pragma once
+
+#include <cstdint>
+
+// The security level changes are made at now, 0-4, to be compared with a
+// field's security class: a field of a higher class may not be written.
+int8_t GetSecurityLevel();

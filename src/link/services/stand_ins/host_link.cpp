@@ -1,0 +1,10 @@
+// Stands in for the host link's security level (link/services/host_link.h).
+// The level decides who may change which settings; until it is worked out
+// from the register's state, the lowest level is answered, at which only
+// open fields may be written.
+#include "link/services/host_link.h"
+
+int8_t GetSecurityLevel()
+{
+    return 0;
+}

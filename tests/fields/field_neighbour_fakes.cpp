@@ -1,0 +1,85 @@
+#include "tests/fields/field_neighbour_fakes.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "fields/records/upper_layer_calls.h"
+
+int8_t FakeSecurityLevel = 4;
+bool FakeMassMeterConnected = false;
+
+std::vector<std::string>& FieldNeighbourCalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+namespace {
+
+// Records a call and answers answer.
+template <typename T = uint8_t>
+__attribute__((format(printf, 2, 3))) T recorded(T answer, const char* format, ...)
+{
+    char text[96];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    FieldNeighbourCalls().emplace_back(text);
+    return answer;
+}
+
+// Handed down before any test runs, as the start-up does before the records
+// are read.
+const bool handedDown = [] {
+    SetUpperLayerCalls({[] { (void)recorded(0, "SetupRegister()"); },
+                        [] { return recorded(uint8_t{0}, "UpdateSSIDandWiFi()"); },
+                        [] { return recorded(uint8_t{0}, "InitializeSSIDandWiFi()"); },
+                        [] { return recorded(FakeSecurityLevel, "GetSecurityLevel()"); }, &FakeMassMeterConnected});
+    return true;
+}();
+
+} // namespace
+
+uint8_t HeaderIX = 0;
+uint8_t LinearIX = 0;
+bool LinearProverQtyEntered = false;
+bool MeterQtyEntered = false;
+
+qv_message_handle_t* QVP02IOmh = nullptr;
+uint8_t QVP02IOStatus[256] = {};
+bool SkipPollUpdate = false;
+
+uint8_t UpdateCalibEventCounter()
+{
+    return recorded(uint8_t{0}, "UpdateCalibEventCounter()");
+}
+
+uint8_t UpdateConfigEventCounter()
+{
+    return recorded(uint8_t{0}, "UpdateConfigEventCounter()");
+}
+
+uint8_t SetDeliveryParameters(uint8_t node)
+{
+    return recorded(uint8_t{0}, "SetDeliveryParameters(%u)", unsigned(node));
+}
+
+uint8_t ValidateLinearProverQty(double value)
+{
+    return recorded(uint8_t{113}, "ValidateLinearProverQty(%g)", value);
+}
+
+uint8_t QVP02IOMustSetField(qv_message_handle_t*, uint8_t device, uint16_t fieldNum, void*)
+{
+    return recorded(uint8_t{0}, "QVP02IOMustSetField(%u, %u)", unsigned(device), unsigned(fieldNum));
+}
+
+uint8_t QVP02IOMustSetDigitalOutputs(qv_message_handle_t*, uint8_t device, uint32_t dOutMask, uint32_t dOutSetting,
+                                     uint32_t* lastDOutSetting)
+{
+    if (lastDOutSetting)
+        *lastDOutSetting = (*lastDOutSetting & ~dOutMask) | (dOutSetting & dOutMask);
+    return recorded(uint8_t{0}, "QVP02IOMustSetDigitalOutputs(%u, 0x%x, 0x%x)", unsigned(device), unsigned(dOutMask),
+                    unsigned(dOutSetting));
+}

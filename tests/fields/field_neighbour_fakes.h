@@ -1,0 +1,30 @@
+// Fakes of what the field layer calls outside itself, for the tests of the
+// records and the field access: the event counters, the delivery parameter
+// download, the prover check, the calibration screens' selectors, the board
+// link's wrappers and the calls of the layers above (handed down as the
+// start-up does when the program starts). Each fake records its call as
+// "Name(args)" and answers as a quiet, healthy system would; the board is off
+// line until a test marks it on line in QVP02IOStatus.
+//
+// A test program links these fakes instead of the stand-in libraries of the
+// parameter database and the device link.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fields/access/delivery_arithmetic.h"
+#include "fields/access/delivery_parameter_download.h"
+#include "fields/access/field_side_effects.h"
+#include "fields/access/register_accessors.h"
+#include "link/protocol/board_link_requests.h"
+
+// The calls the fakes received, oldest first.
+std::vector<std::string>& FieldNeighbourCalls();
+
+// The security level the fake host link answers; 4 (factory) unless a test
+// sets another.
+extern int8_t FakeSecurityLevel;
+// The connection flag the fake mass meter reports.
+extern bool FakeMassMeterConnected;
