@@ -17,7 +17,7 @@
 #include "fields/access/field_access.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
-#include "fields/records/upper_layer_calls.h"
+#include "fields/access/upper_layer_calls.h"
 #include "foundation/db/register_database.h"
 #include "foundation/drivers/keypad_driver.h"
 #include "foundation/drivers/power_good_input.h"

@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "fields/records/upper_layer_calls.h"
+#include "fields/access/upper_layer_calls.h"
 
 int8_t FakeSecurityLevel = 4;
 bool FakeMassMeterConnected = false;

@@ -10,7 +10,7 @@
 #include "fields/access/field_access.h"
 #include "fields/access/field_utilities.h"
 #include "fields/field_numbers.h"
-#include "fields/records/upper_layer_calls.h"
+#include "fields/access/upper_layer_calls.h"
 
 const double DensityToKgsPerL[8] = {0.119826427, 0.45359237, 0.00045359237, 0.00285301017,
                                     0.264172052, 1.0,        0.001,         0.00628981077};

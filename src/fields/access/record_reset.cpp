@@ -13,7 +13,7 @@
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "fields/records/record_types.h"
-#include "fields/records/upper_layer_calls.h"
+#include "fields/access/upper_layer_calls.h"
 #include "foundation/log/audit_log.h"
 #include "foundation/log/message_log.h"
 #include "link/protocol/board_link_requests.h"

@@ -10,7 +10,7 @@
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "fields/records/record_types.h"
-#include "fields/records/upper_layer_calls.h"
+#include "fields/access/upper_layer_calls.h"
 #include "link/protocol/board_link_requests.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "fields/access/record_reset.h"
 #include "fields/access/record_selection.h"
 #include "fields/records/persistent_records.h"
-#include "fields/records/upper_layer_calls.h"
+#include "fields/access/upper_layer_calls.h"
 #include "platform/root_prefix.h"
 #include "tests/support/sandbox_root.h"
 #include "tests/fields/field_neighbour_fakes.h"

@@ -1,4 +1,4 @@
-#include "fields/records/upper_layer_calls.h"
+#include "fields/access/upper_layer_calls.h"
 
 namespace {
 
