@@ -41,10 +41,7 @@ void Fail(benchmark::State& state, const std::string& what)
     state.SkipWithError(what.c_str());
 }
 
-bool Shell(const std::string& command)
-{
-    return std::system(command.c_str()) == 0;
-}
+bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 // Runs statements as the administrator; the client stops at the first failing
 // one and prints its error, and the call reports the failure.
@@ -72,8 +69,8 @@ bool Sql(benchmark::State& state, const std::string& statements)
 // Starts the register database on this thread and creates every table of the catalogue.
 bool StartAndCreate(benchmark::State& state, const std::vector<TableDefinition>& tables)
 {
-    if (const uint8_t rc = StartDatabase(DBServer, DBDatabase, DBUser, DBPassword,
-                                         static_cast<uint16_t>(tables.size()), tables.data())) {
+    if (const uint8_t rc = StartDatabase(DBServer, DBDatabase, DBUser, DBPassword, static_cast<uint16_t>(tables.size()),
+                                         tables.data())) {
         Fail(state, "StartDatabase rc = " + std::to_string(rc));
         return false;
     }
@@ -109,12 +106,13 @@ void TicketReadBySaleNumber(benchmark::State& state)
         return;
     }
     uint16_t indexed = 0, scanned = 0;
-    if (!Sql(state, "USE KD7000;"
-                    "INSERT INTO DLTicket (saleNumber, lineNum, date, time, lineText1, lineText40)"
-                    " SELECT seq, 0, '24/01/01', '10:00:00', CONCAT('TICKET ', seq), 'A LINE OF THE TICKET'"
-                    " FROM seq_1_to_7500;"
-                    "INSERT INTO DLTicketScan SELECT * FROM DLTicket;"
-                    "ALTER TABLE DLTicketScan DROP INDEX k0, DROP INDEX k1, DROP INDEX k2, DROP INDEX k3;")) {
+    if (!Sql(state,
+             "USE KD7000;"
+             "INSERT INTO DLTicket (saleNumber, lineNum, date, time, lineText1, lineText40)"
+             " SELECT seq, 0, '24/01/01', '10:00:00', CONCAT('TICKET ', seq), 'A LINE OF THE TICKET'"
+             " FROM seq_1_to_7500;"
+             "INSERT INTO DLTicketScan SELECT * FROM DLTicket;"
+             "ALTER TABLE DLTicketScan DROP INDEX k0, DROP INDEX k1, DROP INDEX k2, DROP INDEX k3;")) {
         (void)StopDatabase();
         return;
     }
@@ -134,14 +132,15 @@ void TicketReadBySaleNumber(benchmark::State& state)
             failure = rc ? rc : uint8_t{QVMDB_UNEXPECTED};
         benchmark::DoNotOptimize(ticket);
     };
-    QvBench::MeasureRatio(state, "TicketReadBySaleNumber", "<=0.25", [&] { read(indexed); }, [&] { read(scanned); });
+    QvBench::MeasureRatio(
+        state, "TicketReadBySaleNumber", "<=0.25", [&] { read(indexed); }, [&] { read(scanned); });
     if (failure)
         Fail(state, "a ticket read failed, rc = " + std::to_string(failure));
     (void)StopDatabase();
 }
 BENCHMARK(TicketReadBySaleNumber)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -22,8 +22,8 @@
 
 #include "fields/access/field_access.h"
 #include "fields/access/record_reset.h"
-#include "gui/bridge/field_text_natives.h"
 #include "fields/records/persistent_records.h"
+#include "gui/bridge/field_text_natives.h"
 
 namespace {
 
@@ -132,4 +132,4 @@ void BM_GetFieldString_Option(benchmark::State& state)
 }
 BENCHMARK(BM_GetFieldString_Option);
 
-} // namespace
+}  // namespace

@@ -42,7 +42,8 @@ public:
     SandboxFrameBuffer()
     {
         char dir[] = "/tmp/qv-bench-fb.XXXXXX";
-        if (!mkdtemp(dir)) return;
+        if (!mkdtemp(dir))
+            return;
         root_ = dir;
         std::filesystem::create_directories(root_ + "/dev");
         std::filesystem::resize_file(createFile(root_ + "/dev/fb0"), 800 * 480 * 4);
@@ -52,15 +53,19 @@ public:
         qv_root_reload();
         std::string error;
         display_ = Graphics::FrameBufferDisplay::Open("/dev/fb0", &error);
-        if (!display_) error_ = error;
+        if (!display_)
+            error_ = error;
     }
     ~SandboxFrameBuffer()
     {
         display_.reset();
-        if (oldRoot_) setenv("QV_ROOT", oldRoot_->c_str(), 1);
-        else unsetenv("QV_ROOT");
+        if (oldRoot_)
+            setenv("QV_ROOT", oldRoot_->c_str(), 1);
+        else
+            unsetenv("QV_ROOT");
         qv_root_reload();
-        if (!root_.empty()) std::filesystem::remove_all(root_);
+        if (!root_.empty())
+            std::filesystem::remove_all(root_);
     }
     Graphics::FrameBufferDisplay* Display() { return display_.get(); }
     const std::string& Error() const { return error_; }
@@ -83,7 +88,7 @@ void BM_GuiFullRedrawBusyScene(benchmark::State& state)
 {
     GuiTest::Harness h;
     Demo::BuildScene(h.Root());
-    h.RunPasses(2); // fonts loaded, glyphs cached, layouts made
+    h.RunPasses(2);  // fonts loaded, glyphs cached, layouts made
     SandboxFrameBuffer fb;
     Graphics::Display* display = fb.Display();
     if (!display) {
@@ -111,7 +116,8 @@ void BM_GuiIdlePass(benchmark::State& state)
     GuiTest::Harness h;
     Demo::BuildScene(h.Root());
     h.RunPasses(2);
-    for (auto _ : state) benchmark::DoNotOptimize(h.Pass());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(h.Pass());
 }
 BENCHMARK(BM_GuiIdlePass);
 
@@ -126,11 +132,12 @@ void BM_GuiTextPage1000Chars(benchmark::State& state)
     text.OnSetBounds({10, 10, 790, 470});
     XString page;
     const XString words = u"Quantity delivered at base temperature, gross and net, with the ticket number. ";
-    while (page.size() < 1000) page += words;
+    while (page.size() < 1000)
+        page += words;
     page.resize(1000);
     text.OnSetString(page);
     Graphics::Canvas canvas = Graphics::Canvas::Allocate(800, 480);
-    text.Draw(canvas, canvas.Area(), {0, 0}, 255); // warms the glyph cache and the layout
+    text.Draw(canvas, canvas.Area(), {0, 0}, 255);  // warms the glyph cache and the layout
     for (auto _ : state) {
         text.Draw(canvas, canvas.Area(), {0, 0}, 255);
         benchmark::ClobberMemory();
@@ -139,4 +146,4 @@ void BM_GuiTextPage1000Chars(benchmark::State& state)
 }
 BENCHMARK(BM_GuiTextPage1000Chars)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace

@@ -13,12 +13,12 @@
 // stack on either side. Both cross the same kernel path and the same two
 // thread wake-ups; the link adds its receive thread's hand-over to the
 // caller, the framing and the checks.
-#include "platform/root_prefix.h"
 #include "link/protocol/frame.h"
 #include "link/protocol/link_port.h"
+#include "platform/root_prefix.h"
 
-#include <atomic>
 #include "bench/bench_ratio.h"
+#include <atomic>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -84,8 +84,8 @@ void respond(int fd, std::atomic<bool>& stop)
         for (size_t i = 0; i < n; ++i) {
             if (!QVPReceiveByte(&rx, buf[i], {250, 0, nullptr}))
                 continue;
-            const uint16_t m = QVPBuildMessage(rx.fromNode, 250, static_cast<uint8_t>((rx.status & 3) | 0x80),
-                                               kAnswer, sizeof kAnswer, frame);
+            const uint16_t m = QVPBuildMessage(rx.fromNode, 250, static_cast<uint8_t>((rx.status & 3) | 0x80), kAnswer,
+                                               sizeof kAnswer, frame);
             (void)!write(fd, frame, m);
         }
     });
@@ -188,8 +188,9 @@ void BM_LinkRoundTrip(benchmark::State& state)
             }
         },
         [&] {
-            if (!failed && (write(plainPty.near, request.data(), request.size()) != ssize_t(request.size()) ||
-                            !read_exactly(plainPty.near, plainAnswer.data(), plainAnswer.size()))) {
+            if (!failed
+                && (write(plainPty.near, request.data(), request.size()) != ssize_t(request.size())
+                    || !read_exactly(plainPty.near, plainAnswer.data(), plainAnswer.size()))) {
                 failed = true;
                 state.SkipWithError("no plain answer");
             }
@@ -207,4 +208,4 @@ void BM_LinkRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_LinkRoundTrip)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace

@@ -27,7 +27,7 @@ std::map<std::string, Ratio>& Ratios()
     return ratios;
 }
 
-} // namespace
+}  // namespace
 
 void RecordRatio(const std::string& name, double measured, const std::string& goal, int64_t iterations)
 {
@@ -44,7 +44,9 @@ namespace {
 // with a figure of nothing.
 class CountingReporter : public benchmark::ConsoleReporter {
 public:
-    CountingReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+    CountingReporter()
+        : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Color : OO_None)
+    { }
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
@@ -55,7 +57,7 @@ public:
     int errors = 0;
 };
 
-} // namespace
+}  // namespace
 
 int RunAndReport(int argc, char** argv)
 {
@@ -74,4 +76,4 @@ int RunAndReport(int argc, char** argv)
     return reporter.errors == 0 ? 0 : 1;
 }
 
-} // namespace QvBench
+}  // namespace QvBench

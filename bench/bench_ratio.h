@@ -33,8 +33,8 @@ struct RatioTimes {
 // the caches as the other left them. Returns the times per call (zero before
 // the first iteration), for a program that reports more than the ratio.
 template <class Subject, class Baseline>
-RatioTimes MeasureRatio(benchmark::State& state, const std::string& name, const std::string& goal,
-                        Subject&& subject, Baseline&& baseline, int batch = 1)
+RatioTimes MeasureRatio(benchmark::State& state, const std::string& name, const std::string& goal, Subject&& subject,
+                        Baseline&& baseline, int batch = 1)
 {
     using Clock = std::chrono::steady_clock;
     const auto timed = [batch](auto& operation) {
@@ -69,4 +69,4 @@ RatioTimes MeasureRatio(benchmark::State& state, const std::string& name, const 
 // Programs with a main of their own call this instead of RunSpecifiedBenchmarks.
 int RunAndReport(int argc, char** argv);
 
-} // namespace QvBench
+}  // namespace QvBench

@@ -129,4 +129,4 @@ void BM_SaveImageFlash(benchmark::State& state)
 }
 BENCHMARK(BM_SaveImageFlash)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

@@ -28,9 +28,10 @@ bool big_endian(unsigned c) { return c == 1 || c == 4 || c == 5 || c == 6 || c =
 
 constexpr uint8_t kPattern[] = {0, 1, 4, 5, 6, 7, 100};
 
-} // namespace
+}  // namespace
 
-FieldTable::FieldTable(unsigned count) : fields_(count)
+FieldTable::FieldTable(unsigned count)
+    : fields_(count)
 {
     for (unsigned n = 0; n < count; ++n) {
         Field& f = fields_[n];
@@ -162,4 +163,4 @@ std::string FieldTable::to_json(unsigned n) const
     return std::to_string(v);
 }
 
-} // namespace sim
+}  // namespace sim

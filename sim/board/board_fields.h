@@ -12,8 +12,8 @@
 namespace sim {
 
 struct Field {
-    uint8_t type;      // type code (0 text, 1 i16, 2 date, 3 time, 4 i32, 5 volume, 6 real, 7 u8, 100 list)
-    uint8_t width;     // text width in characters
+    uint8_t type;   // type code (0 text, 1 i16, 2 date, 3 time, 4 i32, 5 volume, 6 real, 7 u8, 100 list)
+    uint8_t width;  // text width in characters
     int8_t security;
     std::array<uint8_t, 40> value;  // host order; texts with their zero
 };
@@ -37,4 +37,4 @@ private:
     std::vector<Field> fields_;
 };
 
-} // namespace sim
+}  // namespace sim

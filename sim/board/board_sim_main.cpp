@@ -140,7 +140,7 @@ struct Client {
     std::string pending;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -84,17 +84,24 @@ const char* request_name(uint8_t code)
     }
 }
 
-} // namespace
+}  // namespace
 
 Board::Board(uint8_t node_, const char* name_, unsigned fieldCount, bool serves7A_)
-    : node(node_), name(name_), fields(fieldCount), serves7A(serves7A_)
+    : node(node_)
+    , name(name_)
+    , fields(fieldCount)
+    , serves7A(serves7A_)
 {
     std::fill(std::begin(rxStatus), std::end(rxStatus), QVP_STATUS_RESYNC);
 }
 
 Line::Line(int master, FILE* log, unsigned baud, bool sensor)
-    : master_(master), log_(log), speed_(speed_of(baud)), sensorOn_(sensor), io_(250, "KD7010", 300, true),
-      sensor_(249, "KD7011", 120, false)
+    : master_(master)
+    , log_(log)
+    , speed_(speed_of(baud))
+    , sensorOn_(sensor)
+    , io_(250, "KD7010", 300, true)
+    , sensor_(249, "KD7011", 120, false)
 {
     QVPReceiverReset(&rx_);
 }
@@ -158,7 +165,11 @@ void Line::on_frame()
     const bool check = (status & QVP_STATUS_CHECK) || (len == 1 && data[0] == 0x7D);
     const bool abort = (status & QVP_STATUS_ABORT) || (len == 1 && data[0] == 0x7E);
     if (len > 0)
-        json << ",\"code\":" << unsigned(data[0]) << ",\"request\":\"" << (check ? "check" : abort ? "abort" : request_name(data[0])) << "\"";
+        json << ",\"code\":" << unsigned(data[0]) << ",\"request\":\""
+             << (check       ? "check"
+                     : abort ? "abort"
+                             : request_name(data[0]))
+             << "\"";
     std::string line = json.str();
 
     if (take(b->silent)) {
@@ -204,8 +215,7 @@ void Line::on_frame()
             line += ",\"queued\":true";
         }
     }
-    send(*b, from, static_cast<uint8_t>((status & 3) | answerStatus | QVP_STATUS_RESPONSE), std::move(answer),
-         line);
+    send(*b, from, static_cast<uint8_t>((status & 3) | answerStatus | QVP_STATUS_RESPONSE), std::move(answer), line);
 }
 
 bool Line::serve(Board& b, const uint8_t* data, uint8_t len, std::vector<uint8_t>& answer, uint8_t& status,
@@ -333,8 +343,8 @@ void Line::send(Board& b, uint8_t to, uint8_t status, std::vector<uint8_t> answe
         fault = "wronglen";
     }
     uint8_t frame[QVP_MAX_FRAME];
-    const uint16_t length = QVPBuildMessage(to, b.node, status, answer.data(), static_cast<uint8_t>(answer.size()),
-                                            frame);
+    const uint16_t length =
+        QVPBuildMessage(to, b.node, status, answer.data(), static_cast<uint8_t>(answer.size()), frame);
     if (take(b.badcrc)) {
         frame[length - 1] ^= 0x5A;
         fault = "badcrc";
@@ -423,4 +433,4 @@ std::string Line::control(const std::string& command)
     return "error unknown command";
 }
 
-} // namespace sim
+}  // namespace sim

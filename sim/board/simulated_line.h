@@ -78,4 +78,4 @@ private:
     std::vector<Held> held_;
 };
 
-} // namespace sim
+}  // namespace sim

@@ -57,9 +57,9 @@ struct Options {
     bool hold = false;
 };
 
-const std::map<std::string, int> kKeyNames = {
-    {"fn1", 16}, {"fn2", 17}, {"fn3", 18},   {"fn4", 19},    {"fn5", 20},    {"up", 21},
-    {"down", 22}, {"left", 23}, {"right", 24}, {"ok", 25}, {"symbol", 26}, {"backspace", 27}};
+const std::map<std::string, int> kKeyNames = {{"fn1", 16},   {"fn2", 17}, {"fn3", 18},    {"fn4", 19},
+                                              {"fn5", 20},   {"up", 21},  {"down", 22},   {"left", 23},
+                                              {"right", 24}, {"ok", 25},  {"symbol", 26}, {"backspace", 27}};
 const std::map<std::string, int> kBootValues = {{"por", 12}, {"bor", 13}, {"wdt", 14}, {"swe", 15}};
 
 class Line {
@@ -176,8 +176,7 @@ public:
         : line_(line)
         , heartbeatMs_(options.heartbeatMs)
         , version_(options.version)
-    {
-    }
+    { }
 
     void heartbeat_if_due()
     {
@@ -285,7 +284,7 @@ int usage()
     return 2;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -311,7 +310,8 @@ int main(int argc, char** argv)
             return usage();
     }
     if (options.root.empty() || options.root == "/" || options.device.empty() || options.device[0] != '/'
-        || options.version < 1 || options.version > 11 || (options.boot != "none" && !kBootValues.count(options.boot))) {
+        || options.version < 1 || options.version > 11
+        || (options.boot != "none" && !kBootValues.count(options.boot))) {
         std::cerr << "keypad_sim: needs a sandbox root (--root or QV_ROOT), an absolute device path, "
                      "a version 1-11 and a known boot reason\n";
         return usage();

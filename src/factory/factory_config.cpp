@@ -23,7 +23,7 @@ constexpr StateName kStateNames[] = {
     {"CAN TEST", CAN_TEST},
 };
 
-} // namespace
+}  // namespace
 
 void ReadFactoryConfigFileState(factory_config_state* state)
 {

@@ -17,12 +17,9 @@ constexpr int32_t kStandInHeight = 480;
 constexpr uint32_t kBitsPerPixel = 32;
 constexpr std::size_t kStandInBytes = std::size_t(kStandInWidth) * kStandInHeight * (kBitsPerPixel / 8);
 
-} // namespace
+}  // namespace
 
-FrameBufferMapping::~FrameBufferMapping()
-{
-    unmap();
-}
+FrameBufferMapping::~FrameBufferMapping() { unmap(); }
 
 void FrameBufferMapping::unmap()
 {
@@ -41,7 +38,7 @@ FrameBufferMapping::Failure FrameBufferMapping::map(std::string_view logicalPath
     unmap();
     fd_.reset(::open(qv_path(logicalPath).c_str(), O_RDWR | O_CLOEXEC));
     Failure failure = Failure::None;
-    struct stat st{};
+    struct stat st { };
     if (!fd_)
         failure = Failure::Open;
     else if (::fstat(fd_.get(), &st) != 0)
@@ -123,7 +120,7 @@ bool FrameBufferMapping::show_page(int32_t page)
 void text_console_to_graphics_mode(std::string_view logicalConsole)
 {
     const UniqueFd tty(::open(qv_path(logicalConsole).c_str(), O_RDWR | O_CLOEXEC));
-    struct stat st{};
+    struct stat st { };
     if (tty && ::fstat(tty.get(), &st) == 0 && S_ISCHR(st.st_mode))
         (void)::ioctl(tty.get(), KDSETMODE, KD_GRAPHICS);
 }

@@ -19,15 +19,15 @@ class FrameBufferMapping {
 public:
     enum class Failure : uint8_t {
         None,
-        Open,         // the node cannot be opened
-        Stat,         // the node cannot be examined
-        Size,         // the stand-in file cannot be sized to one frame
-        FixedInfo,    // the device gives no fixed screen information
-        VariableInfo, // the device gives no variable screen information
-        WrongDepth,   // not 32 bits per pixel, and no switch was asked for
-        SetDepth,     // the device refused the switch to 32 bits per pixel
-        DepthNotSet,  // the device took the switch but did not make it
-        Map,          // the pixels cannot be mapped
+        Open,          // the node cannot be opened
+        Stat,          // the node cannot be examined
+        Size,          // the stand-in file cannot be sized to one frame
+        FixedInfo,     // the device gives no fixed screen information
+        VariableInfo,  // the device gives no variable screen information
+        WrongDepth,    // not 32 bits per pixel, and no switch was asked for
+        SetDepth,      // the device refused the switch to 32 bits per pixel
+        DepthNotSet,   // the device took the switch but did not make it
+        Map,           // the pixels cannot be mapped
     };
 
     struct Options {

@@ -60,7 +60,7 @@ bool is_process_view(const std::string& norm)
     return under("/proc") && !under("/proc/sys");
 }
 
-} // namespace
+}  // namespace
 
 const std::string& qv_root()
 {

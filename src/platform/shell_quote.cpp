@@ -8,10 +8,7 @@ std::string shell_word(std::string_view word)
     return plain ? std::string(word) : shell_single_quoted(word);
 }
 
-std::string shell_single_quoted(std::string_view text)
-{
-    return "'" + shell_inside_single_quotes(text) + "'";
-}
+std::string shell_single_quoted(std::string_view text) { return "'" + shell_inside_single_quotes(text) + "'"; }
 
 std::string shell_inside_single_quotes(std::string_view text)
 {

@@ -10,7 +10,7 @@
 SysfsAttribute::SysfsAttribute(std::string_view logicalPath)
     : fd_(::open(qv_path(logicalPath).c_str(), O_WRONLY | O_CLOEXEC))
 {
-    struct stat st{};
+    struct stat st { };
     if (fd_) {
         const ErrnoKeeper keep;
         plainFile_ = ::fstat(fd_.get(), &st) == 0 && S_ISREG(st.st_mode);

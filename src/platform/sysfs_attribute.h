@@ -16,9 +16,9 @@
 #include <string_view>
 
 enum class SysfsResult : uint8_t {
-    Done,      // the value was read, or written whole
-    NotOpened, // the attribute could not be opened (a missing one is never created)
-    Failed,    // it was opened, but the read or the write failed or fell short
+    Done,       // the value was read, or written whole
+    NotOpened,  // the attribute could not be opened (a missing one is never created)
+    Failed,     // it was opened, but the read or the write failed or fell short
 };
 
 // An attribute kept open for several writes (the shutdown's progress LED).

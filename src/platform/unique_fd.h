@@ -12,13 +12,11 @@ class UniqueFd {
 public:
     explicit UniqueFd(int fd = -1)
         : fd_(fd)
-    {
-    }
+    { }
     ~UniqueFd() { reset(); }
     UniqueFd(UniqueFd&& other) noexcept
         : fd_(std::exchange(other.fd_, -1))
-    {
-    }
+    { }
     UniqueFd& operator=(UniqueFd&& other) noexcept
     {
         if (this != &other) {
@@ -59,8 +57,7 @@ class ErrnoKeeper {
 public:
     ErrnoKeeper()
         : saved_(errno)
-    {
-    }
+    { }
     ~ErrnoKeeper() { errno = saved_; }
     ErrnoKeeper(const ErrnoKeeper&) = delete;
     ErrnoKeeper& operator=(const ErrnoKeeper&) = delete;

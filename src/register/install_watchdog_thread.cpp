@@ -5,8 +5,6 @@
 
 #include "fields/access/field_access.h"
 #include "fields/field_numbers.h"
-#include "gui/bridge/gui_main_loop.h"
-#include "link/protocol/board_link_requests.h"
 #include "foundation/os/threads.h"
 #include "foundation/os/ticks.h"
 #include "foundation/os/watchdog_credit.h"
@@ -58,7 +56,7 @@ void* WDTThread(void*)
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 int StartWDTThread()
 {

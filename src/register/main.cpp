@@ -44,7 +44,7 @@ void block_shutdown_signals()
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-} // namespace
+}  // namespace
 
 void services()
 {
@@ -53,8 +53,8 @@ void services()
     sm_process();
 }
 
-void nlr_inits() {}
-void nlr_services() {}
+void nlr_inits() { }
+void nlr_services() { }
 
 int main(int argc, char** argv)
 {

@@ -10,7 +10,6 @@
 #include "connectivity/http_file_server.h"
 #include "foundation/drivers/frame_buffer_backlight.h"
 #include "foundation/drivers/keypad_driver.h"
-#include "platform/sysfs_attribute.h"
 #include "foundation/drivers/usb_watch.h"
 #include "foundation/drivers/weights_measures_switch.h"
 #include "foundation/log/audit_log.h"
@@ -18,6 +17,7 @@
 #include "link/services/board_link_thread.h"
 #include "link/services/port_services.h"
 #include "platform/root_prefix.h"
+#include "platform/sysfs_attribute.h"
 
 #include <cerrno>
 #include <csignal>
@@ -85,7 +85,7 @@ int wait_for_shutdown_signal()
     }
 }
 
-} // namespace
+}  // namespace
 
 void* ShutdownThread(void*)
 {

@@ -15,9 +15,9 @@
 #include "factory/network_can_usb_tests.h"
 #include "factory/test_menu.h"
 #include "fields/access/field_access.h"
+#include "fields/access/upper_layer_calls.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
-#include "fields/access/upper_layer_calls.h"
 #include "foundation/db/register_database.h"
 #include "foundation/drivers/keypad_driver.h"
 #include "foundation/drivers/power_good_input.h"
@@ -74,17 +74,11 @@ void show_all(std::initializer_list<const char*> texts)
         show(text);
 }
 
-void set_unknown(char (&text)[11])
-{
-    std::snprintf(text, sizeof text, "%s", "<unknown>");
-}
+void set_unknown(char (&text)[11]) { std::snprintf(text, sizeof text, "%s", "<unknown>"); }
 
 // Board answers are copied into the short version texts bounded, whatever
 // length the board sends.
-void store_version(char (&text)[11], const char* answer)
-{
-    std::snprintf(text, sizeof text, "%s", answer);
-}
+void store_version(char (&text)[11], const char* answer) { std::snprintf(text, sizeof text, "%s", answer); }
 
 void read_board_versions(uint8_t numSDXBoards)
 {
@@ -145,7 +139,8 @@ void install_components(uint8_t boardLinkResult)
             show("\nStand by while additional software components are installed...\n");
             char result[96];
             if (VerifyKD7000(kComponentPackage) != 0) {
-                std::snprintf(result, sizeof result, "%s", "\nThe signature check on QVRComponents-signed.tar.gz failed!\n");
+                std::snprintf(result, sizeof result, "%s",
+                              "\nThe signature check on QVRComponents-signed.tar.gz failed!\n");
             } else {
                 DisplayProgress = true;
                 (void)UpgradeKD7000(kComponentPackage, false);
@@ -177,11 +172,8 @@ void run_factory_test_if_asked()
     factory_config_state state = FACTORY_TEST;
     ReadFactoryConfigFileState(&state);
     switch (state) {
-    case NO_TEST:
-        return;
-    case FACTORY_TEST:
-        display_start();
-        TestMenu();
+    case NO_TEST: return;
+    case FACTORY_TEST: display_start(); TestMenu();
     case KEYPAD_TEST:
         display_start();
         clear_screen(&nlr_display_layer, 0);
@@ -195,7 +187,7 @@ void run_factory_test_if_asked()
     }
 }
 
-} // namespace
+}  // namespace
 
 void inits()
 {
@@ -227,7 +219,8 @@ void inits()
     run_factory_test_if_asked();
 
     // The field layer reaches the layers above it only through these calls.
-    SetUpperLayerCalls({SetupRegister, UpdateSSIDandWiFi, InitializeSSIDandWiFi, GetSecurityLevel, &MassMeterConnected});
+    SetUpperLayerCalls(
+        {SetupRegister, UpdateSSIDandWiFi, InitializeSSIDandWiFi, GetSecurityLevel, &MassMeterConnected});
     (void)AccessDBInit();
     (void)ReadActiveDataStructures();
     InitializeLogs();

@@ -43,7 +43,7 @@ std::string first_line(const std::string& path)
     return line;
 }
 
-} // namespace
+}  // namespace
 
 void LCDBacklight(unsigned percent)
 {
@@ -102,6 +102,7 @@ void CreateDirectory(const char* path)
         return;
     }
     if (::mkdir(machinePath.c_str(), 0775) != 0)
-        message_log_add_error_printf(__FILE__, __LINE__, __func__, "Can't create directory '%s'. errno: %u strerror: %s",
-                                     path, errno, std::strerror(errno));
+        message_log_add_error_printf(__FILE__, __LINE__, __func__,
+                                     "Can't create directory '%s'. errno: %u strerror: %s", path, errno,
+                                     std::strerror(errno));
 }

@@ -4,9 +4,9 @@
 // themselves are started in the background and are nobody's children here.
 #include "supervisor/application_control.h"
 
+#include "foundation/os/ticks.h"
 #include "platform/root_prefix.h"
 #include "platform/sysfs_attribute.h"
-#include "foundation/os/ticks.h"
 #include "supervisor/supervisor_notify.h"
 
 #include <array>
@@ -59,12 +59,9 @@ void signal_applications(int signal, const ApplicationList& names)
     }
 }
 
-} // namespace
+}  // namespace
 
-std::string shell_path(std::string_view logical)
-{
-    return shell_word(qv_path(logical));
-}
+std::string shell_path(std::string_view logical) { return shell_word(qv_path(logical)); }
 
 std::string command_line_for(std::string_view command, bool root)
 {
@@ -75,14 +72,9 @@ std::string command_line_for(std::string_view command, bool root)
     return line;
 }
 
-bool is_root()
-{
-    return geteuid() == 0;
-}
+bool is_root() { return geteuid() == 0; }
 
-void dbg_printf(const char* /*format*/, ...)
-{
-}
+void dbg_printf(const char* /*format*/, ...) { }
 
 int send_command(const char* command, const char* good_response, std::string* first_piece)
 {
@@ -126,10 +118,7 @@ std::string process_kill_command(int signal, const std::string& name)
     return shell_path(kPkill) + " -f -x -" + std::to_string(signal) + " " + shell_word(name);
 }
 
-std::string application_start_command(const std::string& name)
-{
-    return name + "&";
-}
+std::string application_start_command(const std::string& name) { return name + "&"; }
 
 bool application_name_fits(const std::string& name)
 {

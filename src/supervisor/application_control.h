@@ -16,9 +16,9 @@
 using ApplicationList = std::vector<std::string>;
 
 // Buffer sizes of the commands, zero byte included.
-constexpr size_t kCommandLineSize = 4096;  // a command line of the runner
-constexpr size_t kOutputPieceSize = 255;   // one piece of command output
-constexpr size_t kProcessCommandSize = 100; // pgrep, pkill and start commands
+constexpr size_t kCommandLineSize = 4096;    // a command line of the runner
+constexpr size_t kOutputPieceSize = 255;     // one piece of command output
+constexpr size_t kProcessCommandSize = 100;  // pgrep, pkill and start commands
 
 // Runs a shell command line (through "sudo -s" unless the supervisor runs as
 // root), sends the line and every piece of its output to systemd as status

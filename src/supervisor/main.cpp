@@ -32,7 +32,7 @@ void print_usage()
                 "signal goes active or inactive.\n\r\n\r");
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -52,7 +52,7 @@ int main(int argc, char** argv)
         if (!application_name_fits(argvalues[i])) {
             print_usage();
             std::printf("Error: The application name '%s' is empty or too long for its commands.\n\r\n\r",
-                argvalues[i]);
+                        argvalues[i]);
             return 1;
         }
         applications.emplace_back(argvalues[i]);

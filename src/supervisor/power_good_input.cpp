@@ -1,8 +1,8 @@
 #include "supervisor/power_good_input.h"
 
+#include "foundation/os/ticks.h"
 #include "platform/root_prefix.h"
 #include "platform/sysfs_attribute.h"
-#include "foundation/os/ticks.h"
 #include "supervisor/supervisor_notify.h"
 
 #include <cerrno>
@@ -41,7 +41,7 @@ bool write_setting(const char* path, const char* text, int status, int* failed)
 
 bool is_sysfs(int file)
 {
-    struct statfs fs{};
+    struct statfs fs { };
     return fstatfs(file, &fs) == 0 && static_cast<unsigned long>(fs.f_type) == SYSFS_MAGIC;
 }
 
@@ -50,11 +50,10 @@ void acknowledge_changes()
     if (g_inotify < 0)
         return;
     alignas(inotify_event) char events[1024];
-    while (::read(g_inotify, events, sizeof events) > 0) {
-    }
+    while (::read(g_inotify, events, sizeof events) > 0) { }
 }
 
-} // namespace
+}  // namespace
 
 int power_good_setup()
 {

@@ -8,10 +8,10 @@
 #pragma once
 
 enum class PowerGoodWake {
-    Edge,      // the input changed (or at least signalled a change)
-    Timeout,   // nothing within the time-out
-    PollError, // poll() failed; errno tells why
-    Stop,      // a stop signal arrived
+    Edge,       // the input changed (or at least signalled a change)
+    Timeout,    // nothing within the time-out
+    PollError,  // poll() failed; errno tells why
+    Stop,       // a stop signal arrived
 };
 
 // Exports GPIO 146 as an input with edges on both sides and opens its value.

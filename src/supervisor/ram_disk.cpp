@@ -1,8 +1,8 @@
 #include "supervisor/ram_disk.h"
 
-#include "supervisor/application_control.h"
 #include "platform/root_prefix.h"
 #include "platform/unique_fd.h"
+#include "supervisor/application_control.h"
 #include "supervisor/supervisor_notify.h"
 
 #include <array>
@@ -21,10 +21,7 @@ constexpr const char* kFlashCopy = "/var/ramdisk-backup";
 // Runs one step of the RAM-disk handling. "Done" follows only a step that
 // succeeded, so the journal tells a failed step from a good one; the steps go
 // on whatever the outcome, and the output shows what went wrong.
-void run(const std::string& command)
-{
-    (void)send_command(command.c_str(), "Done");
-}
+void run(const std::string& command) { (void)send_command(command.c_str(), "Done"); }
 
 bool report(const std::string& logical, const char* what)
 {
@@ -52,7 +49,7 @@ bool copy_contents(int from, int to)
 // One file: written as ".<name>.tmp" in the flash folder, synced, renamed over
 // the old copy, then the folder synced so that the rename itself is durable.
 bool save_file(const std::string& from, const std::string& toFolder, int toFolderFd, const std::string& name,
-    mode_t mode)
+               mode_t mode)
 {
     const std::string source = from + "/" + name;
     const std::string target = toFolder + "/" + name;
@@ -100,7 +97,7 @@ bool save_tree(const std::string& from, const std::string& to)
         const std::string name = entry->d_name;
         if (name.empty() || name[0] == '.')
             continue;
-        struct stat st{};
+        struct stat st { };
         if (::fstatat(dirfd(folder), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             saved = report(from + "/" + name, "read") && saved;
             continue;
@@ -127,7 +124,7 @@ bool ramdisk_mounted()
     return send_command(("mountpoint " + shell_path(kRamDisk) + " 2>&1").c_str(), "is a mountpoint") == 1;
 }
 
-} // namespace
+}  // namespace
 
 void ramdisk_restore()
 {
@@ -149,9 +146,9 @@ bool ramdisk_save()
 
     notifyf("STATUS=# save %s/* to %s/\n", kRamDisk, kFlashCopy);
     // No RAM disk folder at all: nothing was started on it, nothing to save.
-    struct stat st{};
-    const bool saved = (::stat(qv_path(kRamDisk).c_str(), &st) != 0 && errno == ENOENT)
-        || save_tree(kRamDisk, kFlashCopy);
+    struct stat st { };
+    const bool saved =
+        (::stat(qv_path(kRamDisk).c_str(), &st) != 0 && errno == ENOENT) || save_tree(kRamDisk, kFlashCopy);
     notify("STATUS=\n");
     if (!saved) {
         notifyf("STATUS=Error: %s is not saved to flash; it stays mounted.\n", kRamDisk);

@@ -1,9 +1,9 @@
 #include "supervisor/service_state_machine.h"
 
-#include "supervisor/power_good_input.h"
-#include "platform/sysfs_attribute.h"
 #include "foundation/os/ticks.h"
 #include "foundation/os/watchdog_credit.h"
+#include "platform/sysfs_attribute.h"
+#include "supervisor/power_good_input.h"
 #include "supervisor/ram_disk.h"
 #include "supervisor/stop_request.h"
 #include "supervisor/supervisor_notify.h"
@@ -26,10 +26,7 @@ constexpr uint32_t kStartCredit = 5000;
 constexpr int kRunningGraceMs = 2000;
 constexpr int kPollErrorPauseMs = 1000;
 
-void report_read_error()
-{
-    notifyf("STATUS=Error: read() returned an error.\nERRNO=%i", errno);
-}
+void report_read_error() { notifyf("STATUS=Error: read() returned an error.\nERRNO=%i", errno); }
 
 char read_input_or_exit(int status)
 {
@@ -89,10 +86,7 @@ void set_display_signals(bool on)
 
 // A missing credit file reads as 5000 and is left missing by the update, so
 // it never leads to a time-out.
-void lower_credit()
-{
-    (void)WDTupdate(kCreditPerWindow);
-}
+void lower_credit() { (void)WDTupdate(kCreditPerWindow); }
 
 void run_reporting_failure(const std::string& command)
 {
@@ -228,7 +222,7 @@ void step_wait_for_power_good()
 void step_delay_before_startup()
 {
     notifyf("STATUS=Application Stopped, File System Secure, Delay %d Seconds before Application Startup.\n",
-        application_startup_delay_seconds);
+            application_startup_delay_seconds);
     char last = 0;
     for (int second = 0; second < application_startup_delay_seconds; ++second) {
         if (!sleep_unless_stopped(1000))
@@ -243,50 +237,31 @@ void step_delay_before_startup()
                         : STATE_APPLICATION_STOPPED_FILESYSTEM_SECURE_WAIT_FOR_POWER_GOOD_ACTIVE;
 }
 
-} // namespace
+}  // namespace
 
-void service_set_applications(const ApplicationList& names)
-{
-    g_applications = names;
-}
+void service_set_applications(const ApplicationList& names) { g_applications = names; }
 
-enum_state service_state()
-{
-    return state;
-}
+enum_state service_state() { return state; }
 
 void service_state_machine()
 {
     keepalive();
     switch (state) {
-    case STATE_APPLICATION_STOPPED_CHECK_POWER_GOOD_STATE:
-        step_check_power_good();
-        break;
-    case STATE_APPLICATION_STARTUP:
-        step_startup();
-        break;
-    case STATE_APPLICATION_RUNNING_WAIT_FOR_POWER_GOOD_INACTIVE:
-        step_running();
-        break;
-    case STATE_APPLICATION_SHUTDOWN:
-        step_shutdown();
-        break;
-    case STATE_APPLICATION_STOPPED_SECURE_FILESYSTEM:
-        step_secure_filesystem();
-        break;
-    case STATE_APPLICATION_STOPPED_FILESYSTEM_SECURE_WAIT_FOR_POWER_GOOD_ACTIVE:
-        step_wait_for_power_good();
-        break;
-    case STATE_APPLICATION_STOPPED_FILESYSTEM_SECURE_DELAY_BEFORE_APP_STARTUP:
-        step_delay_before_startup();
-        break;
+    case STATE_APPLICATION_STOPPED_CHECK_POWER_GOOD_STATE: step_check_power_good(); break;
+    case STATE_APPLICATION_STARTUP: step_startup(); break;
+    case STATE_APPLICATION_RUNNING_WAIT_FOR_POWER_GOOD_INACTIVE: step_running(); break;
+    case STATE_APPLICATION_SHUTDOWN: step_shutdown(); break;
+    case STATE_APPLICATION_STOPPED_SECURE_FILESYSTEM: step_secure_filesystem(); break;
+    case STATE_APPLICATION_STOPPED_FILESYSTEM_SECURE_WAIT_FOR_POWER_GOOD_ACTIVE: step_wait_for_power_good(); break;
+    case STATE_APPLICATION_STOPPED_FILESYSTEM_SECURE_DELAY_BEFORE_APP_STARTUP: step_delay_before_startup(); break;
     }
 }
 
 void service_stop(enum_state interrupted)
 {
     notify("STATUS=SIGTERM or SIGKILL Caught.  Starting Sentrel Shutdown.\n");
-    if (interrupted == STATE_APPLICATION_STARTUP || interrupted == STATE_APPLICATION_RUNNING_WAIT_FOR_POWER_GOOD_INACTIVE) {
+    if (interrupted == STATE_APPLICATION_STARTUP
+        || interrupted == STATE_APPLICATION_RUNNING_WAIT_FOR_POWER_GOOD_INACTIVE) {
         state = STATE_APPLICATION_SHUTDOWN;
         service_state_machine();
     }

@@ -14,7 +14,7 @@ volatile sig_atomic_t g_stopSignal = 0;
 int g_wakeRead = -1;
 int g_wakeWrite = -1;
 
-} // namespace
+}  // namespace
 
 void signal_handler(int sig)
 {
@@ -37,7 +37,7 @@ bool stop_request_install()
     g_wakeRead = fds[0];
     g_wakeWrite = fds[1];
 
-    struct sigaction action{};
+    struct sigaction action { };
     action.sa_handler = signal_handler;
     sigemptyset(&action.sa_mask);
     // Restart interrupted reads of command output; the waits poll the pipe.
@@ -45,15 +45,9 @@ bool stop_request_install()
     return sigaction(SIGTERM, &action, nullptr) == 0 && sigaction(SIGINT, &action, nullptr) == 0;
 }
 
-bool stop_requested()
-{
-    return g_stopSignal != 0;
-}
+bool stop_requested() { return g_stopSignal != 0; }
 
-int stop_request_fd()
-{
-    return g_wakeRead;
-}
+int stop_request_fd() { return g_wakeRead; }
 
 bool sleep_unless_stopped(int ms)
 {

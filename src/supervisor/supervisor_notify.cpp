@@ -10,10 +10,7 @@
 int sysdogEnabled = 0;
 uint64_t sysdogNotifyIntUsec = 0;
 
-void notify(const char* message)
-{
-    (void)sd_notify(0, message);
-}
+void notify(const char* message) { (void)sd_notify(0, message); }
 
 void notifyf(const char* format, ...)
 {

@@ -22,10 +22,10 @@ TEST(FactoryConfig, StateLineSelectsTheState)
         {"STATE=FACTORY TEST\n", FACTORY_TEST},
         {"STATE=KEYPAD TEST\n", KEYPAD_TEST},
         {"STATE=CAN TEST", CAN_TEST},
-        {"SERIAL=1\nSTATE=KEYPAD TEST\nOTHER=NO TEST\n", KEYPAD_TEST}, // only lines with STATE count
-        {"STATE=CAN TEST\nSTATE=NO TEST\n", NO_TEST},                 // the last state line wins
-        {"STATE=NO TEST, was CAN TEST\n", NO_TEST},                   // first name in table order
-        {"MODE=CAN TEST\n", FACTORY_TEST},                           // no state line: unchanged
+        {"SERIAL=1\nSTATE=KEYPAD TEST\nOTHER=NO TEST\n", KEYPAD_TEST},  // only lines with STATE count
+        {"STATE=CAN TEST\nSTATE=NO TEST\n", NO_TEST},                   // the last state line wins
+        {"STATE=NO TEST, was CAN TEST\n", NO_TEST},                     // first name in table order
+        {"MODE=CAN TEST\n", FACTORY_TEST},                              // no state line: unchanged
         {"", FACTORY_TEST},
     };
     for (const Case& c : cases) {
@@ -50,4 +50,4 @@ TEST(FactoryConfig, LongLinesAreReadInPieces)
     EXPECT_EQ(state, CAN_TEST);
 }
 
-} // namespace
+}  // namespace

@@ -39,7 +39,7 @@ const bool handedDown = [] {
     return true;
 }();
 
-} // namespace
+}  // namespace
 
 uint8_t HeaderIX = 0;
 uint8_t LinearIX = 0;
@@ -50,25 +50,16 @@ qv_message_handle_t* QVP02IOmh = nullptr;
 uint8_t QVP02IOStatus[256] = {};
 bool SkipPollUpdate = false;
 
-uint8_t UpdateCalibEventCounter()
-{
-    return recorded(uint8_t{0}, "UpdateCalibEventCounter()");
-}
+uint8_t UpdateCalibEventCounter() { return recorded(uint8_t{0}, "UpdateCalibEventCounter()"); }
 
-uint8_t UpdateConfigEventCounter()
-{
-    return recorded(uint8_t{0}, "UpdateConfigEventCounter()");
-}
+uint8_t UpdateConfigEventCounter() { return recorded(uint8_t{0}, "UpdateConfigEventCounter()"); }
 
 uint8_t SetDeliveryParameters(uint8_t node)
 {
     return recorded(uint8_t{0}, "SetDeliveryParameters(%u)", unsigned(node));
 }
 
-uint8_t ValidateLinearProverQty(double value)
-{
-    return recorded(uint8_t{113}, "ValidateLinearProverQty(%g)", value);
-}
+uint8_t ValidateLinearProverQty(double value) { return recorded(uint8_t{113}, "ValidateLinearProverQty(%g)", value); }
 
 uint8_t QVP02IOMustSetField(qv_message_handle_t*, uint8_t device, uint16_t fieldNum, void*)
 {

@@ -25,7 +25,7 @@ constexpr size_t kFrameBytes = 800u * 480u * 4u;
 
 off_t file_size(const std::string& path)
 {
-    struct stat st{};
+    struct stat st { };
     return ::stat(path.c_str(), &st) == 0 ? st.st_size : -1;
 }
 
@@ -100,7 +100,7 @@ TEST(FrameBufferMapping, ANodeThatCannotBeMappedIsRefusedByItsStep)
     EXPECT_EQ(errno, ENOENT);
     EXPECT_EQ(mapping.pixels(), nullptr);
     EXPECT_EQ(mapping.bytes(), 0u);
-    struct stat st{};
+    struct stat st { };
     EXPECT_NE(::stat(root.at(kFrameBuffer).c_str(), &st), 0) << "a missing node is never created";
 
     // A node that is not a regular file is asked as a device, and a pipe is
@@ -133,4 +133,4 @@ TEST(FrameBufferMappingDeathTest, AFileThatCannotBeSizedIsRefused)
     EXPECT_EXIT(map_beyond_the_file_size_limit(), ::testing::ExitedWithCode(0), "");
 }
 
-} // namespace
+}  // namespace

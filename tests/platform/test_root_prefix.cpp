@@ -76,4 +76,4 @@ TEST_F(RootPrefix, NothingClimbsOutOfTheRoot)
     }
 }
 
-} // namespace
+}  // namespace

@@ -18,10 +18,8 @@ std::string shell_arguments(const std::string& words)
 }
 
 const char* const kOddWords[] = {
-    "",        " ",        "a b",     "it's",     "'",       "''",      "\"",      "\\",
-    "$HOME",   "${x}",     "`id`",    "$(id)",    "*",       "?",       "[a]",     "~",
-    "a;b",     "a|b",      "a&b",     "a>b",      "(a)",     "#a",      "!a",      "a\tb",
-    "a\nb",    "-n",       "'a'\\'",  "\"$x\"",   "a'b'c",   "{a,b}",
+    "",  " ",   "a b", "it's", "'",   "''",  "\"", "\\", "$HOME", "${x}", "`id`", "$(id)",  "*",      "?",     "[a]",
+    "~", "a;b", "a|b", "a&b",  "a>b", "(a)", "#a", "!a", "a\tb",  "a\nb", "-n",   "'a'\\'", "\"$x\"", "a'b'c", "{a,b}",
 };
 
 TEST(ShellQuote, AnOddWordReachesTheCommandAsWritten)
@@ -56,4 +54,4 @@ TEST(ShellQuote, APlainWordStaysAsItIs)
     EXPECT_EQ(shell_single_quoted("kd7000"), "'kd7000'");
 }
 
-} // namespace
+}  // namespace

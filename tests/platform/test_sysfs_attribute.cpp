@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,7 +42,7 @@ TEST(SysfsAttribute, AMissingAttributeIsReportedAndNeverCreated)
     errno = 0;
     EXPECT_EQ(sysfs_write(missing, "1"), SysfsResult::NotOpened);
     EXPECT_EQ(errno, ENOENT);
-    struct stat st{};
+    struct stat st { };
     EXPECT_NE(::stat(root.at(missing).c_str(), &st), 0) << "the write must not create the file";
 
     SysfsAttribute attribute(missing);
@@ -105,4 +105,4 @@ TEST(SysfsAttributeDeathTest, AShortWriteIsAFailure)
     EXPECT_EQ(qvtest::read_file(root.at(kLed)), "25");
 }
 
-} // namespace
+}  // namespace

@@ -140,12 +140,12 @@ testing::AssertionResult NotifySocket::in_order(const std::vector<std::string>& 
         while (at < all.size() && all[at].text != text)
             ++at;
         if (at == all.size()) {
-            return testing::AssertionFailure()
-                << "\"" << printable(text) << "\" missing (in this order); received:\n" << dump(from);
+            return testing::AssertionFailure() << "\"" << printable(text) << "\" missing (in this order); received:\n"
+                                               << dump(from);
         }
         ++at;
     }
     return testing::AssertionSuccess();
 }
 
-} // namespace supervisor_test
+}  // namespace supervisor_test

@@ -70,4 +70,4 @@ private:
 // A datagram as a readable line: line feeds and carriage returns escaped.
 std::string printable(std::string_view text);
 
-} // namespace supervisor_test
+}  // namespace supervisor_test

@@ -39,8 +39,7 @@ bool only_listing(int argc, char** argv)
         std::exit(2);
     }
     ::setenv(kInsideMark, "1", 1);
-    std::vector<const char*> args{"unshare", "--mount", "--pid", "--net", "--fork", "--mount-proc",
-        "--kill-child"};
+    std::vector<const char*> args{"unshare", "--mount", "--pid", "--net", "--fork", "--mount-proc", "--kill-child"};
     if (::geteuid() != 0)
         args.push_back("--map-root-user");
     args.push_back(self);
@@ -64,7 +63,7 @@ bool only_listing(int argc, char** argv)
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -45,7 +45,7 @@ void log_event(const std::string& name, const char* event, long long arg = -1)
 {
     char line[256];
     int length = std::snprintf(line, sizeof line, "%lld %s %d %s", monotonic_ms(), name.c_str(),
-        static_cast<int>(getpid()), event);
+                               static_cast<int>(getpid()), event);
     if (arg >= 0)
         length += std::snprintf(line + length, sizeof line - length, " %lld", arg);
     length += std::snprintf(line + length, sizeof line - length, "\n");
@@ -79,7 +79,7 @@ bool has_word(const std::string& mode, const char* word)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 int main(int, char** argv)
 {

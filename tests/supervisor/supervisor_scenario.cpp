@@ -61,22 +61,16 @@ void mkdirs(const std::string& path)
     std::filesystem::create_directories(path, ignored);
 }
 
-} // namespace
+}  // namespace
 
 long long monotonic_ms(Clock::time_point at)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
 }
 
-std::string command_status(const std::string& command_line)
-{
-    return "STATUS=# " + command_line + "\n";
-}
+std::string command_status(const std::string& command_line) { return "STATUS=# " + command_line + "\n"; }
 
-std::string start_status(const std::string& name)
-{
-    return "STATUS=# " + name + "&\n\n";
-}
+std::string start_status(const std::string& name) { return "STATUS=# " + name + "&\n\n"; }
 
 std::vector<std::string> first_startup(const Scenario& scenario, const std::string& name)
 {
@@ -172,14 +166,11 @@ void Scenario::put(const std::string& logical, const std::string& content) const
     qvtest::write_file(at(logical), content);
 }
 
-std::string Scenario::get(const std::string& logical) const
-{
-    return qvtest::read_file(at(logical));
-}
+std::string Scenario::get(const std::string& logical) const { return qvtest::read_file(at(logical)); }
 
 bool Scenario::exists(const std::string& logical) const
 {
-    struct stat st{};
+    struct stat st { };
     return ::lstat(at(logical).c_str(), &st) == 0;
 }
 
@@ -254,10 +245,7 @@ void Scenario::start(const Options& options)
     started_ = sentrel_;
 }
 
-void Scenario::send_signal(int sig) const
-{
-    ::kill(sentrel_, sig);
-}
+void Scenario::send_signal(int sig) const { ::kill(sentrel_, sig); }
 
 std::optional<int> Scenario::wait_exit(Clock::duration timeout)
 {
@@ -276,10 +264,7 @@ std::optional<int> Scenario::wait_exit(Clock::duration timeout)
     }
 }
 
-std::string Scenario::standard_output() const
-{
-    return get("/var/log/sentrel.out");
-}
+std::string Scenario::standard_output() const { return get("/var/log/sentrel.out"); }
 
 size_t Scenario::await(std::string_view text, Clock::duration timeout, size_t from) const
 {
@@ -288,10 +273,7 @@ size_t Scenario::await(std::string_view text, Clock::duration timeout, size_t fr
     throw std::runtime_error("\"" + printable(text) + "\" did not come; received:\n" + notify_->dump());
 }
 
-Clock::time_point Scenario::at_index(size_t index) const
-{
-    return notify_->received().at(index).at;
-}
+Clock::time_point Scenario::at_index(size_t index) const { return notify_->received().at(index).at; }
 
 std::vector<StandinEvent> Scenario::standin_events() const
 {
@@ -371,4 +353,4 @@ bool Scenario::ramdisk_mounted() const
     return false;
 }
 
-} // namespace supervisor_test
+}  // namespace supervisor_test

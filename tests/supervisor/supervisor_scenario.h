@@ -27,7 +27,7 @@ using namespace std::chrono_literals;
 
 // A line of the stand-in's log.
 struct StandinEvent {
-    long long ms; // CLOCK_MONOTONIC
+    long long ms;  // CLOCK_MONOTONIC
     std::string name;
     pid_t pid;
     std::string event;
@@ -117,4 +117,4 @@ std::vector<std::string> first_startup(const Scenario& scenario, const std::stri
 // took the applications to stop, in order.
 std::vector<std::string> shutdown_texts(const Scenario& scenario, const std::string& name = "kd7000");
 
-} // namespace supervisor_test
+}  // namespace supervisor_test

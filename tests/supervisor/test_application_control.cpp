@@ -61,10 +61,8 @@ TEST_F(ApplicationControl, ExpectedTextCountsAnywhereInAnyLine)
         const char* good;
         int result;
     } cases[] = {
-        {"echo xxDonexx", "Done", 1},
-        {"echo Done; echo after", "Done", 1},
-        {"echo nope", "Done", 0},
-        {"false", "Done", 0},
+        {"echo xxDonexx", "Done", 1}, {"echo Done; echo after", "Done", 1},
+        {"echo nope", "Done", 0},     {"false", "Done", 0},
         {"echo Done", nullptr, 0},
     };
     for (const auto& c : cases) {
@@ -79,7 +77,7 @@ TEST_F(ApplicationControl, LongOutputLineArrivesInPiecesOf254Characters)
     EXPECT_EQ(send_command("printf '%0600d\\n' 0", "0", &first), 1);
     EXPECT_EQ(first, std::string(254, '0'));
     EXPECT_TRUE(sent({"STATUS=# printf '%0600d\\n' 0\n", "STATUS=" + std::string(254, '0'),
-        "STATUS=" + std::string(254, '0'), "STATUS=" + std::string(92, '0') + "\n", "STATUS=\n"}));
+                      "STATUS=" + std::string(254, '0'), "STATUS=" + std::string(92, '0') + "\n", "STATUS=\n"}));
 }
 
 TEST_F(ApplicationControl, CommandThatCannotStartReportsPopenAndGivesZero)
@@ -160,13 +158,8 @@ TEST_F(ApplicationControl, BacklightIsTheRoundedShareOfTheMaximum)
         unsigned pct;
         const char* written;
     } cases[] = {
-        {"7\n", 100, "07"},
-        {"7\n", 0, "00"},
-        {"7\n", 50, "04"},
-        {"255\n", 100, "255"},
-        {"255\n", 50, "128"},
-        {"1000\n", 100, "1000"},
-        {"10000\n", 100, "1000"}, // only four characters are read
+        {"7\n", 100, "07"},   {"7\n", 0, "00"},        {"7\n", 50, "04"},        {"255\n", 100, "255"},
+        {"255\n", 50, "128"}, {"1000\n", 100, "1000"}, {"10000\n", 100, "1000"},  // only four characters are read
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.maximum) + " " + std::to_string(c.pct));
@@ -201,13 +194,12 @@ TEST_F(ApplicationControl, MissingBacklightFilesEndTheSupervisor)
     put("/sys/class/backlight/backlight/max_brightness", "7\n");
     (void)::unlink(root.at("/sys/class/backlight/backlight/brightness").c_str());
     EXPECT_EXIT(lcd_backlight_brightness(100), testing::ExitedWithCode(7), "");
-    ASSERT_TRUE(notify->await(
-        "STATUS=Panic: Could not open /sys/class/backlight/backlight/brightness\nERRNO=2", 5s));
+    ASSERT_TRUE(notify->await("STATUS=Panic: Could not open /sys/class/backlight/backlight/brightness\nERRNO=2", 5s));
 
     (void)::unlink(root.at("/sys/class/backlight/backlight/max_brightness").c_str());
     EXPECT_EXIT(lcd_backlight_brightness(0), testing::ExitedWithCode(6), "");
-    ASSERT_TRUE(notify->await(
-        "STATUS=Panic: Could not open /sys/class/backlight/backlight/max_brightness\nERRNO=2", 5s));
+    ASSERT_TRUE(
+        notify->await("STATUS=Panic: Could not open /sys/class/backlight/backlight/max_brightness\nERRNO=2", 5s));
 }
 
-} // namespace
+}  // namespace

@@ -6,8 +6,8 @@
 
 #include <csignal>
 #include <cstring>
-#include <stdexcept>
 #include <fcntl.h>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -23,12 +23,9 @@ struct MissingFile {
     std::string datagram;
 };
 
-void PrintTo(const MissingFile& missing, std::ostream* out)
-{
-    *out << missing.logical;
-}
+void PrintTo(const MissingFile& missing, std::ostream* out) { *out << missing.logical; }
 
-class MissingBoardFile : public ::testing::TestWithParam<MissingFile> {};
+class MissingBoardFile : public ::testing::TestWithParam<MissingFile> { };
 
 TEST_P(MissingBoardFile, EndsTheSupervisorWithItsOwnStatus)
 {
@@ -44,19 +41,20 @@ TEST_P(MissingBoardFile, EndsTheSupervisorWithItsOwnStatus)
     EXPECT_TRUE(s.standin_events("start").empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Supervisor, MissingBoardFile,
+INSTANTIATE_TEST_SUITE_P(
+    Supervisor, MissingBoardFile,
     ::testing::Values(
         MissingFile{"/sys/class/gpio/export", 2, "STATUS=Error: Could not open /sys/class/gpio/export\nERRNO=2"},
         MissingFile{"/sys/class/gpio/gpio146/direction", 3,
-            "STATUS=Error: Could not open /sys/class/gpio/gpio146/direction\nERRNO=2"},
-        MissingFile{
-            "/sys/class/gpio/gpio146/edge", 4, "STATUS=Error: Could not open /sys/class/gpio/gpio146/edge\nERRNO=2"},
+                    "STATUS=Error: Could not open /sys/class/gpio/gpio146/direction\nERRNO=2"},
+        MissingFile{"/sys/class/gpio/gpio146/edge", 4,
+                    "STATUS=Error: Could not open /sys/class/gpio/gpio146/edge\nERRNO=2"},
         MissingFile{"/sys/class/gpio/gpio146/value", 5,
-            "STATUS=Error: Could not open /sys/class/gpio/gpio146/value\nERRNO=2"},
+                    "STATUS=Error: Could not open /sys/class/gpio/gpio146/value\nERRNO=2"},
         MissingFile{"/sys/class/backlight/backlight/max_brightness", 6,
-            "STATUS=Panic: Could not open /sys/class/backlight/backlight/max_brightness\nERRNO=2"},
+                    "STATUS=Panic: Could not open /sys/class/backlight/backlight/max_brightness\nERRNO=2"},
         MissingFile{"/sys/class/backlight/backlight/brightness", 7,
-            "STATUS=Panic: Could not open /sys/class/backlight/backlight/brightness\nERRNO=2"}),
+                    "STATUS=Panic: Could not open /sys/class/backlight/backlight/brightness\nERRNO=2"}),
     [](const auto& test) { return "Status" + std::to_string(test.param.status); });
 
 TEST(PowerGoodInput, UnreadableAtTheStartEndsWithStatus8)
@@ -101,7 +99,7 @@ TEST(PowerGoodInput, ReadFailingAfterAnEdgeWhileRunningEndsWithStatus10)
     FailingValue value(s, "1");
     s.start();
     const size_t running = s.await("STATUS=Application startup delay ended\n", 15s);
-    value.write("0"); // the edge's byte; the read after it fails
+    value.write("0");  // the edge's byte; the read after it fails
     EXPECT_EQ(s.wait_exit(10s), 10);
     EXPECT_TRUE(s.notify().follows({"STATUS=Power Good signal changed state.\n", kReadError + "11"}, running + 1));
 }
@@ -111,8 +109,8 @@ TEST(PowerGoodInput, ReadFailingAfterAnEdgeWhileWaitingEndsWithStatus12)
     Scenario s;
     FailingValue value(s, "0");
     s.start();
-    const size_t waiting
-        = s.await("STATUS=Application Stopped, File System Secure, Wait for Power Good Active.\n", 10s);
+    const size_t waiting =
+        s.await("STATUS=Application Stopped, File System Secure, Wait for Power Good Active.\n", 10s);
     value.write("1");
     EXPECT_EQ(s.wait_exit(10s), 12);
     EXPECT_TRUE(s.notify().follows({"STATUS=Power Good signal changed state.\n", kReadError + "11"}, waiting + 1));
@@ -123,9 +121,9 @@ TEST(PowerGoodInput, ReadFailingDuringTheStartDelayEndsWithStatus13)
     Scenario s;
     FailingValue value(s, "0");
     s.start();
-    const size_t waiting
-        = s.await("STATUS=Application Stopped, File System Secure, Wait for Power Good Active.\n", 10s);
-    value.write("11"); // the edge's byte and the active value; the delay's first read fails
+    const size_t waiting =
+        s.await("STATUS=Application Stopped, File System Secure, Wait for Power Good Active.\n", 10s);
+    value.write("11");  // the edge's byte and the active value; the delay's first read fails
     EXPECT_EQ(s.wait_exit(10s), 13);
     EXPECT_TRUE(s.notify().follows(
         {
@@ -192,8 +190,8 @@ TEST(Shutdown, FlashCopyThatCannotBeWrittenKeepsTheRamDiskMountedForTheNextStart
     s.put("/mnt/ramdisk/QVRKxCal.bin", "the only copy of these records");
 
     s.set_power_good('0');
-    const size_t stopped = s.await(
-        "STATUS=Application Stopped, File System Secure, Wait for Power Good Active.\n", 20s, running);
+    const size_t stopped =
+        s.await("STATUS=Application Stopped, File System Secure, Wait for Power Good Active.\n", 20s, running);
     EXPECT_TRUE(s.notify().in_order(
         {
             "STATUS=Turn off LCD Power and Data Signals.\n",
@@ -215,5 +213,5 @@ TEST(Shutdown, FlashCopyThatCannotBeWrittenKeepsTheRamDiskMountedForTheNextStart
     EXPECT_EQ(s.get("/mnt/ramdisk/QVRKxCal.bin"), "the only copy of these records");
 }
 
-} // namespace
-} // namespace supervisor_test
+}  // namespace
+}  // namespace supervisor_test

@@ -61,9 +61,10 @@ TEST(PowerGood, DropStopsTheRegisterSavesTheRamDiskThenItsReturnStartsAgainAfter
     FolderWatch flash(s.at("/var/ramdisk-backup"));
 
     s.set_power_good('0');
-    const size_t stopped = s.await(
-        "STATUS=Application Stopped, File System Secure, Wait for Power Good Active.\n", 20s, running);
-    std::vector<std::string> expected{"STATUS=Power Good signal changed state.\n", "STATUS=Power Good signal is Inactive.\n"};
+    const size_t stopped =
+        s.await("STATUS=Application Stopped, File System Secure, Wait for Power Good Active.\n", 20s, running);
+    std::vector<std::string> expected{"STATUS=Power Good signal changed state.\n",
+                                      "STATUS=Power Good signal is Inactive.\n"};
     for (const auto& text : shutdown_texts(s))
         expected.push_back(text);
     expected.push_back("STATUS=Application Stopped, Secure File System.\n");
@@ -132,10 +133,9 @@ TEST(PowerGood, DipTooShortToReadChangesNothing)
     // real drop that comes now, and it starts the shutdown from running.
     s.set_power_good('0');
     s.await("STATUS=Application Shutdown.\n", 30s, active);
-    EXPECT_TRUE(s.notify().follows(
-        {"STATUS=Power Good signal changed state.\n", "STATUS=Power Good signal is Inactive.\n",
-            "STATUS=Application Shutdown.\n"},
-        active + 1))
+    EXPECT_TRUE(s.notify().follows({"STATUS=Power Good signal changed state.\n",
+                                    "STATUS=Power Good signal is Inactive.\n", "STATUS=Application Shutdown.\n"},
+                                   active + 1))
         << s.notify().dump(active);
 }
 
@@ -144,8 +144,8 @@ TEST(PowerGood, InactiveAtBootStartsNothingAndADropDuringTheDelayAbortsTheStart)
     Scenario s;
     s.set_power_good('0');
     s.start();
-    const size_t waiting
-        = s.await("STATUS=Application Stopped, File System Secure, Wait for Power Good Active.\n", 10s);
+    const size_t waiting =
+        s.await("STATUS=Application Stopped, File System Secure, Wait for Power Good Active.\n", 10s);
     EXPECT_TRUE(s.notify().follows(
         {
             "READY=1\n",
@@ -166,10 +166,10 @@ TEST(PowerGood, InactiveAtBootStartsNothingAndADropDuringTheDelayAbortsTheStart)
     const size_t delay = s.await(
         "STATUS=Application Stopped, File System Secure, Delay 3 Seconds before Application Startup.\n", 5s, waiting);
     s.set_power_good('0');
-    const size_t aborted = s.await(
-        "STATUS=While in Delay, Power Good Signal is Inactive. Abort Application Startup.\n", 5s, delay);
+    const size_t aborted =
+        s.await("STATUS=While in Delay, Power Good Signal is Inactive. Abort Application Startup.\n", 5s, delay);
     EXPECT_EQ(s.await("STATUS=Application Stopped, File System Secure, Wait for Power Good Active.\n", 5s, aborted),
-        aborted + 1);
+              aborted + 1);
     EXPECT_TRUE(s.standin_events("start").empty());
 
     // Power comes for good.
@@ -220,13 +220,13 @@ TEST(PowerGood, RegisterThatIgnoresSigtermGetsSigkillAfterTheGraceAndOnlyThen)
     EXPECT_GE(monotonic_ms(s.at_index(killed)) - ignored[0].ms, 5100);
     const std::string check = command_status(r + "/usr/bin/pgrep -f -x kd7000 | wc -l 2>&1");
     EXPECT_EQ(std::count_if(all.begin() + static_cast<long>(running), all.begin() + static_cast<long>(killed),
-                  [&](const Datagram& d) { return d.text == check; }),
-        52);
+                            [&](const Datagram& d) { return d.text == check; }),
+              52);
     EXPECT_TRUE(s.processes("kd7000").empty());
     EXPECT_TRUE(s.processes("kd7000aux").empty());
     EXPECT_FALSE(s.ramdisk_mounted());
     EXPECT_LT(done, s.notify().count());
 }
 
-} // namespace
-} // namespace supervisor_test
+}  // namespace
+}  // namespace supervisor_test

@@ -16,10 +16,7 @@ const std::string kUsage = "Usage: Sentrel application_process_name [application
                            "Error: Program requires at least one Application to startup and shutdown when the "
                            "Power Good signal goes active or inactive.\n\r\n\r";
 
-std::string pid_line(const Scenario& s)
-{
-    return "Sentrel: pid " + std::to_string(s.supervisor_pid()) + "\n\r";
-}
+std::string pid_line(const Scenario& s) { return "Sentrel: pid " + std::to_string(s.supervisor_pid()) + "\n\r"; }
 
 TEST(SupervisorStart, NoApplicationNameGivesTheUsageAndNoReady)
 {
@@ -43,8 +40,8 @@ TEST(SupervisorStart, ApplicationNameThatDoesNotFitItsCommandsIsRefused)
         if (!fits) {
             EXPECT_EQ(s.wait_exit(5s), 1);
             EXPECT_EQ(s.standard_output(),
-                pid_line(s) + kUsage + "Error: The application name '" + name
-                    + "' is empty or too long for its commands.\n\r\n\r");
+                      pid_line(s) + kUsage + "Error: The application name '" + name
+                          + "' is empty or too long for its commands.\n\r\n\r");
             EXPECT_EQ(s.notify().count(), 0u) << s.notify().dump();
         } else {
             s.await("STATUS=Application Stopped, File System Secure, Wait for Power Good Active.\n", 10s);
@@ -77,7 +74,7 @@ TEST(SupervisorStart, PowerGoodAtStartStartsTheRegisterOnceOnARestoredRamDisk)
     EXPECT_EQ(ended + 1, expected.size());
 
     EXPECT_EQ(s.standard_output(),
-        pid_line(s) + "Application Restart Delay:      3\n\r\n\rApplication(s):\n\r  kd7000\n\r");
+              pid_line(s) + "Application Restart Delay:      3\n\r\n\rApplication(s):\n\r  kd7000\n\r");
 
     // The input was set up as an input with edges on both sides.
     EXPECT_EQ(s.get("/sys/class/gpio/export"), "146");
@@ -90,8 +87,8 @@ TEST(SupervisorStart, PowerGoodAtStartStartsTheRegisterOnceOnARestoredRamDisk)
     EXPECT_TRUE(s.ramdisk_mounted());
     EXPECT_EQ(s.get("/mnt/ramdisk/QVRKxCal.bin"), "record image from flash");
     EXPECT_EQ(s.fakebin_calls(),
-        (std::vector<std::string>{"mountpoint " + s.at("/mnt/ramdisk"),
-            "mount -t tmpfs -o size=16m tmpfs " + s.at("/mnt/ramdisk")}));
+              (std::vector<std::string>{"mountpoint " + s.at("/mnt/ramdisk"),
+                                        "mount -t tmpfs -o size=16m tmpfs " + s.at("/mnt/ramdisk")}));
     // The register runs once, under its name, and keeps its credit.
     EXPECT_EQ(s.await_standin("start", 1, 2s).size(), 1u);
     EXPECT_EQ(s.processes("kd7000").size(), 1u);
@@ -102,8 +99,9 @@ TEST(SupervisorStart, KeepAlivesGoAtEveryStepAndEveryWakeWhenSystemdAsks)
 {
     Scenario s;
     s.set_power_good('0');
-    s.start({.watchdog = 2s}); // a keep-alive at least every second
-    const size_t waiting = s.await("STATUS=Application Stopped, File System Secure, Wait for Power Good Active.\n", 10s);
+    s.start({.watchdog = 2s});  // a keep-alive at least every second
+    const size_t waiting =
+        s.await("STATUS=Application Stopped, File System Secure, Wait for Power Good Active.\n", 10s);
     EXPECT_TRUE(s.notify().follows(
         {
             "READY=1\n",
@@ -131,7 +129,8 @@ TEST(SupervisorStart, RestartUnderARunningRegisterKeepsItAndItsMountedRamDisk)
     Scenario s;
     // The state a previous supervisor left: RAM disk mounted with a newer
     // record image than flash, and the register running on it.
-    ASSERT_EQ(system((std::string(FAKEBIN_DIR) + "/mount -t tmpfs -o size=16m tmpfs " + s.at("/mnt/ramdisk")).c_str()), 0);
+    ASSERT_EQ(system((std::string(FAKEBIN_DIR) + "/mount -t tmpfs -o size=16m tmpfs " + s.at("/mnt/ramdisk")).c_str()),
+              0);
     s.put("/mnt/ramdisk/QVRKxCal.bin", "newer record image on the RAM disk");
     s.spawn_application("kd7000");
 
@@ -153,11 +152,11 @@ TEST(SupervisorStart, RestartUnderARunningRegisterKeepsItAndItsMountedRamDisk)
         done - 8));
     EXPECT_EQ(s.get("/mnt/ramdisk/QVRKxCal.bin"), "newer record image on the RAM disk");
     EXPECT_EQ(s.fakebin_calls(),
-        (std::vector<std::string>{"mount -t tmpfs -o size=16m tmpfs " + s.at("/mnt/ramdisk"),
-            "mountpoint " + s.at("/mnt/ramdisk")}));
+              (std::vector<std::string>{"mount -t tmpfs -o size=16m tmpfs " + s.at("/mnt/ramdisk"),
+                                        "mountpoint " + s.at("/mnt/ramdisk")}));
     EXPECT_EQ(s.standin_events("start").size(), 1u);
     EXPECT_EQ(s.processes("kd7000").size(), 1u);
 }
 
-} // namespace
-} // namespace supervisor_test
+}  // namespace
+}  // namespace supervisor_test

@@ -49,8 +49,8 @@ TEST(StopSignal, DuringStartupStartsNothingMoreAndUndoesTheStart)
     Scenario s;
     s.put("/var/lib/fakebin/slow/mount", "1");
     s.start();
-    const size_t mounting = s.await(
-        command_status("mount -t tmpfs -o size=16m tmpfs " + s.at("/mnt/ramdisk") + " 2>&1 && echo Done"), 10s);
+    const size_t mounting =
+        s.await(command_status("mount -t tmpfs -o size=16m tmpfs " + s.at("/mnt/ramdisk") + " 2>&1 && echo Done"), 10s);
     // The step ends first, without starting the register; then the stop.
     auto texts = caught_then({"STATUS=Application Shutdown.\n", "STATUS=Application Shutdown Done.\n"});
     texts.insert(texts.begin(), "STATUS=Application Startup Done.\n");
@@ -81,7 +81,8 @@ TEST(StopSignal, DuringTheShutdownLetsItFinish)
     const size_t waiting = s.await("STATUS=Wait for Application(s) to Shutdown.\n", 10s, running);
     // The shutdown goes on to its end (SIGKILL after the grace), then the stop.
     auto texts = caught_then({});
-    texts.insert(texts.begin(), {"STATUS=Send Kill Signal to Application(s).\n", "STATUS=Application Shutdown Done.\n"});
+    texts.insert(texts.begin(),
+                 {"STATUS=Send Kill Signal to Application(s).\n", "STATUS=Application Shutdown Done.\n"});
     stop_and_expect(s, SIGTERM, waiting, texts);
     // The shutdown was not run twice.
     EXPECT_FALSE(s.notify().in_order({kCaught, "STATUS=Application Shutdown.\n"}, waiting));
@@ -96,8 +97,10 @@ TEST(StopSignal, WhileSecuringTheFileSystemSecuresItAgain)
     s.put("/var/lib/fakebin/slow/sync", "0.4");
     s.start();
     const size_t securing = s.await("STATUS=Application Stopped, Secure File System.\n", 10s);
-    stop_and_expect(s, SIGTERM, securing, {"STATUS=Secure File System Done.\n", kCaught, kSecure[0], kSecure[1], kStopping});
-    EXPECT_FALSE(s.notify().in_order({"STATUS=Application Stopped, File System Secure, Wait for Power Good Active.\n"}));
+    stop_and_expect(s, SIGTERM, securing,
+                    {"STATUS=Secure File System Done.\n", kCaught, kSecure[0], kSecure[1], kStopping});
+    EXPECT_FALSE(
+        s.notify().in_order({"STATUS=Application Stopped, File System Secure, Wait for Power Good Active.\n"}));
 }
 
 TEST(StopSignal, WhileWaitingForPowerGoodOnlySecuresTheFileSystem)
@@ -105,8 +108,8 @@ TEST(StopSignal, WhileWaitingForPowerGoodOnlySecuresTheFileSystem)
     Scenario s;
     s.set_power_good('0');
     s.start();
-    const size_t waiting
-        = s.await("STATUS=Application Stopped, File System Secure, Wait for Power Good Active.\n", 10s);
+    const size_t waiting =
+        s.await("STATUS=Application Stopped, File System Secure, Wait for Power Good Active.\n", 10s);
     // Without an edge this wait has no end of its own: only the signal ends it.
     stop_and_expect(s, SIGINT, waiting, caught_then({}));
     EXPECT_TRUE(s.notify().follows({kCaught, kSecure[0], kSecure[1], kStopping}, waiting + 1));
@@ -124,10 +127,10 @@ TEST(StopSignal, DuringTheStartDelayStartsNothing)
     ASSERT_EQ(::mkfifo(value.c_str(), 0644), 0);
     const int input = ::open(value.c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(input, 0);
-    ASSERT_EQ(::write(input, "0", 1), 1); // the start's read: inactive
+    ASSERT_EQ(::write(input, "0", 1), 1);  // the start's read: inactive
     s.start();
-    const size_t waiting
-        = s.await("STATUS=Application Stopped, File System Secure, Wait for Power Good Active.\n", 10s);
+    const size_t waiting =
+        s.await("STATUS=Application Stopped, File System Secure, Wait for Power Good Active.\n", 10s);
     // The edge's byte, the active value, and one byte for each second.
     ASSERT_EQ(::write(input, "11111", 5), 5);
     const size_t delay = s.await(
@@ -141,5 +144,5 @@ TEST(StopSignal, DuringTheStartDelayStartsNothing)
     ::close(input);
 }
 
-} // namespace
-} // namespace supervisor_test
+}  // namespace
+}  // namespace supervisor_test

@@ -20,7 +20,8 @@ const std::string kTimeout = "STATUS=\n\rWarning: Watchdog timeout.\n";
 size_t count_of(const Scenario& s, const std::string& text)
 {
     const auto all = s.notify().received();
-    return static_cast<size_t>(std::count_if(all.begin(), all.end(), [&](const Datagram& d) { return d.text == text; }));
+    return static_cast<size_t>(
+        std::count_if(all.begin(), all.end(), [&](const Datagram& d) { return d.text == text; }));
 }
 
 // With keep-alives asked for every 30 s, every 5-s window ends in a wake that
@@ -43,7 +44,7 @@ size_t windows_between(const Scenario& s, size_t from, size_t to)
 {
     const auto all = s.notify().received();
     return static_cast<size_t>(std::count_if(all.begin() + static_cast<long>(from), all.begin() + static_cast<long>(to),
-        [](const Datagram& d) { return d.text == kKeepAlive; }));
+                                             [](const Datagram& d) { return d.text == kKeepAlive; }));
 }
 
 uint32_t credit(const Scenario& s)
@@ -67,7 +68,7 @@ TEST(Watchdog, HungRegisterIsStoppedFiveToTenSecondsAfterItsLastRaiseAndStartedA
     s.set_mode("kd7000", "hang");
 
     const size_t timeout = s.await(kTimeout, 15s, running);
-    s.set_mode("kd7000", ""); // the next start runs normally
+    s.set_mode("kd7000", "");  // the next start runs normally
     const auto hang = s.standin_events("hang");
     ASSERT_EQ(hang.size(), 1u);
     EXPECT_GT(monotonic_ms(s.at_index(timeout)) - hang[0].arg, 5000);
@@ -122,10 +123,9 @@ TEST(Watchdog, RegisterThatEndedIsStartedAgainWhenItsCreditRunsOut)
     const std::string& r = s.root();
     const size_t wait = s.await("STATUS=Wait for Application(s) to Shutdown.\n", 5s, timeout);
     s.await("STATUS=Sync and Unmount File System.\n", 5s, wait);
-    EXPECT_TRUE(s.notify().follows(
-        {command_status(r + "/usr/bin/pgrep -f -x kd7000 | wc -l 2>&1"), "STATUS=0\n", "STATUS=\n",
-            "STATUS=Sync and Unmount File System.\n"},
-        wait + 1));
+    EXPECT_TRUE(s.notify().follows({command_status(r + "/usr/bin/pgrep -f -x kd7000 | wc -l 2>&1"), "STATUS=0\n",
+                                    "STATUS=\n", "STATUS=Sync and Unmount File System.\n"},
+                                   wait + 1));
     s.await("STATUS=Application Startup Done.\n", 15s, wait);
     EXPECT_EQ(s.await_standin("start", 2, 2s).size(), 2u);
     EXPECT_EQ(s.processes("kd7000").size(), 1u);
@@ -145,7 +145,7 @@ testing::AssertionResult only_keepalives(const Scenario& s, size_t from, size_t 
 TEST(Watchdog, HeldLockNeverCountsAsATimeOut)
 {
     Scenario s;
-    s.set_mode("kd7000", "hang"); // never raises the credit
+    s.set_mode("kd7000", "hang");  // never raises the credit
     s.start(kWindowsCounted);
     const size_t running = s.await("STATUS=Application startup delay ended\n", 15s);
     const int lock = ::open(s.at("/mnt/ramdisk/WDTLock").c_str(), O_RDONLY | O_CLOEXEC);
@@ -190,5 +190,5 @@ TEST(Watchdog, MissingCreditFileNeverCountsAsATimeOutButOneCutShortDoes)
     EXPECT_EQ(s.await_standin("term", 1, 5s).size(), 1u);
 }
 
-} // namespace
-} // namespace supervisor_test
+}  // namespace
+}  // namespace supervisor_test

@@ -80,4 +80,4 @@ SandboxRoot::~SandboxRoot()
         (void)run_capture("rm -rf '" + root_ + "'");
 }
 
-} // namespace qvtest
+}  // namespace qvtest

@@ -34,4 +34,4 @@ std::string run_capture(const std::string& command, int* status = nullptr);
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& content);
 
-} // namespace qvtest
+}  // namespace qvtest

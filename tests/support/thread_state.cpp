@@ -26,7 +26,7 @@ char thread_state(pid_t tid)
     return stat[close + 2];
 }
 
-} // namespace
+}  // namespace
 
 bool await_thread_blocked(pid_t tid, std::chrono::milliseconds deadline)
 {
@@ -80,4 +80,4 @@ int thread_count()
     return n;
 }
 
-} // namespace qvtest
+}  // namespace qvtest

@@ -26,4 +26,4 @@ pid_t find_thread(const char* name);
 // The number of threads of this process (entries of /proc/self/task).
 int thread_count();
 
-} // namespace qvtest
+}  // namespace qvtest

@@ -4,7 +4,4 @@
 
 #include "foundation/stand_ins/stand_in_support.h"
 
-void ShutdownCANCommunication()
-{
-    stand_in_trace("ShutdownCANCommunication");
-}
+void ShutdownCANCommunication() { stand_in_trace("ShutdownCANCommunication"); }

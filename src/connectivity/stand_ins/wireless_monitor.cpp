@@ -4,7 +4,4 @@
 
 #include "foundation/stand_ins/stand_in_support.h"
 
-void SetupWireless()
-{
-    stand_in_trace("SetupWireless");
-}
+void SetupWireless() { stand_in_trace("SetupWireless"); }

@@ -10,7 +10,4 @@ uint8_t InitializeSSIDandWiFi()
     return 0;
 }
 
-uint8_t UpdateSSIDandWiFi()
-{
-    return 0;
-}
+uint8_t UpdateSSIDandWiFi() { return 0; }

@@ -4,7 +4,4 @@
 
 #include "foundation/stand_ins/stand_in_support.h"
 
-void SetupRegister()
-{
-    stand_in_trace("SetupRegister");
-}
+void SetupRegister() { stand_in_trace("SetupRegister"); }

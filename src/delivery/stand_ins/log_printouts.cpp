@@ -15,12 +15,12 @@ namespace {
 // The default system record's log settings: end time, start time, retain
 // days, checked (0 on, 1 off), control.
 constexpr LogDefinitionStructure kDefaultLogSettings[LOG_TYPE_COUNT] = {
-    {0, 0, 365, 0, 0}, {0, 0, 90, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 1, 0},
-    {0, 0, 0, 1, 0},   {0, 0, 0, 0, 0},  {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0},
+    {0, 0, 365, 0, 0}, {0, 0, 90, 0, 0}, {0, 0, 0, 0, 0},  {0, 0, 0, 0, 0},  {0, 0, 0, 1, 0},
+    {0, 0, 0, 1, 0},   {0, 0, 0, 0, 0},  {0, 0, 0, 0, 0},  {0, 0, 0, 0, 0},  {0, 0, 0, 0, 0},
     {0, 0, 0, 1, 0},   {0, 0, 0, 1, 0},  {0, 0, 50, 1, 0}, {0, 0, 45, 1, 0}, {0, 0, 50, 1, 0},
 };
 
-} // namespace
+}  // namespace
 
 void RegLogInitHelpers()
 {

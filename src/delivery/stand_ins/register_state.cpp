@@ -67,7 +67,7 @@ void CheckForShutdown()
     stand_in_wait_forever();
 }
 
-} // namespace
+}  // namespace
 
 void RegisterStateProcess()
 {

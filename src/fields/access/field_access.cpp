@@ -17,9 +17,9 @@
 #include "fields/access/field_catalogue.h"
 #include "fields/access/field_limits.h"
 #include "fields/access/field_text.h"
-#include "foundation/log/log_record_texts.h"
 #include "fields/records/persistent_records.h"
 #include "foundation/log/audit_log.h"
+#include "foundation/log/log_record_texts.h"
 #include "foundation/log/message_log.h"
 #include "foundation/util/string_helpers.h"
 
@@ -83,8 +83,8 @@ void GetQVRFieldMetadata(const FieldCatalogueEntry& entry, const CatalogueValue&
     case TypeFamily::Time:
         if (copyText) {
             const char* text = source.member != nullptr ? static_cast<const char*>(source.member) : source.text;
-            const std::size_t capacity = source.member != nullptr ? std::min<std::size_t>(entry.size, source.memberSize)
-                                                                  : entry.size;
+            const std::size_t capacity =
+                source.member != nullptr ? std::min<std::size_t>(entry.size, source.memberSize) : entry.size;
             strncpy0(static_cast<char*>(value), text != nullptr ? text : "", capacity);
         } else {
             copyNumber(2);
@@ -140,7 +140,7 @@ void LogChange(uint16_t fieldNum, const FieldCatalogueEntry& entry, const char* 
     }
 }
 
-} // namespace
+}  // namespace
 
 const FieldCatalogueEntry* FindCatalogueEntry(uint16_t fieldNum)
 {
@@ -309,7 +309,7 @@ uint8_t QueryCatalogue(uint16_t fieldNum, Out* out, Fill fill)
     return fieldrc::Ok;
 }
 
-} // namespace
+}  // namespace
 
 uint8_t GetFieldSize(uint16_t fieldNum, uint8_t* size)
 {

@@ -23,17 +23,17 @@
 // Result codes of the field layer (one unsigned byte, 0 = success).
 namespace fieldrc {
 inline constexpr uint8_t Ok = 0;
-inline constexpr uint8_t NotInCatalogue = 33;   // not 0-444 nor 32661-32766
-inline constexpr uint8_t SecurityTooLow = 35;   // returned by callers that check the class
-inline constexpr uint8_t DamagedRecord = 50;    // the record's CRC-error flag is set
-inline constexpr uint8_t BadInstance = 53;      // instance index out of range, bad commit arguments
-inline constexpr uint8_t ZeroBuffer = 83;       // GetFieldString given a buffer of size 0
-inline constexpr uint8_t NoSuchEntry = 112;     // the addressed table entry does not exist
-inline constexpr uint8_t OutOfRange = 113;      // value or text not valid for the field
-inline constexpr uint8_t NotWritable = 117;     // SetNotAllowed
-inline constexpr uint8_t NotUsed = 118;         // 65535, or a number without a field
+inline constexpr uint8_t NotInCatalogue = 33;  // not 0-444 nor 32661-32766
+inline constexpr uint8_t SecurityTooLow = 35;  // returned by callers that check the class
+inline constexpr uint8_t DamagedRecord = 50;   // the record's CRC-error flag is set
+inline constexpr uint8_t BadInstance = 53;     // instance index out of range, bad commit arguments
+inline constexpr uint8_t ZeroBuffer = 83;      // GetFieldString given a buffer of size 0
+inline constexpr uint8_t NoSuchEntry = 112;    // the addressed table entry does not exist
+inline constexpr uint8_t OutOfRange = 113;     // value or text not valid for the field
+inline constexpr uint8_t NotWritable = 117;    // SetNotAllowed
+inline constexpr uint8_t NotUsed = 118;        // 65535, or a number without a field
 inline constexpr uint8_t NullPointer = 208;
-} // namespace fieldrc
+}  // namespace fieldrc
 
 // The first pseudo field; its row in the pseudo tables is number - 32661.
 inline constexpr uint16_t QVRF_BasePsuedoFields = 32661;
@@ -51,11 +51,11 @@ inline constexpr uint8_t Volume = 5;
 inline constexpr uint8_t Real = 6;
 inline constexpr uint8_t Byte = 7;
 inline constexpr uint8_t NotUsed = 9;
-inline constexpr uint8_t FirstQVRList = 50;    // 50-78: QVRListGroupText[code - 50]
-inline constexpr uint8_t Real80 = 80;          // 80-89: real with code - 80 decimals
-inline constexpr uint8_t Real90 = 90;          // 90-99: real with code - 90 decimals
-inline constexpr uint8_t FirstQVRKxList = 100; // 100-160: QVRKxListGroupText[code - 100]
-} // namespace fieldtype
+inline constexpr uint8_t FirstQVRList = 50;     // 50-78: QVRListGroupText[code - 50]
+inline constexpr uint8_t Real80 = 80;           // 80-89: real with code - 80 decimals
+inline constexpr uint8_t Real90 = 90;           // 90-99: real with code - 90 decimals
+inline constexpr uint8_t FirstQVRKxList = 100;  // 100-160: QVRKxListGroupText[code - 100]
+}  // namespace fieldtype
 
 // The value holder of the text functions: every form a field value takes in
 // memory, followed by the type it was filled for. A buffer handed to

@@ -45,9 +45,9 @@ inline CatalogueValue Rec(const void* member, std::size_t size)
 
 struct FieldCatalogueEntry {
     uint16_t number;
-    const char* name;      // at most 32 characters; empty for a number not in use
+    const char* name;  // at most 32 characters; empty for a number not in use
     uint8_t type;
-    uint8_t size;          // bytes in host form; texts: capacity with the terminator
+    uint8_t size;  // bytes in host form; texts: capacity with the terminator
     int8_t security;
     bool log;
     QVRFieldGetter get;

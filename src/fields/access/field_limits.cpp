@@ -9,8 +9,8 @@
 
 #include "fields/access/field_access.h"
 #include "fields/access/field_utilities.h"
-#include "fields/field_numbers.h"
 #include "fields/access/upper_layer_calls.h"
+#include "fields/field_numbers.h"
 
 const double DensityToKgsPerL[8] = {0.119826427, 0.45359237, 0.00045359237, 0.00285301017,
                                     0.264172052, 1.0,        0.001,         0.00628981077};
@@ -91,7 +91,7 @@ bool AnalogService(uint16_t fieldNum, std::size_t* service)
     return ReadIndex<17, int16_t>(serviceField, service);
 }
 
-} // namespace
+}  // namespace
 
 void ApplyDynamicMinimum(uint16_t fieldNum, void* value)
 {
@@ -252,10 +252,10 @@ void ApplyDynamicMaximum(uint16_t fieldNum, void* value)
     case QVRF_WasteOilInterlockIX: {
         // The output count of the board chosen in the paired selection: six
         // on the I/O board, four on a sensor board, none otherwise.
-        const uint16_t selection = fieldNum == QVRF_AnalogTriggerDOUT      ? QVRF_AnalogTriggerDOUTBoard
-                                   : fieldNum == QVRF_SDXAnalogTriggerDOUT ? QVRF_SDXAnalogTriggerDOUTBoard
-                                   : fieldNum == QVRF_InventoryTriggerDOUT ? QVRF_InventoryTriggerDOUTBoard
-                                                                           : QVRF_WasteOilInterlockBoard;
+        const uint16_t selection = fieldNum == QVRF_AnalogTriggerDOUT ? QVRF_AnalogTriggerDOUTBoard
+            : fieldNum == QVRF_SDXAnalogTriggerDOUT                   ? QVRF_SDXAnalogTriggerDOUTBoard
+            : fieldNum == QVRF_InventoryTriggerDOUT                   ? QVRF_InventoryTriggerDOUTBoard
+                                                                      : QVRF_WasteOilInterlockBoard;
         if (!Read(selection, &board))
             break;
         if (board == 1)

@@ -40,14 +40,14 @@ constexpr std::size_t DateTextLength = 8;
 // profile home and setup fields and of the split screen, and the WiFi port.
 bool IsUnsignedShortField(uint16_t fieldNum)
 {
-    return fieldNum == QVRF_ProfileHomeField || fieldNum == QVRF_ProfileSetupField || fieldNum == QVRF_WiFiPort ||
-           fieldNum == QVRF_SplitScreenDataDisplay;
+    return fieldNum == QVRF_ProfileHomeField || fieldNum == QVRF_ProfileSetupField || fieldNum == QVRF_WiFiPort
+        || fieldNum == QVRF_SplitScreenDataDisplay;
 }
 
 bool IsPriceField(uint16_t fieldNum)
 {
-    return fieldNum == QVRF_PricePerUnit || fieldNum == QVRF_TaxPerUnit || fieldNum == QVRF_PercentTax ||
-           fieldNum == QVRF_PriceIncludingTaxes;
+    return fieldNum == QVRF_PricePerUnit || fieldNum == QVRF_TaxPerUnit || fieldNum == QVRF_PercentTax
+        || fieldNum == QVRF_PriceIncludingTaxes;
 }
 
 bool IsTankVolume(uint16_t fieldNum)
@@ -219,8 +219,8 @@ uint8_t Render(uint16_t fieldNum, uint8_t type, TypeFamily family, bool limit, c
     case TypeFamily::Real: {
         int precision = maxLength >= 2 ? maxLength - 2 : 0;
         uint8_t compType = 0;
-        if (fieldNum == QVRF_CompensationParam && ActiveCompensationType(&compType) &&
-            compType < std::size(CompPrecision))
+        if (fieldNum == QVRF_CompensationParam && ActiveCompensationType(&compType)
+            && compType < std::size(CompPrecision))
             precision = std::min<int>(precision, CompPrecision[compType]);
         std::snprintf(text, sizeof text, "%.*lf", precision, Read<double>(raw));
         break;
@@ -398,7 +398,7 @@ uint8_t FamilyCode(uint8_t type)
     return type;
 }
 
-} // namespace
+}  // namespace
 
 uint8_t FieldValueToText(uint16_t fieldNum, uint8_t kind, const void* raw, uint16_t maxLength,
                          const FieldTextRules& rules, char (&text)[FieldTextLength + 1])
@@ -496,7 +496,7 @@ int32_t ConvertDateAndTime(const char* text)
     }
 
     const time_t now = time(nullptr);
-    struct tm local {};
+    struct tm local { };
     if (now == static_cast<time_t>(-1) || localtime_r(&now, &local) == nullptr)
         return -1;
     uint8_t format = 0;

@@ -16,11 +16,11 @@
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "foundation/os/recursive_mutex.h"
-#include "platform/root_prefix.h"
 #include "foundation/os/watchdog_credit.h"
-#include "foundation/util/string_helpers.h"
 #include "foundation/system/shell_command.h"
+#include "foundation/util/string_helpers.h"
 #include "foundation/util/text_validators.h"
+#include "platform/root_prefix.h"
 
 const uint32_t TenToX[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 
@@ -69,12 +69,9 @@ bool WriteTime(uint8_t format, unsigned hour, unsigned minute, unsigned second, 
     }
 }
 
-} // namespace
+}  // namespace
 
-uint32_t GetVolumeDivisor(uint8_t decimals)
-{
-    return decimals < std::size(TenToX) ? TenToX[decimals] : 1;
-}
+uint32_t GetVolumeDivisor(uint8_t decimals) { return decimals < std::size(TenToX) ? TenToX[decimals] : 1; }
 
 uint8_t GetDateTime(char* text)
 {
@@ -100,7 +97,7 @@ uint8_t GetFormattedDate(time_t t, char* out)
 {
     char text[9] = "--/--/--";
     uint8_t format = 0;
-    struct tm local {};
+    struct tm local { };
     if (ReadFormat(QVRF_DateFormat, &format) && t != static_cast<time_t>(-1) && localtime_r(&t, &local) != nullptr) {
         char formatted[16];
         if (WriteDate(format, static_cast<unsigned>(local.tm_year + 1900), static_cast<unsigned>(local.tm_mon + 1),
@@ -115,7 +112,7 @@ uint8_t GetFormattedTime(time_t t, char* out)
 {
     char text[9] = "--:--:--";
     uint8_t format = 0;
-    struct tm local {};
+    struct tm local { };
     if (ReadFormat(QVRF_TimeFormat, &format) && t != static_cast<time_t>(-1) && localtime_r(&t, &local) != nullptr) {
         char formatted[16];
         if (WriteTime(format, static_cast<unsigned>(local.tm_hour), static_cast<unsigned>(local.tm_min),
@@ -130,8 +127,8 @@ char* QVP02DateToDate(uint8_t from, char* text, uint8_t to)
 {
     Date date{};
     char formatted[16];
-    if (text != nullptr && IsDate(from, text, &date) &&
-        WriteDate(to, date.year, date.month, date.day, formatted, sizeof formatted))
+    if (text != nullptr && IsDate(from, text, &date)
+        && WriteDate(to, date.year, date.month, date.day, formatted, sizeof formatted))
         strncpy0(text, formatted, 9);
     return text;
 }
@@ -140,8 +137,8 @@ char* QVP02TimeToTime(uint8_t from, char* text, uint8_t to)
 {
     Time time{};
     char formatted[16];
-    if (text != nullptr && IsTime(from, text, &time) &&
-        WriteTime(to, time.hour, time.minute, time.second, formatted, sizeof formatted))
+    if (text != nullptr && IsTime(from, text, &time)
+        && WriteTime(to, time.hour, time.minute, time.second, formatted, sizeof formatted))
         strncpy0(text, formatted, 9);
     return text;
 }
@@ -156,7 +153,7 @@ int32_t GetDirectorySize(const char* path)
         return 0;
     int64_t total = 0;
     while (const dirent* entry = readdir(dir)) {
-        struct stat info {};
+        struct stat info { };
         const std::string name = directory + "/" + entry->d_name;
         if (stat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
             total += info.st_size;
@@ -170,7 +167,7 @@ int GetDiskStatistics(DiskStatistics* fs)
     if (fs == nullptr)
         return -1;
     *fs = DiskStatistics{};
-    struct statvfs info {};
+    struct statvfs info { };
     const int rc = statvfs(qv_path("/").c_str(), &info);
     if (rc != 0)
         return rc;
@@ -234,7 +231,7 @@ void TodaysPassword(char* text)
     // The code mixes today's date, packed as binary-coded decimal, with the
     // calibration number, so it changes every day and with every calibration.
     time_t now = time(nullptr);
-    struct tm local {};
+    struct tm local { };
     if (now == static_cast<time_t>(-1) || localtime_r(&now, &local) == nullptr) {
         local = {};
         local.tm_year = 100;

@@ -5,6 +5,9 @@
 
 #include "fields/access/field_catalogue.h"
 
+// Tables: one row per line, as wide as a row needs.
+// clang-format off
+
 namespace {
 
 constexpr const char* Options50[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16"};  // 0, 88, 379
@@ -308,3 +311,4 @@ std::span<const char* const> OptionTexts(uint8_t type)
     }
     return {};
 }
+// clang-format on

@@ -15,6 +15,9 @@
 #include "fields/access/pseudo_fields.h"
 #include "fields/records/record_layouts.h"
 
+// Tables: one row per line, as wide as a row needs.
+// clang-format off
+
 namespace {
 constexpr bool LOG = true;
 constexpr bool NOLOG = false;
@@ -131,3 +134,4 @@ const FieldCatalogueEntry QVRPsuedoFieldCatalogue[QVRF_NumPsuedoFields] = {
     { 32765, "LogCheckState", 55, 1, 2, NOLOG, GetLogCheckState, nullptr, REC(DefaultSystemDataRW.Log[0].checked), Num(0), Num(1) },
     { 32766, "LogControl", 7, 1, 9, NOLOG, GetLogControl, SetNotAllowed, REC(DefaultSystemDataRW.Log[0].control), Num(0), Num(135) },
 };
+// clang-format on

@@ -17,10 +17,13 @@
 
 #include "fields/access/field_access.h"
 #include "fields/access/field_side_effects.h"
-#include "fields/records/persistent_records.h"
 #include "fields/access/pseudo_fields.h"
-#include "foundation/util/string_helpers.h"
+#include "fields/records/persistent_records.h"
 #include "foundation/util/fixed_point.h"
+#include "foundation/util/string_helpers.h"
+
+// Tables: one row per line, as wide as a row needs.
+// clang-format off
 
 uint8_t LineFlushingState = 0;
 double ValveOpenTime = 0;
@@ -455,3 +458,4 @@ uint8_t GetValveCloseTime(void* v, bool sdk) { PutReal(ValveCloseTime, v, sdk); 
 uint8_t GetLiveRawdP(void* v, bool sdk) { PutReal(LiveRawdP, v, sdk); return fieldrc::Ok; }
 uint8_t GetLiveCorrecteddP(void* v, bool sdk) { PutReal(LiveCorrecteddP, v, sdk); return fieldrc::Ok; }
 uint8_t GetLivedPFlowRate(void* v, bool) { std::memcpy(v, &LivedPFlowRate, 4); return fieldrc::Ok; }
+// clang-format on

@@ -21,11 +21,12 @@ uint8_t QVRKxNetSlaveDeviceIX = 0;
 uint16_t LogIX = 0;
 
 const uint16_t HomeFieldNumber[55] = {
-    65535, 0,   94,  1,   11,  2,  3,  17,  18,  32760, 192,   5,   6,   401, 92,  93,  13, 14, 15,
-    70,    27,  7,   20,  21,  390, 61, 62,  63,  65,    66,    95,  96,  97,  24,  36,  71, 48, 4,
-    261,   25,  22,  23,  32753, 32754, 68, 102, 290, 287, 296, 297, 59, 321, 322, 382, 32664,
+    65535, 0,  94, 1,  11,    2,     3,  17,  18,  32760, 192, 5,   6,  401, 92,  93,  13,    14, 15,
+    70,    27, 7,  20, 21,    390,   61, 62,  63,  65,    66,  95,  96, 97,  24,  36,  71,    48, 4,
+    261,   25, 22, 23, 32753, 32754, 68, 102, 290, 287,   296, 297, 59, 321, 322, 382, 32664,
 };
-const uint16_t SetupFieldNumber[20] = {65535, 0, 1, 11, 32760, 192, 5, 6, 27, 390, 61, 62, 63, 261, 25, 86, 87, 290, 296, 423};
+const uint16_t SetupFieldNumber[20] = {65535, 0,  1,  11,  32760, 192, 5,  6,   27,  390,
+                                       61,    62, 63, 261, 25,    86,  87, 290, 296, 423};
 const uint16_t SplitScreenFieldNumber[3] = {65535, 97, 4};
 
 namespace {
@@ -48,7 +49,7 @@ uint8_t Set(T* variable, const void* value, T last)
     return fieldrc::Ok;
 }
 
-} // namespace
+}  // namespace
 
 uint8_t GetPortNumber(void* v, bool) { return Get(PortIX, v); }
 uint8_t SetPortNumber(const void* v, bool, bool) { return Set<uint8_t>(&PortIX, v, 9); }

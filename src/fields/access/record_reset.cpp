@@ -10,10 +10,10 @@
 #include "fields/access/field_access.h"
 #include "fields/access/field_side_effects.h"
 #include "fields/access/register_accessors.h"
+#include "fields/access/upper_layer_calls.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "fields/records/record_types.h"
-#include "fields/access/upper_layer_calls.h"
 #include "foundation/log/audit_log.h"
 #include "foundation/log/message_log.h"
 #include "link/protocol/board_link_requests.h"
@@ -70,10 +70,7 @@ const ResetRule kResetRules[] = {
     {RecordKind::SDXDataRWType, true, false, false, single<DefaultSDXDataRW>},
 };
 
-RecordHeaderStructure& header(uint8_t* record)
-{
-    return *reinterpret_cast<RecordHeaderStructure*>(record);
-}
+RecordHeaderStructure& header(uint8_t* record) { return *reinterpret_cast<RecordHeaderStructure*>(record); }
 
 // Puts the default of a record type into one instance's slot. Indexed
 // records first get their instance number; the CRC is computed last.
@@ -134,7 +131,8 @@ Marks replace_records(bool clearAll)
                     // The seal state survives the rebuild of the record that
                     // holds it; a damaged record cannot tell, so the seal
                     // is taken as open.
-                    carryRegisterState = damaged ? REG_CALIBRATION_MODE : (IOBoardDataRW.registerState & REG_CALIBRATION_MODE);
+                    carryRegisterState =
+                        damaged ? REG_CALIBRATION_MODE : (IOBoardDataRW.registerState & REG_CALIBRATION_MODE);
                     carryStatus = damaged ? IOB_WM_SEAL_OPEN : (IOBoardDataRW.status & IOB_WM_SEAL_OPEN);
                 }
                 replace_by_default(type, rule, i, workBytes, carryRegisterState, carryStatus);
@@ -168,7 +166,7 @@ void clear_ticket_and_screen_state()
     NVSRAM.userTextStatus = 0;
 }
 
-} // namespace
+}  // namespace
 
 uint8_t EditQVRReset(bool initRadio)
 {

@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "fields/access/field_access.h"
+#include "fields/access/upper_layer_calls.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "fields/records/record_types.h"
-#include "fields/access/upper_layer_calls.h"
 #include "link/protocol/board_link_requests.h"
 
 namespace {
@@ -43,7 +43,7 @@ bool mass_meter_connected()
     return false;
 }
 
-} // namespace
+}  // namespace
 
 uint8_t UseProductNumber(uint8_t product, bool updateIOBoard)
 {

@@ -15,6 +15,9 @@
 #include "fields/access/register_accessors.h"
 #include "fields/records/record_layouts.h"
 
+// Tables: one row per line, as wide as a row needs.
+// clang-format off
+
 namespace {
 constexpr bool LOG = true;
 constexpr bool NOLOG = false;
@@ -470,3 +473,4 @@ const FieldCatalogueEntry QVRFieldCatalogue[QVRF_NumFields] = {
     { 443, "WasteOilEnd", 5, 4, 9, NOLOG, nullptr, SetNotAllowed, REC(DefaultSystemDataRW.Tank[0].endInventory), Num(0), Num(999999999) },
     { 444, "WasteOilTotal", 5, 4, 9, NOLOG, nullptr, SetNotAllowed, REC(DefaultSystemDataRW.wasteOilTotal), Num(0), Num(999999999) },
 };
+// clang-format on

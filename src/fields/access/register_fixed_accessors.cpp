@@ -20,7 +20,7 @@ uint8_t ReadsZero(void* value)
     return fieldrc::Ok;
 }
 
-} // namespace
+}  // namespace
 
 uint8_t GetADCCode(void* v, bool) { return ReadsZero(v); }
 uint8_t GetRawADC(void* v, bool) { return ReadsZero(v); }

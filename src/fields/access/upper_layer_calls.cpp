@@ -5,12 +5,9 @@ namespace {
 // Handed down once at start-up, before other threads read it.
 UpperLayerCalls calls{};
 
-} // namespace
+}  // namespace
 
-void SetUpperLayerCalls(const UpperLayerCalls& handedDown)
-{
-    calls = handedDown;
-}
+void SetUpperLayerCalls(const UpperLayerCalls& handedDown) { calls = handedDown; }
 
 namespace upper_layer {
 
@@ -20,24 +17,12 @@ void SetupRegister()
         calls.SetupRegister();
 }
 
-uint8_t UpdateSSIDandWiFi()
-{
-    return calls.UpdateSSIDandWiFi ? calls.UpdateSSIDandWiFi() : 0;
-}
+uint8_t UpdateSSIDandWiFi() { return calls.UpdateSSIDandWiFi ? calls.UpdateSSIDandWiFi() : 0; }
 
-uint8_t InitializeSSIDandWiFi()
-{
-    return calls.InitializeSSIDandWiFi ? calls.InitializeSSIDandWiFi() : 0;
-}
+uint8_t InitializeSSIDandWiFi() { return calls.InitializeSSIDandWiFi ? calls.InitializeSSIDandWiFi() : 0; }
 
-int8_t GetSecurityLevel()
-{
-    return calls.GetSecurityLevel ? calls.GetSecurityLevel() : 0;
-}
+int8_t GetSecurityLevel() { return calls.GetSecurityLevel ? calls.GetSecurityLevel() : 0; }
 
-bool MassMeterConnected()
-{
-    return calls.MassMeterConnected && *calls.MassMeterConnected;
-}
+bool MassMeterConnected() { return calls.MassMeterConnected && *calls.MassMeterConnected; }
 
-} // namespace upper_layer
+}  // namespace upper_layer

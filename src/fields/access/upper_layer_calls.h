@@ -32,4 +32,4 @@ uint8_t InitializeSSIDandWiFi();
 int8_t GetSecurityLevel();
 bool MassMeterConnected();
 
-} // namespace upper_layer
+}  // namespace upper_layer

@@ -22,8 +22,8 @@
 
 #include <cstring>
 
-#include "foundation/util/record_crc.h"
 #include "fields/records/record_types.h"
+#include "foundation/util/record_crc.h"
 
 qv_mutex DBmutex = {{}, PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP};
 
@@ -56,20 +56,11 @@ constexpr uint8_t RESULT_DAMAGED = 50;
 constexpr uint8_t RESULT_BAD_INSTANCE = 53;
 constexpr uint32_t HEADER_SIZE = sizeof(RecordHeaderStructure);
 
-RecordHeaderStructure& header(void* record)
-{
-    return *static_cast<RecordHeaderStructure*>(record);
-}
+RecordHeaderStructure& header(void* record) { return *static_cast<RecordHeaderStructure*>(record); }
 
-const RecordHeaderStructure& header(const void* record)
-{
-    return *static_cast<const RecordHeaderStructure*>(record);
-}
+const RecordHeaderStructure& header(const void* record) { return *static_cast<const RecordHeaderStructure*>(record); }
 
-bool is_damaged(const void* record)
-{
-    return header(record).crcError == 1;
-}
+bool is_damaged(const void* record) { return header(record).crcError == 1; }
 
 // Loads a live record from a persistent copy through the shadow, so that
 // the shadow always mirrors what the live record was loaded from.
@@ -91,7 +82,7 @@ uint8_t commit(const RecordType& type, unsigned instance)
     return UpdateParameterBlock(type.live, type.shadow, type.instance(instance), type.size);
 }
 
-} // namespace
+}  // namespace
 
 uint32_t CalculateStructCRC(const void* record, uint32_t size)
 {
@@ -261,8 +252,8 @@ bool ReadActiveDataStructures()
     // blank image left behind would make that record pass every later check,
     // and Rebuild would then keep it.
     auto& io = NVSRAM.IOBoardDataRW.record;
-    const bool ioIntact = io.Header.crcError == 0 && io.Header.status == RECORD_STATUS_STABLE &&
-                          CalculateStructCRC(&io, sizeof io) == io.Header.crc;
+    const bool ioIntact = io.Header.crcError == 0 && io.Header.status == RECORD_STATUS_STABLE
+        && CalculateStructCRC(&io, sizeof io) == io.Header.crc;
     if (ioIntact && io.defaultCalibration < NUM_PRODUCTS)
         io.activeCalibration = io.defaultCalibration;
     else

@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <mutex>
 
-#include "foundation/os/recursive_mutex.h"
 #include "fields/records/record_image.h"
+#include "foundation/os/recursive_mutex.h"
 
 extern qv_mutex DBmutex;
 

@@ -7,6 +7,9 @@
 #include "fields/field_numbers.h"
 #include "fields/records/record_layouts.h"
 
+// Tables: one row per line, as wide as a row needs.
+// clang-format off
+
 namespace {
 
 constexpr uint8_t kNo = 1;  // Yes/No options store 0 for Yes and 1 for No.
@@ -409,3 +412,4 @@ constexpr ProfileStructure DefaultProfile[NUM_PROFILES] = {
     make_profile(8),  make_profile(9),  make_profile(10), make_profile(11),
     make_profile(12), make_profile(13), make_profile(14), make_profile(15),
 };
+// clang-format on

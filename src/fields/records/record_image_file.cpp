@@ -24,8 +24,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "foundation/log/message_log.h"
 #include "fields/records/persistent_records.h"
+#include "foundation/log/message_log.h"
 #include "platform/root_prefix.h"
 #include "platform/unique_fd.h"
 
@@ -41,7 +41,6 @@ const char QVRKxCalNew[] = "QVRKxCal.new";
 namespace {
 
 constexpr uint8_t RAM_DISK = 1;
-
 
 // The three file names of one drive, logical (for messages) and mapped.
 struct ImagePaths {
@@ -59,7 +58,6 @@ struct ImagePaths {
         next = qv_path(base + "/" + QVRKxCalNew);
     }
 };
-
 
 std::size_t read_all(int fd, void* data, std::size_t size)
 {
@@ -123,13 +121,13 @@ void make_missing_files(const ImagePaths& p, bool tmpExists, bool binExists)
     sync_dir(p.dir);
 }
 
-} // namespace
+}  // namespace
 
 bool ValidateQVRKxCalFile(const char* path)
 {
     if (!path)
         return false;
-    struct stat st {};
+    struct stat st { };
     if (::stat(path, &st) != 0)
         return false;
     if (S_ISREG(st.st_mode) && std::size_t(st.st_size) == QVRKX_CAL_FILE_SIZE)
@@ -157,8 +155,8 @@ bool CreateQVRKxCalBINFile(bool sourceExists, const char* source, const char* pa
     if (sourceExists && source) {
         auto image = std::make_unique<uint8_t[]>(QVRKX_CAL_FILE_SIZE);
         UniqueFd in(::open(source, O_RDONLY));
-        if (in && read_all(in.get(), image.get(), QVRKX_CAL_FILE_SIZE) == QVRKX_CAL_FILE_SIZE &&
-            write_file_synced(path, image.get(), QVRKX_CAL_FILE_SIZE))
+        if (in && read_all(in.get(), image.get(), QVRKX_CAL_FILE_SIZE) == QVRKX_CAL_FILE_SIZE
+            && write_file_synced(path, image.get(), QVRKX_CAL_FILE_SIZE))
             return true;
     }
     return CreateQVRKxCalFile(path);
@@ -251,8 +249,8 @@ void WriteCalibrationData(uint8_t drive)
     }
 
     if (good) {
-        good = rename_synced(p.tmp, p.next, p.dir) && rename_synced(p.bin, p.tmp, p.dir) &&
-               rename_synced(p.next, p.bin, p.dir);
+        good = rename_synced(p.tmp, p.next, p.dir) && rename_synced(p.bin, p.tmp, p.dir)
+            && rename_synced(p.next, p.bin, p.dir);
     }
     // A failed save keeps the flag, so the next main-loop pass tries again
     // instead of waiting for the next change.

@@ -11,17 +11,13 @@ uint8_t* slot_bytes(Slot& slot)
     return reinterpret_cast<uint8_t*>(&slot);
 }
 
-#define RECORD_ROW(KIND, SELECTOR, COUNT, INDEX_OFFSET, INDEX_WIDTH)                                             \
-    RecordType{RecordKind::KIND##Type,                                                                            \
-               Selector::SELECTOR,                                                                          \
-               &KIND,                                                                                       \
-               slot_bytes(NVSRAM.Shadow##KIND),                                                             \
-               reinterpret_cast<uint8_t*>(&NVSRAM.KIND),                                                    \
-               sizeof(NVSRAM.Shadow##KIND),                                                                 \
-               sizeof(KIND),                                                                                \
-               COUNT,                                                                                       \
-               INDEX_OFFSET,                                                                                \
-               INDEX_WIDTH}
+#define RECORD_ROW(KIND, SELECTOR, COUNT, INDEX_OFFSET, INDEX_WIDTH)                                                  \
+    RecordType                                                                                                        \
+    {                                                                                                                 \
+        RecordKind::KIND##Type, Selector::SELECTOR, &KIND, slot_bytes(NVSRAM.Shadow##KIND),                           \
+            reinterpret_cast<uint8_t*>(&NVSRAM.KIND), sizeof(NVSRAM.Shadow##KIND), sizeof(KIND), COUNT, INDEX_OFFSET, \
+            INDEX_WIDTH                                                                                               \
+    }
 
 const RecordType kRecordTypes[] = {
     RECORD_ROW(SystemDataFactory, Single, 1, 0, 0),
@@ -42,7 +38,7 @@ const RecordType kRecordTypes[] = {
 
 #undef RECORD_ROW
 
-} // namespace
+}  // namespace
 
 unsigned RecordType::active() const
 {
@@ -65,12 +61,6 @@ unsigned RecordType::own_index(const uint8_t* record) const
     return unsigned(record[indexOffset]) | unsigned(record[indexOffset + 1]) << 8;
 }
 
-std::span<const RecordType> record_types()
-{
-    return kRecordTypes;
-}
+std::span<const RecordType> record_types() { return kRecordTypes; }
 
-const RecordType& record_type(RecordKind kind)
-{
-    return kRecordTypes[static_cast<std::size_t>(kind)];
-}
+const RecordType& record_type(RecordKind kind) { return kRecordTypes[static_cast<std::size_t>(kind)]; }

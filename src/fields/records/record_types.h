@@ -35,10 +35,10 @@ struct RecordType {
     Selector selector;
     void* live;
     uint8_t* shadow;
-    uint8_t* first;     // the slot of instance 0 in NVSRAM
-    uint32_t stride;    // slot size
-    uint32_t size;      // record size
-    unsigned count;     // instances in the image
+    uint8_t* first;        // the slot of instance 0 in NVSRAM
+    uint32_t stride;       // slot size
+    uint32_t size;         // record size
+    unsigned count;        // instances in the image
     uint16_t indexOffset;  // the member naming the instance (0: none)
     uint8_t indexWidth;    // 1 or 2 bytes
 

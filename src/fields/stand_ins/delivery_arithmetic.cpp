@@ -6,7 +6,4 @@ namespace {
 constexpr uint8_t kOutOfRange = 113;
 }
 
-uint8_t ValidateLinearProverQty(double)
-{
-    return kOutOfRange;
-}
+uint8_t ValidateLinearProverQty(double) { return kOutOfRange; }

@@ -16,19 +16,19 @@
 
 // Column type codes.
 enum QVMDBFieldType : uint8_t {
-    QVMDB_VARCHAR = 0,   // char[param1 + 1]
-    QVMDB_BIT = 1,       // uint8_t, 0 or 1
-    QVMDB_TINYINT_U = 2, // uint8_t
-    QVMDB_TINYINT_S = 3, // int8_t
+    QVMDB_VARCHAR = 0,    // char[param1 + 1]
+    QVMDB_BIT = 1,        // uint8_t, 0 or 1
+    QVMDB_TINYINT_U = 2,  // uint8_t
+    QVMDB_TINYINT_S = 3,  // int8_t
     QVMDB_SMALLINT_U = 4,
     QVMDB_SMALLINT_S = 5,
     QVMDB_INT_U = 6,
     QVMDB_INT_S = 7,
     QVMDB_BIGINT_U = 8,
     QVMDB_BIGINT_S = 9,
-    QVMDB_FLOAT = 10,    // float stored as double(param1, param2)
+    QVMDB_FLOAT = 10,  // float stored as double(param1, param2)
     QVMDB_DOUBLE = 11,
-    QVMDB_SUBTABLE = 12, // array of param2 elements stored in catalogue table param1
+    QVMDB_SUBTABLE = 12,  // array of param2 elements stored in catalogue table param1
 };
 
 // Key types and the member flag every key member of the catalogue carries.
@@ -71,21 +71,21 @@ enum QVMDBReturnCode : uint8_t {
 
 struct TableFieldDefinition {
     const char* name;
-    uint32_t offset;       // where the column's member lies in the record
-    uint8_t type;          // QVMDBFieldType
-    uint16_t param1;       // text or display width; sub-table: its catalogue index
-    uint8_t param2;        // decimals; sub-table: number of elements
-    uint32_t subtableSize; // size of one element of a sub-table column
-    bool nullField;        // column may be NULL (false in the whole catalogue)
+    uint32_t offset;        // where the column's member lies in the record
+    uint8_t type;           // QVMDBFieldType
+    uint16_t param1;        // text or display width; sub-table: its catalogue index
+    uint8_t param2;         // decimals; sub-table: number of elements
+    uint32_t subtableSize;  // size of one element of a sub-table column
+    bool nullField;         // column may be NULL (false in the whole catalogue)
 };
 
 struct TableKeyMemberDefinition {
-    uint16_t fieldNum; // column index in Field
-    uint8_t type;      // QVMDB_KEY_MEMBER
+    uint16_t fieldNum;  // column index in Field
+    uint8_t type;       // QVMDB_KEY_MEMBER
 };
 
 struct TableKeyDefinition {
-    uint8_t type; // QVMDB_KEY_UNIQUE or QVMDB_KEY_DUPLICATES
+    uint8_t type;  // QVMDB_KEY_UNIQUE or QVMDB_KEY_DUPLICATES
     uint16_t numMembers;
     const TableKeyMemberDefinition* Member;
 };

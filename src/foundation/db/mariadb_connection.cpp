@@ -170,7 +170,7 @@ void TraceStatement(const std::string& query)
                 ColourYellow, query.c_str(), ColourReset);
 }
 
-} // namespace
+}  // namespace
 
 Connection* CurrentConnection()
 {
@@ -199,10 +199,11 @@ bool ConnectClient(Connection& c)
     const std::string socket = qv_path(ClientSocket);
     const char* database = c.database.empty() ? nullptr : c.database.c_str();
     bool ok = mysql_real_connect(c.mysql, c.server.c_str(), c.user.c_str(), c.password.c_str(), database, 0,
-                                 socket.c_str(), 0) != nullptr;
+                                 socket.c_str(), 0)
+        != nullptr;
     // The stored-ticket table's row is wider than InnoDB's strict mode allows.
-    ok = ok && mysql_set_character_set(c.mysql, "utf8mb4") == 0 &&
-         mysql_query(c.mysql, "SET SESSION innodb_strict_mode=0;") == 0;
+    ok = ok && mysql_set_character_set(c.mysql, "utf8mb4") == 0
+        && mysql_query(c.mysql, "SET SESSION innodb_strict_mode=0;") == 0;
     if (!ok) {
         KeepConnectionError(c, __LINE__);
         mysql_close(c.mysql);
@@ -211,10 +212,7 @@ bool ConnectClient(Connection& c)
     return ok;
 }
 
-void PrintStatementError(const char* text)
-{
-    std::printf("%s%s%s\n", ColourRed, text, ColourReset);
-}
+void PrintStatementError(const char* text) { std::printf("%s%s%s\n", ColourRed, text, ColourReset); }
 
 bool IssueSQLQuery(Connection& c, const std::string& query, Result* result)
 {
@@ -269,7 +267,7 @@ TableHandle* FindTableHandle(Connection& c, uint16_t th)
     return nullptr;
 }
 
-} // namespace qvmdb
+}  // namespace qvmdb
 
 using namespace qvmdb;
 

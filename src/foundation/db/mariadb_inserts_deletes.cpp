@@ -143,9 +143,9 @@ struct DeleteJob {
     const char* record;
 };
 
-} // namespace
+}  // namespace
 
-} // namespace qvmdb
+}  // namespace qvmdb
 
 using namespace qvmdb;
 
@@ -215,8 +215,8 @@ uint8_t QVMDBDeleteRec(uint16_t th)
             auto* j = static_cast<DeleteJob*>(arg);
             std::string query = std::string(QVMDBCmd_Delete) + QVMDBCmd_From + conn.def(j->tx).name;
             if (j->byRecIX)
-                query += std::string(QVMDBCmd_Where) + QVMDBCmd_BeginFieldList + QVMDBCmd_RecIX + QVMDBCmd_Equals +
-                         std::to_string(j->recIX) + QVMDBCmd_EndList;
+                query += std::string(QVMDBCmd_Where) + QVMDBCmd_BeginFieldList + QVMDBCmd_RecIX + QVMDBCmd_Equals
+                    + std::to_string(j->recIX) + QVMDBCmd_EndList;
             query += QVMDBCmd_End;
             if (!IssueSQLQuery(conn, query, nullptr))
                 return QVMDB_STATEMENT_FAILED;

@@ -33,26 +33,26 @@ using Result = std::unique_ptr<MYSQL_RES, ResultFree>;
 struct TableHandle {
     uint16_t number = 0;
     uint16_t tx = 0;
-    std::string readCommand; // the last read command; empty before the first read
-    uint32_t recIX = 0;      // identifier of the current record, 0 for none
-    uint16_t activeKey = 0;  // the table's key count when no key is active
-    std::vector<std::string> keyValues; // texts of the active key's member values
-    bool found = false;      // the last read produced a record
-    std::vector<char> current; // the record last read, for the sub-table deletes
+    std::string readCommand;             // the last read command; empty before the first read
+    uint32_t recIX = 0;                  // identifier of the current record, 0 for none
+    uint16_t activeKey = 0;              // the table's key count when no key is active
+    std::vector<std::string> keyValues;  // texts of the active key's member values
+    bool found = false;                  // the last read produced a record
+    std::vector<char> current;           // the record last read, for the sub-table deletes
 };
 
 struct Connection {
     MYSQL* mysql = nullptr;
     const TableDefinition* table = nullptr;
     uint16_t numTables = 0;
-    std::vector<TableHandle> handles; // sorted by handle number
-    std::vector<uint8_t> lastRC;      // one per catalogue table
+    std::vector<TableHandle> handles;  // sorted by handle number
+    std::vector<uint8_t> lastRC;       // one per catalogue table
     std::string server, database, user, password;
     int16_t transactionDepth = 0;
     pthread_t owner{};
     bool inUse = false;
-    unsigned lastError = 0; // client error number of the last failed statement
-    std::string connectError; // console line of the last failed connection attempt
+    unsigned lastError = 0;    // client error number of the last failed statement
+    std::string connectError;  // console line of the last failed connection attempt
 
     const TableDefinition& def(uint16_t tx) const { return table[tx]; }
 };
@@ -184,4 +184,4 @@ uint8_t ReadOnlyRecord(Connection& c, TableHandle& h, void* rec);
 // A WHERE condition on all members of the first key of table tx.
 uint8_t FirstKeyCondition(const Connection& c, uint16_t tx, const void* record, std::string& out);
 
-} // namespace qvmdb
+}  // namespace qvmdb

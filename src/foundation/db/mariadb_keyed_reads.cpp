@@ -193,20 +193,57 @@ uint8_t PutKeyValue(const TableFieldDefinition& f, void* rec, va_list* args)
     case QVMDB_INT_S: {
         const int v = va_arg(*args, int);
         switch (f.type) {
-        case QVMDB_TINYINT_U: if (!fits(v, 0, UINT8_MAX)) return QVMDB_BAD_VALUE; *reinterpret_cast<uint8_t*>(p) = static_cast<uint8_t>(v); break;
-        case QVMDB_TINYINT_S: if (!fits(v, INT8_MIN, INT8_MAX)) return QVMDB_BAD_VALUE; *reinterpret_cast<int8_t*>(p) = static_cast<int8_t>(v); break;
-        case QVMDB_SMALLINT_U: if (!fits(v, 0, UINT16_MAX)) return QVMDB_BAD_VALUE; { const uint16_t u = static_cast<uint16_t>(v); std::memcpy(p, &u, 2); } break;
-        case QVMDB_SMALLINT_S: if (!fits(v, INT16_MIN, INT16_MAX)) return QVMDB_BAD_VALUE; { const int16_t s = static_cast<int16_t>(v); std::memcpy(p, &s, 2); } break;
+        case QVMDB_TINYINT_U:
+            if (!fits(v, 0, UINT8_MAX))
+                return QVMDB_BAD_VALUE;
+            *reinterpret_cast<uint8_t*>(p) = static_cast<uint8_t>(v);
+            break;
+        case QVMDB_TINYINT_S:
+            if (!fits(v, INT8_MIN, INT8_MAX))
+                return QVMDB_BAD_VALUE;
+            *reinterpret_cast<int8_t*>(p) = static_cast<int8_t>(v);
+            break;
+        case QVMDB_SMALLINT_U:
+            if (!fits(v, 0, UINT16_MAX))
+                return QVMDB_BAD_VALUE;
+            {
+                const uint16_t u = static_cast<uint16_t>(v);
+                std::memcpy(p, &u, 2);
+            }
+            break;
+        case QVMDB_SMALLINT_S:
+            if (!fits(v, INT16_MIN, INT16_MAX))
+                return QVMDB_BAD_VALUE;
+            {
+                const int16_t s = static_cast<int16_t>(v);
+                std::memcpy(p, &s, 2);
+            }
+            break;
         // An int argument carries the full 32 bits of an unsigned member.
-        case QVMDB_INT_U: { const uint32_t u = static_cast<uint32_t>(v); std::memcpy(p, &u, 4); } break;
+        case QVMDB_INT_U: {
+            const uint32_t u = static_cast<uint32_t>(v);
+            std::memcpy(p, &u, 4);
+        } break;
         default: std::memcpy(p, &v, 4); break;
         }
         return QVMDB_OK;
     }
     case QVMDB_BIGINT_U:
-    case QVMDB_BIGINT_S: { const int64_t v = va_arg(*args, int64_t); std::memcpy(p, &v, 8); return QVMDB_OK; }
-    case QVMDB_FLOAT: { const float v = static_cast<float>(va_arg(*args, double)); std::memcpy(p, &v, 4); return QVMDB_OK; }
-    case QVMDB_DOUBLE: { const double v = va_arg(*args, double); std::memcpy(p, &v, 8); return QVMDB_OK; }
+    case QVMDB_BIGINT_S: {
+        const int64_t v = va_arg(*args, int64_t);
+        std::memcpy(p, &v, 8);
+        return QVMDB_OK;
+    }
+    case QVMDB_FLOAT: {
+        const float v = static_cast<float>(va_arg(*args, double));
+        std::memcpy(p, &v, 4);
+        return QVMDB_OK;
+    }
+    case QVMDB_DOUBLE: {
+        const double v = va_arg(*args, double);
+        std::memcpy(p, &v, 8);
+        return QVMDB_OK;
+    }
     default: return QVMDB_BAD_ARGUMENT;
     }
 }
@@ -290,7 +327,7 @@ uint8_t KeyedRead(uint16_t th, uint16_t key, void* rec, ReadMode mode, va_list* 
     return SetLast(*c, h->tx, rc);
 }
 
-} // namespace
+}  // namespace
 
 bool SubTableKeyFits(const Connection& c, uint16_t parent, uint16_t sx)
 {
@@ -375,7 +412,7 @@ uint8_t ReadOnlyRecord(Connection& c, TableHandle& h, void* rec)
     return rc;
 }
 
-} // namespace qvmdb
+}  // namespace qvmdb
 
 using namespace qvmdb;
 
@@ -415,10 +452,7 @@ uint8_t QVMDBReadRecLT(uint16_t th, uint16_t key, void* rec, ...)
     return rc;
 }
 
-uint8_t QVMDBReadRecHI(uint16_t th, uint16_t key, void* rec)
-{
-    return KeyedRead(th, key, rec, ReadHI, nullptr);
-}
+uint8_t QVMDBReadRecHI(uint16_t th, uint16_t key, void* rec) { return KeyedRead(th, key, rec, ReadHI, nullptr); }
 
 uint8_t QVMDBReadRecNX(uint16_t th, void* rec)
 {

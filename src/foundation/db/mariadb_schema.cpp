@@ -31,7 +31,7 @@ struct BaseFieldTypeRow {
 };
 
 const BaseFieldTypeRow BaseFieldType[7] = {
-    {"varchar", 0, 0}, {"bit", 1, 1}, {"tinyint", 2, 3}, {"smallint", 4, 5},
+    {"varchar", 0, 0}, {"bit", 1, 1},    {"tinyint", 2, 3},  {"smallint", 4, 5},
     {"int", 6, 7},     {"bigint", 8, 9}, {"double", 11, 11},
 };
 
@@ -46,7 +46,8 @@ struct ColumnRow {
 // administrative exchange; the calling thread's own connection is untouched.
 class AdminConnection {
 public:
-    AdminConnection() : lock_(QVMDBmutex)
+    AdminConnection()
+        : lock_(QVMDBmutex)
     {
         if (!QVMDBinitialized) {
             rc_ = QVMDB_NOT_INITIALIZED;
@@ -131,10 +132,7 @@ uint8_t Parse(const std::string& text, ParsedType& out)
     return ParseFieldType(buf.data(), &out.type, &out.width, &out.decimals);
 }
 
-bool IsFloating(uint8_t type)
-{
-    return type == QVMDB_FLOAT || type == QVMDB_DOUBLE;
-}
+bool IsFloating(uint8_t type) { return type == QVMDB_FLOAT || type == QVMDB_DOUBLE; }
 
 size_t Utf8Length(const char* text, unsigned long bytes)
 {
@@ -148,15 +146,36 @@ size_t Utf8Length(const char* text, unsigned long bytes)
 bool IntegerRange(uint8_t type, double* lo, double* hi)
 {
     switch (type) {
-    case QVMDB_BIT: *lo = 0; *hi = 1; return true;
-    case QVMDB_TINYINT_U: *lo = 0; *hi = 255; return true;
-    case QVMDB_TINYINT_S: *lo = -128; *hi = 127; return true;
-    case QVMDB_SMALLINT_U: *lo = 0; *hi = 65535; return true;
-    case QVMDB_SMALLINT_S: *lo = -32768; *hi = 32767; return true;
+    case QVMDB_BIT:
+        *lo = 0;
+        *hi = 1;
+        return true;
+    case QVMDB_TINYINT_U:
+        *lo = 0;
+        *hi = 255;
+        return true;
+    case QVMDB_TINYINT_S:
+        *lo = -128;
+        *hi = 127;
+        return true;
+    case QVMDB_SMALLINT_U:
+        *lo = 0;
+        *hi = 65535;
+        return true;
+    case QVMDB_SMALLINT_S:
+        *lo = -32768;
+        *hi = 32767;
+        return true;
     case QVMDB_INT_U:
-    case QVMDB_BIGINT_U: *lo = 0; *hi = 4294967295.0; return true;
+    case QVMDB_BIGINT_U:
+        *lo = 0;
+        *hi = 4294967295.0;
+        return true;
     case QVMDB_INT_S:
-    case QVMDB_BIGINT_S: *lo = -2147483648.0; *hi = 2147483647.0; return true;
+    case QVMDB_BIGINT_S:
+        *lo = -2147483648.0;
+        *hi = 2147483647.0;
+        return true;
     default: return false;
     }
 }
@@ -167,7 +186,7 @@ bool ValueFits(const TableFieldDefinition& f, uint8_t storedType, const char* va
     if (!value)
         return false;
     std::string text(value, length);
-    if (storedType == QVMDB_BIT) // the server returns a bit value as raw bytes
+    if (storedType == QVMDB_BIT)  // the server returns a bit value as raw bytes
         text = (length > 0 && value[length - 1] != 0) ? "1" : "0";
     if (f.type == QVMDB_VARCHAR)
         return Utf8Length(text.data(), text.size()) <= f.param1;
@@ -191,10 +210,7 @@ uint8_t Alter(Connection& c, const TableDefinition& t, const std::string& rest)
     return IssueSQLQuery(c, query, nullptr) ? QVMDB_OK : QVMDB_STATEMENT_FAILED;
 }
 
-bool SameName(const std::string& a, const char* b)
-{
-    return strcasecmp(a.c_str(), b) == 0;
-}
+bool SameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
 // Step 2: every catalogue column at its place, in catalogue order.
 uint8_t PlaceColumns(Connection& c, const TableDefinition& t)
@@ -293,8 +309,8 @@ uint8_t FixValuesAndTypes(Connection& c, uint16_t tx)
                     continue;
                 if (where.empty()) {
                     if (recIXColumn >= 0 && row[recIXColumn]) {
-                        where = std::string(QVMDBCmd_Where) + QVMDBCmd_BeginFieldList + QVMDBCmd_RecIX +
-                                QVMDBCmd_Equals + row[recIXColumn] + QVMDBCmd_EndList;
+                        where = std::string(QVMDBCmd_Where) + QVMDBCmd_BeginFieldList + QVMDBCmd_RecIX + QVMDBCmd_Equals
+                            + row[recIXColumn] + QVMDBCmd_EndList;
                     } else if (t.numKeys > 0) {
                         // Without its identifier a row is found by its first-key values.
                         where = std::string(QVMDBCmd_Where) + QVMDBCmd_BeginFieldList;
@@ -306,8 +322,8 @@ uint8_t FixValuesAndTypes(Connection& c, uint16_t tx)
                             std::string escaped(2 * lengths[kcol] + 1, '\0');
                             escaped.resize(mysql_real_escape_string(c.mysql, escaped.data(), row[kcol] ? row[kcol] : "",
                                                                     lengths[kcol]));
-                            where += std::string(m ? QVMDBCmd_And : "") + t.Field[k].name + QVMDBCmd_Equals +
-                                     QVMDBCmd_StringDelimiter + escaped + QVMDBCmd_StringDelimiter;
+                            where += std::string(m ? QVMDBCmd_And : "") + t.Field[k].name + QVMDBCmd_Equals
+                                + QVMDBCmd_StringDelimiter + escaped + QVMDBCmd_StringDelimiter;
                         }
                         where += QVMDBCmd_EndList;
                     } else {
@@ -321,8 +337,8 @@ uint8_t FixValuesAndTypes(Connection& c, uint16_t tx)
                 const bool textToText = storedType[i].type == QVMDB_VARCHAR && f.type == QVMDB_VARCHAR;
                 const char* replacement = MinimumDefault[textToText ? 0 : 1];
                 (void)IssueSQLQuery(c,
-                                    std::string(QVMDBCmd_Update) + t.name + QVMDBCmd_Set + f.name + QVMDBCmd_Equals +
-                                        replacement + (where == " " ? "" : where) + QVMDBCmd_End,
+                                    std::string(QVMDBCmd_Update) + t.name + QVMDBCmd_Set + f.name + QVMDBCmd_Equals
+                                        + replacement + (where == " " ? "" : where) + QVMDBCmd_End,
                                     nullptr);
             }
         }
@@ -333,9 +349,8 @@ uint8_t FixValuesAndTypes(Connection& c, uint16_t tx)
         if (f.type == QVMDB_SUBTABLE)
             continue;
         const ParsedType& s = storedType[i];
-        const bool sameType = s.type == f.type && s.width == f.param1 &&
-                              (!IsFloating(f.type) || s.decimals == f.param2) &&
-                              SameName(stored[j].null, f.nullField ? "YES" : "NO");
+        const bool sameType = s.type == f.type && s.width == f.param1 && (!IsFloating(f.type) || s.decimals == f.param2)
+            && SameName(stored[j].null, f.nullField ? "YES" : "NO");
         ++j;
         if (sameType)
             continue;
@@ -377,11 +392,12 @@ uint8_t DropExtraAndRepairRecIX(Connection& c, uint16_t tx)
     const std::string after = last ? std::string(" AFTER ") + last : std::string(" FIRST");
     const std::string recIXType = std::string(QVMDBCmd_RecIX) + QVMDBCmd_Space + QVMDBCmd_RecIXFieldType;
     if (!recIX) {
-        if (uint8_t rc = Alter(c, t, QVMDBCmd_Add + recIXType + QVMDBCmd_RecIXFieldPrimaryKey +
-                                         QVMDBCmd_RecIXFieldAutoIncrement + after))
+        if (uint8_t rc = Alter(c, t,
+                               QVMDBCmd_Add + recIXType + QVMDBCmd_RecIXFieldPrimaryKey
+                                   + QVMDBCmd_RecIXFieldAutoIncrement + after))
             return rc;
-    } else if (!SameName(recIX->type, QVMDBCmd_RecIXFieldType) || !SameName(recIX->null, "NO") ||
-               !SameName(recIX->key, "PRI") || !SameName(recIX->extra, "auto_increment")) {
+    } else if (!SameName(recIX->type, QVMDBCmd_RecIXFieldType) || !SameName(recIX->null, "NO")
+               || !SameName(recIX->key, "PRI") || !SameName(recIX->extra, "auto_increment")) {
         // An auto-increment column must be a key: a lost primary key comes back with it.
         const char* key = SameName(recIX->key, "PRI") ? "" : QVMDBCmd_RecIXFieldPrimaryKey;
         if (uint8_t rc = Alter(c, t, QVMDBCmd_Modify + recIXType + key + QVMDBCmd_RecIXFieldAutoIncrement + after))
@@ -429,13 +445,13 @@ uint8_t ValidateTable(Connection& c, uint16_t tx)
     if (j >= stored.size())
         return QVMDB_UNEXPECTED;
     const ColumnRow& r = stored[j];
-    const bool recIXOk = SameName(r.name, QVMDBCmd_RecIX) && SameName(r.type, QVMDBCmd_RecIXFieldType) &&
-                         SameName(r.null, "NO") && SameName(r.key, "PRI") && SameName(r.extra, "auto_increment");
+    const bool recIXOk = SameName(r.name, QVMDBCmd_RecIX) && SameName(r.type, QVMDBCmd_RecIXFieldType)
+        && SameName(r.null, "NO") && SameName(r.key, "PRI") && SameName(r.extra, "auto_increment");
     return recIXOk ? QVMDB_OK : QVMDB_UNEXPECTED;
 }
 
-} // namespace
-} // namespace qvmdb
+}  // namespace
+}  // namespace qvmdb
 
 using namespace qvmdb;
 
@@ -504,7 +520,7 @@ bool QVMDBValidateTableDescription()
 
 bool QVMDBUpdateTableDescription(void** defaults)
 {
-    (void)defaults; // the register passes none
+    (void)defaults;  // the register passes none
     std::lock_guard lock(QVMDBmutex);
     Connection* c = nullptr;
     if (EnterConnection(&c) != QVMDB_OK)
@@ -530,8 +546,7 @@ uint8_t QVMDBDatabaseExists(const char* name)
         pattern += *p;
     }
     uint8_t rc;
-    return RowCount(admin.conn(),
-                    std::string(QVMDBCmd_ShowDatabases) + admin.literal(pattern.c_str()) + QVMDBCmd_End,
+    return RowCount(admin.conn(), std::string(QVMDBCmd_ShowDatabases) + admin.literal(pattern.c_str()) + QVMDBCmd_End,
                     QVMDB_NO_DATABASE, &rc);
 }
 
@@ -543,8 +558,8 @@ uint8_t QVMDBCreateDatabase(const char* name)
     if (!PlainName(name))
         return QVMDB_BAD_ARGUMENT;
     return IssueSQLQuery(admin.conn(), std::string(QVMDBCmd_CreateDatabase) + name + QVMDBCmd_End, nullptr)
-               ? QVMDB_OK
-               : QVMDB_STATEMENT_FAILED;
+        ? QVMDB_OK
+        : QVMDB_STATEMENT_FAILED;
 }
 
 uint8_t QVMDBUserExists(const char* user)
@@ -556,9 +571,8 @@ uint8_t QVMDBUserExists(const char* user)
         return QVMDB_BAD_ARGUMENT;
     uint8_t rc;
     return RowCount(admin.conn(),
-                    std::string(QVMDBCmd_Select) + QVMDBCmd_User + QVMDBCmd_From + QVMDBCmd_MySQLUser +
-                        QVMDBCmd_Where + QVMDBCmd_Space + QVMDBCmd_User + QVMDBCmd_Equals + admin.literal(user) +
-                        QVMDBCmd_End,
+                    std::string(QVMDBCmd_Select) + QVMDBCmd_User + QVMDBCmd_From + QVMDBCmd_MySQLUser + QVMDBCmd_Where
+                        + QVMDBCmd_Space + QVMDBCmd_User + QVMDBCmd_Equals + admin.literal(user) + QVMDBCmd_End,
                     QVMDB_NO_USER, &rc);
 }
 
@@ -578,11 +592,11 @@ uint8_t QVMDBCreateUser(const char* user, const char* password, const char* host
     query += QVMDBCmd_End;
     if (!IssueSQLQuery(admin.conn(), query, nullptr))
         return QVMDB_STATEMENT_FAILED;
-    if (database && *database &&
-        !IssueSQLQuery(admin.conn(),
-                       std::string(QVMDBCmd_GrantAllPrivileges) + database + QVMDBCmd_WildCard + QVMDBCmd_To + account +
-                           QVMDBCmd_End,
-                       nullptr))
+    if (database && *database
+        && !IssueSQLQuery(admin.conn(),
+                          std::string(QVMDBCmd_GrantAllPrivileges) + database + QVMDBCmd_WildCard + QVMDBCmd_To
+                              + account + QVMDBCmd_End,
+                          nullptr))
         return QVMDB_STATEMENT_FAILED;
     return QVMDB_OK;
 }

@@ -51,18 +51,15 @@ std::string IndexList(const TableDefinition& t, bool ifNotExists)
     return list;
 }
 
-} // namespace
+}  // namespace
 
 // A column name must be a plain identifier and not a word the server reserves.
-bool BadColumnName(const char* name)
-{
-    return !ValidIdentifier(name) || IsReservedWord(name);
-}
+bool BadColumnName(const char* name) { return !ValidIdentifier(name) || IsReservedWord(name); }
 
 uint8_t TableExists(Connection& c, uint16_t tx)
 {
-    const std::string query = std::string(QVMDBCmd_ShowTables) + c.database + QVMDBCmd_Equals + QVMDBCmd_Quote +
-                              c.def(tx).name + QVMDBCmd_Quote + QVMDBCmd_End;
+    const std::string query = std::string(QVMDBCmd_ShowTables) + c.database + QVMDBCmd_Equals + QVMDBCmd_Quote
+        + c.def(tx).name + QVMDBCmd_Quote + QVMDBCmd_End;
     Result result;
     if (!IssueSQLQuery(c, query, &result) || !result)
         return SetLast(c, tx, QVMDB_TABLE_MISSING);
@@ -85,8 +82,8 @@ uint8_t CreateTable(Connection& c, uint16_t tx)
             return SetLast(c, tx, rc);
         query += std::string(f.name) + type + QVMDBCmd_FieldSeparator;
     }
-    query += std::string(QVMDBCmd_RecIX) + QVMDBCmd_Space + QVMDBCmd_RecIXFieldType + QVMDBCmd_RecIXFieldPrimaryKey +
-             QVMDBCmd_RecIXFieldAutoIncrement + IndexList(t, false) + QVMDBCmd_EndCreateTable;
+    query += std::string(QVMDBCmd_RecIX) + QVMDBCmd_Space + QVMDBCmd_RecIXFieldType + QVMDBCmd_RecIXFieldPrimaryKey
+        + QVMDBCmd_RecIXFieldAutoIncrement + IndexList(t, false) + QVMDBCmd_EndCreateTable;
     if (!IssueSQLQuery(c, query, nullptr))
         return SetLast(c, tx, QVMDB_CREATE_TABLE_FAILED);
     for (uint16_t i = 0; i < t.numFields; ++i) {
@@ -114,8 +111,9 @@ uint8_t BeginTransaction(Connection& c)
 {
     if (c.transactionDepth >= MaxTransactionDepth)
         return QVMDB_NO_MEMORY;
-    if (c.transactionDepth == 0 &&
-        (!IssueSQLQuery(c, QVMDBCmd_AutoCommitOff, nullptr) || !IssueSQLQuery(c, QVMDBCmd_StartTransaction, nullptr)))
+    if (c.transactionDepth == 0
+        && (!IssueSQLQuery(c, QVMDBCmd_AutoCommitOff, nullptr)
+            || !IssueSQLQuery(c, QVMDBCmd_StartTransaction, nullptr)))
         return QVMDB_STATEMENT_FAILED;
     ++c.transactionDepth;
     return QVMDB_OK;
@@ -147,7 +145,7 @@ uint8_t AbortTransaction(Connection& c)
     return ok ? QVMDB_OK : QVMDB_STATEMENT_FAILED;
 }
 
-} // namespace qvmdb
+}  // namespace qvmdb
 
 using namespace qvmdb;
 

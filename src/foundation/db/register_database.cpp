@@ -81,7 +81,7 @@ bool SetupSondrixTable(uint16_t tx, uint8_t numSDXBoards, void* defaultRecord, u
     return ok;
 }
 
-} // namespace
+}  // namespace
 
 uint8_t StartDatabase(const char* server, const char* database, const char* user, const char* password,
                       uint16_t numTables, const TableDefinition* dbTable)
@@ -108,8 +108,8 @@ uint8_t StopDatabase()
     if (rc == QVMDB_NOT_INITIALIZED || rc == QVMDB_NO_CONNECTION)
         rc = QVMDB_OK;
     const uint8_t shutdown = QVMDBShutdown();
-    if (rc == QVMDB_OK && shutdown != QVMDB_OK && shutdown != QVMDB_SHUTDOWN_NOT_INITIALIZED &&
-        shutdown != QVMDB_CONNECTION_OPEN)
+    if (rc == QVMDB_OK && shutdown != QVMDB_OK && shutdown != QVMDB_SHUTDOWN_NOT_INITIALIZED
+        && shutdown != QVMDB_CONNECTION_OPEN)
         rc = shutdown;
     return rc;
 }

@@ -15,6 +15,9 @@
 #include <iterator>
 #include <type_traits>
 
+// Tables: one row per line, as wide as a row needs.
+// clang-format off
+
 namespace {
 
 struct ColumnType {
@@ -1178,3 +1181,4 @@ const TableDefinition DBTable[DBTableCount] = {
     QV_TABLE(55, UPAfter, UPPromptRecord, UPAfterKeys),
     QV_TABLE(56, UPBefore, UPPromptRecord, UPBeforeKeys),
 };
+// clang-format on

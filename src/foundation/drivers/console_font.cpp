@@ -413,7 +413,7 @@ constexpr std::array<font_bitmap_table_record_struct, 256> make_bitmap_table()
 
 constexpr std::array<font_bitmap_table_record_struct, 256> terminal_r14_bitmaps = make_bitmap_table();
 
-} // namespace
+}  // namespace
 
 const font_table_record_struct font_table[1] = {
     {"TerminalR14", 14, 0, 255, 8, 14, 0, -2, terminal_r14_bitmaps.data()},

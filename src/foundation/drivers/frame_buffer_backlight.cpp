@@ -60,16 +60,13 @@ unsigned last_backlight_brightness = 0;
 const char* failure_text(FrameBufferMapping::Failure failure)
 {
     switch (failure) {
-    case FrameBufferMapping::Failure::FixedInfo:
-        return "Panic: Could not get Fixed Screen Information.";
-    case FrameBufferMapping::Failure::VariableInfo:
-        return "Panic: Could not get Variable Screen Information.";
+    case FrameBufferMapping::Failure::FixedInfo: return "Panic: Could not get Fixed Screen Information.";
+    case FrameBufferMapping::Failure::VariableInfo: return "Panic: Could not get Variable Screen Information.";
     case FrameBufferMapping::Failure::SetDepth:
         return "Panic: Could not set Variable Screen Information for 32 Bits per Pixel.";
     case FrameBufferMapping::Failure::DepthNotSet:
         return "Panic: Frame Buffer change into 32 Bits Per Pixel mode did not set.";
-    default:
-        return "Panic: Could not Map Frame Buffer Device to Memory.";
+    default: return "Panic: Could not Map Frame Buffer Device to Memory.";
     }
 }
 
@@ -95,19 +92,10 @@ void prepare_frame_buffer()
     text_console_to_graphics_mode(kConsoleDevice);
 }
 
-unsigned clamp_x(unsigned x)
-{
-    return std::min(x, kWidth - 1);
-}
-unsigned clamp_y(unsigned y)
-{
-    return std::min(y, kHeight - 1);
-}
+unsigned clamp_x(unsigned x) { return std::min(x, kWidth - 1); }
+unsigned clamp_y(unsigned y) { return std::min(y, kHeight - 1); }
 
-uint32_t* row(display_memory_struct* memory, unsigned y)
-{
-    return memory->frame_buffer + size_t(y) * kWidth;
-}
+uint32_t* row(display_memory_struct* memory, unsigned y) { return memory->frame_buffer + size_t(y) * kWidth; }
 
 void fill_rows(display_memory_struct* memory, unsigned first, unsigned last, unsigned palette_index)
 {
@@ -146,7 +134,7 @@ void data_line_pattern(display_memory_struct* memory, unsigned fullEntry, unsign
     draw_dotted_border(memory);
 }
 
-} // namespace
+}  // namespace
 
 display_memory_struct* lcd_controller_start(unsigned /*restart*/)
 {
@@ -171,10 +159,7 @@ void setup_default_palette_buffer(display_memory_struct* memory)
         std::copy(std::begin(kDefaultPalette), std::end(kDefaultPalette), memory->color_lookup_table);
 }
 
-void setup_default_frame_buffer(display_memory_struct* memory)
-{
-    lcd_fill_display(memory, 0);
-}
+void setup_default_frame_buffer(display_memory_struct* memory) { lcd_fill_display(memory, 0); }
 
 void lcd_fill_display(display_memory_struct* memory, unsigned palette_index)
 {
@@ -199,8 +184,8 @@ void lcd_fill_box(display_memory_struct* memory, unsigned start_x, unsigned star
         std::fill(row(memory, y) + start_x, row(memory, y) + end_x + 1, colour);
 }
 
-void lcd_move_box_up(display_memory_struct* memory, unsigned start_x, unsigned start_y, unsigned end_x,
-                     unsigned end_y, unsigned dest_y)
+void lcd_move_box_up(display_memory_struct* memory, unsigned start_x, unsigned start_y, unsigned end_x, unsigned end_y,
+                     unsigned dest_y)
 {
     if (!memory || !memory->frame_buffer)
         return;
@@ -234,10 +219,7 @@ void lcd_backlight_brightness(unsigned brightness_pct)
     last_backlight_brightness = brightness_pct;
 }
 
-unsigned lcd_get_backlight_brightness()
-{
-    return last_backlight_brightness;
-}
+unsigned lcd_get_backlight_brightness() { return last_backlight_brightness; }
 
 void lcd_display_color_bars(display_memory_struct* memory)
 {

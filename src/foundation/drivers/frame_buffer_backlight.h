@@ -54,8 +54,8 @@ void lcd_fill_box(display_memory_struct* memory, unsigned start_x, unsigned star
                   unsigned palette_index);
 // Copies rows start_y..end_y of columns start_x..end_x up to begin at dest_y;
 // nothing unless start_x < end_x, start_y < end_y and dest_y < start_y.
-void lcd_move_box_up(display_memory_struct* memory, unsigned start_x, unsigned start_y, unsigned end_x,
-                     unsigned end_y, unsigned dest_y);
+void lcd_move_box_up(display_memory_struct* memory, unsigned start_x, unsigned start_y, unsigned end_x, unsigned end_y,
+                     unsigned dest_y);
 
 // Sets the backlight to a percentage of its maximum; a backlight file that
 // cannot be opened ends the process with status 1.

@@ -17,14 +17,14 @@
 // ring is full the newest event is dropped rather than losing the whole ring.
 #include "foundation/drivers/keypad_driver.h"
 
+#include "foundation/drivers/sysfs_file.h"
 #include "foundation/log/message_log.h"
 #include "foundation/os/event_flags.h"
-#include "platform/root_prefix.h"
 #include "foundation/os/stopwatch.h"
 #include "foundation/os/threads.h"
 #include "foundation/os/ticks.h"
 #include "foundation/os/watchdog_credit.h"
-#include "foundation/drivers/sysfs_file.h"
+#include "platform/root_prefix.h"
 #include "platform/unique_fd.h"
 
 #include <array>
@@ -108,7 +108,7 @@ void ring_put(uint8_t event)
     const unsigned add = keyboard_add_idx.load(std::memory_order_relaxed);
     const unsigned next = (add + 1) % kRingSize;
     if (next == keyboard_remove_idx.load(std::memory_order_acquire))
-        return; // full: the newest event is dropped
+        return;  // full: the newest event is dropped
     keyboard_buffer[add] = event;
     keyboard_add_idx.store(next, std::memory_order_release);
 }
@@ -190,8 +190,8 @@ void configure_line(int fd)
 {
     termios tio{};
     if (tcgetattr(fd, &tio) != 0) {
-        (void)message_log_add_debug_printf(__FILE__, __LINE__, __func__, "tcgetattr failed on '%s'. %s",
-                                           KeypadDevice, std::strerror(errno));
+        (void)message_log_add_debug_printf(__FILE__, __LINE__, __func__, "tcgetattr failed on '%s'. %s", KeypadDevice,
+                                           std::strerror(errno));
         return;
     }
     cfmakeraw(&tio);
@@ -203,8 +203,8 @@ void configure_line(int fd)
     cfsetispeed(&tio, B9600);
     cfsetospeed(&tio, B9600);
     if (tcsetattr(fd, TCSANOW, &tio) != 0)
-        (void)message_log_add_debug_printf(__FILE__, __LINE__, __func__, "tcsetattr failed on '%s'. %s",
-                                           KeypadDevice, std::strerror(errno));
+        (void)message_log_add_debug_printf(__FILE__, __LINE__, __func__, "tcsetattr failed on '%s'. %s", KeypadDevice,
+                                           std::strerror(errno));
 }
 
 // Opens the port without waiting for a carrier, then makes reads blocking.
@@ -235,7 +235,7 @@ bool read_port(int fd)
         pollfd p{fd, POLLIN, 0};
         const int ready = ::poll(&p, 1, kSilenceMs);
         if (ready == 0) {
-            decoder.reset(); // a half frame never spans a silence
+            decoder.reset();  // a half frame never spans a silence
             continue;
         }
         if (ready < 0) {
@@ -244,8 +244,8 @@ bool read_port(int fd)
                 continue;
             }
             (void)message_log_add_error_printf(__FILE__, __LINE__, __func__,
-                                               "Keypad serial port select error. %d %u %s Attempting reconnect.",
-                                               ready, static_cast<unsigned>(errno), std::strerror(errno));
+                                               "Keypad serial port select error. %d %u %s Attempting reconnect.", ready,
+                                               static_cast<unsigned>(errno), std::strerror(errno));
             return false;
         }
         uint8_t bytes[kReadChunk];
@@ -287,7 +287,7 @@ void* keypad_reader(void*)
 
 const char* key_name(int code, char (&single)[2])
 {
-    static constexpr const char* names[] = {"FN 1", "FN 2", "FN 3", "FN 4", "FN 5", "Up",
+    static constexpr const char* names[] = {"FN 1", "FN 2", "FN 3",  "FN 4", "FN 5",   "Up",
                                             "Down", "Left", "Right", "Ok",   "Symbol", "Backspace"};
     if (code >= KEYPAD_KEY_FN1 && code <= KEYPAD_KEY_BACKSPACE)
         return names[code - KEYPAD_KEY_FN1];
@@ -320,7 +320,7 @@ void reset_state()
     keypad_heartbeat_msec = qv_ticks_get_msec();
 }
 
-} // namespace
+}  // namespace
 
 unsigned keypad_start()
 {
@@ -361,7 +361,8 @@ int keypad_get_keypress()
 
     const unsigned errors = isr_keypad_checksum_errors.load(std::memory_order_relaxed);
     if (errors != keypad_checksum_errors) {
-        (void)message_log_add_debug_printf(__FILE__, __LINE__, __func__, "%d Keypad Communication Checksum Error Detected.",
+        (void)message_log_add_debug_printf(__FILE__, __LINE__, __func__,
+                                           "%d Keypad Communication Checksum Error Detected.",
                                            static_cast<int>(errors - keypad_checksum_errors));
         keypad_checksum_errors = errors;
     }
@@ -370,8 +371,8 @@ int keypad_get_keypress()
     if (heartbeats == keypad_heartbeat_count) {
         const unsigned silent = qv_ticks_elapsed_msec(keypad_heartbeat_msec);
         if (keypad_started && silent > kHeartbeatTimeoutMs) {
-            (void)message_log_add_error_printf(__FILE__, __LINE__, __func__, "Error: Missed Keypad Heartbeat (msec: %u).",
-                                               silent);
+            (void)message_log_add_error_printf(__FILE__, __LINE__, __func__,
+                                               "Error: Missed Keypad Heartbeat (msec: %u).", silent);
             keypad_heartbeat_msec = qv_ticks_get_msec();
             ++keypad_missed_heartbeat_count;
         }
@@ -417,7 +418,7 @@ bool keypad_kbhit()
     return keyboard_remove_idx.load(std::memory_order_relaxed) != keyboard_add_idx.load(std::memory_order_acquire);
 }
 
-void keypad_flush_keypresses() {}
+void keypad_flush_keypresses() { }
 
 double keypad_min_since_press()
 {

@@ -2,8 +2,8 @@
 // be opened ends the process (see sysfs_file.h).
 #include "foundation/drivers/power_good_input.h"
 
-#include "foundation/log/message_log.h"
 #include "foundation/drivers/sysfs_file.h"
+#include "foundation/log/message_log.h"
 
 #include <atomic>
 
@@ -14,7 +14,7 @@ constexpr const char* Gpio146Direction = "/sys/class/gpio/gpio146/direction";
 
 std::atomic<bool> power_good_input_started{false};
 
-} // namespace
+}  // namespace
 
 unsigned power_good_input_start()
 {

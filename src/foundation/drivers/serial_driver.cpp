@@ -11,9 +11,9 @@
 
 #include "foundation/log/message_log.h"
 #include "foundation/os/recursive_mutex.h"
-#include "platform/root_prefix.h"
 #include "foundation/os/ticks.h"
 #include "foundation/system/shell_command.h"
+#include "platform/root_prefix.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -43,8 +43,8 @@ constexpr unsigned kFlushDrainLimit = 65536;
 constexpr unsigned kDeadLinePauseMs = 100;
 
 const char* const kDeviceOfPort[kPortCount] = {
-    "/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyUSB2", "/dev/ttyUSB3", "/dev/ttymxc3", "/dev/ttymxc4",
-    "/dev/rfcomm0", "/dev/vrfcomm1", "/dev/ttyV0",  "/dev/ttyV1",   "/dev/ttyV0",   "/dev/ttyV1",
+    "/dev/ttyUSB0", "/dev/ttyUSB1",  "/dev/ttyUSB2", "/dev/ttyUSB3", "/dev/ttymxc3", "/dev/ttymxc4",
+    "/dev/rfcomm0", "/dev/vrfcomm1", "/dev/ttyV0",   "/dev/ttyV1",   "/dev/ttyV0",   "/dev/ttyV1",
 };
 
 // Indexed by serial_baud_rate_enum; entry 0 (NA) is invalid.
@@ -87,10 +87,7 @@ void disconnect(serial_port_handle_struct* h)
 
 // The RS-485 port is put into a sane line discipline by stty before every
 // open, as the board's start scripts may leave it in any state.
-void run_stty_sane()
-{
-    (void)ExecSysCommand("stty -F /dev/ttymxc3 sane", nullptr, nullptr, 0);
-}
+void run_stty_sane() { (void)ExecSysCommand("stty -F /dev/ttymxc3 sane", nullptr, nullptr, 0); }
 
 bool build_termios(serial_port_handle_struct* h, termios& tio)
 {
@@ -262,7 +259,7 @@ void reassert_vmin(int fd)
     }
 }
 
-} // namespace
+}  // namespace
 
 serial_port_handle_struct* serial_port_startup(serial_connection_type_enum connectionType, unsigned portNumber,
                                                serial_baud_rate_enum baudRate, serial_data_bits_enum dataBits,
@@ -451,7 +448,7 @@ unsigned serial_port_put_tx_str(serial_port_handle_struct* handle, const char* t
     if (!text)
         return 0;
     return serial_port_put_tx_buffer(handle, reinterpret_cast<const unsigned char*>(text),
-                                      static_cast<unsigned>(strnlen(text, length)));
+                                     static_cast<unsigned>(strnlen(text, length)));
 }
 
 unsigned serial_port_put_tx_printf(serial_port_handle_struct* handle, const char* format, ...)
@@ -466,8 +463,7 @@ unsigned serial_port_put_tx_printf(serial_port_handle_struct* handle, const char
                      kPrintfBufferSize);
         return 0;
     }
-    return serial_port_put_tx_buffer(handle, reinterpret_cast<const unsigned char*>(buffer),
-                                      static_cast<unsigned>(n));
+    return serial_port_put_tx_buffer(handle, reinterpret_cast<const unsigned char*>(buffer), static_cast<unsigned>(n));
 }
 
 void serial_port_abort(serial_port_handle_struct* handle)

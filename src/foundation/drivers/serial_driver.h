@@ -74,8 +74,8 @@ struct serial_port_handle_struct {
     serial_parity_enum serial_parity;
     serial_stop_bits_num serial_stop_bits;
     serial_mode_enum serial_mode;
-    int serial_fd;     // -1 while disconnected
-    int pipe_fds[2];   // abort pipe: [0] watched by the receiver, [1] written by serial_port_abort
+    int serial_fd;    // -1 while disconnected
+    int pipe_fds[2];  // abort pipe: [0] watched by the receiver, [1] written by serial_port_abort
     char serial_device_name[80];
     serial_port_handle_struct* serial_port_handle_list_next;
 };

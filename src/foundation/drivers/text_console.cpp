@@ -105,22 +105,12 @@ void outcodepoint(display_layer_struct* layer, unsigned c)
 {
     const font_table_record_struct& font = font_of(layer);
     switch (c) {
-    case kCursorOn:
-        layer->cursor_flag = 1;
-        return;
-    case kCursorOff:
-        layer->cursor_flag = 0;
-        return;
-    case 0:
-        return;
-    case kCarriageReturn:
-        layer->cur_x_pixel = 0;
-        return;
-    case kLineFeed:
-        line_feed(layer);
-        return;
-    default:
-        break;
+    case kCursorOn: layer->cursor_flag = 1; return;
+    case kCursorOff: layer->cursor_flag = 0; return;
+    case 0: return;
+    case kCarriageReturn: layer->cur_x_pixel = 0; return;
+    case kLineFeed: line_feed(layer); return;
+    default: break;
     }
     if (c >= 256)
         return;
@@ -130,7 +120,8 @@ void outcodepoint(display_layer_struct* layer, unsigned c)
     if (!glyph)
         return;
     layer->cur_x_pixel = std::max(layer->cur_x_pixel, -glyph->bbx_x_pixel_offset);
-    layer->cur_y_pixel = std::max(layer->cur_y_pixel, font.font_bounding_box_y_pixel + font.font_bounding_box_y_pixel_offset);
+    layer->cur_y_pixel =
+        std::max(layer->cur_y_pixel, font.font_bounding_box_y_pixel + font.font_bounding_box_y_pixel_offset);
     if (layer->cur_x_pixel + glyph->bbx_x_pixel + glyph->bbx_x_pixel_offset > kWidth - 1) {
         layer->cur_x_pixel = 0;
         line_feed(layer);
@@ -170,7 +161,7 @@ bool usable(const display_layer_struct* layer)
         && layer->display_memory_ptr->color_lookup_table;
 }
 
-} // namespace
+}  // namespace
 
 unsigned utf_8_to_code_point(const unsigned char* text, unsigned* code_point)
 {
@@ -203,7 +194,7 @@ unsigned utf_8_to_code_point(const unsigned char* text, unsigned* code_point)
     bool bad = false;
     for (unsigned i = 1; i < length; ++i) {
         const unsigned char next = text[i];
-        if (next == 0) { // a cut sequence: stop at the terminator
+        if (next == 0) {  // a cut sequence: stop at the terminator
             *code_point = 0;
             return i;
         }

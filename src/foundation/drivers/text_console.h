@@ -10,13 +10,13 @@
 #include <cstdint>
 
 struct font_bitmap_table_record_struct {
-    int dwidth_x_pixel; // advance
+    int dwidth_x_pixel;  // advance
     int dwidth_y_pixel;
-    int bbx_x_pixel; // glyph size
+    int bbx_x_pixel;  // glyph size
     int bbx_y_pixel;
-    int bbx_x_pixel_offset; // glyph offset from the cursor
+    int bbx_x_pixel_offset;  // glyph offset from the cursor
     int bbx_y_pixel_offset;
-    const uint32_t* bitmap_ptr; // rows top to bottom, bit k = pixel k; null: nothing drawn
+    const uint32_t* bitmap_ptr;  // rows top to bottom, bit k = pixel k; null: nothing drawn
 };
 
 struct font_table_record_struct {
@@ -28,7 +28,7 @@ struct font_table_record_struct {
     int font_bounding_box_y_pixel;
     int font_bounding_box_x_pixel_offset;
     int font_bounding_box_y_pixel_offset;
-    const font_bitmap_table_record_struct* font_bitmap_table_ptr; // indexed by code point - start
+    const font_bitmap_table_record_struct* font_bitmap_table_ptr;  // indexed by code point - start
 };
 
 extern const font_table_record_struct font_table[1];

@@ -9,9 +9,9 @@
 
 #include "foundation/log/message_log.h"
 #include "foundation/os/event_flags.h"
-#include "platform/root_prefix.h"
 #include "foundation/os/threads.h"
 #include "foundation/os/watchdog_credit.h"
+#include "platform/root_prefix.h"
 #include "platform/unique_fd.h"
 
 #include <atomic>
@@ -80,7 +80,7 @@ void* OSNotifyThread(void*)
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 unsigned char os_watch_init()
 {

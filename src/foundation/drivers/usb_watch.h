@@ -5,16 +5,16 @@
 
 // Values of the watch's status word.
 enum : unsigned long {
-    OS_NOTIFY_STOPPED = 0x1000000, // not started, or stopped
+    OS_NOTIFY_STOPPED = 0x1000000,  // not started, or stopped
     OS_NOTIFY_RUNNING = 0x2000000,
 };
 
 // Values of the USB-disk status word.
 enum : long {
     USB_DISK_NOT_PROBED = 0,
-    USB_DISK_NONE = 1,          // neither /sys/class/block/sda1 nor sdb1
+    USB_DISK_NONE = 1,  // neither /sys/class/block/sda1 nor sdb1
     USB_DISK_SDA1 = 2,
-    USB_DISK_SDB1 = 4,          // sda1 absent, sdb1 present
+    USB_DISK_SDB1 = 4,  // sda1 absent, sdb1 present
     USB_DISK_PROBE_FAILED = 16,
 };
 

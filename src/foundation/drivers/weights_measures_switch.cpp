@@ -3,8 +3,8 @@
 // process (see sysfs_file.h).
 #include "foundation/drivers/weights_measures_switch.h"
 
-#include "foundation/log/message_log.h"
 #include "foundation/drivers/sysfs_file.h"
+#include "foundation/log/message_log.h"
 
 #include <atomic>
 
@@ -18,7 +18,7 @@ constexpr const char* Gpio140Value = "/sys/class/gpio/gpio140/value";
 // Start-up runs on the main thread and the shutdown on the shutdown thread.
 std::atomic<bool> wm_switch_started{false};
 
-} // namespace
+}  // namespace
 
 unsigned wm_switch_start()
 {

@@ -2,9 +2,9 @@
 // thread, and its trim to the last 1000 lines at every start of the program.
 #include "foundation/log/audit_log.h"
 
-#include "foundation/log/rotating_log.h"
 #include "foundation/log/log_service.h"
 #include "foundation/log/log_text.h"
+#include "foundation/log/rotating_log.h"
 #include "platform/root_prefix.h"
 #include "platform/unique_fd.h"
 
@@ -27,7 +27,6 @@ constexpr const char* kAuditSidecar = "/root/Audit_Log/Audit_Log.md5";
 constexpr unsigned long kKeptLines = 1000;
 constexpr size_t kPurgePiece = 48010;
 
-
 ssize_t read_piece(int fd, char* buffer, size_t size)
 {
     ssize_t n;
@@ -36,7 +35,6 @@ ssize_t read_piece(int fd, char* buffer, size_t size)
     while (n < 0 && errno == EINTR);
     return n;
 }
-
 
 // Counts the line ends of an open file; -1 when a read fails.
 long count_lines(int fd)
@@ -107,17 +105,11 @@ unsigned trim()
     return rc;
 }
 
-} // namespace
+}  // namespace
 
-void audit_log_startup()
-{
-    log_service_startup(&AuditLog, kAuditDirectory, kAuditName, "", 0, 0, 1, 0, 2);
-}
+void audit_log_startup() { log_service_startup(&AuditLog, kAuditDirectory, kAuditName, "", 0, 0, 1, 0, 2); }
 
-void audit_log_shutdown()
-{
-    log_service_shutdown(&AuditLog);
-}
+void audit_log_shutdown() { log_service_shutdown(&AuditLog); }
 
 unsigned audit_log_add_string(const char* name, const char* old_value, const char* new_value)
 {

@@ -14,9 +14,9 @@
 // in the line pipe and end.
 #include "foundation/log/log_service.h"
 
-#include "foundation/log/rotating_log.h"
 #include "foundation/log/log_text.h"
 #include "foundation/log/message_log.h"
+#include "foundation/log/rotating_log.h"
 #include "platform/root_prefix.h"
 #include "platform/unique_fd.h"
 
@@ -45,10 +45,7 @@ constexpr char kShutdownCommand[] = "Shutdown";
 // service is stopped for an export; beyond it a line is dropped and reported.
 constexpr size_t kMaxPendingLines = 10000;
 
-void copy_bounded(char* dst, size_t size, const char* src)
-{
-    std::snprintf(dst, size, "%s", src ? src : "");
-}
+void copy_bounded(char* dst, size_t size, const char* src) { std::snprintf(dst, size, "%s", src ? src : ""); }
 
 void close_fd(int& fd)
 {
@@ -56,7 +53,6 @@ void close_fd(int& fd)
         ::close(fd);
     fd = -1;
 }
-
 
 std::string log_path(const LogServiceParameters* lsp)
 {
@@ -121,10 +117,11 @@ void take_back_line_pipe_locked(LogServiceParameters* lsp)
 bool open_log(LogServiceParameters* lsp)
 {
     const std::string dir = qv_path(lsp->log_directory);
-    struct stat st{};
+    struct stat st { };
     if (::stat(dir.c_str(), &st) != 0 && ::mkdir(dir.c_str(), 0775) != 0 && errno != EEXIST) {
-        message_log_add_error_printf(__FILE__, __LINE__, __func__, "Can't create directory '%s'. errno: %u strerror: %s",
-                                     lsp->log_directory, errno, std::strerror(errno));
+        message_log_add_error_printf(__FILE__, __LINE__, __func__,
+                                     "Can't create directory '%s'. errno: %u strerror: %s", lsp->log_directory, errno,
+                                     std::strerror(errno));
         return false;
     }
     lsp->log_fd = ::open(log_path(lsp).c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0664);
@@ -216,7 +213,7 @@ void* log_service(void* arg)
     }
 }
 
-} // namespace
+}  // namespace
 
 void log_service_write_md5(const std::string& logPath, const std::string& md5Path)
 {
@@ -230,8 +227,7 @@ void log_service_write_md5(const std::string& logPath, const std::string& md5Pat
     pid_t pid = -1;
     if (posix_spawnp(&pid, "md5sum", &actions, nullptr, const_cast<char* const*>(argv), environ) == 0) {
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     }
     posix_spawn_file_actions_destroy(&actions);
 }

@@ -12,7 +12,7 @@
 struct LogServiceParameters {
     pthread_t log_service_thread{};
     bool thread_started = false;
-    unsigned crc_required = 0; // 2: an MD5 sidecar is kept beside the log
+    unsigned crc_required = 0;  // 2: an MD5 sidecar is kept beside the log
     int log_fd = -1;
     int logPipeFD[2] = {-1, -1};
     int abortPipeFD[2] = {-1, -1};

@@ -7,8 +7,8 @@
 // position) with a constant format: no caller text is ever used as a format.
 #include "foundation/log/message_log.h"
 
-#include "foundation/log/rotating_log.h"
 #include "foundation/log/log_text.h"
+#include "foundation/log/rotating_log.h"
 #include "foundation/util/volume_and_date_texts.h"
 
 #include <atomic>
@@ -28,16 +28,13 @@ constexpr int kRotatingLogSizeMB = 10;
 std::atomic<const char*> prevFile{nullptr};
 std::atomic<unsigned> prevLine{0};
 
-const char* tag(unsigned messageType)
-{
-    return log_message_type_labels[messageType];
-}
+const char* tag(unsigned messageType) { return log_message_type_labels[messageType]; }
 
 // The three calls with a source position: "file:line, function(), text".
-void log_with_position(unsigned messageType, const char* file, unsigned line, const char* function,
-                       const char* format, va_list args) __attribute__((format(printf, 5, 0)));
-void log_with_position(unsigned messageType, const char* file, unsigned line, const char* function,
-                       const char* format, va_list args)
+void log_with_position(unsigned messageType, const char* file, unsigned line, const char* function, const char* format,
+                       va_list args) __attribute__((format(printf, 5, 0)));
+void log_with_position(unsigned messageType, const char* file, unsigned line, const char* function, const char* format,
+                       va_list args)
 {
     LogText text;
     text.vformat(format, args);
@@ -54,7 +51,7 @@ void log_text(LogLibData_s& log, unsigned messageType, const char* format, va_li
     logLibDebugPrint(log, "%s %s", tag(messageType), text.c_str());
 }
 
-} // namespace
+}  // namespace
 
 unsigned message_log_add_error_printf(const char* file, unsigned line, const char* function, const char* format, ...)
 {
@@ -94,15 +91,15 @@ unsigned message_log_add_debug_printf(const char* file, unsigned line, const cha
     return 0;
 }
 
-#define QV_TYPED_PRINTF(function, logIX, messageType)                                                          \
-    void function(const char* format, ...)                                                                     \
-    {                                                                                                          \
-        if (!CheckLogSettings(logIX))                                                                          \
-            return;                                                                                            \
-        va_list args;                                                                                          \
-        va_start(args, format);                                                                                \
-        log_text(messageLogData, messageType, format, args);                                                   \
-        va_end(args);                                                                                          \
+#define QV_TYPED_PRINTF(function, logIX, messageType)        \
+    void function(const char* format, ...)                   \
+    {                                                        \
+        if (!CheckLogSettings(logIX))                        \
+            return;                                          \
+        va_list args;                                        \
+        va_start(args, format);                              \
+        log_text(messageLogData, messageType, format, args); \
+        va_end(args);                                        \
     }
 
 QV_TYPED_PRINTF(message_log_add_system_printf, LOGIX_SYSTEM, LOG_MSG_SYSTEM)
@@ -163,8 +160,8 @@ void water_log_add_printf(const char* format, ...)
     va_end(args);
 }
 
-void dp_log_add(double corrected_dp, unsigned corrected_precision, double raw_dp, unsigned raw_precision, long flow_rate,
-                uint8_t decimals, bool live)
+void dp_log_add(double corrected_dp, unsigned corrected_precision, double raw_dp, unsigned raw_precision,
+                long flow_rate, uint8_t decimals, bool live)
 {
     if (!CheckLogSettings(LOGIX_DP))
         return;
@@ -190,32 +187,11 @@ void message_log_startup()
 {
     LogLibInit(messageLogData, "/root/Message_Log/Message_Log.log", "Message_Log", kRotatingLogSizeMB);
 }
-void smart_log_startup()
-{
-    LogLibInit(smartLogData, "/root/Smart_Log/Smart_Log.log", "Smart_Log", kRotatingLogSizeMB);
-}
-void water_log_startup()
-{
-    LogLibInit(waterLogData, "/root/Water_Log/Water_Log.log", "Water_Log", kRotatingLogSizeMB);
-}
-void dp_log_startup()
-{
-    LogLibInit(dpLogData, "/root/dP_Log/dP_Log.log", "dP_Log", kRotatingLogSizeMB);
-}
+void smart_log_startup() { LogLibInit(smartLogData, "/root/Smart_Log/Smart_Log.log", "Smart_Log", kRotatingLogSizeMB); }
+void water_log_startup() { LogLibInit(waterLogData, "/root/Water_Log/Water_Log.log", "Water_Log", kRotatingLogSizeMB); }
+void dp_log_startup() { LogLibInit(dpLogData, "/root/dP_Log/dP_Log.log", "dP_Log", kRotatingLogSizeMB); }
 
-void message_log_shutdown()
-{
-    LogLibShutdown(messageLogData);
-}
-void smart_log_shutdown()
-{
-    LogLibShutdown(smartLogData);
-}
-void water_log_shutdown()
-{
-    LogLibShutdown(waterLogData);
-}
-void dp_log_shutdown()
-{
-    LogLibShutdown(dpLogData);
-}
+void message_log_shutdown() { LogLibShutdown(messageLogData); }
+void smart_log_shutdown() { LogLibShutdown(smartLogData); }
+void water_log_shutdown() { LogLibShutdown(waterLogData); }
+void dp_log_shutdown() { LogLibShutdown(dpLogData); }

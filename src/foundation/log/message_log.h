@@ -27,8 +27,8 @@ void smart_log_add(long saleNumber, uint8_t productNumber, const char* avgFlowRa
 void smart_log_add_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void water_log_add(const char* name, const char* uom, double avgWater, double highWater);
 void water_log_add_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void dp_log_add(double corrected_dp, unsigned corrected_precision, double raw_dp, unsigned raw_precision, long flow_rate,
-                uint8_t decimals, bool live);
+void dp_log_add(double corrected_dp, unsigned corrected_precision, double raw_dp, unsigned raw_precision,
+                long flow_rate, uint8_t decimals, bool live);
 void dp_log_add_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 void message_log_startup();

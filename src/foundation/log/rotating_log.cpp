@@ -33,10 +33,7 @@ const char log_message_type_labels[LOG_MSG_TYPE_COUNT][10] = {
 // new/delete type mismatch whenever an appender is detached. The fault lies
 // inside the library, so sanitized builds of the programs that log do not
 // count it.
-extern "C" const char* __asan_default_options()
-{
-    return "new_delete_type_mismatch=0";
-}
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
 #endif
 
 namespace {
@@ -44,7 +41,7 @@ namespace {
 constexpr const char* kRotatingLogPattern = "%d{ISO8601} [%t] %-5p %c - %m%n";
 constexpr int kMaxBackupIndex = 5;
 
-} // namespace
+}  // namespace
 
 void LogLibInitLayout(LogLibData_s& LogLibData, const char* LogFileName, const char* LogName, int LogMaxFileSize,
                       const char* pattern, bool announce)

@@ -47,11 +47,11 @@ void logLibDebugPrint(LogLibData_s& LogLibData, const char* format, ...) __attri
 
 // Log settings of one log type.
 struct LogDefinitionStructure {
-    int32_t endTime;   // seconds since 1970 (UTC); 0: no end
-    int32_t startTime; // seconds since 1970 (UTC); 0: no start
-    uint16_t retain;   // days that files of this type are kept
-    uint8_t checked;   // 0: the type is on, 1: off
-    uint8_t control;   // read through its pseudo field; not used here
+    int32_t endTime;    // seconds since 1970 (UTC); 0: no end
+    int32_t startTime;  // seconds since 1970 (UTC); 0: no start
+    uint16_t retain;    // days that files of this type are kept
+    uint8_t checked;    // 0: the type is on, 1: off
+    uint8_t control;    // read through its pseudo field; not used here
 };
 
 enum { LOG_TYPE_COUNT = 15 };

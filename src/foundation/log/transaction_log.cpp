@@ -2,10 +2,10 @@
 // bare layout "%m%n", so a file holds exactly the lines written.
 #include "foundation/log/transaction_log.h"
 
-#include "foundation/log/rotating_log.h"
 #include "foundation/log/message_log.h"
-#include "platform/root_prefix.h"
+#include "foundation/log/rotating_log.h"
 #include "foundation/util/volume_and_date_texts.h"
+#include "platform/root_prefix.h"
 
 #include <cerrno>
 #include <chrono>
@@ -28,10 +28,7 @@ constexpr const char* kTransLogDir = "/root/Trans_Log";
 constexpr int kTransLogSizeMB = 50;
 const char* const kEmptyTag = log_message_type_labels[LOG_MSG_NONE];
 
-const char* text_or_empty(const char* text)
-{
-    return text ? text : "";
-}
+const char* text_or_empty(const char* text) { return text ? text : ""; }
 
 // Days since 1970-01-01 of a calendar date, or -1 for a date that does not
 // exist.
@@ -82,7 +79,7 @@ unsigned add_volume_line(long value, uint8_t decimals, const char* label, const 
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 void trans_log_startup(const char* nameTag)
 {
@@ -95,10 +92,7 @@ void trans_log_startup(const char* nameTag)
     LogLibInitLayout(transactLogData, path.c_str(), "Trans_Log", kTransLogSizeMB, "%m%n", false);
 }
 
-void trans_log_shutdown()
-{
-    LogLibShutdown(transactLogData);
-}
+void trans_log_shutdown() { LogLibShutdown(transactLogData); }
 
 unsigned trans_log_add_string(const char* value, const char* label, const char* uom)
 {
@@ -154,7 +148,7 @@ unsigned trans_log_purge(unsigned days)
     const long today = today_local();
     while (const dirent* entry = ::readdir(folder)) {
         const std::string path = dir + "/" + entry->d_name;
-        struct stat st{};
+        struct stat st { };
         if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
         const long day = name_day(entry->d_name);

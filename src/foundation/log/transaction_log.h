@@ -30,7 +30,7 @@ unsigned trans_log_purge(unsigned days);
 // The folder listing shared with the transaction log view.
 struct LogDirList {
     int currentFileInDir = 0;
-    int numFilesInDir = 0; // entries of nameList, "." and ".." included; negative when listing failed
+    int numFilesInDir = 0;  // entries of nameList, "." and ".." included; negative when listing failed
     unsigned maxLines = 0;
     size_t maxLineWidth = 0;
     DIR* dirPtr = nullptr;

@@ -34,11 +34,11 @@ inline long msec_until(const timespec& deadline)
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    long long ns = (static_cast<long long>(deadline.tv_sec) - now.tv_sec) * 1000000000LL
-        + (deadline.tv_nsec - now.tv_nsec);
+    long long ns =
+        (static_cast<long long>(deadline.tv_sec) - now.tv_sec) * 1000000000LL + (deadline.tv_nsec - now.tv_nsec);
     if (ns <= 0)
         return 0;
     return static_cast<long>((ns + 999999) / 1000000);
 }
 
-} // namespace qv_detail
+}  // namespace qv_detail

@@ -47,7 +47,7 @@ qv_flag_value_t wait_for(qv_event_t* event, qv_flag_value_t bits, qv_flag_mode_t
     return result;
 }
 
-} // namespace
+}  // namespace
 
 bool qv_event_init(qv_event_t* event)
 {

@@ -12,7 +12,7 @@ namespace {
 // A deadline already past: a receive with it never blocks.
 const timespec kNoWait{0, 0};
 
-} // namespace
+}  // namespace
 
 qv_message_handle_t* qv_message_open(const char* name, long msgSize)
 {

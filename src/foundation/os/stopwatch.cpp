@@ -14,7 +14,7 @@ std::chrono::steady_clock::time_point steady_now()
     return std::chrono::steady_clock::time_point(std::chrono::seconds(s) + std::chrono::nanoseconds(ns));
 }
 
-} // namespace
+}  // namespace
 
 QVStopWatch::QVStopWatch()
     : start_time{}

@@ -13,7 +13,7 @@ namespace {
 // is raised to this floor; it never lowers a larger request.
 constexpr size_t kStackFloor = 512 * 1024;
 
-} // namespace
+}  // namespace
 
 int qv_thread_create(qv_thread_handle_t* th, ThreadFunction* ThreadAddr, const char* threadName,
                      qv_thread_priority_t priority, size_t stackSize, void* data)
@@ -33,8 +33,7 @@ int qv_thread_create(qv_thread_handle_t* th, ThreadFunction* ThreadAddr, const c
     param.sched_priority = priority;
     bool ok = pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED) == 0
         && pthread_attr_setinheritsched(&attr, PTHREAD_INHERIT_SCHED) == 0
-        && pthread_attr_setschedpolicy(&attr, SCHED_RR) == 0
-        && pthread_attr_setschedparam(&attr, &param) == 0
+        && pthread_attr_setschedpolicy(&attr, SCHED_RR) == 0 && pthread_attr_setschedparam(&attr, &param) == 0
         && pthread_attr_setstacksize(&attr, std::max(stackSize, kStackFloor)) == 0;
     if (!ok) {
         pthread_attr_destroy(&attr);
@@ -53,10 +52,7 @@ void qv_thread_exit(qv_thread_handle_t th)
         pthread_exit(nullptr);
 }
 
-qv_thread_handle_t qv_thread_self()
-{
-    return pthread_self();
-}
+qv_thread_handle_t qv_thread_self() { return pthread_self(); }
 
 void qv_thread_delay(long ms)
 {

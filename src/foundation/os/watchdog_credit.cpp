@@ -30,7 +30,6 @@ constexpr long kLockPauseNs = 2 * 1000 * 1000;
 // credit could not be read. Only touched with the lock held.
 bool FirstTime = true;
 
-
 // The lock of WDTLock for the span of one operation.
 class CreditLock {
 public:
@@ -64,10 +63,7 @@ private:
     bool held_ = false;
 };
 
-UniqueFd open_credit(int flags)
-{
-    return UniqueFd(::open(qv_path(WatchdogFile).c_str(), flags | O_CLOEXEC, 0644));
-}
+UniqueFd open_credit(int flags) { return UniqueFd(::open(qv_path(WatchdogFile).c_str(), flags | O_CLOEXEC, 0644)); }
 
 bool read_credit(int fd, uint32_t* credit)
 {
@@ -79,7 +75,7 @@ bool write_credit(int fd, uint32_t credit)
     return ::pwrite(fd, &credit, sizeof credit, 0) == static_cast<ssize_t>(sizeof credit);
 }
 
-} // namespace
+}  // namespace
 
 bool WDTrestart(uint32_t timeoutDelay)
 {

@@ -2,12 +2,6 @@
 // the records are composed nowhere and stored nowhere.
 #include "foundation/log/log_record_texts.h"
 
-uint8_t CreateMsgLogRecordText(uint8_t, const char*, ...)
-{
-    return 0;
-}
+uint8_t CreateMsgLogRecordText(uint8_t, const char*, ...) { return 0; }
 
-uint8_t CreateAuditLogRecordText(const char*, ...)
-{
-    return 0;
-}
+uint8_t CreateAuditLogRecordText(const char*, ...) { return 0; }

@@ -2,4 +2,4 @@
 // its pass does nothing yet.
 #include "foundation/drivers/low_power_monitor.h"
 
-void sm_process() {}
+void sm_process() { }

@@ -20,7 +20,7 @@ bool is_debian_package(const char* name)
     return kind && std::strstr(kind, "deb");
 }
 
-} // namespace
+}  // namespace
 
 uint8_t VerifyKD7000(const char* upgradeFile)
 {

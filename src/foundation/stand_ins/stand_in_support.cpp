@@ -20,7 +20,7 @@ namespace {
 // same file each write a whole line at once.
 std::mutex traceLock;
 
-} // namespace
+}  // namespace
 
 void stand_in_trace(const char* format, ...)
 {
@@ -37,7 +37,7 @@ void stand_in_trace(const char* format, ...)
 
     std::lock_guard<std::mutex> lock(traceLock);
     const UniqueFd fd(::open(qv_path(kStandInTracePath).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
-    struct stat st{};
+    struct stat st { };
     if (!fd || ::fstat(fd.get(), &st) != 0 || static_cast<std::size_t>(st.st_size) >= kStandInTraceLimit)
         return;
     (void)write_all(fd.get(), line, static_cast<std::size_t>(n));

@@ -10,10 +10,10 @@
 // done.
 #include "foundation/system/removable_drive.h"
 
+#include "foundation/drivers/usb_watch.h"
 #include "foundation/log/audit_log.h"
 #include "foundation/log/message_log.h"
 #include "foundation/system/shell_command.h"
-#include "foundation/drivers/usb_watch.h"
 
 #include <string>
 
@@ -47,8 +47,10 @@ constexpr const char* UmountSda1RspSysCommand[2] = {"umount: /media/sda1 (/dev/s
                                                     "umount: /media/mmcblk1p1 (/dev/mmcblk1p1) unmounted"};
 constexpr const char* UmountSdb1RspSysCommand[2] = {"umount: /media/sdb1 (/dev/sdb1) unmounted",
                                                     "umount: /media/mmcblk1p1 (/dev/mmcblk1p1) unmounted"};
-constexpr const char* RmdirSda1SysCommand[2] = {"rmdir /media/sda1 && echo Done", "rmdir /media/mmcblk1p1 && echo Done"};
-constexpr const char* RmdirSdb1SysCommand[2] = {"rmdir /media/sdb1 && echo Done", "rmdir /media/mmcblk1p1 && echo Done"};
+constexpr const char* RmdirSda1SysCommand[2] = {"rmdir /media/sda1 && echo Done",
+                                                "rmdir /media/mmcblk1p1 && echo Done"};
+constexpr const char* RmdirSdb1SysCommand[2] = {"rmdir /media/sdb1 && echo Done",
+                                                "rmdir /media/mmcblk1p1 && echo Done"};
 
 // Commands on the mounted drive; %s is the mount folder chosen for the operation.
 constexpr const char* ImportSysCommand = "cp -f -v -r %s/Import /home/user && echo Done";
@@ -57,18 +59,21 @@ constexpr const char* MakeExportDirectorySysCommand = "mkdir -p %s/Export";
 
 struct LogFolder {
     unsigned char bit;
-    const char* exportCommand; // %s is the mount folder
-    const char* deleteCommand; // null: never deleted
+    const char* exportCommand;  // %s is the mount folder
+    const char* deleteCommand;  // null: never deleted
 };
 
 // In the order the logs are copied and deleted.
 constexpr LogFolder LogFolders[] = {
-    {LOG_SELECT_TRANS, "cp -f -v -r /root/Trans_Log %s/Export && echo Done", "rm -f -v -r /root/Trans_Log && echo Done"},
+    {LOG_SELECT_TRANS, "cp -f -v -r /root/Trans_Log %s/Export && echo Done",
+     "rm -f -v -r /root/Trans_Log && echo Done"},
     {LOG_SELECT_MESSAGE, "cp -f -v -r /root/Message_Log %s/Export && echo Done",
      "rm -f -v -r /root/Message_Log && echo Done"},
     {LOG_SELECT_AUDIT, "cp -f -v -r /root/Audit_Log %s/Export && echo Done", nullptr},
-    {LOG_SELECT_WATER, "cp -f -v -r /root/Water_Log %s/Export && echo Done", "rm -f -v -r /root/Water_Log && echo Done"},
-    {LOG_SELECT_SMART, "cp -f -v -r /root/Smart_Log %s/Export && echo Done", "rm -f -v -r /root/Smart_Log && echo Done"},
+    {LOG_SELECT_WATER, "cp -f -v -r /root/Water_Log %s/Export && echo Done",
+     "rm -f -v -r /root/Water_Log && echo Done"},
+    {LOG_SELECT_SMART, "cp -f -v -r /root/Smart_Log %s/Export && echo Done",
+     "rm -f -v -r /root/Smart_Log && echo Done"},
     {LOG_SELECT_DP, "cp -f -v -r /root/dP_Log %s/Export && echo Done", "rm -f -v -r /root/dP_Log/ && echo Done"},
 };
 constexpr unsigned char kExportableLogs = 0x3F;
@@ -96,10 +101,10 @@ DriveVariant choose_variant(unsigned char drive)
     (void)GetUSBDiskStatus(&disk);
     const bool sdb1 = GetOSNotifyStatus() == OS_NOTIFY_RUNNING && disk == USB_DISK_SDB1;
     if (sdb1)
-        return {MountFolders[1][drive],       MkdirSdb1SysCommand[drive],  MountSdb1SysCommand[drive],
+        return {MountFolders[1][drive],        MkdirSdb1SysCommand[drive],      MountSdb1SysCommand[drive],
                 MountSdb1RspSysCommand[drive], MountPointSdb1SysCommand[drive], MountPointSdb1RspSysCommand[drive],
                 UmountSdb1SysCommand[drive],   UmountSdb1RspSysCommand[drive],  RmdirSdb1SysCommand[drive]};
-    return {MountFolders[0][drive],       MkdirSda1SysCommand[drive],  MountSda1SysCommand[drive],
+    return {MountFolders[0][drive],        MkdirSda1SysCommand[drive],      MountSda1SysCommand[drive],
             MountSda1RspSysCommand[drive], MountPointSda1SysCommand[drive], MountPointSda1RspSysCommand[drive],
             UmountSda1SysCommand[drive],   UmountSda1RspSysCommand[drive],  RmdirSda1SysCommand[drive]};
 }
@@ -129,7 +134,7 @@ unsigned char mount_drive(const DriveVariant& variant)
 unsigned char unmount_drive(const DriveVariant& variant)
 {
     if (ExecSysCommand(variant.mountPoint, variant.mountPointRsp, nullptr, 0) != 0)
-        return SYS_COMMAND_OK; // not mounted: nothing to do
+        return SYS_COMMAND_OK;  // not mounted: nothing to do
     unsigned char rc = ExecSysCommand(SyncSysCommand, DoneRspSysCommand, nullptr, 0);
     if (rc == 0) {
         char response[48];
@@ -159,7 +164,7 @@ void start_loggers()
     water_log_startup();
 }
 
-} // namespace
+}  // namespace
 
 unsigned char MountRemovableDrive(unsigned char drive)
 {

@@ -7,17 +7,17 @@
 enum : unsigned char {
     REMOVABLE_DRIVE_USB = 0,
     REMOVABLE_DRIVE_SD = 1,
-    REMOVABLE_DRIVE_BAD_MOUNT = 254, // a bad drive number for the mount
+    REMOVABLE_DRIVE_BAD_MOUNT = 254,  // a bad drive number for the mount
 };
 
 // Log selection bits of ExportLogFiles and DeleteLogFiles.
 enum : unsigned char {
-    LOG_SELECT_TRANS = 0x01,   // /root/Trans_Log
-    LOG_SELECT_MESSAGE = 0x02, // /root/Message_Log
-    LOG_SELECT_AUDIT = 0x04,   // /root/Audit_Log (never deleted)
-    LOG_SELECT_WATER = 0x08,   // /root/Water_Log
-    LOG_SELECT_SMART = 0x10,   // /root/Smart_Log
-    LOG_SELECT_DP = 0x20,      // /root/dP_Log
+    LOG_SELECT_TRANS = 0x01,    // /root/Trans_Log
+    LOG_SELECT_MESSAGE = 0x02,  // /root/Message_Log
+    LOG_SELECT_AUDIT = 0x04,    // /root/Audit_Log (never deleted)
+    LOG_SELECT_WATER = 0x08,    // /root/Water_Log
+    LOG_SELECT_SMART = 0x10,    // /root/Smart_Log
+    LOG_SELECT_DP = 0x20,       // /root/dP_Log
 };
 
 // Creates the mount folder, mounts the drive and checks the mount; 0, 212,

@@ -49,7 +49,7 @@ unsigned char run(const char* cmd, const char* suc, char* rsp, size_t rspSize)
     return rc;
 }
 
-} // namespace
+}  // namespace
 
 unsigned char ExecSysCommand(const char* cmd, const char* suc, char* rsp, size_t rspSize)
 {

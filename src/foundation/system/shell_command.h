@@ -7,7 +7,7 @@
 
 enum : unsigned char {
     SYS_COMMAND_OK = 0,
-    SYS_COMMAND_FAILED = 212, // the expected text did not appear, or the command did not run
+    SYS_COMMAND_FAILED = 212,  // the expected text did not appear, or the command did not run
 };
 
 // Runs cmd through the shell ("sudo -s " in front when not running as root)

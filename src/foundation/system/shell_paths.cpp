@@ -11,10 +11,7 @@ enum class Quote { None, Single, Double };
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
-bool is_operator(char c)
-{
-    return c == ';' || c == '&' || c == '|' || c == '(' || c == ')' || c == '<' || c == '>';
-}
+bool is_operator(char c) { return c == ';' || c == '&' || c == '|' || c == '(' || c == ')' || c == '<' || c == '>'; }
 
 // Characters after which an unquoted '/' starts a new word.
 bool starts_word_after(char c) { return is_blank(c) || is_operator(c) || c == '='; }
@@ -32,20 +29,14 @@ bool is_stream_device(std::string_view path)
 }
 
 // A plain path has nothing the shell would expand or unquote.
-bool is_plain(std::string_view path)
-{
-    return path.find_first_of("'\"\\$`*?[{~") == std::string_view::npos;
-}
+bool is_plain(std::string_view path) { return path.find_first_of("'\"\\$`*?[{~") == std::string_view::npos; }
 
 std::string quoted_root(const std::string& root, Quote state)
 {
     switch (state) {
-    case Quote::None:
-        return shell_single_quoted(root);
-    case Quote::Single:
-        return shell_inside_single_quotes(root);
-    case Quote::Double:
-        return shell_inside_double_quotes(root);
+    case Quote::None: return shell_single_quoted(root);
+    case Quote::Single: return shell_inside_single_quotes(root);
+    case Quote::Double: return shell_inside_double_quotes(root);
     }
     return root;
 }
@@ -74,17 +65,14 @@ bool ends_word(std::string_view cmd, size_t pos, Quote state)
         return true;
     const char c = cmd[pos];
     switch (state) {
-    case Quote::None:
-        return is_blank(c) || is_operator(c);
-    case Quote::Single:
-        return c == '\'';
-    case Quote::Double:
-        return c == '"';
+    case Quote::None: return is_blank(c) || is_operator(c);
+    case Quote::Single: return c == '\'';
+    case Quote::Double: return c == '"';
     }
     return false;
 }
 
-} // namespace
+}  // namespace
 
 std::string qv_shell_paths(std::string_view cmd)
 {
@@ -107,7 +95,7 @@ std::string qv_shell_paths(std::string_view cmd)
             const std::string_view path = cmd.substr(i, end - i);
             const std::string mapped = qv_path(path);
             if (is_stream_device(path) || mapped.compare(0, root.size(), root) != 0) {
-                out += path; // stream devices and the process's own /proc view
+                out += path;  // stream devices and the process's own /proc view
             } else if (is_plain(path) && ends_word(cmd, end, state)) {
                 out += quoted_root(root, state);
                 out += mapped.substr(root.size());

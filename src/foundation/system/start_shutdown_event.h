@@ -7,11 +7,11 @@
 
 // Bits of KD7000StateEvent; every wait on it is an any-bit wait.
 enum : qv_flag_value_t {
-    KD7000_STARTUP_COMPLETE = 1,     // set by main after the start-up
-    KD7000_SHUTDOWN_REQUESTED = 2,   // set by the shutdown thread on the signal
-    KD7000_MAIN_LOOP_SAFE = 4,       // valves closed, flow stopped (register-state pass)
-    KD7000_SHUTDOWN_THREAD_DONE = 8, // every module stopped (shutdown thread)
-    KD7000_DATABASE_STOPPED = 16,    // set by the register-state pass after the database stop
+    KD7000_STARTUP_COMPLETE = 1,      // set by main after the start-up
+    KD7000_SHUTDOWN_REQUESTED = 2,    // set by the shutdown thread on the signal
+    KD7000_MAIN_LOOP_SAFE = 4,        // valves closed, flow stopped (register-state pass)
+    KD7000_SHUTDOWN_THREAD_DONE = 8,  // every module stopped (shutdown thread)
+    KD7000_DATABASE_STOPPED = 16,     // set by the register-state pass after the database stop
 };
 
 // Initialised by main before any thread starts; never released: the main loop

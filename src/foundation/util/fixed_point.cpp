@@ -44,10 +44,7 @@ constexpr uint64_t kPow10[20] = {
     10000000000000000000ULL,
 };
 
-uint64_t Magnitude(int64_t v)
-{
-    return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-}
+uint64_t Magnitude(int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
 
 int64_t WithSign(uint64_t magnitude, bool negative)
 {
@@ -66,17 +63,11 @@ int intlog10(uint64_t v)
     return n;
 }
 
-int DecimalDigits(uint64_t v)
-{
-    return intlog10(v) + 1;
-}
+int DecimalDigits(uint64_t v) { return intlog10(v) + 1; }
 
 // Decimal digits of |x|, but at least p: a value below one counts its leading
 // zero decimals as digits.
-int xpGetNumDigits(int64_t x, int p)
-{
-    return std::max(DecimalDigits(Magnitude(x)), p);
-}
+int xpGetNumDigits(int64_t x, int p) { return std::max(DecimalDigits(Magnitude(x)), p); }
 
 // m / 10^n rounded half up (m is a magnitude, so this is half away from zero
 // once the sign is put back).
@@ -122,10 +113,7 @@ int64_t xpAdjustPrecision(int64_t x, int fromP, int toP)
     return x;
 }
 
-xpoint Make(int64_t x, int p)
-{
-    return xpoint{static_cast<int32_t>(x), static_cast<uint8_t>(p)};
-}
+xpoint Make(int64_t x, int p) { return xpoint{static_cast<int32_t>(x), static_cast<uint8_t>(p)}; }
 
 xpoint Clamp(bool negative, int p)
 {

@@ -20,7 +20,7 @@ extern uint8_t xpRC;
 
 enum XpResult : uint8_t {
     XP_SUCCESS = 0,
-    XP_NO_BUFFER = 1,       // xpStr was given no output buffer
+    XP_NO_BUFFER = 1,  // xpStr was given no output buffer
     XP_DIVIDE_BY_ZERO = 2,
     XP_CLAMPED_LOW = 3,     // result clamped to -999999999
     XP_CLAMPED_HIGH = 4,    // result clamped to 999999999

@@ -99,10 +99,7 @@ constexpr std::array<std::array<uint32_t, 256>, 4> MakeSlices()
 
 constexpr auto Slice = MakeSlices();
 
-inline uint32_t Step(uint32_t crc, uint8_t b)
-{
-    return (crc << 8) ^ CortexCrcTable[(crc >> 24) ^ b];
-}
+inline uint32_t Step(uint32_t crc, uint8_t b) { return (crc << 8) ^ CortexCrcTable[(crc >> 24) ^ b]; }
 
 inline uint32_t LoadLittleEndian(const uint8_t* p)
 {
@@ -156,10 +153,7 @@ struct FoldConstants {
     uint64_t low, high;
 };
 
-constexpr FoldConstants ConstantsFor(unsigned bits)
-{
-    return {XPowModP(bits), XPowModP(bits + 64)};
-}
+constexpr FoldConstants ConstantsFor(unsigned bits) { return {XPowModP(bits), XPowModP(bits + 64)}; }
 
 constexpr FoldConstants kNextBlock = ConstantsFor(8 * kBlock);
 constexpr FoldConstants kNextLaneBlock = ConstantsFor(8 * kBlock * kLanes);
@@ -188,20 +182,11 @@ QV_CRC_FOLD_TARGET inline void StoreBlock(uint8_t* p, Vec a)
 }
 
 // The state in the top 32 bits: XORed into the first word fed.
-QV_CRC_FOLD_TARGET inline Vec StateBlock(uint32_t crc)
-{
-    return _mm_set_epi32(int(crc), 0, 0, 0);
-}
+QV_CRC_FOLD_TARGET inline Vec StateBlock(uint32_t crc) { return _mm_set_epi32(int(crc), 0, 0, 0); }
 
-QV_CRC_FOLD_TARGET inline Vec Constants(FoldConstants k)
-{
-    return _mm_set_epi64x(int64_t(k.high), int64_t(k.low));
-}
+QV_CRC_FOLD_TARGET inline Vec Constants(FoldConstants k) { return _mm_set_epi64x(int64_t(k.high), int64_t(k.low)); }
 
-QV_CRC_FOLD_TARGET inline Vec Xor(Vec a, Vec b)
-{
-    return _mm_xor_si128(a, b);
-}
+QV_CRC_FOLD_TARGET inline Vec Xor(Vec a, Vec b) { return _mm_xor_si128(a, b); }
 
 // a * x^D + next, with the constants k of D.
 QV_CRC_FOLD_TARGET inline Vec Fold(Vec a, Vec k, Vec next)
@@ -254,10 +239,7 @@ QV_CRC_FOLD_TARGET inline Vec Constants(FoldConstants k)
     return vcombine_u64(vcreate_u64(k.low), vcreate_u64(k.high));
 }
 
-QV_CRC_FOLD_TARGET inline Vec Xor(Vec a, Vec b)
-{
-    return veorq_u64(a, b);
-}
+QV_CRC_FOLD_TARGET inline Vec Xor(Vec a, Vec b) { return veorq_u64(a, b); }
 
 // a * x^D + next, with the constants k of D.
 QV_CRC_FOLD_TARGET inline Vec Fold(Vec a, Vec k, Vec next)
@@ -269,10 +251,7 @@ QV_CRC_FOLD_TARGET inline Vec Fold(Vec a, Vec k, Vec next)
     return Xor(Xor(low, high), next);
 }
 
-bool CpuCanFold()
-{
-    return (getauxval(AT_HWCAP) & HWCAP_PMULL) != 0;
-}
+bool CpuCanFold() { return (getauxval(AT_HWCAP) & HWCAP_PMULL) != 0; }
 
 #endif
 
@@ -297,18 +276,12 @@ QV_CRC_FOLD_TARGET void FoldBlocks(uint32_t crc, const uint8_t* p, std::size_t b
     StoreBlock(remainder, a);
 }
 
-FoldFunction SelectFold()
-{
-    return CpuCanFold() ? FoldBlocks : nullptr;
-}
+FoldFunction SelectFold() { return CpuCanFold() ? FoldBlocks : nullptr; }
 
 #else
 
 // ARMv7 and other CPUs: the table alone.
-FoldFunction SelectFold()
-{
-    return nullptr;
-}
+FoldFunction SelectFold() { return nullptr; }
 
 #endif
 
@@ -321,10 +294,7 @@ FoldFunction ChosenFold()
 
 }  // namespace
 
-void CortexCrcInit(uint32_t& crc)
-{
-    crc = 0xFFFFFFFFu;
-}
+void CortexCrcInit(uint32_t& crc) { crc = 0xFFFFFFFFu; }
 
 void CortexCrcUpdate(uint32_t& crc, const void* src, std::size_t len)
 {
@@ -351,9 +321,6 @@ void UpdateByTable(uint32_t& crc, const void* src, std::size_t len)
         crc = TableUpdate(crc, static_cast<const uint8_t*>(src), len);
 }
 
-bool Folding()
-{
-    return ChosenFold() != nullptr;
-}
+bool Folding() { return ChosenFold() != nullptr; }
 
 }  // namespace CortexCrcPath

@@ -42,10 +42,7 @@ constexpr std::array<DateLayout, 6> kDateLayouts = {{
     {kYearFirst, 0, 4, 5, 8},     // YYYY/MM/DD
 }};
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 const char* SkipSpaces(const char* s)
 {
@@ -54,10 +51,7 @@ const char* SkipSpaces(const char* s)
     return s;
 }
 
-bool OnlySpacesLeft(const char* s)
-{
-    return *SkipSpaces(s) == '\0';
-}
+bool OnlySpacesLeft(const char* s) { return *SkipSpaces(s) == '\0'; }
 
 // Copies exactly `len` characters of the text after its leading spaces into
 // out (terminated) and checks that only spaces follow them. False for a text
@@ -84,10 +78,7 @@ unsigned DecimalAt(const char* s, std::size_t pos, std::size_t len)
 
 // Gregorian rule. Years below 2000 never get this far; the century rule first
 // matters in 2100, a year the four-digit formats can still name.
-bool IsLeapYear(unsigned year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool IsLeapYear(unsigned year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 // The parts of an integer text: where its digit run starts and how long it
 // is, and whether a '-' was given.

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 
 const int32_t VolumeDivisor[4] = {1, 10, 100, 1000};
@@ -25,15 +25,9 @@ constexpr int64_t kDigitLimit = 214748364;
 constexpr int64_t kMaxPositive = INT32_MAX;
 constexpr int64_t kMaxNegativeMagnitude = static_cast<int64_t>(INT32_MAX) + 1;
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool ValidDecimals(int decimals)
-{
-    return decimals >= 0 && decimals <= kMaxVolumeDecimals;
-}
+bool ValidDecimals(int decimals) { return decimals >= 0 && decimals <= kMaxVolumeDecimals; }
 
 }  // namespace
 
@@ -98,8 +92,8 @@ int QVP02IsPrecisionFloat(const char* str, int precision, double* fpPtr)
             // Hundreds of digits can leave a double's range; the text is
             // still a valid number, so it becomes infinity (or zero when
             // only the decimals are many and the value is tiny).
-            const bool whole = std::find_if(number, end, [](char c) { return c >= '1' && c <= '9'; }) <
-                               std::find(number, end, '.');
+            const bool whole =
+                std::find_if(number, end, [](char c) { return c >= '1' && c <= '9'; }) < std::find(number, end, '.');
             value = whole ? HUGE_VAL : 0.0;
             if (*number == '-')
                 value = -value;
@@ -166,8 +160,8 @@ char* QVP02VolumeToASCIIZ(char* str, std::size_t strSize, int decimals, QVRvolum
         const bool negative = volume < 0;
         const int64_t magnitude = negative ? -static_cast<int64_t>(volume) : volume;
         const int64_t divisor = VolumeDivisor[decimals];
-        (void)std::snprintf(str, strSize, "%s%" PRId64 ".%0*" PRId64, negative ? "-" : "",
-                            magnitude / divisor, decimals, magnitude % divisor);
+        (void)std::snprintf(str, strSize, "%s%" PRId64 ".%0*" PRId64, negative ? "-" : "", magnitude / divisor,
+                            decimals, magnitude % divisor);
     }
     return str;
 }

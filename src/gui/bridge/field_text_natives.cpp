@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "fields/access/delivery_arithmetic.h"
 #include "fields/access/field_access.h"
 #include "fields/access/field_utilities.h"
-#include "fields/access/delivery_arithmetic.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "foundation/util/string_helpers.h"
@@ -23,7 +23,7 @@ namespace {
 // [10^d, 2 * 10^d); read by the pulse-output-frequency check. GUI thread only.
 bool KfactorLessThanTwo = false;
 
-} // namespace
+}  // namespace
 
 void GetRawQVRField(uint8_t kind, uint16_t fieldNum, const void* rawValue, char* text, uint16_t textLen)
 {

@@ -79,7 +79,7 @@ private:
     };
     void updateItems();
     void loadRows();
-    std::vector<Row> rows_; // children, in item order
+    std::vector<Row> rows_;  // children, in item order
     std::vector<XPtr<Core::View>> spare_;
     XClass itemClass_ = nullptr;
     XSlot onLoadItem_;
@@ -92,4 +92,4 @@ private:
     bool loading_ = false;
 };
 
-} // namespace Core
+}  // namespace Core

@@ -7,14 +7,17 @@ namespace Core {
 
 // ---- Key handlers ----
 
-KeyPressHandler::KeyPressHandler(Group* owner) : group_(owner)
+KeyPressHandler::KeyPressHandler(Group* owner)
+    : group_(owner)
 {
-    if (group_) group_->handlers_.push_back(this);
+    if (group_)
+        group_->handlers_.push_back(this);
 }
 
 KeyPressHandler::~KeyPressHandler()
 {
-    if (group_) std::erase(group_->handlers_, this);
+    if (group_)
+        std::erase(group_->handlers_, this);
 }
 
 bool KeyPressHandler::Matches(int32_t code, XChar ch) const
@@ -54,51 +57,62 @@ namespace {
 // The character the kit attaches to a key: the digits and the period.
 XChar characterOf(int32_t code)
 {
-    if (code >= CoreKeyCodeKey0 && code <= CoreKeyCodeKey9) return XChar(u'0' + (code - CoreKeyCodeKey0));
-    if (code == CoreKeyCodePeriod) return u'.';
+    if (code >= CoreKeyCodeKey0 && code <= CoreKeyCodeKey9)
+        return XChar(u'0' + (code - CoreKeyCodeKey0));
+    if (code == CoreKeyCodePeriod)
+        return u'.';
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 KeyPressHandler* Root::findHandler(int32_t code, XChar ch) const
 {
     // The focus path, from the top modal group (or the root) inwards.
     std::vector<Group*> path;
     Group* g = GetModalGroup();
-    if (!g) g = const_cast<Root*>(this);
+    if (!g)
+        g = const_cast<Root*>(this);
     while (g) {
         path.push_back(g);
         g = dynamic_cast<Group*>(g->OnGetFocus());
     }
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
         Group* group = *it;
-        if (!(group->GetViewState() & CoreViewStateEnabled)) continue;
+        if (!(group->GetViewState() & CoreViewStateEnabled))
+            continue;
         for (KeyPressHandler* h : group->KeyHandlers())
-            if (h->OnGetEnabled() && h->Matches(code, ch)) return h;
+            if (h->OnGetEnabled() && h->Matches(code, ch))
+                return h;
     }
     return nullptr;
 }
 
 bool Root::DriveKeyboardHitting(int32_t code, XChar charCode, bool down)
 {
-    if (code == CoreKeyCodeNoKey) return false;
-    if (charCode == 0) charCode = characterOf(code);
+    if (code == CoreKeyCodeNoKey)
+        return false;
+    if (charCode == 0)
+        charCode = characterOf(code);
     auto held = std::find_if(held_.begin(), held_.end(), [code](const Held& h) { return h.code == code; });
     if (!down) {
-        if (held == held_.end()) return false;
+        if (held == held_.end())
+            return false;
         XWeak<KeyPressHandler> weak = held->handler;
         held_.erase(held);
-        if (held_.empty()) repeat_.OnSetEnabled(false);
+        if (held_.empty())
+            repeat_.OnSetEnabled(false);
         KeyPressHandler* h = weak.get();
-        if (!h) return false;
+        if (!h)
+            return false;
         h->Code = code;
         h->CharCode = charCode;
         h->Down = false;
         EwSignal(h->OnRelease, h);
         return true;
     }
-    if (IsAnimating()) return false;
+    if (IsAnimating())
+        return false;
     if (held != held_.end()) {
         // A second press without a release (a remote key held down) counts
         // as a repeat for the handler that has the key.
@@ -106,7 +120,8 @@ bool Root::DriveKeyboardHitting(int32_t code, XChar charCode, bool down)
         return true;
     }
     KeyPressHandler* h = findHandler(code, charCode);
-    if (!h) return false;
+    if (!h)
+        return false;
     held_.push_back({code, charCode, XWeak<KeyPressHandler>(h)});
     repeat_.OnSetEnabled(false);
     repeat_.OnSetEnabled(true);
@@ -121,10 +136,12 @@ bool Root::DriveKeyboardHitting(int32_t code, XChar charCode, bool down)
 
 void Root::repeatKey()
 {
-    if (held_.empty() || IsAnimating()) return;
+    if (held_.empty() || IsAnimating())
+        return;
     const Held& last = held_.back();
     KeyPressHandler* h = last.handler.get();
-    if (!h) return;
+    if (!h)
+        return;
     h->Code = last.code;
     h->CharCode = last.ch;
     h->Down = true;
@@ -135,7 +152,8 @@ void Root::repeatKey()
 
 void Root::BeginModal(Group* group)
 {
-    if (!group) return;
+    if (!group)
+        return;
     std::erase_if(modal_, [group](const XWeak<Group>& g) { return !g || g.get() == group; });
     modal_.push_back(XWeak<Group>(group));
     modalChanged();
@@ -145,26 +163,27 @@ void Root::EndModal(Group* group)
 {
     const size_t before = modal_.size();
     std::erase_if(modal_, [group](const XWeak<Group>& g) { return !g || g.get() == group; });
-    if (modal_.size() != before) modalChanged();
-    if (group) RefreshStates(group); // also when it is no longer the root's child
+    if (modal_.size() != before)
+        modalChanged();
+    if (group)
+        RefreshStates(group);  // also when it is no longer the root's child
 }
 
-void Root::modalChanged()
-{
-    RefreshStates(this);
-}
+void Root::modalChanged() { RefreshStates(this); }
 
 Group* Root::GetModalGroup() const
 {
     for (auto it = modal_.rbegin(); it != modal_.rend(); ++it)
-        if (Group* g = it->get(); g && !g->IsDying()) return g;
+        if (Group* g = it->get(); g && !g->IsDying())
+            return g;
     return nullptr;
 }
 
 bool Root::IsOnModalStack(const View* view) const
 {
     for (const auto& g : modal_)
-        if (g.get() == view) return true;
+        if (g.get() == view)
+            return true;
     return false;
 }
 
@@ -183,20 +202,30 @@ void Root::OnSetStyles(uint32_t styles)
 void Root::InvalidateLocal(XRect area)
 {
     area = area.Intersect({0, 0, OnGetBounds().W(), OnGetBounds().H()});
-    if (area.IsEmpty()) return;
+    if (area.IsEmpty())
+        return;
     for (XRect& d : dirty_) {
-        if (d.Intersect(area) == area) return; // covered already
-        if (area.Intersect(d) == d) { d = area; return; }
+        if (d.Intersect(area) == area)
+            return;  // covered already
+        if (area.Intersect(d) == d) {
+            d = area;
+            return;
+        }
     }
     dirty_.push_back(area);
-    if (dirty_.size() <= size_t(kMaxDirtyAreas)) return;
+    if (dirty_.size() <= size_t(kMaxDirtyAreas))
+        return;
     // Full: merge the pair whose union adds the least area.
     size_t bi = 0, bj = 1;
     int64_t best = INT64_MAX;
     for (size_t i = 0; i < dirty_.size(); ++i)
         for (size_t j = i + 1; j < dirty_.size(); ++j) {
             const int64_t grow = dirty_[i].Union(dirty_[j]).Area() - dirty_[i].Area() - dirty_[j].Area();
-            if (grow < best) { best = grow; bi = i; bj = j; }
+            if (grow < best) {
+                best = grow;
+                bi = i;
+                bj = j;
+            }
         }
     dirty_[bi] = dirty_[bi].Union(dirty_[bj]);
     dirty_.erase(dirty_.begin() + long(bj));
@@ -204,7 +233,8 @@ void Root::InvalidateLocal(XRect area)
 
 bool Root::DoesNeedUpdate()
 {
-    if (!dirty_.empty()) return true;
+    if (!dirty_.empty())
+        return true;
     EwNotifyScreenUpdated();
     return false;
 }
@@ -217,8 +247,10 @@ XRect Root::Update(Graphics::Canvas& canvas)
     drawing_.swap(dirty_);
     for (const XRect& a : drawing_) {
         const XRect clip = a.Intersect(canvas.Area());
-        if (clip.IsEmpty()) continue;
-        if (!CoversOpaquely(clip)) canvas.FillRect(clip, clip, Background);
+        if (clip.IsEmpty())
+            continue;
+        if (!CoversOpaquely(clip))
+            canvas.FillRect(clip, clip, Background);
         Group::Draw(canvas, clip, {0, 0}, 255);
         drawn = drawn.Union(clip);
     }
@@ -227,4 +259,4 @@ XRect Root::Update(Graphics::Canvas& canvas)
     return drawn;
 }
 
-} // namespace Core
+}  // namespace Core

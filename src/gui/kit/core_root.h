@@ -76,7 +76,11 @@ public:
     int32_t CountModalGroups() const { return int32_t(modal_.size()); }
 
     void BeginAnimation() { ++animations_; }
-    void EndAnimation() { if (animations_ > 0) --animations_; }
+    void EndAnimation()
+    {
+        if (animations_ > 0)
+            --animations_;
+    }
     bool IsAnimating() const { return animations_ > 0; }
 
     // Applies a style set (day/night) and redraws everything.
@@ -101,7 +105,9 @@ public:
 private:
     class RepeatTimer : public Timer {
     public:
-        explicit RepeatTimer(Root& root) : root_(root) {}
+        explicit RepeatTimer(Root& root)
+            : root_(root)
+        { }
         void Trigger() override { root_.repeatKey(); }
 
     private:
@@ -119,9 +125,9 @@ private:
     std::vector<XWeak<Group>> modal_;
     std::vector<Held> held_;
     std::vector<XRect> dirty_;
-    std::vector<XRect> drawing_; // the areas of the update in progress
+    std::vector<XRect> drawing_;  // the areas of the update in progress
     int32_t animations_ = 0;
     RepeatTimer repeat_{*this};
 };
 
-} // namespace Core
+}  // namespace Core

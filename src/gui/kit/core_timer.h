@@ -90,4 +90,4 @@ private:
     XWeak<SystemEvent> event_;
 };
 
-} // namespace Core
+}  // namespace Core

@@ -28,4 +28,4 @@ public:
     XPoint Offset;
 };
 
-} // namespace Core
+}  // namespace Core

@@ -12,9 +12,10 @@ namespace Core {
 
 namespace {
 
-constexpr int32_t kDynamicBits = CoreViewStateEnabled | CoreViewStateSelected | CoreViewStateFocused | CoreViewStateModal;
+constexpr int32_t kDynamicBits =
+    CoreViewStateEnabled | CoreViewStateSelected | CoreViewStateFocused | CoreViewStateModal;
 
-} // namespace
+}  // namespace
 
 // ---- View ----
 
@@ -22,22 +23,28 @@ View::View() = default;
 
 View::~View()
 {
-    if (owner_) owner_->detachChild(this);
+    if (owner_)
+        owner_->detachChild(this);
 }
 
 void View::OnSetBounds(XRect bounds)
 {
-    if (bounds == bounds_) return;
+    if (bounds == bounds_)
+        return;
     const XRect old = bounds_;
-    if (visible_) InvalidateArea(old);
+    if (visible_)
+        InvalidateArea(old);
     bounds_ = bounds;
-    if (visible_) InvalidateArea(bounds_);
-    if (old.Size() != bounds.Size() || old == XRect()) BoundsChanged(old);
+    if (visible_)
+        InvalidateArea(bounds_);
+    if (old.Size() != bounds.Size() || old == XRect())
+        BoundsChanged(old);
 }
 
 void View::OnSetVisible(bool visible)
 {
-    if (visible == visible_) return;
+    if (visible == visible_)
+        return;
     visible_ = visible;
     // Invalidate through the owner directly: the view's own check for
     // visibility would skip the area it just left.
@@ -45,14 +52,16 @@ void View::OnSetVisible(bool visible)
         XRect clip;
         XPoint off = owner_->ChildOffset(this, &clip);
         XRect area = bounds_.Move(off);
-        if (!clip.IsEmpty()) area = area.Intersect(clip);
+        if (!clip.IsEmpty())
+            area = area.Intersect(clip);
         owner_->InvalidateLocal(area);
     }
 }
 
 void View::OnSetEnabled(bool enabled)
 {
-    if (enabled == enabled_) return;
+    if (enabled == enabled_)
+        return;
     enabled_ = enabled;
     Invalidate();
     RefreshStates(this);
@@ -60,7 +69,8 @@ void View::OnSetEnabled(bool enabled)
 
 void View::OnSetFocusable(bool focusable)
 {
-    if (focusable == focusable_) return;
+    if (focusable == focusable_)
+        return;
     focusable_ = focusable;
     if (focusable && owner_ && !owner_->OnGetFocus()) {
         owner_->OnSetFocus(this);
@@ -71,7 +81,8 @@ void View::OnSetFocusable(bool focusable)
 
 void View::OnSetEmbedded(bool embedded)
 {
-    if (embedded == embedded_) return;
+    if (embedded == embedded_)
+        return;
     Invalidate();
     embedded_ = embedded;
     Invalidate();
@@ -80,7 +91,8 @@ void View::OnSetEmbedded(bool embedded)
 Root* View::GetRoot()
 {
     View* v = this;
-    while (v->owner_) v = v->owner_;
+    while (v->owner_)
+        v = v->owner_;
     auto* g = dynamic_cast<Group*>(v);
     return g && g->IsRoot() ? static_cast<Root*>(g) : nullptr;
 }
@@ -88,28 +100,30 @@ Root* View::GetRoot()
 int32_t View::GetViewState() const
 {
     int32_t s = state_;
-    if (visible_) s |= CoreViewStateVisible;
-    if (focusable_) s |= CoreViewStateFocusable;
-    if (embedded_) s |= CoreViewStateEmbedded;
+    if (visible_)
+        s |= CoreViewStateVisible;
+    if (focusable_)
+        s |= CoreViewStateFocusable;
+    if (embedded_)
+        s |= CoreViewStateEmbedded;
     return s;
 }
 
 XRect View::GetAbsoluteBounds()
 {
-    if (!GetRoot()) return {};
+    if (!GetRoot())
+        return {};
     XRect r = bounds_;
     for (const View* v = this; v->owner_; v = v->owner_) {
         XRect clip;
         r = r.Move(v->owner_->ChildOffset(v, &clip));
-        if (v->owner_->owner_) r = r.Move(v->owner_->bounds_.Point1);
+        if (v->owner_->owner_)
+            r = r.Move(v->owner_->bounds_.Point1);
     }
     return r;
 }
 
-void View::InvalidateViewState()
-{
-    EwPostSignal(EwNewSlot(this, &View::applyViewState), this);
-}
+void View::InvalidateViewState() { EwPostSignal(EwNewSlot(this, &View::applyViewState), this); }
 
 void View::applyViewState(XObject*)
 {
@@ -119,16 +133,18 @@ void View::applyViewState(XObject*)
 
 void View::InvalidateArea(XRect area)
 {
-    if (!owner_ || !visible_ || IsDying()) return;
+    if (!owner_ || !visible_ || IsDying())
+        return;
     XRect clip;
     area = area.Move(owner_->ChildOffset(this, &clip));
-    if (!clip.IsEmpty()) area = area.Intersect(clip);
+    if (!clip.IsEmpty())
+        area = area.Intersect(clip);
     owner_->InvalidateLocal(area);
 }
 
-void View::Draw(Graphics::Canvas&, XRect, XPoint, int32_t) {}
+void View::Draw(Graphics::Canvas&, XRect, XPoint, int32_t) { }
 
-void View::Describe(std::string&) {}
+void View::Describe(std::string&) { }
 
 // ---- View states ----
 
@@ -138,13 +154,16 @@ int32_t computeDynamic(const View* v, const Group* owner, bool isRoot)
 {
     int32_t s = 0;
     const bool enabled = v->OnGetEnabled() && (!owner || (owner->GetViewState() & CoreViewStateEnabled));
-    if (enabled) s |= CoreViewStateEnabled;
+    if (enabled)
+        s |= CoreViewStateEnabled;
     if (owner) {
         if (owner->IsChildSelected(v)) {
             s |= CoreViewStateSelected;
-            if (owner->GetViewState() & CoreViewStateFocused) s |= CoreViewStateFocused;
+            if (owner->GetViewState() & CoreViewStateFocused)
+                s |= CoreViewStateFocused;
         }
-        if (owner->IsRoot() && static_cast<const Root*>(owner)->IsOnModalStack(v)) s |= CoreViewStateModal;
+        if (owner->IsRoot() && static_cast<const Root*>(owner)->IsOnModalStack(v))
+            s |= CoreViewStateModal;
     } else if (isRoot) {
         s |= CoreViewStateFocused;
     }
@@ -157,7 +176,7 @@ struct Change {
     bool lostFocus;
 };
 
-} // namespace
+}  // namespace
 
 struct StateWalker {
     static void collect(View* v, std::vector<Change>& out);
@@ -165,7 +184,8 @@ struct StateWalker {
 
 void RefreshStates(View* view)
 {
-    if (!view || view->IsDying()) return;
+    if (!view || view->IsDying())
+        return;
     std::vector<Change> changes;
     StateWalker::collect(view, changes);
     std::stable_partition(changes.begin(), changes.end(), [](const Change& c) { return c.lostFocus; });
@@ -173,7 +193,8 @@ void RefreshStates(View* view)
         View* v = c.view.get();
         // A refresh run from inside an UpdateViewState has reported a newer
         // state already.
-        if (!v || v->IsDying() || (v->GetViewState() & kDynamicBits) != c.state) continue;
+        if (!v || v->IsDying() || (v->GetViewState() & kDynamicBits) != c.state)
+            continue;
         v->UpdateViewState(v->GetViewState());
     }
 }
@@ -188,7 +209,8 @@ void StateWalker::collect(View* v, std::vector<Change>& out)
     v->state_ = next;
     v->stateForced_ = false;
     if (asGroup)
-        for (const auto& child : asGroup->children_) collect(child.get(), out);
+        for (const auto& child : asGroup->children_)
+            collect(child.get(), out);
 }
 
 // ---- Group ----
@@ -197,17 +219,20 @@ Group::Group() = default;
 
 Group::~Group()
 {
-    for (KeyPressHandler* h : handlers_) h->group_ = nullptr;
+    for (KeyPressHandler* h : handlers_)
+        h->group_ = nullptr;
     // Views still inside (rows made by a list, views added by code) leave
     // with their group; members of a subclass have left already.
     std::vector<XPtr<View>> children = std::move(children_);
-    for (auto& c : children) c->owner_ = nullptr;
+    for (auto& c : children)
+        c->owner_ = nullptr;
 }
 
 void Group::detachChild(View* view)
 {
     auto it = std::find(children_.begin(), children_.end(), view);
-    if (it == children_.end()) return;
+    if (it == children_.end())
+        return;
     XPtr<View> keep = std::move(*it);
     children_.erase(it);
     view->owner_ = nullptr;
@@ -220,45 +245,51 @@ void Group::detachChild(View* view)
 
 void Group::Add(View* view, int32_t order)
 {
-    if (!view || view == this) return;
+    if (!view || view == this)
+        return;
     if (view->owner_ == this) {
         Restack(view, order);
         return;
     }
     XPtr<View> keep(view);
-    if (view->owner_) view->owner_->Remove(view);
+    if (view->owner_)
+        view->owner_->Remove(view);
     const int32_t at = std::clamp(int32_t(children_.size()) + std::min(order, 0), 0, int32_t(children_.size()));
     children_.insert(children_.begin() + at, keep);
     view->owner_ = this;
     view->Invalidate();
-    if (view->focusable_ && !focus_.get()) focus_ = XWeak<View>(view);
+    if (view->focusable_ && !focus_.get())
+        focus_ = XWeak<View>(view);
     RefreshStates(view);
 }
 
 void Group::Remove(View* view)
 {
-    if (!view || view->owner_ != this) return;
-    XPtr<View> keep(view); // freed at the end of the pass at the earliest
+    if (!view || view->owner_ != this)
+        return;
+    XPtr<View> keep(view);  // freed at the end of the pass at the earliest
     const bool hadFocus = focus_.get() == view;
     detachChild(view);
     if (hadFocus) {
         focus_ = XWeak<View>();
         for (auto it = children_.rbegin(); it != children_.rend(); ++it)
-            if ((*it)->focusable_ && (*it)->enabled_) { focus_ = XWeak<View>(it->get()); break; }
+            if ((*it)->focusable_ && (*it)->enabled_) {
+                focus_ = XWeak<View>(it->get());
+                break;
+            }
     }
     RefreshStates(view);
-    if (hadFocus) RefreshStates(this);
+    if (hadFocus)
+        RefreshStates(this);
 }
 
-void Group::RestackTop(View* view)
-{
-    Restack(view, 0);
-}
+void Group::RestackTop(View* view) { Restack(view, 0); }
 
 void Group::Restack(View* view, int32_t order)
 {
     auto it = std::find(children_.begin(), children_.end(), view);
-    if (it == children_.end()) return;
+    if (it == children_.end())
+        return;
     XPtr<View> keep = std::move(*it);
     children_.erase(it);
     const int32_t at = std::clamp(int32_t(children_.size()) + std::min(order, 0), 0, int32_t(children_.size()));
@@ -274,16 +305,19 @@ View* Group::GetViewAtIndex(int32_t index) const
 int32_t Group::GetIndexOfView(const View* view) const
 {
     for (size_t i = 0; i < children_.size(); ++i)
-        if (children_[i].get() == view) return int32_t(i);
+        if (children_[i].get() == view)
+            return int32_t(i);
     return -1;
 }
 
 View* Group::FindNextView(View* view, int32_t filter) const
 {
     int32_t i = view ? GetIndexOfView(view) + 1 : 0;
-    if (view && i == 0) return nullptr;
+    if (view && i == 0)
+        return nullptr;
     for (; i < int32_t(children_.size()); ++i)
-        if ((children_[size_t(i)]->GetViewState() & filter) == filter) return children_[size_t(i)].get();
+        if ((children_[size_t(i)]->GetViewState() & filter) == filter)
+            return children_[size_t(i)].get();
     return nullptr;
 }
 
@@ -291,34 +325,53 @@ View* Group::FindPrevView(View* view, int32_t filter) const
 {
     int32_t i = view ? GetIndexOfView(view) - 1 : int32_t(children_.size()) - 1;
     for (; i >= 0; --i)
-        if ((children_[size_t(i)]->GetViewState() & filter) == filter) return children_[size_t(i)].get();
+        if ((children_[size_t(i)]->GetViewState() & filter) == filter)
+            return children_[size_t(i)].get();
     return nullptr;
 }
 
 View* Group::FindViewInDirection(View* view, int32_t keyCode) const
 {
-    if (!view) return nullptr;
+    if (!view)
+        return nullptr;
     const XRect from = view->bounds_;
     const XPoint c{(from.Point1.X + from.Point2.X) / 2, (from.Point1.Y + from.Point2.Y) / 2};
     View* best = nullptr;
     int64_t bestDistance = INT64_MAX;
     for (const auto& child : children_) {
         View* v = child.get();
-        if (v == view || !v->focusable_ || !v->enabled_ || !v->visible_) continue;
+        if (v == view || !v->focusable_ || !v->enabled_ || !v->visible_)
+            continue;
         const XRect r = v->bounds_;
         const XPoint d{(r.Point1.X + r.Point2.X) / 2 - c.X, (r.Point1.Y + r.Point2.Y) / 2 - c.Y};
         int64_t along = 0, across = 0;
         switch (keyCode) {
-        case CoreKeyCodeUp: along = -d.Y; across = d.X; break;
-        case CoreKeyCodeDown: along = d.Y; across = d.X; break;
-        case CoreKeyCodeLeft: along = -d.X; across = d.Y; break;
-        case CoreKeyCodeRight: along = d.X; across = d.Y; break;
+        case CoreKeyCodeUp:
+            along = -d.Y;
+            across = d.X;
+            break;
+        case CoreKeyCodeDown:
+            along = d.Y;
+            across = d.X;
+            break;
+        case CoreKeyCodeLeft:
+            along = -d.X;
+            across = d.Y;
+            break;
+        case CoreKeyCodeRight:
+            along = d.X;
+            across = d.Y;
+            break;
         default: return nullptr;
         }
-        if (along <= 0) continue;
+        if (along <= 0)
+            continue;
         // Views straight ahead win over nearer ones off to the side.
         const int64_t distance = along + 2 * std::llabs(across);
-        if (distance < bestDistance) { bestDistance = distance; best = v; }
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = v;
+        }
     }
     return best;
 }
@@ -329,16 +382,20 @@ View* Group::FindViewAtPoint(XPoint point) const
         View* v = it->get();
         XRect clip;
         XRect r = v->bounds_.Move(ChildOffset(v, &clip));
-        if (!clip.IsEmpty()) r = r.Intersect(clip);
-        if (v->visible_ && r.Contains(point)) return v;
+        if (!clip.IsEmpty())
+            r = r.Intersect(clip);
+        if (v->visible_ && r.Contains(point))
+            return v;
     }
     return nullptr;
 }
 
 void Group::OnSetFocus(View* view)
 {
-    if (view && view->owner_ != this) return;
-    if (view == focus_.get()) return;
+    if (view && view->owner_ != this)
+        return;
+    if (view == focus_.get())
+        return;
     focus_ = XWeak<View>(view);
     RefreshStates(this);
 }
@@ -346,12 +403,14 @@ void Group::OnSetFocus(View* view)
 XPoint Group::ChildOffset(const View* child, XRect* clip) const
 {
     *clip = XRect();
-    if (!child->embedded_) return {};
+    if (!child->embedded_)
+        return {};
     // The outline that governs an embedded view is the nearest one below it.
     for (int32_t i = GetIndexOfView(child) - 1; i >= 0; --i) {
         if (auto* outline = dynamic_cast<const Outline*>(children_[size_t(i)].get())) {
             *clip = outline->OnGetVisible() ? outline->OnGetBounds() : XRect(0, 0, 0, 0);
-            if (clip->IsEmpty()) *clip = XRect(0, 0, 0, 0);
+            if (clip->IsEmpty())
+                *clip = XRect(0, 0, 0, 0);
             return outline->OnGetScrollOffset();
         }
     }
@@ -361,7 +420,8 @@ XPoint Group::ChildOffset(const View* child, XRect* clip) const
 void Group::InvalidateLocal(XRect area)
 {
     area = area.Intersect({0, 0, OnGetBounds().W(), OnGetBounds().H()});
-    if (area.IsEmpty() || !OnGetVisible()) return;
+    if (area.IsEmpty() || !OnGetVisible())
+        return;
     InvalidateArea(area.Move(OnGetBounds().Point1));
 }
 
@@ -372,7 +432,8 @@ void Group::BoundsChanged(XRect old)
     if (old != XRect() && (dw != 0 || dh != 0)) {
         for (const auto& child : children_) {
             const int32_t l = child->layout_;
-            if (l == 0) continue;
+            if (l == 0)
+                continue;
             XRect r = child->bounds_;
             // Resizing stretches the far edge; otherwise a view tied to the
             // far edge moves with it, one tied to the near edge stays, and
@@ -404,14 +465,16 @@ int32_t Group::coveringChild(XRect local) const
     // offset; they are not counted on to cover anything.
     for (int32_t i = int32_t(children_.size()) - 1; i >= 0; --i) {
         const View* v = children_[size_t(i)].get();
-        if (v->visible_ && !v->embedded_ && v->CoversOpaquely(local)) return i;
+        if (v->visible_ && !v->embedded_ && v->CoversOpaquely(local))
+            return i;
     }
     return -1;
 }
 
 bool Group::CoversOpaquely(XRect area) const
 {
-    if (area.IsEmpty() || bounds_.Intersect(area) != area) return false;
+    if (area.IsEmpty() || bounds_.Intersect(area) != area)
+        return false;
     return coveringChild(area.Move(XPoint{} - bounds_.Point1)) >= 0;
 }
 
@@ -419,22 +482,27 @@ void Group::Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t op
 {
     const XRect area = OnGetBounds().Move(offset);
     const XRect c = clip.Intersect(area);
-    if (c.IsEmpty()) return;
+    if (c.IsEmpty())
+        return;
     const XPoint origin = area.Point1;
     const int32_t first = opacity >= 255 ? std::max(coveringChild(c.Move(XPoint{} - origin)), 0) : 0;
     const Outline* outline = nullptr;
     for (int32_t i = 0; i < int32_t(children_.size()); ++i) {
         View* v = children_[size_t(i)].get();
-        if (auto* o = dynamic_cast<const Outline*>(v)) outline = o;
-        if (!v->visible_ || i < first) continue;
+        if (auto* o = dynamic_cast<const Outline*>(v))
+            outline = o;
+        if (!v->visible_ || i < first)
+            continue;
         if (v->embedded_ && outline) {
-            if (!outline->OnGetVisible()) continue;
+            if (!outline->OnGetVisible())
+                continue;
             const XRect oc = c.Intersect(outline->OnGetBounds().Move(origin));
-            if (!oc.IsEmpty()) v->Draw(canvas, oc, origin + outline->OnGetScrollOffset(), opacity);
+            if (!oc.IsEmpty())
+                v->Draw(canvas, oc, origin + outline->OnGetScrollOffset(), opacity);
         } else {
             v->Draw(canvas, c, origin, opacity);
         }
     }
 }
 
-} // namespace Core
+}  // namespace Core

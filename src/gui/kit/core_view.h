@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "gui/kit/graphics_canvas.h"
+#include "gui/kit/kit_types.h"
 #include "gui/kit/object_runtime.h"
 #include "gui/kit/signals.h"
-#include "gui/kit/kit_types.h"
-#include "gui/kit/graphics_canvas.h"
 
 namespace Core {
 
@@ -87,7 +87,8 @@ protected:
     template <class T>
     bool SetAndInvalidate(T& member, const T& value)
     {
-        if (member == value) return false;
+        if (member == value)
+            return false;
         member = value;
         Invalidate();
         return true;
@@ -101,8 +102,8 @@ private:
     Group* owner_ = nullptr;
     XRect bounds_;
     int32_t layout_ = 0;
-    int32_t state_ = 0;        // dynamic bits as last reported
-    bool stateForced_ = false; // InvalidateViewState waits
+    int32_t state_ = 0;         // dynamic bits as last reported
+    bool stateForced_ = false;  // InvalidateViewState waits
     bool visible_ = true;
     bool enabled_ = true;
     bool focusable_ = false;
@@ -178,4 +179,4 @@ private:
     std::vector<KeyPressHandler*> handlers_;
 };
 
-} // namespace Core
+}  // namespace Core

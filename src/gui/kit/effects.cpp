@@ -16,10 +16,12 @@ Effect::~Effect() = default;
 
 void Effect::OnSetEnabled(bool enabled)
 {
-    if (enabled == enabled_) return;
+    if (enabled == enabled_)
+        return;
     enabled_ = enabled;
     ticker_.OnSetEnabled(enabled);
-    if (!enabled) return;
+    if (!enabled)
+        return;
     start_ = EwGetTicks();
     Step(start_);
 }
@@ -37,11 +39,13 @@ double Effect::curve(double p) const
 
 void Effect::Step(int64_t now)
 {
-    if (!enabled_) return;
+    if (!enabled_)
+        return;
     const int64_t run = symmetric_ ? 2 * int64_t(cycleDuration_) : cycleDuration_;
     const int64_t period = run + interCycleDelay_;
     int64_t t = now - start_ - initialDelay_;
-    if (t < 0) t = 0;
+    if (t < 0)
+        t = 0;
     const int64_t cycle = t / period;
     if (noOfCycles_ > 0 && cycle >= noOfCycles_) {
         // The end: the value the last cycle ends on, then OnFinished.
@@ -87,4 +91,4 @@ void BoolEffect::Animate(double, bool pause)
     EwOnSet<bool>(Outlet, Value);
 }
 
-} // namespace Effects
+}  // namespace Effects

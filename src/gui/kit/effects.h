@@ -49,7 +49,9 @@ protected:
 private:
     class Ticker : public Core::Timer {
     public:
-        explicit Ticker(Effect& effect) : effect_(effect) {}
+        explicit Ticker(Effect& effect)
+            : effect_(effect)
+        { }
         void Trigger() override { effect_.Step(EwGetTicks()); }
 
     private:
@@ -104,4 +106,4 @@ protected:
     void Animate(double progress, bool pause) override;
 };
 
-} // namespace Effects
+}  // namespace Effects

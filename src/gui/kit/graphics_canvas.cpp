@@ -30,18 +30,23 @@ constexpr int32_t kChunk = 256;
 // A colour's alpha scaled by an opacity (0-255; beyond that range clamped).
 int32_t scaleAlpha(int32_t alpha, int32_t opacity)
 {
-    if (opacity >= 255) return alpha;
-    if (opacity <= 0) return 0;
+    if (opacity >= 255)
+        return alpha;
+    if (opacity <= 0)
+        return 0;
     return (alpha * opacity + 127) / 255;
 }
 
 // One colour of coverage `alpha` (0-255) over an area already clipped.
 void fillArea(Canvas& canvas, XRect a, uint32_t src, int32_t alpha)
 {
-    if (a.IsEmpty() || alpha <= 0) return;
+    if (a.IsEmpty() || alpha <= 0)
+        return;
     uint32_t* first = canvas.Row(a.Point1.Y) + a.Point1.X;
-    if (alpha >= 255) Rows::Active().fill(first, canvas.Stride(), a.W(), a.H(), src | 0xFF000000u);
-    else Rows::Active().blendSolid(first, canvas.Stride(), a.W(), a.H(), src, uint32_t(alpha));
+    if (alpha >= 255)
+        Rows::Active().fill(first, canvas.Stride(), a.W(), a.H(), src | 0xFF000000u);
+    else
+        Rows::Active().blendSolid(first, canvas.Stride(), a.W(), a.H(), src, uint32_t(alpha));
 }
 
 // n pixels of a row that repeats every `width` pixels, starting `start`
@@ -51,7 +56,8 @@ void copyRepeated(uint32_t* row, int32_t n, const uint32_t* src, int32_t width, 
 {
     const int32_t first = std::min(n, width - start);
     std::memcpy(row, src + start, size_t(first) * 4);
-    if (first == n) return;
+    if (first == n)
+        return;
     const int32_t period = std::min(n, width);
     std::memcpy(row + first, src, size_t(period - first) * 4);
     for (int32_t done = period; done < n;) {
@@ -68,8 +74,8 @@ void tintPixels(uint32_t* out, const uint32_t* src, int32_t n, XColor tint, int3
     for (int32_t i = 0; i < n; ++i) {
         const uint32_t p = src[i];
         const uint32_t alpha = uint32_t(scaleAlpha(int32_t(p >> 24), tintAlpha));
-        out[i] = (alpha << 24) | ((((p >> 16) & 0xFF) * tr >> 8) << 16) | ((((p >> 8) & 0xFF) * tg >> 8) << 8) |
-                 ((p & 0xFF) * tb >> 8);
+        out[i] = (alpha << 24) | ((((p >> 16) & 0xFF) * tr >> 8) << 16) | ((((p >> 8) & 0xFF) * tg >> 8) << 8)
+            | ((p & 0xFF) * tb >> 8);
     }
 }
 
@@ -81,7 +87,7 @@ int32_t roundedStep(int32_t dx, int32_t i, int32_t steps)
                       : -int32_t((-twice + steps) / (2 * int64_t(steps)));
 }
 
-} // namespace
+}  // namespace
 
 void Canvas::FillRect(XRect clip, XRect r, XColor c, int32_t opacity)
 {
@@ -95,7 +101,8 @@ void Canvas::FillGradient(XRect clip, XRect r, const XColor corners[4], int32_t 
         return;
     }
     const XRect a = r.Intersect(clip).Intersect(Area());
-    if (a.IsEmpty()) return;
+    if (a.IsEmpty())
+        return;
     // Each row runs from its left to its right colour in 16.16 fixed point;
     // the rows' end colours run down the left and right edges.
     const int32_t w = std::max(1, r.W() - 1), h = std::max(1, r.H() - 1);
@@ -104,7 +111,7 @@ void Canvas::FillGradient(XRect clip, XRect r, const XColor corners[4], int32_t 
     };
     const int32_t n = a.W();
     uint32_t chunk[kChunk];
-    int32_t above[8] = {}; // the start and step of the row above, when it was opaque
+    int32_t above[8] = {};  // the start and step of the row above, when it was opaque
     bool aboveOpaque = false;
     for (int32_t y = a.Point1.Y; y < a.Point2.Y; ++y) {
         const int32_t ty = y - r.Point1.Y;
@@ -128,7 +135,8 @@ void Canvas::FillGradient(XRect clip, XRect r, const XColor corners[4], int32_t 
             std::copy(now, now + 8, above);
             aboveOpaque = true;
             for (int32_t i = 0; i < n; ++i) {
-                row[i] = 0xFF000000u | (uint32_t(red >> 16) << 16) | (uint32_t(green >> 16) << 8) | uint32_t(blue >> 16);
+                row[i] =
+                    0xFF000000u | (uint32_t(red >> 16) << 16) | (uint32_t(green >> 16) << 8) | uint32_t(blue >> 16);
                 red += step[0];
                 green += step[1];
                 blue += step[2];
@@ -139,8 +147,8 @@ void Canvas::FillGradient(XRect clip, XRect r, const XColor corners[4], int32_t 
         for (int32_t done = 0; done < n; done += kChunk) {
             const int32_t m = std::min(kChunk, n - done);
             for (int32_t i = 0; i < m; ++i) {
-                chunk[i] = (uint32_t(scaleAlpha(alpha >> 16, opacity)) << 24) | (uint32_t(red >> 16) << 16) |
-                           (uint32_t(green >> 16) << 8) | uint32_t(blue >> 16);
+                chunk[i] = (uint32_t(scaleAlpha(alpha >> 16, opacity)) << 24) | (uint32_t(red >> 16) << 16)
+                    | (uint32_t(green >> 16) << 8) | uint32_t(blue >> 16);
                 red += step[0];
                 green += step[1];
                 blue += step[2];
@@ -153,7 +161,8 @@ void Canvas::FillGradient(XRect clip, XRect r, const XColor corners[4], int32_t 
 
 void Canvas::Frame(XRect clip, XRect r, int32_t width, XColor c, int32_t opacity)
 {
-    if (width <= 0 || r.IsEmpty()) return;
+    if (width <= 0 || r.IsEmpty())
+        return;
     width = std::min({width, (r.W() + 1) / 2, (r.H() + 1) / 2});
     const XRect& p = r;
     FillRect(clip, {p.Point1.X, p.Point1.Y, p.Point2.X, p.Point1.Y + width}, c, opacity);
@@ -182,7 +191,8 @@ void Canvas::Line(XRect clip, XPoint p1, XPoint p2, int32_t width, XColor c, int
     const int32_t steps = std::max(std::abs(dx), std::abs(dy));
     const XRect a = clip.Intersect(Area());
     const int32_t alpha = scaleAlpha(c.Alpha, opacity);
-    if (a.IsEmpty() || alpha == 0) return;
+    if (a.IsEmpty() || alpha == 0)
+        return;
     const uint32_t src = PackColor(c);
     const bool steep = std::abs(dy) > std::abs(dx);
     for (int32_t i = 0; i < steps; ++i) {
@@ -194,20 +204,26 @@ void Canvas::Line(XRect clip, XPoint p1, XPoint p2, int32_t width, XColor c, int
     }
 }
 
-void Canvas::DrawBitmap(XRect clip, XRect dst, Resources::Bitmap& bitmap, int32_t frame, XPoint srcOrigin,
-                        XColor tint, int32_t opacity)
+void Canvas::DrawBitmap(XRect clip, XRect dst, Resources::Bitmap& bitmap, int32_t frame, XPoint srcOrigin, XColor tint,
+                        int32_t opacity)
 {
     const XPoint size = bitmap.FrameSize();
-    if (size.X <= 0 || size.Y <= 0 || frame < 0 || frame >= bitmap.NoOfFrames()) return;
+    if (size.X <= 0 || size.Y <= 0 || frame < 0 || frame >= bitmap.NoOfFrames())
+        return;
     const XRect a = dst.Intersect(clip).Intersect(Area());
-    if (a.IsEmpty()) return;
+    if (a.IsEmpty())
+        return;
     // Untinted bitmaps blend with their own alpha, and opaque ones are copied;
     // tinted ones go through a buffer of tinted pixels.
     const bool plain = tint == XColor{255, 255, 255, 255} && opacity >= 255;
     const bool copy = plain && bitmap.IsOpaque();
     const int32_t tintAlpha = scaleAlpha(tint.Alpha, opacity);
-    if (tintAlpha == 0) return;
-    auto wrap = [](int32_t v, int32_t n) { v %= n; return v < 0 ? v + n : v; };
+    if (tintAlpha == 0)
+        return;
+    auto wrap = [](int32_t v, int32_t n) {
+        v %= n;
+        return v < 0 ? v + n : v;
+    };
     // Source coordinates repeat, so a wallpaper tiles the area.
     const int32_t sx0 = wrap(a.Point1.X - dst.Point1.X + srcOrigin.X, size.X);
     const int32_t n = a.W();
@@ -218,8 +234,10 @@ void Canvas::DrawBitmap(XRect clip, XRect dst, Resources::Bitmap& bitmap, int32_
         if (copy) {
             // A wallpaper's rows repeat every tile: a row a tile below one
             // already drawn is a copy of it.
-            if (y - a.Point1.Y >= size.Y) std::memcpy(row, Row(y - size.Y) + a.Point1.X, size_t(n) * 4);
-            else copyRepeated(row, n, src, size.X, sx0);
+            if (y - a.Point1.Y >= size.Y)
+                std::memcpy(row, Row(y - size.Y) + a.Point1.X, size_t(n) * 4);
+            else
+                copyRepeated(row, n, src, size.X, sx0);
             continue;
         }
         // The runs of the source row between its wraps.
@@ -233,7 +251,8 @@ void Canvas::DrawBitmap(XRect clip, XRect dst, Resources::Bitmap& bitmap, int32_
             }
             done += m;
             sx += m;
-            if (sx == size.X) sx = 0;
+            if (sx == size.X)
+                sx = 0;
         }
     }
 }
@@ -241,7 +260,8 @@ void Canvas::DrawBitmap(XRect clip, XRect dst, Resources::Bitmap& bitmap, int32_
 void Canvas::DrawMask(XRect clip, XPoint origin, const uint8_t* mask, int32_t w, int32_t h, int32_t pitch, XColor c)
 {
     const XRect a = XRect(origin.X, origin.Y, origin.X + w, origin.Y + h).Intersect(clip).Intersect(Area());
-    if (a.IsEmpty() || c.Alpha == 0) return;
+    if (a.IsEmpty() || c.Alpha == 0)
+        return;
     const uint8_t* m = mask + size_t(a.Point1.Y - origin.Y) * size_t(pitch) + size_t(a.Point1.X - origin.X);
     Rows::Active().blendMask(Row(a.Point1.Y) + a.Point1.X, stride_, m, pitch, a.W(), a.H(), PackColor(c), c.Alpha);
 }
@@ -256,9 +276,10 @@ void Canvas::DrawGlyph(XRect clip, XPoint origin, const Resources::Glyph& g, XCo
 void Canvas::CopyFrom(const Canvas& src, XRect area)
 {
     XRect a = area.Intersect(Area()).Intersect(src.Area());
-    if (a.IsEmpty()) return;
+    if (a.IsEmpty())
+        return;
     for (int32_t y = a.Point1.Y; y < a.Point2.Y; ++y)
         std::memcpy(Row(y) + a.Point1.X, src.Row(y) + a.Point1.X, size_t(a.W()) * 4);
 }
 
-} // namespace Graphics
+}  // namespace Graphics

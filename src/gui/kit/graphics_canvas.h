@@ -23,7 +23,7 @@
 namespace Resources {
 class Bitmap;
 struct Glyph;
-}
+}  // namespace Resources
 
 namespace Graphics {
 
@@ -37,11 +37,15 @@ public:
     Canvas() = default;
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
-    Canvas(Canvas&&) = default; // the vector keeps its buffer when moved
+    Canvas(Canvas&&) = default;  // the vector keeps its buffer when moved
     Canvas& operator=(Canvas&&) = default;
     // A canvas over memory someone else owns (a mapped frame buffer).
     Canvas(uint32_t* pixels, int32_t width, int32_t height, int32_t stride)
-        : pixels_(pixels), width_(width), height_(height), stride_(stride) {}
+        : pixels_(pixels)
+        , width_(width)
+        , height_(height)
+        , stride_(stride)
+    { }
     // A canvas with memory of its own.
     static Canvas Allocate(int32_t width, int32_t height);
 
@@ -61,8 +65,8 @@ public:
     void Line(XRect clip, XPoint p1, XPoint p2, int32_t width, XColor c, int32_t opacity = 255);
     // A bitmap frame with its own alpha at `dst`; `tint` colours bitmaps that
     // hold only coverage (alpha) and is otherwise multiplied in.
-    void DrawBitmap(XRect clip, XRect dst, Resources::Bitmap& bitmap, int32_t frame, XPoint srcOrigin,
-                    XColor tint, int32_t opacity = 255);
+    void DrawBitmap(XRect clip, XRect dst, Resources::Bitmap& bitmap, int32_t frame, XPoint srcOrigin, XColor tint,
+                    int32_t opacity = 255);
     // An 8-bit coverage mask in one colour.
     void DrawMask(XRect clip, XPoint origin, const uint8_t* mask, int32_t w, int32_t h, int32_t pitch, XColor c);
     // A glyph of the glyph cache with its mask's top-left corner at `origin`.
@@ -78,4 +82,4 @@ private:
     int32_t stride_ = 0;
 };
 
-} // namespace Graphics
+}  // namespace Graphics

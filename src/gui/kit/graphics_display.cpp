@@ -34,7 +34,7 @@ std::string failureText(FrameBufferMapping::Failure failure, const std::string& 
     }
 }
 
-} // namespace
+}  // namespace
 
 std::string FrameBufferDisplay::DefaultDevicePath()
 {
@@ -45,7 +45,8 @@ std::string FrameBufferDisplay::DefaultDevicePath()
 std::unique_ptr<FrameBufferDisplay> FrameBufferDisplay::Open(const std::string& logicalPath, std::string* error)
 {
     std::string dummy;
-    if (!error) error = &dummy;
+    if (!error)
+        error = &dummy;
     std::unique_ptr<FrameBufferDisplay> d(new FrameBufferDisplay);
     const auto failure = d->mapping_.map(logicalPath, {.pageFlip = true});
     if (failure != FrameBufferMapping::Failure::None) {
@@ -59,7 +60,8 @@ std::unique_ptr<FrameBufferDisplay> FrameBufferDisplay::Open(const std::string& 
 void FrameBufferDisplay::Present(XRect drawn)
 {
     uint32_t* base = mapping_.pixels();
-    if (drawn.IsEmpty() || !base) return;
+    if (drawn.IsEmpty() || !base)
+        return;
     const int32_t width = mapping_.width();
     const int32_t height = mapping_.height();
     const int32_t stride = mapping_.stride();
@@ -68,7 +70,8 @@ void FrameBufferDisplay::Present(XRect drawn)
         const int32_t page = 1 - visiblePage_;
         Canvas target(base + size_t(page) * size_t(stride) * size_t(height), width, height, stride);
         target.CopyFrom(back_, back_.Area());
-        if (mapping_.show_page(page)) visiblePage_ = page;
+        if (mapping_.show_page(page))
+            visiblePage_ = page;
         return;
     }
     Canvas target(base, width, height, stride);
@@ -90,7 +93,8 @@ bool WritePng(const Canvas& canvas, const std::string& path)
 bool WriteRaw(const Canvas& canvas, const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     bool ok = true;
     for (int32_t y = 0; y < canvas.Height() && ok; ++y) {
         const size_t bytes = size_t(canvas.Width()) * 4;
@@ -99,4 +103,4 @@ bool WriteRaw(const Canvas& canvas, const std::string& path)
     return ::close(fd) == 0 && ok;
 }
 
-} // namespace Graphics
+}  // namespace Graphics

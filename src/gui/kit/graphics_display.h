@@ -30,9 +30,11 @@ public:
 
 class MemoryDisplay : public Display {
 public:
-    MemoryDisplay(int32_t width, int32_t height) : canvas_(Canvas::Allocate(width, height)) {}
+    MemoryDisplay(int32_t width, int32_t height)
+        : canvas_(Canvas::Allocate(width, height))
+    { }
     Canvas& BackBuffer() override { return canvas_; }
-    void Present(XRect) override {}
+    void Present(XRect) override { }
 
 private:
     Canvas canvas_;
@@ -62,4 +64,4 @@ bool WritePng(const Canvas& canvas, const std::string& path);
 // Writes the raw pixels (B, G, R, A) of a canvas to a file.
 bool WriteRaw(const Canvas& canvas, const std::string& path);
 
-} // namespace Graphics
+}  // namespace Graphics

@@ -5,12 +5,12 @@ namespace Graphics::Rows {
 
 namespace Portable {
 #include "gui/kit/graphics_rows_kernels.h"
-} // namespace Portable
+}  // namespace Portable
 
 #if defined(QV_ROWS_AVX2)
 namespace Avx2 {
 extern const Kernels kKernels;
-} // namespace Avx2
+}  // namespace Avx2
 #endif
 
 namespace {
@@ -19,7 +19,7 @@ bool wideAvailable()
 {
 #if defined(QV_ROWS_AVX2)
     static const bool available = [] {
-        __builtin_cpu_init(); // this may run before the compiler's own start-up code
+        __builtin_cpu_init();  // this may run before the compiler's own start-up code
         return __builtin_cpu_supports("avx2") != 0;
     }();
     return available;
@@ -31,7 +31,8 @@ bool wideAvailable()
 const Kernels* chosen()
 {
 #if defined(QV_ROWS_AVX2)
-    if (wideAvailable()) return &Avx2::kKernels;
+    if (wideAvailable())
+        return &Avx2::kKernels;
 #endif
     return &Portable::kKernels;
 }
@@ -42,12 +43,9 @@ const Kernels*& active()
     return kernels;
 }
 
-} // namespace
+}  // namespace
 
-const Kernels& Active()
-{
-    return *active();
-}
+const Kernels& Active() { return *active(); }
 
 bool UseWideKernels(bool wide)
 {
@@ -55,4 +53,4 @@ bool UseWideKernels(bool wide)
     return wide && wideAvailable();
 }
 
-} // namespace Graphics::Rows
+}  // namespace Graphics::Rows

@@ -32,4 +32,4 @@ const Kernels& Active();
 // ones would run. Returns whether the AVX2 kernels are in use afterwards.
 bool UseWideKernels(bool wide);
 
-} // namespace Graphics::Rows
+}  // namespace Graphics::Rows

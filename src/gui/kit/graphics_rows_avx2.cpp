@@ -4,4 +4,4 @@
 
 namespace Graphics::Rows::Avx2 {
 #include "gui/kit/graphics_rows_kernels.h"
-} // namespace Graphics::Rows::Avx2
+}  // namespace Graphics::Rows::Avx2

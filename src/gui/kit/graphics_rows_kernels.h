@@ -73,7 +73,8 @@ inline int32_t blendSteps(uint32_t* row, int32_t i, int32_t n, Source source)
     constexpr int32_t kStep = int32_t(sizeof(Pixels) / 4);
     for (; i + kStep <= n; i += kStep) {
         Pixels s, a;
-        if (!source(i, s, a)) continue;
+        if (!source(i, s, a))
+            continue;
         Pixels d;
         load(d, row + i);
         blendVector<Pixels, Lanes>(d, s, a);
@@ -85,7 +86,8 @@ inline int32_t blendSteps(uint32_t* row, int32_t i, int32_t n, Source source)
 void fill(uint32_t* pixels, int32_t stride, int32_t w, int32_t h, uint32_t value)
 {
     for (int32_t y = 0; y < h; ++y, pixels += stride)
-        for (int32_t i = 0; i < w; ++i) pixels[i] = value;
+        for (int32_t i = 0; i < w; ++i)
+            pixels[i] = value;
 }
 
 void blendSolid(uint32_t* pixels, int32_t stride, int32_t w, int32_t h, uint32_t src, uint32_t alpha)
@@ -99,7 +101,8 @@ void blendSolid(uint32_t* pixels, int32_t stride, int32_t w, int32_t h, uint32_t
     for (int32_t y = 0; y < h; ++y, pixels += stride) {
         int32_t i = blendSteps<V8u32, V16u16>(pixels, 0, w, source);
         i = blendSteps<V4u32, V8u16>(pixels, i, w, source);
-        for (; i < w; ++i) pixels[i] = blendPixel(pixels[i], src, alpha);
+        for (; i < w; ++i)
+            pixels[i] = blendPixel(pixels[i], src, alpha);
     }
 }
 
@@ -118,8 +121,8 @@ struct CoverageOf<V4u32> {
 };
 
 // Steps of blank coverage, common around and inside glyphs, are passed over.
-void blendMask(uint32_t* pixels, int32_t stride, const uint8_t* mask, int32_t pitch, int32_t w, int32_t h,
-               uint32_t src, uint32_t alpha)
+void blendMask(uint32_t* pixels, int32_t stride, const uint8_t* mask, int32_t pitch, int32_t w, int32_t h, uint32_t src,
+               uint32_t alpha)
 {
     const uint32_t opaque = src | 0xFF000000u;
     for (int32_t y = 0; y < h; ++y, pixels += stride, mask += pitch) {
@@ -129,7 +132,8 @@ void blendMask(uint32_t* pixels, int32_t stride, const uint8_t* mask, int32_t pi
             using Bytes = typename CoverageOf<Pixels>::Bytes;
             typename CoverageOf<Pixels>::Word word;
             __builtin_memcpy(&word, m + i, sizeof word);
-            if (word == 0) return false;
+            if (word == 0)
+                return false;
             Bytes bytes;
             __builtin_memcpy(&bytes, &word, sizeof bytes);
             a = __builtin_convertvector(bytes, Pixels);
@@ -142,7 +146,8 @@ void blendMask(uint32_t* pixels, int32_t stride, const uint8_t* mask, int32_t pi
         };
         int32_t i = blendSteps<V8u32, V16u16>(pixels, 0, w, source);
         i = blendSteps<V4u32, V8u16>(pixels, i, w, source);
-        for (; i < w; ++i) pixels[i] = blendPixel(pixels[i], src, alpha >= 255 ? m[i] : div255(m[i] * alpha));
+        for (; i < w; ++i)
+            pixels[i] = blendPixel(pixels[i], src, alpha >= 255 ? m[i] : div255(m[i] * alpha));
     }
 }
 
@@ -156,7 +161,8 @@ void blendPixels(uint32_t* row, const uint32_t* src, int32_t n)
     };
     int32_t i = blendSteps<V8u32, V16u16>(row, 0, n, source);
     i = blendSteps<V4u32, V8u16>(row, i, n, source);
-    for (; i < n; ++i) row[i] = blendPixel(row[i], src[i], src[i] >> 24);
+    for (; i < n; ++i)
+        row[i] = blendPixel(row[i], src[i], src[i] >> 24);
 }
 
 extern const Kernels kKernels;

@@ -14,7 +14,8 @@ XString EwNewStringAnsi(std::string_view latin1)
 {
     XString s;
     s.reserve(latin1.size());
-    for (unsigned char c : latin1) s += XChar(c);
+    for (unsigned char c : latin1)
+        s += XChar(c);
     return s;
 }
 
@@ -42,7 +43,11 @@ XString EwNewStringUtf8(std::string_view utf8)
                 cp = c & (0x7F >> len);
                 for (size_t k = 1; k < len; ++k) {
                     const unsigned char cc = static_cast<unsigned char>(utf8[i + k]);
-                    if ((cc & 0xC0) != 0x80) { cp = 0xFFFD; len = k; break; }
+                    if ((cc & 0xC0) != 0x80) {
+                        cp = 0xFFFD;
+                        len = k;
+                        break;
+                    }
                     cp = (cp << 6) | (cc & 0x3F);
                 }
             }
@@ -57,7 +62,8 @@ XString EwNewStringUtf8(std::string_view utf8)
 
 XString EwNewStringUInt(uint32_t value, int32_t count, int32_t radix)
 {
-    if (radix < 2 || radix > 36) radix = 10;
+    if (radix < 2 || radix > 36)
+        radix = 10;
     // Digits are made backwards into a fixed buffer: 32 binary digits at most,
     // and the requested width is capped to the buffer.
     XChar buf[64];
@@ -67,13 +73,15 @@ XString EwNewStringUInt(uint32_t value, int32_t count, int32_t radix)
         buf[--at] = XChar(d < 10 ? u'0' + d : u'A' + d - 10);
         value /= uint32_t(radix);
     } while (value);
-    while (64 - at < count && at > 0) buf[--at] = u'0';
+    while (64 - at < count && at > 0)
+        buf[--at] = u'0';
     return XString(buf + at, size_t(64 - at));
 }
 
 XString EwNewStringInt(int32_t value, int32_t count, int32_t radix)
 {
-    if (value >= 0) return EwNewStringUInt(uint32_t(value), count, radix);
+    if (value >= 0)
+        return EwNewStringUInt(uint32_t(value), count, radix);
     XString digits = EwNewStringUInt(uint32_t(-(int64_t(value))), count, radix);
     XString out(1, u'-');
     out.append(digits);
@@ -84,7 +92,8 @@ std::string EwStringToAnsi(const XString& s)
 {
     std::string out;
     out.reserve(s.size());
-    for (XChar c : s) out += c > 0xFF ? '?' : char(c);
+    for (XChar c : s)
+        out += c > 0xFF ? '?' : char(c);
     return out;
 }
 
@@ -118,35 +127,39 @@ XChar EwGetStringChar(const XString& s, int32_t index)
     return index >= 0 && index < int32_t(s.size()) ? s[size_t(index)] : XChar(0);
 }
 
-bool EwStringContains(const XString& s, const XString& part)
-{
-    return s.find(part) != XString::npos;
-}
+bool EwStringContains(const XString& s, const XString& part) { return s.find(part) != XString::npos; }
 
-bool EwStringStartsWith(const XString& s, const XString& prefix)
-{
-    return s.starts_with(prefix);
-}
+bool EwStringStartsWith(const XString& s, const XString& prefix) { return s.starts_with(prefix); }
 
 int32_t EwStringFind(const XString& s, const XString& part, int32_t start)
 {
-    if (start < 0) start = 0;
-    if (size_t(start) > s.size()) return -1;
+    if (start < 0)
+        start = 0;
+    if (size_t(start) > s.size())
+        return -1;
     const size_t at = s.find(part, size_t(start));
     return at == XString::npos ? -1 : int32_t(at);
 }
 
 XString EwStringMiddle(const XString& s, int32_t index, int32_t count)
 {
-    if (index < 0) { count += index; index = 0; }
-    if (count <= 0 || size_t(index) >= s.size()) return {};
+    if (index < 0) {
+        count += index;
+        index = 0;
+    }
+    if (count <= 0 || size_t(index) >= s.size())
+        return {};
     return s.substr(size_t(index), size_t(count));
 }
 
 XString EwStringRemove(const XString& s, int32_t index, int32_t count)
 {
-    if (index < 0) { count += index; index = 0; }
-    if (count <= 0 || size_t(index) >= s.size()) return s;
+    if (index < 0) {
+        count += index;
+        index = 0;
+    }
+    if (count <= 0 || size_t(index) >= s.size())
+        return s;
     XString r = s;
     r.erase(size_t(index), size_t(count));
     return r;
@@ -164,7 +177,8 @@ XString EwStringToUpper(const XString& s)
     XString r = s;
     for (XChar& c : r) {
         // ASCII and the Latin-1 letters (not the multiplication sign).
-        if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) c = XChar(c - 0x20);
+        if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+            c = XChar(c - 0x20);
     }
     return r;
 }
@@ -176,13 +190,15 @@ namespace {
 std::string numberText(const XString& s)
 {
     size_t i = 0;
-    while (i < s.size() && (s[i] == u' ' || s[i] == u'\t')) ++i;
+    while (i < s.size() && (s[i] == u' ' || s[i] == u'\t'))
+        ++i;
     std::string out;
-    for (; i < s.size() && s[i] < 0x80; ++i) out += char(s[i]);
+    for (; i < s.size() && s[i] < 0x80; ++i)
+        out += char(s[i]);
     return out;
 }
 
-} // namespace
+}  // namespace
 
 int32_t EwStringParseInt32(const XString& s, int32_t defaultValue, int32_t radix)
 {
@@ -190,18 +206,21 @@ int32_t EwStringParseInt32(const XString& s, int32_t defaultValue, int32_t radix
     char* end = nullptr;
     errno = 0;
     const long long v = std::strtoll(t.c_str(), &end, radix);
-    if (end == t.c_str() || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return defaultValue;
+    if (end == t.c_str() || errno == ERANGE || v < INT32_MIN || v > INT32_MAX)
+        return defaultValue;
     return int32_t(v);
 }
 
 uint32_t EwStringParseUInt32(const XString& s, uint32_t defaultValue, int32_t radix)
 {
     const std::string t = numberText(s);
-    if (!t.empty() && t[0] == '-') return defaultValue;
+    if (!t.empty() && t[0] == '-')
+        return defaultValue;
     char* end = nullptr;
     errno = 0;
     const unsigned long long v = std::strtoull(t.c_str(), &end, radix);
-    if (end == t.c_str() || errno == ERANGE || v > UINT32_MAX) return defaultValue;
+    if (end == t.c_str() || errno == ERANGE || v > UINT32_MAX)
+        return defaultValue;
     return uint32_t(v);
 }
 
@@ -210,22 +229,23 @@ float EwStringParseFloat(const XString& s, float defaultValue)
     const std::string t = numberText(s);
     // Decimal notation only: strtof would also read "inf", "nan" and hex.
     size_t i = 0;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-    if (i >= t.size() || !(std::isdigit(static_cast<unsigned char>(t[i])) || t[i] == '.')) return defaultValue;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+        ++i;
+    if (i >= t.size() || !(std::isdigit(static_cast<unsigned char>(t[i])) || t[i] == '.'))
+        return defaultValue;
     char* end = nullptr;
     const float v = std::strtof(t.c_str(), &end);
-    if (end == t.c_str() || !std::isfinite(v)) return defaultValue;
+    if (end == t.c_str() || !std::isfinite(v))
+        return defaultValue;
     return v;
 }
 
-XString EwLoadString(const XStringConstant& c)
-{
-    return c.Texts[0] ? XString(c.Texts[0]) : XString();
-}
+XString EwLoadString(const XStringConstant& c) { return c.Texts[0] ? XString(c.Texts[0]) : XString(); }
 
 XString EwGetVariantOfString(const XStringConstant& c)
 {
     const int32_t language = EwGetLanguage();
-    if (language >= 0 && language < 8 && c.Texts[language]) return c.Texts[language];
+    if (language >= 0 && language < 8 && c.Texts[language])
+        return c.Texts[language];
     return EwLoadString(c);
 }

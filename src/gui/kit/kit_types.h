@@ -26,7 +26,10 @@ struct XRect {
     XPoint Point2;
 
     XRect() = default;
-    XRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) : Point1{x1, y1}, Point2{x2, y2} {}
+    XRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+        : Point1{x1, y1}
+        , Point2{x2, y2}
+    { }
     friend bool operator==(const XRect&, const XRect&) = default;
 
     int32_t W() const { return Point2.X - Point1.X; }
@@ -39,16 +42,18 @@ struct XRect {
 
     XRect Intersect(const XRect& o) const
     {
-        XRect r(std::max(Point1.X, o.Point1.X), std::max(Point1.Y, o.Point1.Y),
-                std::min(Point2.X, o.Point2.X), std::min(Point2.Y, o.Point2.Y));
+        XRect r(std::max(Point1.X, o.Point1.X), std::max(Point1.Y, o.Point1.Y), std::min(Point2.X, o.Point2.X),
+                std::min(Point2.Y, o.Point2.Y));
         return r.IsEmpty() ? XRect() : r;
     }
     XRect Union(const XRect& o) const
     {
-        if (IsEmpty()) return o;
-        if (o.IsEmpty()) return *this;
-        return {std::min(Point1.X, o.Point1.X), std::min(Point1.Y, o.Point1.Y),
-                std::max(Point2.X, o.Point2.X), std::max(Point2.Y, o.Point2.Y)};
+        if (IsEmpty())
+            return o;
+        if (o.IsEmpty())
+            return *this;
+        return {std::min(Point1.X, o.Point1.X), std::min(Point1.Y, o.Point1.Y), std::max(Point2.X, o.Point2.X),
+                std::max(Point2.Y, o.Point2.Y)};
     }
 };
 

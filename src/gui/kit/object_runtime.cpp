@@ -11,15 +11,15 @@ namespace {
 struct Entry {
     XObject* object = nullptr;
     uint32_t generation = 1;
-    uint64_t serial = 0; // order of creation
+    uint64_t serial = 0;  // order of creation
 };
 
 // Kept behind pointers that are never freed: objects may still be released
 // while static destructors run, and the registry must outlive them all.
 struct Runtime {
-    std::vector<Entry> entries{Entry{}}; // entry 0 is never used
+    std::vector<Entry> entries{Entry{}};  // entry 0 is never used
     std::vector<uint32_t> freeEntries;
-    std::vector<XObject*> pending;       // counts fell to zero in this pass
+    std::vector<XObject*> pending;  // counts fell to zero in this pass
     std::vector<XPtr<XObject>> autoObjects;
     uint64_t nextSerial = 1;
     int32_t live = 0;
@@ -35,7 +35,7 @@ Runtime& rt()
     return *runtime;
 }
 
-} // namespace
+}  // namespace
 
 XObject::XObject()
 {
@@ -61,7 +61,8 @@ XObject::~XObject()
     Entry& e = r.entries[index_];
     e.object = nullptr;
     // Generation 0 marks a weak reference that was never set; skip it.
-    if (++e.generation == 0) e.generation = 1;
+    if (++e.generation == 0)
+        e.generation = 1;
     r.freeEntries.push_back(index_);
     if (pending_) {
         auto& p = r.pending;
@@ -72,7 +73,8 @@ XObject::~XObject()
 
 void XObject::ReleaseRef()
 {
-    if (--refs_ > 0 || !heap_ || pending_ || dying_) return;
+    if (--refs_ > 0 || !heap_ || pending_ || dying_)
+        return;
     pending_ = true;
     rt().pending.push_back(this);
 }
@@ -80,19 +82,18 @@ void XObject::ReleaseRef()
 XObject* EwResolveWeak(uint32_t index, uint32_t generation)
 {
     const Runtime& r = rt();
-    if (index >= r.entries.size()) return nullptr;
+    if (index >= r.entries.size())
+        return nullptr;
     const Entry& e = r.entries[index];
     return e.generation == generation ? e.object : nullptr;
 }
 
-void EwMarkHeapObject(XObject* object)
-{
-    object->heap_ = true;
-}
+void EwMarkHeapObject(XObject* object) { object->heap_ = true; }
 
 XPtr<XObject> EwNewObjectIndirect(XClass cls, int32_t)
 {
-    if (!cls) return nullptr;
+    if (!cls)
+        return nullptr;
     XObject* object = cls->create();
     EwMarkHeapObject(object);
     return XPtr<XObject>(object);
@@ -100,12 +101,14 @@ XPtr<XObject> EwNewObjectIndirect(XClass cls, int32_t)
 
 void EwLockObject(XObject* object)
 {
-    if (object) object->RetainRef();
+    if (object)
+        object->RetainRef();
 }
 
 void EwUnlockObject(XObject* object)
 {
-    if (object) object->ReleaseRef();
+    if (object)
+        object->ReleaseRef();
 }
 
 bool EwReclaimMemory()
@@ -117,7 +120,8 @@ bool EwReclaimMemory()
         XObject* object = r.pending.back();
         r.pending.pop_back();
         object->pending_ = false;
-        if (object->refs_ > 0) continue; // taken up again during the pass
+        if (object->refs_ > 0)
+            continue;  // taken up again during the pass
         object->dying_ = true;
         delete object;
         freed = true;
@@ -125,15 +129,9 @@ bool EwReclaimMemory()
     return freed;
 }
 
-int32_t EwCountLiveObjects()
-{
-    return rt().live;
-}
+int32_t EwCountLiveObjects() { return rt().live; }
 
-void EwRegisterAutoObject(XPtr<XObject> object)
-{
-    rt().autoObjects.push_back(std::move(object));
-}
+void EwRegisterAutoObject(XPtr<XObject> object) { rt().autoObjects.push_back(std::move(object)); }
 
 void EwReleaseAutoObjects()
 {
@@ -144,7 +142,8 @@ void EwReleaseAutoObjects()
 void EwSetLanguage(int32_t language)
 {
     Runtime& r = rt();
-    if (language < 0 || language > 7) return;
+    if (language < 0 || language > 7)
+        return;
     if (r.reInitRunning) {
         r.requestedLanguage = language;
         return;
@@ -158,30 +157,28 @@ void EwSetLanguage(int32_t language)
         // until the end of the pass, so a pointer taken here stays valid
         // unless the object's own holder is destroyed; the weak check below
         // catches that case.
-        struct Live { uint64_t serial; uint32_t index; uint32_t generation; };
+        struct Live {
+            uint64_t serial;
+            uint32_t index;
+            uint32_t generation;
+        };
         std::vector<Live> live;
         live.reserve(size_t(r.live));
         for (uint32_t i = 1; i < r.entries.size(); ++i)
-            if (r.entries[i].object) live.push_back({r.entries[i].serial, i, r.entries[i].generation});
+            if (r.entries[i].object)
+                live.push_back({r.entries[i].serial, i, r.entries[i].generation});
         std::sort(live.begin(), live.end(), [](const Live& a, const Live& b) { return a.serial < b.serial; });
         for (const Live& l : live)
-            if (XObject* object = EwResolveWeak(l.index, l.generation)) object->__ReInit();
+            if (XObject* object = EwResolveWeak(l.index, l.generation))
+                object->__ReInit();
         r.reInitRunning = false;
-        if (r.requestedLanguage >= 0) language = r.requestedLanguage;
+        if (r.requestedLanguage >= 0)
+            language = r.requestedLanguage;
     }
 }
 
-int32_t EwGetLanguage()
-{
-    return rt().language;
-}
+int32_t EwGetLanguage() { return rt().language; }
 
-void EwSetStyles(uint32_t styles)
-{
-    rt().styles = styles;
-}
+void EwSetStyles(uint32_t styles) { rt().styles = styles; }
 
-uint32_t EwGetStyles()
-{
-    return rt().styles;
-}
+uint32_t EwGetStyles() { return rt().styles; }

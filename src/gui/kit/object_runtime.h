@@ -33,7 +33,7 @@ public:
 
     // Re-initialisation after a change of language (EwSetLanguage). Classes
     // that show language-dependent texts re-apply them here.
-    virtual void __ReInit() {}
+    virtual void __ReInit() { }
 
     uint32_t RegistryIndex() const { return index_; }
     uint32_t RegistryGeneration() const { return generation_; }
@@ -54,7 +54,7 @@ private:
     uint32_t generation_ = 0;
     int32_t refs_ = 0;
     bool heap_ = false;
-    bool pending_ = false; // queued for freeing at the end of the pass
+    bool pending_ = false;  // queued for freeing at the end of the pass
     bool dying_ = false;
 };
 
@@ -64,14 +64,33 @@ template <class T>
 class XPtr {
 public:
     XPtr() = default;
-    XPtr(std::nullptr_t) {}
-    XPtr(T* p) : p_(p) { if (p_) p_->RetainRef(); }
-    XPtr(const XPtr& o) : XPtr(o.p_) {}
+    XPtr(std::nullptr_t) { }
+    XPtr(T* p)
+        : p_(p)
+    {
+        if (p_)
+            p_->RetainRef();
+    }
+    XPtr(const XPtr& o)
+        : XPtr(o.p_)
+    { }
     template <class U>
-    XPtr(const XPtr<U>& o) : XPtr(static_cast<T*>(o.get())) {}
-    XPtr(XPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-    ~XPtr() { if (p_) p_->ReleaseRef(); }
-    XPtr& operator=(XPtr o) noexcept { std::swap(p_, o.p_); return *this; }
+    XPtr(const XPtr<U>& o)
+        : XPtr(static_cast<T*>(o.get()))
+    { }
+    XPtr(XPtr&& o) noexcept
+        : p_(std::exchange(o.p_, nullptr))
+    { }
+    ~XPtr()
+    {
+        if (p_)
+            p_->ReleaseRef();
+    }
+    XPtr& operator=(XPtr o) noexcept
+    {
+        std::swap(p_, o.p_);
+        return *this;
+    }
 
     T* get() const { return p_; }
     T* operator->() const { return p_; }
@@ -91,7 +110,13 @@ template <class T>
 class XWeak {
 public:
     XWeak() = default;
-    XWeak(T* p) { if (p) { index_ = p->RegistryIndex(); generation_ = p->RegistryGeneration(); } }
+    XWeak(T* p)
+    {
+        if (p) {
+            index_ = p->RegistryIndex();
+            generation_ = p->RegistryGeneration();
+        }
+    }
     T* get() const { return generation_ ? static_cast<T*>(EwResolveWeak(index_, generation_)) : nullptr; }
     explicit operator bool() const { return get() != nullptr; }
     bool IsNull() const { return generation_ == 0; }
@@ -103,7 +128,7 @@ public:
 
 private:
     uint32_t index_ = 0;
-    uint32_t generation_ = 0; // 0: never set
+    uint32_t generation_ = 0;  // 0: never set
 };
 
 // Creation. EwNewObject<T>(args...) builds a heap object; EwNewObjectIndirect

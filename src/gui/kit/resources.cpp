@@ -16,8 +16,9 @@ namespace Resources {
 std::string ResourcePath(const std::string& logical)
 {
     std::string inRoot = qv_path(logical);
-    struct stat st {};
-    if (stat(inRoot.c_str(), &st) == 0) return inRoot;
+    struct stat st { };
+    if (stat(inRoot.c_str(), &st) == 0)
+        return inRoot;
     return logical;
 }
 
@@ -28,38 +29,47 @@ FT_Library library()
     // One FreeType library for the program's life.
     static FT_Library lib = [] {
         FT_Library l = nullptr;
-        if (FT_Init_FreeType(&l) != 0) l = nullptr;
+        if (FT_Init_FreeType(&l) != 0)
+            l = nullptr;
         return l;
     }();
     return lib;
 }
 
-} // namespace
+}  // namespace
 
 struct Font::Face {
     FT_Face face = nullptr;
-    ~Face() { if (face) FT_Done_Face(face); }
+    ~Face()
+    {
+        if (face)
+            FT_Done_Face(face);
+    }
 };
 
 Font::Font(std::string name, std::string path, int32_t pixelHeight)
-    : name_(std::move(name)), path_(std::move(path)), pixelHeight_(pixelHeight)
-{
-}
+    : name_(std::move(name))
+    , path_(std::move(path))
+    , pixelHeight_(pixelHeight)
+{ }
 
 Font::~Font() = default;
 
 bool Font::load()
 {
-    if (tried_) return face_ != nullptr;
+    if (tried_)
+        return face_ != nullptr;
     tried_ = true;
     FT_Library lib = library();
-    if (!lib) return false;
+    if (!lib)
+        return false;
     auto face = std::make_unique<Face>();
     if (FT_New_Face(lib, ResourcePath(path_).c_str(), 0, &face->face) != 0) {
         face->face = nullptr;
         return false;
     }
-    if (FT_Set_Pixel_Sizes(face->face, 0, FT_UInt(pixelHeight_)) != 0) return false;
+    if (FT_Set_Pixel_Sizes(face->face, 0, FT_UInt(pixelHeight_)) != 0)
+        return false;
     const FT_Size_Metrics& m = face->face->size->metrics;
     ascent_ = int32_t((m.ascender + 63) >> 6);
     descent_ = int32_t((-m.descender + 63) >> 6);
@@ -69,9 +79,21 @@ bool Font::load()
 }
 
 bool Font::IsLoaded() { return load(); }
-int32_t Font::Ascent() { load(); return ascent_; }
-int32_t Font::Descent() { load(); return descent_; }
-int32_t Font::Leading() { load(); return leading_; }
+int32_t Font::Ascent()
+{
+    load();
+    return ascent_;
+}
+int32_t Font::Descent()
+{
+    load();
+    return descent_;
+}
+int32_t Font::Leading()
+{
+    load();
+    return leading_;
+}
 
 const Glyph& Font::GetGlyph(char32_t c)
 {
@@ -81,13 +103,14 @@ const Glyph& Font::GetGlyph(char32_t c)
     } else {
         slot = &others_[c];
     }
-    if (*slot) return **slot;
+    if (*slot)
+        return **slot;
     auto g = std::make_unique<Glyph>();
     if (load()) {
         FT_Face f = face_->face;
         FT_UInt index = FT_Get_Char_Index(f, FT_ULong(c));
-        if (FT_Load_Glyph(f, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) == 0 &&
-            f->glyph->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+        if (FT_Load_Glyph(f, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) == 0
+            && f->glyph->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
             const FT_Bitmap& b = f->glyph->bitmap;
             g->Width = int32_t(b.width);
             g->Height = int32_t(b.rows);
@@ -109,29 +132,36 @@ int32_t Font::TextWidth(const XString& text, size_t from, size_t to)
 {
     to = std::min(to, text.size());
     int32_t w = 0;
-    for (size_t i = from; i < to; ++i) w += Advance(text[i]);
+    for (size_t i = from; i < to; ++i)
+        w += Advance(text[i]);
     return w;
 }
 
 Bitmap::Bitmap(std::string name, std::string path, int32_t frames)
-    : name_(std::move(name)), path_(std::move(path)), frames_(frames < 1 ? 1 : frames)
-{
-}
+    : name_(std::move(name))
+    , path_(std::move(path))
+    , frames_(frames < 1 ? 1 : frames)
+{ }
 
 Bitmap::Bitmap(std::string name, int32_t width, int32_t height)
-    : name_(std::move(name)), tried_(true), loaded_(width > 0 && height > 0),
-      width_(std::max(width, 0)), height_(std::max(height, 0)), pixels_(size_t(width_) * size_t(height_), 0)
-{
-}
+    : name_(std::move(name))
+    , tried_(true)
+    , loaded_(width > 0 && height > 0)
+    , width_(std::max(width, 0))
+    , height_(std::max(height, 0))
+    , pixels_(size_t(width_) * size_t(height_), 0)
+{ }
 
 bool Bitmap::load()
 {
-    if (tried_) return loaded_;
+    if (tried_)
+        return loaded_;
     tried_ = true;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, ResourcePath(path_).c_str())) return false;
-    image.format = PNG_FORMAT_BGRA; // 0xAARRGGBB words on little-endian
+    if (!png_image_begin_read_from_file(&image, ResourcePath(path_).c_str()))
+        return false;
+    image.format = PNG_FORMAT_BGRA;  // 0xAARRGGBB words on little-endian
     std::vector<uint32_t> pixels(size_t(image.width) * image.height);
     if (!png_image_finish_read(&image, nullptr, pixels.data(), int32_t(image.width) * 4, nullptr)) {
         png_image_free(&image);
@@ -148,14 +178,12 @@ bool Bitmap::IsLoaded() { return load(); }
 
 XPoint Bitmap::FrameSize()
 {
-    if (!load()) return {};
+    if (!load())
+        return {};
     return {width_, height_ / frames_};
 }
 
-int32_t Bitmap::NoOfFrames()
-{
-    return load() ? frames_ : 0;
-}
+int32_t Bitmap::NoOfFrames() { return load() ? frames_ : 0; }
 
 const uint32_t* Bitmap::FrameRow(int32_t frame, int32_t y)
 {
@@ -165,28 +193,32 @@ const uint32_t* Bitmap::FrameRow(int32_t frame, int32_t y)
 
 void Bitmap::SetPixel(int32_t x, int32_t y, uint32_t argb)
 {
-    if (!load() || x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    if (!load() || x < 0 || y < 0 || x >= width_ || y >= height_)
+        return;
     pixels_[size_t(y) * size_t(width_) + size_t(x)] = argb;
-    if ((argb >> 24) != 255) opacity_ = Opacity::Translucent;
-    else if (opacity_ == Opacity::Translucent) opacity_ = Opacity::Unknown; // it may have been the last one
+    if ((argb >> 24) != 255)
+        opacity_ = Opacity::Translucent;
+    else if (opacity_ == Opacity::Translucent)
+        opacity_ = Opacity::Unknown;  // it may have been the last one
 }
 
 void Bitmap::Fill(uint32_t argb)
 {
-    if (!load()) return;
+    if (!load())
+        return;
     std::fill(pixels_.begin(), pixels_.end(), argb);
     opacity_ = (argb >> 24) == 255 ? Opacity::Opaque : Opacity::Translucent;
 }
 
 bool Bitmap::IsOpaque()
 {
-    if (!load()) return false;
+    if (!load())
+        return false;
     if (opacity_ == Opacity::Unknown) {
-        const bool opaque =
-            std::all_of(pixels_.begin(), pixels_.end(), [](uint32_t p) { return (p >> 24) == 255; });
+        const bool opaque = std::all_of(pixels_.begin(), pixels_.end(), [](uint32_t p) { return (p >> 24) == 255; });
         opacity_ = opaque ? Opacity::Opaque : Opacity::Translucent;
     }
     return opacity_ == Opacity::Opaque;
 }
 
-} // namespace Resources
+}  // namespace Resources

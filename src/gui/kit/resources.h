@@ -22,16 +22,16 @@
 #include <unordered_map>
 #include <vector>
 
-#include "gui/kit/object_runtime.h"
 #include "gui/kit/kit_types.h"
+#include "gui/kit/object_runtime.h"
 
 namespace Resources {
 
 struct Glyph {
     int32_t Width = 0;
     int32_t Height = 0;
-    int32_t OriginX = 0; // from the pen position to the mask's left edge
-    int32_t OriginY = 0; // from the base line up to the mask's top edge
+    int32_t OriginX = 0;  // from the pen position to the mask's left edge
+    int32_t OriginY = 0;  // from the base line up to the mask's top edge
     int32_t Advance = 0;
     // Coverage (0-255), Pitch bytes a row: the width rounded up to a
     // multiple of four with blank columns, which the renderer blends in
@@ -68,7 +68,7 @@ private:
     bool tried_ = false;
     std::unique_ptr<Face> face_;
     int32_t ascent_ = 0, descent_ = 0, leading_ = 0;
-    std::unique_ptr<Glyph> ascii_[128]; // fast path for 0-127
+    std::unique_ptr<Glyph> ascii_[128];  // fast path for 0-127
     int32_t cached_ = 0;
     std::unordered_map<char32_t, std::unique_ptr<Glyph>> others_;
 };
@@ -101,7 +101,7 @@ private:
     bool tried_ = false;
     bool loaded_ = false;
     int32_t width_ = 0;
-    int32_t height_ = 0; // of the whole image
+    int32_t height_ = 0;  // of the whole image
     std::vector<uint32_t> pixels_;
     enum class Opacity : uint8_t { Unknown, Opaque, Translucent };
     Opacity opacity_ = Opacity::Unknown;
@@ -110,4 +110,4 @@ private:
 // The machine path of a resource file (see above).
 std::string ResourcePath(const std::string& logical);
 
-} // namespace Resources
+}  // namespace Resources

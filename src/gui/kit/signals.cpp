@@ -15,9 +15,9 @@ namespace {
 struct Queued {
     XSlot slot;
     XWeak<XObject> sender;
-    XPtr<XObject> context; // system events only
+    XPtr<XObject> context;  // system events only
     bool systemEvent = false;
-    uint64_t updateGeneration = 0; // idle signals: the screen update they wait for
+    uint64_t updateGeneration = 0;  // idle signals: the screen update they wait for
 };
 
 struct PostKey {
@@ -70,36 +70,39 @@ Signals& sig()
 
 void invoke(const XSlot& slot, XObject* sender)
 {
-    if (slot.IsNull()) return;
-    if (XObject* target = slot.Target.get(); target && !target->IsDying()) (target->*slot.Method)(sender);
+    if (slot.IsNull())
+        return;
+    if (XObject* target = slot.Target.get(); target && !target->IsDying())
+        (target->*slot.Method)(sender);
 }
 
 // A posted signal that keeps posting itself must not hold the pass forever;
 // what is left over runs in the next pass.
 constexpr int kMaxSignalsPerPass = 100000;
 
-} // namespace
+}  // namespace
 
-void EwSignal(const XSlot& slot, XObject* sender)
-{
-    invoke(slot, sender);
-}
+void EwSignal(const XSlot& slot, XObject* sender) { invoke(slot, sender); }
 
 void EwPostSignal(const XSlot& slot, XObject* sender)
 {
-    if (slot.IsNull()) return;
+    if (slot.IsNull())
+        return;
     Signals& s = sig();
     XWeak<XObject> weakSender(sender);
-    if (!s.postedKeys.insert(keyOf(slot, weakSender)).second) return;
+    if (!s.postedKeys.insert(keyOf(slot, weakSender)).second)
+        return;
     s.posted.push_back(Queued{slot, weakSender, nullptr, false, 0});
 }
 
 void EwIdleSignal(const XSlot& slot, XObject* sender)
 {
-    if (slot.IsNull()) return;
+    if (slot.IsNull())
+        return;
     Signals& s = sig();
     XWeak<XObject> weakSender(sender);
-    if (!s.idleKeys.insert(keyOf(slot, weakSender)).second) return;
+    if (!s.idleKeys.insert(keyOf(slot, weakSender)).second)
+        return;
     s.idle.push_back(Queued{slot, weakSender, nullptr, false, s.screenUpdates});
 }
 
@@ -112,15 +115,9 @@ void EwPostSystemEvent(XObject* event, XPtr<XObject> context)
     sig().posted.push_back(std::move(q));
 }
 
-void EwNotifyScreenUpdated()
-{
-    ++sig().screenUpdates;
-}
+void EwNotifyScreenUpdated() { ++sig().screenUpdates; }
 
-bool EwAnySignalsPending()
-{
-    return !sig().posted.empty() || !sig().idle.empty();
-}
+bool EwAnySignalsPending() { return !sig().posted.empty() || !sig().idle.empty(); }
 
 bool EwProcessSignals()
 {
@@ -131,7 +128,8 @@ bool EwProcessSignals()
         s.posted.pop_front();
         ran = true;
         if (q.systemEvent) {
-            if (auto* event = EwCastObject<Core::SystemEvent>(q.sender.get())) event->Deliver(q.context.get());
+            if (auto* event = EwCastObject<Core::SystemEvent>(q.sender.get()))
+                event->Deliver(q.context.get());
             continue;
         }
         s.postedKeys.erase(keyOf(q.slot, q.sender));
@@ -142,7 +140,8 @@ bool EwProcessSignals()
     if (!s.idle.empty() && s.idle.front().updateGeneration < s.screenUpdates) {
         std::vector<Queued> ready;
         auto split = s.idle.begin();
-        while (split != s.idle.end() && split->updateGeneration < s.screenUpdates) ++split;
+        while (split != s.idle.end() && split->updateGeneration < s.screenUpdates)
+            ++split;
         ready.assign(std::make_move_iterator(s.idle.begin()), std::make_move_iterator(split));
         s.idle.erase(s.idle.begin(), split);
         for (Queued& q : ready) {
@@ -162,17 +161,20 @@ namespace {
 
 std::vector<XSlot>* findList(XObject* object, const ListKey& key, bool create)
 {
-    if (!object) return nullptr;
+    if (!object)
+        return nullptr;
     Signals& s = sig();
     uint64_t objectKey = XWeak<XObject>(object).Key();
     auto it = s.observers.find(objectKey);
     if (it == s.observers.end()) {
-        if (!create) return nullptr;
+        if (!create)
+            return nullptr;
         it = s.observers.emplace(objectKey, ObserverLists{}).first;
     }
     auto list = it->second.find(key);
     if (list == it->second.end()) {
-        if (!create) return nullptr;
+        if (!create)
+            return nullptr;
         list = it->second.emplace(key, std::vector<XSlot>{}).first;
     }
     return &list->second;
@@ -180,11 +182,14 @@ std::vector<XSlot>* findList(XObject* object, const ListKey& key, bool create)
 
 void attach(const XSlot& slot, XObject* object, const ListKey& key)
 {
-    if (slot.IsNull()) return;
+    if (slot.IsNull())
+        return;
     std::vector<XSlot>* list = findList(object, key, true);
-    if (!list) return;
+    if (!list)
+        return;
     for (const XSlot& s : *list)
-        if (s == slot) return;
+        if (s == slot)
+            return;
     list->push_back(slot);
 }
 
@@ -197,12 +202,14 @@ void detach(const XSlot& slot, XObject* object, const ListKey& key)
 void notify(XObject* object, const ListKey& key)
 {
     std::vector<XSlot>* list = findList(object, key, false);
-    if (!list) return;
+    if (!list)
+        return;
     // Receivers that have gone are dropped here, so a list never grows with
     // dead entries across notifications.
     std::erase_if(*list, [](const XSlot& s) { return !s.Target; });
     // Posting cannot change the list: slots run later, in the signal phase.
-    for (const XSlot& s : *list) EwPostSignal(s, object);
+    for (const XSlot& s : *list)
+        EwPostSignal(s, object);
 }
 
 ListKey refKey(const XRef& ref, uint32_t id) { return {true, id, ref.Getter}; }
@@ -212,11 +219,12 @@ int32_t countLive(const std::vector<XSlot>* list)
 {
     int32_t n = 0;
     if (list)
-        for (const XSlot& s : *list) n += s.Target ? 1 : 0;
+        for (const XSlot& s : *list)
+            n += s.Target ? 1 : 0;
     return n;
 }
 
-} // namespace
+}  // namespace
 
 void EwAttachRefObserver(const XSlot& slot, const XRef& ref, uint32_t id)
 {
@@ -228,30 +236,15 @@ void EwDetachRefObserver(const XSlot& slot, const XRef& ref, uint32_t id)
     detach(slot, ref.Object.get(), refKey(ref, id));
 }
 
-void EwNotifyRefObservers(const XRef& ref, uint32_t id)
-{
-    notify(ref.Object.get(), refKey(ref, id));
-}
+void EwNotifyRefObservers(const XRef& ref, uint32_t id) { notify(ref.Object.get(), refKey(ref, id)); }
 
-void EwAttachObjObserver(const XSlot& slot, XObject* object, uint32_t id)
-{
-    attach(slot, object, objKey(id));
-}
+void EwAttachObjObserver(const XSlot& slot, XObject* object, uint32_t id) { attach(slot, object, objKey(id)); }
 
-void EwDetachObjObserver(const XSlot& slot, XObject* object, uint32_t id)
-{
-    detach(slot, object, objKey(id));
-}
+void EwDetachObjObserver(const XSlot& slot, XObject* object, uint32_t id) { detach(slot, object, objKey(id)); }
 
-void EwNotifyObjObservers(XObject* object, uint32_t id)
-{
-    notify(object, objKey(id));
-}
+void EwNotifyObjObservers(XObject* object, uint32_t id) { notify(object, objKey(id)); }
 
-int32_t EwCountObjObservers(XObject* object, uint32_t id)
-{
-    return countLive(findList(object, objKey(id), false));
-}
+int32_t EwCountObjObservers(XObject* object, uint32_t id) { return countLive(findList(object, objKey(id), false)); }
 
 int32_t EwCountRefObservers(const XRef& ref, uint32_t id)
 {
@@ -261,5 +254,6 @@ int32_t EwCountRefObservers(const XRef& ref, uint32_t id)
 void EwForgetObservedObject(XObject* object)
 {
     Signals& s = sig();
-    if (!s.observers.empty()) s.observers.erase(XWeak<XObject>(object).Key());
+    if (!s.observers.empty())
+        s.observers.erase(XWeak<XObject>(object).Key());
 }

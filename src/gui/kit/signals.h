@@ -96,18 +96,17 @@ struct XRef {
 template <class C, class T, class Get, class Set>
 const XRefAccess* EwRefAccessOf()
 {
-    static const XRefAccess access{
-        &typeid(T),
-        [](XObject* object, const XMemberKey& key, void* out) {
-            Get g;
-            std::memcpy(&g, key.data(), sizeof g);
-            *static_cast<T*>(out) = (static_cast<C*>(object)->*g)();
-        },
-        [](XObject* object, const XMemberKey& key, const void* in) {
-            Set s;
-            std::memcpy(&s, key.data(), sizeof s);
-            (static_cast<C*>(object)->*s)(*static_cast<const T*>(in));
-        }};
+    static const XRefAccess access{&typeid(T),
+                                   [](XObject* object, const XMemberKey& key, void* out) {
+                                       Get g;
+                                       std::memcpy(&g, key.data(), sizeof g);
+                                       *static_cast<T*>(out) = (static_cast<C*>(object)->*g)();
+                                   },
+                                   [](XObject* object, const XMemberKey& key, const void* in) {
+                                       Set s;
+                                       std::memcpy(&s, key.data(), sizeof s);
+                                       (static_cast<C*>(object)->*s)(*static_cast<const T*>(in));
+                                   }};
     return &access;
 }
 
@@ -119,7 +118,8 @@ XRef EwNewRef(C* object, Get getter, Set setter)
     using T = std::decay_t<std::invoke_result_t<Get, C*>>;
     static_assert(std::is_invocable_v<Set, C*, const T&>, "the setter takes the getter's type");
     XRef r;
-    if (!object) return r;
+    if (!object)
+        return r;
     r.Object = XWeak<XObject>(object);
     r.Getter = EwMemberKey(getter);
     r.Setter = EwMemberKey(setter);
@@ -134,14 +134,16 @@ T EwOnGet(const XRef& ref)
 {
     T value{};
     XObject* object = ref.Object.get();
-    if (object && ref.Access && *ref.Access->type == typeid(T)) ref.Access->get(object, ref.Getter, &value);
+    if (object && ref.Access && *ref.Access->type == typeid(T))
+        ref.Access->get(object, ref.Getter, &value);
     return value;
 }
 template <class T>
 void EwOnSet(const XRef& ref, const T& value)
 {
     XObject* object = ref.Object.get();
-    if (object && ref.Access && *ref.Access->type == typeid(T)) ref.Access->set(object, ref.Setter, &value);
+    if (object && ref.Access && *ref.Access->type == typeid(T))
+        ref.Access->set(object, ref.Setter, &value);
 }
 
 // ---- Observers ----

@@ -109,4 +109,4 @@ private:
 // Formats a colour for the tree dump: #RRGGBBAA.
 std::string DescribeColor(XColor c);
 
-} // namespace Views
+}  // namespace Views

@@ -15,45 +15,48 @@ void AttributedText::changed()
 
 void AttributedText::OnSetString(const XString& text)
 {
-    if (text == string_) return;
+    if (text == string_)
+        return;
     string_ = text;
     changed();
 }
 
 void AttributedText::OnSetAttrSet(AttrSet* set)
 {
-    if (set == attrs_.get()) return;
+    if (set == attrs_.get())
+        return;
     attrs_ = set;
     changed();
 }
 
 void AttributedText::OnSetAlignment(int32_t alignment)
 {
-    if (alignment == alignment_) return;
+    if (alignment == alignment_)
+        return;
     alignment_ = alignment;
     changed();
 }
 
-void AttributedText::OnSetScrollOffset(XPoint offset)
-{
-    (void)SetAndInvalidate(scroll_, offset);
-}
+void AttributedText::OnSetScrollOffset(XPoint offset) { (void)SetAndInvalidate(scroll_, offset); }
 
 void AttributedText::BoundsChanged(XRect old)
 {
-    if (old.W() != OnGetBounds().W()) changed();
+    if (old.W() != OnGetBounds().W())
+        changed();
 }
 
 void AttributedText::layout()
 {
-    if (layoutValid_) return;
+    if (layoutValid_)
+        return;
     layoutValid_ = true;
     rows_.clear();
-    if (!attrs_) return;
+    if (!attrs_)
+        return;
     const int32_t width = OnGetBounds().W();
     int32_t font = 0, color = 0;
     rows_.emplace_back();
-    std::vector<Item> word; // items since the last space: they wrap together
+    std::vector<Item> word;  // items since the last space: they wrap together
     int32_t wordWidth = 0;
 
     auto fontAt = [&](int32_t f) -> Resources::Font* { return attrs_->Fonts[f].get(); };
@@ -68,7 +71,8 @@ void AttributedText::layout()
             }
             finishRow();
             row = &rows_.back();
-            if (item.space) return;
+            if (item.space)
+                return;
         }
         row->width += item.width;
         row->ascent = std::max(row->ascent, item.ascent);
@@ -85,16 +89,20 @@ void AttributedText::layout()
             }
             finishRow();
         }
-        for (Item& i : word) place(std::move(i));
+        for (Item& i : word)
+            place(std::move(i));
         word.clear();
         wordWidth = 0;
     };
     auto addChar = [&](XChar c) {
         Resources::Font* f = fontAt(font);
-        if (!f) return;
+        if (!f)
+            return;
         const bool space = c == u' ';
-        if (space) flushWord();
-        if (!space && !word.empty() && word.back().kind == 0 && word.back().attr == font && word.back().color == color) {
+        if (space)
+            flushWord();
+        if (!space && !word.empty() && word.back().kind == 0 && word.back().attr == font
+            && word.back().color == color) {
             word.back().text += c;
             word.back().width += f->Advance(c);
             wordWidth += f->Advance(c);
@@ -132,8 +140,10 @@ void AttributedText::layout()
                     finishRow();
                 } else if (tag.size() == 2 && tag[1] >= u'0' && tag[1] <= u'9') {
                     const int32_t k = tag[1] - u'0';
-                    if (tag[0] == u'f' && k < AttrSet::kFonts) font = k;
-                    else if (tag[0] == u'c' && k < AttrSet::kColors) color = k;
+                    if (tag[0] == u'f' && k < AttrSet::kFonts)
+                        font = k;
+                    else if (tag[0] == u'c' && k < AttrSet::kColors)
+                        color = k;
                     else if (tag[0] == u'i' && k < AttrSet::kBitmaps && attrs_->Bitmaps[k]) {
                         const XPoint size = attrs_->Bitmaps[k]->FrameSize();
                         word.push_back(Item{1, k, color, {}, size.X, size.Y, 0, false});
@@ -149,7 +159,10 @@ void AttributedText::layout()
     for (Row& r : rows_) {
         if (r.items.empty()) {
             // An empty row keeps the height of the current font.
-            if (Resources::Font* f = fontAt(font)) { r.ascent = f->Ascent(); r.descent = f->Descent(); }
+            if (Resources::Font* f = fontAt(font)) {
+                r.ascent = f->Ascent();
+                r.descent = f->Descent();
+            }
         }
     }
 }
@@ -171,7 +184,8 @@ XRect AttributedText::GetContentArea()
         x1 = std::min(x1, x);
         x2 = std::max(x2, x + r.width);
     }
-    if (rows_.empty()) x1 = x2 = area.Point1.X;
+    if (rows_.empty())
+        x1 = x2 = area.Point1.X;
     const int32_t top = AlignedY(area, height, alignment_);
     return XRect(x1, top, x2, top + height).Move(scroll_);
 }
@@ -181,15 +195,18 @@ void AttributedText::Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, i
     layout();
     const XRect area = OnGetBounds();
     const XRect c = clip.Intersect(area.Move(offset));
-    if (c.IsEmpty() || rows_.empty()) return;
+    if (c.IsEmpty() || rows_.empty())
+        return;
     int32_t height = 0;
-    for (const Row& r : rows_) height += r.ascent + r.descent;
+    for (const Row& r : rows_)
+        height += r.ascent + r.descent;
     int32_t y = AlignedY(area, height, alignment_) + scroll_.Y + offset.Y;
     for (const Row& r : rows_) {
         const int32_t baseline = y + r.ascent;
         int32_t x = AlignedX(area, r.width, alignment_) + scroll_.X + offset.X;
         y += r.ascent + r.descent;
-        if (baseline - r.ascent >= c.Point2.Y || baseline + r.descent < c.Point1.Y) continue;
+        if (baseline - r.ascent >= c.Point2.Y || baseline + r.descent < c.Point1.Y)
+            continue;
         for (const Item& item : r.items) {
             if (item.kind == 1) {
                 Resources::Bitmap& b = *attrs_->Bitmaps[item.attr];
@@ -213,8 +230,9 @@ void AttributedText::Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, i
 void AttributedText::Describe(std::string& out)
 {
     std::string text;
-    for (XChar ch : string_) text += ch < 0x80 ? (ch == u'\n' ? '|' : char(ch)) : '?';
+    for (XChar ch : string_)
+        text += ch < 0x80 ? (ch == u'\n' ? '|' : char(ch)) : '?';
     out += " text=\"" + text + "\"";
 }
 
-} // namespace Views
+}  // namespace Views

@@ -13,19 +13,23 @@ constexpr XChar kSoftHyphen = 0x00AD;
 
 bool isBreak(XChar c) { return c == u'^' || c == u'\n'; }
 
-} // namespace
+}  // namespace
 
 int32_t AlignedX(const XRect& area, int32_t width, int32_t alignment)
 {
-    if (alignment & ViewsTextAlignmentAlignHorzCenter) return area.Point1.X + (area.W() - width) / 2;
-    if (alignment & ViewsTextAlignmentAlignHorzRight) return area.Point2.X - width;
+    if (alignment & ViewsTextAlignmentAlignHorzCenter)
+        return area.Point1.X + (area.W() - width) / 2;
+    if (alignment & ViewsTextAlignmentAlignHorzRight)
+        return area.Point2.X - width;
     return area.Point1.X;
 }
 
 int32_t AlignedY(const XRect& area, int32_t height, int32_t alignment)
 {
-    if (alignment & ViewsTextAlignmentAlignVertCenter) return area.Point1.Y + (area.H() - height) / 2;
-    if (alignment & ViewsTextAlignmentAlignVertBottom) return area.Point2.Y - height;
+    if (alignment & ViewsTextAlignmentAlignVertCenter)
+        return area.Point1.Y + (area.H() - height) / 2;
+    if (alignment & ViewsTextAlignmentAlignVertBottom)
+        return area.Point2.Y - height;
     return area.Point1.Y;
 }
 
@@ -40,57 +44,54 @@ void Text::changed()
 
 void Text::OnSetString(const XString& text)
 {
-    if (text == string_) return;
+    if (text == string_)
+        return;
     string_ = text;
     changed();
 }
 
 void Text::OnSetFont(Resources::Font* font)
 {
-    if (font == font_.get()) return;
+    if (font == font_.get())
+        return;
     font_ = font;
     changed();
 }
 
-void Text::OnSetColor(XColor c)
-{
-    (void)SetAndInvalidate(color_, c);
-}
+void Text::OnSetColor(XColor c) { (void)SetAndInvalidate(color_, c); }
 
 void Text::OnSetAlignment(int32_t alignment)
 {
-    if (alignment == alignment_) return;
+    if (alignment == alignment_)
+        return;
     alignment_ = alignment;
     changed();
 }
 
 void Text::OnSetWrapText(bool wrap)
 {
-    if (wrap == wrap_) return;
+    if (wrap == wrap_)
+        return;
     wrap_ = wrap;
     changed();
 }
 
 void Text::OnSetAutoSize(bool autoSize)
 {
-    if (autoSize == autoSize_) return;
+    if (autoSize == autoSize_)
+        return;
     autoSize_ = autoSize;
     changed();
 }
 
-void Text::OnSetScrollOffset(XPoint offset)
-{
-    (void)SetAndInvalidate(scroll_, offset);
-}
+void Text::OnSetScrollOffset(XPoint offset) { (void)SetAndInvalidate(scroll_, offset); }
 
-void Text::OnSetOpacity(int32_t opacity)
-{
-    (void)SetAndInvalidate(opacity_, opacity);
-}
+void Text::OnSetOpacity(int32_t opacity) { (void)SetAndInvalidate(opacity_, opacity); }
 
 void Text::BoundsChanged(XRect old)
 {
-    if (wrap_ && old.W() != OnGetBounds().W()) changed();
+    if (wrap_ && old.W() != OnGetBounds().W())
+        changed();
 }
 
 // ---- Layout ----
@@ -105,7 +106,7 @@ void Text::classify()
         const XChar c = string_[i];
         if (c == u'%') {
             kinds_[i] = kEscape;
-            ++i; // the next character is shown as it is
+            ++i;  // the next character is shown as it is
         } else if (isBreak(c)) {
             kinds_[i] = kBreak;
         } else if (c == u'~') {
@@ -124,18 +125,20 @@ int32_t Text::advanceOf(int32_t i) const
 void Text::layout()
 {
     const int32_t width = OnGetBounds().W();
-    if (layoutValid_ && (!wrap_ || width == layoutWidth_)) return;
+    if (layoutValid_ && (!wrap_ || width == layoutWidth_))
+        return;
     layoutValid_ = true;
     layoutWidth_ = width;
     rows_.clear();
     classify();
-    if (!font_) return;
+    if (!font_)
+        return;
     const int32_t n = int32_t(string_.size());
     int32_t start = 0;
     while (start <= n) {
         Row row{start, start, 0, 0, false, true};
         int32_t pen = 0;
-        int32_t breakAt = -1, breakWidth = 0, breakSpaces = 0; // the last place the row may end
+        int32_t breakAt = -1, breakWidth = 0, breakSpaces = 0;  // the last place the row may end
         bool breakHyphen = false;
         int32_t spaces = 0;
         int32_t i = start;
@@ -143,11 +146,14 @@ void Text::layout()
         for (; i < n; ++i) {
             const XChar c = string_[size_t(i)];
             const uint8_t kind = kinds_[size_t(i)];
-            if (kind == kBreak) { hard = true; break; }
+            if (kind == kBreak) {
+                hard = true;
+                break;
+            }
             const int32_t w = advanceOf(i);
             if (kind == kWrapMark || kind == kHyphenMark) {
                 breakAt = i + 1;
-                breakWidth = pen; // the hyphen is drawn after the row's width
+                breakWidth = pen;  // the hyphen is drawn after the row's width
                 breakHyphen = kind == kHyphenMark;
                 breakSpaces = spaces;
                 continue;
@@ -162,7 +168,7 @@ void Text::layout()
             }
             if (c == u' ' && kind == kGlyph) {
                 breakAt = i + 1;
-                breakWidth = pen; // trailing spaces are not drawn width
+                breakWidth = pen;  // trailing spaces are not drawn width
                 breakHyphen = false;
                 breakSpaces = spaces;
                 ++spaces;
@@ -173,13 +179,21 @@ void Text::layout()
             // The row runs to the end of the text or to a hard break; its
             // trailing spaces do not count.
             int32_t w = pen, s = spaces;
-            for (int32_t k = i - 1; k >= start && string_[size_t(k)] == u' '; --k) { w -= font_->Advance(u' '); --s; }
+            for (int32_t k = i - 1; k >= start && string_[size_t(k)] == u' '; --k) {
+                w -= font_->Advance(u' ');
+                --s;
+            }
             row = Row{start, i, w, std::max(s, 0), false, true};
             rows_.push_back(row);
-            if (i >= n) break;
-            start = i + 1; // past the break mark
-            if (start > n) break;
-            if (start == n) { rows_.push_back(Row{n, n, 0, 0, false, true}); break; }
+            if (i >= n)
+                break;
+            start = i + 1;  // past the break mark
+            if (start > n)
+                break;
+            if (start == n) {
+                rows_.push_back(Row{n, n, 0, 0, false, true});
+                break;
+            }
             continue;
         }
         rows_.push_back(row);
@@ -187,7 +201,8 @@ void Text::layout()
     }
     if (autoSize_ && !wrap_) {
         int32_t content = 0;
-        for (const Row& r : rows_) content = std::max(content, r.width);
+        for (const Row& r : rows_)
+            content = std::max(content, r.width);
         XRect b = OnGetBounds();
         if (content != b.W()) {
             if (alignment_ & ViewsTextAlignmentAlignHorzCenter) {
@@ -228,7 +243,8 @@ int32_t Text::GetNoOfRows()
 XString Text::GetRowString(int32_t row)
 {
     layout();
-    if (row < 0 || row >= int32_t(rows_.size())) return {};
+    if (row < 0 || row >= int32_t(rows_.size()))
+        return {};
     const Row& r = rows_[size_t(row)];
     return string_.substr(size_t(r.start), size_t(r.end - r.start));
 }
@@ -237,7 +253,8 @@ XRect Text::GetContentArea()
 {
     layout();
     const XRect area = OnGetBounds();
-    if (!font_ || rows_.empty()) return {area.Point1.X, area.Point1.Y, area.Point1.X, area.Point1.Y};
+    if (!font_ || rows_.empty())
+        return {area.Point1.X, area.Point1.Y, area.Point1.X, area.Point1.Y};
     int32_t x1 = INT32_MAX, x2 = INT32_MIN;
     for (const Row& r : rows_) {
         const int32_t x = rowX(r, area);
@@ -251,14 +268,16 @@ XRect Text::GetContentArea()
 XPoint Text::StringIndexToRowCol(int32_t index)
 {
     layout();
-    if (rows_.empty()) return {0, 0};
+    if (rows_.empty())
+        return {0, 0};
     index = std::clamp(index, 0, int32_t(string_.size()));
     for (size_t r = 0; r < rows_.size(); ++r) {
         const Row& row = rows_[r];
         // An index at a row's end belongs to the next row when the row was
         // wrapped (the next row starts there), to this one at a hard break.
         const bool inside = index < row.end || (index == row.end && (row.last || r + 1 == rows_.size()));
-        if (index >= row.start && inside) return {index - row.start, int32_t(r)};
+        if (index >= row.start && inside)
+            return {index - row.start, int32_t(r)};
     }
     return {rows_.back().end - rows_.back().start, int32_t(rows_.size()) - 1};
 }
@@ -266,7 +285,8 @@ XPoint Text::StringIndexToRowCol(int32_t index)
 int32_t Text::RowColToStringIndex(XPoint rowCol)
 {
     layout();
-    if (rows_.empty()) return 0;
+    if (rows_.empty())
+        return 0;
     const Row& r = rows_[size_t(std::clamp(rowCol.Y, 0, int32_t(rows_.size()) - 1))];
     return r.start + std::clamp(rowCol.X, 0, r.end - r.start);
 }
@@ -275,12 +295,14 @@ XPoint Text::GetPositionOfRowCol(XPoint rowCol)
 {
     layout();
     const XRect area = OnGetBounds();
-    if (!font_ || rows_.empty()) return {AlignedX(area, 0, alignment_), area.Point1.Y};
+    if (!font_ || rows_.empty())
+        return {AlignedX(area, 0, alignment_), area.Point1.Y};
     const int32_t ri = std::clamp(rowCol.Y, 0, int32_t(rows_.size()) - 1);
     const Row& r = rows_[size_t(ri)];
     int32_t x = rowX(r, area);
     const int32_t to = r.start + std::clamp(rowCol.X, 0, r.end - r.start);
-    for (int32_t i = r.start; i < to; ++i) x += advanceOf(i);
+    for (int32_t i = r.start; i < to; ++i)
+        x += advanceOf(i);
     return {x, blockTop(area) + ri * font_->RowHeight() + font_->Ascent()};
 }
 
@@ -288,11 +310,13 @@ XPoint Text::GetPositionOfRowCol(XPoint rowCol)
 
 void Text::Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t opacity)
 {
-    if (!font_ || string_.empty()) return;
+    if (!font_ || string_.empty())
+        return;
     layout();
     const XRect area = OnGetBounds();
     const XRect c = clip.Intersect(area.Move(offset));
-    if (c.IsEmpty()) return;
+    if (c.IsEmpty())
+        return;
     XColor color = color_;
     const int32_t o = opacity >= 255 ? opacity_ : (opacity * opacity_ + 127) / 255;
     color.Alpha = uint8_t(color.Alpha * o / 255);
@@ -301,7 +325,8 @@ void Text::Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t opa
     for (const Row& r : rows_) {
         const int32_t baseline = top + font_->Ascent() + offset.Y;
         top += rowHeight;
-        if (baseline - font_->Ascent() >= c.Point2.Y || baseline + font_->Descent() + rowHeight < c.Point1.Y) continue;
+        if (baseline - font_->Ascent() >= c.Point2.Y || baseline + font_->Descent() + rowHeight < c.Point1.Y)
+            continue;
         int32_t x = rowX(r, area) + offset.X;
         // Justified rows share the free width among their spaces.
         int32_t extra = 0, spacesLeft = r.spaces;
@@ -311,7 +336,8 @@ void Text::Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t opa
         }
         for (int32_t i = r.start; i < r.end; ++i) {
             const int32_t w = advanceOf(i);
-            if (w == 0) continue;
+            if (w == 0)
+                continue;
             const XChar ch = string_[size_t(i)];
             const Resources::Glyph& g = font_->GetGlyph(ch);
             canvas.DrawGlyph(c, {x + g.OriginX, baseline - g.OriginY}, g, color);
@@ -335,8 +361,12 @@ void Text::Describe(std::string& out)
     std::string utf8;
     for (XChar ch : string_) {
         if (ch < 0x80) {
-            if (ch == u'"' || ch == u'\\') utf8 += '\\';
-            if (ch == u'\n') { utf8 += "\\n"; continue; }
+            if (ch == u'"' || ch == u'\\')
+                utf8 += '\\';
+            if (ch == u'\n') {
+                utf8 += "\\n";
+                continue;
+            }
             utf8 += char(ch);
         } else if (ch < 0x800) {
             utf8 += char(0xC0 | (ch >> 6));
@@ -348,7 +378,8 @@ void Text::Describe(std::string& out)
         }
     }
     out += " text=\"" + utf8 + "\" color=" + DescribeColor(color_);
-    if (font_) out += " font=" + font_->Name();
+    if (font_)
+        out += " font=" + font_->Name();
 }
 
-} // namespace Views
+}  // namespace Views

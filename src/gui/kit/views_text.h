@@ -70,12 +70,12 @@ protected:
 
 private:
     struct Row {
-        int32_t start;  // source index of the first character
-        int32_t end;    // one past the last source character of the row
-        int32_t width;  // drawn width, trailing spaces left out
-        int32_t spaces; // spaces inside the row (justification)
-        bool hyphen;    // broken at a soft hyphen: a '-' is drawn
-        bool last;      // last row of a paragraph
+        int32_t start;   // source index of the first character
+        int32_t end;     // one past the last source character of the row
+        int32_t width;   // drawn width, trailing spaces left out
+        int32_t spaces;  // spaces inside the row (justification)
+        bool hyphen;     // broken at a soft hyphen: a '-' is drawn
+        bool last;       // last row of a paragraph
     };
     void changed();
     void layout();
@@ -129,12 +129,12 @@ protected:
 
 private:
     struct Item {
-        int32_t kind;  // 0 text run, 1 bitmap
-        int32_t attr;  // font index or bitmap index
-        int32_t color; // colour index
+        int32_t kind;   // 0 text run, 1 bitmap
+        int32_t attr;   // font index or bitmap index
+        int32_t color;  // colour index
         XString text;
         int32_t width, ascent, descent;
-        bool space;    // a run of one space: a place to wrap
+        bool space;  // a run of one space: a place to wrap
     };
     struct Row {
         std::vector<Item> items;
@@ -155,4 +155,4 @@ private:
 int32_t AlignedX(const XRect& area, int32_t width, int32_t alignment);
 int32_t AlignedY(const XRect& area, int32_t height, int32_t alignment);
 
-} // namespace Views
+}  // namespace Views

@@ -24,5 +24,5 @@ uint8_t QVP02IOMustGetField(qv_message_handle_t* mh, uint8_t device, uint16_t fi
 uint8_t QVP02IOMustSetField(qv_message_handle_t* mh, uint8_t device, uint16_t fieldNum, void* fieldData);
 // Sends the outputs under dOutMask unless they equal *lastDOutSetting there;
 // *lastDOutSetting follows every successful send.
-uint8_t QVP02IOMustSetDigitalOutputs(qv_message_handle_t* mh, uint8_t device, uint32_t dOutMask,
-                                     uint32_t dOutSetting, uint32_t* lastDOutSetting);
+uint8_t QVP02IOMustSetDigitalOutputs(qv_message_handle_t* mh, uint8_t device, uint32_t dOutMask, uint32_t dOutSetting,
+                                     uint32_t* lastDOutSetting);

@@ -17,7 +17,8 @@ namespace {
 uint8_t next_code(uint8_t code) { return code == 0x7A ? 0x7B : 0x7F; }
 
 // Runs fn(handle) under the port lock after the common checks of a query.
-template <typename Fn> uint8_t query(uint16_t ix, const void* out, Fn fn)
+template <typename Fn>
+uint8_t query(uint16_t ix, const void* out, Fn fn)
 {
     if (!handle_exists(ix))
         return QVP_RC_NO_HANDLE;
@@ -29,7 +30,7 @@ template <typename Fn> uint8_t query(uint16_t ix, const void* out, Fn fn)
     return fn(port.handle());
 }
 
-} // namespace
+}  // namespace
 
 uint8_t QVP02ProcGetFieldParameter(QVP02Handle* hQVP02, uint8_t device, const uint8_t* rxData, uint8_t rxDataLen)
 {
@@ -134,7 +135,7 @@ uint8_t field_size(const QVP02Handle* h, uint16_t fieldNum)
     }
 }
 
-} // namespace qvp02
+}  // namespace qvp02
 
 uint8_t QVP02GetNumFields(uint16_t hQVP02ix, uint16_t* numFields)
 {

@@ -31,8 +31,7 @@ void QVPAppendByte(uint8_t msgByte, uint8_t** QVPMsgPtrPtr, uint16_t* msgLen, ui
     QVPUpdateCRC(crc, msgByte);
 }
 
-uint16_t QVPBuildMessage(uint8_t txTo, uint8_t txFrom, uint8_t status, const uint8_t* msg, uint8_t len,
-                         uint8_t* QVPmsg)
+uint16_t QVPBuildMessage(uint8_t txTo, uint8_t txFrom, uint8_t status, const uint8_t* msg, uint8_t len, uint8_t* QVPmsg)
 {
     uint8_t* out = QVPmsg;
     *out++ = QVP_FLAG;
@@ -78,7 +77,7 @@ bool accepted(uint8_t to, const QVPAddressFilter& accept)
     return std::find(accept.PassThroughNode, end, to) != end;
 }
 
-} // namespace
+}  // namespace
 
 bool QVPReceiveByte(QVPReceiver* rx, uint8_t byte, const QVPAddressFilter& accept)
 {
@@ -161,8 +160,6 @@ bool QVPReceiveByte(QVPReceiver* rx, uint8_t byte, const QVPAddressFilter& accep
         rx->msgCRC = static_cast<uint16_t>(rx->msgCRC + byte * 256U);
         rx->state = 0;
         return rx->msgCRC == rx->calcCRC;
-    default:
-        rx->state = 0;
-        return false;
+    default: rx->state = 0; return false;
     }
 }

@@ -31,14 +31,14 @@ enum : uint8_t {
 
 // Status bits: request meaning / response meaning.
 enum : uint8_t {
-    QVP_STATUS_SEQUENCE = 0x01,  // alternating per transmission / copied from the request
-    QVP_STATUS_RESYNC = 0x02,    // sender lost the sequence / copied from the request
-    QVP_STATUS_CHECK = 0x04,     // ask for the queued answer / the request is queued
-    QVP_STATUS_ABORT = 0x08,     // withdraw the queued request / it was aborted
+    QVP_STATUS_SEQUENCE = 0x01,    // alternating per transmission / copied from the request
+    QVP_STATUS_RESYNC = 0x02,      // sender lost the sequence / copied from the request
+    QVP_STATUS_CHECK = 0x04,       // ask for the queued answer / the request is queued
+    QVP_STATUS_ABORT = 0x08,       // withdraw the queued request / it was aborted
     QVP_STATUS_NOT_QUEUED = 0x10,  // response: nothing of the sender is queued
-    QVP_STATUS_DEVICE = 0x20,    // response: the device's own meaning
+    QVP_STATUS_DEVICE = 0x20,      // response: the device's own meaning
     QVP_STATUS_NOT_SERVED = 0x40,  // response: request code not served
-    QVP_STATUS_RESPONSE = 0x80,  // the frame is a response
+    QVP_STATUS_RESPONSE = 0x80,    // the frame is a response
 };
 
 // The longest frame: two flags, every header, data and CRC byte escaped.

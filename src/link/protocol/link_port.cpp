@@ -40,15 +40,13 @@ constexpr unsigned kReadChunk = 64;
 
 // The link's bit rates by baud index, and the serial driver's enumeration.
 constexpr uint32_t BaudRateValue[] = {115200, 57600, 19200, 9600, 4800, 2400, 38400};
-constexpr serial_baud_rate_enum Baud[] = {SERIAL_BAUD_115200, SERIAL_BAUD_57600, SERIAL_BAUD_19200,
-                                          SERIAL_BAUD_9600,   SERIAL_BAUD_4800,  SERIAL_BAUD_2400,
-                                          SERIAL_BAUD_38400};
+constexpr serial_baud_rate_enum Baud[] = {SERIAL_BAUD_115200, SERIAL_BAUD_57600, SERIAL_BAUD_19200, SERIAL_BAUD_9600,
+                                          SERIAL_BAUD_4800,   SERIAL_BAUD_2400,  SERIAL_BAUD_38400};
 static_assert(sizeof BaudRateValue / sizeof BaudRateValue[0] == kMaxBaudIX + 1);
 // Transmit-enable value -> line mode: 0 RS-232, 1-6 two-wire RS-485.
-constexpr serial_mode_enum HWHandShake[] = {SERIAL_MODE_RS232_NO_HANDSHAKE, SERIAL_MODE_RS485_2_WIRE,
-                                            SERIAL_MODE_RS485_2_WIRE,       SERIAL_MODE_RS485_2_WIRE,
-                                            SERIAL_MODE_RS485_2_WIRE,       SERIAL_MODE_RS485_2_WIRE,
-                                            SERIAL_MODE_RS485_2_WIRE};
+constexpr serial_mode_enum HWHandShake[] = {
+    SERIAL_MODE_RS232_NO_HANDSHAKE, SERIAL_MODE_RS485_2_WIRE, SERIAL_MODE_RS485_2_WIRE, SERIAL_MODE_RS485_2_WIRE,
+    SERIAL_MODE_RS485_2_WIRE,       SERIAL_MODE_RS485_2_WIRE, SERIAL_MODE_RS485_2_WIRE};
 
 QVPHandle* hQVPHead = nullptr;
 bool LastEthernetCableAttached = true;
@@ -95,7 +93,8 @@ QVPHandle* find_handle(uint16_t ix)
 
 // Runs fn(handle) under the port lock of ix when the handle exists and is
 // usable; 215 otherwise.
-template <typename Fn> uint8_t with_port(uint16_t ix, Fn fn)
+template <typename Fn>
+uint8_t with_port(uint16_t ix, Fn fn)
 {
     {
         SdkLock sdk;
@@ -310,7 +309,7 @@ uint8_t SendRequest(QVPHandle* h, uint8_t requestStatus, uint8_t txTo, const uin
     return rc;
 }
 
-} // namespace
+}  // namespace
 
 namespace qvp_link_detail {
 
@@ -322,11 +321,10 @@ void send_frame(QVPHandle* h, const uint8_t* frame, uint16_t length)
         log_frame(h, 1, frame, length);
 }
 
-} // namespace qvp_link_detail
+}  // namespace qvp_link_detail
 
 uint8_t QVPInstall(uint8_t PID, const char* name, uint8_t nodeAddr, uint32_t portNumber, uint8_t baudRateIX,
-                   uint8_t txEnable, uint16_t timeout, uint8_t retries, QVPReqThread ReqMsgProcessor,
-                   uint16_t* hQVPix)
+                   uint8_t txEnable, uint16_t timeout, uint8_t retries, QVPReqThread ReqMsgProcessor, uint16_t* hQVPix)
 {
     (void)PID;
     if (!name || !hQVPix)
@@ -444,7 +442,8 @@ uint8_t QVPSendRequest(uint16_t hQVPix, uint8_t txTo, const uint8_t* txData, uin
     }
     if (!txData || !rxData || !rxDataLen)
         return QVP_RC_NULL_POINTER;
-    return with_port(hQVPix, [&](QVPHandle* h) { return SendRequest(h, 0, txTo, txData, txDataLen, rxData, rxDataLen); });
+    return with_port(hQVPix,
+                     [&](QVPHandle* h) { return SendRequest(h, 0, txTo, txData, txDataLen, rxData, rxDataLen); });
 }
 
 uint8_t QVPCheckRequest(uint16_t hQVPix, uint8_t txTo, uint8_t* rxData, uint8_t* rxDataLen)
@@ -458,9 +457,8 @@ uint8_t QVPCheckRequest(uint16_t hQVPix, uint8_t txTo, uint8_t* rxData, uint8_t*
         return QVP_RC_BAD_NODE;
     if (!rxData || !rxDataLen)
         return QVP_RC_NULL_POINTER;
-    return with_port(hQVPix, [&](QVPHandle* h) {
-        return SendRequest(h, QVP_STATUS_CHECK, txTo, nullptr, 0, rxData, rxDataLen);
-    });
+    return with_port(
+        hQVPix, [&](QVPHandle* h) { return SendRequest(h, QVP_STATUS_CHECK, txTo, nullptr, 0, rxData, rxDataLen); });
 }
 
 uint8_t QVPGetProductInformation(uint16_t hQVPix, uint8_t txTo, uint8_t* PID, char* name)

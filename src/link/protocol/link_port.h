@@ -21,22 +21,22 @@
 // Link results (one byte; 0 success).
 enum : uint8_t {
     QVP_OK = 0,
-    QVP_RC_PORT_IN_USE = 200,     // port already installed; receive thread did not stop
+    QVP_RC_PORT_IN_USE = 200,  // port already installed; receive thread did not stop
     QVP_RC_NAME_TOO_LONG = 201,
-    QVP_RC_BAD_NODE = 202,        // node 0; inconsistent pass-through count and list
-    QVP_RC_BAD_PORT = 203,        // port above 11 or cannot be opened
+    QVP_RC_BAD_NODE = 202,  // node 0; inconsistent pass-through count and list
+    QVP_RC_BAD_PORT = 203,  // port above 11 or cannot be opened
     QVP_RC_BAD_BAUD = 205,
     QVP_RC_BAD_TIMEOUT = 206,
     QVP_RC_BAD_TX_ENABLE = 207,
     QVP_RC_NULL_POINTER = 208,
-    QVP_RC_NOT_QUEUED = 209,      // answer status 0x10
+    QVP_RC_NOT_QUEUED = 209,  // answer status 0x10
     QVP_RC_NO_ANSWER = 210,
-    QVP_RC_ABORTED = 211,         // answer status 0x08
-    QVP_RC_NOT_SERVED = 212,      // answer status 0x40; unknown parameter number
-    QVP_RC_DEVICE_STATUS = 213,   // answer status 0x20
-    QVP_RC_QUEUED = 214,          // answer status 0x04
-    QVP_RC_NO_HANDLE = 215,       // no such handle, not usable, thread start failed
-    QVP_RC_NO_MEMORY = 216,       // out of memory or 12 handles in use
+    QVP_RC_ABORTED = 211,        // answer status 0x08
+    QVP_RC_NOT_SERVED = 212,     // answer status 0x40; unknown parameter number
+    QVP_RC_DEVICE_STATUS = 213,  // answer status 0x20
+    QVP_RC_QUEUED = 214,         // answer status 0x04
+    QVP_RC_NO_HANDLE = 215,      // no such handle, not usable, thread start failed
+    QVP_RC_NO_MEMORY = 216,      // out of memory or 12 handles in use
     QVP_RC_BAD_PRODUCT_INFO = 218,
 };
 
@@ -58,8 +58,7 @@ using PassThroughQVPFunction = void (*)(uint8_t rxFrom, uint8_t rxTo, uint8_t rx
 using LoggingFunction = void (*)(uint32_t portNumber, uint8_t direction, const uint8_t* frame, uint16_t length);
 
 uint8_t QVPInstall(uint8_t PID, const char* name, uint8_t nodeAddr, uint32_t portNumber, uint8_t baudRateIX,
-                   uint8_t txEnable, uint16_t timeout, uint8_t retries, QVPReqThread ReqMsgProcessor,
-                   uint16_t* hQVPix);
+                   uint8_t txEnable, uint16_t timeout, uint8_t retries, QVPReqThread ReqMsgProcessor, uint16_t* hQVPix);
 uint8_t QVPUninstall(uint16_t hQVPix);
 
 // Sends a request of txDataLen bytes to txTo and returns the answer's data

@@ -3,13 +3,13 @@
 // use outside the link layer.
 #pragma once
 
+#include "foundation/drivers/serial_driver.h"
 #include "foundation/os/event_flags.h"
 #include "foundation/os/message_queue.h"
 #include "foundation/os/recursive_mutex.h"
 #include "foundation/os/threads.h"
 #include "link/protocol/frame.h"
 #include "link/protocol/link_port.h"
-#include "foundation/drivers/serial_driver.h"
 
 #include <atomic>
 #include <cstdint>
@@ -44,18 +44,18 @@ enum : qv_flag_value_t {
     QVP_EV_RSP_DOWN = 0x40,
     QVP_EV_BSY_DOWN = 0x80,
     QVP_EV_ALL_DOWN = 0xF0,
-    QVP_EV_REQUEST = 0x100,     // a request waits in the request slot
-    QVP_EV_ANSWER = 0x200,      // an answer waits in the response queue
-    QVP_EV_SERVING = 0x1000,    // serving, no answer has gone out for it
-    QVP_EV_SERVED = 0x2000,     // the request thread has finished serving
-    QVP_EV_STORED = 0x4000,     // a queued request's final answer waits for a check
+    QVP_EV_REQUEST = 0x100,   // a request waits in the request slot
+    QVP_EV_ANSWER = 0x200,    // an answer waits in the response queue
+    QVP_EV_SERVING = 0x1000,  // serving, no answer has gone out for it
+    QVP_EV_SERVED = 0x2000,   // the request thread has finished serving
+    QVP_EV_STORED = 0x4000,   // a queued request's final answer waits for a check
 };
 // Node event bit: the node's response has arrived.
 constexpr qv_flag_value_t QVP_EV_NODE_RESPONSE = 0x800;
 
 // Per node address of a port.
 struct NodeInformation {
-    qv_mutex mutex;      // guards the two master buffers
+    qv_mutex mutex;  // guards the two master buffers
     qv_event_t events;
     // Master: the frame being sent to this node and where its response is
     // copied. Allocated on the first request to the node and kept; `waiting`
@@ -114,4 +114,4 @@ void dispatch_request(QVPHandle* h);
 // Starts the busy, response and request threads of a slave port.
 uint8_t start_slave_threads(QVPHandle* h);
 
-} // namespace qvp_link_detail
+}  // namespace qvp_link_detail

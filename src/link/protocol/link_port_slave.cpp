@@ -64,8 +64,8 @@ void* request_thread(void* arg)
     uint8_t txMsgSize = 0;
     uint8_t txMsg[QVP_MAX_DATA];
     for (;;) {
-        const auto bits = qv_event_wait(&h->events, QVP_EV_REQUEST | QVP_EV_STOP_REQ,
-                                        QV_EVENT_WAIT_ANY | QV_EVENT_CONSUME);
+        const auto bits =
+            qv_event_wait(&h->events, QVP_EV_REQUEST | QVP_EV_STOP_REQ, QV_EVENT_WAIT_ANY | QV_EVENT_CONSUME);
         if (bits & QVP_EV_STOP_REQ)
             break;
         {
@@ -96,8 +96,8 @@ void* request_thread(void* arg)
         txMsgSize = 0;
         bool answer = true;
         if (request.to == h->node) {
-            h->ReqMsgProcessor(h->ix, 0, request.from, request.to, request.status, request.len, request.data,
-                               &txStatus, &txMsgSize, txMsg);
+            h->ReqMsgProcessor(h->ix, 0, request.from, request.to, request.status, request.len, request.data, &txStatus,
+                               &txMsgSize, txMsg);
         } else if (h->PassThroughQVP) {
             h->PassThroughQVP(request.from, request.to, request.status, request.len, request.data, &txStatus,
                               &txMsgSize, txMsg);
@@ -169,8 +169,8 @@ void* response_thread(void* arg)
     auto* h = static_cast<QVPHandle*>(arg);
     uint8_t frame[QVP_MAX_FRAME];
     for (;;) {
-        const auto bits = qv_event_wait(&h->events, QVP_EV_ANSWER | QVP_EV_STOP_RSP,
-                                        QV_EVENT_WAIT_ANY | QV_EVENT_CONSUME);
+        const auto bits =
+            qv_event_wait(&h->events, QVP_EV_ANSWER | QVP_EV_STOP_RSP, QV_EVENT_WAIT_ANY | QV_EVENT_CONSUME);
         if (bits & QVP_EV_STOP_RSP)
             break;
         // Every answer waiting in the queue goes out, not only one per wake:
@@ -181,8 +181,8 @@ void* response_thread(void* arg)
             {
                 std::lock_guard<qv_mutex> lock(h->rxMutex);
                 answer->status = static_cast<uint8_t>((answer->status & ~kLowBits) | low_bits(h->lastRxStatus));
-                length = QVPBuildMessage(answer->from, h->lastRxTo, answer->status | QVP_STATUS_RESPONSE,
-                                         answer->data, answer->len, frame);
+                length = QVPBuildMessage(answer->from, h->lastRxTo, answer->status | QVP_STATUS_RESPONSE, answer->data,
+                                         answer->len, frame);
             }
             qvp_link_detail::send_frame(h, frame, length);
         }
@@ -191,7 +191,7 @@ void* response_thread(void* arg)
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 namespace qvp_link_detail {
 
@@ -204,8 +204,7 @@ void dispatch_request(QVPHandle* h)
         // the processor turn one-byte check and abort requests into bits.
         qv_ticks_delay_msec(kPreCheckDelayMs);
         uint8_t extra = 0;
-        h->ReqMsgProcessor(h->ix, 2, rx.fromNode, rx.toNode, status, rx.rxDataLen, rx.rxData, &extra, nullptr,
-                           nullptr);
+        h->ReqMsgProcessor(h->ix, 2, rx.fromNode, rx.toNode, status, rx.rxDataLen, rx.rxData, &extra, nullptr, nullptr);
         status |= extra & (QVP_STATUS_CHECK | QVP_STATUS_ABORT);
     }
 
@@ -278,4 +277,4 @@ uint8_t start_slave_threads(QVPHandle* h)
     return QVP_OK;
 }
 
-} // namespace qvp_link_detail
+}  // namespace qvp_link_detail

@@ -85,8 +85,8 @@ void unlink_handle(QVP02Handle* h)
 
 uint8_t install_link(QVP02Handle* h, uint8_t libraryBaudIX)
 {
-    return QVPInstall(0, h->hostName, h->hostNode, h->portNumber, QVPBaudRateIX[libraryBaudIX], h->txEnable,
-                      h->timeout, h->retries, h->ReqMsgProcessor, &h->hQVPix);
+    return QVPInstall(0, h->hostName, h->hostNode, h->portNumber, QVPBaudRateIX[libraryBaudIX], h->txEnable, h->timeout,
+                      h->retries, h->ReqMsgProcessor, &h->hQVPix);
 }
 
 // Reinstalls the link port at another bit rate.
@@ -164,7 +164,7 @@ uint8_t scan(QVP02Handle* h, uint8_t minDevice, uint8_t maxDevice, uint8_t* foun
     return rc;
 }
 
-} // namespace
+}  // namespace
 
 void AccessQVP02SDK() { qv_mutex_lock(&library().sdk); }
 void ReleaseQVP02SDK() { qv_mutex_unlock(&library().sdk); }
@@ -200,7 +200,8 @@ bool handle_exists(uint16_t ix)
     return FindQVP02Handle(ix, nullptr) != nullptr;
 }
 
-PortGuard::PortGuard(uint16_t ix) : ix_(ix)
+PortGuard::PortGuard(uint16_t ix)
+    : ix_(ix)
 {
     if (ix >= QVP02_MAX_HANDLES || !handle_exists(ix))
         return;
@@ -251,11 +252,11 @@ Parser parser_for(uint8_t code)
     }
 }
 
-} // namespace qvp02
+}  // namespace qvp02
 
 uint8_t QVP02Open(uint8_t hostNode, uint32_t portNumber, uint8_t baudRateIX, uint8_t txEnable, uint16_t timeout,
-                  uint8_t retries, bool baudSearch, QVPReqThread ReqMsgProcessor, uint8_t minDevice,
-                  uint8_t maxDevice, uint16_t* hQVP02ix)
+                  uint8_t retries, bool baudSearch, QVPReqThread ReqMsgProcessor, uint8_t minDevice, uint8_t maxDevice,
+                  uint16_t* hQVP02ix)
 {
     if (!hQVP02ix)
         return QVP_RC_NULL_POINTER;
@@ -422,12 +423,9 @@ uint8_t check_pending(uint16_t hQVP02ix, uint8_t device, bool keepOnNoAnswer)
     });
 }
 
-} // namespace
+}  // namespace
 
-uint8_t QVP02CheckRequest(uint16_t hQVP02ix, uint8_t device)
-{
-    return check_pending(hQVP02ix, device, false);
-}
+uint8_t QVP02CheckRequest(uint16_t hQVP02ix, uint8_t device) { return check_pending(hQVP02ix, device, false); }
 
 uint8_t QVP02AbortRequest(uint16_t hQVP02ix, uint8_t device)
 {

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "foundation/os/recursive_mutex.h"
-#include "link/protocol/request_library.h"
 #include "link/protocol/frame.h"
+#include "link/protocol/request_library.h"
 
 #include <cstdint>
 
@@ -23,7 +23,7 @@ struct NodeInformation {
     uint8_t requestCode;
 };
 
-} // namespace qvp02
+}  // namespace qvp02
 
 struct QVP02Handle {
     QVP02Handle* next;
@@ -80,7 +80,8 @@ bool handle_exists(uint16_t ix);
 // The common frame of every call on one device: the handle (215), the node
 // range (84), the port lock and the usable flag (215). Runs body(handle)
 // with the port lock held; nullArgument (checked after the handle) gives 208.
-template <typename Body> uint8_t on_device(uint16_t ix, uint8_t device, bool nullArgument, Body body)
+template <typename Body>
+uint8_t on_device(uint16_t ix, uint8_t device, bool nullArgument, Body body)
 {
     if (!handle_exists(ix))
         return QVP_RC_NO_HANDLE;
@@ -115,4 +116,4 @@ uint8_t field_size(const QVP02Handle* h, uint16_t fieldNum);
 // The download of one field parameter table (run by QVP02Open).
 uint8_t GetFieldParameter(QVP02Handle* h, uint8_t device, uint8_t fieldParameter, void* fieldBuffer);
 
-} // namespace qvp02
+}  // namespace qvp02

@@ -49,8 +49,8 @@ using DelayFunction = void (*)();
 
 // --- Handles, presence, checks (core) ---
 uint8_t QVP02Open(uint8_t hostNode, uint32_t portNumber, uint8_t baudRateIX, uint8_t txEnable, uint16_t timeout,
-                  uint8_t retries, bool baudSearch, QVPReqThread ReqMsgProcessor, uint8_t minDevice,
-                  uint8_t maxDevice, uint16_t* hQVP02ix);
+                  uint8_t retries, bool baudSearch, QVPReqThread ReqMsgProcessor, uint8_t minDevice, uint8_t maxDevice,
+                  uint16_t* hQVP02ix);
 uint8_t QVP02Close(uint16_t hQVP02ix);
 uint8_t QVP02AreYouThere(uint16_t hQVP02ix, uint8_t device);
 uint8_t QVP02CheckRequest(uint16_t hQVP02ix, uint8_t device);
@@ -78,16 +78,15 @@ uint8_t QVP02FieldSize(uint16_t hQVP02ix, uint16_t fieldNum);
 // fieldData holds the value in host order; room for QVP02FieldSize() bytes.
 uint8_t QVP02GetField(uint16_t hQVP02ix, uint8_t device, uint16_t fieldNum, void* fieldData, uint8_t* devStatus,
                       uint8_t mode);
-uint8_t QVP02SetField(uint16_t hQVP02ix, uint8_t device, uint16_t fieldNum, const void* fieldData,
-                      uint8_t* devStatus, uint8_t mode);
+uint8_t QVP02SetField(uint16_t hQVP02ix, uint8_t device, uint16_t fieldNum, const void* fieldData, uint8_t* devStatus,
+                      uint8_t mode);
 uint8_t QVP02Print(uint16_t hQVP02ix, uint8_t device, const char* text, uint8_t textLen, uint8_t mode);
 uint8_t QVP02GetStatus(uint16_t hQVP02ix, uint8_t device, QVRStatus* status, uint8_t* devStatus, uint8_t mode);
 uint8_t QVP02IssueCommand(uint16_t hQVP02ix, uint8_t device, uint8_t command, uint8_t mode);
 uint8_t QVP02SetDeviceAddr(uint16_t hQVP02ix, uint8_t device, uint8_t newDevice, uint8_t mode);
 uint8_t QVP02GetVersion(uint16_t hQVP02ix, uint8_t device, uint16_t* version, uint8_t mode);
 uint8_t QVP02GetSecurityLevel(uint16_t hQVP02ix, uint8_t device, char* securityLevel, uint8_t mode);
-uint8_t QVP02GetDeliveryStatus(uint16_t hQVP02ix, uint8_t device, QVRStatus* status, uint8_t* devStatus,
-                               uint8_t mode);
+uint8_t QVP02GetDeliveryStatus(uint16_t hQVP02ix, uint8_t device, QVRStatus* status, uint8_t* devStatus, uint8_t mode);
 uint8_t QVP02ActivatePumpAndPrint(uint16_t hQVP02ix, uint8_t device, uint8_t mode);
 
 // --- Retrying wrappers ---

@@ -29,8 +29,7 @@ constexpr uint8_t kMaxCommand = 6;
 
 bool big_endian_class(unsigned typeClass)
 {
-    return typeClass == 1 || typeClass == 4 || typeClass == 5 || typeClass == 6 || typeClass == 80
-        || typeClass == 90;
+    return typeClass == 1 || typeClass == 4 || typeClass == 5 || typeClass == 6 || typeClass == 80 || typeClass == 90;
 }
 
 uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
@@ -139,7 +138,8 @@ uint8_t QVP02ProcActivatePumpAndPrint(QVP02Handle* h, uint8_t device, const uint
 }
 
 // Steps 1-6 of every builder: the common frame, then the pending slot.
-template <typename Body> uint8_t request(uint16_t ix, uint8_t device, bool nullArgument, Body body)
+template <typename Body>
+uint8_t request(uint16_t ix, uint8_t device, bool nullArgument, Body body)
 {
     return on_device(ix, device, nullArgument, [&](QVP02Handle* h) -> uint8_t {
         if (h->NI[device].requestCode != kNoRequest)
@@ -169,7 +169,7 @@ uint8_t simple(uint16_t ix, uint8_t device, uint8_t code, void* out, uint8_t* de
                    [&](QVP02Handle* h) { return exchange(h, device, &code, 1, code, out, devStatus, 0, mode); });
 }
 
-} // namespace
+}  // namespace
 
 namespace qvp02 {
 
@@ -192,7 +192,7 @@ Parser request_parser(uint8_t code)
     }
 }
 
-} // namespace qvp02
+}  // namespace qvp02
 
 uint8_t QVP02GetField(uint16_t hQVP02ix, uint8_t device, uint16_t fieldNum, void* fieldData, uint8_t* devStatus,
                       uint8_t mode)
@@ -206,8 +206,8 @@ uint8_t QVP02GetField(uint16_t hQVP02ix, uint8_t device, uint16_t fieldNum, void
     });
 }
 
-uint8_t QVP02SetField(uint16_t hQVP02ix, uint8_t device, uint16_t fieldNum, const void* fieldData,
-                      uint8_t* devStatus, uint8_t mode)
+uint8_t QVP02SetField(uint16_t hQVP02ix, uint8_t device, uint16_t fieldNum, const void* fieldData, uint8_t* devStatus,
+                      uint8_t mode)
 {
     return request(hQVP02ix, device, !fieldData || !devStatus, [&](QVP02Handle* h) -> uint8_t {
         if (fieldNum >= h->numFields)
@@ -285,8 +285,7 @@ uint8_t QVP02GetSecurityLevel(uint16_t hQVP02ix, uint8_t device, char* securityL
     return simple(hQVP02ix, device, 0x27, securityLevel, nullptr, !securityLevel, mode);
 }
 
-uint8_t QVP02GetDeliveryStatus(uint16_t hQVP02ix, uint8_t device, QVRStatus* status, uint8_t* devStatus,
-                               uint8_t mode)
+uint8_t QVP02GetDeliveryStatus(uint16_t hQVP02ix, uint8_t device, QVRStatus* status, uint8_t* devStatus, uint8_t mode)
 {
     return simple(hQVP02ix, device, 0x28, status, devStatus, !status || !devStatus, mode);
 }

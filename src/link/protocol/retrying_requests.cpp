@@ -50,7 +50,7 @@ uint8_t must(uint16_t ix, uint8_t device, const std::function<uint8_t()>& builde
     return rc;
 }
 
-} // namespace
+}  // namespace
 
 uint8_t QVP02MustGetField(uint16_t hQVP02ix, uint8_t device, uint16_t fieldNum, void* fieldData, uint8_t* devStatus,
                           DelayFunction EntryDelay, DelayFunction ExitDelay)

@@ -28,7 +28,7 @@ constexpr uint8_t FLASH = 0;
 
 uint16_t Number(const char* text) { return static_cast<uint16_t>(std::strtoul(text, nullptr, 10)); }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -70,7 +70,8 @@ int main(int argc, char** argv)
         return rc;
     }
     if (command == "offset") {
-        std::printf("%zu\n", offsetof(RecordImageStructure, SystemDataRW) + offsetof(SystemDataRWStructure, dayBrightness));
+        std::printf("%zu\n",
+                    offsetof(RecordImageStructure, SystemDataRW) + offsetof(SystemDataRWStructure, dayBrightness));
         return 0;
     }
     if (command == "mode") {

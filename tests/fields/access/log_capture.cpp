@@ -21,7 +21,7 @@ std::vector<std::string> LinesAfter(const std::string& file, const std::string& 
     return texts;
 }
 
-} // namespace
+}  // namespace
 
 namespace logcapture {
 
@@ -46,4 +46,4 @@ std::vector<std::string> AuditLines()
     return lines;
 }
 
-} // namespace logcapture
+}  // namespace logcapture

@@ -17,4 +17,4 @@ std::vector<std::string> ParamLines();
 // queued) and started again around the read.
 std::vector<std::string> AuditLines();
 
-} // namespace logcapture
+}  // namespace logcapture

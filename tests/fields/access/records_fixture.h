@@ -8,8 +8,8 @@
 
 #include "fields/access/field_access.h"
 #include "fields/access/record_reset.h"
-#include "tests/fields/access/log_capture.h"
 #include "fields/records/persistent_records.h"
+#include "tests/fields/access/log_capture.h"
 #include "tests/support/sandbox_root.h"
 
 class ClearedRecords : public ::testing::Test {

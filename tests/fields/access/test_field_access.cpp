@@ -7,9 +7,9 @@
 #include <string>
 
 #include "fields/access/field_access.h"
-#include "tests/fields/access/log_capture.h"
-#include "fields/records/persistent_records.h"
 #include "fields/access/pseudo_fields.h"
+#include "fields/records/persistent_records.h"
+#include "tests/fields/access/log_capture.h"
 #include "tests/fields/access/records_fixture.h"
 #include "tests/fields/field_neighbour_fakes.h"
 
@@ -21,7 +21,7 @@ struct NumberCase {
     uint8_t rest;  // SetFieldValue and the catalogue queries
 };
 
-} // namespace
+}  // namespace
 
 using FieldAccess = ClearedRecords;
 

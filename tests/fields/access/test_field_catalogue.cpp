@@ -36,7 +36,7 @@ uint8_t TypeOf(uint16_t n)
     return type;
 }
 
-} // namespace
+}  // namespace
 
 TEST(FieldCatalogue, EveryRowSitsAtItsNumberWithANameOfAtMost32Characters)
 {
@@ -179,7 +179,7 @@ TEST(FieldCatalogue, OptionGroupsCoverEveryListField)
         groups += NumQVRKxListGroupEntries[g] > 0 ? 1 : 0;
     EXPECT_EQ(groups, 89);  // 29 + 61, type 136 has no options
 
-    const std::map<uint8_t, std::size_t> counts = {{52, 8},  {66, 28}, {73, 11}, {106, 13}, {129, 2}, {130, 10},
+    const std::map<uint8_t, std::size_t> counts = {{52, 8},  {66, 28},  {73, 11},  {106, 13}, {129, 2},  {130, 10},
                                                    {137, 7}, {139, 14}, {142, 16}, {148, 15}, {151, 13}, {154, 16}};
     for (auto [type, count] : counts)
         EXPECT_EQ(OptionTexts(type).size(), count) << int(type);

@@ -79,7 +79,7 @@ std::vector<SourceLine> ProductLines()
     return lines;
 }
 
-} // namespace
+}  // namespace
 
 TEST(FieldNumbers, EveryNamedNumberIsTheFieldItsNameSays)
 {
@@ -132,9 +132,9 @@ TEST(FieldNumbers, TheCodeNamesNoFieldNumberTwiceAndPassesNoBareNumber)
         std::smatch m;
         if (std::regex_search(line.text, m, constant) && !notFieldNumbers.count(m[1])) {
             const unsigned long value = std::stoul(m[2]);
-            const bool field = value == QVRF_NoField ||
-                               (value <= 65535 && FindCatalogueEntry(static_cast<uint16_t>(value)) != nullptr &&
-                                *FindCatalogueEntry(static_cast<uint16_t>(value))->name != '\0');
+            const bool field = value == QVRF_NoField
+                || (value <= 65535 && FindCatalogueEntry(static_cast<uint16_t>(value)) != nullptr
+                    && *FindCatalogueEntry(static_cast<uint16_t>(value))->name != '\0');
             EXPECT_FALSE(field) << line.where << ": a field number named outside " << HeaderPath << ": " << line.text;
         }
         if (std::regex_search(line.text, m, redefinition) && headerNames.count(m[1]))

@@ -29,7 +29,7 @@ struct ParseCase {
     uint8_t screenRc;
 };
 
-} // namespace
+}  // namespace
 
 using FieldTextForms = ClearedRecords;
 
@@ -44,10 +44,10 @@ TEST_F(FieldTextForms, ValuesShowAsTheConfigurationFileAndTheScreensWantThem)
         const char* screen;
     };
     const ShowCase cases[] = {
-        {32722, 1, "JSON", "1"},      // an option: its text, or its index
-        {32722, 7, "?", "7"},         // past the group's options
-        {392, 2, "Sondrix-1", "2"},   // a sensor board of a board selection
-        {102, 0x0105, "261", "5"},    // the node address: whole, or its low byte
+        {32722, 1, "JSON", "1"},     // an option: its text, or its index
+        {32722, 7, "?", "7"},        // past the group's options
+        {392, 2, "Sondrix-1", "2"},  // a sensor board of a board selection
+        {102, 0x0105, "261", "5"},   // the node address: whole, or its low byte
     };
     SystemDataWM.numSDXBoards = 1;
     for (const auto& c : cases) {
@@ -80,27 +80,27 @@ TEST_F(FieldTextForms, TextsAreTakenAsTheConfigurationFileAndTheScreensGiveThem)
 {
     const std::string longText(65, 'x');
     const ParseCase cases[] = {
-        {1, longText, 113, 0},                      // a long text is refused, or cut
-        {32748, "GrossQty", 0, 0},                  // a field by name, or the leading digits (none: 0)
-        {32748, "2", 113, 0},                       // a field by number
-        {32746, DefaultProfile[3].name, 0, 113},    // a profile by name
-        {32746, "3", 113, 0},                       // a profile by number
-        {32727, "16", 113, 0},                      // a service by number
-        {32718, "65536", 113, 0},                   // the WiFi port checked, or unchecked
-        {20, "1/2/03", 113, 118},                   // the shape, or the date format (not readable yet)
+        {1, longText, 113, 0},                    // a long text is refused, or cut
+        {32748, "GrossQty", 0, 0},                // a field by name, or the leading digits (none: 0)
+        {32748, "2", 113, 0},                     // a field by number
+        {32746, DefaultProfile[3].name, 0, 113},  // a profile by name
+        {32746, "3", 113, 0},                     // a profile by number
+        {32727, "16", 113, 0},                    // a service by number
+        {32718, "65536", 113, 0},                 // the WiFi port checked, or unchecked
+        {20, "1/2/03", 113, 118},                 // the shape, or the date format (not readable yet)
         {20, "01/02/03", 0, 118},
-        {32759, "4294967295", 0, 113},              // UIState unsigned, or signed
-        {32762, "4294967295", 0, 0},                // a log time as a number, or as a date text
+        {32759, "4294967295", 0, 113},  // UIState unsigned, or signed
+        {32762, "4294967295", 0, 0},    // a log time as a number, or as a date text
         {32762, "12/31/24 23:59:59", 113, 0},
-        {58, "", 0, 113},                           // empty is 0.0
+        {58, "", 0, 113},  // empty is 0.0
         {59, "", 0, 113},
-        {363, "0.125", 0, 113},                     // more fraction digits than the type's
-        {61, "1.23456", 0, 113},                    // the prices' decimals
-        {32722, "xml", 0, 0},                       // an option by text, or the leading digits
-        {32722, "2", 113, 0},                       // an option by number
-        {392, "Sondrix-1", 113, 0},                 // no sensor board yet; or the leading digits
-        {25, "12.5", 113, 113},                     // alike: a signed 16-bit number
-        {280, "256", 113, 113},                     // alike: an unsigned byte
+        {363, "0.125", 0, 113},      // more fraction digits than the type's
+        {61, "1.23456", 0, 113},     // the prices' decimals
+        {32722, "xml", 0, 0},        // an option by text, or the leading digits
+        {32722, "2", 113, 0},        // an option by number
+        {392, "Sondrix-1", 113, 0},  // no sensor board yet; or the leading digits
+        {25, "12.5", 113, 113},      // alike: a signed 16-bit number
+        {280, "256", 113, 113},      // alike: an unsigned byte
     };
     for (const auto& c : cases) {
         FieldStorage configuration{};

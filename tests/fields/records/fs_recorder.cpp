@@ -98,7 +98,7 @@ public:
     {
         if (fd < 0 || path.empty())
             return;
-        struct stat st {};
+        struct stat st { };
         const bool dir = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
         std::lock_guard lock(mutex_);
         fds_[fd] = path;
@@ -250,7 +250,7 @@ int record_rename(int rc, int fromDir, const char* from, int toDir, const char* 
     return recorded(rc, rc == 0, [&](Recorder& r) { r.renamed(r.logical(fromDir, from), r.logical(toDir, to)); });
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -284,10 +284,7 @@ int openat(int dirfd, const char* path, int flags, ...)
 int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 int openat64(int dirfd, const char* path, int flags, ...) __attribute__((alias("openat")));
 
-int creat(const char* path, mode_t mode)
-{
-    return open(path, O_WRONLY | O_CREAT | O_TRUNC, mode);
-}
+int creat(const char* path, mode_t mode) { return open(path, O_WRONLY | O_CREAT | O_TRUNC, mode); }
 
 ssize_t write(int fd, const void* data, size_t length)
 {
@@ -391,4 +388,4 @@ ssize_t copy_file_range(int in, off_t* inOffset, int out, off_t* outOffset, size
     return recorded(n, n > 0, [&](Recorder& r) { r.fd_call("unsupported\tcopy_file_range", out); });
 }
 
-} // extern "C"
+}  // extern "C"

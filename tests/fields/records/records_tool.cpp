@@ -135,8 +135,8 @@ int save_loop(long count)
             std::snprintf(Service.name, sizeof Service.name, "service %s", text);
             std::snprintf(Profile.name, sizeof Profile.name, "profile %s", text);
             fill_texts(n);
-            if (UpdateSystemDataRW() || UpdateCalibrationDataRO() || UpdateSystemDataFactory() ||
-                UpdateIOBoardDataRW() || UpdateService() || UpdateProfile()) {
+            if (UpdateSystemDataRW() || UpdateCalibrationDataRO() || UpdateSystemDataFactory() || UpdateIOBoardDataRW()
+                || UpdateService() || UpdateProfile()) {
                 std::printf("commit failed\n");
                 return 1;
             }
@@ -165,7 +165,7 @@ void print_files(const char* folder)
 {
     std::printf("files %s", folder);
     for (const char* name : {QVRKxCalBin, QVRKxCalTmp, QVRKxCalNew}) {
-        struct stat st {};
+        struct stat st { };
         const std::string path = qv_path(std::string(folder) + "/" + name);
         std::printf(" %s ", std::strrchr(name, '.') + 1);
         if (::stat(path.c_str(), &st) == 0)
@@ -186,7 +186,7 @@ int supervisor_save()
     return saved ? 0 : 1;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -232,7 +232,8 @@ int main(int argc, char** argv)
         print_values();
         return 0;
     }
-    std::fprintf(stderr, "usage: records_tool start|clear-all|rebuild|set-sale N [drive]|values|save-loop [N]|"
-                         "restore|supervisor-save|restart\n");
+    std::fprintf(stderr,
+                 "usage: records_tool start|clear-all|rebuild|set-sale N [drive]|values|save-loop [N]|"
+                 "restore|supervisor-save|restart\n");
     return 2;
 }

@@ -10,11 +10,11 @@
 
 #include "fields/access/record_reset.h"
 #include "fields/access/record_selection.h"
-#include "fields/records/persistent_records.h"
 #include "fields/access/upper_layer_calls.h"
+#include "fields/records/persistent_records.h"
 #include "platform/root_prefix.h"
-#include "tests/support/sandbox_root.h"
 #include "tests/fields/field_neighbour_fakes.h"
+#include "tests/support/sandbox_root.h"
 
 namespace {
 
@@ -236,8 +236,8 @@ TEST_F(Records, UseProductNumberChecksAndLoads)
 {
     EXPECT_EQ(UseProductNumber(16, false), 113);
     EXPECT_EQ(UseProductNumber(0, true), 0);  // already active: nothing sent
-    EXPECT_TRUE(std::find(FieldNeighbourCalls().begin(), FieldNeighbourCalls().end(), "QVP02IOMustSetField(250, 87)") ==
-                FieldNeighbourCalls().end());
+    EXPECT_TRUE(std::find(FieldNeighbourCalls().begin(), FieldNeighbourCalls().end(), "QVP02IOMustSetField(250, 87)")
+                == FieldNeighbourCalls().end());
 
     EXPECT_EQ(UseProductNumber(2, true), 210);  // board off line
     EXPECT_EQ(IOBoardDataRW.activeCalibration, 2);
@@ -325,7 +325,7 @@ TEST_F(Records, ClearAllResetsEverythingButKeepsTheSealState)
     ClearAll = 0;
     EXPECT_EQ(EditQVRReset(false), 0);
     EXPECT_EQ(SystemDataRW.saleNumber, 0);
-    EXPECT_EQ(SystemDataFactory.calibrationEvent, 41u);  // factory records stay
+    EXPECT_EQ(SystemDataFactory.calibrationEvent, 41u);            // factory records stay
     EXPECT_EQ(IOBoardDataRW.registerState, REG_CALIBRATION_MODE);  // from the default
     EXPECT_EQ(IOBoardDataRW.status, IOB_WM_SEAL_OPEN);             // carried over
     EXPECT_EQ(NVSRAM.deliveryTicketStatus, 0);
@@ -392,4 +392,4 @@ TEST_F(Records, ClearAllSetsTheRegisterUpAgainAndAppliesTheNetworkSettingsWhenAs
     EXPECT_NE(std::find(update, calls.end(), "SetupRegister()"), calls.end());
 }
 
-} // namespace
+}  // namespace

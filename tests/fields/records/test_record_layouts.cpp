@@ -18,14 +18,11 @@ const uint8_t* bytes(const T& record)
 
 uint32_t u32_at(const uint8_t* p, std::size_t offset)
 {
-    return uint32_t(p[offset]) | uint32_t(p[offset + 1]) << 8 | uint32_t(p[offset + 2]) << 16 |
-           uint32_t(p[offset + 3]) << 24;
+    return uint32_t(p[offset]) | uint32_t(p[offset + 1]) << 8 | uint32_t(p[offset + 2]) << 16
+        | uint32_t(p[offset + 3]) << 24;
 }
 
-uint16_t u16_at(const uint8_t* p, std::size_t offset)
-{
-    return uint16_t(p[offset] | p[offset + 1] << 8);
-}
+uint16_t u16_at(const uint8_t* p, std::size_t offset) { return uint16_t(p[offset] | p[offset + 1] << 8); }
 
 double double_at(const uint8_t* p, std::size_t offset)
 {
@@ -178,12 +175,23 @@ TEST(RecordLayouts, DefaultServicesFollowTheServiceTable)
         uint8_t type, portSettings, activated;
     };
     const Row rows[NUM_SERVICES] = {
-        {"Not Used", 127, 0, 0},       {"I/O Boards", 1, 7, 0},          {"Printer", 9, 1, 0},
-        {"QVP", 89, 7, 0},             {"dP Gauge", 1, 1, 1},            {"Density", 1, 1, 1},
-        {"FTP", 80, 8, 0},             {"QVR.Kx Network", 1, 7, 1},      {"Water Sensor", 32, 16, 1},
-        {"Smart Pump", 4, 16, 1},      {"Mass Meter", 1, 1, 1},          {"Tank Inventory", 33, 23, 1},
-        {"CAN Communication", 32, 1, 1}, {"LPG Pressure Relief", 4, 0, 1}, {"Pump Control", 4, 0, 1},
-        {"Recovery/Non-Metered", 33, 23, 1}, {"Line Flushing", 4, 0, 1},
+        {"Not Used", 127, 0, 0},
+        {"I/O Boards", 1, 7, 0},
+        {"Printer", 9, 1, 0},
+        {"QVP", 89, 7, 0},
+        {"dP Gauge", 1, 1, 1},
+        {"Density", 1, 1, 1},
+        {"FTP", 80, 8, 0},
+        {"QVR.Kx Network", 1, 7, 1},
+        {"Water Sensor", 32, 16, 1},
+        {"Smart Pump", 4, 16, 1},
+        {"Mass Meter", 1, 1, 1},
+        {"Tank Inventory", 33, 23, 1},
+        {"CAN Communication", 32, 1, 1},
+        {"LPG Pressure Relief", 4, 0, 1},
+        {"Pump Control", 4, 0, 1},
+        {"Recovery/Non-Metered", 33, 23, 1},
+        {"Line Flushing", 4, 0, 1},
     };
     for (unsigned i = 0; i < NUM_SERVICES; ++i) {
         SCOPED_TRACE(i);
@@ -224,4 +232,4 @@ TEST(RecordLayouts, DefaultProfilesHomeAndSetupFields)
     EXPECT_EQ(text_at(bytes(DefaultProfile[13]), 91, 65), "Mobile Fueling - w/Price Preset, Price Including Taxes");
 }
 
-} // namespace
+}  // namespace

@@ -39,8 +39,8 @@ std::string DbServer::sql(const std::string& statements, const std::string& data
 {
     const std::string file = root_.at("/statements.sql");
     write_file(file, "SET SESSION sql_mode = '';\n" + statements + "\n");
-    return run_capture("mariadb --no-defaults --socket=" + root_.at("/var/run/mysqld/mysqld.sock") +
-                       " -uroot -pTWM7KaZ -N -B " + database + " < " + file + " 2>&1");
+    return run_capture("mariadb --no-defaults --socket=" + root_.at("/var/run/mysqld/mysqld.sock")
+                       + " -uroot -pTWM7KaZ -N -B " + database + " < " + file + " 2>&1");
 }
 
 void DbServer::restart()
@@ -62,4 +62,4 @@ void DbServer::unplug()
     private_ = false;
 }
 
-} // namespace qvtest
+}  // namespace qvtest

@@ -33,4 +33,4 @@ private:
     bool private_ = false;
 };
 
-} // namespace qvtest
+}  // namespace qvtest

@@ -5,8 +5,8 @@
 //
 //   db_start_tool             the start-up and the stop
 //   db_start_tool --columns   prints every catalogue column as "table column"
-#include "foundation/os/watchdog_credit.h"
 #include "foundation/db/register_database.h"
+#include "foundation/os/watchdog_credit.h"
 
 #include <cstdio>
 #include <cstring>

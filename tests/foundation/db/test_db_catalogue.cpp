@@ -43,9 +43,9 @@ TEST(Catalogue, Totals)
     EXPECT_EQ(DBTable[17].numFields, 72) << "SystemRW";
     EXPECT_EQ(DBTable[11].numFields, 5) << "Service";
     EXPECT_EQ(DBTable[4].numFields, 86) << "DLTicket";
-    const std::pair<uint16_t, const char*> fixed[] = {{0, "AuditLog"}, {4, "DLTicket"}, {5, "dPLog"}, {9, "MsgLog"},
-                                                      {12, "SDXFact"}, {13, "SDXRW"},    {14, "SDXWM"}, {15, "SmartLog"},
-                                                      {19, "TransLog"}, {20, "WaterLog"}, {56, "UPBefore"}};
+    const std::pair<uint16_t, const char*> fixed[] = {
+        {0, "AuditLog"}, {4, "DLTicket"},  {5, "dPLog"},     {9, "MsgLog"},    {12, "SDXFact"}, {13, "SDXRW"},
+        {14, "SDXWM"},   {15, "SmartLog"}, {19, "TransLog"}, {20, "WaterLog"}, {56, "UPBefore"}};
     for (auto [tx, name] : fixed)
         EXPECT_STREQ(DBTable[tx].name, name);
 }
@@ -93,11 +93,13 @@ TEST(Values, ParseFieldType)
         uint16_t width;
         uint8_t decimals;
     } cases[] = {
-        {"int(10) unsigned", 0, 6, 10, 0},  {"int(11)", 0, 7, 11, 0},         {"tinyint(3) UNSIGNED", 0, 2, 3, 0},
-        {"varchar(25)", 0, 0, 25, 0},       {"double(32,16)", 0, 11, 32, 16}, {"bit(1)", 0, 1, 1, 0},
-        {"smallint(6)", 0, 5, 6, 0},        {"bigint(20) unsigned", 0, 8, 20, 0}, {"int unsigned", 0, 6, 0, 0},
-        {"text", 16, 0, 0, 0},              {"int(10) zerofill", 16, 0, 0, 0}, {"int(70000)", 16, 0, 0, 0},
-        {"double(32,300)", 16, 0, 0, 0},    {"int(10", 16, 0, 0, 0},
+        {"int(10) unsigned", 0, 6, 10, 0},   {"int(11)", 0, 7, 11, 0},
+        {"tinyint(3) UNSIGNED", 0, 2, 3, 0}, {"varchar(25)", 0, 0, 25, 0},
+        {"double(32,16)", 0, 11, 32, 16},    {"bit(1)", 0, 1, 1, 0},
+        {"smallint(6)", 0, 5, 6, 0},         {"bigint(20) unsigned", 0, 8, 20, 0},
+        {"int unsigned", 0, 6, 0, 0},        {"text", 16, 0, 0, 0},
+        {"int(10) zerofill", 16, 0, 0, 0},   {"int(70000)", 16, 0, 0, 0},
+        {"double(32,300)", 16, 0, 0, 0},     {"int(10", 16, 0, 0, 0},
     };
     for (const auto& c : cases) {
         std::string text = c.text;
@@ -146,8 +148,8 @@ TEST(Values, TextsOfValues)
         uint16_t column;
         const char* text;
         uint8_t rc;
-    } reads[] = {{3, "-32768", 0}, {3, "32768", 8}, {3, "000001", 8}, {0, "1.25", 0}, {0, "1e5", 8},
-                 {0, "", 8},       {2, "too long text", 0}, {1, "\x01", 0}};
+    } reads[] = {{3, "-32768", 0}, {3, "32768", 8}, {3, "000001", 8},        {0, "1.25", 0},
+                 {0, "1e5", 8},    {0, "", 8},      {2, "too long text", 0}, {1, "\x01", 0}};
     for (const auto& r : reads)
         EXPECT_EQ(qvmdb::ASCIIZToField(t, r.column, &rec, r.text, std::strlen(r.text)), r.rc) << r.text;
     EXPECT_STREQ(rec.text, "too l");
@@ -158,10 +160,15 @@ TEST(Values, TextsOfValues)
         uint8_t type;
         const char* text;
         bool valid;
-    } validators[] = {{QVMDB_TINYINT_S, "-128", true}, {QVMDB_TINYINT_S, "128", false}, {QVMDB_TINYINT_S, "0001", false},
-                      {QVMDB_TINYINT_U, "-0", false},  {QVMDB_INT_S, "-2147483648", true},
-                      {QVMDB_INT_S, "0002147483647", true}, {QVMDB_INT_S, "2147483648", false},
-                      {QVMDB_INT_U, "4294967295", true}, {QVMDB_BIGINT_U, "18446744073709551616", false}};
+    } validators[] = {{QVMDB_TINYINT_S, "-128", true},
+                      {QVMDB_TINYINT_S, "128", false},
+                      {QVMDB_TINYINT_S, "0001", false},
+                      {QVMDB_TINYINT_U, "-0", false},
+                      {QVMDB_INT_S, "-2147483648", true},
+                      {QVMDB_INT_S, "0002147483647", true},
+                      {QVMDB_INT_S, "2147483648", false},
+                      {QVMDB_INT_U, "4294967295", true},
+                      {QVMDB_BIGINT_U, "18446744073709551616", false}};
     for (const auto& v : validators)
         EXPECT_EQ(qvmdb::ValidIntegerText(v.type, v.text), v.valid) << v.text;
 }
@@ -174,4 +181,4 @@ TEST(Values, ReservedWords)
     EXPECT_FALSE(qvmdb::IsReservedWord("status"));
 }
 
-} // namespace
+}  // namespace

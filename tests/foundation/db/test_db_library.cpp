@@ -1,8 +1,8 @@
 // The access library against a real server, on a small catalogue of its own:
 // a keyed parent table with a sub-table, a table without keys, and a table
 // keyed by texts (with a sub-table keyed by the same text).
-#include "tests/foundation/db/db_server.h"
 #include "foundation/db/mariadb.h"
+#include "tests/foundation/db/db_server.h"
 
 #include <gtest/gtest.h>
 
@@ -269,12 +269,12 @@ TEST_F(Library, BadValuesWriteNothing)
 {
     const uint16_t th = Open(Parent);
     ParentRecord r = MakeParent(8, 1, "x");
-    r.Items[2].ok = 5; // a bit holds 0 or 1: the third sub-table insert fails
+    r.Items[2].ok = 5;  // a bit holds 0 or 1: the third sub-table insert fails
     EXPECT_EQ(QVMDBCreateRec(th, &r), QVMDB_BAD_VALUE);
     r = MakeParent(9, 1, "x");
     r.amount = std::nan("");
     EXPECT_EQ(QVMDBCreateRec(th, &r), QVMDB_BAD_VALUE);
-    r.amount = 1e17; // a double(32,16) holds less than 1e16
+    r.amount = 1e17;  // a double(32,16) holds less than 1e16
     EXPECT_EQ(QVMDBCreateRec(th, &r), QVMDB_BAD_VALUE);
     EXPECT_EQ(server.sql("SELECT COUNT(*) FROM Parent; SELECT COUNT(*) FROM ParentItem"), "0\n0\n");
 
@@ -337,7 +337,8 @@ TEST_F(Library, TextKeysWithQuotesAndBackslashes)
         ASSERT_EQ(QVMDBCreateRec(th, &r), 0) << tags[n];
     }
     EXPECT_EQ(server.sql("SELECT COUNT(*) FROM Tag; SELECT COUNT(*) FROM TagPart"), "5\n10\n");
-    EXPECT_EQ(server.sql("SELECT n FROM Tag WHERE tag = CONCAT('c', CHAR(92), 'back')"), "2\n") << "one backslash stored";
+    EXPECT_EQ(server.sql("SELECT n FROM Tag WHERE tag = CONCAT('c', CHAR(92), 'back')"), "2\n")
+        << "one backslash stored";
 
     TagRecord r{};
     for (uint16_t n = 0; n < std::size(tags); ++n) {
@@ -389,4 +390,4 @@ TEST_F(Library, LostConnectionInsideATransactionIsAnError)
     EXPECT_EQ(server.sql("SELECT COUNT(*) FROM Parent"), "1\n");
 }
 
-} // namespace
+}  // namespace

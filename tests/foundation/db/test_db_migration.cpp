@@ -3,8 +3,8 @@
 // since the table was stored. A value that does not fit is replaced before the
 // column is retyped (an empty text where the column is a text before and after,
 // 0 otherwise), and the values that fit are kept.
-#include "tests/foundation/db/db_server.h"
 #include "foundation/db/mariadb.h"
+#include "tests/foundation/db/db_server.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,13 @@
 namespace {
 
 struct MigrationCase {
-    const char* stored;   // the value column as the table was stored
-    const char* values;   // the stored values, one per row, ids 1, 2, 3 ...
-    uint8_t type;         // the catalogue's type of the value column now
+    const char* stored;  // the value column as the table was stored
+    const char* values;  // the stored values, one per row, ids 1, 2, 3 ...
+    uint8_t type;        // the catalogue's type of the value column now
     uint16_t width;
     uint8_t decimals;
-    const char* selected; // how the value is read back
-    const char* expected; // the rows after the migration, "id\tvalue"
+    const char* selected;  // how the value is read back
+    const char* expected;  // the rows after the migration, "id\tvalue"
 };
 
 const MigrationCase Cases[] = {
@@ -60,8 +60,8 @@ TEST(Migration, ValuesThatDoNotFitTheNewTypeAreReplaced)
                "GRANT ALL PRIVILEGES ON KD7000.* TO 'QVRdb'@'localhost';",
                "");
     for (const MigrationCase& c : Cases) {
-        SCOPED_TRACE(std::string(c.stored) + " holding " + c.values + " to type " + std::to_string(c.type) + "(" +
-                     std::to_string(c.width) + ")");
+        SCOPED_TRACE(std::string(c.stored) + " holding " + c.values + " to type " + std::to_string(c.type) + "("
+                     + std::to_string(c.width) + ")");
         const TableFieldDefinition fields[] = {
             {"id", 0, QVMDB_INT_S, 11, 0, 0, false},
             {"value", 8, c.type, c.width, c.decimals, 0, false},
@@ -69,12 +69,12 @@ TEST(Migration, ValuesThatDoNotFitTheNewTypeAreReplaced)
         const TableKeyMemberDefinition key0[] = {{0, QVMDB_KEY_MEMBER}};
         const TableKeyDefinition keys[] = {{QVMDB_KEY_UNIQUE, 1, key0}};
         const TableDefinition catalogue[] = {{"Migrated", 2, fields, 1, keys, 64}};
-        server.sql(std::string("DROP TABLE IF EXISTS Migrated; CREATE TABLE Migrated (id int(11) NOT NULL, value ") +
-                   c.stored +
-                   " NOT NULL, recIX int(10) unsigned NOT NULL AUTO_INCREMENT PRIMARY KEY)"
-                   " ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;"
-                   "INSERT INTO Migrated (id, value) VALUES " +
-                   Rows(c.values) + ";");
+        server.sql(std::string("DROP TABLE IF EXISTS Migrated; CREATE TABLE Migrated (id int(11) NOT NULL, value ")
+                   + c.stored
+                   + " NOT NULL, recIX int(10) unsigned NOT NULL AUTO_INCREMENT PRIMARY KEY)"
+                     " ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;"
+                     "INSERT INTO Migrated (id, value) VALUES "
+                   + Rows(c.values) + ";");
 
         ASSERT_EQ(QVMDBInitialize(), 0);
         ASSERT_EQ(QVMDBStartDB("localhost", "KD7000", "QVRdb", "BGHst", 1, catalogue), 0);
@@ -93,4 +93,4 @@ TEST(Migration, ValuesThatDoNotFitTheNewTypeAreReplaced)
     }
 }
 
-} // namespace
+}  // namespace

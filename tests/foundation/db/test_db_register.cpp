@@ -1,7 +1,7 @@
 // The register database on the real catalogue: its start and stop, the stored
 // tickets, the sensor-board tables, and a server restarted under a connection.
-#include "tests/foundation/db/db_server.h"
 #include "foundation/db/register_database.h"
+#include "tests/foundation/db/db_server.h"
 
 #include <gtest/gtest.h>
 
@@ -59,9 +59,10 @@ TEST_F(RegisterDatabase, StoredTicketLinesAndItsKeys)
 TEST_F(RegisterDatabase, SensorBoardTablesFollowTheNumberOfBoards)
 {
     StartAndCreateTables();
-    const char* counts = "SELECT (SELECT COUNT(*) FROM SDXFact), (SELECT COUNT(*) FROM SDXRW), (SELECT COUNT(*) FROM SDXWM),"
-                         " (SELECT COUNT(*) FROM SDXAna), (SELECT COUNT(*) FROM SDXAnaTr), (SELECT COUNT(*) FROM SDXDead),"
-                         " (SELECT COUNT(*) FROM SDXDigI), (SELECT COUNT(*) FROM SDXSolO), (SELECT COUNT(*) FROM SDXAnaA)";
+    const char* counts =
+        "SELECT (SELECT COUNT(*) FROM SDXFact), (SELECT COUNT(*) FROM SDXRW), (SELECT COUNT(*) FROM SDXWM),"
+        " (SELECT COUNT(*) FROM SDXAna), (SELECT COUNT(*) FROM SDXAnaTr), (SELECT COUNT(*) FROM SDXDead),"
+        " (SELECT COUNT(*) FROM SDXDigI), (SELECT COUNT(*) FROM SDXSolO), (SELECT COUNT(*) FROM SDXAnaA)";
     EXPECT_TRUE(PerformSetupSondrix(1));
     EXPECT_EQ(server.sql(counts), "1\t1\t1\t6\t24\t4\t4\t3\t6\n");
     EXPECT_EQ(server.sql("SELECT kxIX, rtdResist2, rtdADC1 FROM SDXFact"), "0\t128.6000000000000000\t1677889\n");
@@ -106,4 +107,4 @@ TEST(RegisterDatabaseServer, UnreachableServerGives25)
     EXPECT_EQ(StopDatabase(), 0);
 }
 
-} // namespace
+}  // namespace

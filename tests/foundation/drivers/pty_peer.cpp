@@ -60,8 +60,8 @@ std::vector<unsigned char> PtyPeer::receive(size_t count, int ms) const
     std::vector<unsigned char> out;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (out.size() < count) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline
-                                                                                - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             break;
         pollfd p{master_, POLLIN, 0};
@@ -95,4 +95,4 @@ void PtyPeer::hang_up()
     master_ = -1;
 }
 
-} // namespace qvtest
+}  // namespace qvtest

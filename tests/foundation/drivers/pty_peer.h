@@ -35,4 +35,4 @@ private:
     std::string link_;
 };
 
-} // namespace qvtest
+}  // namespace qvtest

@@ -59,7 +59,8 @@ std::string SimProcess::read_line(int timeoutMs)
             pending_.erase(0, end + 1);
             return line;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd p{out_, POLLIN, 0};
         if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0)
             return "";
@@ -91,4 +92,4 @@ void SimProcess::stop()
     out_ = -1;
 }
 
-} // namespace qvtest
+}  // namespace qvtest

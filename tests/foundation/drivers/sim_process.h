@@ -31,4 +31,4 @@ private:
     std::string pending_;
 };
 
-} // namespace qvtest
+}  // namespace qvtest

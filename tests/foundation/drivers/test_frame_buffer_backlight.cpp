@@ -47,8 +47,7 @@ TEST(LcdBacklightDeathTest, AMissingFileEndsTheProcess)
 {
     qvtest::SandboxRoot root;
     std::remove(root.at("/sys/class/backlight/backlight/brightness").c_str());
-    EXPECT_EXIT(lcd_backlight_brightness(100), ::testing::ExitedWithCode(1),
-                "");
+    EXPECT_EXIT(lcd_backlight_brightness(100), ::testing::ExitedWithCode(1), "");
     std::remove(root.at("/sys/class/backlight/backlight/max_brightness").c_str());
     EXPECT_EXIT(lcd_backlight_brightness(100), ::testing::ExitedWithCode(1), "");
 }
@@ -69,7 +68,7 @@ TEST(LcdController, MapsTheFrameBufferFileAndDrawsIntoIt)
     EXPECT_EQ(qvtest::read_file(root.at("/sys/class/backlight/backlight/brightness")), "07");
     EXPECT_EQ(nlr_color_lookup_table[9], 0x202020u);
 
-    lcd_fill_display(memory, 18); // 18 & 15 = 2, red
+    lcd_fill_display(memory, 18);  // 18 & 15 = 2, red
     EXPECT_EQ(file_pixel(root, 0, 0), 0xFF0000u);
     EXPECT_EQ(file_pixel(root, W - 1, H - 1), 0xFF0000u);
 
@@ -98,15 +97,15 @@ TEST(LcdController, MoveBoxUpCopiesRowsFromTheTop)
     auto px = [&](unsigned x, unsigned y) { return memory->frame_buffer[size_t(y) * W + x]; };
     for (unsigned y = 10; y < 20; ++y)
         lcd_fill_box(memory, 0, y, W - 1, y, y % 8);
-    lcd_move_box_up(memory, 0, 12, 99, 19, 10); // overlapping: rows 12..19 to 10..17
+    lcd_move_box_up(memory, 0, 12, 99, 19, 10);  // overlapping: rows 12..19 to 10..17
     for (unsigned y = 10; y <= 17; ++y)
         EXPECT_EQ(px(50, y), nlr_color_lookup_table[(y + 2) % 8]) << y;
-    EXPECT_EQ(px(100, 10), nlr_color_lookup_table[10 % 8]); // column 100 untouched
+    EXPECT_EQ(px(100, 10), nlr_color_lookup_table[10 % 8]);  // column 100 untouched
 
     lcd_fill_display(memory, 0);
     lcd_fill_box(memory, 0, 30, W - 1, 30, 4);
-    lcd_move_box_up(memory, 0, 30, 99, 31, 30); // dest_y equal to start_y: nothing
-    lcd_move_box_up(memory, 0, 30, 0, 31, 10);  // start_x not below end_x: nothing
+    lcd_move_box_up(memory, 0, 30, 99, 31, 30);  // dest_y equal to start_y: nothing
+    lcd_move_box_up(memory, 0, 30, 0, 31, 10);   // start_x not below end_x: nothing
     EXPECT_EQ(px(50, 10), 0u);
 }
 
@@ -117,21 +116,21 @@ TEST(LcdController, TestPatternsEndWithTheDottedBorder)
     auto px = [&](unsigned x, unsigned y) { return memory->frame_buffer[size_t(y) * W + x]; };
 
     lcd_display_color_bars(memory);
-    EXPECT_EQ(px(150, 100), 0x0000FFu);     // bar 1, upper part
-    EXPECT_EQ(px(150, 3 * H / 4), 0x202020u); // bar 1 of the lower part: entry 9
+    EXPECT_EQ(px(150, 100), 0x0000FFu);        // bar 1, upper part
+    EXPECT_EQ(px(150, 3 * H / 4), 0x202020u);  // bar 1 of the lower part: entry 9
     EXPECT_EQ(px(0, 0), 0xFFFFFFu);
     EXPECT_EQ(px(1, 0), 0u);
     EXPECT_EQ(px(W - 1, 2), 0xFFFFFFu);
 
     lcd_display_green_digital_line_test_pattern(memory);
     EXPECT_EQ(px(400, 10), 0x00FF00u);
-    EXPECT_EQ(px(100, H / 3 + 5), 0x008000u); // second stripe: entry 8
+    EXPECT_EQ(px(100, H / 3 + 5), 0x008000u);  // second stripe: entry 8
     EXPECT_EQ(px(400, H - 10), 0u);
     lcd_display_blue_digital_line_test_pattern(memory);
     EXPECT_EQ(px(100, H / 3 + 5), 0x000080u);
     lcd_display_red_digital_line_test_pattern(memory);
     EXPECT_EQ(px(750, H / 3 + 5), 0u);         // last stripe: entry 0
-    EXPECT_EQ(px(700, H / 3 + 5), 0x010000u); // ninth stripe: entry 15
+    EXPECT_EQ(px(700, H / 3 + 5), 0x010000u);  // ninth stripe: entry 15
 }
 
-} // namespace
+}  // namespace

@@ -3,9 +3,9 @@
 #include "foundation/drivers/keypad_driver.h"
 
 #include "foundation/os/ticks.h"
+#include "tests/foundation/drivers/sim_process.h"
 #include "tests/support/sandbox_root.h"
 #include "tests/support/thread_state.h"
-#include "tests/foundation/drivers/sim_process.h"
 
 #include <atomic>
 #include <chrono>
@@ -22,8 +22,7 @@ std::unique_ptr<qvtest::SimProcess> start_sim(const qvtest::SandboxRoot& root, c
                                               const std::string& boot = "none")
 {
     return std::make_unique<qvtest::SimProcess>(
-        std::vector<std::string>{KEYPAD_SIM_PROGRAM, "--root", root.path(), "--heartbeat",
-                                 heartbeatMs, "--boot", boot},
+        std::vector<std::string>{KEYPAD_SIM_PROGRAM, "--root", root.path(), "--heartbeat", heartbeatMs, "--boot", boot},
         "ready ");
 }
 
@@ -133,8 +132,8 @@ TEST_F(KeypadDriver, BadComplementAndHalfFramesResynchronise)
     ASSERT_TRUE(poll_until([&] {
         for (int event; (event = keypad_get_keypress()) != 0;)
             events.push_back(event);
-        return events.size() >= 2 && events[events.size() - 2] == 25 && events.back() == 153 &&
-               qvtest::await_thread_blocked(reader, std::chrono::milliseconds(100));
+        return events.size() >= 2 && events[events.size() - 2] == 25 && events.back() == 153
+            && qvtest::await_thread_blocked(reader, std::chrono::milliseconds(100));
     }));
     EXPECT_GT(keypad_get_checksum_errors(), 2u);
 }
@@ -147,7 +146,7 @@ TEST_F(KeypadDriver, HeartbeatsAndBootReportsAreCounted)
     ASSERT_EQ(sim->command("boot wdt"), "ok");
     ASSERT_EQ(sim->command("version 7"), "ok");
     ASSERT_EQ(sim->command("heartbeat once"), "ok");
-    ASSERT_EQ(sim->command("raw 05 FA"), "ok"); // a heartbeat of version 5
+    ASSERT_EQ(sim->command("raw 05 FA"), "ok");  // a heartbeat of version 5
     EXPECT_TRUE(poll_until([] { return keypad_get_heartbeat_count() == 2; }));
     EXPECT_EQ(keypad_get_firmware_version(), 5u);
     EXPECT_EQ(keypad_get_por_bootup_count(), 1u);
@@ -291,4 +290,4 @@ TEST(KeypadBacklight, MissingLedFileEndsTheProcess)
     EXPECT_EXIT(keypad_backlight_enable(), ::testing::ExitedWithCode(1), "");
 }
 
-} // namespace
+}  // namespace

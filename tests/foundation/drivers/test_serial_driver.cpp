@@ -1,9 +1,9 @@
 // The serial driver against pseudo-terminals linked at the ports' device
 // paths in a sandbox root: settings as seen from the far end, bytes both
 // ways, the refusals, the abort, the RS-485 port's send and a dead line.
+#include "foundation/drivers/serial_driver.h"
 #include "tests/foundation/drivers/pty_peer.h"
 #include "tests/support/sandbox_root.h"
-#include "foundation/drivers/serial_driver.h"
 #include "tests/support/thread_state.h"
 
 #include <gtest/gtest.h>
@@ -125,12 +125,11 @@ TEST(SerialDriver, RefusesUnknownPortsBadSettingsAndABusyPort)
     EXPECT_EQ(open_port(0, SERIAL_BAUD_9600, SERIAL_DATA_BITS_NA), nullptr);
     EXPECT_EQ(open_port(0, SERIAL_BAUD_9600, SERIAL_DATA_BITS_8, SERIAL_PARITY_NA), nullptr);
     EXPECT_EQ(open_port(0, SERIAL_BAUD_9600, SERIAL_DATA_BITS_8, SERIAL_PARITY_NONE, SERIAL_STOP_BITS_NA), nullptr);
-    EXPECT_EQ(open_port(0, SERIAL_BAUD_9600, SERIAL_DATA_BITS_8, SERIAL_PARITY_NONE, SERIAL_STOP_BITS_1,
-                        SERIAL_MODE_NA),
-              nullptr);
-    EXPECT_EQ(serial_port_startup(static_cast<serial_connection_type_enum>(1), 0, SERIAL_BAUD_9600,
-                                  SERIAL_DATA_BITS_8, SERIAL_PARITY_NONE, SERIAL_STOP_BITS_1,
-                                  SERIAL_MODE_RS232_NO_HANDSHAKE),
+    EXPECT_EQ(
+        open_port(0, SERIAL_BAUD_9600, SERIAL_DATA_BITS_8, SERIAL_PARITY_NONE, SERIAL_STOP_BITS_1, SERIAL_MODE_NA),
+        nullptr);
+    EXPECT_EQ(serial_port_startup(static_cast<serial_connection_type_enum>(1), 0, SERIAL_BAUD_9600, SERIAL_DATA_BITS_8,
+                                  SERIAL_PARITY_NONE, SERIAL_STOP_BITS_1, SERIAL_MODE_RS232_NO_HANDSHAKE),
               nullptr);
     EXPECT_EQ(open_port(1), nullptr) << "no device node at /dev/ttyUSB1";
 
@@ -256,4 +255,4 @@ TEST(SerialDriver, DeadLineGivesNothingAndComesBackWhenTheDeviceReturns)
     EXPECT_EQ(serial_port_shutdown(h), 0U);
 }
 
-} // namespace
+}  // namespace

@@ -18,13 +18,13 @@ std::string gpio(const qvtest::SandboxRoot& root, const std::string& file)
 TEST(WmSwitch, StartClaimsTheLinesAndShutdownReleasesTheEnable)
 {
     qvtest::SandboxRoot root;
-    EXPECT_EQ(wm_switch_shutdown(), 1u); // not started yet
+    EXPECT_EQ(wm_switch_shutdown(), 1u);  // not started yet
 
     ASSERT_EQ(wm_switch_start(), 0u);
     EXPECT_EQ(gpio(root, "gpio140/direction"), "out");
     EXPECT_EQ(gpio(root, "gpio142/direction"), "in");
     EXPECT_EQ(gpio(root, "gpio140/value"), "1");
-    EXPECT_EQ(gpio(root, "export"), "142"); // each write rewrites the file
+    EXPECT_EQ(gpio(root, "export"), "142");  // each write rewrites the file
 
     // A second start touches nothing.
     qvtest::write_file(root.at("/sys/class/gpio/gpio140/value"), "untouched");
@@ -76,4 +76,4 @@ TEST(SwitchLines, MissingValueFileAtShutdownEndsTheProcess)
     EXPECT_EXIT(wm_switch_shutdown(), ::testing::ExitedWithCode(1), "");
 }
 
-} // namespace
+}  // namespace

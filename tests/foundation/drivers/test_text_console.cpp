@@ -4,8 +4,8 @@
 #include "foundation/drivers/text_console.h"
 
 #include "foundation/drivers/keypad_driver.h"
-#include "tests/support/sandbox_root.h"
 #include "tests/foundation/drivers/sim_process.h"
+#include "tests/support/sandbox_root.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -27,7 +27,8 @@ public:
         const std::string png = root.at("/screen.png");
         const std::string raw = root.at("/screen.rgb");
         int status = 0;
-        qvtest::run_capture("convert -size 800x480 -depth 8 bgra:" + root.at("/dev/fb0") + " -alpha off " + png, &status);
+        qvtest::run_capture("convert -size 800x480 -depth 8 bgra:" + root.at("/dev/fb0") + " -alpha off " + png,
+                            &status);
         EXPECT_EQ(status, 0);
         qvtest::run_capture("convert " + png + " -depth 8 rgb:" + raw, &status);
         EXPECT_EQ(status, 0);
@@ -95,7 +96,7 @@ TEST_F(Console, TextColoursAndCentredLinesShowInThePicture)
     const Screenshot screen(root);
     EXPECT_TRUE(screen.shows(0, 0, 'A', Yellow, Blue));
     EXPECT_TRUE(screen.shows(8, 14, 'B', Yellow, Blue));
-    EXPECT_TRUE(screen.shows(0, 28, '.', Yellow, Blue)); // a control code
+    EXPECT_TRUE(screen.shows(0, 28, '.', Yellow, Blue));  // a control code
     // The centred line: cleared in red across the screen, "OK" from x 392.
     EXPECT_TRUE(screen.shows(392, 88, 'O', White, Red));
     EXPECT_TRUE(screen.shows(400, 88, 'K', White, Red));
@@ -114,25 +115,25 @@ TEST_F(Console, LineFeedOnTheLastLineScrollsOneLine)
     const Screenshot screen(root);
     EXPECT_TRUE(screen.shows(0, 452, 'X', White, Black));
     EXPECT_TRUE(screen.rows_are(466, 479, Black));
-    EXPECT_EQ(screen.pixel(100, 0), Blue); // the rest moved up by 14 rows
+    EXPECT_EQ(screen.pixel(100, 0), Blue);  // the rest moved up by 14 rows
 }
 
 TEST_F(Console, CursorMovesAsTheTextSays)
 {
     struct Case {
         const char* text;
-        int x, y; // the cursor afterwards, starting from 0,0
+        int x, y;  // the cursor afterwards, starting from 0,0
     };
     const std::string line99(99, 'W');
     const std::string line100(100, 'W');
     const Case cases[] = {
-        {line99.c_str(), 792, 12},                  // 99 glyphs fit on a line
-        {line100.c_str(), 8, 26},                    // the 100th starts the next one
-        {"\xE2\x82\xAC", 0, 0},                     // U+20AC is outside the font
-        {"\xC2\x80", 8, 12},                        // 0x80 has no bitmap but advances
-        {"a\xC3(b", 8, 12},                         // a bad sequence ends the text
-        {"\xE0\xB8\x81\xE0\xB8\xB4z", 8, 12},       // a Thai letter and its mark: nothing drawn
-        {"ab\x13", 16, 12},                         // 19 only sets the cursor flag
+        {line99.c_str(), 792, 12},             // 99 glyphs fit on a line
+        {line100.c_str(), 8, 26},              // the 100th starts the next one
+        {"\xE2\x82\xAC", 0, 0},                // U+20AC is outside the font
+        {"\xC2\x80", 8, 12},                   // 0x80 has no bitmap but advances
+        {"a\xC3(b", 8, 12},                    // a bad sequence ends the text
+        {"\xE0\xB8\x81\xE0\xB8\xB4z", 8, 12},  // a Thai letter and its mark: nothing drawn
+        {"ab\x13", 16, 12},                    // 19 only sets the cursor flag
     };
     for (const Case& c : cases) {
         set_cur(&L, 0, 0);
@@ -172,4 +173,4 @@ TEST_F(Console, LineInputFromTheKeypad)
     keypad_shutdown();
 }
 
-} // namespace
+}  // namespace

@@ -101,4 +101,4 @@ TEST_F(UsbWatch, WatchThatCannotBeMadeStillRunsAndStops)
     EXPECT_EQ(GetOSNotifyStatus(), static_cast<unsigned long>(OS_NOTIFY_STOPPED));
 }
 
-} // namespace
+}  // namespace

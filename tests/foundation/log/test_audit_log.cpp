@@ -85,7 +85,7 @@ TEST_F(AuditLog, MissingFolderAndSidecarAreMadeWhenTheServiceStarts)
     for (int i = 0; i < 3000 && !sidecar_matches(); ++i)
         std::this_thread::sleep_for(10ms);
     EXPECT_TRUE(sidecar_matches());
-    struct stat st{};
+    struct stat st { };
     ASSERT_EQ(stat(dir().c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
@@ -200,4 +200,4 @@ TEST_F(AuditLog, LinesOfTwoThreadsStayWhole)
     }
 }
 
-} // namespace
+}  // namespace

@@ -1,8 +1,8 @@
 // The rotating logs in a sandbox root: line layout, the per-type gate, the
 // repeat suppression of error calls, the other logs' formats, and the
 // detaching shutdown.
-#include "foundation/log/rotating_log.h"
 #include "foundation/log/message_log.h"
+#include "foundation/log/rotating_log.h"
 #include "tests/support/sandbox_root.h"
 
 #include <gtest/gtest.h>
@@ -72,8 +72,15 @@ TEST_F(MessageLog, EachCallCarriesItsTag)
     message_log_add_shift(text);
     message_log_add_calibration(text);
     const std::vector<std::string> expected = {
-        "Log Message_Log initialized", "[WRNNG],  f.cpp:1, fn(), w", "[SFTWR],  f.cpp:2, fn(), d",
-        "[SYSTM],  s", "[PRMTR],  p", "[OPRTR],  o", "[QVPMG],  q", "[METER],  text", "[SHIFT],  text",
+        "Log Message_Log initialized",
+        "[WRNNG],  f.cpp:1, fn(), w",
+        "[SFTWR],  f.cpp:2, fn(), d",
+        "[SYSTM],  s",
+        "[PRMTR],  p",
+        "[OPRTR],  o",
+        "[QVPMG],  q",
+        "[METER],  text",
+        "[SHIFT],  text",
         "[CLBRT],  text",
     };
     EXPECT_EQ(messages(), expected);
@@ -95,15 +102,15 @@ TEST_F(MessageLog, ErrorRepeatsFromOnePlaceAreSuppressed)
     static const char fileA[] = "a.cpp";
     static const char fileB[] = "b.cpp";
     message_log_add_error_printf(fileA, 10, "f", "one");
-    message_log_add_error_printf(fileA, 10, "f", "two");   // same place: dropped
-    message_log_add_error_printf(fileB, 10, "f", "three"); // other place
-    message_log_add_error_printf(fileA, 10, "f", "four");  // not an immediate repeat
+    message_log_add_error_printf(fileA, 10, "f", "two");    // same place: dropped
+    message_log_add_error_printf(fileB, 10, "f", "three");  // other place
+    message_log_add_error_printf(fileA, 10, "f", "four");   // not an immediate repeat
     message_log_add_warning_printf(fileA, 10, "f", "w1");
-    message_log_add_warning_printf(fileA, 10, "f", "w2"); // warnings are never suppressed
+    message_log_add_warning_printf(fileA, 10, "f", "w2");  // warnings are never suppressed
     const std::vector<std::string> got = messages();
     const std::vector<std::string> expected = {
-        "Log Message_Log initialized", "[ERROR],  a.cpp:10, f(), one", "[ERROR],  b.cpp:10, f(), three",
-        "[ERROR],  a.cpp:10, f(), four", "[WRNNG],  a.cpp:10, f(), w1", "[WRNNG],  a.cpp:10, f(), w2",
+        "Log Message_Log initialized",   "[ERROR],  a.cpp:10, f(), one", "[ERROR],  b.cpp:10, f(), three",
+        "[ERROR],  a.cpp:10, f(), four", "[WRNNG],  a.cpp:10, f(), w1",  "[WRNNG],  a.cpp:10, f(), w2",
     };
     EXPECT_EQ(got, expected);
 }
@@ -204,4 +211,4 @@ TEST(OtherLogs, WriteTheirFormats)
     EXPECT_EQ(messages_of(root.at("/root/dP_Log/dP_Log.log"), "dP_Log"), dp);
 }
 
-} // namespace
+}  // namespace

@@ -1,7 +1,7 @@
 // Transaction log files in a sandbox root: the file name, the bare lines,
 // the purge by the date in the name, and the listing calls.
-#include "tests/support/sandbox_root.h"
 #include "foundation/log/transaction_log.h"
+#include "tests/support/sandbox_root.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,8 @@ std::string local_date_days_ago(int days)
     const time_t now = time(nullptr);
     tm local{};
     localtime_r(&now, &local);
-    const sys_days today = year{local.tm_year + 1900} / month(unsigned(local.tm_mon + 1)) / day(unsigned(local.tm_mday));
+    const sys_days today =
+        year{local.tm_year + 1900} / month(unsigned(local.tm_mon + 1)) / day(unsigned(local.tm_mday));
     const year_month_day then{today - std::chrono::days{days}};
     char text[16];
     std::snprintf(text, sizeof text, "%04d%02u%02u", int(then.year()), unsigned(then.month()), unsigned(then.day()));
@@ -52,8 +53,9 @@ TEST(TransLog, OneFilePerDeliveryWithBareLines)
     const std::string name = files[0].filename().string();
     EXPECT_TRUE(std::regex_match(name, std::regex(R"(\d{8}_\d{6}_000042_Trans_Log\.log)"))) << name;
     EXPECT_EQ(name.substr(0, 8), local_date_days_ago(0));
-    EXPECT_EQ(qvtest::read_file(files[0]), " Product Diesel \n Temp -3 C\n Sale 7 \n Unit 2 \n Factor 1.235 \n"
-                                           " Gross 1234.56 L\n Rate -0.005 L/min\n");
+    EXPECT_EQ(qvtest::read_file(files[0]),
+              " Product Diesel \n Temp -3 C\n Sale 7 \n Unit 2 \n Factor 1.235 \n"
+              " Gross 1234.56 L\n Rate -0.005 L/min\n");
 }
 
 TEST(TransLog, PurgeGoesByTheDateInTheName)
@@ -109,4 +111,4 @@ TEST(TransLog, ListingAndOpening)
     EXPECT_EQ(GetTransactionLogDir(), 1u);
 }
 
-} // namespace
+}  // namespace

@@ -1,5 +1,5 @@
-#include "foundation/os/event_flags.h"
 #include "foundation/os/deadline.h"
+#include "foundation/os/event_flags.h"
 #include "tests/support/thread_state.h"
 
 #include <gtest/gtest.h>
@@ -51,13 +51,13 @@ TEST_F(EventTest, ImmediateWaitsByMode)
         qv_flag_mode_t mode;
         qv_flag_value_t result, after;
     } cases[] = {
-        {0x07, 0x03, 0x01, 0x07, 0x07}, // all set: flags returned, kept
-        {0x07, 0x03, 0x81, 0x07, 0x04}, // consumed: only the awaited bits go
-        {0x05, 0x03, 0x02, 0x05, 0x05}, // any: one of them is enough
-        {0x05, 0x03, 0x82, 0x05, 0x04}, // any, consuming: clears the awaited bits
-        {0x07, 0x03, 0x00, 0x00, 0x07}, // mode 0: nothing to wait for
-        {0x07, 0x03, 0x03, 0x00, 0x07}, // mode 3: likewise
-        {0x07, 0x03, 0x80, 0x00, 0x07}, // consume alone is no mode
+        {0x07, 0x03, 0x01, 0x07, 0x07},  // all set: flags returned, kept
+        {0x07, 0x03, 0x81, 0x07, 0x04},  // consumed: only the awaited bits go
+        {0x05, 0x03, 0x02, 0x05, 0x05},  // any: one of them is enough
+        {0x05, 0x03, 0x82, 0x05, 0x04},  // any, consuming: clears the awaited bits
+        {0x07, 0x03, 0x00, 0x00, 0x07},  // mode 0: nothing to wait for
+        {0x07, 0x03, 0x03, 0x00, 0x07},  // mode 3: likewise
+        {0x07, 0x03, 0x80, 0x00, 0x07},  // consume alone is no mode
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "mode 0x" << std::hex << int(c.mode));
@@ -79,7 +79,7 @@ TEST_F(EventTest, WaitAllBlocksUntilEveryBitIsSet)
     while (tid.load() == 0)
         std::this_thread::yield();
     ASSERT_TRUE(qvtest::await_thread_blocked(tid));
-    qv_event_setbits(&ev, 0x02); // wakes the waiter, which must sleep again
+    qv_event_setbits(&ev, 0x02);  // wakes the waiter, which must sleep again
     ASSERT_TRUE(qvtest::await_thread_blocked(tid));
     EXPECT_EQ(got.load(), 0u) << "woke with only one of two bits";
     qv_event_setbits(&ev, 0x05);
@@ -99,7 +99,7 @@ TEST_F(EventTest, WaitAnyIgnoresBitsOutsideItsMask)
     while (tid.load() == 0)
         std::this_thread::yield();
     ASSERT_TRUE(qvtest::await_thread_blocked(tid));
-    qv_event_setbits(&ev, 0x01); // wakes the waiter, which must sleep again
+    qv_event_setbits(&ev, 0x01);  // wakes the waiter, which must sleep again
     ASSERT_TRUE(qvtest::await_thread_blocked(tid));
     EXPECT_EQ(got.load(), 0u);
     qv_event_setbits(&ev, 0x20);
@@ -159,11 +159,9 @@ TEST(Deadline, NanosecondsCarryIntoSeconds)
         long ms;
         timespec want;
     } cases[] = {
-        {{10, 999000000}, 1, {11, 0}},           // exactly one second carries
-        {{10, 999999999}, 1, {11, 999999}},
-        {{10, 500000000}, 2750, {13, 250000000}},
-        {{10, 0}, 999, {10, 999000000}},
-        {{10, 5}, -20, {10, 5}},                 // negative counts as zero
+        {{10, 999000000}, 1, {11, 0}},  // exactly one second carries
+        {{10, 999999999}, 1, {11, 999999}}, {{10, 500000000}, 2750, {13, 250000000}},
+        {{10, 0}, 999, {10, 999000000}},    {{10, 5}, -20, {10, 5}},  // negative counts as zero
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ms);
@@ -173,4 +171,4 @@ TEST(Deadline, NanosecondsCarryIntoSeconds)
     }
 }
 
-} // namespace
+}  // namespace

@@ -138,4 +138,4 @@ TEST_F(MessageTest, BadArgumentsAreRefused)
     EXPECT_EQ(qv_message_timedreceive(mh, small, sizeof small, 10), 0u);
 }
 
-} // namespace
+}  // namespace

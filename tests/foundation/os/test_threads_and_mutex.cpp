@@ -101,7 +101,7 @@ TEST(RecursiveMutex, OwnerLocksTwiceOthersWaitForBothUnlocks)
     qv_mutex m;
     qv_mutex_init(&m);
     qv_mutex_lock(&m);
-    qv_mutex_lock(&m); // would deadlock on a plain mutex
+    qv_mutex_lock(&m);  // would deadlock on a plain mutex
 
     std::atomic<bool> acquired{false};
     std::atomic<pid_t> tid{0};
@@ -126,4 +126,4 @@ TEST(RecursiveMutex, OwnerLocksTwiceOthersWaitForBothUnlocks)
     qv_mutex_destroy(&m);
 }
 
-} // namespace
+}  // namespace

@@ -42,7 +42,7 @@ TEST_F(SteppedClock, ElapsedStaysSmallAcrossTheWrap)
     set(4294967, 200000000);
     const unsigned msStart = qv_ticks_get_msec();
     EXPECT_EQ(msStart, 4294967200u);
-    set(4294967, 700000000); // 2^32 + 204 ms: the counter has wrapped
+    set(4294967, 700000000);  // 2^32 + 204 ms: the counter has wrapped
     EXPECT_LT(qv_ticks_get_msec(), msStart);
     EXPECT_EQ(qv_ticks_elapsed_msec(msStart), 500u);
 
@@ -61,7 +61,7 @@ TEST_F(SteppedClock, StopwatchCountsWholeSecondsInMinutes)
     QVStopWatch watch;
     set(1090, 0);
     EXPECT_DOUBLE_EQ(watch.elapsedMinutes(), 1.5);
-    set(1089, 999999999); // 89.999 s: seconds are truncated
+    set(1089, 999999999);  // 89.999 s: seconds are truncated
     EXPECT_DOUBLE_EQ(watch.elapsedMinutes(), 89.0 / 60.0);
     set(2000, 0);
     watch.reset();
@@ -79,4 +79,4 @@ TEST(Ticks, DelaysSleepOnTheRealClock)
     EXPECT_GE(std::chrono::steady_clock::now() - start, 1030ms);
 }
 
-} // namespace
+}  // namespace

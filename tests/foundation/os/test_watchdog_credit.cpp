@@ -137,4 +137,4 @@ TEST_F(Watchdog, LockReleasedWithinTheRetryIsTaken)
     EXPECT_TRUE(taken) << "a one-shot raise was lost to a briefly held lock";
 }
 
-} // namespace
+}  // namespace

@@ -78,13 +78,11 @@ TEST_F(StandIns, NoPackageCountsAsVerifiedWhileNoSignatureIsChecked)
 {
     EXPECT_EQ(VerifyKD7000("QVRComponents-signed.tar.gz"), 212);
     EXPECT_EQ(VerifyKD7000("kd7000_1.20.00_armhf.deb"), 1);
-    EXPECT_EQ(lines_of(trace()), (std::vector<std::string>{"VerifyKD7000 QVRComponents-signed.tar.gz",
-                                                           "VerifyKD7000 kd7000_1.20.00_armhf.deb"}));
+    EXPECT_EQ(lines_of(trace()),
+              (std::vector<std::string>{"VerifyKD7000 QVRComponents-signed.tar.gz",
+                                        "VerifyKD7000 kd7000_1.20.00_armhf.deb"}));
 }
 
-TEST_F(StandIns, TheSecurityLevelIsTheLowest)
-{
-    EXPECT_EQ(GetSecurityLevel(), 0);
-}
+TEST_F(StandIns, TheSecurityLevelIsTheLowest) { EXPECT_EQ(GetSecurityLevel(), 0); }
 
-} // namespace
+}  // namespace

@@ -3,9 +3,9 @@
 // mount binds onto /media/sda1; what the register copies stays on it.
 #include "foundation/system/removable_drive.h"
 
+#include "foundation/drivers/usb_watch.h"
 #include "platform/root_prefix.h"
 #include "tests/support/sandbox_root.h"
-#include "foundation/drivers/usb_watch.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -72,15 +72,15 @@ TEST_F(RemovableDrive, FailedCopyIsReportedAndTheStickStillUnmounted)
 
 TEST_F(RemovableDrive, MissingOrMountedStickFailsTheMount)
 {
-    EXPECT_EQ(MountRemovableDrive(REMOVABLE_DRIVE_USB), 212); // nothing plugged
+    EXPECT_EQ(MountRemovableDrive(REMOVABLE_DRIVE_USB), 212);  // nothing plugged
     EXPECT_EQ(ExportLogFiles(REMOVABLE_DRIVE_USB, LOG_SELECT_TRANS), 212);
 
     make_stick();
     EXPECT_EQ(MountRemovableDrive(REMOVABLE_DRIVE_USB), 0);
-    EXPECT_EQ(MountRemovableDrive(REMOVABLE_DRIVE_USB), 212); // already mounted
+    EXPECT_EQ(MountRemovableDrive(REMOVABLE_DRIVE_USB), 212);  // already mounted
     EXPECT_EQ(UnmountRemovableDrive(REMOVABLE_DRIVE_USB), 0);
     EXPECT_EQ(mounts(), "");
-    EXPECT_EQ(UnmountRemovableDrive(REMOVABLE_DRIVE_USB), 0); // not mounted: nothing to do
+    EXPECT_EQ(UnmountRemovableDrive(REMOVABLE_DRIVE_USB), 0);  // not mounted: nothing to do
 }
 
 TEST_F(RemovableDrive, SdCardUsesItsOwnDevice)
@@ -118,7 +118,7 @@ TEST_F(RemovableDrive, ImportReplacesTheImportFolder)
     EXPECT_EQ(mounts(), "");
 
     fs::remove_all(root.at("/dev/sda1/Import"));
-    EXPECT_EQ(ImportKD7000UpgradeFiles(REMOVABLE_DRIVE_USB), 212); // no Import folder on the stick
+    EXPECT_EQ(ImportKD7000UpgradeFiles(REMOVABLE_DRIVE_USB), 212);  // no Import folder on the stick
 }
 
 // The logs restarted after a delete may make fresh, empty folders; the
@@ -145,7 +145,7 @@ TEST_F(RemovableDrive, BadDriveNumbersAndEmptySelections)
     EXPECT_EQ(ExportLogFiles(2, LOG_SELECT_TRANS), 212);
     EXPECT_EQ(ExportLogFiles(REMOVABLE_DRIVE_USB, 0), 0);
     EXPECT_EQ(ExportLogFiles(REMOVABLE_DRIVE_USB, 0xC0), 0);
-    EXPECT_FALSE(fs::exists(root.at("/var/log/fakebin.log"))); // nothing was run
+    EXPECT_FALSE(fs::exists(root.at("/var/log/fakebin.log")));  // nothing was run
 }
 
 // The whole export under a root whose name holds blanks and shell
@@ -172,4 +172,4 @@ TEST(RemovableDriveOddRoot, ExportWorksUnderAnOddRoot)
     fs::current_path(cwd);
 }
 
-} // namespace
+}  // namespace

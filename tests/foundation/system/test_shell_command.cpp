@@ -26,11 +26,11 @@ TEST(ExecSysCommand, JudgesByTheExpectedTextAndKeepsTheFirstLine)
         const char* rsp;
     };
     const Case cases[] = {
-        {"printf 'one\\ntwo\\nDone\\n'", "Done", 64, 0, "one\n"},      // found in the third line
-        {"printf 'one\\ntwo\\n'", "Done", 64, 212, "one\n"},           // never found
-        {"false", nullptr, 64, 0, ""},                                 // no expected text: it ran
-        {"printf 'abcdefghij\\n'; echo Done", "Done", 4, 0, "abc"},     // cut to the buffer
-        {"false && echo Done", "Done", 64, 212, ""},                   // a failed step is not done
+        {"printf 'one\\ntwo\\nDone\\n'", "Done", 64, 0, "one\n"},    // found in the third line
+        {"printf 'one\\ntwo\\n'", "Done", 64, 212, "one\n"},         // never found
+        {"false", nullptr, 64, 0, ""},                               // no expected text: it ran
+        {"printf 'abcdefghij\\n'; echo Done", "Done", 4, 0, "abc"},  // cut to the buffer
+        {"false && echo Done", "Done", 64, 212, ""},                 // a failed step is not done
         {"printf 'mount: /dev/sda1 mounted on /media/sda1.\\n'", "mount: /dev/sda1 mounted", 64, 0,
          "mount: /dev/sda1 mounted on /media/sda1.\n"},
         {"", "Done", 64, 212, ""},
@@ -67,7 +67,7 @@ TEST(ExecSysCommand, RaisesTheWatchdogCreditAroundTheCommand)
     char rsp[32];
     ASSERT_EQ(ExecSysCommand("od -An -tu4 /mnt/ramdisk/Watchdog", nullptr, rsp, sizeof rsp), 0);
     EXPECT_EQ(std::stoul(rsp), 10000u);
-    EXPECT_EQ(WDTread(), 10000u); // kicks only raise
+    EXPECT_EQ(WDTread(), 10000u);  // kicks only raise
 
     // Meanwhile the supervisor lowered it to 100 ms: afterwards the credit
     // is back at 5000 ms.
@@ -98,4 +98,4 @@ TEST(ExecSysCommand, NonRootCommandsGoThroughSudo)
     fs::remove_all(bin);
 }
 
-} // namespace
+}  // namespace

@@ -1,9 +1,9 @@
 // Absolute paths in command texts, mapped into the sandbox root.
 #include "foundation/system/shell_paths.h"
 
+#include "foundation/system/shell_command.h"
 #include "platform/root_prefix.h"
 #include "tests/support/sandbox_root.h"
-#include "foundation/system/shell_command.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -42,7 +42,8 @@ TEST_F(ShellPaths, WordsStartingWithASlashGetTheRoot)
         {"rm -f -v -r /root/dP_Log/; echo Done", "rm -f -v -r '/tmp/r'/root/dP_Log/; echo Done"},
         {"cp \"/media/sda1/my file\" /home/user", "cp \"/tmp/r/media/sda1/my file\" '/tmp/r'/home/user"},
         {"cat '/etc/hostname'", "cat '/tmp/r/etc/hostname'"},
-        {"cat /proc/self/status /proc/sys/fs/mqueue/msg_max", "cat /proc/self/status '/tmp/r'/proc/sys/fs/mqueue/msg_max"},
+        {"cat /proc/self/status /proc/sys/fs/mqueue/msg_max",
+         "cat /proc/self/status '/tmp/r'/proc/sys/fs/mqueue/msg_max"},
         {"ls /media/../../etc", "ls '/tmp/r'/etc"},
         {"PATH=/usr/bin:/bin x", "PATH='/tmp/r'/usr/bin:/bin x"},
         {"curl sftp://host/upload a/b", "curl sftp://host/upload a/b"},
@@ -87,4 +88,4 @@ TEST(ShellPathsOutside, OddRootIsNeverExecuted)
     fs::current_path(cwd);
 }
 
-} // namespace
+}  // namespace

@@ -15,10 +15,7 @@
 
 namespace {
 
-std::string Show(xpoint a)
-{
-    return "{" + std::to_string(a.x) + ", " + std::to_string(a.p) + "}";
-}
+std::string Show(xpoint a) { return "{" + std::to_string(a.x) + ", " + std::to_string(a.p) + "}"; }
 
 struct BinaryCase {
     xpoint a;
@@ -50,8 +47,8 @@ TEST(util_XpAdd, Table)
         {{-15, 1}, {225, 2}, 75, 2, XP_SUCCESS},
         {{0, 0}, {0, 0}, 0, 0, XP_SUCCESS},
         {{5, 3}, {0, 0}, 5, 3, XP_SUCCESS},
-        {{123456789, 0}, {1, 1}, 123456789, 0, XP_DIGITS_DROPPED},    // 9 + 1 digits: the decimal is dropped
-        {{123456789, 0}, {5, 1}, 123456790, 0, XP_DIGITS_DROPPED},    // ... and rounded half away from zero
+        {{123456789, 0}, {1, 1}, 123456789, 0, XP_DIGITS_DROPPED},  // 9 + 1 digits: the decimal is dropped
+        {{123456789, 0}, {5, 1}, 123456790, 0, XP_DIGITS_DROPPED},  // ... and rounded half away from zero
         {{-123456789, 0}, {-5, 1}, -123456790, 0, XP_DIGITS_DROPPED},
         {{12345678, 0}, {12345678, 8}, 123456781, 1, XP_DIGITS_DROPPED},
         {{500000000, 0}, {500000000, 0}, 999999999, 0, XP_CLAMPED_HIGH},
@@ -81,7 +78,7 @@ TEST(util_XpSub, Table)
 TEST(util_XpMul, Table)
 {
     const BinaryCase cases[] = {
-        {{125, 1}, {225, 2}, 28125, 3, XP_SUCCESS},                   // 12.5 x 2.25
+        {{125, 1}, {225, 2}, 28125, 3, XP_SUCCESS},                     // 12.5 x 2.25
         {{1234567, 4}, {1234567, 5}, 152415568, 5, XP_DIGITS_DROPPED},  // 1524.15567749 rounded half up
         {{-1234567, 4}, {1234567, 5}, -152415568, 5, XP_DIGITS_DROPPED},
         {{-125, 1}, {-225, 2}, 28125, 3, XP_SUCCESS},
@@ -100,13 +97,13 @@ TEST(util_XpMul, Table)
         {{11, 0}, {909090909, 0}, 999999999, 0, XP_CLAMPED_HIGH},
         {{999999999, 1}, {999999999, 1}, 999999999, 2, XP_CLAMPED_HIGH},
         // Rounding that carries into a tenth digit.
-        {{11, 1}, {909090909, 0}, 999999999, 0, XP_CLAMPED_HIGH},        // 999999999.9
-        {{103, 3}, {970873786, 0}, 100000000, 0, XP_DIGITS_DROPPED},     // 99999999.958
+        {{11, 1}, {909090909, 0}, 999999999, 0, XP_CLAMPED_HIGH},     // 999999999.9
+        {{103, 3}, {970873786, 0}, 100000000, 0, XP_DIGITS_DROPPED},  // 99999999.958
         {{-103, 3}, {970873786, 0}, -100000000, 0, XP_DIGITS_DROPPED},
         // More than nine decimals in the product: the correctly rounded value.
-        {{1, 5}, {1, 5}, 0, 9, XP_DIGITS_DROPPED},                       // 1e-10
-        {{5, 5}, {1, 5}, 1, 9, XP_DIGITS_DROPPED},                       // 5e-10
-        {{12345, 5}, {12345, 5}, 15239903, 9, XP_DIGITS_DROPPED},        // 0.0152399025
+        {{1, 5}, {1, 5}, 0, 9, XP_DIGITS_DROPPED},                 // 1e-10
+        {{5, 5}, {1, 5}, 1, 9, XP_DIGITS_DROPPED},                 // 5e-10
+        {{12345, 5}, {12345, 5}, 15239903, 9, XP_DIGITS_DROPPED},  // 0.0152399025
         {{1, 200}, {1, 200}, 0, 9, XP_DIGITS_DROPPED},
         // Operands beyond nine digits.
         {{INT32_MAX, 0}, {INT32_MAX, 0}, 999999999, 0, XP_CLAMPED_HIGH},
@@ -118,12 +115,12 @@ TEST(util_XpMul, Table)
 TEST(util_XpDiv, Table)
 {
     const BinaryCase cases[] = {
-        {{10, 0}, {4, 0}, 3, 0, XP_SUCCESS},      // 2.5 to no decimals
+        {{10, 0}, {4, 0}, 3, 0, XP_SUCCESS},  // 2.5 to no decimals
         {{-10, 0}, {4, 0}, -3, 0, XP_SUCCESS},
         {{1000, 2}, {40, 1}, 2500, 3, XP_SUCCESS},
         {{1, 0}, {3, 4}, 33333333, 4, XP_SUCCESS},  // 1 / 0.0003
         {{1, 4}, {3, 4}, 33333333, 8, XP_SUCCESS},
-        {{1, 5}, {3, 4}, 3333333, 8, XP_SUCCESS},   // 9 decimals become 8, still reported as success
+        {{1, 5}, {3, 4}, 3333333, 8, XP_SUCCESS},  // 9 decimals become 8, still reported as success
         {{5, 0}, {0, 0}, INT32_MAX, 0, XP_DIVIDE_BY_ZERO},
         {{0, 0}, {0, 3}, INT32_MAX, 0, XP_DIVIDE_BY_ZERO},
         // A clamped quotient is reported as success: callers never read xpRC here.
@@ -201,7 +198,7 @@ TEST(util_XpPrec, Table)
         {{5, 0}, 2, 500, 2, XP_SUCCESS},
         {{125, 2}, 2, 125, 2, XP_SUCCESS},
         {{12345, 3}, 1, 123, 1, XP_SUCCESS},
-        {{12355, 3}, 1, 124, 1, XP_SUCCESS},   // rounding needs no xpRC here
+        {{12355, 3}, 1, 124, 1, XP_SUCCESS},  // rounding needs no xpRC here
         {{-12355, 3}, 1, -124, 1, XP_SUCCESS},
         {{-5, 3}, 2, -1, 2, XP_SUCCESS},
         {{-4, 3}, 2, 0, 2, XP_SUCCESS},
@@ -317,8 +314,7 @@ RefResult GroupMultiply(xpoint a, xpoint b)
     const int64_t mb = std::llabs(b.x);
     const int64_t a0 = ma % 1000, a1 = (ma / 1000) % 1000, a2 = ma / 1000000;
     const int64_t b0 = mb % 1000, b1 = (mb / 1000) % 1000, b2 = mb / 1000000;
-    std::array<int64_t, 6> d = {a0 * b0, a1 * b0 + a0 * b1, a2 * b0 + a1 * b1 + a0 * b2, a2 * b1 + a1 * b2, a2 * b2,
-                                0};
+    std::array<int64_t, 6> d = {a0 * b0, a1 * b0 + a0 * b1, a2 * b0 + a1 * b1 + a0 * b2, a2 * b1 + a1 * b2, a2 * b2, 0};
     for (int i = 0; i <= 4; ++i) {
         d[i + 1] += d[i] / 1000;
         d[i] %= 1000;
@@ -377,7 +373,8 @@ TEST(util_XpMul, MatchesTheGroupMultiplicationOverRandomOperands)
         auto operand = [&] {
             const int64_t limit = static_cast<int64_t>(std::pow(10, digitCount(rng))) - 1;
             const int64_t magnitude = std::uniform_int_distribution<int64_t>(0, limit)(rng);
-            return xpoint{static_cast<int32_t>(sign(rng) ? -magnitude : magnitude), static_cast<uint8_t>(decimals(rng))};
+            return xpoint{static_cast<int32_t>(sign(rng) ? -magnitude : magnitude),
+                          static_cast<uint8_t>(decimals(rng))};
         };
         const xpoint a = operand();
         const xpoint b = operand();

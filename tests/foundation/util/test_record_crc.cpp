@@ -178,7 +178,9 @@ const Path kPaths[] = {{"CortexCrcUpdate", CortexCrcUpdate}, {"table", CortexCrc
 class Placed {
 public:
     Placed(std::mt19937& rng, std::size_t offset, std::size_t len)
-        : buffer_(std::make_unique<uint8_t[]>(offset + len)), data_(buffer_.get() + offset), len_(len)
+        : buffer_(std::make_unique<uint8_t[]>(offset + len))
+        , data_(buffer_.get() + offset)
+        , len_(len)
     {
         for (std::size_t i = 0; i < len; ++i)
             data_[i] = static_cast<uint8_t>(rng());

@@ -21,12 +21,8 @@ struct CopyCase {
 TEST(util_Strncpy0, Table)
 {
     const CopyCase cases[] = {
-        {"hello", 10, "hello"},
-        {"hello", 6, "hello"},
-        {"hello", 5, "hell"},
-        {"hello", 2, "h"},
-        {"hello", 1, ""},
-        {"", 4, ""},
+        {"hello", 10, "hello"}, {"hello", 6, "hello"}, {"hello", 5, "hell"},
+        {"hello", 2, "h"},      {"hello", 1, ""},      {"", 4, ""},
     };
     for (const CopyCase& c : cases) {
         SCOPED_TRACE(std::string("src \"") + c.src + "\" n " + std::to_string(c.n));
@@ -73,17 +69,11 @@ struct CompareCase {
 TEST(util_Stricmp, Table)
 {
     const CompareCase cases[] = {
-        {"ABC", "abd", -1},
-        {"b", "A", 1},
-        {"abc", "ABC", 0},
-        {"", "", 0},
-        {"", "a", -1},
-        {"a", "", 1},
-        {"abc", "abcd", -1},
-        {"abcd", "ABC", 1},
-        {"Hello World", "hello world", 0},
+        {"ABC", "abd", -1},  {"b", "A", 1},      {"abc", "ABC", 0},
+        {"", "", 0},         {"", "a", -1},      {"a", "", 1},
+        {"abc", "abcd", -1}, {"abcd", "ABC", 1}, {"Hello World", "hello world", 0},
         {"a[", "A{", -1},  // compared lower-cased: '[' < '{'
-        {"\xe9", "a", 1},   // characters compare as unsigned
+        {"\xe9", "a", 1},  // characters compare as unsigned
     };
     for (const CompareCase& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.p1 + "\" vs \"" + c.p2 + "\"");

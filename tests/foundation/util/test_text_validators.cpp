@@ -316,11 +316,11 @@ TEST(util_IsIntegerType, AliasesAgreeWithTheirTypesAndRefuseNull)
         IntegerCheck alias;
         IntegerCheck check;
     } pairs[] = {
-        {"IsUByte", IsUByte, Isuint8},   {"IsSShort", IsSShort, Isint16}, {"IsUShort", IsUShort, Isuint16},
-        {"IsSLong", IsSLong, Isint32},   {"IsULong", IsULong, Isuint32},
+        {"IsUByte", IsUByte, Isuint8}, {"IsSShort", IsSShort, Isint16}, {"IsUShort", IsUShort, Isuint16},
+        {"IsSLong", IsSLong, Isint32}, {"IsULong", IsULong, Isuint32},
     };
-    const char* texts[] = {"0", "-1", "255", "256", "-32768", "32767", "65535", "65536", "-2147483648",
-                           "2147483647", "4294967295", "4294967296", "0001", "x", ""};
+    const char* texts[] = {"0",           "-1",         "255",        "256",        "-32768", "32767", "65535", "65536",
+                           "-2147483648", "2147483647", "4294967295", "4294967296", "0001",   "x",     ""};
     for (const auto& pair : pairs) {
         for (const char* t : texts) {
             SCOPED_TRACE(std::string(pair.name) + "(\"" + t + "\")");

@@ -113,9 +113,9 @@ TEST(util_Qvp02IsDate, EveryDayAgreesWithTheCalendar)
                         && (real ? date.year == year && date.month == month && date.day == day : date.year == 1);
                     ++checked;
                     if (!right && wrong++ == 0)
-                        first = "format " + std::to_string(format) + " \"" + texts[format] + "\" gave " +
-                                std::to_string(valid) + " " + std::to_string(date.year) + "-" +
-                                std::to_string(date.month) + "-" + std::to_string(date.day);
+                        first = "format " + std::to_string(format) + " \"" + texts[format] + "\" gave "
+                            + std::to_string(valid) + " " + std::to_string(date.year) + "-" + std::to_string(date.month)
+                            + "-" + std::to_string(date.day);
                 }
             }
         }
@@ -132,9 +132,15 @@ TEST(util_Qvp02IsTime, Table)
         int valid;
         uint8_t hour, minute, second;
     } cases[] = {
-        {1, "12:30 am", 1, 0, 30, 0},   {1, "12:30 PM", 1, 12, 30, 0}, {1, "01:15 PM", 1, 13, 15, 0},
-        {1, "00:30 AM", 0},             {1, "01:15 XM", 0},            {0, "23:59:59", 1, 23, 59, 59},
-        {0, "24:00:00", 0},             {0, "23:59", 0},               {2, "23:59:59", 0},
+        {1, "12:30 am", 1, 0, 30, 0},
+        {1, "12:30 PM", 1, 12, 30, 0},
+        {1, "01:15 PM", 1, 13, 15, 0},
+        {1, "00:30 AM", 0},
+        {1, "01:15 XM", 0},
+        {0, "23:59:59", 1, 23, 59, 59},
+        {0, "24:00:00", 0},
+        {0, "23:59", 0},
+        {2, "23:59:59", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("format " + std::to_string(c.format) + " text \"" + c.text + "\"");
@@ -233,7 +239,7 @@ TEST(util_Qvp02IsVolume, Table)
         {" 5", 0, 0, kUntouched},
         {"5 ", 0, 0, kUntouched},
         {"- 5", 0, 0, kUntouched},
-        {"", 2, 0, 0},   // no digit: stores 0 and is invalid
+        {"", 2, 0, 0},  // no digit: stores 0 and is invalid
         {"-", 2, 0, 0},
         {"+", 0, 0, 0},
         {".", 2, 0, 0},
@@ -299,8 +305,8 @@ TEST(util_Qvp02VolumeToASCIIZ, SmallBuffersAreBoundedAndTerminated)
     for (const AsciiCase& c : kAsciiCases) {
         const std::string full = c.text;
         for (std::size_t size = 1; size <= full.size() + 1; ++size) {
-            SCOPED_TRACE("decimals " + std::to_string(c.decimals) + " volume " + std::to_string(c.volume) +
-                         " size " + std::to_string(size));
+            SCOPED_TRACE("decimals " + std::to_string(c.decimals) + " volume " + std::to_string(c.volume) + " size "
+                         + std::to_string(size));
             auto out = std::make_unique<char[]>(size);
             std::memset(out.get(), '#', size);
             EXPECT_EQ(QVP02VolumeToASCIIZ(out.get(), size, c.decimals, c.volume), out.get());
@@ -362,8 +368,8 @@ TEST(util_Qvp02VolumeToVolume, Table)
         {1, INT32_MAX, 0, 0, 214748365},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.volume) + " from " + std::to_string(c.curDecimal) + " to " +
-                     std::to_string(c.newDecimal) + " residual " + std::to_string(c.residual));
+        SCOPED_TRACE(std::to_string(c.volume) + " from " + std::to_string(c.curDecimal) + " to "
+                     + std::to_string(c.newDecimal) + " residual " + std::to_string(c.residual));
         EXPECT_EQ(QVP02VolumeToVolume(c.curDecimal, c.volume, c.newDecimal, c.residual), c.expected);
     }
 }

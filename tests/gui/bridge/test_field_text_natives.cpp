@@ -18,7 +18,7 @@ std::string Raw(uint8_t kind, uint16_t field, const void* raw, uint16_t textLen 
     return text;
 }
 
-} // namespace
+}  // namespace
 
 using FieldText = ClearedRecords;
 

@@ -88,7 +88,11 @@ TEST(KitHarness, IdleSignalsRunAfterTheScreenShowsTheChange)
         bool ran = false;
         bool waitVisibleWhenRun = false;
         Graphics::Canvas* screen = nullptr;
-        void Start(XObject*) { ran = true; waitVisibleWhenRun = (screen->Row(10)[10] & 0xFFFFFF) == 0xFFFFFF; }
+        void Start(XObject*)
+        {
+            ran = true;
+            waitVisibleWhenRun = (screen->Row(10)[10] & 0xFFFFFF) == 0xFFFFFF;
+        }
     };
     GuiTest::Harness h;
     Job job;
@@ -98,9 +102,9 @@ TEST(KitHarness, IdleSignalsRunAfterTheScreenShowsTheChange)
     marker.OnSetColor(XColor::Rgb(0xFFFFFF));
     h.Root().Add(&job);
     h.RunPasses(1);
-    h.Root().Add(&marker); // the "wait text"
+    h.Root().Add(&marker);  // the "wait text"
     EwIdleSignal(EwNewSlot(&job, &Job::Start), nullptr);
-    h.Pass(); // draws the marker; the job waits
+    h.Pass();  // draws the marker; the job waits
     EXPECT_FALSE(job.ran);
     h.Pass();
     EXPECT_TRUE(job.ran);
@@ -113,7 +117,7 @@ TEST(KitHarness, TheFrameBufferFileIsMappedUnderTheSandboxRoot)
 {
     qvtest::SandboxRoot root;
     std::string error;
-    std::remove(root.at("/dev/fb0").c_str()); // the sandbox makes one; start without
+    std::remove(root.at("/dev/fb0").c_str());  // the sandbox makes one; start without
     EXPECT_EQ(Graphics::FrameBufferDisplay::Open("/dev/fb0", &error), nullptr);
     EXPECT_EQ(error.rfind("cannot open /dev/fb0", 0), 0u) << error;
     std::system(("mkdir -p " + root.at("/dev") + " && : > " + root.at("/dev/fb0")).c_str());
@@ -127,4 +131,4 @@ TEST(KitHarness, TheFrameBufferFileIsMappedUnderTheSandboxRoot)
     EXPECT_EQ(bytes.substr(0, 4), std::string("\x33\x22\x11\xFF", 4)) << "B, G, R, A";
 }
 
-} // namespace
+}  // namespace

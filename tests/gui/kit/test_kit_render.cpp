@@ -29,10 +29,11 @@ void* counted(std::size_t size) noexcept
 
 void* countedOrThrow(std::size_t size)
 {
-    if (void* p = counted(size)) return p;
+    if (void* p = counted(size))
+        return p;
     throw std::bad_alloc();
 }
-} // namespace
+}  // namespace
 
 void* operator new(std::size_t size) { return countedOrThrow(size); }
 void* operator new[](std::size_t size) { return countedOrThrow(size); }
@@ -49,7 +50,7 @@ namespace {
 
 // ---- The model: one pixel at a time, with plain division ----
 
-constexpr int32_t kW = 301, kH = 37; // wider than the renderer's 256-pixel buffers, odd on purpose
+constexpr int32_t kW = 301, kH = 37;  // wider than the renderer's 256-pixel buffers, odd on purpose
 
 uint32_t modelBlend(uint32_t d, uint32_t s, uint32_t a)
 {
@@ -87,7 +88,8 @@ struct Model {
     {
         const XRect a = r.Intersect(clip).Intersect({0, 0, kW, kH});
         for (int32_t y = a.Point1.Y; y < a.Point2.Y; ++y)
-            for (int32_t x = a.Point1.X; x < a.Point2.X; ++x) f(x, y);
+            for (int32_t x = a.Point1.X; x < a.Point2.X; ++x)
+                f(x, y);
     }
     void fill(XRect clip, XRect r, XColor c, int32_t opacity)
     {
@@ -104,8 +106,10 @@ struct Model {
             int32_t v[4];
             for (int c = 0; c < 4; ++c) {
                 const int32_t ty = y - r.Point1.Y;
-                const int64_t left = (int64_t(k[0].*channel[c]) * (h - ty) + int64_t(k[3].*channel[c]) * ty) * 65536 / h;
-                const int64_t right = (int64_t(k[1].*channel[c]) * (h - ty) + int64_t(k[2].*channel[c]) * ty) * 65536 / h;
+                const int64_t left =
+                    (int64_t(k[0].*channel[c]) * (h - ty) + int64_t(k[3].*channel[c]) * ty) * 65536 / h;
+                const int64_t right =
+                    (int64_t(k[1].*channel[c]) * (h - ty) + int64_t(k[2].*channel[c]) * ty) * 65536 / h;
                 v[c] = int32_t((left + (right - left) / w * (x - r.Point1.X) + 32768) >> 16);
             }
             const uint32_t s = (uint32_t(v[0]) << 16) | (uint32_t(v[1]) << 8) | uint32_t(v[2]);
@@ -118,12 +122,12 @@ struct Model {
         const bool plain = tint == XColor{255, 255, 255, 255} && opacity >= 255;
         const uint32_t ta = modelScale(tint.Alpha, opacity);
         each(clip, dst, [&](int32_t x, int32_t y) {
-            uint32_t p = src[size_t(wrap(y - dst.Point1.Y + origin.Y, bh)) * size_t(bw) +
-                             size_t(wrap(x - dst.Point1.X + origin.X, bw))];
+            uint32_t p = src[size_t(wrap(y - dst.Point1.Y + origin.Y, bh)) * size_t(bw)
+                             + size_t(wrap(x - dst.Point1.X + origin.X, bw))];
             uint32_t a = p >> 24;
             if (!plain) {
-                p = ((((p >> 16) & 0xFF) * (tint.Red + 1u) >> 8) << 16) |
-                    ((((p >> 8) & 0xFF) * (tint.Green + 1u) >> 8) << 8) | ((p & 0xFF) * (tint.Blue + 1u) >> 8);
+                p = ((((p >> 16) & 0xFF) * (tint.Red + 1u) >> 8) << 16)
+                    | ((((p >> 8) & 0xFF) * (tint.Green + 1u) >> 8) << 8) | ((p & 0xFF) * (tint.Blue + 1u) >> 8);
                 a = modelScale(a, int32_t(ta));
             }
             at(x, y) = modelBlend(at(x, y), p, a);
@@ -171,14 +175,16 @@ struct RenderCase {
 std::vector<uint32_t> translucentPixels(int32_t w, int32_t h)
 {
     std::vector<uint32_t> p(size_t(w) * size_t(h));
-    for (size_t i = 0; i < p.size(); ++i) p[i] = backgroundAt(int32_t(i) * 7 + 3, int32_t(i) / 5);
+    for (size_t i = 0; i < p.size(); ++i)
+        p[i] = backgroundAt(int32_t(i) * 7 + 3, int32_t(i) / 5);
     return p;
 }
 
 std::vector<uint32_t> opaquePixels(int32_t w, int32_t h)
 {
     std::vector<uint32_t> p = translucentPixels(w, h);
-    for (uint32_t& v : p) v |= 0xFF000000u;
+    for (uint32_t& v : p)
+        v |= 0xFF000000u;
     return p;
 }
 
@@ -186,7 +192,8 @@ XPtr<Resources::Bitmap> bitmapOf(const std::vector<uint32_t>& pixels, int32_t w,
 {
     XPtr<Resources::Bitmap> b = EwNewObject<Resources::Bitmap>("Case", w, h);
     for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) b->SetPixel(x, y, pixels[size_t(y) * size_t(w) + size_t(x)]);
+        for (int32_t x = 0; x < w; ++x)
+            b->SetPixel(x, y, pixels[size_t(y) * size_t(w) + size_t(x)]);
     return b;
 }
 
@@ -303,9 +310,10 @@ std::vector<RenderCase> renderCases()
          }},
         {"a mask of every coverage in a translucent colour",
          [](Graphics::Canvas& c, Model& m) {
-             std::vector<uint8_t> mask(256 * 2 + 4); // rows of 256, read from up to 3 bytes in
-             for (size_t i = 0; i < mask.size(); ++i) mask[i] = uint8_t(i);
-             for (int32_t shift = 0; shift < 4; ++shift) { // every coverage at every place in a group of four
+             std::vector<uint8_t> mask(256 * 2 + 4);  // rows of 256, read from up to 3 bytes in
+             for (size_t i = 0; i < mask.size(); ++i)
+                 mask[i] = uint8_t(i);
+             for (int32_t shift = 0; shift < 4; ++shift) {  // every coverage at every place in a group of four
                  const XPoint at{shift, 5 + 3 * shift};
                  c.DrawMask(kAll, at, mask.data() + shift, 255, 2, 256, XColor::Rgba(0x3050708F));
                  m.mask(kAll, at, mask.data() + shift, 255, 2, 256, XColor::Rgba(0x3050708F));
@@ -343,28 +351,30 @@ TEST(KitRendering, EveryPrimitiveDrawsWhatThePixelModelDraws)
     // With the wide (AVX2) blending loops where the processor has them, and
     // with the portable ones.
     for (const bool wide : {true, false})
-    for (const RenderCase& rc : renderCases()) {
-        SCOPED_TRACE(Graphics::Rows::UseWideKernels(wide) ? "wide kernels" : "portable kernels");
-        Graphics::Canvas canvas = Graphics::Canvas::Allocate(kW, kH);
-        Model model;
-        for (int32_t y = 0; y < kH; ++y)
-            for (int32_t x = 0; x < kW; ++x) canvas.Row(y)[x] = model.at(x, y) = backgroundAt(x, y);
-        rc.draw(canvas, model);
-        int32_t wrong = 0;
-        std::string first;
-        for (int32_t y = 0; y < kH; ++y)
-            for (int32_t x = 0; x < kW; ++x) {
-                if (canvas.Row(y)[x] == model.at(x, y)) continue;
-                if (wrong++ == 0) {
-                    char buf[96];
-                    std::snprintf(buf, sizeof buf, "(%d,%d) drawn %08X, model %08X, before %08X", x, y,
-                                  canvas.Row(y)[x], model.at(x, y), backgroundAt(x, y));
-                    first = buf;
+        for (const RenderCase& rc : renderCases()) {
+            SCOPED_TRACE(Graphics::Rows::UseWideKernels(wide) ? "wide kernels" : "portable kernels");
+            Graphics::Canvas canvas = Graphics::Canvas::Allocate(kW, kH);
+            Model model;
+            for (int32_t y = 0; y < kH; ++y)
+                for (int32_t x = 0; x < kW; ++x)
+                    canvas.Row(y)[x] = model.at(x, y) = backgroundAt(x, y);
+            rc.draw(canvas, model);
+            int32_t wrong = 0;
+            std::string first;
+            for (int32_t y = 0; y < kH; ++y)
+                for (int32_t x = 0; x < kW; ++x) {
+                    if (canvas.Row(y)[x] == model.at(x, y))
+                        continue;
+                    if (wrong++ == 0) {
+                        char buf[96];
+                        std::snprintf(buf, sizeof buf, "(%d,%d) drawn %08X, model %08X, before %08X", x, y,
+                                      canvas.Row(y)[x], model.at(x, y), backgroundAt(x, y));
+                        first = buf;
+                    }
                 }
-            }
-        EXPECT_EQ(wrong, 0) << rc.name << ": first at " << first;
-        EXPECT_NE(model.px, std::vector<uint32_t>(model.px.size())) << rc.name;
-    }
+            EXPECT_EQ(wrong, 0) << rc.name << ": first at " << first;
+            EXPECT_NE(model.px, std::vector<uint32_t>(model.px.size())) << rc.name;
+        }
     Graphics::Rows::UseWideKernels(true);
 }
 
@@ -381,7 +391,7 @@ TEST(KitRendering, OnlyViewsUnderAnOpaqueCoverOfTheWholeAreaAreLeftOut)
         const char* name;
         std::function<void(Core::Group& screen, Views::Rectangle& rect, Views::Wallpaper& wall)> set;
         bool hides;
-        uint32_t shown; // the pixel at (10, 10)
+        uint32_t shown;  // the pixel at (10, 10)
     };
     XPtr<Resources::Bitmap> opaqueTile = EwNewObject<Resources::Bitmap>("Tile", 4, 4);
     opaqueTile->Fill(0xFF336699u);
@@ -389,8 +399,7 @@ TEST(KitRendering, OnlyViewsUnderAnOpaqueCoverOfTheWholeAreaAreLeftOut)
     holedTile->Fill(0xFF336699u);
     holedTile->SetPixel(3, 3, 0x00000000u);
     const std::vector<Cover> covers = {
-        {"an opaque rectangle", [](auto&, auto& r, auto&) { r.OnSetColor(XColor::Rgb(0x336699)); }, true,
-         0xFF336699u},
+        {"an opaque rectangle", [](auto&, auto& r, auto&) { r.OnSetColor(XColor::Rgb(0x336699)); }, true, 0xFF336699u},
         {"an opaque gradient",
          [](auto&, auto& r, auto&) {
              r.OnSetColor(XColor::Rgb(0x336699));
@@ -471,7 +480,7 @@ TEST(KitRendering, AFullRedrawOfTheDemoSceneAllocatesNothing)
 {
     GuiTest::Harness h;
     Demo::BuildScene(h.Root());
-    h.RunPasses(2); // fonts, glyphs and layouts made
+    h.RunPasses(2);  // fonts, glyphs and layouts made
     const long before = g_allocations;
     for (int i = 0; i < 3; ++i) {
         h.Root().InvalidateAll();
@@ -480,4 +489,4 @@ TEST(KitRendering, AFullRedrawOfTheDemoSceneAllocatesNothing)
     EXPECT_EQ(g_allocations - before, 0);
 }
 
-} // namespace
+}  // namespace

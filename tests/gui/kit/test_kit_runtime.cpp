@@ -18,7 +18,9 @@ std::vector<std::string>& calls()
 
 class Receiver : public XObject {
 public:
-    explicit Receiver(std::string tag = "r") : tag_(std::move(tag)) {}
+    explicit Receiver(std::string tag = "r")
+        : tag_(std::move(tag))
+    { }
     void A(XObject* sender) { calls().push_back(tag_ + ".A:" + tagOf(sender)); }
     void B(XObject* sender) { calls().push_back(tag_ + ".B:" + tagOf(sender)); }
     // Posts B from inside a posted slot: it runs in the same phase, after
@@ -45,7 +47,8 @@ public:
     int32_t OnGetLevel() { return level_; }
     void OnSetLevel(int32_t v)
     {
-        if (v == level_) return;
+        if (v == level_)
+            return;
         level_ = v;
         EwNotifyRefObservers(EwNewRef(this, &Device::OnGetLevel, &Device::OnSetLevel), 0);
     }
@@ -65,8 +68,8 @@ TEST_F(RuntimeTest, PostedSignalsRunInPostingOrderAndIdenticalPostsCoalesce)
     Receiver r("r"), s1("s1"), s2("s2");
     EwPostSignal(EwNewSlot(&r, &Receiver::A), &s1);
     EwPostSignal(EwNewSlot(&r, &Receiver::B), &s1);
-    EwPostSignal(EwNewSlot(&r, &Receiver::A), &s1); // same slot and sender: dropped
-    EwPostSignal(EwNewSlot(&r, &Receiver::A), &s2); // other sender: kept
+    EwPostSignal(EwNewSlot(&r, &Receiver::A), &s1);  // same slot and sender: dropped
+    EwPostSignal(EwNewSlot(&r, &Receiver::A), &s2);  // other sender: kept
     EwPostSignal(EwNewSlot(&r, &Receiver::PostsB), &s2);
     EXPECT_TRUE(calls().empty()) << "posting never runs a slot at once";
     EXPECT_TRUE(EwProcessSignals());
@@ -84,7 +87,7 @@ TEST_F(RuntimeTest, IdleSignalsRunAfterTheNextScreenUpdateInOrder)
     Receiver r;
     EwIdleSignal(EwNewSlot(&r, &Receiver::A), nullptr);
     EwIdleSignal(EwNewSlot(&r, &Receiver::B), nullptr);
-    EwIdleSignal(EwNewSlot(&r, &Receiver::A), nullptr); // coalesced
+    EwIdleSignal(EwNewSlot(&r, &Receiver::A), nullptr);  // coalesced
     EwProcessSignals();
     EXPECT_TRUE(calls().empty()) << "no screen update yet";
     EwNotifyScreenUpdated();
@@ -130,10 +133,10 @@ TEST_F(RuntimeTest, ObserversAttachOnceAndDetachWhenTheirReceiverDies)
     XPtr<Receiver> r = EwNewObject<Receiver>("obs");
     const XSlot slot = EwNewSlot(r.get(), &Receiver::A);
     EwAttachObjObserver(slot, &device, 17);
-    EwAttachObjObserver(slot, &device, 17); // no duplicate
+    EwAttachObjObserver(slot, &device, 17);  // no duplicate
     EXPECT_EQ(EwCountObjObservers(&device, 17), 1);
     EwNotifyObjObservers(&device, 17);
-    EwNotifyObjObservers(&device, 18); // other id: nobody
+    EwNotifyObjObservers(&device, 18);  // other id: nobody
     EXPECT_TRUE(calls().empty()) << "notification is delivered through the post queue";
     EwProcessSignals();
     EXPECT_EQ(calls(), std::vector<std::string>{"obs.A:?"});
@@ -154,8 +157,8 @@ TEST_F(RuntimeTest, PropertyObserversFollowTheReferenceAndDieWithTheObservedObje
     const XRef level = EwNewRef(device.get(), &Device::OnGetLevel, &Device::OnSetLevel);
     EwAttachRefObserver(EwNewSlot(&r, &Receiver::A), level);
     device->OnSetLevel(3);
-    device->OnSetLevel(3); // unchanged: no notification
-    device->OnSetLevel(4); // coalesced with the first
+    device->OnSetLevel(3);  // unchanged: no notification
+    device->OnSetLevel(4);  // coalesced with the first
     EwProcessSignals();
     EXPECT_EQ(calls(), std::vector<std::string>{"obs.A:?"});
     EXPECT_EQ(EwOnGet<int32_t>(level), 4);
@@ -168,7 +171,7 @@ TEST_F(RuntimeTest, PropertyObserversFollowTheReferenceAndDieWithTheObservedObje
     device = nullptr;
     EwReclaimMemory();
     EXPECT_EQ(EwOnGet<int32_t>(level), 0) << "a reference to a gone object reads as zero";
-    EwOnSet<int32_t>(level, 1); // and writes nothing, without crashing
+    EwOnSet<int32_t>(level, 1);  // and writes nothing, without crashing
 }
 
 TEST_F(RuntimeTest, SystemEventsAreQueuedAndHandledInTriggerOrderWithTheirContext)
@@ -189,7 +192,7 @@ TEST_F(RuntimeTest, SystemEventsAreQueuedAndHandledInTriggerOrderWithTheirContex
     done.Trigger(nullptr);
     boot.Trigger(second.get());
     first = second = nullptr;
-    EwReclaimMemory(); // the queue keeps the contexts alive
+    EwReclaimMemory();  // the queue keeps the contexts alive
     EXPECT_TRUE(h1.seen.empty()) << "never inside the call that triggered";
     EwProcessSignals();
     EXPECT_EQ(h1.seen, (std::vector<std::string>{"first", "second"}));
@@ -201,32 +204,36 @@ TEST_F(RuntimeTest, ALanguageChangeReInitialisesLiveObjectsInCreationOrder)
 {
     class SetsLanguage : public Receiver {
     public:
-        SetsLanguage() : Receiver("loader") {}
+        SetsLanguage()
+            : Receiver("loader")
+        { }
         // The first field load sets the language again from inside a
         // re-initialisation; that request waits for the round to end.
         void __ReInit() override
         {
             Receiver::__ReInit();
-            if (EwGetLanguage() == 1) EwSetLanguage(2);
+            if (EwGetLanguage() == 1)
+                EwSetLanguage(2);
         }
     };
     Receiver a("a");
     SetsLanguage loader;
     XPtr<Receiver> b = EwNewObject<Receiver>("b");
-    EwSetLanguage(0); // unchanged: nothing runs
+    EwSetLanguage(0);  // unchanged: nothing runs
     EXPECT_TRUE(calls().empty());
     EwSetLanguage(1);
-    EXPECT_EQ(calls(), (std::vector<std::string>{"a.ReInit", "loader.ReInit", "b.ReInit", "a.ReInit",
-                                                 "loader.ReInit", "b.ReInit"}));
+    EXPECT_EQ(
+        calls(),
+        (std::vector<std::string>{"a.ReInit", "loader.ReInit", "b.ReInit", "a.ReInit", "loader.ReInit", "b.ReInit"}));
     EXPECT_EQ(EwGetLanguage(), 2);
-    EwSetLanguage(9); // out of range: ignored
+    EwSetLanguage(9);  // out of range: ignored
     EXPECT_EQ(EwGetLanguage(), 2);
     EwSetLanguage(0);
 }
 
 TEST_F(RuntimeTest, AutoObjectsAreMadeOnceAndCastsAcceptSubclasses)
 {
-    class Global : public Receiver {};
+    class Global : public Receiver { };
     Global* g = EwGetAutoObject<Global>();
     EXPECT_EQ(EwGetAutoObject<Global>(), g);
     EXPECT_EQ(EwCastObject<Receiver>(g), g);
@@ -256,11 +263,14 @@ TEST_F(RuntimeTest, VariantsFollowTheStyleAndTheLanguage)
 
 TEST(KitStrings, ParsingAndConversion)
 {
-    struct Case { const char16_t* text; int32_t asInt; float asFloat; };
+    struct Case {
+        const char16_t* text;
+        int32_t asInt;
+        float asFloat;
+    };
     const Case cases[] = {
-        {u"  42abc", 42, 42.0f}, {u"-7", -7, -7.0f},      {u"+3.5e2x", 3, 350.0f},
-        {u".5", -1, 0.5f},       {u"abc", -1, -1.0f},     {u"", -1, -1.0f},
-        {u"inf", -1, -1.0f},     {u"99999999999", -1, 99999999999.0f},
+        {u"  42abc", 42, 42.0f}, {u"-7", -7, -7.0f}, {u"+3.5e2x", 3, 350.0f}, {u".5", -1, 0.5f},
+        {u"abc", -1, -1.0f},     {u"", -1, -1.0f},   {u"inf", -1, -1.0f},     {u"99999999999", -1, 99999999999.0f},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(EwStringParseInt32(c.text, -1), c.asInt) << EwStringToUtf8(c.text);
@@ -279,4 +289,4 @@ TEST(KitStrings, ParsingAndConversion)
     EXPECT_EQ(EwStringMiddle(u"abcdef", -2, 4), u"ab");
 }
 
-} // namespace
+}  // namespace

@@ -19,12 +19,13 @@ protected:
         charW = font.Advance(u'x');
         text.OnSetFont(&font);
         text.OnSetAlignment(ViewsTextAlignmentAlignHorzLeft | ViewsTextAlignmentAlignVertTop);
-        text.OnSetBounds({0, 0, 10 * charW, 200}); // ten columns of the monospace font
+        text.OnSetBounds({0, 0, 10 * charW, 200});  // ten columns of the monospace font
     }
     std::vector<std::string> rows()
     {
         std::vector<std::string> out;
-        for (int32_t r = 0; r < text.GetNoOfRows(); ++r) out.push_back(EwStringToUtf8(text.GetRowString(r)));
+        for (int32_t r = 0; r < text.GetNoOfRows(); ++r)
+            out.push_back(EwStringToUtf8(text.GetRowString(r)));
         return out;
     }
     Resources::Font font{"Mono", kMono, 16};
@@ -65,7 +66,10 @@ TEST_F(TextTest, IndexesRowsAndColumnsRoundTrip)
     text.OnSetWrapText(true);
     text.OnSetString(u"aaaa bbbb cccc^dd");
     // Rows: "aaaa bbbb " (0-9), "cccc" (10-13, then the break at 14), "dd".
-    struct Case { int32_t index; XPoint rowCol; };
+    struct Case {
+        int32_t index;
+        XPoint rowCol;
+    };
     const Case cases[] = {{0, {0, 0}}, {9, {9, 0}}, {10, {0, 1}}, {14, {4, 1}}, {15, {0, 2}}, {17, {2, 2}}};
     for (const Case& c : cases) {
         EXPECT_EQ(text.StringIndexToRowCol(c.index), c.rowCol) << c.index;
@@ -82,7 +86,10 @@ TEST_F(TextTest, AlignmentPrecedenceAndAutoSize)
 {
     text.OnSetString(u"abcd");
     const int32_t w = text.OnGetBounds().W();
-    struct Case { int32_t alignment; int32_t x; };
+    struct Case {
+        int32_t alignment;
+        int32_t x;
+    };
     const Case cases[] = {
         {ViewsTextAlignmentAlignHorzLeft, 0},
         {ViewsTextAlignmentAlignHorzRight, w - 4 * charW},
@@ -105,7 +112,7 @@ TEST_F(TextTest, DrawnTextStaysInItsClipAndTheGlyphCacheKeepsGlyphs)
     GuiTest::Harness h;
     text.OnSetColor(XColor::Rgb(0xFFFFFF));
     text.OnSetString(u"HHHH");
-    text.OnSetBounds({100, 100, 100 + 2 * charW, 130}); // room for two of the four
+    text.OnSetBounds({100, 100, 100 + 2 * charW, 130});  // room for two of the four
     h.Root().Add(&text);
     h.Pass();
     int lit = 0, outside = 0;
@@ -162,4 +169,4 @@ TEST(KitCanvas, BlendingAndGradients)
     EXPECT_EQ(c.Row(4)[4], 0xFF00FF00u);
 }
 
-} // namespace
+}  // namespace

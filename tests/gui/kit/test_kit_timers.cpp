@@ -34,7 +34,7 @@ TEST_F(ClockTest, TimerScheduleFirstExpiryNoCatchUpAndRestart)
     struct Case {
         const char* what;
         int32_t period, begin;
-        std::vector<int64_t> expected; // expiry times within the first 350 ms
+        std::vector<int64_t> expected;  // expiry times within the first 350 ms
     };
     const Case cases[] = {
         {"first expiry one period after enabling", 100, 0, {1100, 1200, 1300}},
@@ -61,7 +61,7 @@ TEST_F(ClockTest, MissedPeriodsAreNotMadeUpAndReEnablingRestarts)
     timer.OnTrigger = EwNewSlot(&counter, &Counter::Tick);
     timer.OnSetPeriod(100);
     timer.OnSetEnabled(true);
-    EwStepClock(350); // a blocked pass: three periods go by
+    EwStepClock(350);  // a blocked pass: three periods go by
     EwProcessTimers();
     EwProcessTimers();
     EXPECT_EQ(counter.times, std::vector<int64_t>{1350}) << "one trigger, no burst";
@@ -69,14 +69,14 @@ TEST_F(ClockTest, MissedPeriodsAreNotMadeUpAndReEnablingRestarts)
     EXPECT_EQ(counter.times.back(), 1450) << "the next one period later";
 
     counter.times.clear();
-    advance(40); // 1490
+    advance(40);  // 1490
     timer.OnSetEnabled(false);
-    timer.OnSetEnabled(true); // restarts: next at 1590, not 1550
+    timer.OnSetEnabled(true);  // restarts: next at 1590, not 1550
     advance(100);
     EXPECT_EQ(counter.times, std::vector<int64_t>{1590});
 
     counter.times.clear();
-    timer.OnSetEnabled(true); // already enabled: no restart
+    timer.OnSetEnabled(true);  // already enabled: no restart
     advance(100);
     EXPECT_EQ(counter.times, std::vector<int64_t>{1690});
 }
@@ -177,4 +177,4 @@ TEST_F(ClockTest, PointEffectScrollsATextAndSignalsTheEnd)
     EXPECT_EQ(counter.finished, 1);
 }
 
-} // namespace
+}  // namespace

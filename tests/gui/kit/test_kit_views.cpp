@@ -18,7 +18,9 @@ std::vector<std::string>& log()
 // A screen that logs its focus changes and key slots.
 class Screen : public Core::Group {
 public:
-    explicit Screen(std::string tag = "s") : tag_(std::move(tag)), Keys(this)
+    explicit Screen(std::string tag = "s")
+        : tag_(std::move(tag))
+        , Keys(this)
     {
         OnSetBounds({0, 0, 800, 480});
         Keys.OnPress = EwNewSlot(this, &Screen::Press);
@@ -27,7 +29,8 @@ public:
     void UpdateViewState(int32_t state) override
     {
         const bool focused = state & CoreViewStateFocused;
-        if (focused != focused_) log().push_back(tag_ + (focused ? "+focus" : "-focus"));
+        if (focused != focused_)
+            log().push_back(tag_ + (focused ? "+focus" : "-focus"));
         focused_ = focused;
         modal_ = state & CoreViewStateModal;
         if (focused && closeOnFocus) {
@@ -115,19 +118,19 @@ TEST_F(ViewsTest, KeysGoInnermostFirstAndAReleaseFollowsItsPress)
     XPtr<Screen> inner = EwNewObject<Screen>("inner");
     inner->Keys.OnSetFilter(CoreKeyCodeOk);
     inner->OnSetFocusable(true);
-    outer.Add(inner.get()); // becomes the outer group's focus
+    outer.Add(inner.get());  // becomes the outer group's focus
     push(outer);
     Screen dialog("dialog");
     inner->openOnPress = &dialog;
 
     EXPECT_TRUE(root.DriveKeyboardHitting(CoreKeyCodeUp, 0, true));
     EXPECT_TRUE(root.DriveKeyboardHitting(CoreKeyCodeUp, 0, false));
-    EXPECT_TRUE(root.DriveKeyboardHitting(CoreKeyCodeOk, 0, true)); // opens the dialog
+    EXPECT_TRUE(root.DriveKeyboardHitting(CoreKeyCodeOk, 0, true));  // opens the dialog
     EXPECT_EQ(root.GetModalGroup(), &dialog);
     EXPECT_TRUE(root.DriveKeyboardHitting(CoreKeyCodeOk, 0, false));
-    EXPECT_EQ(log(), (std::vector<std::string>{"outer+focus", "inner+focus", "outer.press4", "outer.release4",
-                                               "inner.press1", "outer-focus", "inner-focus", "dialog+focus",
-                                               "inner.release1"}))
+    EXPECT_EQ(log(),
+              (std::vector<std::string>{"outer+focus", "inner+focus", "outer.press4", "outer.release4", "inner.press1",
+                                        "outer-focus", "inner-focus", "dialog+focus", "inner.release1"}))
         << "the dialog opened by the press does not see its release";
 
     log().clear();
@@ -145,7 +148,7 @@ TEST_F(ViewsTest, AHeldKeyRepeatsToTheSameHandlerAndDigitsCarryTheirCharacter)
     Screen s("s");
     push(s);
     h.Key(CoreKeyCodeKey0 + 7, true);
-    h.RunPasses(14); // 700 ms held: the first repeat after 500 ms, then every 100 ms
+    h.RunPasses(14);  // 700 ms held: the first repeat after 500 ms, then every 100 ms
     h.Key(CoreKeyCodeKey0 + 7, false);
     h.RunPasses(1);
     EXPECT_EQ(s.Keys.CharCode, u'7');
@@ -190,14 +193,14 @@ TEST_F(ViewsTest, AVerticalListMakesRowsOnlyForVisibleItemsAndReusesThem)
     EXPECT_EQ(o.loaded, (std::vector<int>{0, 1, 2, 3, 4}));
 
     o.loaded.clear();
-    o.list.OnSetScrollOffset(-40); // items 2..6
+    o.list.OnSetScrollOffset(-40);  // items 2..6
     EXPECT_EQ(o.loaded, (std::vector<int>{5, 6}));
     EXPECT_EQ(Row::made, 5) << "the rows of items 0 and 1 were reused";
     EXPECT_EQ(EwCastObject<Row>(o.list.GetViewAtIndex(0))->item, 2) << "children in item order";
     EXPECT_EQ(o.list.GetViewForItem(0), nullptr);
 
     o.loaded.clear();
-    o.list.InvalidateItems(5, 5000); // clamped to the visible rows
+    o.list.InvalidateItems(5, 5000);  // clamped to the visible rows
     EXPECT_EQ(o.loaded, (std::vector<int>{5, 6}));
 
     o.list.OnSetSelectedItem(3);
@@ -223,7 +226,8 @@ TEST_F(ViewsTest, AnOutlineScrollsItsEmbeddedViewsAndWalksThem)
     Core::Outline outline;
     outline.OnSetBounds({0, 50, 800, 440});
     Views::Text a, b, loose, c;
-    for (auto* t : {&a, &b, &c}) t->OnSetEmbedded(true);
+    for (auto* t : {&a, &b, &c})
+        t->OnSetEmbedded(true);
     a.OnSetBounds({0, 60, 100, 90});
     part.Add(&outline);
     part.Add(&a);
@@ -281,7 +285,8 @@ TEST_F(ViewsTest, ChangesInvalidateOnlyTheirAreaAndAnIdlePassDrawsNothing)
             << "every rectangle was drawn: rectangle " << i;
     root.Remove(&r1);
     root.Remove(&r2);
-    for (auto& r : many) root.Remove(r.get());
+    for (auto& r : many)
+        root.Remove(r.get());
 }
 
 TEST_F(ViewsTest, InvalidateViewStateRunsUpdateViewStateInTheSignalPhase)
@@ -326,4 +331,4 @@ TEST_F(ViewsTest, GroupsLayTheirChildrenOutByTheLayoutFlags)
     EXPECT_EQ(fixed.OnGetBounds(), XRect(0, 0, 10, 10));
 }
 
-} // namespace
+}  // namespace

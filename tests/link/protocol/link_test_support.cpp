@@ -48,9 +48,11 @@ private:
     uint8_t all_[256];
 };
 
-} // namespace
+}  // namespace
 
-Wire::Wire(const std::string& root) : a_(root, "/dev/ttyUSB0"), b_(root, "/dev/ttyUSB1")
+Wire::Wire(const std::string& root)
+    : a_(root, "/dev/ttyUSB0")
+    , b_(root, "/dev/ttyUSB1")
 {
     thread_ = std::thread([this] { run(); });
 }
@@ -221,4 +223,4 @@ std::string jq(const std::string& json, const std::string& filter)
     return out;
 }
 
-} // namespace qvtest
+}  // namespace qvtest

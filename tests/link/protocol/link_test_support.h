@@ -81,7 +81,8 @@ private:
 
 // Polls a condition until it holds or a generous deadline passes; returns
 // whether it held.
-template <typename Condition> bool wait_until(Condition condition)
+template <typename Condition>
+bool wait_until(Condition condition)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!condition()) {
@@ -95,4 +96,4 @@ template <typename Condition> bool wait_until(Condition condition)
 // Runs jq over one JSON line and returns its output without the newline.
 std::string jq(const std::string& json, const std::string& filter);
 
-} // namespace qvtest
+}  // namespace qvtest

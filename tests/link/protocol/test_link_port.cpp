@@ -2,8 +2,8 @@
 // pseudo-terminals: the bytes on the wire, retries, sequence and resync bits,
 // interim "queued" answers with checks, aborts and late answers.
 #include "link/protocol/link_port.h"
-#include "tests/support/sandbox_root.h"
 #include "tests/link/protocol/link_test_support.h"
+#include "tests/support/sandbox_root.h"
 
 #include <atomic>
 #include <cstring>
@@ -72,8 +72,8 @@ protected:
     {
         uint8_t rx[255];
         uint8_t len = 0;
-        const uint8_t rc = QVPSendRequest(master, kSlaveNode, request.data(), static_cast<uint8_t>(request.size()),
-                                          rx, &len);
+        const uint8_t rc =
+            QVPSendRequest(master, kSlaveNode, request.data(), static_cast<uint8_t>(request.size()), rx, &len);
         if (answer)
             *answer = Bytes(rx, rx + (rc == 0 ? len : 0));
         return rc;
@@ -199,7 +199,7 @@ TEST_F(LinkPort, LateAnswerIsNeverTakenForTheNextRequest)
     struct Case {
         const char* what;
         uint8_t retries;
-        int lost;  // requests dropped on their way before the one whose answer is held
+        int lost;                       // requests dropped on their way before the one whose answer is held
         std::vector<uint8_t> statuses;  // of every request frame, in order
     };
     const Case cases[] = {
@@ -308,4 +308,4 @@ TEST_F(LinkPort, InstallChecksAndHandles)
     EXPECT_EQ(master, 1) << "the index is reused";
 }
 
-} // namespace
+}  // namespace

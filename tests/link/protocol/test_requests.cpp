@@ -4,8 +4,8 @@
 // inject, and recovery once the fault ends. The simulator's request log is
 // read with jq.
 #include "link/protocol/request_library.h"
-#include "tests/support/sandbox_root.h"
 #include "tests/link/protocol/link_test_support.h"
+#include "tests/support/sandbox_root.h"
 #include "tests/support/thread_state.h"
 
 #include <atomic>
@@ -25,7 +25,10 @@ constexpr uint8_t kBaud115200 = 5;
 
 class LinkRequests : public ::testing::Test {
 protected:
-    void start(std::vector<std::string> simArgs = {}) { sim = std::make_unique<qvtest::BoardSim>(root.path(), "/dev/ttyUSB0", simArgs); }
+    void start(std::vector<std::string> simArgs = {})
+    {
+        sim = std::make_unique<qvtest::BoardSim>(root.path(), "/dev/ttyUSB0", simArgs);
+    }
     void TearDown() override
     {
         if (open)
@@ -34,8 +37,8 @@ protected:
     uint8_t open_board(uint8_t minDevice, uint8_t maxDevice, bool baudSearch = false, uint8_t retries = 0,
                        uint16_t timeout = 250)
     {
-        const uint8_t rc = QVP02Open(kHost, 0, kBaud115200, 0, timeout, retries, baudSearch, nullptr, minDevice,
-                                     maxDevice, &ix);
+        const uint8_t rc =
+            QVP02Open(kHost, 0, kBaud115200, 0, timeout, retries, baudSearch, nullptr, minDevice, maxDevice, &ix);
         open = rc == 0;
         return rc;
     }
@@ -168,8 +171,10 @@ TEST_F(LinkRequests, StatusCommandsAndArgumentChecks)
         {"device 0", QVP02GetField(ix, 0, 60, buffer, &devStatus, 1), QVP02_RC_BAD_DEVICE},
         {"device 251", QVP02GetStatus(ix, 251, &status, &devStatus, 1), QVP02_RC_BAD_DEVICE},
         {"field past the table", QVP02GetField(ix, kIO, 300, buffer, &devStatus, 1), QVP02_RC_BAD_FIELD},
-        {"text longer than the field", QVP02SetField(ix, kIO, 60, text11.c_str(), &devStatus, 1), QVP02_RC_BAD_ARGUMENT},
-        {"36 characters for any width", QVP02SetField(ix, kIO, 63, text36.c_str(), &devStatus, 1), QVP02_RC_BAD_ARGUMENT},
+        {"text longer than the field", QVP02SetField(ix, kIO, 60, text11.c_str(), &devStatus, 1),
+         QVP02_RC_BAD_ARGUMENT},
+        {"36 characters for any width", QVP02SetField(ix, kIO, 63, text36.c_str(), &devStatus, 1),
+         QVP02_RC_BAD_ARGUMENT},
         {"print of 38 bytes", QVP02Print(ix, kIO, text36.c_str(), 38, 1), QVP02_RC_BAD_ARGUMENT},
         {"command 7", QVP02IssueCommand(ix, kIO, 7, 1), QVP02_RC_BAD_COMMAND},
         {"new address 0", QVP02SetDeviceAddr(ix, kIO, 0, 1), QVP02_RC_BAD_DEVICE},
@@ -278,8 +283,8 @@ TEST_F(LinkRequests, LateAnswerToAResyncIsNotTakenForTheNextRequest)
     // answer was held, that answer (value 1, the resync's bits) sent when the
     // next request came in, and the next request with the other sequence bit
     // answered with value -2.
-    const auto wire = sim->select(
-        "select(.request == \"get_field\" or .event == \"late_answer\") | [.event,.status,.reply_status,.reply,.answer]");
+    const auto wire = sim->select("select(.request == \"get_field\" or .event == \"late_answer\") | "
+                                  "[.event,.status,.reply_status,.reply,.answer]");
     ASSERT_GE(wire.size(), 4U);
     const std::vector<std::string> tail(wire.end() - 4, wire.end());
     EXPECT_EQ(tail[0], "[null,0,null,null,\"silent\"]");
@@ -315,7 +320,9 @@ TEST_F(LinkRequests, QueuedAnswersAreWaitedForCheckedOrAborted)
 
     static int entries = 0, exits = 0;
     ASSERT_EQ(sim->command("fault queued 1 1"), "ok");
-    EXPECT_EQ(QVP02MustGetField(ix, kIO, 60, text, &devStatus, [] { ++entries; }, [] { ++exits; }), 0);
+    EXPECT_EQ(QVP02MustGetField(
+                  ix, kIO, 60, text, &devStatus, [] { ++entries; }, [] { ++exits; }),
+              0);
     EXPECT_EQ(entries, 1);
     EXPECT_EQ(exits, 1);
 
@@ -419,4 +426,4 @@ TEST_F(LinkRequests, CloseWaitsForAWrapperThatIsCheckingAQueuedAnswer)
     EXPECT_EQ(QVP02GetField(ix, kIO, 60, text, &devStatus, 1), QVP_RC_NO_HANDLE);
 }
 
-} // namespace
+}  // namespace

@@ -34,12 +34,14 @@ void paintBitmaps()
 {
     // A faint diagonal tile for the wallpaper.
     res().Tile.Fill(0xFF1E2A36u);
-    for (int i = 0; i < 16; ++i) res().Tile.SetPixel(i, i, 0xFF2C3E50u);
+    for (int i = 0; i < 16; ++i)
+        res().Tile.SetPixel(i, i, 0xFF2C3E50u);
     // A drop: a disc that fades out at its edge.
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             const int dx = x - 16, dy = y - 16, d2 = dx * dx + dy * dy;
-            if (d2 > 15 * 15) continue;
+            if (d2 > 15 * 15)
+                continue;
             const uint32_t a = d2 > 13 * 13 ? 128u : 255u;
             res().Drop.SetPixel(x, y, (a << 24) | 0x2E86DEu);
         }
@@ -140,8 +142,10 @@ public:
         Hint.OnSetFont(&res().Small);
         Hint.OnSetColor(XColor::Rgb(0x616161));
         Hint.OnSetString(u"Press OK to go on");
-        for (auto [v, name] : {std::pair<Core::View*, const char*>{&Shade, "Shade"}, {&Frame, "Frame"},
-                               {&Message, "Message"}, {&Hint, "Hint"}}) {
+        for (auto [v, name] : {std::pair<Core::View*, const char*>{&Shade, "Shade"},
+                               {&Frame, "Frame"},
+                               {&Message, "Message"},
+                               {&Hint, "Hint"}}) {
             v->SetName(name);
             Add(v);
         }
@@ -158,7 +162,7 @@ V* place(Core::Group& g, const char* name, XRect bounds)
     return v.get();
 }
 
-} // namespace
+}  // namespace
 
 void BuildScene(Core::Root& root)
 {
@@ -252,4 +256,4 @@ void BuildScene(Core::Root& root)
     root.BeginModal(dialog.get());
 }
 
-} // namespace Demo
+}  // namespace Demo

@@ -14,4 +14,4 @@ extern const char* const kQrText;
 // Builds the scene into the root (the root keeps it).
 void BuildScene(Core::Root& root);
 
-} // namespace Demo
+}  // namespace Demo

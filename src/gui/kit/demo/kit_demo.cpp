@@ -18,9 +18,12 @@ int main(int argc, char** argv)
     std::string png, tree, fb;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
-        if (!std::strcmp(argv[i], "--png") && hasValue) png = argv[++i];
-        else if (!std::strcmp(argv[i], "--tree") && hasValue) tree = argv[++i];
-        else if (!std::strcmp(argv[i], "--fb") && hasValue) fb = argv[++i];
+        if (!std::strcmp(argv[i], "--png") && hasValue)
+            png = argv[++i];
+        else if (!std::strcmp(argv[i], "--tree") && hasValue)
+            tree = argv[++i];
+        else if (!std::strcmp(argv[i], "--fb") && hasValue)
+            fb = argv[++i];
         else {
             std::fprintf(stderr, "usage: kit_demo [--png FILE] [--tree FILE] [--fb DEVICE]\n");
             return 2;

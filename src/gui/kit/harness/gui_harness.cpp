@@ -8,7 +8,8 @@
 
 namespace GuiTest {
 
-Harness::Harness(XPtr<Core::Root> root, int32_t stepMs) : stepMs_(stepMs)
+Harness::Harness(XPtr<Core::Root> root, int32_t stepMs)
+    : stepMs_(stepMs)
 {
     EwUseSteppedClock(0);
     root_ = root ? root : EwNewObject<Core::Root>();
@@ -32,7 +33,8 @@ bool Harness::Pass()
     if (!keys_.empty()) {
         const KeyEvent k = keys_.front();
         keys_.erase(keys_.begin());
-        if (root_->DriveKeyboardHitting(k.code, 0, k.down)) ++keysHandled_;
+        if (root_->DriveKeyboardHitting(k.code, 0, k.down))
+            ++keysHandled_;
     }
     (void)EwProcessTimers();
     (void)EwProcessSignals();
@@ -56,14 +58,14 @@ void Harness::RunPasses(int32_t n)
     }
 }
 
-void Harness::Key(int32_t code, bool down)
-{
-    keys_.push_back({code, down});
-}
+void Harness::Key(int32_t code, bool down) { keys_.push_back({code, down}); }
 
 int32_t KeyCodeOfName(const std::string& name)
 {
-    static const struct { const char* name; int32_t code; } table[] = {
+    static const struct {
+        const char* name;
+        int32_t code;
+    } table[] = {
         {"Ok", CoreKeyCodeOk},         {"Up", CoreKeyCodeUp},         {"Down", CoreKeyCodeDown},
         {"Left", CoreKeyCodeLeft},     {"Right", CoreKeyCodeRight},   {"F1", CoreKeyCodeF1},
         {"F2", CoreKeyCodeF2},         {"F3", CoreKeyCodeF3},         {"F4", CoreKeyCodeF4},
@@ -71,8 +73,10 @@ int32_t KeyCodeOfName(const std::string& name)
         {"Period", CoreKeyCodePeriod}, {".", CoreKeyCodePeriod},
     };
     for (const auto& t : table)
-        if (name == t.name) return t.code;
-    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return CoreKeyCodeKey0 + (name[0] - '0');
+        if (name == t.name)
+            return t.code;
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
+        return CoreKeyCodeKey0 + (name[0] - '0');
     return 0;
 }
 
@@ -81,7 +85,8 @@ bool Harness::RunKeyScript(const std::string& script, std::string* error)
     std::istringstream words(script);
     std::string w;
     auto fail = [&](const std::string& why) {
-        if (error) *error = why;
+        if (error)
+            *error = why;
         return false;
     };
     auto number = [](const std::string& s, int64_t* out) {
@@ -97,11 +102,14 @@ bool Harness::RunKeyScript(const std::string& script, std::string* error)
             if (verb == "pass" && number(arg, &n)) {
                 RunPasses(int32_t(n));
             } else if (verb == "wait" && number(arg, &n)) {
-                for (int64_t t = 0; t < n; t += stepMs_) RunPasses(1);
+                for (int64_t t = 0; t < n; t += stepMs_)
+                    RunPasses(1);
             } else if (verb == "png" && !arg.empty()) {
-                if (!DumpPng(arg)) return fail("cannot write " + arg);
+                if (!DumpPng(arg))
+                    return fail("cannot write " + arg);
             } else if (verb == "tree" && !arg.empty()) {
-                if (!WriteTreeDump(arg)) return fail("cannot write " + arg);
+                if (!WriteTreeDump(arg))
+                    return fail("cannot write " + arg);
             } else {
                 return fail("unknown script word: " + w);
             }
@@ -109,9 +117,16 @@ bool Harness::RunKeyScript(const std::string& script, std::string* error)
         }
         const bool pressOnly = w[0] == '+', releaseOnly = w[0] == '-';
         const int32_t code = KeyCodeOfName(pressOnly || releaseOnly ? w.substr(1) : w);
-        if (code == 0) return fail("unknown key: " + w);
-        if (!releaseOnly) { Key(code, true); RunPasses(1); }
-        if (!pressOnly) { Key(code, false); RunPasses(1); }
+        if (code == 0)
+            return fail("unknown key: " + w);
+        if (!releaseOnly) {
+            Key(code, true);
+            RunPasses(1);
+        }
+        if (!pressOnly) {
+            Key(code, false);
+            RunPasses(1);
+        }
     }
     return true;
 }
@@ -119,14 +134,12 @@ bool Harness::RunKeyScript(const std::string& script, std::string* error)
 bool Harness::DumpPng(const std::string& path)
 {
     // What is shown is what the last update drew; bring it up to date first.
-    if (root_->DoesNeedUpdate()) display_->Present(root_->Update(display_->BackBuffer()));
+    if (root_->DoesNeedUpdate())
+        display_->Present(root_->Update(display_->BackBuffer()));
     return Graphics::WritePng(display_->BackBuffer(), path);
 }
 
-std::string Harness::DumpTree()
-{
-    return DumpViewTree(*root_);
-}
+std::string Harness::DumpTree() { return DumpViewTree(*root_); }
 
 bool Harness::WriteTreeDump(const std::string& path)
 {
@@ -149,20 +162,27 @@ std::string className(const Core::View& v)
 
 void dump(Core::View& v, int depth, std::string& out)
 {
-    if (!v.OnGetVisible()) return;
+    if (!v.OnGetVisible())
+        return;
     const XRect b = v.OnGetBounds();
     out.append(size_t(depth) * 2, ' ');
     out += className(v);
-    if (!v.Name().empty()) out += " \"" + v.Name() + "\"";
-    out += " (" + std::to_string(b.Point1.X) + "," + std::to_string(b.Point1.Y) + "," + std::to_string(b.Point2.X) +
-           "," + std::to_string(b.Point2.Y) + ")";
+    if (!v.Name().empty())
+        out += " \"" + v.Name() + "\"";
+    out += " (" + std::to_string(b.Point1.X) + "," + std::to_string(b.Point1.Y) + "," + std::to_string(b.Point2.X) + ","
+        + std::to_string(b.Point2.Y) + ")";
     const int32_t s = v.GetViewState();
     std::string flags;
-    if (s & CoreViewStateFocused) flags += " focused";
-    if (s & CoreViewStateSelected) flags += " selected";
-    if (s & CoreViewStateModal) flags += " modal";
-    if (!(s & CoreViewStateEnabled)) flags += " disabled";
-    if (!flags.empty()) out += " [" + flags.substr(1) + "]";
+    if (s & CoreViewStateFocused)
+        flags += " focused";
+    if (s & CoreViewStateSelected)
+        flags += " selected";
+    if (s & CoreViewStateModal)
+        flags += " modal";
+    if (!(s & CoreViewStateEnabled))
+        flags += " disabled";
+    if (!flags.empty())
+        out += " [" + flags.substr(1) + "]";
     v.Describe(out);
     out += '\n';
     if (auto* g = dynamic_cast<Core::Group*>(&v)) {
@@ -170,14 +190,16 @@ void dump(Core::View& v, int depth, std::string& out)
         const Core::Outline* outline = nullptr;
         for (int32_t i = 0; i < g->CountViews(); ++i) {
             Core::View* c = g->GetViewAtIndex(i);
-            if (auto* o = dynamic_cast<const Core::Outline*>(c)) outline = o;
-            if (c->OnGetEmbedded() && outline && !outline->OnGetVisible()) continue;
+            if (auto* o = dynamic_cast<const Core::Outline*>(c))
+                outline = o;
+            if (c->OnGetEmbedded() && outline && !outline->OnGetVisible())
+                continue;
             dump(*c, depth + 1, out);
         }
     }
 }
 
-} // namespace
+}  // namespace
 
 std::string DumpViewTree(Core::View& view)
 {
@@ -186,4 +208,4 @@ std::string DumpViewTree(Core::View& view)
     return out;
 }
 
-} // namespace GuiTest
+}  // namespace GuiTest

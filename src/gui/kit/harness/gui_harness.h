@@ -57,7 +57,10 @@ private:
     XPtr<Core::Root> root_;
     std::unique_ptr<Graphics::MemoryDisplay> display_;
     int32_t stepMs_;
-    struct KeyEvent { int32_t code; bool down; };
+    struct KeyEvent {
+        int32_t code;
+        bool down;
+    };
     std::vector<KeyEvent> keys_;
     int32_t keysHandled_ = 0;
 };
@@ -69,4 +72,4 @@ std::string DumpViewTree(Core::View& view);
 // The kit key code of a key name of the script language (0 when unknown).
 int32_t KeyCodeOfName(const std::string& name);
 
-} // namespace GuiTest
+}  // namespace GuiTest

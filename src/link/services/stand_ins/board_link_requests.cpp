@@ -25,10 +25,7 @@ uint8_t QVP02IOMustGetField(qv_message_handle_t*, uint8_t device, uint16_t field
     return kBoardOffline;
 }
 
-uint8_t QVP02IOMustSetField(qv_message_handle_t*, uint8_t, uint16_t, void*)
-{
-    return 0;
-}
+uint8_t QVP02IOMustSetField(qv_message_handle_t*, uint8_t, uint16_t, void*) { return 0; }
 
 uint8_t QVP02IOMustSetDigitalOutputs(qv_message_handle_t*, uint8_t, uint32_t dOutMask, uint32_t dOutSetting,
                                      uint32_t* lastDOutSetting)

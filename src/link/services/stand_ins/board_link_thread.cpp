@@ -4,10 +4,7 @@
 
 #include "foundation/stand_ins/stand_in_support.h"
 
-void SetupQVP02IO()
-{
-    stand_in_trace("SetupQVP02IO");
-}
+void SetupQVP02IO() { stand_in_trace("SetupQVP02IO"); }
 
 bool ShutdownQVP02IOThread()
 {

@@ -4,7 +4,4 @@
 // open fields may be written.
 #include "link/services/host_link.h"
 
-int8_t GetSecurityLevel()
-{
-    return 0;
-}
+int8_t GetSecurityLevel() { return 0; }

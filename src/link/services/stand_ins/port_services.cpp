@@ -12,7 +12,4 @@ uint8_t ResetPortAssignments()
     return 0;
 }
 
-void ShutdownServices()
-{
-    stand_in_trace("ShutdownServices %u", unsigned(SerialPortShutdownDelay));
-}
+void ShutdownServices() { stand_in_trace("ShutdownServices %u", unsigned(SerialPortShutdownDelay)); }
