@@ -495,6 +495,20 @@ uint8_t QVP02GetLibraryRevision(uint16_t hQVP02ix, char* revision)
     return QVP_OK;
 }
 
+uint8_t QVP02GetLinkPortHandle(uint16_t hQVP02ix, uint16_t* hQVPix)
+{
+    if (!handle_exists(hQVP02ix))
+        return QVP_RC_NO_HANDLE;
+    if (!hQVPix)
+        return QVP_RC_NULL_POINTER;
+    PortGuard port(hQVP02ix);
+    const QVP02Handle* h = port.handle();
+    if (!h)
+        return QVP_RC_NO_HANDLE;
+    *hQVPix = h->hQVPix;
+    return QVP_OK;
+}
+
 uint8_t QVP02GetPortSettings(uint16_t hQVP02ix, uint32_t* portNumber, uint8_t* baudRateIX, uint8_t* txEnable,
                              uint8_t* retries, uint16_t* timeout, int* baudSearch)
 {
