@@ -248,8 +248,13 @@ Parser parser_for(uint8_t code)
     case 0x7A:
     case 0x7B:
     case 0x7F: return QVP02ProcGetFieldParameter;
-    default: return request_parser(code);
+    default: break;
     }
+    if (Parser p = request_parser(code))
+        return p;
+    if (Parser p = delivery_parser(code))
+        return p;
+    return sensor_board_parser(code);
 }
 
 }  // namespace qvp02

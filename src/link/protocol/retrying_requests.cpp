@@ -2,6 +2,11 @@
 // queued answer waited for with checks, an earlier pending request waited
 // out first. The port lock is held across all of it, so other threads'
 // requests on the same handle wait for the whole wrapper.
+//
+// A parameter record that gets no answer for one of its blocks is sent again
+// whole, from block 0: the board completes a record only from a run of its
+// blocks in order, so a resent tail alone would not make it whole.
+#include "link/protocol/delivery_requests.h"
 #include "link/protocol/request_internal.h"
 
 #include <functional>
@@ -66,4 +71,85 @@ uint8_t QVP02MustSetField(uint16_t hQVP02ix, uint8_t device, uint16_t fieldNum, 
     return must(
         hQVP02ix, device, [&] { return QVP02SetField(hQVP02ix, device, fieldNum, fieldData, devStatus, 0); },
         EntryDelay, ExitDelay);
+}
+
+uint8_t QVP02MustGetDeliveryValues(uint16_t hQVP02ix, uint8_t device, uint32_t registerState, QVRDeliveryValues* DVptr,
+                                   DelayFunction EntryDelay, DelayFunction ExitDelay)
+{
+    return must(
+        hQVP02ix, device, [&] { return QVP02GetDeliveryValues(hQVP02ix, device, registerState, DVptr, 0); }, EntryDelay,
+        ExitDelay);
+}
+
+uint8_t QVP02MustSetDeliveryParams(uint16_t hQVP02ix, uint8_t device, const QVRDeliveryParams* DPptr,
+                                   DelayFunction EntryDelay, DelayFunction ExitDelay)
+{
+    return must(
+        hQVP02ix, device, [&] { return QVP02SetDeliveryParams(hQVP02ix, device, DPptr, 0); }, EntryDelay, ExitDelay);
+}
+
+uint8_t QVP02MustSetDigitalOutputs(uint16_t hQVP02ix, uint8_t device, uint32_t dOutMask, uint32_t dOutSetting,
+                                   DelayFunction EntryDelay, DelayFunction ExitDelay)
+{
+    return must(
+        hQVP02ix, device, [&] { return QVP02SetDigitalOutputs(hQVP02ix, device, dOutMask, dOutSetting, 0); },
+        EntryDelay, ExitDelay);
+}
+
+uint8_t QVP02MustGetCalibrationParams(uint16_t hQVP02ix, uint8_t device, QVRCalibrationParams* CPptr,
+                                      DelayFunction EntryDelay, DelayFunction ExitDelay)
+{
+    return must(
+        hQVP02ix, device, [&] { return QVP02GetCalibrationParams(hQVP02ix, device, CPptr, 0); }, EntryDelay, ExitDelay);
+}
+
+uint8_t QVP02MustSetCalibrationParams(uint16_t hQVP02ix, uint8_t device, const QVRCalibrationParams* CPptr,
+                                      DelayFunction EntryDelay, DelayFunction ExitDelay)
+{
+    return must(
+        hQVP02ix, device, [&] { return QVP02SetCalibrationParams(hQVP02ix, device, CPptr, 0); }, EntryDelay, ExitDelay);
+}
+
+uint8_t QVP02MustGetDeliveryPresets(uint16_t hQVP02ix, uint8_t device, QVRDeliveryPresets* DPptr,
+                                    DelayFunction EntryDelay, DelayFunction ExitDelay)
+{
+    return must(
+        hQVP02ix, device, [&] { return QVP02GetDeliveryPresets(hQVP02ix, device, DPptr, 0); }, EntryDelay, ExitDelay);
+}
+
+uint8_t QVP02MustGetVCF(uint16_t hQVP02ix, uint8_t device, const QVRVCFParams* VCFPptr, double* VCF,
+                        DelayFunction EntryDelay, DelayFunction ExitDelay)
+{
+    return must(
+        hQVP02ix, device, [&] { return QVP02GetVCF(hQVP02ix, device, VCFPptr, VCF, 0); }, EntryDelay, ExitDelay);
+}
+
+uint8_t QVP02MustSetValveCtrlParams(uint16_t hQVP02ix, uint8_t device, const QVRDigitalValveParams* VPptr,
+                                    DelayFunction EntryDelay, DelayFunction ExitDelay)
+{
+    return must(
+        hQVP02ix, device, [&] { return QVP02SetValveCtrlParams(hQVP02ix, device, VPptr, 0); }, EntryDelay, ExitDelay);
+}
+
+uint8_t QVP02MustGetSondrixValues(uint16_t hQVP02ix, uint8_t device, uint32_t registerState, QVRSondrixValues* SVptr,
+                                  DelayFunction EntryDelay, DelayFunction ExitDelay)
+{
+    return must(
+        hQVP02ix, device, [&] { return QVP02GetSondrixValues(hQVP02ix, device, registerState, SVptr, 0); }, EntryDelay,
+        ExitDelay);
+}
+
+uint8_t QVP02MustSetSondrixParams(uint16_t hQVP02ix, uint8_t device, const QVRSondrixParams* SPptr,
+                                  DelayFunction EntryDelay, DelayFunction ExitDelay)
+{
+    return must(
+        hQVP02ix, device, [&] { return QVP02SetSondrixParams(hQVP02ix, device, SPptr, 0); }, EntryDelay, ExitDelay);
+}
+
+uint8_t QVP02MustSetDOUTOscillateTime(uint16_t hQVP02ix, uint8_t device, QVRlist dOut, int16_t oTime,
+                                      DelayFunction EntryDelay, DelayFunction ExitDelay)
+{
+    return must(
+        hQVP02ix, device, [&] { return QVP02SetDOUTOscillateTime(hQVP02ix, device, dOut, oTime, 0); }, EntryDelay,
+        ExitDelay);
 }
