@@ -43,19 +43,32 @@ struct Sources {
 
 uint8_t gather(Sources& s)
 {
-    const bool damaged = Damaged(CalibrationDataWM.Header) || Damaged(CalibrationDataRO.Header) ||
-                         Damaged(CalibrationDataRW.Header) || Damaged(IOBoardDataWM.Header) ||
-                         Damaged(IOBoardDataRW.Header) || Damaged(SystemDataWM.Header);
+    const bool damaged = Damaged(CalibrationDataWM.Header) || Damaged(CalibrationDataRO.Header)
+        || Damaged(CalibrationDataRW.Header) || Damaged(IOBoardDataWM.Header) || Damaged(IOBoardDataRW.Header)
+        || Damaged(SystemDataWM.Header);
     if (damaged) {
-        s = {&DefaultCalibrationDataWM, &DefaultCalibrationDataRO, &DefaultCalibrationDataRW, &DefaultIOBoardDataWM,
-             &DefaultIOBoardDataRW,     &DefaultSystemDataWM,      0,
-             0,                         false};
+        s = {&DefaultCalibrationDataWM,
+             &DefaultCalibrationDataRO,
+             &DefaultCalibrationDataRW,
+             &DefaultIOBoardDataWM,
+             &DefaultIOBoardDataRW,
+             &DefaultSystemDataWM,
+             0,
+             0,
+             false};
         const uint8_t unit = DefaultSystemDataWM.volumeUOM < std::size(MaxQty) ? DefaultSystemDataWM.volumeUOM : 0;
         s.hPreset = s.hPPreset = MaxQty[unit];
         return fieldrc::Ok;
     }
-    s = {&CalibrationDataWM, &CalibrationDataRO, &CalibrationDataRW, &IOBoardDataWM, &IOBoardDataRW, &SystemDataWM, 0,
-         0,                  true};
+    s = {&CalibrationDataWM,
+         &CalibrationDataRO,
+         &CalibrationDataRW,
+         &IOBoardDataWM,
+         &IOBoardDataRW,
+         &SystemDataWM,
+         0,
+         0,
+         true};
     return CalculateHiddenPreset(&s.hPreset, &s.hPPreset);
 }
 

@@ -40,9 +40,15 @@ uint8_t GetPricePerUnit(void* v, bool sdk)
     return ReadReal(CalibrationDataRW.Header, CalibrationDataRW.pricePerUnit, v, sdk);
 }
 
-uint8_t GetTaxPerUnit(void* v, bool sdk) { return ReadReal(CalibrationDataRW.Header, CalibrationDataRW.taxPerUnit, v, sdk); }
+uint8_t GetTaxPerUnit(void* v, bool sdk)
+{
+    return ReadReal(CalibrationDataRW.Header, CalibrationDataRW.taxPerUnit, v, sdk);
+}
 
-uint8_t GetPercentTax(void* v, bool sdk) { return ReadReal(CalibrationDataRW.Header, CalibrationDataRW.percentTax, v, sdk); }
+uint8_t GetPercentTax(void* v, bool sdk)
+{
+    return ReadReal(CalibrationDataRW.Header, CalibrationDataRW.percentTax, v, sdk);
+}
 
 uint8_t GetPriceIncludingTaxes(void* v, bool sdk)
 {

@@ -27,12 +27,9 @@ enum class Refused { Never, Running, Any };
 bool refused(Refused rule)
 {
     switch (rule) {
-    case Refused::Never:
-        return false;
-    case Refused::Running:
-        return KD7010LoadState == kLoadRunning || KD7011LoadState == kLoadRunning;
-    case Refused::Any:
-        return KD7010LoadState != kLoadIdle || KD7011LoadState != kLoadIdle;
+    case Refused::Never: return false;
+    case Refused::Running: return KD7010LoadState == kLoadRunning || KD7011LoadState == kLoadRunning;
+    case Refused::Any: return KD7010LoadState != kLoadIdle || KD7011LoadState != kLoadIdle;
     }
     return true;
 }
@@ -236,8 +233,8 @@ uint8_t QVP02IOActivatePumpAndPrint(qv_message_handle_t* mh, uint8_t device)
     return request(mh, Refused::Any, QVP02IO_ACTIVATE_PUMP_AND_PRINT, device, [](QVP02IOMessageDetail&) {});
 }
 
-uint8_t QVP02IOMustGetVCF(qv_message_handle_t* mh, uint8_t device, uint8_t compType, double baseTemp,
-                          double compParam, double temp, uint8_t tempUOM, double* VCF)
+uint8_t QVP02IOMustGetVCF(qv_message_handle_t* mh, uint8_t device, uint8_t compType, double baseTemp, double compParam,
+                          double temp, uint8_t tempUOM, double* VCF)
 {
     return request(mh, Refused::Any, QVP02IO_GET_VCF, device, [&](QVP02IOMessageDetail& d) {
         d.GetVCF.VCFParams.compType = compType;
@@ -300,8 +297,8 @@ uint8_t QVP02IOSendKD7010Image(qv_message_handle_t* mh, uint8_t device, uint8_t 
 {
     if (mh == nullptr || refused(Refused::Any))
         return kNotServed;
-    return post_image(mh, KD7010ImageMessage, KD7010LoadState, KD7010PercentFunction, QVP02IO_SEND_KD7010_IMAGE,
-                      device, imageID, PercentFunction);
+    return post_image(mh, KD7010ImageMessage, KD7010LoadState, KD7010PercentFunction, QVP02IO_SEND_KD7010_IMAGE, device,
+                      imageID, PercentFunction);
 }
 
 uint8_t QVP02IOSendKD7011Image(qv_message_handle_t* mh, uint8_t device, uint8_t imageID,
@@ -309,8 +306,8 @@ uint8_t QVP02IOSendKD7011Image(qv_message_handle_t* mh, uint8_t device, uint8_t 
 {
     if (mh == nullptr || KD7011LoadState != kLoadIdle)
         return kNotServed;
-    return post_image(mh, KD7011ImageMessage, KD7011LoadState, KD7011PercentFunction, QVP02IO_SEND_KD7011_IMAGE,
-                      device, imageID, PercentFunction);
+    return post_image(mh, KD7011ImageMessage, KD7011LoadState, KD7011PercentFunction, QVP02IO_SEND_KD7011_IMAGE, device,
+                      imageID, PercentFunction);
 }
 
 uint8_t QVP02IOEraseSPIFlash(qv_message_handle_t* mh, uint8_t device, uint8_t SPIdevice, uint32_t SPIaddr)

@@ -266,8 +266,8 @@ uint8_t QVP02IOMustSetCalibrationParams(qv_message_handle_t* mh, uint8_t device,
 uint8_t QVP02IOMustGetDeliveryPresets(qv_message_handle_t* mh, uint8_t device, QVRDeliveryPresets* DPptr);
 uint8_t QVP02IOSetDeviceAddr(qv_message_handle_t* mh, uint8_t device, uint8_t newDevice);
 uint8_t QVP02IOActivatePumpAndPrint(qv_message_handle_t* mh, uint8_t device);
-uint8_t QVP02IOMustGetVCF(qv_message_handle_t* mh, uint8_t device, uint8_t compType, double baseTemp,
-                          double compParam, double temp, uint8_t tempUOM, double* VCF);
+uint8_t QVP02IOMustGetVCF(qv_message_handle_t* mh, uint8_t device, uint8_t compType, double baseTemp, double compParam,
+                          double temp, uint8_t tempUOM, double* VCF);
 uint8_t QVP02IOMustSetValveCtrlParams(qv_message_handle_t* mh, uint8_t device, const QVRDigitalValveParams* CPptr);
 // The register network's requests; only its own thread serves them.
 uint8_t QVP02IOMustGetSlaveStatus(qv_message_handle_t* mh, uint8_t device, uint8_t prnStatus, uint32_t* status);

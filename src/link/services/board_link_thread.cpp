@@ -142,14 +142,10 @@ uint8_t serve(QVP02IOMessage& m)
     const uint8_t d = m.device;
     auto& x = m.Detail;
     switch (m.ID) {
-    case QVP02IO_OPEN:
-        return serve_open(m);
-    case QVP02IO_CLOSE:
-        return serve_close(m);
-    case QVP02IO_GET_PRODUCT_INFORMATION:
-        return serve_product_information(m);
-    case QVP02IO_SEND_REQUEST:
-        return serve_raw_request(m);
+    case QVP02IO_OPEN: return serve_open(m);
+    case QVP02IO_CLOSE: return serve_close(m);
+    case QVP02IO_GET_PRODUCT_INFORMATION: return serve_product_information(m);
+    case QVP02IO_SEND_REQUEST: return serve_raw_request(m);
     case QVP02IO_GET_FIELD: {
         uint8_t devStatus = 0;
         return QVP02MustGetField(hQVP02IOix, d, x.GetField.fieldNum, x.GetField.fieldData, &devStatus, nullptr,
@@ -160,8 +156,7 @@ uint8_t serve(QVP02IOMessage& m)
         return QVP02MustSetField(hQVP02IOix, d, x.SetField.fieldNum, x.SetField.fieldData, &devStatus, nullptr,
                                  nullptr);
     }
-    case QVP02IO_ISSUE_COMMAND:
-        return QVP02IssueCommand(hQVP02IOix, d, x.IssueCommand.command, kWaitForAnswer);
+    case QVP02IO_ISSUE_COMMAND: return QVP02IssueCommand(hQVP02IOix, d, x.IssueCommand.command, kWaitForAnswer);
     case QVP02IO_GET_DELIVERY_VALUES:
         return QVP02MustGetDeliveryValues(hQVP02IOix, d, x.DeliveryValues.registerState, x.DeliveryValues.DVptr,
                                           nullptr, nullptr);
@@ -187,16 +182,11 @@ uint8_t serve(QVP02IOMessage& m)
         return QVP02MustSetCalibrationParams(hQVP02IOix, d, x.CalibrationParams.CPptr, nullptr, nullptr);
     case QVP02IO_GET_DELIVERY_PRESETS:
         return QVP02MustGetDeliveryPresets(hQVP02IOix, d, x.DeliveryPresets.DPptr, nullptr, nullptr);
-    case QVP02IO_SET_DEVICE_ADDR:
-        return QVP02SetDeviceAddr(hQVP02IOix, d, x.SetDeviceAddr.newDevice, kWaitForAnswer);
-    case QVP02IO_ACTIVATE_PUMP_AND_PRINT:
-        return QVP02ActivatePumpAndPrint(hQVP02IOix, d, kWaitForAnswer);
-    case QVP02IO_GET_VCF:
-        return QVP02MustGetVCF(hQVP02IOix, d, &x.GetVCF.VCFParams, x.GetVCF.VCF, nullptr, nullptr);
-    case QVP02IO_SEND_KD7010_IMAGE:
-        return serve_image(m, true);
-    case QVP02IO_SEND_KD7011_IMAGE:
-        return serve_image(m, false);
+    case QVP02IO_SET_DEVICE_ADDR: return QVP02SetDeviceAddr(hQVP02IOix, d, x.SetDeviceAddr.newDevice, kWaitForAnswer);
+    case QVP02IO_ACTIVATE_PUMP_AND_PRINT: return QVP02ActivatePumpAndPrint(hQVP02IOix, d, kWaitForAnswer);
+    case QVP02IO_GET_VCF: return QVP02MustGetVCF(hQVP02IOix, d, &x.GetVCF.VCFParams, x.GetVCF.VCF, nullptr, nullptr);
+    case QVP02IO_SEND_KD7010_IMAGE: return serve_image(m, true);
+    case QVP02IO_SEND_KD7011_IMAGE: return serve_image(m, false);
     case QVP02IO_ERASE_SPI_FLASH:
         return QVP02EraseSPIFlash(hQVP02IOix, d, x.EraseSPIFlash.SPIdevice, x.EraseSPIFlash.SPIaddr);
     case QVP02IO_READ_SPI_FLASH:

@@ -154,8 +154,7 @@ void flush_line(const QVRDeliveryValues& dv, uint8_t node)
             LineFlushingState = 1;
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -196,8 +195,8 @@ bool io_startup(uint8_t node)
     // A board that stopped answering is asked about once a second: each
     // attempt waits out the port's time-out, which would otherwise hold
     // every other user of the link.
-    if (!QVP02IOOnline(node) && ProductInformationAsked &&
-        qv_ticks_elapsed_msec(LastProductInformationMs) < kOfflineRetryMs)
+    if (!QVP02IOOnline(node) && ProductInformationAsked
+        && qv_ticks_elapsed_msec(LastProductInformationMs) < kOfflineRetryMs)
         return false;
     ProductInformationAsked = true;
     LastProductInformationMs = qv_ticks_get_msec();
@@ -345,8 +344,8 @@ void* PollIOBoardsThread(void*)
 
 bool start_thread()
 {
-    return qv_thread_create(&PollIOBoardsTH, PollIOBoardsThread, "PollIOBoards", kThreadPriority, kThreadStack,
-                            nullptr) == 0;
+    return qv_thread_create(&PollIOBoardsTH, PollIOBoardsThread, "PollIOBoards", kThreadPriority, kThreadStack, nullptr)
+        == 0;
 }
 
 // The port entry of the I/O boards, or null when there is none.
