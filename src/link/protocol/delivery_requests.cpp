@@ -203,8 +203,7 @@ uint8_t QVP02SetDeliveryParams(uint16_t hQVP02ix, uint8_t device, const QVRDeliv
     return block_transfer(hQVP02ix, device, kSetDeliveryParams, DPptr, sizeof(QVRDeliveryParams), mode);
 }
 
-uint8_t QVP02SetDigitalOutputs(uint16_t hQVP02ix, uint8_t device, uint32_t dOutMask, uint32_t dOutSetting,
-                               uint8_t mode)
+uint8_t QVP02SetDigitalOutputs(uint16_t hQVP02ix, uint8_t device, uint32_t dOutMask, uint32_t dOutSetting, uint8_t mode)
 {
     return request(hQVP02ix, device, false, [&](QVP02Handle* h) -> uint8_t {
         uint8_t tx[9];
