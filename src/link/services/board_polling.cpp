@@ -222,8 +222,9 @@ bool io_startup(uint8_t node)
 bool poll_io_board()
 {
     FieldStorage nodeValue{};
+    // A damaged record answers its default node, as the link's open takes it.
     const uint8_t nodeRc = GetFieldValue(QVRF_IOBoardNode, &nodeValue, false);
-    if (nodeRc != kOk) {
+    if (nodeRc != kOk && nodeRc != kDamagedRecord) {
         if (nodeRc != LastNodeReadRc)
             link_error("GetIOBoardNode", nodeRc);
         LastNodeReadRc = nodeRc;
@@ -291,7 +292,8 @@ bool poll_sensor_board()
     FieldStorage count{}, nodeValue{};
     if (GetFieldValue(QVRF_NumSDXBoards, &count, false) != kOk || count._Byte == 0)
         return false;
-    if (GetFieldValue(QVRF_SDXBoardNode, &nodeValue, false) != kOk)
+    const uint8_t nodeRc = GetFieldValue(QVRF_SDXBoardNode, &nodeValue, false);
+    if (nodeRc != kOk && nodeRc != kDamagedRecord)
         return false;
     const uint8_t node = nodeValue._Byte;
     bool traffic = false;
