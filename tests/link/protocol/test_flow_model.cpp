@@ -123,6 +123,9 @@ TEST_F(FlowModel, RunMetersPulsesWithTheKFactorAndDecimalsOfTheLastRecord)
         EXPECT_EQ(dv.deliveryFlowState, s.state);
         EXPECT_DOUBLE_EQ(dv.meterQty, s.meterQty);
     }
+    const std::string model = sim->command("values");
+    ASSERT_EQ(model.rfind("ok ", 0), 0U);
+    EXPECT_EQ(jq(model.substr(3), ".pulses"), "0") << "no pulse counted without a k-factor";
     act("flow 50");
     EXPECT_EQ(poll().flowRate, 0) << "no rate without a k-factor";
     EXPECT_EQ(jq(requests("command").back(), ".command"), "2") << "the commands went over the wire";
