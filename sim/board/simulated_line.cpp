@@ -243,6 +243,9 @@ void Line::on_frame()
     std::vector<uint8_t> answer;
     uint8_t answerStatus = 0;
     if (check || abort) {
+        // A check or an abort moves the requester's sequence on like any
+        // request: the request after it must not be taken for a repeat.
+        b->rxStatus[from] = status;
         if (!b->pending) {
             answerStatus = QVP_STATUS_NOT_QUEUED;
         } else if (abort) {

@@ -39,14 +39,12 @@ static_assert(std::endian::native == std::endian::little);
 namespace {
 
 constexpr uint8_t kGetDeliveryValues = 0x30;
-constexpr uint8_t kSetDeliveryParams = 0x31;
 constexpr uint8_t kSetDigitalOutputs = 0x33;
 constexpr uint8_t kGetCalibrationParams = 0x34;
 constexpr uint8_t kSetCalibrationParams = 0x35;
 constexpr uint8_t kGetDeliveryPresets = 0x36;
 constexpr uint8_t kSetDeliveryPresets = 0x37;
 constexpr uint8_t kGetVCF = 0x3E;
-constexpr uint8_t kSetValveCtrlParams = 0x42;
 // Record bytes one block carries: the data room less code and block number.
 constexpr size_t kBlockBytes = 253;
 static_assert(2 + kBlockBytes == QVP_MAX_DATA);
@@ -148,7 +146,8 @@ uint8_t poll_values(uint16_t ix, uint8_t device, uint8_t code, uint32_t register
     });
 }
 
-uint8_t block_transfer(uint16_t ix, uint8_t device, uint8_t code, const void* record, size_t size, uint8_t mode)
+uint8_t block_transfer(uint16_t ix, uint8_t device, uint8_t code, const void* record, size_t size, uint8_t mode,
+                       const QueuedHook& onQueued)
 {
     return request(ix, device, record == nullptr, [&](QVP02Handle* h) -> uint8_t {
         const auto* bytes = static_cast<const uint8_t*>(record);
@@ -163,8 +162,11 @@ uint8_t block_transfer(uint16_t ix, uint8_t device, uint8_t code, const void* re
             // and it keeps the block pending through one check without answer.
             uint8_t rc =
                 exchange(h, device, tx, static_cast<uint8_t>(2 + n), code, nullptr, nullptr, 0, mode == 2 ? 2 : 0);
-            if (rc == QVP02_RC_QUEUED)
+            if (rc == QVP02_RC_QUEUED) {
+                if (onQueued)
+                    onQueued();
                 rc = QVPWaitForQueuedRequest(ix, device);
+            }
             if (rc != QVP_OK)
                 return rc;
             offset += n;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace qvp02 {
 
@@ -132,9 +133,19 @@ Parser request_parser(uint8_t code);
 // (delivery_requests.cpp, sensor_board_requests.cpp).
 Parser delivery_parser(uint8_t code);
 Parser sensor_board_parser(uint8_t code);
+// The requests that send a record in blocks.
+enum : uint8_t {
+    kSetDeliveryParams = 0x31,
+    kSetValveCtrlParams = 0x42,
+    kSetSondrixParams = 0xC1,
+};
+// Called when the device has queued a request, before its answer is awaited.
+using QueuedHook = std::function<void()>;
 // Sends a record in blocks of at most 253 bytes, each [code, block number,
-// bytes], every block only after the one before it was answered with 0.
-uint8_t block_transfer(uint16_t ix, uint8_t device, uint8_t code, const void* record, size_t size, uint8_t mode);
+// bytes], every block only after the one before it was answered with 0; a
+// queued block is awaited (onQueued first) unless mode 2 aborts it.
+uint8_t block_transfer(uint16_t ix, uint8_t device, uint8_t code, const void* record, size_t size, uint8_t mode,
+                       const QueuedHook& onQueued = {});
 // A poll [code, registerState (big-endian)] whose answer is a values image.
 uint8_t poll_values(uint16_t ix, uint8_t device, uint8_t code, uint32_t registerState, void* values, uint8_t mode);
 // Parsers of an answer [result, record image of size bytes] and of a plain

@@ -15,7 +15,6 @@ using namespace qvp02;
 namespace {
 
 constexpr uint8_t kGetSondrixValues = 0xC0;
-constexpr uint8_t kSetSondrixParams = 0xC1;
 constexpr uint8_t kSetDOUTOscillateTime = 0xC2;
 
 uint8_t QVP02ProcGetSondrixValues(QVP02Handle* h, uint8_t device, const uint8_t* rx, uint8_t len)
