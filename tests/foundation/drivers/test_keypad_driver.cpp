@@ -121,20 +121,24 @@ TEST_F(KeypadDriver, BadComplementAndHalfFramesResynchronise)
     EXPECT_EQ(keypad_get_checksum_errors(), 2u);
 
     // After a burst of garbage the next real key still comes through: its
-    // press and release are the last events of all, taken once the reader
-    // has read everything and waits on the line again (the garbage itself
-    // may hold frames of Ok).
+    // press and release are the last key events, taken once the heartbeat
+    // sent after them has been read. Only this loop takes events here: a
+    // second taker could swallow the press between the two frames.
     ASSERT_EQ(sim->command("garbage 500"), "ok");
     ASSERT_EQ(sim->command("key ok"), "ok");
-    const pid_t reader = qvtest::find_thread("Keypad");
-    ASSERT_NE(reader, 0);
+    ASSERT_EQ(sim->command("heartbeat once"), "ok");
     std::vector<int> events;
-    ASSERT_TRUE(poll_until([&] {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    bool through = false;
+    while (!through && std::chrono::steady_clock::now() < deadline) {
         for (int event; (event = keypad_get_keypress()) != 0;)
             events.push_back(event);
-        return events.size() >= 2 && events[events.size() - 2] == 25 && events.back() == 153
-            && qvtest::await_thread_blocked(reader, std::chrono::milliseconds(100));
-    }));
+        through = keypad_get_heartbeat_count() >= 1 && events.size() >= 2 && events[events.size() - 2] == 25
+            && events.back() == 153;
+        if (!through)
+            std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_TRUE(through) << "events taken: " << events.size();
     EXPECT_GT(keypad_get_checksum_errors(), 2u);
 }
 
