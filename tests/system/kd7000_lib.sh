@@ -60,9 +60,9 @@ board_stop() {
   if [ -n "$BS_PID" ]; then kill "$BS_PID" 2>/dev/null || true; wait "$BS_PID" 2>/dev/null || true; fi
   BS_PID=
 }
-# requests JQFILTER: the board simulator's log lines the filter keeps, one
-# compact JSON object a line.
-requests() { jq -c "$1" "$BOARD_LOG" 2>/dev/null; }
+# requests JQFILTER: what the filter keeps of the board simulator's request
+# log, a line each (texts raw, objects compact).
+requests() { jq -rc "$1" "$BOARD_LOG" 2>/dev/null; }
 
 # kd_start [args...]: starts kd7000 in the sandbox, console to $CONSOLE, with
 # the sandbox root as its working folder (the database's server check writes
