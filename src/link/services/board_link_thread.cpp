@@ -206,6 +206,13 @@ uint8_t serve(QVP02IOMessage& m)
 
 bool nobody_waits(uint8_t id) { return id == QVP02IO_SEND_KD7010_IMAGE || id == QVP02IO_SEND_KD7011_IMAGE; }
 
+// Tells a message's caller it was served (nobody waits for an image).
+void served(QVP02IOMessage& m)
+{
+    if (!nobody_waits(m.ID))
+        (void)qv_event_setbits(&m.events, QVP02IO_SERVED);
+}
+
 bool link_request(uint8_t id) { return id == QVP02IO_OPEN || id == QVP02IO_CLOSE; }
 
 // One message: the checks of the node and the link state, then the request.
@@ -226,17 +233,27 @@ void handle(QVP02IOMessage& m)
                 QVP02IOStatus[m.device] |= QVP02IO_NODE_ONLINE;
         }
     }
-    if (!nobody_waits(m.ID))
-        (void)qv_event_setbits(&m.events, QVP02IO_SERVED);
+    served(m);
 }
 
 void* QVP02IOThread(void*)
 {
     for (;;) {
         QVP02IOMessage* m = nullptr;
-        if (qv_message_receive(QVP02IOmh, &m, sizeof m) != sizeof m || m == nullptr)
+        if (qv_message_receive(QVP02IOmh, &m, sizeof m) != sizeof m || m == nullptr) {
+            // A queue that keeps failing must not turn this thread into a
+            // spin.
+            qv_thread_delay(kSettleMs);
             continue;
+        }
         if (m->ID == QVP02IO_SHUTDOWN) {
+            // Whatever was posted before the shutdown is refused rather than
+            // left waiting for a thread that is about to end.
+            QVP02IOMessage* left = nullptr;
+            while (qv_message_timedreceive(QVP02IOmh, &left, sizeof left, 0) == sizeof left && left != nullptr) {
+                left->rc = kRefused;
+                served(*left);
+            }
             m->rc = kOk;
             (void)qv_event_setbits(&m->events, QVP02IO_SERVED);
             break;

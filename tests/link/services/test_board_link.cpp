@@ -16,13 +16,16 @@
 #include "tests/link/protocol/link_test_support.h"
 #include "tests/support/sandbox_root.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
 #include <sched.h>
+#include <thread>
 
 namespace {
 
@@ -260,6 +263,41 @@ TEST_F(BoardLink, AfterTheShutdownNothingReachesTheLine)
     EXPECT_EQ(QVP02IOMustGetField(QVP02IOmh, kIO, 60, text), kOffline);
     EXPECT_EQ(QVPIOGetProductInformation(QVP02IOmh, kIO, &pid, name), kOffline);
     EXPECT_EQ(requests(), before);
+}
+
+TEST_F(BoardLink, ARequestPostedBehindTheShutdownIsRefusedNotLeftWaiting)
+{
+    start_sim();
+    ASSERT_EQ(open_link(), 0);
+    // A silent board holds the link thread in its time-outs while the
+    // shutdown and then one more request queue up behind.
+    ASSERT_EQ(sim->command("silent on"), "ok");
+    const size_t before = requests();
+    std::thread busy([] {
+        char text[QVP02_MAX_VALUE] = {};
+        (void)QVP02IOMustGetField(QVP02IOmh, kIO, 60, text);
+    });
+    ASSERT_TRUE(qvtest::wait_until([&] { return requests() > before; }));
+    qv_message_handle_t* const mh = QVP02IOmh;
+    const auto queued = [mh] {
+        mq_attr attr{};
+        return mq_getattr(*mh, &attr) == 0 ? attr.mq_curmsgs : -1;
+    };
+    std::thread stopper([] { (void)ShutdownQVP02IOThread(); });
+    ASSERT_TRUE(qvtest::wait_until([&] { return queued() == 1; })) << "the shutdown is not queued";
+    // Detached: without the refusal it would wait for ever.
+    auto late = std::make_shared<std::atomic<int>>(-1);
+    std::thread([mh, late] {
+        char text[QVP02_MAX_VALUE] = {};
+        *late = QVP02IOMustGetField(mh, kIO, 60, text);
+    }).detach();
+    ASSERT_TRUE(qvtest::wait_until([&] { return queued() == 2; }));
+    ASSERT_EQ(sim->command("silent off"), "ok");
+    busy.join();
+    stopper.join();
+    EXPECT_TRUE(qvtest::wait_until([&] { return *late != -1; }))
+        << "the request behind the shutdown was never answered";
+    EXPECT_EQ(*late, 87);
 }
 
 // The polling thread on the board link's own port (/dev/ttymxc3, port
