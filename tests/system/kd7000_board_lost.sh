@@ -42,14 +42,18 @@ polling() { after 0 get_delivery_values; }
 wait_for 20 polling || fail "the board is not polled"
 
 # The line falls silent: the open seal shows, and only the product
-# information is asked, again and again, until the board answers.
+# information is asked, about once a second (each attempt is the request and
+# its one repeat on the port's time-out), until the board answers.
 board silent on >/dev/null
 wait_for 20 bit_set status 0x800 || fail "status 0x800 not set while the board is silent"
 silent_from=$(last_n)
-asked() { [ "$(requests_after "$silent_from" | grep -c '^product_info$')" -ge 3 ]; }
+asked() { [ "$(requests_after "$silent_from" | grep -c "^product_info$")" -ge 9 ]; }
 wait_for 30 asked || fail "the silent board is not asked for its product information"
 others=$(requests_after "$silent_from" | grep -v '^product_info$' | sort | uniq -c || true)
 [ -z "$others" ] || fail "requests to a silent board: $others"
+read -r lines span < <(requests "select(.n > $silent_from and .request == \"product_info\") | .ms" |
+  awk 'NR == 1 { first = $1 } { last = $1 } END { print NR, last - first }')
+[ "$lines" -le $((2 * (1 + span / 900))) ] || fail "$lines product information requests in $span ms"
 back_from=$(last_n)
 board silent off >/dev/null
 wait_for 20 resumed "$back_from" || fail "no start-up exchange and polling after the board answered again"
