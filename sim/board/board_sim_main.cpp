@@ -11,7 +11,8 @@
 //
 // Paths are logical: they lie under $QV_ROOT like everything the register
 // touches. The pseudo-terminal's slave side is linked at --device. Every
-// request received is logged decoded, one JSON object a line. Tests steer the
+// request received is logged decoded, one JSON object a line, with its number
+// "n" and its arrival "ms" on the simulator's monotonic clock. Tests steer the
 // boards through the control socket, one command a line, answered "ok ..."
 // or "error ...". [node=N] picks the board (default the I/O board, 250):
 //
