@@ -1,23 +1,34 @@
 // board_sim: the I/O board (node 250) and, when asked, the sensor board
-// (node 249) answering the register's QVP02 requests on one pseudo-terminal.
+// (node 249) answering the register's QVP02 requests on one pseudo-terminal,
+// with a flow model behind their delivery requests (flow_model.h).
 //
-//   board_sim --device /dev/ttyUSB0 [--sensor] [--baud 115200]
+//   board_sim --device /dev/ttyUSB0 [--sensor] [--pace] [--baud 115200]
 //             [--log /var/log/board_sim.jsonl] [--control /var/run/board_sim.sock]
+//
+// --pace hands the answers out at the line's byte rate (10 bits a byte: about
+// 87 us at 115200 baud) and serves a request only once its bytes could have
+// come in at that rate, so timings compare with the real wire.
 //
 // Paths are logical: they lie under $QV_ROOT like everything the register
 // touches. The pseudo-terminal's slave side is linked at --device. Every
-// request received is logged decoded, one JSON object a line. Tests steer the
+// request received is logged decoded, one JSON object a line, with its number
+// "n" and its arrival "ms" on the simulator's monotonic clock. Tests steer the
 // boards through the control socket, one command a line, answered "ok ..."
-// or "error ...":
+// or "error ...". [node=N] picks the board (default the I/O board, 250):
 //
 //   ping                              is the simulator up
-//   set FIELD VALUE [node=N]          give a field a value
+//   set FIELD VALUE [node=N]          give a field a value (field 60 is the
+//                                     firmware version text, "v1.19.00")
 //   get FIELD [node=N]                read a field's value (JSON)
-//   fault KIND COUNT [ARG] [node=N]   the next COUNT requests (-1: until
-//                                     cleared) are answered with the fault:
+//   fault KIND COUNT [ARG] [after=K] [node=N]
+//                                     the next COUNT requests (-1: until
+//                                     cleared) are answered with the fault,
+//                                     after K requests it would apply to
+//                                     (default 0) have passed untouched:
 //       silent                        no answer
 //       badcrc                        an answer with a corrupted CRC
-//       wronglen                      an answer one byte longer than due
+//       wronglen [DELTA]              an answer DELTA bytes (default 1)
+//                                     longer than due; shorter when negative
 //       late [MS]                     the answer held back until the next
 //                                     request comes in, then sent MS ms
 //                                     (default 0) ahead of that request's
@@ -29,7 +40,28 @@
 //   clear [node=N]                    end every fault
 //   baud RATE                         the line rate the boards listen at
 //   sensor on|off                     whether node 249 answers
+//   silent on|off                     the whole line answers nothing (every
+//                                     request is still logged)
+//   pace on|off                       as --pace
+// The flow model of a board:
+//   run | pause | end [node=N]        as command 0x24 with 0, 1, 2
+//   flow PPS [node=N]                 meter pulses per second while running
+//   pulses N [node=N]                 N pulses at once (counted while running)
+//   vcf X [node=N]                    net = gross x X (default 1)
+//   temp VALUE [UNIT] [node=N]        the temperature, in UNIT (0 Celsius,
+//                                     1 Fahrenheit) or, without, in the unit
+//                                     of the last parameter record
+//   status BITS [node=N]              status bits besides the preset bits
+//                                     (0x800 seal open, 0xF8 temperature errors)
+//   inputs BITS [node=N]              the digital inputs
+//   adc VALUE [INDEX] [node=N]        a 4-20 mA reading (index 0-5, default 0)
+//   dvstatus 0|1 [node=N]             clear or set bit 0 of dvStatus (valid
+//                                     parameters); a whole record sets it
+//   values [node=N]                   the polled values now, as JSON
+//   record params|valve|calibration|presets [node=N]
+//                                     the board's copy of a record, as JSON
 #include "sim/board/simulated_line.h"
+#include "sim/board/wire_records.h"
 
 #include "platform/root_prefix.h"
 
@@ -59,6 +91,7 @@ struct Options {
     std::string control = "/var/run/board_sim.sock";
     unsigned baud = 115200;
     bool sensor = false;
+    bool pace = false;
 };
 
 bool parse(int argc, char** argv, Options& o)
@@ -79,6 +112,8 @@ bool parse(int argc, char** argv, Options& o)
             o.baud = static_cast<unsigned>(std::strtoul(v.c_str(), nullptr, 10));
         } else if (a == "--sensor") {
             o.sensor = true;
+        } else if (a == "--pace") {
+            o.pace = true;
         } else {
             return false;
         }
@@ -146,8 +181,17 @@ int main(int argc, char** argv)
 {
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: board_sim --device PATH [--sensor] [--baud RATE] [--log PATH] [--control PATH]\n");
+        std::fprintf(
+            stderr, "usage: board_sim --device PATH [--sensor] [--pace] [--baud RATE] [--log PATH] [--control PATH]\n");
         return 2;
+    }
+    for (const sim::Layout* layout :
+         {&sim::kDeliveryValues, &sim::kDeliveryParams, &sim::kCalibrationParams, &sim::kDeliveryPresets,
+          &sim::kDigitalValveParams, &sim::kSondrixValues, &sim::kSondrixParams}) {
+        if (!sim::layout_is_whole(*layout)) {
+            std::fprintf(stderr, "board_sim: the members of %s do not fill it\n", layout->name);
+            return 1;
+        }
     }
     std::signal(SIGTERM, on_signal);
     std::signal(SIGINT, on_signal);
@@ -166,7 +210,7 @@ int main(int argc, char** argv)
     }
     setvbuf(log, nullptr, _IOLBF, 0);
 
-    sim::Line line(master, log, o.baud, o.sensor);
+    sim::Line line(master, log, o.baud, o.sensor, o.pace);
     std::vector<Client> clients;
     while (!stop) {
         std::vector<pollfd> fds{{master, POLLIN, 0}, {listener, POLLIN, 0}};

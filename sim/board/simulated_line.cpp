@@ -1,9 +1,11 @@
 #include "sim/board/simulated_line.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 namespace sim {
@@ -33,6 +35,10 @@ bool take(Fault& f)
 {
     if (f.count == 0)
         return false;
+    if (f.skip > 0) {
+        --f.skip;
+        return false;
+    }
     if (f.count > 0)
         --f.count;
     return true;
@@ -74,6 +80,18 @@ const char* request_name(uint8_t code)
     case 0x27: return "get_security";
     case 0x28: return "get_delivery_status";
     case 0x29: return "pump_and_print";
+    case 0x30: return "get_delivery_values";
+    case 0x31: return "set_delivery_params";
+    case 0x33: return "set_digital_outputs";
+    case 0x34: return "get_calibration";
+    case 0x35: return "set_calibration";
+    case 0x36: return "get_delivery_presets";
+    case 0x37: return "set_delivery_presets";
+    case 0x3E: return "get_vcf";
+    case 0x42: return "set_valve_params";
+    case 0xC0: return "get_sondrix_values";
+    case 0xC1: return "set_sondrix_params";
+    case 0xC2: return "set_dout_oscillate";
     case 0x7A:
     case 0x7B:
     case 0x7F: return "field_parameters";
@@ -86,22 +104,24 @@ const char* request_name(uint8_t code)
 
 }  // namespace
 
-Board::Board(uint8_t node_, const char* name_, unsigned fieldCount, bool serves7A_)
+Board::Board(uint8_t node_, const char* name_, unsigned fieldCount, bool sensor)
     : node(node_)
     , name(name_)
     , fields(fieldCount)
-    , serves7A(serves7A_)
+    , serves7A(!sensor)
+    , delivery(sensor)
 {
     std::fill(std::begin(rxStatus), std::end(rxStatus), QVP_STATUS_RESYNC);
 }
 
-Line::Line(int master, FILE* log, unsigned baud, bool sensor)
+Line::Line(int master, FILE* log, unsigned baud, bool sensor, bool pace)
     : master_(master)
     , log_(log)
     , speed_(speed_of(baud))
     , sensorOn_(sensor)
-    , io_(250, "KD7010", 300, true)
-    , sensor_(249, "KD7011", 120, false)
+    , pace_(pace)
+    , io_(250, "KD7010", 300, false)
+    , sensor_(249, "KD7011", 120, true)
 {
     QVPReceiverReset(&rx_);
 }
@@ -110,6 +130,45 @@ speed_t Line::line_speed() const
 {
     termios tio{};
     return tcgetattr(master_, &tio) == 0 ? cfgetospeed(&tio) : B0;
+}
+
+std::chrono::nanoseconds Line::byte_time() const
+{
+    // A start bit, eight data bits and a stop bit.
+    unsigned baud = 115200;
+    switch (speed_) {
+    case B2400: baud = 2400; break;
+    case B4800: baud = 4800; break;
+    case B9600: baud = 9600; break;
+    case B19200: baud = 19200; break;
+    case B38400: baud = 38400; break;
+    case B57600: baud = 57600; break;
+    default: break;
+    }
+    return std::chrono::nanoseconds(10'000'000'000LL / baud);
+}
+
+void Line::write_line(const uint8_t* bytes, size_t n)
+{
+    if (!pace_) {
+        (void)!write(master_, bytes, n);
+        return;
+    }
+    // Each byte is handed over when its last bit would have left the wire;
+    // after a late wake-up the bytes that are due go together.
+    const auto step = byte_time();
+    lineFree_ = std::max(lineFree_, std::chrono::steady_clock::now());
+    size_t sent = 0;
+    while (sent < n) {
+        std::this_thread::sleep_until(lineFree_ + step);
+        const auto now = std::chrono::steady_clock::now();
+        size_t due = 1;
+        while (sent + due < n && lineFree_ + step * static_cast<long>(due + 1) <= now)
+            ++due;
+        (void)!write(master_, bytes + sent, due);
+        sent += due;
+        lineFree_ += step * static_cast<long>(due);
+    }
 }
 
 Board* Line::board_of(uint8_t node)
@@ -129,6 +188,10 @@ void Line::receive(const uint8_t* bytes, size_t n)
         std::fprintf(log_, "{\"event\":\"noise\",\"bytes\":%zu}\n", n);
         return;
     }
+    // Bytes read together came in one after the other: the last of them has
+    // only just arrived when the wire is paced.
+    if (pace_)
+        lineFree_ = std::max(lineFree_, std::chrono::steady_clock::now()) + byte_time() * static_cast<long>(n);
     const QVPAddressFilter accept{io_.node, static_cast<uint8_t>(sensorOn_ ? 1 : 0), accept_};
     accept_[0] = sensor_.node;
     for (size_t i = 0; i < n; ++i)
@@ -140,6 +203,8 @@ void Line::on_frame()
 {
     if (rx_.status & QVP_STATUS_RESPONSE)
         return;
+    if (pace_)
+        std::this_thread::sleep_until(lineFree_);
     // The master's next request is on the line: an answer held back goes out
     // now, ahead of this request's own answer, and so reaches the master
     // while it waits for that one. The lead lets the master take in the
@@ -160,7 +225,11 @@ void Line::on_frame()
     const uint8_t* data = rx_.rxData;
     const uint8_t len = rx_.rxDataLen;
     std::ostringstream json;
-    json << "{\"n\":" << ++count_ << ",\"to\":" << unsigned(rx_.toNode) << ",\"from\":" << unsigned(from)
+    // "ms": when the request came in, on the simulator's monotonic clock.
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count();
+    json << "{\"n\":" << ++count_ << ",\"ms\":" << ms << ",\"to\":" << unsigned(rx_.toNode) << ",\"from\":" << unsigned(from)
          << ",\"status\":" << unsigned(status) << ",\"data\":\"" << hex(data, len) << "\"";
     const bool check = (status & QVP_STATUS_CHECK) || (len == 1 && data[0] == 0x7D);
     const bool abort = (status & QVP_STATUS_ABORT) || (len == 1 && data[0] == 0x7E);
@@ -172,13 +241,16 @@ void Line::on_frame()
              << "\"";
     std::string line = json.str();
 
-    if (take(b->silent)) {
+    if (silent_ || take(b->silent)) {
         std::fprintf(log_, "%s,\"answer\":\"silent\"}\n", line.c_str());
         return;
     }
     std::vector<uint8_t> answer;
     uint8_t answerStatus = 0;
     if (check || abort) {
+        // A check or an abort moves the requester's sequence on like any
+        // request: the request after it must not be taken for a repeat.
+        b->rxStatus[from] = status;
         if (!b->pending) {
             answerStatus = QVP_STATUS_NOT_QUEUED;
         } else if (abort) {
@@ -233,6 +305,8 @@ bool Line::serve(Board& b, const uint8_t* data, uint8_t len, std::vector<uint8_t
         status = QVP_STATUS_NOT_SERVED;
         return true;
     }
+    if (b.delivery.serve(data, len, answer, json))
+        return true;
     const uint8_t code = data[0];
     auto field_number = [&](unsigned& n, unsigned& valueAt) {
         const bool wide = code == 0x40 || code == 0x41;
@@ -323,6 +397,7 @@ bool Line::serve(Board& b, const uint8_t* data, uint8_t len, std::vector<uint8_t
             return true;
         }
         b.lastCommand = data[1];
+        b.delivery.model().command(data[1]);
         json += ",\"command\":" + std::to_string(data[1]);
         answer = {0, b.devStatus};
         return true;
@@ -339,7 +414,9 @@ void Line::send(Board& b, uint8_t to, uint8_t status, std::vector<uint8_t> answe
 {
     const char* fault = nullptr;
     if (take(b.wronglen)) {
-        answer.push_back(0);
+        // ARG bytes more (default one); a negative ARG takes bytes away.
+        const int delta = b.wronglen.arg == 0 ? 1 : static_cast<int>(b.wronglen.arg);
+        answer.resize(static_cast<size_t>(std::max(0, static_cast<int>(answer.size()) + delta)), 0);
         fault = "wronglen";
     }
     uint8_t frame[QVP_MAX_FRAME];
@@ -360,7 +437,7 @@ void Line::send(Board& b, uint8_t to, uint8_t status, std::vector<uint8_t> answe
     if (fault)
         json += std::string(",\"answer\":\"") + fault + "\"";
     std::fprintf(log_, "%s}\n", json.c_str());
-    (void)!write(master_, bytes.data(), bytes.size());
+    write_line(bytes.data(), bytes.size());
     // A rate change asked for by this request follows its answer.
     if (pendingBaud_ != 0) {
         tcdrain(master_);
@@ -374,8 +451,11 @@ std::string Line::control(const std::string& command)
     std::istringstream in(command);
     std::vector<std::string> words;
     Board* b = &io_;
+    int after = 0;
     for (std::string w; in >> w;) {
-        if (w.rfind("node=", 0) == 0) {
+        if (w.rfind("after=", 0) == 0) {
+            after = static_cast<int>(std::strtol(w.c_str() + 6, nullptr, 10));
+        } else if (w.rfind("node=", 0) == 0) {
             const unsigned node = static_cast<unsigned>(std::strtoul(w.c_str() + 5, nullptr, 10));
             b = node == sensor_.node ? &sensor_ : node == io_.node ? &io_ : nullptr;
             if (!b)
@@ -412,10 +492,15 @@ std::string Line::control(const std::string& command)
         sensorOn_ = words[1] == "on";
         return "ok";
     }
+    if ((verb == "silent" || verb == "pace") && words.size() == 2 && (words[1] == "on" || words[1] == "off")) {
+        (verb == "silent" ? silent_ : pace_) = words[1] == "on";
+        return "ok";
+    }
     if (verb == "fault" && words.size() >= 3) {
         Fault f;
         f.count = static_cast<int>(std::strtol(words[2].c_str(), nullptr, 10));
-        f.arg = words.size() > 3 ? static_cast<unsigned>(std::strtoul(words[3].c_str(), nullptr, 0)) : 0;
+        f.arg = words.size() > 3 ? static_cast<unsigned>(std::strtol(words[3].c_str(), nullptr, 0)) : 0;
+        f.skip = after;
         const std::string& kind = words[1];
         Fault* target = kind == "silent" ? &b->silent
             : kind == "badcrc"           ? &b->badcrc
@@ -430,7 +515,8 @@ std::string Line::control(const std::string& command)
         *target = f;
         return "ok";
     }
-    return "error unknown command";
+    const std::string reply = b->delivery.control(words);
+    return reply.empty() ? "error unknown command" : reply;
 }
 
 }  // namespace sim

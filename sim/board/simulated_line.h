@@ -5,7 +5,9 @@
 
 #include "link/protocol/frame.h"
 #include "sim/board/board_fields.h"
+#include "sim/board/delivery_board.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -14,18 +16,21 @@
 
 namespace sim {
 
-// Faults: each applies to the next `count` requests (-1: until cleared).
+// Faults: each applies to the next `count` requests (-1: until cleared),
+// once `skip` requests it would apply to have passed untouched.
 struct Fault {
     int count = 0;
     unsigned arg = 0;
+    int skip = 0;
 };
 
 struct Board {
-    Board(uint8_t node, const char* name, unsigned fieldCount, bool serves7A);
+    Board(uint8_t node, const char* name, unsigned fieldCount, bool sensor);
     uint8_t node;
     std::string name;
     FieldTable fields;
-    bool serves7A;
+    bool serves7A;  // the sensor board knows only the fallback code 0x7B
+    DeliveryBoard delivery;
     uint8_t devStatus = 0;
     uint8_t lastCommand = 0xFF;
     uint8_t securityLevel = '1';
@@ -42,7 +47,9 @@ struct Board {
 
 class Line {
 public:
-    Line(int master, FILE* log, unsigned baud, bool sensor);
+    // pace: answers leave at the line's byte rate, and a request is served
+    // only once its bytes could have arrived at that rate.
+    Line(int master, FILE* log, unsigned baud, bool sensor, bool pace);
     void receive(const uint8_t* bytes, size_t n);
     std::string control(const std::string& command);
 
@@ -64,11 +71,18 @@ private:
                std::string& json);
     void send(Board& b, uint8_t to, uint8_t status, std::vector<uint8_t> answer, std::string& json);
     speed_t line_speed() const;
+    std::chrono::nanoseconds byte_time() const;
+    // Writes bytes to the line, at the line's byte rate when pacing.
+    void write_line(const uint8_t* bytes, size_t n);
 
     int master_;
     FILE* log_;
     speed_t speed_;
     bool sensorOn_;
+    bool silent_ = false;  // the whole line answers nothing
+    bool pace_;
+    // When the bytes on the simulated wire so far have all gone (pacing).
+    std::chrono::steady_clock::time_point lineFree_{};
     Board io_;
     Board sensor_;
     QVPReceiver rx_{};

@@ -47,8 +47,10 @@ bool LinearProverQtyEntered = false;
 bool MeterQtyEntered = false;
 
 qv_message_handle_t* QVP02IOmh = nullptr;
-uint8_t QVP02IOStatus[256] = {};
-bool SkipPollUpdate = false;
+std::atomic<uint8_t> QVP02IOStatus[256] = {};
+std::atomic<bool> SkipPollUpdate{false};
+
+bool QVP02IOOnline(uint8_t node) { return (QVP02IOStatus[node] & QVP02IO_NODE_ONLINE) != 0; }
 
 uint8_t UpdateCalibEventCounter() { return recorded(uint8_t{0}, "UpdateCalibEventCounter()"); }
 
@@ -60,6 +62,11 @@ uint8_t SetDeliveryParameters(uint8_t node)
 }
 
 uint8_t ValidateLinearProverQty(double value) { return recorded(uint8_t{113}, "ValidateLinearProverQty(%g)", value); }
+
+uint8_t QVP02IOMustGetField(qv_message_handle_t*, uint8_t device, uint16_t fieldNum, void*)
+{
+    return recorded(uint8_t{210}, "QVP02IOMustGetField(%u, %u)", unsigned(device), unsigned(fieldNum));
+}
 
 uint8_t QVP02IOMustSetField(qv_message_handle_t*, uint8_t device, uint16_t fieldNum, void*)
 {

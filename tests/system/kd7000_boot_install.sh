@@ -37,7 +37,7 @@ wait_for 5 traced "ew_show Continuing with the startup process...\n" || fail "Ok
 wait_for 5 started || fail "package missing: main loop did not start"
 kd_stop TERM 5
 [ "$KD_STATUS" = 0 ] || fail "package missing: exit status $KD_STATUS"
-in_order "ew_show I/O Board: KD7010 <unknown>\n" \
+in_order "ew_show I/O Board: KD7010 v1.19.00\n" \
   "ew_show \nAdditional software components are required for this upgrade.\n\n" \
   "ew_show QVRComponents-signed.tar.gz file is included in the Import\n" \
   "ew_show \nPress OK to continue...\n" \

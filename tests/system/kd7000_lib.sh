@@ -1,18 +1,22 @@
 # Helpers of the kd7000 system tests (sourced). Each test makes a fresh
-# sandbox root with the keypad controller played by keypad_sim, runs the real
-# program in it with its console captured, and looks at the files from
-# outside. No database server is reachable unless a test links one
+# sandbox root with the keypad controller played by keypad_sim and the I/O
+# board played by board_sim (on /dev/ttymxc3, the port of the board link),
+# runs the real program in it with its console captured, and looks at the
+# files and the simulators' logs from outside. No database server is reachable unless a test links one
 # (db_link); the start-up then takes its database-unavailable road, whose Ok
 # prompt `started` answers.
 set -euo pipefail
 
 KD7000=${QV_BINARY_DIR:?}/src/register/kd7000
 KEYPAD_SIM=$QV_BINARY_DIR/sim/keypad/keypad_sim
+BOARD_SIM=$QV_BINARY_DIR/sim/board/board_sim
 ROOT=$(mktemp -d /tmp/qvroot.XXXXXX)
 CONSOLE=$ROOT/console.txt
 TRACE=$ROOT/var/log/kd7000_stubs.log
+BOARD_LOG=$ROOT/var/log/board_sim.jsonl
 KD_PID=
 KP_PID=
+BS_PID=
 OK_ANSWERED=0
 "$QV_SOURCE_DIR/sim/sandbox" "$ROOT" >/dev/null
 # The sandbox's stand-ins for the machine's tools come first.
@@ -21,6 +25,7 @@ export PATH=$QV_SOURCE_DIR/sim/fakebin:$PATH
 cleanup() {
   if [ -n "$KD_PID" ] && kill -0 "$KD_PID" 2>/dev/null; then kill -KILL "$KD_PID" 2>/dev/null || true; fi
   if [ -n "$KP_PID" ]; then kill "$KP_PID" 2>/dev/null || true; wait "$KP_PID" 2>/dev/null || true; fi
+  if [ -n "$BS_PID" ]; then kill "$BS_PID" 2>/dev/null || true; wait "$BS_PID" 2>/dev/null || true; fi
   rm -rf "$ROOT"
 }
 trap cleanup EXIT
@@ -40,13 +45,35 @@ grep -q '^ready' "$ROOT/keypad.out" || fail "keypad_sim did not start"
 # key NAME: presses and releases a key on the keypad.
 key() { echo "key $1" >&7; }
 
+# board CMD...: one command to the board simulator's control socket; prints
+# its reply line.
+board() { printf '%s\n' "$*" | socat -t 30 - "UNIX-CONNECT:$ROOT/var/run/board_sim.sock"; }
+board_up() { [ "$(board ping 2>/dev/null)" != "" ]; }
+# board_start [args...]: (re)starts the board simulator with these options.
+board_start() {
+  board_stop
+  (QV_ROOT=$ROOT exec "$BOARD_SIM" --device /dev/ttymxc3 "$@" 7>&-) >>"$ROOT/board_sim.out" 2>&1 &
+  BS_PID=$!
+  wait_for 10 board_up || fail "board_sim did not start"
+}
+board_stop() {
+  if [ -n "$BS_PID" ]; then kill "$BS_PID" 2>/dev/null || true; wait "$BS_PID" 2>/dev/null || true; fi
+  BS_PID=
+}
+# requests JQFILTER: what the filter keeps of the board simulator's request
+# log, a line each (texts raw, objects compact).
+requests() { jq -rc "$1" "$BOARD_LOG" 2>/dev/null; }
+
 # kd_start [args...]: starts kd7000 in the sandbox, console to $CONSOLE, with
 # the sandbox root as its working folder (the database's server check writes
-# a file there). The stand-in trace starts empty.
+# a file there). The stand-in trace starts empty. Each run has an IPC
+# namespace of its own, with queues of 16 messages: the register's queue
+# names are fixed, and tests run side by side.
 kd_start() {
   rm -f "$TRACE"
   OK_ANSWERED=0
-  (cd "$ROOT" && QV_ROOT=$ROOT exec "$KD7000" "$@" 7>&-) >"$CONSOLE" 2>&1 &
+  (cd "$ROOT" && QV_ROOT=$ROOT exec unshare --ipc -- sh -c 'echo 16 >/proc/sys/fs/mqueue/msg_max && exec "$@"' \
+    kd7000 "$KD7000" "$@" 7>&-) >"$CONSOLE" 2>&1 &
   KD_PID=$!
 }
 
@@ -106,3 +133,6 @@ expect_file() { # path expected
 
 # The console without carriage returns (some messages end in "\n\r").
 console() { tr -d '\r' <"$CONSOLE"; }
+
+# The I/O board answers from the start.
+board_start

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "fields/access/delivery_arithmetic.h"
 #include "fields/access/field_access.h"
 #include "fields/access/field_utilities.h"
 #include "fields/access/upper_layer_calls.h"
@@ -32,7 +33,6 @@ constexpr double MaxBaseTemp[11] = {0, 212, 100, 60, 15, 60, 15, 15, 15, 15, 20}
 constexpr double MaxPricePerUnit[9] = {9999.9999, 9999.9999, 9999.9999, 9999.9999, 9999.9999,
                                        9999.9999, 9999.9999, 9999.9999, 9999.9999};
 constexpr double MaxTaxPerUnit[9] = {99.9999, 99.9999, 999.9999, 99.9999, 99.9999, 999.9999, 99.9999, 99.9999, 99.9999};
-constexpr int32_t MaxQty[9] = {9900000, 9900000, 990000, 9900000, 9900000, 990000, 9900000, 9900000, 990000};
 
 // By the service (0-16) of an analog port; the minima are 0 for every service.
 constexpr double MaxAnalogThresholdValue[17] = {0, 0, 0, 0, 0, 0, 0, 0, 100, 0, 0, 999999.999, 0, 0, 0, 999999.999, 0};

@@ -31,6 +31,14 @@ extern double ValveCloseTime;
 extern double LiveRawdP;
 extern double LiveCorrecteddP;
 extern int32_t LivedPFlowRate;
+// The boards' live values, written by the board polling: the temperature in
+// the register's unit, the flow rate at the register's decimals, the 4-20 mA
+// inputs of the I/O board and the sensor board, and the air sample.
+extern double Temperature;
+extern int32_t FlowRate;
+extern double IOadc420mAValue;
+extern double SDXadc420mAValue[6];
+extern uint16_t AvgAirSample;
 
 // Field numbers offered by the profile and display fields; 65535 is "none".
 extern const uint16_t HomeFieldNumber[55];

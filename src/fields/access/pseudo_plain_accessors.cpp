@@ -17,6 +17,7 @@
 
 #include "fields/access/field_access.h"
 #include "fields/access/field_side_effects.h"
+#include "fields/access/member_access.h"
 #include "fields/access/pseudo_fields.h"
 #include "fields/records/persistent_records.h"
 #include "foundation/util/fixed_point.h"
@@ -31,38 +32,15 @@ double ValveCloseTime = 0;
 double LiveRawdP = 0;
 double LiveCorrecteddP = 0;
 int32_t LivedPFlowRate = 0;
+double Temperature = 0;
+int32_t FlowRate = 0;
+double IOadc420mAValue = 0;
+double SDXadc420mAValue[6] = {};
+uint16_t AvgAirSample = 0;
 
 namespace {
 
 using Commit = uint8_t (*)();
-
-bool Damaged(const RecordHeaderStructure& header) { return header.crcError != 0; }
-
-uint8_t ReadMember(const RecordHeaderStructure& header, const void* member, std::size_t size, void* value)
-{
-    if (Damaged(header))
-        return fieldrc::DamagedRecord;
-    std::memcpy(value, member, size);
-    return fieldrc::Ok;
-}
-
-uint8_t ReadText(const RecordHeaderStructure& header, const char* member, std::size_t fieldSize, void* value)
-{
-    if (Damaged(header))
-        return fieldrc::DamagedRecord;
-    strncpy0(static_cast<char*>(value), member, fieldSize);
-    return fieldrc::Ok;
-}
-
-void PutReal(double real, void* value, bool sdk)
-{
-    if (sdk) {
-        const auto narrow = static_cast<float>(real);
-        std::memcpy(value, &narrow, sizeof narrow);
-    } else {
-        std::memcpy(value, &real, sizeof real);
-    }
-}
 
 double TakeReal(const void* value, bool sdk)
 {

@@ -32,3 +32,21 @@ uint8_t GetFSTxEnable(void* value, bool sdk);
 uint8_t SetFSTxEnable(const void* value, bool writeToDB, bool sdk);
 uint8_t GetFSTimeout(void* value, bool sdk);
 uint8_t SetFSTimeout(const void* value, bool writeToDB, bool sdk);
+
+// Getters of the settings the board link and its parameter download read:
+// 38 volume unit, 39 decimal digits (host form: 0, 1, 2, 3 for 2, 1, 0 and 3
+// stored decimals), 61-63 and 390 the prices and taxes of the active product,
+// 259 the I/O board's node.
+uint8_t GetQuantityUnits(void* value, bool sdk);
+uint8_t GetDecimals(void* value, bool sdk);
+uint8_t GetPricePerUnit(void* value, bool sdk);
+uint8_t GetTaxPerUnit(void* value, bool sdk);
+uint8_t GetPercentTax(void* value, bool sdk);
+uint8_t GetIOBoardNode(void* value, bool sdk);
+uint8_t GetPriceIncludingTaxes(void* value, bool sdk);
+// The sensor board: 349 the active board (113 unless exactly one board is
+// configured), 328 its node, 354 its firmware version, read from the board
+// (210 while it is off line).
+uint8_t GetActiveSDXBoard(void* value, bool sdk);
+uint8_t GetSDXBoardNode(void* value, bool sdk);
+uint8_t GetSDXBoardVersion(void* value, bool sdk);

@@ -3,15 +3,19 @@
 // sensor-board records.
 //
 // Every structure here is part of the record image file and of the records
-// the boards exchange (QVRCalibrationParams and QVRDigitalValveParams travel
-// as request payloads), so each is byte-packed, little-endian, with a size
+// the boards exchange, so each is byte-packed, little-endian, with a size
 // checked at compile time. Members marked "bool byte" hold 0 or 1 but are
 // declared as bytes: an image of 0xFF bytes must load without giving a
 // C++ bool a value it cannot hold. Members marked "time" are 32-bit seconds
 // since 1970 on every platform.
 #pragma once
 
+#include "link/protocol/delivery_requests.h"
+
 #include <cstdint>
+
+// QVRCalibrationParams and QVRDigitalValveParams are embedded here as they
+// travel as request payloads: their one layout is the link's.
 
 #pragma pack(push, 1)
 
@@ -89,14 +93,6 @@ struct TankDefinitionStructure {
 };
 static_assert(sizeof(TankDefinitionStructure) == 2728);
 
-struct QVRCalibrationParams {
-    double RTDresist1;  // resistance of calibration point 1 (ohms)
-    double RTDresist2;  // resistance of calibration point 2 (ohms)
-    uint32_t RTDadc1;   // converter count at point 1
-    uint32_t RTDadc2;   // converter count at point 2
-};
-static_assert(sizeof(QVRCalibrationParams) == 24);
-
 struct AnalogPortDefinitionStructure {
     TriggerDefinitionStructure Trigger[4];  // inventory triggers
     double maxReading;                      // field 387 AnalogMaxReading
@@ -128,27 +124,6 @@ struct DeadmanDetailDefinitionStructure {
     uint8_t filler[7];           // zero
 };
 static_assert(sizeof(DeadmanDetailDefinitionStructure) == 16);
-
-struct QVRDigitalValveParams {
-    int32_t lowFlowVolume;         // volume; field 402 StartFlowVolume
-    int32_t lowFlowRate;           // flow rate; field 403 StartFlowRate
-    int32_t lowFlowDeadBand;       // flow rate; field 404 StartFlowRateDeadBand
-    int32_t highFlowRate;          // flow rate; field 405 DeliveryFlowRate
-    int32_t highFlowDeadBand;      // flow rate; field 406 DeliveryFlowRateDeadBand
-    int32_t endFlowVolume1;        // volume; field 407 StageOneFlowVolume
-    int32_t endFlowRate1;          // flow rate; field 408 StageOneFlowRate
-    int32_t endFlowDeadBand1;      // flow rate; field 409 StageOneFlowRateDeadBand
-    int32_t endFlowVolume2;        // volume; field 410 StageTwoFlowVolume
-    int32_t endFlowRate2;          // flow rate; field 411 StageTwoFlowRate
-    int32_t endFlowDeadBand2;      // flow rate; field 412 StageTwoFlowRateDeadBand
-    uint32_t flowScanTime;         // field 413 FlowScanTime
-    uint32_t valveDwellTime;       // field 414 ValveDwellTime
-    uint8_t digitalValveControl;   // option; digital valve control option
-    uint8_t adaptiveValveControl;  // option; field 415 AdaptiveValveControl
-    uint8_t valveTestEnable;       // option; valve test enabled
-    uint8_t filler[1];             // zero
-};
-static_assert(sizeof(QVRDigitalValveParams) == 56);
 
 struct PumpControlStructure {
     uint8_t pumpControlEnabled;  // option; field 426 PumpControlEnabled

@@ -248,8 +248,13 @@ Parser parser_for(uint8_t code)
     case 0x7A:
     case 0x7B:
     case 0x7F: return QVP02ProcGetFieldParameter;
-    default: return request_parser(code);
+    default: break;
     }
+    if (Parser p = request_parser(code))
+        return p;
+    if (Parser p = delivery_parser(code))
+        return p;
+    return sensor_board_parser(code);
 }
 
 }  // namespace qvp02
@@ -492,6 +497,20 @@ uint8_t QVP02GetLibraryRevision(uint16_t hQVP02ix, char* revision)
     if (!port.handle())
         return QVP_RC_NO_HANDLE;
     std::memcpy(revision, port.handle()->hostName, sizeof port.handle()->hostName);
+    return QVP_OK;
+}
+
+uint8_t QVP02GetLinkPortHandle(uint16_t hQVP02ix, uint16_t* hQVPix)
+{
+    if (!handle_exists(hQVP02ix))
+        return QVP_RC_NO_HANDLE;
+    if (!hQVPix)
+        return QVP_RC_NULL_POINTER;
+    PortGuard port(hQVP02ix);
+    const QVP02Handle* h = port.handle();
+    if (!h)
+        return QVP_RC_NO_HANDLE;
+    *hQVPix = h->hQVPix;
     return QVP_OK;
 }
 

@@ -5,7 +5,9 @@
 #include "link/protocol/frame.h"
 #include "link/protocol/request_library.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace qvp02 {
 
@@ -99,6 +101,25 @@ uint8_t on_device(uint16_t ix, uint8_t device, bool nullArgument, Body body)
 // Frees a device's pending slot.
 inline void free_slot(QVP02Handle* h, uint8_t device) { h->NI[device].requestCode = kNoRequest; }
 
+// Steps 1-6 of every builder: the common frame, then the pending slot.
+template <typename Body>
+uint8_t request(uint16_t ix, uint8_t device, bool nullArgument, Body body)
+{
+    return on_device(ix, device, nullArgument, [&](QVP02Handle* h) -> uint8_t {
+        if (h->NI[device].requestCode != kNoRequest)
+            return QVP02_RC_PENDING;
+        return body(h);
+    });
+}
+
+// Checks the exact length, frees the slot and returns the result byte; the
+// caller copies values only when this returns 0.
+inline uint8_t parse_fixed(QVP02Handle* h, uint8_t device, const uint8_t* rx, uint8_t len, uint8_t expected)
+{
+    free_slot(h, device);
+    return len != expected ? static_cast<uint8_t>(QVP02_RC_BAD_ANSWER) : rx[0];
+}
+
 // Sends a request and, once the link delivered an answer, records it in the
 // device's slot and hands the answer to the low-level error handling (a
 // one-byte non-zero answer) or to the request's parser.
@@ -106,8 +127,36 @@ uint8_t exchange(QVP02Handle* h, uint8_t device, const uint8_t* tx, uint8_t txLe
                  uint8_t* devStatus, uint16_t fieldNum, uint8_t mode);
 // The parser of a request code, null for a code without one.
 Parser parser_for(uint8_t code);
-// The parsers of this library's requests (requests.cpp).
+// The parsers of the field, status and command requests (requests.cpp).
 Parser request_parser(uint8_t code);
+// The parsers of the delivery and sensor-board requests
+// (delivery_requests.cpp, sensor_board_requests.cpp).
+Parser delivery_parser(uint8_t code);
+Parser sensor_board_parser(uint8_t code);
+// The requests that send a record in blocks.
+enum : uint8_t {
+    kSetDeliveryParams = 0x31,
+    kSetValveCtrlParams = 0x42,
+    kSetSondrixParams = 0xC1,
+};
+// Called when the device has queued a request, before its answer is awaited.
+using QueuedHook = std::function<void()>;
+// Sends a record in blocks of at most 253 bytes, each [code, block number,
+// bytes], every block only after the one before it was answered with 0; a
+// queued block is awaited (onQueued first) unless mode 2 aborts it.
+uint8_t block_transfer(uint16_t ix, uint8_t device, uint8_t code, const void* record, size_t size, uint8_t mode,
+                       const QueuedHook& onQueued = {});
+// A poll [code, registerState (big-endian)] whose answer is a values image.
+uint8_t poll_values(uint16_t ix, uint8_t device, uint8_t code, uint32_t registerState, void* values, uint8_t mode);
+// Parsers of an answer [result, record image of size bytes] and of a plain
+// [result].
+uint8_t parse_image(QVP02Handle* h, uint8_t device, const uint8_t* rx, uint8_t len, size_t size);
+uint8_t parse_result(QVP02Handle* h, uint8_t device, const uint8_t* rx, uint8_t len);
+// Numbers in a given byte order, whatever the host's.
+void put_be32(uint8_t* p, uint32_t v);
+void put_le32(uint8_t* p, uint32_t v);
+void put_be_double(uint8_t* p, double v);
+double get_be_double(const uint8_t* p);
 // The type class of a field type code: 0-9 themselves, 10-99 their tens
 // (20-70 become 10), above 99 100.
 unsigned type_class(uint8_t typeCode);

@@ -63,6 +63,9 @@ uint8_t QVP02SendRequest(uint16_t hQVP02ix, uint8_t txTo, const uint8_t* txData,
 uint8_t QVP02GetLibraryRevision(uint16_t hQVP02ix, char* revision);
 uint8_t QVP02GetPortSettings(uint16_t hQVP02ix, uint32_t* portNumber, uint8_t* baudRateIX, uint8_t* txEnable,
                              uint8_t* retries, uint16_t* timeout, int* baudSearch);
+// The link port beneath a handle, for the requests of the link layer itself
+// (product information, raw requests).
+uint8_t QVP02GetLinkPortHandle(uint16_t hQVP02ix, uint16_t* hQVPix);
 void AccessQVP02SDK();
 void ReleaseQVP02SDK();
 

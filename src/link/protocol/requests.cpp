@@ -34,14 +34,6 @@ bool big_endian_class(unsigned typeClass)
 
 uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 
-// Checks the exact length, frees the slot and returns the result byte; the
-// caller copies values only when this returns 0.
-uint8_t parse_fixed(QVP02Handle* h, uint8_t device, const uint8_t* rx, uint8_t len, uint8_t expected)
-{
-    free_slot(h, device);
-    return len != expected ? static_cast<uint8_t>(QVP02_RC_BAD_ANSWER) : rx[0];
-}
-
 uint8_t QVP02ProcGetField(QVP02Handle* h, uint8_t device, const uint8_t* rx, uint8_t len)
 {
     const NodeInformation slot = h->NI[device];
@@ -135,17 +127,6 @@ uint8_t QVP02ProcGetDeliveryStatus(QVP02Handle* h, uint8_t device, const uint8_t
 uint8_t QVP02ProcActivatePumpAndPrint(QVP02Handle* h, uint8_t device, const uint8_t* rx, uint8_t len)
 {
     return parse_fixed(h, device, rx, len, 1);
-}
-
-// Steps 1-6 of every builder: the common frame, then the pending slot.
-template <typename Body>
-uint8_t request(uint16_t ix, uint8_t device, bool nullArgument, Body body)
-{
-    return on_device(ix, device, nullArgument, [&](QVP02Handle* h) -> uint8_t {
-        if (h->NI[device].requestCode != kNoRequest)
-            return QVP02_RC_PENDING;
-        return body(h);
-    });
 }
 
 // Writes the request code and the field number (1 byte for 0-255, else 2).

@@ -13,9 +13,15 @@
 //   fields_tool seal                start-up load, leave calibration mode, save
 //   fields_tool offset              print the image offset of the stored day
 //                                   brightness (SystemDataRW.dayBrightness)
+//   fields_tool poke NAME VALUE     start-up load, store a record member the
+//                                   fields cannot set yet, commit, save
+//   fields_tool layout              print "NAME OFFSET FORMAT" of those members
+//                                   and of the ones the board polling writes
+//                                   (FORMAT as Python's struct, little-endian)
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "fields/access/field_access.h"
@@ -27,6 +33,72 @@ namespace {
 constexpr uint8_t FLASH = 0;
 
 uint16_t Number(const char* text) { return static_cast<uint16_t>(std::strtoul(text, nullptr, 10)); }
+
+// A record member by name: where it lies in the image (product 0, board 0),
+// its live copy, the commit of its record and its format.
+struct Member {
+    const char* name;
+    std::size_t offset;
+    void* live;
+    uint8_t (*commit)();
+    char format;
+};
+
+#define IMAGE_AT(slot, record, member) (offsetof(RecordImageStructure, slot) + offsetof(record, member))
+
+const Member kMembers[] = {
+    {"kFactor", IMAGE_AT(CalibrationDataWM, CalibrationDataWMStructure, kFactor), &CalibrationDataWM.kFactor,
+     UpdateCalibrationDataWM, 'd'},
+    {"s1Close", IMAGE_AT(CalibrationDataWM, CalibrationDataWMStructure, s1Close), &CalibrationDataWM.s1Close,
+     UpdateCalibrationDataWM, 'i'},
+    {"decimals", IMAGE_AT(IOBoardDataWM, IOBoardDataWMStructure, decimals), &IOBoardDataWM.decimals,
+     UpdateIOBoardDataWM, 'B'},
+    {"numSDXBoards", IMAGE_AT(SystemDataWM, SystemDataWMStructure, numSDXBoards), &SystemDataWM.numSDXBoards,
+     UpdateSystemDataWM, 'B'},
+    {"sdxNode0", IMAGE_AT(SystemDataWM, SystemDataWMStructure, sdxNode), &SystemDataWM.sdxNode[0], UpdateSystemDataWM,
+     'B'},
+    {"tempUOM", IMAGE_AT(SystemDataWM, SystemDataWMStructure, tempUOM), &SystemDataWM.tempUOM, UpdateSystemDataWM, 'B'},
+    {"sdxTemperatureOffset", IMAGE_AT(SDXDataWM, SDXDataWMStructure, temperatureOffset), &SDXDataWM.temperatureOffset,
+     UpdateSDXDataWM, 'd'},
+    {"grossQty", IMAGE_AT(CalibrationDataRO, CalibrationDataROStructure, grossQty), &CalibrationDataRO.grossQty,
+     UpdateCalibrationDataRO, 'i'},
+    {"netQty", IMAGE_AT(CalibrationDataRO, CalibrationDataROStructure, netQty), &CalibrationDataRO.netQty,
+     UpdateCalibrationDataRO, 'i'},
+    {"grossTotal", IMAGE_AT(CalibrationDataRO, CalibrationDataROStructure, grossTotal), &CalibrationDataRO.grossTotal,
+     UpdateCalibrationDataRO, 'i'},
+    {"netTotal", IMAGE_AT(CalibrationDataRO, CalibrationDataROStructure, netTotal), &CalibrationDataRO.netTotal,
+     UpdateCalibrationDataRO, 'i'},
+    {"status", IMAGE_AT(IOBoardDataRW, IOBoardDataRWStructure, status), &IOBoardDataRW.status, UpdateIOBoardDataRW,
+     'I'},
+    {"registerState", IMAGE_AT(IOBoardDataRW, IOBoardDataRWStructure, registerState), &IOBoardDataRW.registerState,
+     UpdateIOBoardDataRW, 'I'},
+    {"hPreset", IMAGE_AT(IOBoardDataRW, IOBoardDataRWStructure, hPreset), &IOBoardDataRW.hPreset, UpdateIOBoardDataRW,
+     'i'},
+    {"hPPreset", IMAGE_AT(IOBoardDataRW, IOBoardDataRWStructure, hPPreset), &IOBoardDataRW.hPPreset,
+     UpdateIOBoardDataRW, 'i'},
+    {"uiState", IMAGE_AT(SystemDataRW, SystemDataRWStructure, uiState), &SystemDataRW.uiState, UpdateSystemDataRW, 'I'},
+    {"sdxStatus", IMAGE_AT(SDXDataRW, SDXDataRWStructure, status), &SDXDataRW.status, UpdateSDXDataRW, 'I'},
+};
+
+uint8_t Poke(const Member& m, const char* text)
+{
+    std::lock_guard lock(DBmutex);
+    switch (m.format) {
+    case 'd': {
+        const double v = std::strtod(text, nullptr);
+        std::memcpy(m.live, &v, sizeof v);
+        break;
+    }
+    case 'i':
+    case 'I': {
+        const auto v = static_cast<uint32_t>(std::strtoll(text, nullptr, 0));
+        std::memcpy(m.live, &v, sizeof v);
+        break;
+    }
+    default: *static_cast<uint8_t*>(m.live) = static_cast<uint8_t>(std::strtoul(text, nullptr, 0));
+    }
+    return m.commit();
+}
 
 }  // namespace
 
@@ -78,6 +150,22 @@ int main(int argc, char** argv)
         std::printf("calibration %d\n", (IOBoardDataRW.registerState & REG_CALIBRATION_MODE) ? 1 : 0);
         return 0;
     }
-    std::fprintf(stderr, "usage: fields_tool clear | set N TEXT | get N | byte N | mode | seal | offset\n");
+    if (command == "layout") {
+        for (const Member& m : kMembers)
+            std::printf("%s %zu %c\n", m.name, m.offset, m.format);
+        return 0;
+    }
+    if (command == "poke" && argc > 3) {
+        for (const Member& m : kMembers) {
+            if (argv[2] != std::string(m.name))
+                continue;
+            const uint8_t rc = Poke(m, argv[3]);
+            WriteCalibrationData(FLASH);
+            return rc;
+        }
+    }
+    std::fprintf(stderr,
+                 "usage: fields_tool clear | set N TEXT | get N | byte N | mode | seal | offset | layout |\n"
+                 "       poke NAME VALUE\n");
     return 2;
 }

@@ -234,11 +234,13 @@ TEST_F(FieldAccess, TextFormsOfValues)
     EXPECT_EQ(GetFieldString(32756, text, 0), 83);
     EXPECT_STREQ(text, "abc");
     EXPECT_EQ(Text(32756, 2), "9");  // cut to the buffer
-    // A volume's text needs the register's decimal digits; until they can be
-    // read the text stays dashes and the read's code is returned.
+    // A volume's text takes the register's decimal digits (field 39).
     char volume[8];
-    EXPECT_EQ(GetFieldString(32664, volume, sizeof volume), 118);
-    EXPECT_STREQ(volume, "-------");
+    EXPECT_EQ(GetFieldString(32664, volume, sizeof volume), 0);
+    EXPECT_STREQ(volume, "0.0");
+    IOBoardDataWM.decimals = 3;
+    EXPECT_EQ(GetFieldString(32664, volume, sizeof volume), 0);
+    EXPECT_STREQ(volume, "0.000");
 }
 
 TEST_F(FieldAccess, ValidatingTexts)
@@ -323,8 +325,11 @@ TEST_F(FieldAccess, LimitsThatFollowOtherFields)
     uint16_t nameLength = 0;
     ASSERT_EQ(GetMaximumFieldValue(11, &nameLength), 0);
     EXPECT_EQ(nameLength, 18);  // no mass meter
-    // The volume unit cannot be read yet: the preset maximum stays the table's.
+    // The preset maximum is the largest quantity of the volume unit.
     int32_t preset = 0;
     ASSERT_EQ(GetMaximumFieldValue(5, &preset), 0);
-    EXPECT_EQ(preset, 10000000);
+    EXPECT_EQ(preset, 9900000);
+    SystemDataWM.volumeUOM = 2;  // Cubic M
+    ASSERT_EQ(GetMaximumFieldValue(5, &preset), 0);
+    EXPECT_EQ(preset, 990000);
 }

@@ -56,8 +56,8 @@ TEST_F(FieldTextForms, ValuesShowAsTheConfigurationFileAndTheScreensWantThem)
     }
 
     // Alike under both: a field-number field is unsigned, a limit of a real
-    // is cut to its decimals, a text limit is a count, a volume without its
-    // decimal digits has no text.
+    // is cut to its decimals, a text limit is a count, a volume is shown at
+    // the register's decimal digits.
     for (const FieldTextRules* rules : {&ConfigurationText, &ScreenText}) {
         const uint16_t none = 65535;
         EXPECT_EQ(TextOf(32748, &none, *rules), "65535");
@@ -67,7 +67,7 @@ TEST_F(FieldTextForms, ValuesShowAsTheConfigurationFileAndTheScreensWantThem)
         const uint16_t length = 5;
         EXPECT_EQ(TextOf(1, &length, *rules, RawValueMaximum), "5");
         const int32_t flushed = 12345;
-        EXPECT_EQ(TextOf(32664, &flushed, *rules), "rc=118");
+        EXPECT_EQ(TextOf(32664, &flushed, *rules), "1234.5");
         EXPECT_EQ(TextOf(5000, &flushed, *rules), "rc=33");
         EXPECT_EQ(TextOf(32664, nullptr, *rules), "rc=208");
     }

@@ -5,6 +5,10 @@ computed here independently of the program.
 
 usage: check_image.py FILE...     exit 0 when every record of every file is sound
        check_image.py FILE --dump print "name offset status crcError ok" lines
+       check_image.py FILE --peek OFFSET FORMAT
+                                  print the value at OFFSET (a Python struct
+                                  format, little-endian) when the record that
+                                  holds it is sound; exit 1 otherwise
 """
 import struct
 import sys
@@ -91,8 +95,26 @@ def check_file(path, dump):
     return 1 if bad else 0
 
 
+def peek(path, offset, fmt):
+    image = open(path, "rb").read()
+    if len(image) != FILE_SIZE:
+        return 1
+    for name, start, count, stride, size in RECORDS:
+        for i in range(count):
+            base = start + i * stride
+            if base <= offset < base + size:
+                ok, _, _ = check(image, name, base, size)
+                if not ok:
+                    return 1
+                print(struct.unpack_from("<" + fmt, image, offset)[0])
+                return 0
+    return 1
+
+
 def main():
     assert cortex_crc(b"abc") == 0x0DB72BC9 and cortex_crc(b"abcd") == 0xA62F1C36
+    if len(sys.argv) == 5 and sys.argv[2] == "--peek":
+        return peek(sys.argv[1], int(sys.argv[3]), sys.argv[4])
     dump = "--dump" in sys.argv
     files = [a for a in sys.argv[1:] if a != "--dump"]
     return 1 if sum(check_file(f, dump) for f in files) else 0

@@ -91,10 +91,13 @@ TEST_F(FieldText, TextsToRawValues)
 
 TEST_F(FieldText, KFactorChecksNeedTheDecimalDigits)
 {
-    // The decimal digits are read through field 39; without them the check
-    // passes the read's code on and the pulse-output check has nothing to
-    // object to.
-    EXPECT_EQ(EWCheckQVRFieldValue(47, "150"), 118);
+    // The decimal digits are read through field 39 (1 by default): a
+    // k-factor below two units of the register's resolution is refused, and
+    // then the pulse output may not be set either.
+    EXPECT_EQ(EWCheckQVRFieldValue(47, "150"), 0);
     EXPECT_EQ(EWCheckOutputFrequencyKFactor(119, "10"), 0);
+    EXPECT_EQ(EWCheckQVRFieldValue(47, "15"), 113);
+    EXPECT_EQ(EWCheckOutputFrequencyKFactor(119, "10"), 113);
+    EXPECT_EQ(EWCheckOutputFrequencyKFactor(119, "0"), 0);
     EXPECT_FALSE(EWHasQVPFieldChanged());
 }

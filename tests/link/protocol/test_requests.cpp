@@ -4,6 +4,7 @@
 // inject, and recovery once the fault ends. The simulator's request log is
 // read with jq.
 #include "link/protocol/request_library.h"
+#include "tests/link/protocol/board_sim_fixture.h"
 #include "tests/link/protocol/link_test_support.h"
 #include "tests/support/sandbox_root.h"
 #include "tests/support/thread_state.h"
@@ -18,35 +19,13 @@
 
 namespace {
 
-constexpr uint8_t kHost = 251;
-constexpr uint8_t kIO = 250;
-constexpr uint8_t kSensor = 249;
-constexpr uint8_t kBaud115200 = 5;
+using qvtest::kBaud115200;
+using qvtest::kHost;
+using qvtest::kIO;
+using qvtest::kSensor;
 
-class LinkRequests : public ::testing::Test {
+class LinkRequests : public qvtest::BoardSimTest {
 protected:
-    void start(std::vector<std::string> simArgs = {})
-    {
-        sim = std::make_unique<qvtest::BoardSim>(root.path(), "/dev/ttyUSB0", simArgs);
-    }
-    void TearDown() override
-    {
-        if (open)
-            (void)QVP02Close(ix);
-    }
-    uint8_t open_board(uint8_t minDevice, uint8_t maxDevice, bool baudSearch = false, uint8_t retries = 0,
-                       uint16_t timeout = 250)
-    {
-        const uint8_t rc =
-            QVP02Open(kHost, 0, kBaud115200, 0, timeout, retries, baudSearch, nullptr, minDevice, maxDevice, &ix);
-        open = rc == 0;
-        return rc;
-    }
-    // The simulator's log lines whose request matches, as jq sees them.
-    std::vector<std::string> requests(const std::string& name)
-    {
-        return sim->select("select(.request == \"" + name + "\")");
-    }
     std::string read_text(uint16_t field)
     {
         char value[64] = {};
@@ -54,11 +33,6 @@ protected:
         const uint8_t rc = QVP02GetField(ix, kIO, field, value, &devStatus, 1);
         return rc == 0 ? std::string(value) : "rc " + std::to_string(rc);
     }
-
-    qvtest::SandboxRoot root;
-    std::unique_ptr<qvtest::BoardSim> sim;
-    uint16_t ix = 0;
-    bool open = false;
 };
 
 TEST_F(LinkRequests, OpenFindsTheBoardLoadsItsTablesReadsAndWritesFields)

@@ -1,0 +1,349 @@
+// The board link thread and its wrappers against the board simulator, in the
+// register's own records: the refusals that come before any traffic (no
+// queue, a board off line, a firmware transfer), the digital outputs that
+// need no request, the link's open with its version check, a caller that
+// holds the field mutex, and the shutdown. The polling thread then turns the
+// board's values into the records and live values. Traffic is judged by the
+// simulator's request log.
+#include "fields/access/field_access.h"
+#include "fields/access/pseudo_fields.h"
+#include "fields/access/record_reset.h"
+#include "fields/field_numbers.h"
+#include "fields/records/persistent_records.h"
+#include "link/protocol/board_link_requests.h"
+#include "link/services/board_link_thread.h"
+#include "link/services/board_polling.h"
+#include "tests/link/protocol/link_test_support.h"
+#include "tests/support/sandbox_root.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+#include <sched.h>
+#include <thread>
+
+namespace {
+
+constexpr uint8_t kIO = 250;
+constexpr uint8_t kSensor = 249;
+constexpr uint8_t kBaud115200 = 5;
+constexpr uint8_t kOffline = 210;
+constexpr uint8_t kBadNode = 202;
+
+// The queue name is fixed: each case (its own process) takes an IPC
+// namespace of its own, with queues of 16 messages.
+void own_ipc_namespace()
+{
+    ASSERT_EQ(unshare(CLONE_NEWIPC), 0) << "the tests need to be root";
+    std::ofstream("/proc/sys/fs/mqueue/msg_max") << 16;
+}
+
+class BoardLink : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        own_ipc_namespace();
+        AccessDBInit();
+        (void)ReadActiveDataStructures();
+        ClearAll = 0;
+        (void)EditQVRReset(false);
+        SystemDataWM.numSDXBoards = 1;
+        SystemDataWM.sdxNode[0] = kSensor;
+        SetupQVP02IO();
+        ASSERT_NE(QVP02IOmh, nullptr);
+    }
+    void TearDown() override { (void)ShutdownQVP02IOThread(); }
+
+    void start_sim(std::vector<std::string> extra = {"--sensor"})
+    {
+        sim = std::make_unique<qvtest::BoardSim>(root.path(), "/dev/ttyUSB0", extra);
+    }
+    uint8_t open_link()
+    {
+        return QVP02IOOpen(QVP02IOmh, QVP02HostNode, 0, kBaud115200, QVP02TxEnable, 250, 1, false, nullptr, kIO, kIO);
+    }
+    size_t requests() { return sim->log().size(); }
+    uint32_t ui_state()
+    {
+        FieldStorage value{};
+        EXPECT_EQ(GetFieldValue(QVRF_UIState, &value, false), 0);
+        return value._uLong;
+    }
+
+    qvtest::SandboxRoot root;
+    std::unique_ptr<qvtest::BoardSim> sim;
+};
+
+TEST_F(BoardLink, OpenReadsEveryBoardsVersionAndMarksThemOnLine)
+{
+    start_sim();
+    ASSERT_EQ(sim->command("set 60 v1.18.00 node=249"), "ok");
+    SystemDataRW.uiState = 0x5;
+    ASSERT_EQ(open_link(), 0);
+    EXPECT_EQ(QVP02IOStatus[kIO], QVP02IO_NODE_ONLINE);
+    EXPECT_EQ(QVP02IOStatus[kSensor], QVP02IO_NODE_ONLINE | QVP02IO_NODE_UPGRADE) << "the sensor board is behind";
+    EXPECT_EQ(ui_state(), 0x5 | UI_BOARD_UPGRADE_NEEDED);
+    EXPECT_EQ(sim->select("select(.request == \"get_field\" and .field == 60) | .to").size(), 2u);
+
+    // Both boards up to date: the bit goes again at the next open.
+    ASSERT_EQ(QVP02IOClose(QVP02IOmh), 0);
+    EXPECT_EQ(QVP02IOStatus[kIO], 0);
+    EXPECT_EQ(QVP02IOStatus[kSensor], 0);
+    ASSERT_EQ(sim->command("set 60 v1.19.00 node=249"), "ok");
+    ASSERT_EQ(open_link(), 0);
+    EXPECT_EQ(QVP02IOStatus[kSensor], QVP02IO_NODE_ONLINE);
+    EXPECT_EQ(ui_state(), 0x5u);
+}
+
+TEST_F(BoardLink, AFailedOpenLeavesEveryBoardOffLine)
+{
+    start_sim();
+    ASSERT_EQ(sim->command("silent on"), "ok");
+    QVP02IOStatus[kIO] = QVP02IO_NODE_ONLINE;
+    QVP02IOStatus[kSensor] = QVP02IO_NODE_ONLINE | QVP02IO_NODE_UPGRADE;
+    SystemDataRW.uiState = UI_BOARD_UPGRADE_NEEDED;
+    EXPECT_NE(open_link(), 0);
+    EXPECT_EQ(QVP02IOStatus[kIO], 0);
+    EXPECT_EQ(QVP02IOStatus[kSensor], 0);
+    EXPECT_EQ(ui_state(), UI_BOARD_UPGRADE_NEEDED) << "nothing was read, so nothing is known";
+}
+
+TEST_F(BoardLink, RefusalsComeBeforeAnyTraffic)
+{
+    start_sim();
+    ASSERT_EQ(open_link(), 0);
+    char text[QVP02_MAX_VALUE] = {};
+    uint8_t pid = 0;
+    char name[16] = {};
+
+    // Node addresses outside 1-250, and a node marked off line.
+    size_t before = requests();
+    EXPECT_EQ(QVP02IOMustGetField(QVP02IOmh, 0, 60, text), kBadNode);
+    EXPECT_EQ(QVP02IOMustGetField(QVP02IOmh, 251, 60, text), kBadNode);
+    EXPECT_EQ(QVPIOGetProductInformation(QVP02IOmh, 0, &pid, name), kBadNode);
+    QVP02IOStatus[kIO] = 0;
+    EXPECT_EQ(QVP02IOMustGetField(QVP02IOmh, kIO, 60, text), kOffline);
+    EXPECT_EQ(requests(), before) << "nothing may go on the line";
+    // Product information is asked of a node off line; its answer puts the
+    // node on line again.
+    EXPECT_EQ(QVPIOGetProductInformation(QVP02IOmh, kIO, &pid, name), 0);
+    EXPECT_EQ(requests(), before + 1);
+    EXPECT_TRUE(QVP02IOOnline(kIO));
+    EXPECT_EQ(QVP02IOMustGetField(QVP02IOmh, kIO, 60, text), 0);
+    EXPECT_STREQ(text, "v1.19.00");
+
+    // No queue at all.
+    EXPECT_EQ(QVP02IOMustGetField(nullptr, kIO, 60, text), kOffline);
+}
+
+TEST_F(BoardLink, AFirmwareTransferRefusesWhatCouldDisturbIt)
+{
+    start_sim();
+    ASSERT_EQ(open_link(), 0);
+    char text[QVP02_MAX_VALUE] = {};
+    int32_t value = 0;
+    uint32_t lastOutputs = 0;
+    double vcf = 0;
+    QVRDeliveryValues dv{};
+    QVRSondrixValues sv{};
+    QVRDeliveryParams dp{};
+    QVRSondrixParams sp{};
+    QVRDigitalValveParams vp{};
+    QVRCalibrationParams cp{};
+    QVRDeliveryPresets presets{};
+    uint8_t rx[255] = {};
+    uint8_t rxLen = 0;
+    const uint8_t tx[] = {0x00};
+    uint8_t pid = 0;
+    char name[16] = {};
+    // Whether each wrapper is served while an image is being sent (load
+    // state 1) and while the board waits for its parameters again (2).
+    struct Case {
+        const char* wrapper;
+        bool whileRunning;
+        bool whileEnded;
+        std::function<uint8_t()> call;
+    };
+    auto* mh = QVP02IOmh;
+    const std::vector<Case> cases = {
+        {"GetProductInformation", true, true, [&] { return QVPIOGetProductInformation(mh, kIO, &pid, name); }},
+        {"SendRequest", true, true, [&] { return QVPIOSendRequest(mh, kIO, tx, 1, rx, &rxLen); }},
+        {"MustGetField", false, true, [&] { return QVP02IOMustGetField(mh, kIO, 60, text); }},
+        {"MustSetDeliveryParams", false, true, [&] { return QVP02IOMustSetDeliveryParams(mh, kIO, &dp); }},
+        {"MustSetSondrixParams", false, true, [&] { return QVP02IOMustSetSondrixParams(mh, kSensor, &sp); }},
+        {"MustSetValveCtrlParams", false, true, [&] { return QVP02IOMustSetValveCtrlParams(mh, kIO, &vp); }},
+        {"MustSetField", false, false, [&] { return QVP02IOMustSetField(mh, kIO, 2, &value); }},
+        {"IssueCommand", false, false, [&] { return QVP02IOIssueCommand(mh, kIO, 1); }},
+        {"MustGetDeliveryValues", false, false, [&] { return QVP02IOMustGetDeliveryValues(mh, kIO, 0, &dv); }},
+        {"MustGetSondrixValues", false, false, [&] { return QVP02IOMustGetSondrixValues(mh, kSensor, 0, &sv); }},
+        {"MustSetDigitalOutputs", false, false,
+         [&] { return QVP02IOMustSetDigitalOutputs(mh, kIO, 1, ~lastOutputs & 1, &lastOutputs); }},
+        {"MustSetDOUTOscillateTime", false, false, [&] { return QVP02IOMustSetDOUTOscillateTime(mh, kIO, 1, 0); }},
+        {"MustGetCalibrationParams", false, false, [&] { return QVP02IOMustGetCalibrationParams(mh, kIO, &cp); }},
+        {"MustGetDeliveryPresets", false, false, [&] { return QVP02IOMustGetDeliveryPresets(mh, kIO, &presets); }},
+        {"ActivatePumpAndPrint", false, false, [&] { return QVP02IOActivatePumpAndPrint(mh, kIO); }},
+        {"MustGetVCF", false, false, [&] { return QVP02IOMustGetVCF(mh, kIO, 1, 15, 0.0007, 20, 0, &vcf); }},
+        {"EraseSPIFlash", false, false, [&] { return QVP02IOEraseSPIFlash(mh, kIO, 0, 0); }},
+    };
+    for (const uint8_t state : {1, 2}) {
+        for (const auto& c : cases) {
+            KD7010LoadState = state;
+            const bool served = state == 1 ? c.whileRunning : c.whileEnded;
+            const size_t before = requests();
+            const uint8_t rc = c.call();
+            if (served) {
+                EXPECT_NE(rc, kOffline) << c.wrapper << " in load state " << unsigned(state);
+                EXPECT_GT(requests(), before) << c.wrapper << " in load state " << unsigned(state);
+            } else {
+                EXPECT_EQ(rc, kOffline) << c.wrapper << " in load state " << unsigned(state);
+                EXPECT_EQ(requests(), before) << c.wrapper << " in load state " << unsigned(state);
+            }
+            QVP02IOStatus[kIO] = QVP02IO_NODE_ONLINE;
+            QVP02IOStatus[kSensor] = QVP02IO_NODE_ONLINE;
+        }
+    }
+    // A second image is refused while one is under way.
+    KD7010LoadState = 2;
+    EXPECT_EQ(QVP02IOSendKD7010Image(mh, kIO, 0, nullptr), kOffline);
+}
+
+TEST_F(BoardLink, DigitalOutputsUnchangedUnderTheMaskSendNothing)
+{
+    start_sim();
+    ASSERT_EQ(open_link(), 0);
+    struct Case {
+        uint32_t last, mask, setting;
+        bool sent;
+        uint32_t lastAfter;
+    };
+    const Case cases[] = {
+        {0x5, 0x3, 0x1, false, 0x5},     // output 0 on, output 1 off: as they are
+        {0x5, 0x3, 0xF1, false, 0x5},    // bits outside the mask change nothing
+        {0x5, 0x3, 0x2, true, 0x6},      // both outputs change
+        {0x5, 0x1, 0xFFFE, true, 0x4},   // the other bits keep their last setting
+        {0x0, 0x0, 0xFFFF, false, 0x0},  // an empty mask sends nothing
+    };
+    for (const auto& c : cases) {
+        uint32_t last = c.last;
+        const size_t before = requests();
+        EXPECT_EQ(QVP02IOMustSetDigitalOutputs(QVP02IOmh, kIO, c.mask, c.setting, &last), 0);
+        EXPECT_EQ(requests() > before, c.sent) << std::hex << c.mask << " " << c.setting;
+        EXPECT_EQ(last, c.lastAfter) << std::hex << c.mask << " " << c.setting;
+    }
+}
+
+TEST_F(BoardLink, ACallerHoldingTheFieldMutexGetsItsAnswer)
+{
+    start_sim();
+    std::lock_guard lock(DBmutex);
+    ASSERT_EQ(open_link(), 0) << "the open reads and writes fields on the caller's thread";
+    char text[QVP02_MAX_VALUE] = {};
+    EXPECT_EQ(QVP02IOMustGetField(QVP02IOmh, kIO, 60, text), 0);
+    EXPECT_STREQ(text, "v1.19.00");
+    FieldStorage version{};
+    EXPECT_EQ(GetFieldValue(QVRF_SDXBoardVersion, &version, false), 0) << "a getter that asks the sensor board";
+    EXPECT_STREQ(version._Text, "v1.19.00");
+}
+
+TEST_F(BoardLink, AfterTheShutdownNothingReachesTheLine)
+{
+    start_sim();
+    ASSERT_EQ(open_link(), 0);
+    EXPECT_TRUE(ShutdownQVP02IOThread());
+    EXPECT_EQ(QVP02IOmh, nullptr);
+    const size_t before = requests();
+    char text[QVP02_MAX_VALUE] = {};
+    uint8_t pid = 0;
+    char name[16] = {};
+    EXPECT_EQ(QVP02IOMustGetField(QVP02IOmh, kIO, 60, text), kOffline);
+    EXPECT_EQ(QVPIOGetProductInformation(QVP02IOmh, kIO, &pid, name), kOffline);
+    EXPECT_EQ(requests(), before);
+}
+
+TEST_F(BoardLink, ARequestPostedBehindTheShutdownIsRefusedNotLeftWaiting)
+{
+    start_sim();
+    ASSERT_EQ(open_link(), 0);
+    // A silent board holds the link thread in its time-outs while the
+    // shutdown and then one more request queue up behind.
+    ASSERT_EQ(sim->command("silent on"), "ok");
+    const size_t before = requests();
+    std::thread busy([] {
+        char text[QVP02_MAX_VALUE] = {};
+        (void)QVP02IOMustGetField(QVP02IOmh, kIO, 60, text);
+    });
+    ASSERT_TRUE(qvtest::wait_until([&] { return requests() > before; }));
+    qv_message_handle_t* const mh = QVP02IOmh;
+    const auto queued = [mh] {
+        mq_attr attr{};
+        return mq_getattr(*mh, &attr) == 0 ? attr.mq_curmsgs : -1;
+    };
+    std::thread stopper([] { (void)ShutdownQVP02IOThread(); });
+    ASSERT_TRUE(qvtest::wait_until([&] { return queued() == 1; })) << "the shutdown is not queued";
+    // Detached: without the refusal it would wait for ever.
+    auto late = std::make_shared<std::atomic<int>>(-1);
+    std::thread([mh, late] {
+        char text[QVP02_MAX_VALUE] = {};
+        *late = QVP02IOMustGetField(mh, kIO, 60, text);
+    }).detach();
+    ASSERT_TRUE(qvtest::wait_until([&] { return queued() == 2; }));
+    ASSERT_EQ(sim->command("silent off"), "ok");
+    busy.join();
+    stopper.join();
+    EXPECT_TRUE(qvtest::wait_until([&] { return *late != -1; }))
+        << "the request behind the shutdown was never answered";
+    EXPECT_EQ(*late, 87);
+}
+
+// The polling thread on the board link's own port (/dev/ttymxc3, port
+// entry 4 of the records).
+class BoardPolling : public BoardLink {
+protected:
+    void start_polling(std::vector<std::string> extra = {})
+    {
+        SystemDataWM.numSDXBoards = 0;
+        sim = std::make_unique<qvtest::BoardSim>(root.path(), "/dev/ttymxc3", extra);
+        ASSERT_EQ(StartPollIOBoardsThread(), 0);
+    }
+    template <typename Condition>
+    bool under_lock(Condition condition)
+    {
+        return qvtest::wait_until([&] {
+            std::lock_guard lock(DBmutex);
+            return condition();
+        });
+    }
+};
+
+TEST_F(BoardPolling, TemperatureAndFlowRateFollowInTheRegistersUnits)
+{
+    SystemDataWM.tempUOM = 1;  // Fahrenheit
+    IOBoardDataWM.decimals = 2;
+    CalibrationDataWM.kFactor = 100;  // pulses a unit
+    start_polling();
+    ASSERT_EQ(sim->command("temp 20 0"), "ok");  // Celsius on the board
+    EXPECT_TRUE(under_lock([] { return std::fabs(Temperature - 68.0) < 1e-9; })) << Temperature;
+    ASSERT_EQ(sim->command("flow 1000"), "ok");
+    ASSERT_EQ(sim->command("run"), "ok");
+    EXPECT_TRUE(under_lock([] { return FlowRate > 0 && CalibrationDataRO.grossQty > 0; }));
+    ASSERT_EQ(sim->command("temp 68 1"), "ok");
+    SystemDataWM.tempUOM = 0;
+    EXPECT_TRUE(under_lock([] { return std::fabs(Temperature - 20.0) < 1e-9; })) << Temperature;
+    EXPECT_EQ(ShutdownPollIOBoardsThread(), 0);
+    EXPECT_FALSE(QVP02IOInstalled);
+}
+
+TEST_F(BoardPolling, WithoutAPortForTheBoardsNothingStarts)
+{
+    for (auto& port : SystemDataRW.Port)
+        port.serviceIX = 0;
+    EXPECT_EQ(StartPollIOBoardsThread(), 203);
+    EXPECT_FALSE(QVP02IOInstalled);
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The real register with an I/O board that runs other firmware, falls silent
+# and is switched off: the image marks the upgrade and the open seal, the
+# silent board is only asked for its product information, and once it
+# answers again the start-up exchange and the polling resume.
+. "$(dirname "$0")/kd7000_lib.sh"
+
+tool=$QV_BINARY_DIR/tests/fields/access/fields_tool
+check_image=$QV_SOURCE_DIR/tests/fields/records/check_image.py
+ram=$ROOT/mnt/ramdisk/QVRKxCal.bin
+fields() { (cd "$ROOT" && QV_ROOT=$ROOT "$tool" "$@"); }
+layout=$(fields layout)
+image() {
+  local offset format
+  read -r _ offset format < <(grep "^$1 " <<<"$layout")
+  python3 "$check_image" "$ram" --peek "$offset" "$format" 2>/dev/null || true
+}
+bit_set() { [ $(($(image "$1") & $2)) = $(($2)) ] 2>/dev/null; }
+bit_clear() { [ $(($(image "$1") & $2)) = 0 ] 2>/dev/null; }
+last_n() { requests '.n' | tail -n 1; }
+after() { # N REQUEST: such a request was logged after request number N
+  [ -n "$(requests "select(.n > $1 and .request == \"$2\") | .n" | sed -n 1p)" ]
+}
+# requests_after N: the names of the requests logged after number N.
+requests_after() { requests "select(.n > $1) | .request"; }
+resumed() { # N: start-up exchange and polling after request N
+  local pi
+  pi=$(requests "select(.n > $1 and .request == \"product_info\") | .n" | sed -n 1p)
+  [ -n "$pi" ] && after "$pi" set_delivery_params && after "$pi" get_delivery_values
+}
+fields clear
+fields poke kFactor 100
+rm -f "$ROOT"/mnt/ramdisk/QVRKxCal.*
+
+# Firmware v1.18.00 on the I/O board: the register marks the upgrade.
+board set 60 v1.18.00 >/dev/null
+kd_start -c
+wait_for 20 started || fail "the main loop did not start"
+wait_for 20 bit_set uiState 0x10000000 || fail "UIState $(image uiState) without the upgrade bit"
+traced 'ew_show I/O Board: KD7010 v1.18.00\n' || fail "the boot text does not show the board's version"
+polling() { after 0 get_delivery_values; }
+wait_for 20 polling || fail "the board is not polled"
+
+# The line falls silent: the open seal shows, and only the product
+# information is asked, about once a second (each attempt is the request and
+# its one repeat on the port's time-out), until the board answers.
+board silent on >/dev/null
+wait_for 20 bit_set status 0x800 || fail "status 0x800 not set while the board is silent"
+silent_from=$(last_n)
+asked() { [ "$(requests_after "$silent_from" | grep -c "^product_info$")" -ge 9 ]; }
+wait_for 30 asked || fail "the silent board is not asked for its product information"
+others=$(requests_after "$silent_from" | grep -v '^product_info$' | sort | uniq -c || true)
+[ -z "$others" ] || fail "requests to a silent board: $others"
+read -r lines span < <(requests "select(.n > $silent_from and .request == \"product_info\") | .ms" |
+  awk 'NR == 1 { first = $1 } { last = $1 } END { print NR, last - first }')
+[ "$lines" -le $((2 * (1 + span / 900))) ] || fail "$lines product information requests in $span ms"
+back_from=$(last_n)
+board silent off >/dev/null
+wait_for 20 resumed "$back_from" || fail "no start-up exchange and polling after the board answered again"
+wait_for 20 bit_clear status 0x800 || fail "status still $(image status) after the board came back"
+
+# The board is switched off and on: the same.
+board_stop
+wait_for 20 bit_set status 0x800 || fail "status 0x800 not set while the board is off"
+# The board switched on numbers its requests from 1 again, in a log of its
+# own; the first it gets is the product information.
+mv "$BOARD_LOG" "$BOARD_LOG.off"
+board_start
+wait_for 20 resumed 0 || fail "no start-up exchange and polling after the board was switched on"
+first=$(requests 'select(.n == 1) | .request')
+[ "$first" = product_info ] || fail "the first request to the board switched on was $first, not product_info"
+wait_for 20 bit_clear status 0x800 || fail "status still $(image status) after the board was switched on"
+
+kd_stop TERM 10
+[ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
+echo ok
