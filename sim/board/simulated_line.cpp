@@ -226,11 +226,12 @@ void Line::on_frame()
     const uint8_t len = rx_.rxDataLen;
     std::ostringstream json;
     // "ms": when the request came in, on the simulator's monotonic clock.
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now().time_since_epoch())
-                        .count();
-    json << "{\"n\":" << ++count_ << ",\"ms\":" << ms << ",\"to\":" << unsigned(rx_.toNode) << ",\"from\":" << unsigned(from)
-         << ",\"status\":" << unsigned(status) << ",\"data\":\"" << hex(data, len) << "\"";
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    json << "{\"n\":" << ++count_ << ",\"ms\":" << ms << ",\"to\":" << unsigned(rx_.toNode)
+         << ",\"from\":" << unsigned(from) << ",\"status\":" << unsigned(status) << ",\"data\":\"" << hex(data, len)
+         << "\"";
     const bool check = (status & QVP_STATUS_CHECK) || (len == 1 && data[0] == 0x7D);
     const bool abort = (status & QVP_STATUS_ABORT) || (len == 1 && data[0] == 0x7E);
     if (len > 0)
