@@ -5,3 +5,14 @@
 // Sets the register up: a delivery interrupted by a power loss is resumed or
 // ended.
 void SetupRegister();
+
+#include <cstdint>
+
+// Sends the calibration of the product just made active to the I/O board and
+// takes its presets and totalisers as the start of the next delivery.
+uint8_t IOSetCalibrationData(uint8_t product);
+// Prints the shift ticket and clears the shift totals.
+uint8_t PrintShiftTicket();
+// The factor the maximum corrected differential pressure is divided by at a
+// flow rate (raw, at the register's decimals).
+double GetPressureCorrection(int32_t flowRate);

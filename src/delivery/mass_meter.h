@@ -4,3 +4,6 @@
 
 // Set while a link to the mass meter is open.
 extern bool MassMeterConnected;
+// Set when another product was selected while a mass meter is connected;
+// consumed by the mass meter's service.
+extern bool NewMassMeterProduct;

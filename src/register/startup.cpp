@@ -219,8 +219,9 @@ void inits()
     run_factory_test_if_asked();
 
     // The field layer reaches the layers above it only through these calls.
-    SetUpperLayerCalls(
-        {SetupRegister, UpdateSSIDandWiFi, InitializeSSIDandWiFi, GetSecurityLevel, &MassMeterConnected});
+    SetUpperLayerCalls({SetupRegister, UpdateSSIDandWiFi, InitializeSSIDandWiFi, GetSecurityLevel, &MassMeterConnected,
+                        IOSetCalibrationData, PrintShiftTicket, GetPressureCorrection, GetDeliveryStatus,
+                        GetDeliveryCode, &NewMassMeterProduct});
     (void)AccessDBInit();
     (void)ReadActiveDataStructures();
     InitializeLogs();

@@ -2,3 +2,4 @@
 #include "delivery/mass_meter.h"
 
 bool MassMeterConnected = false;
+bool NewMassMeterProduct = false;

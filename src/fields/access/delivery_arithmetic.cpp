@@ -12,11 +12,13 @@
 // Gallons, Litres, Cubic M, LBS, KGS, Barrels, Other, Imperial Gallons,
 // Decalitres.
 const int32_t MaxQty[9] = {9900000, 9900000, 990000, 9900000, 9900000, 990000, 9900000, 9900000, 990000};
+const double QtyToL[9] = {3.78541178, 1.0, 1000.0, 0.45359237, 1.0, 158.987295, 0.0, 4.54609, 10.0};
+const double KgsToMass[2] = {2.204622622, 1.0};
+const double MaxTP = 9999999.99;
+const int32_t MassMeterPrecision[4] = {1, 10, 100, 1000};
 
 namespace {
 
-// The largest ticket total.
-constexpr double MaxTP = 9999999.99;
 // What the board may still deliver after the hidden price preset stops it.
 constexpr double kPriceMargin = 500.0;
 

@@ -1,9 +1,51 @@
 // Side effects of field changes: the calibration and configuration event
 // counters, which a weights-and-measures or configuration change made in
-// calibration mode advances once per calibration-mode period.
+// calibration mode advances once per calibration-mode period; the rescale of
+// the stored volumes on a change of the decimal digits, the rounding of the
+// prices on a change of the monetary decimals, the check of the
+// linearisation table, the user key and security, the end of a shift; and the
+// writers with which the register updates the fields that neither the screens
+// nor a host may write.
 #pragma once
 
 #include <cstdint>
 
+// Register-state bits: the counter was advanced in this calibration-mode
+// period (cleared by the register-state process when the mode begins and
+// ends).
+constexpr uint32_t REG_CALIB_EVENT_COUNTED = 0x40000000u;
+constexpr uint32_t REG_CONFIG_EVENT_COUNTED = 0x20000000u;
+
+// Pending-change markers: the decimal digits (4: nothing pending) and the
+// monetary decimals (5: nothing pending) before the last change; the setters
+// of fields 39 and 266 set them before they call the edit operation.
+extern uint8_t OldDecimals;
+extern uint8_t OldMonetaryPrecision;
+// The last value written to field 16: 0 ends the shift, 1 idle.
+extern uint8_t ClearShift;
+
 uint8_t UpdateCalibEventCounter();
 uint8_t UpdateConfigEventCounter();
+
+// The writers take (value, write to the record image, host form) like a
+// setter and return a result code.
+uint8_t UpdateCalibEvent(const void* value, bool writeToDB, bool sdk);
+uint8_t UpdateConfigEvent(const void* value, bool writeToDB, bool sdk);
+uint8_t UpdateUserKey(const void* value, bool writeToDB, bool sdk);
+uint8_t UpdateSecurity(const void* value, bool writeToDB, bool sdk);
+uint8_t UpdateGrossShift(const void* value, bool writeToDB, bool sdk);
+uint8_t UpdateNetShift(const void* value, bool writeToDB, bool sdk);
+uint8_t UpdateDelsThisShift(const void* value, bool writeToDB, bool sdk);
+uint8_t UpdateMassPreset(const void* value, bool writeToDB, bool sdk);
+uint8_t UpdateMaxRawPressure(const void* value, bool writeToDB, bool sdk);
+uint8_t UpdateMaxRawPressureFlowRate(const void* value, bool writeToDB, bool sdk);
+uint8_t UpdateDensity(const void* value, bool writeToDB, bool sdk);
+uint8_t UpdateDensityState(const void* value, bool writeToDB, bool sdk);
+
+// The edit operations the setters call after a successful store.
+uint8_t EditClearShift();
+uint8_t EditDecimals();
+uint8_t EditMonetaryPrecision();
+uint8_t EditLinearize();
+uint8_t EditUserKey();
+uint8_t EditSecurity();

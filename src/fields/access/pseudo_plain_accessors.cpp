@@ -7,11 +7,8 @@
 // and always terminated; reals as the stored double, or as a 4-byte float in
 // host form).
 //
-// Setter: 50 on a damaged record, 113 for a value outside the accepted range,
-// then the value is stored in the live record; with the write flag the record
-// is committed and that result returned, and for configuration settings the
-// configuration event counter advances after a successful commit. A stored
-// value stays in the live record even when the commit fails.
+// Setter: the writing pattern of member_access.h; configuration settings
+// advance the configuration event counter.
 #include <cstring>
 #include <iterator>
 
@@ -40,69 +37,8 @@ uint16_t AvgAirSample = 0;
 
 namespace {
 
-using Commit = uint8_t (*)();
-
-double TakeReal(const void* value, bool sdk)
-{
-    if (sdk) {
-        float narrow = 0;
-        std::memcpy(&narrow, value, sizeof narrow);
-        return narrow;
-    }
-    double real = 0;
-    std::memcpy(&real, value, sizeof real);
-    return real;
-}
-
-template <typename T>
-T Take(const void* value)
-{
-    T v{};
-    std::memcpy(&v, value, sizeof v);
-    return v;
-}
-
-// Commits when asked; the counter advances only after a successful commit.
-uint8_t Finish(bool writeToDB, Commit commit, bool counter)
-{
-    if (!writeToDB)
-        return fieldrc::Ok;
-    const uint8_t rc = commit();
-    if (rc == fieldrc::Ok && counter)
-        (void)UpdateConfigEventCounter();
-    return rc;
-}
-
-// A byte or 16/32-bit integer member accepted within [low, high].
-template <typename T>
-uint8_t StoreInteger(RecordHeaderStructure& header, void* member, const void* value, int64_t low, int64_t high,
-                     bool writeToDB, Commit commit, bool counter)
-{
-    if (Damaged(header))
-        return fieldrc::DamagedRecord;
-    const T v = Take<T>(value);
-    if (v < low || v > high)
-        return fieldrc::OutOfRange;
-    std::memcpy(member, &v, sizeof v);
-    return Finish(writeToDB, commit, counter);
-}
-
-// A text member of at most maxLength characters (and at least minLength).
-uint8_t StoreText(RecordHeaderStructure& header, char* member, std::size_t memberSize, const void* value,
-                  std::size_t minLength, std::size_t maxLength, bool writeToDB, Commit commit)
-{
-    if (Damaged(header))
-        return fieldrc::DamagedRecord;
-    const auto* text = static_cast<const char*>(value);
-    const std::size_t length = strnlen(text, maxLength + 1);
-    if (length < minLength || length > maxLength || length >= memberSize)
-        return fieldrc::OutOfRange;
-    strncpy0(member, text, memberSize);
-    return Finish(writeToDB, commit, false);
-}
-
-constexpr bool Counter = true;
-constexpr bool NoCounter = false;
+constexpr EventCounter Counter = EventCounter::Configuration;
+constexpr EventCounter NoCounter = EventCounter::None;
 
 } // namespace
 
@@ -162,7 +98,7 @@ uint8_t SetFeatureLoggingFrequency(const void* v, bool w, bool)
     if (frequency < 0 || frequency > 300)
         return fieldrc::OutOfRange;
     std::memcpy(&SystemDataRW.featuresLogFrequency, &frequency, sizeof frequency);
-    return Finish(w, UpdateSystemDataRW, NoCounter);
+    return FinishStore(w, UpdateSystemDataRW, NoCounter);
 }
 
 // A port's TCP port is committed only when it changes.
@@ -183,7 +119,7 @@ uint8_t SetWiFiPort(const void* v, bool w, bool)
     if (port == SystemDataRW.Port[PortIX].wiFiPort)
         return fieldrc::Ok;
     SystemDataRW.Port[PortIX].wiFiPort = port;
-    return Finish(w, UpdateSystemDataRW, NoCounter);
+    return FinishStore(w, UpdateSystemDataRW, NoCounter);
 }
 
 // --- SystemDataRW arrays indexed by a selection --------------------------------
@@ -250,7 +186,7 @@ uint8_t SetDeadmanTotalTimeout(const void* v, bool w, bool)
     if (total < 1 || total > 3600 || total <= SystemDataWM.deadmanWarningTimeout)
         return fieldrc::OutOfRange;
     SystemDataWM.deadmanTotalTimeout = total;
-    return Finish(w, UpdateSystemDataWM, NoCounter);
+    return FinishStore(w, UpdateSystemDataWM, NoCounter);
 }
 
 uint8_t SetDeadmanWarningTimeout(const void* v, bool w, bool)
@@ -261,7 +197,7 @@ uint8_t SetDeadmanWarningTimeout(const void* v, bool w, bool)
     if (warning < 1 || warning > 3600 || warning >= SystemDataWM.deadmanTotalTimeout)
         return fieldrc::OutOfRange;
     SystemDataWM.deadmanWarningTimeout = warning;
-    return Finish(w, UpdateSystemDataWM, NoCounter);
+    return FinishStore(w, UpdateSystemDataWM, NoCounter);
 }
 
 uint8_t GetDeadmanToggleTime(void* v, bool sdk)
@@ -283,7 +219,7 @@ uint8_t SetDeadmanToggleTime(const void* v, bool w, bool sdk)
     if (!(toggle >= 0.1 - slack && toggle <= 1.0 + slack))
         return fieldrc::OutOfRange;
     SystemDataWM.deadmanToggleTime = xpToFP(fpToXP(toggle, 1));
-    return Finish(w, UpdateSystemDataWM, NoCounter);
+    return FinishStore(w, UpdateSystemDataWM, NoCounter);
 }
 
 // --- I/O-board and sensor-board weights-and-measures records ----------------
@@ -329,7 +265,7 @@ uint8_t GetDeadman(const RecordHeaderStructure& header, DeadmanDetailDefinitionS
 // Times are 0-1000 ms kept as whole tenths of a second (350 is stored as
 // 300); settings are 0 Off, 1 On, 2 Oscillate.
 uint8_t SetDeadman(RecordHeaderStructure& header, DeadmanDetailDefinitionStructure* detail, Deadman which,
-                   const void* v, bool w, Commit commit)
+                   const void* v, bool w, RecordCommit commit)
 {
     if (Damaged(header))
         return fieldrc::DamagedRecord;
@@ -342,7 +278,7 @@ uint8_t SetDeadman(RecordHeaderStructure& header, DeadmanDetailDefinitionStructu
         return fieldrc::OutOfRange;
     const auto stored = static_cast<int16_t>(time / 100 * 100);
     std::memcpy(DeadmanMember(detail, which), &stored, sizeof stored);
-    return Finish(w, commit, Counter);
+    return FinishStore(w, commit, Counter);
 }
 
 } // namespace

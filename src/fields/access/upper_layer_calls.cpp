@@ -25,4 +25,26 @@ int8_t GetSecurityLevel() { return calls.GetSecurityLevel ? calls.GetSecurityLev
 
 bool MassMeterConnected() { return calls.MassMeterConnected && *calls.MassMeterConnected; }
 
+uint8_t IOSetCalibrationData(uint8_t product)
+{
+    return calls.IOSetCalibrationData ? calls.IOSetCalibrationData(product) : 0;
+}
+
+uint8_t PrintShiftTicket() { return calls.PrintShiftTicket ? calls.PrintShiftTicket() : 0; }
+
+double GetPressureCorrection(int32_t flowRate)
+{
+    return calls.GetPressureCorrection ? calls.GetPressureCorrection(flowRate) : 1.0;
+}
+
+uint16_t GetDeliveryStatus(bool live) { return calls.GetDeliveryStatus ? calls.GetDeliveryStatus(live) : 0; }
+
+uint16_t GetDeliveryCode(bool live) { return calls.GetDeliveryCode ? calls.GetDeliveryCode(live) : 0; }
+
+void MarkNewMassMeterProduct()
+{
+    if (calls.NewMassMeterProduct)
+        *calls.NewMassMeterProduct = true;
+}
+
 }  // namespace upper_layer

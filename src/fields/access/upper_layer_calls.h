@@ -1,13 +1,16 @@
 // What the field layer needs of the layers above it: the register's set-up of
-// delivery control, the network settings of connectivity, the host link's
-// security level and the mass meter's connection flag.
+// delivery control, the product's calibration sent to the board, the shift
+// ticket, the pressure correction of the differential-pressure service, the
+// network settings of connectivity, the host link's security level and status
+// words, and the mass meter's connection and product flags.
 //
 // The field layer never includes those layers. The start-up hands their
 // calls down with SetUpperLayerCalls before the records are read, and the
 // field layer calls them through upper_layer::. A call that was not handed
 // down answers as a register with nothing above its field layer would: there
-// is nothing to set up or apply, no mass meter, and the security level is the
-// lowest (a security check refuses).
+// is nothing to set up, send, print or apply, no mass meter, no pressure
+// correction (1.0), status words of 0, and the security level is the lowest
+// (a security check refuses).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +21,12 @@ struct UpperLayerCalls {
     uint8_t (*InitializeSSIDandWiFi)();
     int8_t (*GetSecurityLevel)();
     const bool* MassMeterConnected;
+    uint8_t (*IOSetCalibrationData)(uint8_t product);
+    uint8_t (*PrintShiftTicket)();
+    double (*GetPressureCorrection)(int32_t flowRate);
+    uint16_t (*GetDeliveryStatus)(bool live);
+    uint16_t (*GetDeliveryCode)(bool live);
+    bool* NewMassMeterProduct;
 };
 
 void SetUpperLayerCalls(const UpperLayerCalls& calls);
@@ -31,5 +40,16 @@ uint8_t InitializeSSIDandWiFi();
 // 0, the lowest level, when the call was not handed down.
 int8_t GetSecurityLevel();
 bool MassMeterConnected();
+// 0 when the call was not handed down.
+uint8_t IOSetCalibrationData(uint8_t product);
+uint8_t PrintShiftTicket();
+// 1.0 when the call was not handed down.
+double GetPressureCorrection(int32_t flowRate);
+// 0 when the call was not handed down.
+uint16_t GetDeliveryStatus(bool live);
+uint16_t GetDeliveryCode(bool live);
+// Tells the mass meter's service that another product was selected; nothing
+// when the flag was not handed down.
+void MarkNewMassMeterProduct();
 
 }  // namespace upper_layer

@@ -7,3 +7,7 @@
 // The security level changes are made at now, 0-4, to be compared with a
 // field's security class: a field of a higher class may not be written.
 int8_t GetSecurityLevel();
+// The delivery status and delivery code words of the host protocol; live
+// reads the printer now.
+uint16_t GetDeliveryStatus(bool live);
+uint16_t GetDeliveryCode(bool live);

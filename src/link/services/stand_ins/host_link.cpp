@@ -5,3 +5,7 @@
 #include "link/services/host_link.h"
 
 int8_t GetSecurityLevel() { return 0; }
+
+// No status is reported until the host link works the words out.
+uint16_t GetDeliveryStatus(bool) { return 0; }
+uint16_t GetDeliveryCode(bool) { return 0; }
