@@ -40,7 +40,11 @@ check "first is back" "on the tmpfs" "$(cat "$ram/record")"
 # A mount in use is busy.
 sleep 30 < "$ram/record" &
 holder=$!
-sleep 0.2
+# Busy from the moment the holder has the file open.
+for _ in $(seq 600); do
+  [ "$(readlink "/proc/$holder/fd/0" 2>/dev/null)" = "$(readlink -f "$ram/record")" ] && break
+  sleep 0.1
+done
 check "busy" "umount: /mnt/ramdisk: target is busy. rc=32" "$(run umount "$ram" | tr '\n' ' ' | sed 's/ $//')"
 kill "$holder"; wait "$holder" 2>/dev/null; holder=
 
