@@ -8,6 +8,7 @@
 #include "fields/access/field_side_effects.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -127,16 +128,18 @@ struct DecimalField {
 // The per-product volumes in the order they are rescaled; the k-factor,
 // which follows them, is written back unchanged.
 constexpr DecimalField CalibrationDecimalField[] = {
-    {QVRF_GrossPreset, true},      {QVRF_NetPreset, true},       {QVRF_S1Close, false},
-    {QVRF_GrossShift, false},      {QVRF_NetShift, false},       {QVRF_GrossTotalizer, false},
-    {QVRF_NetTotalizer, false},
+    {QVRF_GrossPreset, true}, {QVRF_NetPreset, true},       {QVRF_S1Close, false},      {QVRF_GrossShift, false},
+    {QVRF_NetShift, false},   {QVRF_GrossTotalizer, false}, {QVRF_NetTotalizer, false},
 };
 
 // The I/O board's volumes and flow rates.
 constexpr uint16_t IOBoardDecimalField[] = {
-    QVRF_MinimumMeterFlowRate, QVRF_MaximumMeterFlowRate, QVRF_StartFlowVolume,      QVRF_StartFlowRate,
-    QVRF_StartFlowRateDeadBand, QVRF_DeliveryFlowRate,    QVRF_DeliveryFlowRateDeadBand, QVRF_StageOneFlowVolume,
-    QVRF_StageOneFlowRate,     QVRF_StageOneFlowRateDeadBand, QVRF_StageTwoFlowVolume, QVRF_StageTwoFlowRate,
+    QVRF_MinimumMeterFlowRate,     QVRF_MaximumMeterFlowRate,
+    QVRF_StartFlowVolume,          QVRF_StartFlowRate,
+    QVRF_StartFlowRateDeadBand,    QVRF_DeliveryFlowRate,
+    QVRF_DeliveryFlowRateDeadBand, QVRF_StageOneFlowVolume,
+    QVRF_StageOneFlowRate,         QVRF_StageOneFlowRateDeadBand,
+    QVRF_StageTwoFlowVolume,       QVRF_StageTwoFlowRate,
     QVRF_StageTwoFlowRateDeadBand,
 };
 
@@ -151,8 +154,8 @@ int64_t PowerOfTen(unsigned digits)
 bool EveryProductHasPresets()
 {
     const uint8_t type = SystemDataRW.presetType;
-    return std::find(std::begin(PresetTypeAllProducts), std::end(PresetTypeAllProducts), type) !=
-           std::end(PresetTypeAllProducts);
+    return std::find(std::begin(PresetTypeAllProducts), std::end(PresetTypeAllProducts), type)
+        != std::end(PresetTypeAllProducts);
 }
 
 // The product's records: the live ones for the active product, else its
@@ -209,8 +212,8 @@ uint8_t CheckLinearTable(const LinearizationPoint (&points)[16], double maxDelta
 {
     for (std::size_t i = 0; i < std::size(points); ++i) {
         const LinearizationPoint& p = points[i];
-        if (!(p.flowRate >= 0 && p.flowRate <= MaxLinearFlowRate) ||
-            !(p.error >= -MaxLinearError && p.error <= MaxLinearError))
+        if (!(p.flowRate >= 0 && p.flowRate <= MaxLinearFlowRate)
+            || !(p.error >= -MaxLinearError && p.error <= MaxLinearError))
             return fieldrc::OutOfRange;
         if (i == 0 || p.flowRate == 0)
             continue;
@@ -256,17 +259,20 @@ uint8_t CheckDecimalsChange(uint8_t from, uint8_t to)
     std::lock_guard lock(DBmutex);
     const uint8_t unit = SystemDataWM.volumeUOM < std::size(MaxQty) ? SystemDataWM.volumeUOM : 0;
     const bool allPresets = EveryProductHasPresets();
-    auto fits = [&](int32_t value, int64_t low, int64_t high) { return Within(RescaleVolume(value, from, to), low, high); };
+    auto fits = [&](int32_t value, int64_t low, int64_t high) {
+        return Within(RescaleVolume(value, from, to), low, high);
+    };
 
     for (uint8_t product = 0; product < NUM_PRODUCTS; ++product) {
         const CalibrationDataROStructure& ro = ProductRO(product);
         const CalibrationDataRWStructure& rw = ProductRW(product);
-        if (!Damaged(rw.Header) && (product == 0 || allPresets) &&
-            !(fits(rw.grossPreset, 0, MaxQty[unit]) && fits(rw.netPreset, 0, MaxQty[unit])))
+        if (!Damaged(rw.Header) && (product == 0 || allPresets)
+            && !(fits(rw.grossPreset, 0, MaxQty[unit]) && fits(rw.netPreset, 0, MaxQty[unit])))
             return fieldrc::OutOfRange;
-        if (!Damaged(ro.Header) &&
-            !(fits(ro.grossShift, 0, VolumeMaximum) && fits(ro.netShift, 0, VolumeMaximum) &&
-              fits(ro.grossTotal, -VolumeMaximum, VolumeMaximum) && fits(ro.netTotal, -VolumeMaximum, VolumeMaximum)))
+        if (!Damaged(ro.Header)
+            && !(fits(ro.grossShift, 0, VolumeMaximum) && fits(ro.netShift, 0, VolumeMaximum)
+                 && fits(ro.grossTotal, -VolumeMaximum, VolumeMaximum)
+                 && fits(ro.netTotal, -VolumeMaximum, VolumeMaximum)))
             return fieldrc::OutOfRange;
         // The first stage's close point is checked at two decimals, where a
         // rescale leaves it as it was.
@@ -337,8 +343,8 @@ uint8_t EditUserKey()
         return fieldrc::Ok;
     }
     char setKey[KeyLength + 1] = {};
-    if (ReadText(SystemDataRW.Header, SystemDataRW.userSetKey, sizeof setKey, setKey) == fieldrc::Ok &&
-        std::strcmp(key, setKey) == 0)
+    if (ReadText(SystemDataRW.Header, SystemDataRW.userSetKey, sizeof setKey, setKey) == fieldrc::Ok
+        && std::strcmp(key, setKey) == 0)
         (void)StoreSecurity(UnLocked);
     return fieldrc::Ok;
 }
@@ -351,9 +357,9 @@ uint8_t EditSecurity()
     if (!locked) {
         char key[KeyLength + 1] = {};
         char setKey[KeyLength + 1] = {};
-        locked = ReadText(SystemDataRW.Header, SystemDataRW.userKey, sizeof key, key) != fieldrc::Ok ||
-                 ReadText(SystemDataRW.Header, SystemDataRW.userSetKey, sizeof setKey, setKey) != fieldrc::Ok ||
-                 std::strcmp(key, setKey) != 0;
+        locked = ReadText(SystemDataRW.Header, SystemDataRW.userKey, sizeof key, key) != fieldrc::Ok
+            || ReadText(SystemDataRW.Header, SystemDataRW.userSetKey, sizeof setKey, setKey) != fieldrc::Ok
+            || std::strcmp(key, setKey) != 0;
     }
     if (locked) {
         (void)StoreSecurity(Locked);
@@ -393,7 +399,7 @@ uint8_t UpdateMaxRawPressure(const void* value, bool writeToDB, bool sdk)
 {
     // Any finite pressure: a NaN or an infinity from a faulty reading is
     // refused rather than stored.
-    return WriteReal(IOBoardDataRW.Header, IOBoardDataRW.maxdP, value, sdk, -HUGE_VAL, HUGE_VAL, writeToDB,
+    return WriteReal(IOBoardDataRW.Header, IOBoardDataRW.maxdP, value, sdk, -DBL_MAX, DBL_MAX, writeToDB,
                      UpdateIOBoardDataRW);
 }
 
@@ -462,8 +468,8 @@ uint8_t EditDecimals()
 
 uint8_t EditMonetaryPrecision()
 {
-    static constexpr uint16_t MonetaryPrecisionField[] = {QVRF_PriceIncludingTaxes, QVRF_PricePerUnit,
-                                                          QVRF_TaxPerUnit, QVRF_PercentTax};
+    static constexpr uint16_t MonetaryPrecisionField[] = {QVRF_PriceIncludingTaxes, QVRF_PricePerUnit, QVRF_TaxPerUnit,
+                                                          QVRF_PercentTax};
     std::lock_guard lock(DBmutex);
     const uint8_t from = OldMonetaryPrecision;
     const uint8_t to = SystemDataWM.monetaryPrecision;

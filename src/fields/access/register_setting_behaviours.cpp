@@ -97,8 +97,8 @@ uint8_t StoreScaled(const RecordHeaderStructure& header, int32_t* member, const 
 
 bool NoPresetAllowed()
 {
-    return SystemDataRW.grossPresetsAllowed == No && SystemDataRW.netPresetsAllowed == No &&
-           SystemDataRW.massPresetsAllowed == No && SystemDataRW.pricePresetsAllowed == No;
+    return SystemDataRW.grossPresetsAllowed == No && SystemDataRW.netPresetsAllowed == No
+        && SystemDataRW.massPresetsAllowed == No && SystemDataRW.pricePresetsAllowed == No;
 }
 
 // Stores one of the four preset permissions (298-301); with none left, a
@@ -117,7 +117,10 @@ uint8_t StorePresetAllowed(uint8_t& member, const void* value, bool writeToDB, b
     if (summarise) {
         const bool gross = SystemDataRW.grossPresetsAllowed == Yes;
         const bool net = SystemDataRW.netPresetsAllowed == Yes;
-        SystemDataRW.presetsAllowed = gross && net ? kPresetsBoth : gross ? kPresetsGross : net ? kPresetsNet : kPresetsNone;
+        SystemDataRW.presetsAllowed = gross && net ? kPresetsBoth
+            : gross                                ? kPresetsGross
+            : net                                  ? kPresetsNet
+                                                   : kPresetsNone;
     }
     return FinishStore(writeToDB, UpdateSystemDataRW, EventCounter::None);
 }
@@ -427,8 +430,7 @@ uint8_t SetTimeFormat(const void* v, bool w, bool)
 
 uint8_t SetShiftPassword(const void* v, bool w, bool)
 {
-    return StoreMarkedText(SystemDataRW.shiftPassword, sizeof SystemDataRW.shiftPassword, v, UiShiftPasswordEntered,
-                           w);
+    return StoreMarkedText(SystemDataRW.shiftPassword, sizeof SystemDataRW.shiftPassword, v, UiShiftPasswordEntered, w);
 }
 
 uint8_t SetCustomerID(const void* v, bool w, bool)
@@ -571,8 +573,8 @@ uint8_t GetCompFlowRate(void* v, bool)
         return rc;
     double compensated = flowRate;
     const double vcf = IOBoardDataRW.VCF;
-    if (CalibrationDataWM.compType != 0 && (IOBoardDataRW.status & StatusTemperatureErrors) == 0 && vcf != 0 &&
-        std::isfinite(vcf))
+    if (CalibrationDataWM.compType != 0 && (IOBoardDataRW.status & StatusTemperatureErrors) == 0 && vcf != 0
+        && std::isfinite(vcf))
         compensated *= vcf;
     return PutRounded(compensated, v);
 }
@@ -606,8 +608,8 @@ uint8_t UpdateRemoteDisplayImage(uint8_t device)
             field = QVRF_GrossCalibQty;
             sdk = true;
         } else {
-            const bool net = !Damaged(SystemDataWM.Header) && SystemDataWM.netForReference == No &&
-                             !Damaged(CalibrationDataWM.Header) && CalibrationDataWM.compType != 0;
+            const bool net = !Damaged(SystemDataWM.Header) && SystemDataWM.netForReference == No
+                && !Damaged(CalibrationDataWM.Header) && CalibrationDataWM.compType != 0;
             field = net ? QVRF_NetQty : QVRF_GrossQty;
         }
         if (const uint8_t rc = GetFieldValue(field, value, sdk); rc != fieldrc::Ok)

@@ -7,10 +7,10 @@
 //
 // Setter: the writing pattern of member_access.h; the settings of the
 // weights-and-measures class advance the configuration event counter.
+#include "fields/access/register_settings_accessors.h"
 #include "fields/access/field_access.h"
 #include "fields/access/field_side_effects.h"
 #include "fields/access/member_access.h"
-#include "fields/access/register_settings_accessors.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 
