@@ -117,12 +117,13 @@ TEST_F(SideEffects, VolumesRescaleRoundingHalvesAwayFromZero)
         int64_t expected;
     };
     const Case cases[] = {
-        {12345, 2, 1, 1235},  {12344, 2, 1, 1234},       {-12345, 2, 1, -1235},     {-12344, 2, 1, -1234},
-        {12345, 1, 3, 1234500}, {999999999, 0, 3, 999999999000}, {5, 3, 0, 0}, {500, 3, 0, 1},
-        {-999999999, 0, 9, -999999999000000000},
+        {12345, 2, 1, 1235},   {12344, 2, 1, 1234},    {-12345, 2, 1, -1235},
+        {-12344, 2, 1, -1234}, {12345, 1, 3, 1234500}, {999999999, 0, 3, 999999999000},
+        {5, 3, 0, 0},          {500, 3, 0, 1},         {-999999999, 0, 9, -999999999000000000},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(RescaleVolume(c.value, c.from, c.to), c.expected) << c.value << " " << int(c.from) << "->" << int(c.to);
+        EXPECT_EQ(RescaleVolume(c.value, c.from, c.to), c.expected)
+            << c.value << " " << int(c.from) << "->" << int(c.to);
 }
 
 TEST_F(SideEffects, ADecimalChangeThatWouldOverflowATotalIsRefusedBeforeAnythingHappens)
