@@ -52,10 +52,6 @@ std::atomic<bool> SkipPollUpdate{false};
 
 bool QVP02IOOnline(uint8_t node) { return (QVP02IOStatus[node] & QVP02IO_NODE_ONLINE) != 0; }
 
-uint8_t UpdateCalibEventCounter() { return recorded(uint8_t{0}, "UpdateCalibEventCounter()"); }
-
-uint8_t UpdateConfigEventCounter() { return recorded(uint8_t{0}, "UpdateConfigEventCounter()"); }
-
 uint8_t SetDeliveryParameters(uint8_t node)
 {
     return recorded(uint8_t{0}, "SetDeliveryParameters(%u)", unsigned(node));

@@ -19,6 +19,8 @@ constexpr uint32_t REG_CONFIG_EVENT_COUNTED = 0x20000000u;
 // Pending-change markers: the decimal digits (4: nothing pending) and the
 // monetary decimals (5: nothing pending) before the last change; the setters
 // of fields 39 and 266 set them before they call the edit operation.
+constexpr uint8_t DecimalsNothingPending = 4;
+constexpr uint8_t MonetaryPrecisionNothingPending = 5;
 extern uint8_t OldDecimals;
 extern uint8_t OldMonetaryPrecision;
 // The last value written to field 16: 0 ends the shift, 1 idle.
@@ -41,6 +43,16 @@ uint8_t UpdateMaxRawPressure(const void* value, bool writeToDB, bool sdk);
 uint8_t UpdateMaxRawPressureFlowRate(const void* value, bool writeToDB, bool sdk);
 uint8_t UpdateDensity(const void* value, bool writeToDB, bool sdk);
 uint8_t UpdateDensityState(const void* value, bool writeToDB, bool sdk);
+
+// A stored volume from one number of decimal digits to another, in 64-bit
+// arithmetic: multiplied for more digits, rounded half away from zero for
+// fewer.
+int64_t RescaleVolume(int64_t value, uint8_t from, uint8_t to);
+// Whether every value that a change of the decimal digits from `from` to `to`
+// rescales (the volumes of every product, the I/O board's volumes and flow
+// rates) stays within its field's range at the new digits: 0, else 113. The
+// setter of the decimal digits asks before it stores anything.
+uint8_t CheckDecimalsChange(uint8_t from, uint8_t to);
 
 // The edit operations the setters call after a successful store.
 uint8_t EditClearShift();

@@ -41,6 +41,11 @@ uint16_t GetDeliveryStatus(bool live) { return calls.GetDeliveryStatus ? calls.G
 
 uint16_t GetDeliveryCode(bool live) { return calls.GetDeliveryCode ? calls.GetDeliveryCode(live) : 0; }
 
+uint8_t ChangeHostNodeAddress(uint8_t node)
+{
+    return calls.ChangeHostNodeAddress ? calls.ChangeHostNodeAddress(node) : 0;
+}
+
 void MarkNewMassMeterProduct()
 {
     if (calls.NewMassMeterProduct)

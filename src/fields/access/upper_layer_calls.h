@@ -1,8 +1,8 @@
 // What the field layer needs of the layers above it: the register's set-up of
 // delivery control, the product's calibration sent to the board, the shift
 // ticket, the pressure correction of the differential-pressure service, the
-// network settings of connectivity, the host link's security level and status
-// words, and the mass meter's connection and product flags.
+// network settings of connectivity, the host link's security level, status
+// words and node address, and the mass meter's connection and product flags.
 //
 // The field layer never includes those layers. The start-up hands their
 // calls down with SetUpperLayerCalls before the records are read, and the
@@ -27,6 +27,7 @@ struct UpperLayerCalls {
     uint16_t (*GetDeliveryStatus)(bool live);
     uint16_t (*GetDeliveryCode)(bool live);
     bool* NewMassMeterProduct;
+    uint8_t (*ChangeHostNodeAddress)(uint8_t node);
 };
 
 void SetUpperLayerCalls(const UpperLayerCalls& calls);
@@ -48,6 +49,9 @@ double GetPressureCorrection(int32_t flowRate);
 // 0 when the call was not handed down.
 uint16_t GetDeliveryStatus(bool live);
 uint16_t GetDeliveryCode(bool live);
+// Gives every installed host-link port the register's new node address: the
+// result of the last port's change, 0 when the call was not handed down.
+uint8_t ChangeHostNodeAddress(uint8_t node);
 // Tells the mass meter's service that another product was selected; nothing
 // when the flag was not handed down.
 void MarkNewMassMeterProduct();

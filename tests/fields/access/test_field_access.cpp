@@ -175,14 +175,14 @@ TEST_F(FieldAccess, PseudoSettersApplyTheirOwnRules)
 
 TEST_F(FieldAccess, ConfigurationSettingsAdvanceTheCounterOnlyAfterACommit)
 {
-    FieldNeighbourCalls().clear();
+    IOBoardDataRW.registerState &= ~REG_CONFIG_EVENT_COUNTED;  // a new calibration-mode period
+    const uint32_t before = SystemDataFactory.configurationEvent;
     ASSERT_EQ(Write<uint8_t>(32723, 0, false), 0);
-    EXPECT_TRUE(FieldNeighbourCalls().empty());
-    ASSERT_EQ(Write<uint8_t>(32723, 1), 0);
-    ASSERT_EQ(FieldNeighbourCalls().size(), 1u);
-    EXPECT_EQ(FieldNeighbourCalls()[0], "UpdateConfigEventCounter()");
+    EXPECT_EQ(SystemDataFactory.configurationEvent, before);
     ASSERT_EQ(Write<uint8_t>(32756, 10), 0);  // brightness is no configuration
-    EXPECT_EQ(FieldNeighbourCalls().size(), 1u);
+    EXPECT_EQ(SystemDataFactory.configurationEvent, before);
+    ASSERT_EQ(Write<uint8_t>(32723, 1), 0);
+    EXPECT_EQ(SystemDataFactory.configurationEvent, before + 1);
 }
 
 TEST_F(FieldAccess, LoggedChangesGoToTheMessageLogAndClass3ChangesInCalibrationModeToTheAudit)

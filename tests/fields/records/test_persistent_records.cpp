@@ -294,6 +294,10 @@ TEST_F(Records, RebuildReplacesOnlyTheDamagedRecord)
     p4.Header.crc = CalculateStructCRC(&p4, sizeof p4);  // product 4 changed soundly
     SystemDataRW.saleNumber = 9;
     ASSERT_EQ(UpdateSystemDataRW(), 0);
+    // A new calibration-mode period: both counters may advance again.
+    IOBoardDataRW.registerState &= ~(REG_CALIB_EVENT_COUNTED | REG_CONFIG_EVENT_COUNTED);
+    const uint32_t calibrationEvents = SystemDataFactory.calibrationEvent;
+    const uint32_t configurationEvents = SystemDataFactory.configurationEvent;
 
     ClearAll = 2;
     EXPECT_EQ(EditQVRReset(false), 0);
@@ -304,8 +308,8 @@ TEST_F(Records, RebuildReplacesOnlyTheDamagedRecord)
     EXPECT_EQ(SystemDataRW.saleNumber, 9);
     EXPECT_FALSE(ParameterBlockCRCErrors());
     const auto& calls = FieldNeighbourCalls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "UpdateCalibEventCounter()"), calls.end());
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "UpdateConfigEventCounter()"), calls.end());
+    EXPECT_EQ(SystemDataFactory.calibrationEvent, calibrationEvents + 1);
+    EXPECT_EQ(SystemDataFactory.configurationEvent, configurationEvents + 1);
     EXPECT_NE(std::find(calls.begin(), calls.end(), "SetDeliveryParameters(250)"), calls.end());
     // The displayed sale number is then written through the field layer; the
     // setter behind it belongs to the ticket code, so nothing shows here yet.
