@@ -41,11 +41,6 @@ const bool handedDown = [] {
 
 }  // namespace
 
-uint8_t HeaderIX = 0;
-uint8_t LinearIX = 0;
-bool LinearProverQtyEntered = false;
-bool MeterQtyEntered = false;
-
 qv_message_handle_t* QVP02IOmh = nullptr;
 std::atomic<uint8_t> QVP02IOStatus[256] = {};
 std::atomic<bool> SkipPollUpdate{false};
@@ -60,8 +55,6 @@ uint8_t SetDeliveryParameters(uint8_t node)
 {
     return recorded(uint8_t{0}, "SetDeliveryParameters(%u)", unsigned(node));
 }
-
-uint8_t ValidateLinearProverQty(double value) { return recorded(uint8_t{113}, "ValidateLinearProverQty(%g)", value); }
 
 uint8_t QVP02IOMustGetField(qv_message_handle_t*, uint8_t device, uint16_t fieldNum, void*)
 {

@@ -1,7 +1,6 @@
 // Fakes of what the field layer calls outside itself, for the tests of the
 // records and the field access: the event counters, the delivery parameter
-// download, the prover check, the calibration screens' selectors, the board
-// link's wrappers and the calls of the layers above (handed down as the
+// download, the board link's wrappers and the calls of the layers above (handed down as the
 // start-up does when the program starts). Each fake records its call as
 // "Name(args)" and answers as a quiet, healthy system would; the board is off
 // line until a test marks it on line in QVP02IOStatus.
