@@ -74,3 +74,8 @@ uint8_t QVP02IOMustSetDigitalOutputs(qv_message_handle_t*, uint8_t device, uint3
     return recorded(uint8_t{0}, "QVP02IOMustSetDigitalOutputs(%u, 0x%x, 0x%x)", unsigned(device), unsigned(dOutMask),
                     unsigned(dOutSetting));
 }
+
+uint8_t QVP02IOMustGetCalibrationParams(qv_message_handle_t*, uint8_t device, QVRCalibrationParams*)
+{
+    return recorded(uint8_t{0}, "QVP02IOMustGetCalibrationParams(%u)", unsigned(device));
+}

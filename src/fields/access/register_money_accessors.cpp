@@ -37,26 +37,19 @@ enum class Price { PerUnit, TaxPerUnit, PercentTax, IncludingTaxes };
 double maxOf(Price kind, uint8_t unit)
 {
     switch (kind) {
-    case Price::TaxPerUnit:
-        return unit == kCubicM || unit == kBarrels ? kMaxLargeUnitTax : kMaxTax;
-    case Price::PercentTax:
-        return kMaxPercentTax;
-    default:
-        return kMaxPrice;
+    case Price::TaxPerUnit: return unit == kCubicM || unit == kBarrels ? kMaxLargeUnitTax : kMaxTax;
+    case Price::PercentTax: return kMaxPercentTax;
+    default: return kMaxPrice;
     }
 }
 
 double& memberOf(Price kind)
 {
     switch (kind) {
-    case Price::TaxPerUnit:
-        return CalibrationDataRW.taxPerUnit;
-    case Price::PercentTax:
-        return CalibrationDataRW.percentTax;
-    case Price::IncludingTaxes:
-        return CalibrationDataRW.priceIncludingTaxes;
-    default:
-        return CalibrationDataRW.pricePerUnit;
+    case Price::TaxPerUnit: return CalibrationDataRW.taxPerUnit;
+    case Price::PercentTax: return CalibrationDataRW.percentTax;
+    case Price::IncludingTaxes: return CalibrationDataRW.priceIncludingTaxes;
+    default: return CalibrationDataRW.pricePerUnit;
     }
 }
 

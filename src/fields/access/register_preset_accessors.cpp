@@ -79,8 +79,8 @@ bool otherPresetSet(const QuantityPreset& kind)
 
 uint8_t setQuantityPreset(const QuantityPreset& kind, const void* v, bool w)
 {
-    if (Damaged(CalibrationDataRW.Header) || Damaged(IOBoardDataRW.Header) || Damaged(SystemDataWM.Header) ||
-        Damaged(SystemDataRW.Header))
+    if (Damaged(CalibrationDataRW.Header) || Damaged(IOBoardDataRW.Header) || Damaged(SystemDataWM.Header)
+        || Damaged(SystemDataRW.Header))
         return fieldrc::DamagedRecord;
     const int32_t value = Take<int32_t>(v);
     const bool active = deliveryActive();
@@ -89,8 +89,8 @@ uint8_t setQuantityPreset(const QuantityPreset& kind, const void* v, bool w)
     if (active) {
         if (Damaged(CalibrationDataRO.Header))
             return fieldrc::DamagedRecord;
-        const bool running = (IOBoardDataRW.registerState & kind.runningBit) != 0 &&
-                             (IOBoardDataRW.status & kind.statusMask) != kind.statusDone;
+        const bool running = (IOBoardDataRW.registerState & kind.runningBit) != 0
+            && (IOBoardDataRW.status & kind.statusMask) != kind.statusDone;
         const int32_t quantity = CalibrationDataRO.*kind.quantity;
         if (running || SystemDataRW.presetType != kPresetTypeMultiple) {
             start = IOBoardDataRW.*kind.target - CalibrationDataRW.*kind.preset;
@@ -102,8 +102,8 @@ uint8_t setQuantityPreset(const QuantityPreset& kind, const void* v, bool w)
     if (Damaged(CalibrationDataWM.Header))
         return fieldrc::DamagedRecord;
     const uint8_t unit = SystemDataWM.volumeUOM < std::size(MaxQty) ? SystemDataWM.volumeUOM : 0;
-    const bool accepted = value >= lowest || (value == 0 && !active) || SystemDataRW.presetRequired == kNo ||
-                          otherPresetSet(kind);
+    const bool accepted =
+        value >= lowest || (value == 0 && !active) || SystemDataRW.presetRequired == kNo || otherPresetSet(kind);
     // A negative preset is never a quantity to deliver.
     if (!accepted || value < 0 || value > MaxQty[unit])
         return fieldrc::OutOfRange;
@@ -139,14 +139,29 @@ uint8_t setQuantityPreset(const QuantityPreset& kind, const void* v, bool w)
 
 }  // namespace
 
-uint8_t GetGrossPreset(void* v, bool) { return ReadMember(CalibrationDataRW.Header, &CalibrationDataRW.grossPreset, 4, v); }
+uint8_t GetGrossPreset(void* v, bool)
+{
+    return ReadMember(CalibrationDataRW.Header, &CalibrationDataRW.grossPreset, 4, v);
+}
 uint8_t SetGrossPreset(const void* v, bool w, bool) { return setQuantityPreset(Gross, v, w); }
 uint8_t GetNetPreset(void* v, bool) { return ReadMember(CalibrationDataRW.Header, &CalibrationDataRW.netPreset, 4, v); }
 uint8_t SetNetPreset(const void* v, bool w, bool) { return setQuantityPreset(Net, v, w); }
-uint8_t GetMassPreset(void* v, bool) { return ReadMember(CalibrationDataRW.Header, &CalibrationDataRW.massPreset, 4, v); }
-uint8_t GetPricePreset(void* v, bool sdk) { return ReadReal(CalibrationDataRW.Header, CalibrationDataRW.pricePreset, v, sdk); }
-uint8_t GetGrossRemaining(void* v, bool) { return ReadMember(IOBoardDataRW.Header, &IOBoardDataRW.grossPresetRemaining, 4, v); }
-uint8_t GetNetRemaining(void* v, bool) { return ReadMember(IOBoardDataRW.Header, &IOBoardDataRW.netPresetRemaining, 4, v); }
+uint8_t GetMassPreset(void* v, bool)
+{
+    return ReadMember(CalibrationDataRW.Header, &CalibrationDataRW.massPreset, 4, v);
+}
+uint8_t GetPricePreset(void* v, bool sdk)
+{
+    return ReadReal(CalibrationDataRW.Header, CalibrationDataRW.pricePreset, v, sdk);
+}
+uint8_t GetGrossRemaining(void* v, bool)
+{
+    return ReadMember(IOBoardDataRW.Header, &IOBoardDataRW.grossPresetRemaining, 4, v);
+}
+uint8_t GetNetRemaining(void* v, bool)
+{
+    return ReadMember(IOBoardDataRW.Header, &IOBoardDataRW.netPresetRemaining, 4, v);
+}
 
 uint8_t GetPriceRemaining(void* v, bool sdk)
 {
@@ -167,8 +182,8 @@ uint8_t SetMassPreset(const void* v, bool w, bool)
         const uint8_t rc = GetFieldValue(QVRF_Mass, &mass, false);
         if (rc != fieldrc::Ok)
             return rc;
-        if ((IOBoardDataRW.featureState & FEAT_MASS_PRESET_ACTIVE) != 0 &&
-            SystemDataRW.presetType == kPresetTypeMultiple) {
+        if ((IOBoardDataRW.featureState & FEAT_MASS_PRESET_ACTIVE) != 0
+            && SystemDataRW.presetType == kPresetTypeMultiple) {
             start = mass;
         } else {
             start = IOBoardDataRW.massPresetTarget - CalibrationDataRW.massPreset;
@@ -177,8 +192,8 @@ uint8_t SetMassPreset(const void* v, bool w, bool)
     }
     if (Damaged(CalibrationDataWM.Header))
         return fieldrc::DamagedRecord;
-    const bool zeroRequired = active && SystemDataRW.presetRequired == kYes &&
-                              (CalibrationDataWM.compType == 0 || CalibrationDataRW.netPreset == 0);
+    const bool zeroRequired = active && SystemDataRW.presetRequired == kYes
+        && (CalibrationDataWM.compType == 0 || CalibrationDataRW.netPreset == 0);
     if (value < 0 || value > kMaxMassPreset || (value < lowest && (value != 0 || zeroRequired)))
         return fieldrc::OutOfRange;
     int32_t gross = 0;
@@ -282,8 +297,8 @@ uint8_t SetPresetsAllowed(const void* v, bool w, bool)
     SystemDataRW.presetsAllowed = allowed;
     SystemDataRW.grossPresetsAllowed = allowed == kPresetsGross || allowed == kPresetsBoth ? kYes : kNo;
     SystemDataRW.netPresetsAllowed = allowed == kPresetsNet || allowed == kPresetsBoth ? kYes : kNo;
-    if (SystemDataRW.grossPresetsAllowed == kNo && SystemDataRW.netPresetsAllowed == kNo &&
-        SystemDataRW.massPresetsAllowed == kNo && SystemDataRW.pricePresetsAllowed == kNo)
+    if (SystemDataRW.grossPresetsAllowed == kNo && SystemDataRW.netPresetsAllowed == kNo
+        && SystemDataRW.massPresetsAllowed == kNo && SystemDataRW.pricePresetsAllowed == kNo)
         SystemDataRW.presetRequired = kNo;
     return FinishStore(w, UpdateSystemDataRW, EventCounter::None);
 }

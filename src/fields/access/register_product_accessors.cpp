@@ -108,8 +108,8 @@ uint8_t liveTemperature(void* v, bool sdk)
 // counts backwards may hold a negative total.
 uint8_t setTotal(int32_t& member, uint16_t field, const void* v, bool w)
 {
-    const uint8_t rc =
-        StoreInteger<int32_t>(CalibrationDataRO.Header, &member, v, -kMaxTotal, kMaxTotal, w, UpdateCalibrationDataRO, Config);
+    const uint8_t rc = StoreInteger<int32_t>(CalibrationDataRO.Header, &member, v, -kMaxTotal, kMaxTotal, w,
+                                             UpdateCalibrationDataRO, Config);
     if (rc == fieldrc::Ok && w) {
         int32_t value = member;
         pushCalibration(field, &value);
@@ -217,7 +217,10 @@ uint8_t SetDefaultProduct(const void* v, bool, bool)
                                  UpdateIOBoardDataRW, EventCounter::None);
 }
 
-uint8_t GetProductCode(void* v, bool) { return ReadText(CalibrationDataRW.Header, CalibrationDataRW.code, kCodeLength + 1, v); }
+uint8_t GetProductCode(void* v, bool)
+{
+    return ReadText(CalibrationDataRW.Header, CalibrationDataRW.code, kCodeLength + 1, v);
+}
 
 uint8_t SetProductCode(const void* v, bool w, bool)
 {
@@ -240,18 +243,33 @@ uint8_t SetProductName(const void* v, bool w, bool)
 
 uint8_t GetGrossQty(void* v, bool) { return ReadMember(CalibrationDataRO.Header, &CalibrationDataRO.grossQty, 4, v); }
 uint8_t GetNetQty(void* v, bool) { return ReadMember(CalibrationDataRO.Header, &CalibrationDataRO.netQty, 4, v); }
-uint8_t GetGrossShift(void* v, bool) { return ReadMember(CalibrationDataRO.Header, &CalibrationDataRO.grossShift, 4, v); }
+uint8_t GetGrossShift(void* v, bool)
+{
+    return ReadMember(CalibrationDataRO.Header, &CalibrationDataRO.grossShift, 4, v);
+}
 uint8_t GetNetShift(void* v, bool) { return ReadMember(CalibrationDataRO.Header, &CalibrationDataRO.netShift, 4, v); }
-uint8_t GetDelsThisShift(void* v, bool) { return ReadMember(CalibrationDataRO.Header, &CalibrationDataRO.delsThisShift, 4, v); }
-uint8_t GetGrossMeterQty(void* v, bool) { return ReadMember(CalibrationDataRO.Header, &CalibrationDataRO.grossTotal, 4, v); }
-uint8_t GetNetMeterQty(void* v, bool) { return ReadMember(CalibrationDataRO.Header, &CalibrationDataRO.netTotal, 4, v); }
+uint8_t GetDelsThisShift(void* v, bool)
+{
+    return ReadMember(CalibrationDataRO.Header, &CalibrationDataRO.delsThisShift, 4, v);
+}
+uint8_t GetGrossMeterQty(void* v, bool)
+{
+    return ReadMember(CalibrationDataRO.Header, &CalibrationDataRO.grossTotal, 4, v);
+}
+uint8_t GetNetMeterQty(void* v, bool)
+{
+    return ReadMember(CalibrationDataRO.Header, &CalibrationDataRO.netTotal, 4, v);
+}
 
 uint8_t SetGrossMeterQty(const void* v, bool w, bool)
 {
     return setTotal(CalibrationDataRO.grossTotal, QVRF_GrossTotalizer, v, w);
 }
 
-uint8_t SetNetMeterQty(const void* v, bool w, bool) { return setTotal(CalibrationDataRO.netTotal, QVRF_NetTotalizer, v, w); }
+uint8_t SetNetMeterQty(const void* v, bool w, bool)
+{
+    return setTotal(CalibrationDataRO.netTotal, QVRF_NetTotalizer, v, w);
+}
 
 uint8_t GetCtrGrossDelQty(void* v, bool) { return counter(QVRF_GrossQty, v); }
 uint8_t GetCtrNetDelQty(void* v, bool) { return counter(QVRF_NetQty, v); }
@@ -265,7 +283,8 @@ uint8_t GetFlowRate(void* v, bool)
     int32_t rate = FlowRate;
     if (!upper_layer::MassMeterConnected()) {
         const double corrected = std::round(FlowRate * (1.0 + IOBoardDataRW.linearError));
-        rate = std::isfinite(corrected) && std::fabs(corrected) <= kMaxTotal ? static_cast<int32_t>(corrected) : FlowRate;
+        rate =
+            std::isfinite(corrected) && std::fabs(corrected) <= kMaxTotal ? static_cast<int32_t>(corrected) : FlowRate;
     }
     std::memcpy(v, &rate, sizeof rate);
     return fieldrc::Ok;
@@ -356,7 +375,10 @@ uint8_t SetGrossCalibQty(const void* v, bool w, bool sdk)
     return rc;
 }
 
-uint8_t GetPulsesPerUnit(void* v, bool sdk) { return ReadReal(CalibrationDataWM.Header, CalibrationDataWM.kFactor, v, sdk); }
+uint8_t GetPulsesPerUnit(void* v, bool sdk)
+{
+    return ReadReal(CalibrationDataWM.Header, CalibrationDataWM.kFactor, v, sdk);
+}
 
 uint8_t SetPulsesPerUnit(const void* v, bool w, bool sdk)
 {
@@ -372,9 +394,9 @@ uint8_t SetPulsesPerUnit(const void* v, bool w, bool sdk)
         return rc;
     // The pulse output cannot be faster than the pulses that come in.
     FieldStorage frequency{};
-    const bool tooFast = 2.0 * low > kFactor ||
-                         (GetFieldValue(QVRF_PulseOutputFrequency, &frequency, false) == fieldrc::Ok &&
-                          SetFieldValue(QVRF_PulseOutputFrequency, &frequency, true, false) == fieldrc::OutOfRange);
+    const bool tooFast = 2.0 * low > kFactor
+        || (GetFieldValue(QVRF_PulseOutputFrequency, &frequency, false) == fieldrc::Ok
+            && SetFieldValue(QVRF_PulseOutputFrequency, &frequency, true, false) == fieldrc::OutOfRange);
     if (tooFast) {
         double zero = 0.0;
         (void)SetFieldValue(QVRF_PulseOutputFrequency, &zero, true, false);

@@ -118,10 +118,10 @@ TEST_F(DeliveryArithmetic, TotalsOfDamagedOrUnlistedSettingsAreRefused)
 
 struct PresetCase {
     uint8_t target;
-    double price;      // per unit
-    double tax;        // per unit
-    double percent;    // tax
-    double preset;     // money
+    double price;    // per unit
+    double tax;      // per unit
+    double percent;  // tax
+    double preset;   // money
     uint8_t rc;
     int32_t quantity;  // raw, 2 decimals
 };
@@ -213,12 +213,11 @@ struct MassCase {
 TEST_F(DeliveryArithmetic, AMassPresetBecomesAGrossVolumeThroughTheDensity)
 {
     const MassCase cases[] = {
-        {kKGS, 1, 0, 1000, 0, 1000},        // a volume unit of weight is the mass
-        {kKGS, 0, 0, 2204623, 0, 1000000},  // 22046.23 lb is 10000 kg
-        {kLitres, 1, 0.8, 1000, 0, 1250},
-        {0, 1, 0.8, 3785, 0, 1250},        // 37.85 kg at 0.8 kg/L is 47.31 L, 12.50 gal
-        {kLitres, 1, 0.0, 1000, 0, 0},     // no density, no volume
-        {kOther, 1, 0.8, 1000, 113, -1},   // Other has no size in litres
+        {kKGS, 1, 0, 1000, 0, 1000},                                    // a volume unit of weight is the mass
+        {kKGS, 0, 0, 2204623, 0, 1000000},                              // 22046.23 lb is 10000 kg
+        {kLitres, 1, 0.8, 1000, 0, 1250},  {0, 1, 0.8, 3785, 0, 1250},  // 37.85 kg at 0.8 kg/L is 47.31 L, 12.50 gal
+        {kLitres, 1, 0.0, 1000, 0, 0},                                  // no density, no volume
+        {kOther, 1, 0.8, 1000, 113, -1},                                // Other has no size in litres
     };
     for (const auto& c : cases) {
         SystemDataWM.volumeUOM = c.volumeUnit;
@@ -264,8 +263,9 @@ TEST_F(DeliveryArithmetic, AProverQuantityMoreThanThreePercentOffIsRefused)
     struct {
         double prover;
         uint8_t rc;
-    } const cases[] = {{100.0, 0},   {103.0, 0},   {103.2, 113}, {97.1, 0},  {96.9, 113},
-                       {0.0, 113},   {-100, 113},  {1e6, 113},   {std::numeric_limits<double>::quiet_NaN(), 113}};
+    } const cases[] = {{100.0, 0},  {103.0, 0},  {103.2, 113},
+                       {97.1, 0},   {96.9, 113}, {0.0, 113},
+                       {-100, 113}, {1e6, 113},  {std::numeric_limits<double>::quiet_NaN(), 113}};
     for (const auto& c : cases)
         EXPECT_EQ(ValidateLinearProverQty(c.prover), c.rc) << c.prover;
 
@@ -280,8 +280,8 @@ TEST_F(DeliveryArithmetic, CompensationParametersAreHeldWithinTheirTypesLimits)
     struct {
         uint8_t type;
         double in, out;
-    } const cases[] = {{3, 0.4, 0.5}, {3, 0.6, 0.55}, {3, 0.52, 0.52}, {7, 1.0, 0.001674},
-                       {0, 5.0, 0.0}, {4, std::numeric_limits<double>::quiet_NaN(), 500.0}};
+    } const cases[] = {{3, 0.4, 0.5},      {3, 0.6, 0.55}, {3, 0.52, 0.52},
+                       {7, 1.0, 0.001674}, {0, 5.0, 0.0},  {4, std::numeric_limits<double>::quiet_NaN(), 500.0}};
     for (const auto& c : cases) {
         double value = c.in;
         CheckCompParameter(c.type, &value);
