@@ -161,6 +161,16 @@ uint8_t deliveryTotals(Totals* out)
     return rc;
 }
 
+// One of the delivery's totals; the output stays untouched on failure.
+uint8_t oneTotal(xpoint Totals::*which, xpoint* out)
+{
+    Totals t{};
+    const uint8_t rc = out == nullptr ? fieldrc::NullPointer : deliveryTotals(&t);
+    if (rc == fieldrc::Ok)
+        *out = t.*which;
+    return rc;
+}
+
 }  // namespace
 
 uint8_t GetxpDeliveryQty(xpoint* quantity)
@@ -180,41 +190,10 @@ uint8_t GetxpDeliveryQty(xpoint* quantity)
     return fieldrc::Ok;
 }
 
-uint8_t GetxpPriceSubTot(xpoint* subtotal)
-{
-    Totals t{};
-    const uint8_t rc = subtotal == nullptr ? fieldrc::NullPointer : deliveryTotals(&t);
-    if (rc == fieldrc::Ok)
-        *subtotal = t.subtotal;
-    return rc;
-}
-
-uint8_t GetxpTaxPercTot(xpoint* tax)
-{
-    Totals t{};
-    const uint8_t rc = tax == nullptr ? fieldrc::NullPointer : deliveryTotals(&t);
-    if (rc == fieldrc::Ok)
-        *tax = t.percentTax;
-    return rc;
-}
-
-uint8_t GetxpTaxPerTot(xpoint* tax)
-{
-    Totals t{};
-    const uint8_t rc = tax == nullptr ? fieldrc::NullPointer : deliveryTotals(&t);
-    if (rc == fieldrc::Ok)
-        *tax = t.perUnitTax;
-    return rc;
-}
-
-uint8_t GetxpTotalTax(xpoint* tax)
-{
-    Totals t{};
-    const uint8_t rc = tax == nullptr ? fieldrc::NullPointer : deliveryTotals(&t);
-    if (rc == fieldrc::Ok)
-        *tax = t.totalTax;
-    return rc;
-}
+uint8_t GetxpPriceSubTot(xpoint* subtotal) { return oneTotal(&Totals::subtotal, subtotal); }
+uint8_t GetxpTaxPercTot(xpoint* tax) { return oneTotal(&Totals::percentTax, tax); }
+uint8_t GetxpTaxPerTot(xpoint* tax) { return oneTotal(&Totals::perUnitTax, tax); }
+uint8_t GetxpTotalTax(xpoint* tax) { return oneTotal(&Totals::totalTax, tax); }
 
 // Finds the volume whose ticket total comes closest to the price from below
 // (No More than the Entered Price) or from above (At Least the Entered

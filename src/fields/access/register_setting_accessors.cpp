@@ -222,8 +222,8 @@ uint8_t SetHeaderLineText(const void* v, bool w, bool)
 {
     if (HeaderIX > kLastHeaderLine)
         return fieldrc::OutOfRange;
-    return StoreText(SystemDataRW.Header, SystemDataRW.headerText[HeaderIX], sizeof SystemDataRW.headerText[HeaderIX], v,
-                     0, kHeaderLength, w, UpdateSystemDataRW);
+    return StoreText(SystemDataRW.Header, SystemDataRW.headerText[HeaderIX], sizeof SystemDataRW.headerText[HeaderIX],
+                     v, 0, kHeaderLength, w, UpdateSystemDataRW);
 }
 
 uint8_t GetS1Close(void* v, bool) { return ReadMember(CalibrationDataWM.Header, &CalibrationDataWM.s1Close, 4, v); }

@@ -23,14 +23,14 @@
 namespace {
 
 // Every field of this module (20, 21 and 80 are not among them yet).
-const std::vector<uint16_t> Fields = {0,  1,  2,  3,  4,  5,  6,  7,  8,  11, 13, 14, 15, 17, 18, 19, 22, 23,
-                                      24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 40, 41, 42,
-                                      43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 56, 57, 58, 59, 60, 61,
-                                      62, 63, 64, 65, 66, 68, 69, 70, 71, 74, 75, 76, 78, 79, 81, 83, 84, 85,
-                                      86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 192, 287, 296, 390, 391, 401};
+const std::vector<uint16_t> Fields = {0,  1,  2,  3,  4,  5,  6,  7,  8,  11, 13,  14,  15,  17,  18,  19, 22, 23, 24,
+                                      25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35,  36,  37,  38,  40,  41, 42, 43, 44,
+                                      45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 56,  57,  58,  59,  60,  61, 62, 63, 64,
+                                      65, 66, 68, 69, 70, 71, 74, 75, 76, 78, 79,  81,  83,  84,  85,  86, 87, 88, 89,
+                                      90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 192, 287, 296, 390, 391, 401};
 
-const std::vector<uint16_t> ReadOnly = {2,  3,  4,  7,  13, 14, 15, 42, 43, 44, 45, 50, 60,  65,  66,
-                                        68, 69, 70, 71, 83, 84, 89, 90, 91, 92, 93, 95, 96, 97, 98, 99, 287, 401};
+const std::vector<uint16_t> ReadOnly = {2,  3,  4,  7,  13, 14, 15, 42, 43, 44, 45, 50, 60, 65, 66,  68, 69,
+                                        70, 71, 83, 84, 89, 90, 91, 92, 93, 95, 96, 97, 98, 99, 287, 401};
 
 // The I/O board is on line: a new product is told to it (the fake board
 // accepts every request).
@@ -69,8 +69,7 @@ uint8_t WriteAs(char kind, uint16_t field, double value)
         std::memcpy(buffer, &v, sizeof v);
         break;
     }
-    default:
-        std::memcpy(buffer, &value, sizeof value);
+    default: std::memcpy(buffer, &value, sizeof value);
     }
     return SetFieldValue(field, buffer, true, false);
 }
@@ -109,20 +108,44 @@ TEST_F(RegisterAccessors, LimitsHoldAtBothEnds)
     SystemDataWM.monetaryPrecision = 4;
     SystemDataWM.volumeUOM = 1;
     const Limit limits[] = {
-        {0, 0, 15, 1, 'b'},          {8, 0, 1, 1, 'b'},          {17, -999999999, 999999999, 1, 'l'},
-        {18, -999999999, 999999999, 1, 'l'},                     {19, 0, 2, 1, 'b'},
-        {22, 0, 999999, 1, 'l'},     {23, 0, 999999, 1, 'l'},    {25, 0, 3600, 1, 'h'},
-        {27, 0, 4, 1, 'b'},          {28, 0, 1, 1, 'b'},         {29, 0, 11, 1, 'b'},
-        {31, 0, 1, 1, 'b'},          {32, 0, 1, 1, 'b'},         {35, 0, 1, 1, 'b'},
-        {37, 0, 1, 1, 'b'},          {38, 0, 8, 1, 'b'},         {40, 0, 1, 1, 'b'},
-        {41, 0, 2, 1, 'b'},          {47, 100, 20000, 0.001, 'r'},                            {48, 0, 9999.999, 0.001, 'r'},
-        {49, 0, 8, 1, 'b'},          {51, 0, 15, 1, 'b'},        {52, 0, 9999.99, 0.01, 'r'},
-        {53, -3, 3, 0.001, 'r'},     {56, 0, 7, 1, 'b'},         {57, 0, 10, 1, 'b'},
-        {61, -9999.9999, 9999.9999, 0.0001, 'r'},                {62, -99.9999, 99.9999, 0.0001, 'r'},
-        {63, -1000, 1000, 0.0001, 'r'},                          {85, 0, 4, 1, 'b'},
-        {86, 0, 9, 1, 'b'},          {87, 0, 10, 1, 'b'},        {88, 0, 15, 1, 'b'},
-        {94, 0, 7, 1, 'b'},          {192, -99999.99, 99999.99, 0.01, 'r'},                   {296, 0, 10000000, 1, 'l'},
-        {390, -9999.9999, 9999.9999, 0.0001, 'r'},               {391, 0, 1, 1, 'b'},
+        {0, 0, 15, 1, 'b'},
+        {8, 0, 1, 1, 'b'},
+        {17, -999999999, 999999999, 1, 'l'},
+        {18, -999999999, 999999999, 1, 'l'},
+        {19, 0, 2, 1, 'b'},
+        {22, 0, 999999, 1, 'l'},
+        {23, 0, 999999, 1, 'l'},
+        {25, 0, 3600, 1, 'h'},
+        {27, 0, 4, 1, 'b'},
+        {28, 0, 1, 1, 'b'},
+        {29, 0, 11, 1, 'b'},
+        {31, 0, 1, 1, 'b'},
+        {32, 0, 1, 1, 'b'},
+        {35, 0, 1, 1, 'b'},
+        {37, 0, 1, 1, 'b'},
+        {38, 0, 8, 1, 'b'},
+        {40, 0, 1, 1, 'b'},
+        {41, 0, 2, 1, 'b'},
+        {47, 100, 20000, 0.001, 'r'},
+        {48, 0, 9999.999, 0.001, 'r'},
+        {49, 0, 8, 1, 'b'},
+        {51, 0, 15, 1, 'b'},
+        {52, 0, 9999.99, 0.01, 'r'},
+        {53, -3, 3, 0.001, 'r'},
+        {56, 0, 7, 1, 'b'},
+        {57, 0, 10, 1, 'b'},
+        {61, -9999.9999, 9999.9999, 0.0001, 'r'},
+        {62, -99.9999, 99.9999, 0.0001, 'r'},
+        {63, -1000, 1000, 0.0001, 'r'},
+        {85, 0, 4, 1, 'b'},
+        {86, 0, 9, 1, 'b'},
+        {87, 0, 10, 1, 'b'},
+        {88, 0, 15, 1, 'b'},
+        {94, 0, 7, 1, 'b'},
+        {192, -99999.99, 99999.99, 0.01, 'r'},
+        {296, 0, 10000000, 1, 'l'},
+        {390, -9999.9999, 9999.9999, 0.0001, 'r'},
+        {391, 0, 1, 1, 'b'},
     };
     for (const auto& l : limits) {
         SystemDataRW.pricePresetsAllowed = 1;  // a price preset converts to no quantity
@@ -175,10 +198,12 @@ TEST_F(RegisterAccessors, DamagedRecordsRefuseWith50)
         RecordHeaderStructure* header;
         char kind;
     } const cases[] = {
-        {1, &CalibrationDataRW.Header, 't'},  {8, &SystemDataWM.Header, 'b'},       {17, &CalibrationDataRO.Header, 'l'},
-        {22, &SystemDataRW.Header, 'l'},      {34, &IOBoardDataWM.Header, 'r'},     {47, &CalibrationDataWM.Header, 'r'},
-        {5, &CalibrationDataRW.Header, 'l'},  {61, &CalibrationDataRW.Header, 'r'}, {192, &CalibrationDataRW.Header, 'r'},
-        {0, &IOBoardDataRW.Header, 'b'},      {94, &CalibrationDataWM.Header, 'b'}, {30, &SystemDataRW.Header, 't'},
+        {1, &CalibrationDataRW.Header, 't'},   {8, &SystemDataWM.Header, 'b'},
+        {17, &CalibrationDataRO.Header, 'l'},  {22, &SystemDataRW.Header, 'l'},
+        {34, &IOBoardDataWM.Header, 'r'},      {47, &CalibrationDataWM.Header, 'r'},
+        {5, &CalibrationDataRW.Header, 'l'},   {61, &CalibrationDataRW.Header, 'r'},
+        {192, &CalibrationDataRW.Header, 'r'}, {0, &IOBoardDataRW.Header, 'b'},
+        {94, &CalibrationDataWM.Header, 'b'},  {30, &SystemDataRW.Header, 't'},
     };
     for (const auto& c : cases) {
         c.header->crcError = 1;
