@@ -41,11 +41,6 @@ const bool handedDown = [] {
 
 }  // namespace
 
-uint8_t HeaderIX = 0;
-uint8_t LinearIX = 0;
-bool LinearProverQtyEntered = false;
-bool MeterQtyEntered = false;
-
 qv_message_handle_t* QVP02IOmh = nullptr;
 std::atomic<uint8_t> QVP02IOStatus[256] = {};
 std::atomic<bool> SkipPollUpdate{false};
@@ -56,8 +51,6 @@ uint8_t SetDeliveryParameters(uint8_t node)
 {
     return recorded(uint8_t{0}, "SetDeliveryParameters(%u)", unsigned(node));
 }
-
-uint8_t ValidateLinearProverQty(double value) { return recorded(uint8_t{113}, "ValidateLinearProverQty(%g)", value); }
 
 uint8_t QVP02IOMustGetField(qv_message_handle_t*, uint8_t device, uint16_t fieldNum, void*)
 {
@@ -76,4 +69,9 @@ uint8_t QVP02IOMustSetDigitalOutputs(qv_message_handle_t*, uint8_t device, uint3
         *lastDOutSetting = (*lastDOutSetting & ~dOutMask) | (dOutSetting & dOutMask);
     return recorded(uint8_t{0}, "QVP02IOMustSetDigitalOutputs(%u, 0x%x, 0x%x)", unsigned(device), unsigned(dOutMask),
                     unsigned(dOutSetting));
+}
+
+uint8_t QVP02IOMustGetCalibrationParams(qv_message_handle_t*, uint8_t device, QVRCalibrationParams*)
+{
+    return recorded(uint8_t{0}, "QVP02IOMustGetCalibrationParams(%u)", unsigned(device));
 }

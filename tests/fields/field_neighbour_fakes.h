@@ -1,13 +1,12 @@
 // Fakes of what the field layer calls outside itself, for the tests of the
-// records and the field access: the delivery parameter download, the prover
-// check, the calibration screens' selectors, the board link's wrappers and
-// the calls of the layers above (handed down as the start-up does when the
-// program starts). Each fake records its call as
+// records and the field access: the delivery parameter download, the board
+// link's wrappers and the calls of the layers above (handed down as the
+// start-up does when the program starts). Each fake records its call as
 // "Name(args)" and answers as a quiet, healthy system would; the board is off
 // line until a test marks it on line in QVP02IOStatus.
 //
-// A test program links these fakes instead of the stand-in libraries of the
-// parameter database and the device link.
+// A test program links these fakes instead of the stand-in library of the
+// device link.
 #pragma once
 
 #include <cstdint>

@@ -89,17 +89,18 @@ TEST_F(FieldAccess, UnusedNumbersAnswer118AndRegisterPortFieldsAnswer112)
 
 TEST_F(FieldAccess, AFieldWithoutItsAccessorYetStillDescribesItself)
 {
-    // Field 0's getter and setter join with the register accessors; until
-    // then reads and writes answer 118 while the catalogue answers in full.
+    // Field 357's getter and setter join with the price preset settings;
+    // until then reads and writes answer 118 while the catalogue answers in
+    // full.
     unsigned char value[72] = {};
-    EXPECT_EQ(GetFieldValue(0, value, false), 118);
-    EXPECT_EQ(SetFieldValue(0, value, true, false), 118);
+    EXPECT_EQ(GetFieldValue(357, value, false), 118);
+    EXPECT_EQ(SetFieldValue(357, value, true, false), 118);
     char name[33];
-    ASSERT_EQ(GetFieldName(0, name, sizeof name), 0);
-    EXPECT_STREQ(name, "ProductNumber");
+    ASSERT_EQ(GetFieldName(357, name, sizeof name), 0);
+    EXPECT_STREQ(name, "PricePresetsTarget");
     uint8_t max = 0;
-    ASSERT_EQ(GetMaximumFieldValue(0, &max), 0);
-    EXPECT_EQ(max, 15);
+    ASSERT_EQ(GetMaximumFieldValue(357, &max), 0);
+    EXPECT_EQ(max, 1);
 }
 
 TEST_F(FieldAccess, PlainSettingRoundTripsAndIsCommitted)

@@ -190,7 +190,6 @@ TEST_F(SideEffects, ADecimalChangeRescalesTheBoardsFlowRates)
 
 TEST_F(SideEffects, ADecimalChangeRescalesEveryProductsVolumes)
 {
-    GTEST_SKIP() << "needs the accessors of fields 5, 6, 13, 14, 17, 18, 26 and 47";
     ASSERT_EQ(Write<uint8_t>(QVRF_DecimalDigits, 1), 0);
     for (uint8_t p = 0; p < NUM_PRODUCTS; ++p) {
         auto& ro = NVSRAM.CalibrationDataRO[p].record;
@@ -211,7 +210,6 @@ TEST_F(SideEffects, ADecimalChangeRescalesEveryProductsVolumes)
 
 TEST_F(SideEffects, AMonetaryDecimalChangeRoundsEveryPrice)
 {
-    GTEST_SKIP() << "needs the setters of fields 61, 62, 63 and 390";
     ASSERT_EQ(Write<uint8_t>(QVRF_MonetaryDecimals, 4), 0);
     ASSERT_EQ(Write<double>(QVRF_PricePerUnit, 1.2345), 0);
     ASSERT_EQ(Write<uint8_t>(QVRF_MonetaryDecimals, 2), 0);

@@ -87,8 +87,9 @@ TEST_F(FieldTextForms, TextsAreTakenAsTheConfigurationFileAndTheScreensGiveThem)
         {32746, "3", 113, 0},                     // a profile by number
         {32727, "16", 113, 0},                    // a service by number
         {32718, "65536", 113, 0},                 // the WiFi port checked, or unchecked
-        {20, "1/2/03", 113, 118},                 // the shape, or the date format (not readable yet)
-        {20, "01/02/03", 0, 118},
+        {20, "1/2/03", 113, 113},                 // the shape, or a date in the date format
+        {20, "01/02/03", 0, 0},
+        {20, "13/31/03", 0, 113},
         {32759, "4294967295", 0, 113},  // UIState unsigned, or signed
         {32762, "4294967295", 0, 0},    // a log time as a number, or as a date text
         {32762, "12/31/24 23:59:59", 113, 0},

@@ -135,10 +135,7 @@ TEST_F(SettingsAccess, EveryFieldHasItsAccessorsAndReadOnlyFieldsAnswer117)
             continue;
         unsigned char value[72] = {};
         const uint8_t getRc = GetFieldValue(n, value, false);
-        // The compensated flow rate reads the flow rate of field 4, whose
-        // getter comes with the product accessors.
-        if (n != QVRF_CompFlowRate)
-            EXPECT_NE(getRc, 118) << n;
+        EXPECT_NE(getRc, 118) << n;
         if (row.set == SetNotAllowed)
             EXPECT_EQ(SetFieldValue(n, value, true, false), 117) << n;
     }
