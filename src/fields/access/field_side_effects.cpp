@@ -256,6 +256,10 @@ uint8_t CheckDecimalsChange(uint8_t from, uint8_t to)
 {
     if (from > 3 || from == to)
         return fieldrc::Ok;
+    // The rescale visits every product: one it could not make active would
+    // keep its volumes at the old digits.
+    if (const uint8_t rc = CheckProductSelection(); rc != fieldrc::Ok)
+        return rc;
     std::lock_guard lock(DBmutex);
     const uint8_t unit = SystemDataWM.volumeUOM < std::size(MaxQty) ? SystemDataWM.volumeUOM : 0;
     const bool allPresets = EveryProductHasPresets();

@@ -45,15 +45,20 @@ bool mass_meter_connected()
 
 }  // namespace
 
+uint8_t CheckProductSelection()
+{
+    int8_t security = 1;
+    if (GetFieldSecurity(QVRF_ProductNumber, &security) != 0)
+        security = 1;
+    return int(upper_layer::GetSecurityLevel()) < security ? fieldrc::SecurityTooLow : fieldrc::Ok;
+}
+
 uint8_t UseProductNumber(uint8_t product, bool updateIOBoard)
 {
     if (product >= NUM_PRODUCTS)
         return fieldrc::OutOfRange;
-    int8_t security = 1;
-    if (GetFieldSecurity(QVRF_ProductNumber, &security) != 0)
-        security = 1;
-    if (int(upper_layer::GetSecurityLevel()) < security)
-        return fieldrc::SecurityTooLow;
+    if (const uint8_t rc = CheckProductSelection(); rc != fieldrc::Ok)
+        return rc;
     if (IOBoardDataRW.Header.crcError == 1)
         return fieldrc::DamagedRecord;
 

@@ -14,6 +14,10 @@
 // when the product changed and the board is to be told, the board's result,
 // 210 when it is off line (the switch is made all the same).
 uint8_t UseProductNumber(uint8_t product, bool updateIOBoard);
+// Whether the security level lets every product be made active: 0, or 35.
+// An operation that must reach every product (a rescale) asks first, so that
+// it never changes some products and leaves the others as they were.
+uint8_t CheckProductSelection();
 // Makes the default product active (UseProductNumber, board told).
 uint8_t UseDefaultProduct();
 uint8_t UseProfileIX(uint16_t ix);

@@ -14,6 +14,7 @@
 #include "fields/access/field_utilities.h"
 #include "fields/access/member_access.h"
 #include "fields/access/record_reset.h"
+#include "fields/access/record_selection.h"
 #include "fields/access/register_settings_accessors.h"
 #include "fields/access/upper_layer_calls.h"
 #include "fields/field_numbers.h"
@@ -290,6 +291,11 @@ uint8_t SetMonetaryPrecision(const void* v, bool w, bool)
     const auto precision = Take<uint8_t>(v);
     if (precision > kMonetaryDecimalsMax)
         return fieldrc::OutOfRange;
+    // The rounding visits every product: a change it could not apply to all
+    // of them is refused.
+    if (precision != SystemDataWM.monetaryPrecision)
+        if (const uint8_t rc = CheckProductSelection(); rc != fieldrc::Ok)
+            return rc;
     if (OldMonetaryPrecision == MonetaryPrecisionNothingPending)
         OldMonetaryPrecision = SystemDataWM.monetaryPrecision;
     SystemDataWM.monetaryPrecision = precision;

@@ -208,6 +208,29 @@ TEST_F(SideEffects, ADecimalChangeRescalesEveryProductsVolumes)
     EXPECT_EQ(IOBoardDataRW.activeCalibration, IOBoardDataRW.defaultCalibration);
 }
 
+// A level that may not change the product cannot reach the other products:
+// the change of either kind of decimals is refused before anything changes,
+// rather than made for the active product alone.
+TEST_F(SideEffects, DecimalChangesThatCouldNotReachEveryProductAreRefused)
+{
+    ASSERT_EQ(Write<uint8_t>(QVRF_DecimalDigits, 1), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_MonetaryDecimals, 2), 0);
+    NVSRAM.CalibrationDataRO[5].record.grossTotal = 1234;
+    auto& p5 = NVSRAM.CalibrationDataRO[5].record;
+    p5.Header.crc = CalculateStructCRC(&p5, sizeof p5);
+    ReadNVRAMStructures();
+    FakeSecurityLevel = 0;
+    EXPECT_EQ(Write<uint8_t>(QVRF_DecimalDigits, 3), fieldrc::SecurityTooLow);
+    EXPECT_EQ(IOBoardDataWM.decimals, 1);
+    EXPECT_EQ(OldDecimals, DecimalsNothingPending);
+    EXPECT_EQ(Write<uint8_t>(QVRF_MonetaryDecimals, 4), fieldrc::SecurityTooLow);
+    EXPECT_EQ(SystemDataWM.monetaryPrecision, 2);
+    EXPECT_EQ(Write<uint8_t>(QVRF_MonetaryDecimals, 2), 0) << "no change, nothing to reach";
+    FakeSecurityLevel = 4;
+    ASSERT_EQ(Write<uint8_t>(QVRF_DecimalDigits, 3), 0);
+    EXPECT_EQ(NVSRAM.CalibrationDataRO[5].record.grossTotal, 123400);
+}
+
 TEST_F(SideEffects, AMonetaryDecimalChangeRoundsEveryPrice)
 {
     ASSERT_EQ(Write<uint8_t>(QVRF_MonetaryDecimals, 4), 0);
