@@ -26,7 +26,66 @@ unsigned type_class(uint8_t t)
 
 bool big_endian(unsigned c) { return c == 1 || c == 4 || c == 5 || c == 6 || c == 80 || c == 90; }
 
+// The type codes of fields the register does not address repeat this mix.
 constexpr uint8_t kPattern[] = {0, 1, 4, 5, 6, 7, 100};
+
+// A field as the register's catalogue describes it: type code, width in
+// characters for a text (8 for a date or a time, 0 for a number), security
+// class, and the board's value at power-up.
+struct CatalogueField {
+    uint16_t number;
+    uint8_t type;
+    uint8_t width;
+    int8_t security;
+    const char* value;
+};
+
+// The fields the register writes to the I/O board (settings, presets,
+// totalisers, the quantities it clears, the node address, the resistance
+// references of the temperature input), those it reads from it (supply
+// voltage, resistances, identity, version), and those it writes to a sensor
+// board for the remote display (2, 3, 46, 127). Type codes: 5 volume, 2 date,
+// 3 time, 0 text, 1 signed 16-bit; 6 and 80-99 are reals (4-byte floats on
+// the wire); 50-79 and above 99 are option lists (one byte).
+// clang-format off
+constexpr CatalogueField kCatalogue[] = {
+    {  2,   5,  0, 9, "0"},          // GrossQty
+    {  3,   5,  0, 9, "0"},          // NetQty
+    {  5,   5,  0, 0, "0"},          // GrossPreset
+    {  6,   5,  0, 0, "0"},          // NetPreset
+    {  8,  70,  0, 3, "0"},          // Residual
+    { 17,   5,  0, 3, "0"},          // GrossTotalizer
+    { 18,   5,  0, 3, "0"},          // NetTotalizer
+    { 19,  53,  0, 2, "0"},          // DateFormat
+    { 20,   2,  8, 2, "01/01/00"},   // Date
+    { 21,   3,  8, 2, "00:00:00"},   // Time
+    { 28,  59,  0, 2, "0"},          // PulseOutputEdge
+    { 34,  92,  0, 3, "0"},          // TemperatureOffset
+    { 35,  60,  0, 3, "1"},          // TemperatureUOM
+    { 39,  64,  0, 3, "1"},          // DecimalDigits
+    { 40,  71,  0, 3, "0"},          // FlowDirection
+    { 46,  93,  0, 3, "0"},          // GrossCalibQty
+    { 47,  86,  0, 3, "0"},          // kFactor
+    { 57,  65,  0, 3, "0"},          // CompensationType
+    { 58,   6,  0, 3, "0"},          // CompensationParam
+    { 59,  91,  0, 3, "0"},          // BaseTemperature
+    { 60,   0, 10, 9, "v1.19.00"},   // KD7000Revision, the firmware version
+    { 68,  81,  0, 9, "12.5"},       // SupplyVoltage
+    { 75,  91,  0, 4, "8012.5"},     // R100_0
+    { 76,  91,  0, 4, "12850.25"},   // R128_6
+    { 86,  72,  0, 1, "0"},          // Aux1Out
+    { 87,  73,  0, 1, "0"},          // Aux2Out
+    {102,   1,  0, 2, "250"},        // QVPNodeAddress
+    {119,  82,  0, 2, "1"},          // PulseOutputFrequency
+    {127,   5,  0, 9, "0"},          // CompFlowRate
+    {257,   0, 24, 9, "KD7010-00A1B2C3D4E5F6789"},  // IOBoardUID
+    {260, 100,  0, 3, "2"},          // PulserType
+    {265, 101,  0, 2, "0"},          // TimeFormat
+    {271, 104,  0, 3, "3"},          // PulserBetweenDeliveries
+    {283,   0, 10, 9, "v1.19.00.7"}, // IOBoardVersion
+    {306,  55,  0, 3, "1"},          // HEPCVInUse
+};
+// clang-format on
 
 }  // namespace
 
@@ -39,23 +98,24 @@ FieldTable::FieldTable(unsigned count)
         f.width = f.type == 0 ? 20 : 0;
         f.security = static_cast<int8_t>(n % 5 == 4 ? 9 : n % 5);
         f.value.fill(0);
+        set_from_text(n, f.type == 0 ? "F" + std::to_string(n) : std::to_string(n));
     }
-    auto text = [&](unsigned n, uint8_t type, uint8_t width, const char* value) {
+    auto define = [&](unsigned n, uint8_t type, uint8_t width, const char* value) {
         if (n >= count)
-            return;
+            return false;
         fields_[n].type = type;
         fields_[n].width = width;
         set_from_text(n, value);
+        return true;
     };
-    for (unsigned n = 0; n < count; ++n)
-        if (fields_[n].type == 0)
-            set_from_text(n, "F" + std::to_string(n));
-        else
-            set_from_text(n, std::to_string(n));
-    text(60, 0, 10, "v1.19.00");
-    text(61, 2, 8, "01/02/25");
-    text(62, 3, 8, "12:34:56");
-    text(63, 0, 35, "a text field of thirty-five chars..");
+    for (const CatalogueField& c : kCatalogue)
+        if (define(c.number, c.type, c.width, c.value))
+            fields_[c.number].security = c.security;
+    // Fields the register does not address, kept for the link's own tests: a
+    // date, a time and the longest text a field write can carry.
+    define(61, 2, 8, "01/02/25");
+    define(62, 3, 8, "12:34:56");
+    define(63, 0, 35, "a text field of thirty-five chars..");
 }
 
 unsigned FieldTable::wire_size(unsigned n) const

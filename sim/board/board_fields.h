@@ -1,7 +1,12 @@
 // The field tables and values of a simulated board. The register learns a
-// board's fields from its type, width and security tables, so the simulator
-// can choose them: a mix of every type class, with the firmware version text
-// at field 60 as the boards report it.
+// board's fields from its type, width and security tables. The fields the
+// register writes to a board or reads from it have the types, widths and
+// security classes of the register's field catalogue, written out here from
+// that catalogue's description rather than taken from the register's code, so
+// that a register pushing a value of the wrong width or form disagrees with
+// the board on the wire. Every other field takes a type from a repeating mix
+// of every type class, and fields 60-63 give the firmware version text as the
+// boards report it, a date, a time and a text of 35 characters.
 #pragma once
 
 #include <array>
@@ -13,7 +18,7 @@ namespace sim {
 
 struct Field {
     uint8_t type;   // type code (0 text, 1 i16, 2 date, 3 time, 4 i32, 5 volume, 6 real, 7 u8, 100 list)
-    uint8_t width;  // text width in characters
+    uint8_t width;  // text width in characters (8 for a date or time, 0 for a number)
     int8_t security;
     std::array<uint8_t, 40> value;  // host order; texts with their zero
 };

@@ -120,8 +120,10 @@ Line::Line(int master, FILE* log, unsigned baud, bool sensor, bool pace)
     , speed_(speed_of(baud))
     , sensorOn_(sensor)
     , pace_(pace)
-    , io_(250, "KD7010", 300, false)
-    , sensor_(249, "KD7011", 120, true)
+    // The highest field the register addresses on the I/O board is 306, on
+    // a sensor board 127 (the compensated flow rate of the remote display).
+    , io_(250, "KD7010", 307, false)
+    , sensor_(249, "KD7011", 128, true)
 {
     QVPReceiverReset(&rx_);
 }
