@@ -19,19 +19,21 @@
 // field_decimal_change_vs_port_hold): the decimal digits (39) changed from 2
 // to 3 and back, with sixteen products whose totals the change rescales,
 // against the board simulator pacing its bytes at 115200 baud. The change
-// makes every product active in turn and sends the board what each product
-// and the I/O board's own volumes become, one exchange each; its time is set
-// beside the wire time of those exchanges, each request and answer framed as
-// the simulator logged them (the polls the polling slips in are counted, not
-// timed). The port keeps its transmitter on after each request for its
-// bytes / 12 + 4 ms, longer than a short exchange takes at 115200 baud, so
-// the second ratio sets the change beside that floor: what the field layer
-// and the link add to what the port itself must take.
+// sends the board the new decimals, makes every product active in turn (the
+// board is told of each), and sends what the totals and the I/O board's
+// volumes become, one exchange each; its time is set beside the wire time of
+// those exchanges, each request and answer framed as the simulator logged
+// them. A poll the polling slips in is counted, but its wire time is not part
+// of the change's. The port keeps its transmitter on after each request for
+// its bytes / 12 + 4 ms, longer than a short exchange takes at 115200 baud,
+// so the second ratio sets the change beside that floor: what the field
+// layer and the link add to what the port itself must take.
 //
 // The program takes an IPC namespace of its own, as the board link's queue
 // has a fixed name, and a sandbox root; it starts the simulator on the board
-// link's port (/dev/ttymxc3) and the register's board link in process,
-// without the polling, so that the line carries the change's exchanges alone.
+// link's port (/dev/ttymxc3), and the register's board link and polling in
+// process; the security level handed down lets the change select every
+// product, as a technician's would.
 // A simulator that does not come up, a change the board did not take in full
 // or a total that did not come back ends the benchmark with an error, and the
 // program then exits with status 1: no figure comes from a failed run.
