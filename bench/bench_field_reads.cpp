@@ -1,0 +1,489 @@
+// The register's fields as the GUI and the setup screens use them, each
+// figure beside the plain operation or the wire time it stands next to:
+//
+// BM_ComputedRead (field_read_flow_rate_vs_plain,
+// field_read_total_price_vs_plain, field_read_mass_vs_plain): the GUI re-reads
+// every field it shows every 10-30 ms, and the delivery screen shows values
+// the field layer computes on each read: the flow rate corrected by the
+// linearisation (4), the total price from the quantity, the price and both
+// taxes in fixed-point arithmetic (97), and the delivered mass through the
+// density and the mass unit (287). Each read goes through GetFieldValue,
+// timed in the same loop as a read of a stored field (22, the sale number)
+// through GetFieldValue too, so the ratio is what the computation adds to the
+// catalogue look-up, the lock and the copy that every read pays. A read must
+// stay of that order, a ratio of a few: the total price works out the
+// delivery's totals twice (once for the subtotal, once for the taxes), hence
+// its wider goal. A counter gives the computed read's share of the GUI's
+// shortest period.
+// BM_DecimalChange (field_decimal_change_vs_wire,
+// field_decimal_change_vs_port_hold): the decimal digits (39) changed from 2
+// to 3 and back, with sixteen products whose totals the change rescales,
+// against the board simulator pacing its bytes at 115200 baud. The change
+// sends the board the new decimals, makes every product active in turn (the
+// board is told of each), and sends what the totals and the I/O board's
+// volumes become, one exchange each; its time is set beside the wire time of
+// those exchanges, each request and answer framed as the simulator logged
+// them. A poll the polling slips in is counted, but its wire time is not part
+// of the change's. The port keeps its transmitter on after each request for
+// its bytes / 12 + 4 ms, longer than a short exchange takes at 115200 baud,
+// so the second ratio sets the change beside that floor: what the field
+// layer and the link add to what the port itself must take.
+//
+// The program takes an IPC namespace of its own, as the board link's queue
+// has a fixed name, and a sandbox root; it starts the simulator on the board
+// link's port (/dev/ttymxc3), and the register's board link and polling in
+// process; the security level handed down lets the change select every
+// product, as a technician's would.
+// A simulator that does not come up, a change the board did not take in full
+// or a total that did not come back ends the benchmark with an error, and the
+// program then exits with status 1: no figure comes from a failed run.
+#include "fields/access/field_access.h"
+#include "fields/access/pseudo_fields.h"
+#include "fields/access/record_reset.h"
+#include "fields/access/upper_layer_calls.h"
+#include "fields/field_numbers.h"
+#include "fields/records/persistent_records.h"
+#include "link/protocol/board_link_requests.h"
+#include "link/protocol/frame.h"
+#include "link/services/board_link_thread.h"
+#include "link/services/board_polling.h"
+#include "platform/root_prefix.h"
+
+#include "bench/bench_ratio.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sched.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr uint8_t kIONode = 250;
+// The total price of the delivery, with its taxes (no named number yet).
+constexpr uint16_t kTotalPrice = 97;
+constexpr double kWireUsPerByte = 10.0 * 1e6 / 115200.0;
+constexpr auto kStateDeadline = 30s;
+// The security level of a technician in calibration mode, who may change
+// the decimals and select every product.
+constexpr int8_t kCalibrationLevel = 3;
+// The GUI's shortest re-read period.
+constexpr double kGuiPeriodNs = 10e6;
+// Nanosecond-sized calls are timed 64 at a time, out of the clock's reach.
+constexpr int kBatch = 64;
+
+std::string Root;
+pid_t SimPid = -1;
+bool Failed = false;
+
+void Fail(benchmark::State& state, const std::string& what)
+{
+    std::fprintf(stderr, "bench_field_reads: %s\n", what.c_str());
+    Failed = true;
+    state.SkipWithError(what.c_str());
+}
+
+// ---- Computed reads ------------------------------------------------------
+
+// The quantity the register holds from the board's last poll.
+int32_t DeliveredGross()
+{
+    std::lock_guard lock(DBmutex);
+    return CalibrationDataRO.grossQty;
+}
+
+// A stored field, read as the GUI reads any field, beside each computed one.
+uint8_t PlainRead()
+{
+    uint8_t value[72];
+    const uint8_t rc = GetFieldValue(QVRF_SaleNumber, value, false);
+    benchmark::DoNotOptimize(value);
+    return rc;
+}
+
+void BM_ComputedRead(benchmark::State& state, uint16_t field, const char* ratio, const char* goal)
+{
+    uint8_t value[72];
+    if (GetFieldValue(field, value, false) != fieldrc::Ok || PlainRead() != fieldrc::Ok) {
+        Fail(state, "field " + std::to_string(field) + " or the sale number cannot be read");
+        return;
+    }
+    const QvBench::RatioTimes times = QvBench::MeasureRatio(
+        state, ratio, goal,
+        [&] {
+            benchmark::DoNotOptimize(GetFieldValue(field, value, false));
+            benchmark::DoNotOptimize(value);
+        },
+        [] { benchmark::DoNotOptimize(PlainRead()); }, kBatch);
+    state.counters["percent_of_10ms"] = 100 * times.subjectNs / kGuiPeriodNs;
+}
+BENCHMARK_CAPTURE(BM_ComputedRead, FlowRate, QVRF_FlowRate, "field_read_flow_rate_vs_plain", "<=2");
+BENCHMARK_CAPTURE(BM_ComputedRead, TotalPrice, kTotalPrice, "field_read_total_price_vs_plain", "<=10");
+BENCHMARK_CAPTURE(BM_ComputedRead, Mass, QVRF_Mass, "field_read_mass_vs_plain", "<=4");
+
+// ---- The simulator -------------------------------------------------------
+
+// Sends one control command and returns the reply line ("" when the
+// simulator cannot be reached).
+std::string SimCommand(const std::string& line)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string path = Root + "/var/run/board_sim.sock";
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    std::string reply;
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        const std::string out = line + "\n";
+        if (write(fd, out.data(), out.size()) == ssize_t(out.size())) {
+            char c;
+            while (read(fd, &c, 1) == 1 && c != '\n')
+                reply += c;
+        }
+    }
+    if (fd >= 0)
+        close(fd);
+    return reply;
+}
+
+bool StartSim()
+{
+    const std::string program = std::string(QV_BINARY_DIR_PATH) + "/sim/board/board_sim";
+    SimPid = fork();
+    if (SimPid == 0) {
+        execl(program.c_str(), program.c_str(), "--device", "/dev/ttymxc3", "--pace", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (SimPid < 0)
+        return false;
+    const auto deadline = Clock::now() + kStateDeadline;
+    while (Clock::now() < deadline) {
+        int status = 0;
+        if (waitpid(SimPid, &status, WNOHANG) == SimPid) {
+            SimPid = -1;
+            return false;
+        }
+        if (access((Root + "/dev/ttymxc3").c_str(), F_OK) == 0 && SimCommand("ping") == "ok")
+            return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+void StopSim()
+{
+    if (SimPid <= 0)
+        return;
+    kill(SimPid, SIGTERM);
+    int status = 0;
+    (void)waitpid(SimPid, &status, 0);
+    SimPid = -1;
+}
+
+// The bytes of a hex text as the simulator logs request and answer data.
+std::vector<uint8_t> FromHex(const std::string& hex)
+{
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+// The text of a string member of one JSON log line ("" when absent).
+std::string Member(const std::string& line, const std::string& name)
+{
+    const std::string key = "\"" + name + "\":\"";
+    const size_t at = line.find(key);
+    if (at == std::string::npos)
+        return "";
+    const size_t start = at + key.size();
+    return line.substr(start, line.find('"', start) - start);
+}
+
+// What the simulator logged since the last look, as wire time.
+struct Exchanges {
+    long count = 0;        // requests other than polls, answered at once
+    long polls = 0;        // 0x30, the polling's, not the change's
+    long faulty = 0;       // unanswered, repeated, late or to another node
+    long fieldSets = 0;    // a field value sent to the board
+    long decimalSets = 0;  // of them, the decimals (39)
+    double wireUs = 0;     // request and answer frames, stuffed as they went
+    double floorUs = 0;    // each exchange's wire time or the port's hold, the longer
+    Exchanges& operator+=(const Exchanges& o)
+    {
+        count += o.count;
+        polls += o.polls;
+        faulty += o.faulty;
+        fieldSets += o.fieldSets;
+        decimalSets += o.decimalSets;
+        wireUs += o.wireUs;
+        floorUs += o.floorUs;
+        return *this;
+    }
+};
+
+// The bytes of one message of these data bytes, framed and stuffed.
+unsigned FrameBytes(uint8_t to, uint8_t from, uint8_t status, const std::vector<uint8_t>& data)
+{
+    uint8_t frame[QVP_MAX_FRAME];
+    return QVPBuildMessage(to, from, status, data.data(), static_cast<uint8_t>(data.size()), frame);
+}
+
+class RequestLog {
+public:
+    Exchanges next()
+    {
+        Exchanges e;
+        std::ifstream in(Root + "/var/log/board_sim.jsonl");
+        in.seekg(offset_);
+        std::string line;
+        // Only whole lines count; a line still being written is read next time.
+        while (std::getline(in, line) && !in.eof()) {
+            offset_ += static_cast<std::streamoff>(line.size() + 1);
+            if (line.find("\"request\"") == std::string::npos)
+                continue;
+            if (line.find("\"answer\":") != std::string::npos || line.find("\"repeat\":true") != std::string::npos
+                || line.find("\"to\":" + std::to_string(kIONode) + ",") == std::string::npos) {
+                ++e.faulty;
+                continue;
+            }
+            if (line.find("\"request\":\"get_delivery_values\"") != std::string::npos) {
+                ++e.polls;
+                continue;
+            }
+            const std::vector<uint8_t> request = FromHex(Member(line, "data"));
+            const std::vector<uint8_t> answer = FromHex(Member(line, "reply"));
+            const unsigned requestBytes = FrameBytes(kIONode, QVP_MASTER_NODE, 0, request);
+            const double requestUs = requestBytes * kWireUsPerByte;
+            const double answerUs = FrameBytes(QVP_MASTER_NODE, kIONode, QVP_STATUS_RESPONSE, answer) * kWireUsPerByte;
+            // The port's transmitter stays on after a request for at least
+            // this long; on a pseudo-terminal the request leaves at once, so
+            // the answer comes in during the hold.
+            const double holdUs = (requestBytes / 12 + 4) * 1000.0;
+            ++e.count;
+            const bool fieldSet = line.find("\"request\":\"set_field\"") != std::string::npos;
+            e.fieldSets += fieldSet;
+            e.decimalSets +=
+                fieldSet && line.find("\"field\":" + std::to_string(QVRF_DecimalDigits) + ",") != std::string::npos;
+            e.wireUs += requestUs + answerUs;
+            e.floorUs += std::max(requestUs + answerUs, holdUs);
+        }
+        return e;
+    }
+
+private:
+    std::streamoff offset_ = 0;
+};
+
+RequestLog Log;
+
+// ---- The decimal change --------------------------------------------------
+
+// Each product's gross total, distinct, at two decimals.
+int32_t SeedTotal(uint8_t product) { return 1000 + 10 * product; }
+
+// Gives every product but the active one a total the change must rescale, as
+// a product's stored records hold it. The active product's totals are the
+// board's, polled.
+void SeedProducts()
+{
+    std::lock_guard lock(DBmutex);
+    for (uint8_t p = 0; p < NUM_PRODUCTS; ++p) {
+        if (p == IOBoardDataRW.activeCalibration)
+            continue;
+        auto& ro = NVSRAM.CalibrationDataRO[p].record;
+        ro.grossTotal = SeedTotal(p);
+        ro.Header.crc = CalculateStructCRC(&ro, sizeof ro);
+    }
+    ReadNVRAMStructures();
+}
+
+// Every product but the active one holds its total at these decimals.
+bool ProductsAt(uint8_t decimals)
+{
+    const int32_t scale = decimals == 3 ? 10 : 1;
+    std::lock_guard lock(DBmutex);
+    for (uint8_t p = 0; p < NUM_PRODUCTS; ++p)
+        if (p != IOBoardDataRW.activeCalibration
+            && NVSRAM.CalibrationDataRO[p].record.grossTotal != SeedTotal(p) * scale)
+            return false;
+    return IOBoardDataWM.decimals == decimals;
+}
+
+void BM_DecimalChange(benchmark::State& state)
+{
+    if (!ProductsAt(2)) {
+        Fail(state, "the products do not start at two decimals");
+        return;
+    }
+    double totalUs = 0;
+    uint8_t decimals = 2;
+    Exchanges e;
+    for (auto _ : state) {
+        decimals = decimals == 2 ? 3 : 2;
+        // Only what the line carried during the change counts.
+        (void)Log.next();
+        const auto start = Clock::now();
+        const uint8_t rc = SetFieldValue(QVRF_DecimalDigits, &decimals, true, false);
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        if (rc != fieldrc::Ok) {
+            Fail(state, "the decimal change was refused, rc = " + std::to_string(rc));
+            break;
+        }
+        state.SetIterationTime(us * 1e-6);
+        totalUs += us;
+        e += Log.next();
+        if (!ProductsAt(decimals)) {
+            Fail(state, "a product's total was not rescaled to " + std::to_string(decimals) + " decimals");
+            break;
+        }
+    }
+    if (state.error_occurred())
+        return;
+    const double changes = double(state.iterations());
+    // Each change sent the decimals once, and every exchange went cleanly.
+    if (e.decimalSets != state.iterations() || e.faulty != 0) {
+        Fail(state,
+             "the changes did not reach the board cleanly: " + std::to_string(e.decimalSets) + " of "
+                 + std::to_string(state.iterations()) + " decimal sets, " + std::to_string(e.faulty)
+                 + " faulty requests");
+        return;
+    }
+    const double meanUs = totalUs / changes;
+    const double wireUs = e.wireUs / changes;
+    state.counters["change_ms"] = meanUs / 1000;
+    state.counters["exchanges"] = double(e.count) / changes;
+    state.counters["field_sets"] = double(e.fieldSets) / changes;
+    state.counters["polls"] = double(e.polls) / changes;
+    state.counters["wire_ms"] = wireUs / 1000;
+    state.counters["floor_ms"] = e.floorUs / changes / 1000;
+    QvBench::RecordRatio("field_decimal_change_vs_wire", meanUs / wireUs, "<=3", state.iterations());
+    QvBench::RecordRatio("field_decimal_change_vs_port_hold", meanUs * changes / e.floorUs, "<=1.2",
+                         state.iterations());
+}
+BENCHMARK(BM_DecimalChange)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- The register's side -------------------------------------------------
+
+// The records as a fresh register has them, with a price with both taxes, a
+// density and a linearisation error for the computed fields to work with;
+// then the board link thread and the polling, as the register runs them, with
+// the board metering a flow so that the delivered quantity is not 0.
+bool StartRegister()
+{
+    // Products are made active, one after the other, at a level that may
+    // select them; the rest of the layers above stay as they are.
+    UpperLayerCalls calls{};
+    calls.GetSecurityLevel = [] { return kCalibrationLevel; };
+    SetUpperLayerCalls(calls);
+    AccessDBInit();
+    (void)ReadActiveDataStructures();
+    ClearAll = 0;
+    (void)EditQVRReset(false);
+    {
+        std::lock_guard lock(DBmutex);
+        SystemDataWM.numSDXBoards = 0;
+        IOBoardDataWM.decimals = 2;
+        CalibrationDataWM.kFactor = 100;
+        IOBoardDataRW.avgDensity = 0.84;
+        IOBoardDataRW.linearError = 0.0125;
+        if (UpdateSystemDataWM() || UpdateIOBoardDataWM() || UpdateCalibrationDataWM() || UpdateIOBoardDataRW()) {
+            std::fprintf(stderr, "bench_field_reads: the records did not take the settings\n");
+            return false;
+        }
+    }
+    double price = 3.459, taxPerUnit = 0.1, percentTax = 7.5;
+    if (SetFieldValue(QVRF_PricePerUnit, &price, true, false)
+        || SetFieldValue(QVRF_TaxPerUnit, &taxPerUnit, true, false)
+        || SetFieldValue(QVRF_PercentTax, &percentTax, true, false)) {
+        std::fprintf(stderr, "bench_field_reads: the prices were refused\n");
+        return false;
+    }
+    SetupQVP02IO();
+    if (QVP02IOmh == nullptr) {
+        std::fprintf(stderr, "bench_field_reads: the board link queue did not open\n");
+        return false;
+    }
+    if (SimCommand("flow 1000") != "ok" || SimCommand("run") != "ok") {
+        std::fprintf(stderr, "bench_field_reads: the simulator does not take its flow\n");
+        return false;
+    }
+    if (const uint8_t rc = StartPollIOBoardsThread()) {
+        std::fprintf(stderr, "bench_field_reads: the polling did not start, rc = %u\n", unsigned(rc));
+        return false;
+    }
+    const auto deadline = Clock::now() + kStateDeadline;
+    while (!(QVP02IOOnline(kIONode) && DeliveredGross() > 0 && FlowRate != 0)) {
+        if (Clock::now() >= deadline) {
+            std::fprintf(stderr, "bench_field_reads: the board is not polled\n");
+            return false;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    SeedProducts();
+    return true;
+}
+
+// The queue name is fixed: the program takes an IPC namespace of its own,
+// with queues of 16 messages.
+bool OwnIpcNamespace()
+{
+    if (unshare(CLONE_NEWIPC) != 0) {
+        std::perror("bench_field_reads: unshare(CLONE_NEWIPC) (run as root)");
+        return false;
+    }
+    std::ofstream("/proc/sys/fs/mqueue/msg_max") << 16;
+    return true;
+}
+
+bool MakeRoot()
+{
+    char tmpl[] = "/tmp/qvroot.XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        std::perror("bench_field_reads: cannot make a sandbox root");
+        return false;
+    }
+    Root = tmpl;
+    const std::string source = QV_SOURCE_DIR_PATH;
+    setenv("QV_ROOT", Root.c_str(), 1);
+    setenv("PATH", (source + "/sim/fakebin:" + std::getenv("PATH")).c_str(), 1);
+    qv_root_reload();
+    if (std::system((source + "/sim/sandbox " + Root + " >/dev/null").c_str()) != 0) {
+        std::fprintf(stderr, "bench_field_reads: the sandbox root was not made\n");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!OwnIpcNamespace() || !MakeRoot())
+        return 1;
+    int rc = 1;
+    if (!StartSim())
+        std::fprintf(stderr, "bench_field_reads: the board simulator did not come up\n");
+    else if (StartRegister())
+        rc = QvBench::RunAndReport(argc, argv);
+    (void)ShutdownQVP02IOThread();
+    StopSim();
+    (void)std::system(("rm -rf " + Root).c_str());
+    if (rc == 0 && Failed) {
+        std::fprintf(stderr, "bench_field_reads: a read or the decimal change failed (see above)\n");
+        rc = 1;
+    }
+    return rc;
+}
