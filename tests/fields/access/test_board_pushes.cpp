@@ -11,6 +11,7 @@
 #include "fields/access/pseudo_fields.h"
 #include "fields/access/record_reset.h"
 #include "fields/access/register_settings_accessors.h"
+#include "fields/access/upper_layer_calls.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "link/protocol/board_link_requests.h"
@@ -49,6 +50,11 @@ protected:
         // an IPC namespace of its own, with queues of 16 messages.
         ASSERT_EQ(unshare(CLONE_NEWIPC), 0) << "the tests need to be root";
         std::ofstream("/proc/sys/fs/mqueue/msg_max") << 16;
+        // A level that may change every setting, as in calibration mode: a
+        // change of the decimals must reach every product.
+        UpperLayerCalls calls{};
+        calls.GetSecurityLevel = [] { return int8_t{4}; };
+        SetUpperLayerCalls(calls);
         AccessDBInit();
         (void)ReadActiveDataStructures();
         ClearAll = 0;
