@@ -75,8 +75,7 @@ bool ParseTime(uint8_t format, const char* text, struct tm& local)
 // the format and the new text. 113 when the entry is not valid in its format
 // or a clock refused it; the hardware clock's refusal still leaves the
 // register's clock set (and told to the board).
-uint8_t SetClock(uint16_t formatField, uint16_t textField, ParseEntry parse, FormatClock formatClock,
-                 const void* value)
+uint8_t SetClock(uint16_t formatField, uint16_t textField, ParseEntry parse, FormatClock formatClock, const void* value)
 {
     if (value == nullptr)
         return fieldrc::NullPointer;

@@ -70,9 +70,8 @@ protected:
     void start_board()
     {
         sim = std::make_unique<qvtest::BoardSim>(root.path(), "/dev/ttyUSB0");
-        ASSERT_EQ(QVP02IOOpen(QVP02IOmh, QVP02HostNode, 0, kBaud115200, QVP02TxEnable, 250, 1, false, nullptr, kIO,
-                              kIO),
-                  0);
+        ASSERT_EQ(
+            QVP02IOOpen(QVP02IOmh, QVP02HostNode, 0, kBaud115200, QVP02TxEnable, 250, 1, false, nullptr, kIO, kIO), 0);
         ASSERT_TRUE(QVP02IOOnline(kIO));
     }
     // The fields the board was sent, in order, as "FIELD=VALUE".
@@ -101,10 +100,10 @@ TEST_F(ClockFields, ADateInEachFormatMovesTheClockAndKeepsTheTimeOfDay)
         const char* rtcDay;  // UTC, the local noon less two hours
     };
     const Case cases[] = {
-        {0, "06/15/24", "06/15/24", "2024-06-15 10:0"},  {1, "  15/06/24 ", "15/06/24", "2024-06-15 10:0"},
-        {2, "24/06/15", "24/06/15", "2024-06-15 10:0"},  {0, "01/01/17", "01/01/18", "2018-01-01 10:0"},
-        {0, "12/31/36", "12/31/35", "2035-12-31 10:0"},  {0, "02/29/16", "02/28/18", "2018-02-28 10:0"},
-        {1, "29/02/36", "28/02/35", "2035-02-28 10:0"},  {2, "28/02/29", "28/02/29", "2028-02-29 10:0"},
+        {0, "06/15/24", "06/15/24", "2024-06-15 10:0"}, {1, "  15/06/24 ", "15/06/24", "2024-06-15 10:0"},
+        {2, "24/06/15", "24/06/15", "2024-06-15 10:0"}, {0, "01/01/17", "01/01/18", "2018-01-01 10:0"},
+        {0, "12/31/36", "12/31/35", "2035-12-31 10:0"}, {0, "02/29/16", "02/28/18", "2018-02-28 10:0"},
+        {1, "29/02/36", "28/02/35", "2035-02-28 10:0"}, {2, "28/02/29", "28/02/29", "2028-02-29 10:0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -126,7 +125,7 @@ TEST_F(ClockFields, ATimeInEitherFormatMovesTheClockAndKeepsTheDate)
         const char* rtcText;
     };
     const Case cases[] = {
-        {0, "23:59:00", "23:59:", "2024-06-15 21:59:00\n"}, {0, "10:20:00", "10:2", "2024-06-15 08:20:00\n"},
+        {0, "23:59:00", "23:59:", "2024-06-15 21:59:00\n"},   {0, "10:20:00", "10:2", "2024-06-15 08:20:00\n"},
         {1, "01:15 pm", "01:15 PM", "2024-06-15 11:15:00\n"}, {1, "12:30 AM", "12:30 AM", "2024-06-14 22:30:00\n"},
         {1, "12:00 PM", "12:00 PM", "2024-06-15 10:00:00\n"},
     };
@@ -245,7 +244,8 @@ TEST_F(SerialID, IsTheLastFiveBytesOfTheEth0AddressAndCannotBeChanged)
         std::string entry;
         uint8_t rc;
     };
-    for (const Case& c : {Case{"ABCDEF0123", 0}, Case{"", 0}, Case{"ABCDEF01234", 113}, Case{std::string(64, '7'), 113}}) {
+    for (const Case& c :
+         {Case{"ABCDEF0123", 0}, Case{"", 0}, Case{"ABCDEF01234", 113}, Case{std::string(64, '7'), 113}}) {
         EXPECT_EQ(WriteText(kSerialID, c.entry), c.rc) << c.entry;
         EXPECT_EQ(ReadText(kSerialID), "1122334455") << "writing never changes it";
     }
