@@ -1,9 +1,9 @@
 // The date, time and serial-number fields.
 //
 // A date or time entry changes only its half of the current local time: the
-// date keeps the time of day and the time keeps the date. The board keeps no
-// clock of its own for the register; it is handed the date or time text
-// whenever the register's clock is set.
+// date keeps the time of day and the time keeps the date. Whenever the
+// register's clock is set, the I/O board is handed the date or time format
+// and then the new text, so that what it prints agrees with the register.
 #include "fields/access/register_clock_accessors.h"
 
 #include <net/if.h>
@@ -34,7 +34,7 @@ constexpr std::size_t kSerialIDSize = 11;
 // this is not an entry of either.
 constexpr std::size_t kLongestEntry = 64;
 
-// The clock is kept within the years its date texts and the board can show.
+// A date entry's year is moved into 2018-2035 when it lies outside.
 constexpr int kFirstYear = 2018;
 constexpr int kLastYear = 2035;
 
