@@ -27,6 +27,7 @@
 #include "foundation/util/string_helpers.h"
 #include "foundation/util/text_validators.h"
 #include "foundation/util/volume_and_date_texts.h"
+#include "platform/wall_clock.h"
 
 namespace {
 
@@ -495,7 +496,7 @@ int32_t ConvertDateAndTime(const char* text)
         strncpy0(dateText, text, sizeof dateText);
     }
 
-    const time_t now = time(nullptr);
+    const time_t now = wall_clock_now();
     struct tm local { };
     if (now == static_cast<time_t>(-1) || localtime_r(&now, &local) == nullptr)
         return -1;

@@ -21,6 +21,7 @@
 #include "foundation/util/string_helpers.h"
 #include "foundation/util/text_validators.h"
 #include "platform/root_prefix.h"
+#include "platform/wall_clock.h"
 
 const uint32_t TenToX[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 
@@ -230,7 +231,7 @@ void TodaysPassword(char* text)
         return;
     // The code mixes today's date, packed as binary-coded decimal, with the
     // calibration number, so it changes every day and with every calibration.
-    time_t now = time(nullptr);
+    const time_t now = wall_clock_now();
     struct tm local { };
     if (now == static_cast<time_t>(-1) || localtime_r(&now, &local) == nullptr) {
         local = {};

@@ -13,6 +13,7 @@
 // GetMaximumFieldValue replace them at run time (field_limits.cpp).
 #include "fields/access/field_catalogue.h"
 #include "fields/access/register_accessors.h"
+#include "fields/access/register_clock_accessors.h"
 #include "fields/access/register_product_accessors.h"
 #include "fields/access/register_settings_accessors.h"
 #include "fields/records/record_layouts.h"
@@ -49,8 +50,8 @@ const FieldCatalogueEntry QVRFieldCatalogue[QVRF_NumFields] = {
     { 17, "GrossTotalizer", 5, 4, 3, LOG, GetGrossMeterQty, SetGrossMeterQty, REC(DefaultCalibrationDataRO.grossTotal), Num(0), Num(999999999) },
     { 18, "NetTotalizer", 5, 4, 3, LOG, GetNetMeterQty, SetNetMeterQty, REC(DefaultCalibrationDataRO.netTotal), Num(0), Num(999999999) },
     { 19, "DateFormat", 53, 1, 2, LOG, GetDateFormat, SetDateFormat, REC(DefaultSystemDataRW.dateFormat), Num(0), Num(2) },
-    { 20, "Date", 2, 9, 2, LOG, nullptr, nullptr, Text("01/01/00"), Num(8), Num(8) },
-    { 21, "Time", 3, 9, 2, LOG, nullptr, nullptr, Text("00:00:00"), Num(8), Num(8) },
+    { 20, "Date", 2, 9, 2, LOG, GetDate, SetDate, Text("01/01/00"), Num(8), Num(8) },
+    { 21, "Time", 3, 9, 2, LOG, GetTime, SetTime, Text("00:00:00"), Num(8), Num(8) },
     { 22, "SaleNumber", 4, 4, 3, LOG, GetSaleNumber, SetSaleNumber, REC(DefaultSystemDataRW.saleNumber), Num(0), Num(999999) },
     { 23, "TicketNumber", 4, 4, 3, LOG, GetTicketNumber, SetTicketNumber, REC(DefaultSystemDataRW.ticketNumber), Num(0), Num(999999) },
     { 24, "UnitID", 0, 11, 2, LOG, GetUnitID, SetUnitID, REC(DefaultSystemDataRW.unitID), Num(0), Num(10) },
@@ -109,7 +110,7 @@ const FieldCatalogueEntry QVRFieldCatalogue[QVRF_NumFields] = {
     { 77, "RawADC", 1, 2, 9, NOLOG, GetRawADC, SetNotAllowed, Num(0), Num(-4096), Num(4096) },
     { 78, "RTDSlope", 86, 4, 4, LOG, GetRTDSlope, SetRTDSlope, REC(DefaultIOBoardDataFactory.rtdSlope), Num(0.01), Num(0.04) },
     { 79, "RTDOffset", 93, 4, 4, LOG, GetRTDOffset, SetRTDOffset, REC(DefaultIOBoardDataFactory.rtdOffset), Num(-140), Num(-110) },
-    { 80, "SerialID", 0, 11, 9, LOG, nullptr, nullptr, Text(""), Num(0), Num(10) },
+    { 80, "SerialID", 0, 11, 9, LOG, GetSerialID, SetSerialID, Text(""), Num(0), Num(10) },
     { 81, "UserSetKey", 0, 11, 3, NOLOG, GetUserSetKey, SetUserSetKey, REC(DefaultSystemDataRW.userSetKey), Num(0), Num(10) },
     { 82, "QVRReset", 74, 1, 3, LOG, GetQVRReset, SetQVRReset, Num(1), Num(0), Num(2) },
     { 83, "CompensationType", 67, 1, 9, NOLOG, GetCompensationType, SetNotAllowed, REC(DefaultCalibrationDataWM.compType), Num(0), Num(10) },

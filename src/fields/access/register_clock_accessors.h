@@ -1,0 +1,18 @@
+// Accessors of the register's date (20), time (21) and serial number (80).
+//
+// The date and the time are those of the register's wall clock
+// (platform/wall_clock.h), shown in the date format (field 19) and the time
+// format (field 265). Writing either sets the clock and the hardware clock and
+// then gives the I/O board the format and the new text, so that its tickets
+// carry the same date and time. The serial number is read from the network
+// interface "eth0" and cannot be changed.
+#pragma once
+
+#include <cstdint>
+
+uint8_t GetDate(void* value, bool sdk);
+uint8_t SetDate(const void* value, bool writeToDB, bool sdk);
+uint8_t GetTime(void* value, bool sdk);
+uint8_t SetTime(const void* value, bool writeToDB, bool sdk);
+uint8_t GetSerialID(void* value, bool sdk);
+uint8_t SetSerialID(const void* value, bool writeToDB, bool sdk);
