@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fields/access/field_catalogue.h"
 #include "fields/access/field_utilities.h"
 #include "fields/access/pseudo_fields.h"
 #include "fields/access/register_accessors.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-// Every field of this module (20, 21 and 80 are not among them yet).
+// Every field of this module (20, 21 and 80 are tested with the clock).
 const std::vector<uint16_t> Fields = {0,  1,  2,  3,  4,  5,  6,  7,  8,  11, 13,  14,  15,  17,  18,  19, 22, 23, 24,
                                       25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35,  36,  37,  38,  40,  41, 42, 43, 44,
                                       45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 56,  57,  58,  59,  60,  61, 62, 63, 64,
@@ -92,6 +93,34 @@ TEST_F(RegisterAccessors, EveryFieldAnswersAndOnlyTheCompensationOfNoneHasNoValu
     ASSERT_EQ(Write<uint8_t>(QVRF_CompensationType, 3), 0);
     EXPECT_DOUBLE_EQ(Read<double>(58), 0.5) << "the type's minimum";
     EXPECT_DOUBLE_EQ(Read<double>(59), 60.0) << "the type's base temperature";
+}
+
+// The whole range the register's own accessors cover: every field in use has
+// a getter and a setter, and only the compensation parameters of a product
+// without compensation have no value.
+TEST_F(RegisterAccessors, EveryRegisterFieldInUseHasItsAccessors)
+{
+    ASSERT_EQ(CalibrationDataWM.compType, 0);
+    std::vector<uint16_t> range(307);
+    for (uint16_t n = 0; n < range.size(); ++n)
+        range[n] = n;
+    range.insert(range.end(), {390, 391, 401});
+    size_t checked = 0;
+    for (uint16_t n : range) {
+        const FieldCatalogueEntry& row = QVRFieldCatalogue[n];
+        if (row.type == fieldtype::NotUsed)
+            continue;
+        ++checked;
+        EXPECT_NE(row.get, nullptr) << n;
+        EXPECT_NE(row.set, nullptr) << n;
+        unsigned char value[72] = {};
+        const uint8_t rc = GetFieldValue(n, value, false);
+        if (n == 58 || n == 59)
+            EXPECT_EQ(rc, 118) << n;
+        else
+            EXPECT_NE(rc, 118) << n;
+    }
+    EXPECT_EQ(checked, 174u) << "fields in use among 0-306, 390, 391 and 401";
 }
 
 TEST_F(RegisterAccessors, ReadOnlyFieldsRefuseWritesWith117)

@@ -192,9 +192,9 @@ TEST_F(ClockFields, TheBoardIsToldTheFormatAndThenTheTextOfTheSetClock)
     const std::vector<std::string> all = pushed();
     ASSERT_EQ(all.size(), before + 4) << "two pushes for each entry";
     EXPECT_EQ(all[before + 0], "19=2");
-    EXPECT_EQ(all[before + 1].substr(0, 3), "20=");
+    EXPECT_EQ(all[before + 1], "20=18/03/04") << "the date as set, in the format sent before it";
     EXPECT_EQ(all[before + 2], "265=1");
-    EXPECT_EQ(all[before + 3].substr(0, 3), "21=");
+    EXPECT_EQ(all[before + 3], "21=09:45 PM");
     // The clock was set before the board was told: the year clamped to 2018.
     EXPECT_EQ(rtc(), "2018-03-04 19:45:00\n");
     EXPECT_EQ(ReadText(QVRF_Date), "18/03/04");
