@@ -229,24 +229,40 @@ TEST_F(KeypadDriverOnTestClock, MinutesSinceTheLastPress)
 
 TEST_F(KeypadDriver, FullRingDropsTheNewestEvents)
 {
-    auto sim = start_sim(root);
-    ASSERT_EQ(keypad_start(), 0u);
     // 70 presses with nobody reading: the ring keeps the first 63 (one slot
     // always stays free) and drops the rest instead of losing them all.
-    for (int code = 32; code < 32 + 70; ++code)
-        ASSERT_EQ(sim->command("press " + std::to_string(code)), "ok");
-    // Taking an event frees a slot for a press still on its way, so nothing
-    // is taken before the reader has read every frame and waits on the line
-    // again (the simulator answered each command after its write).
-    const pid_t reader = qvtest::find_thread("Keypad");
-    ASSERT_NE(reader, 0);
-    ASSERT_TRUE(qvtest::await_thread_blocked(reader));
-    std::vector<int> events;
-    for (int event; (event = keypad_get_keypress()) != 0;)
-        events.push_back(event);
-    ASSERT_EQ(events.size(), 63u);
-    for (size_t i = 0; i < events.size(); ++i)
-        EXPECT_EQ(events[i], 32 + static_cast<int>(i));
+    // Taking an event frees a slot for a press still on its way, so the
+    // first event is taken once the reader waits on the line again; a
+    // heartbeat sent after the presses, whose count that first take copies,
+    // tells whether every press had been read by then. A pseudo-terminal may
+    // still hold bytes in the kernel while the reader waits: such a round
+    // proves nothing either way and is run again.
+    for (int round = 0; round < 5; ++round) {
+        auto sim = start_sim(root);
+        ASSERT_EQ(keypad_start(), 0u);
+        // The counters copied so far (an earlier round's included).
+        while (keypad_get_keypress() != 0) { }
+        const unsigned heartbeats = keypad_get_heartbeat_count();
+        for (int code = 32; code < 32 + 70; ++code)
+            ASSERT_EQ(sim->command("press " + std::to_string(code)), "ok");
+        ASSERT_EQ(sim->command("heartbeat once"), "ok");
+        const pid_t reader = qvtest::find_thread("Keypad");
+        ASSERT_NE(reader, 0);
+        ASSERT_TRUE(qvtest::await_thread_blocked(reader));
+        std::vector<int> events{keypad_get_keypress()};
+        const bool everyPressRead = keypad_get_heartbeat_count() > heartbeats;
+        for (int event; (event = keypad_get_keypress()) != 0;)
+            events.push_back(event);
+        if (!everyPressRead) {
+            keypad_shutdown();
+            continue;
+        }
+        ASSERT_EQ(events.size(), 63u);
+        for (size_t i = 0; i < events.size(); ++i)
+            EXPECT_EQ(events[i], 32 + static_cast<int>(i));
+        return;
+    }
+    FAIL() << "the reader never read every press before the first take";
 }
 
 TEST_F(KeypadDriver, SecondStartIsRefused)
