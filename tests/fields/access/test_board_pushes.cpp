@@ -69,7 +69,13 @@ protected:
         ASSERT_TRUE(QVP02IOOnline(kIO));
         ASSERT_TRUE(QVP02IOOnline(kSensor));
     }
-    void TearDown() override { (void)ShutdownQVP02IOThread(); }
+    // The link is closed before its thread ends, as the register's shutdown
+    // does: a port left open would go on reading while the process exits.
+    void TearDown() override
+    {
+        (void)QVP02IOClose(QVP02IOmh);
+        (void)ShutdownQVP02IOThread();
+    }
 
     static uint8_t write(uint16_t field, Value v)
     {

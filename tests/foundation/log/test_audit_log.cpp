@@ -41,11 +41,14 @@ protected:
     }
     // The service appends on its own thread and runs md5sum after each piece
     // it writes, which on a busy machine takes a while: wait (up to two
-    // minutes) until the log holds n lines and the sidecar matches it.
+    // minutes) until the log holds n whole lines and the sidecar matches it.
+    // A piece may end inside a line; the sidecar then matches a log whose
+    // last line is not whole yet.
     bool wait_lines(size_t n) const
     {
         for (int i = 0; i < 12000; ++i) {
-            if (lines().size() >= n && sidecar_matches())
+            const std::string text = log();
+            if (lines().size() >= n && !text.empty() && text.back() == '\n' && sidecar_matches())
                 return lines().size() == n;
             std::this_thread::sleep_for(10ms);
         }

@@ -57,7 +57,13 @@ protected:
         SetupQVP02IO();
         ASSERT_NE(QVP02IOmh, nullptr);
     }
-    void TearDown() override { (void)ShutdownQVP02IOThread(); }
+    // The link is closed before its thread ends, as the register's shutdown
+    // does: a port left open would go on reading while the process exits.
+    void TearDown() override
+    {
+        (void)QVP02IOClose(QVP02IOmh);
+        (void)ShutdownQVP02IOThread();
+    }
 
     void start_sim(std::vector<std::string> extra = {"--sensor"})
     {
