@@ -143,6 +143,27 @@ constexpr uint16_t IOBoardDecimalField[] = {
     QVRF_StageTwoFlowRateDeadBand,
 };
 
+// The digital valve's volumes and rates by field. A field whose accessor is
+// not built yet has its member rescaled in place, so that a change of the
+// digits never leaves one of them at the old ones.
+struct ValveMember {
+    uint16_t field;
+    int32_t QVRDigitalValveParams::*member;
+};
+constexpr ValveMember DigitalValveMember[] = {
+    {QVRF_StartFlowVolume, &QVRDigitalValveParams::lowFlowVolume},
+    {QVRF_StartFlowRate, &QVRDigitalValveParams::lowFlowRate},
+    {QVRF_StartFlowRateDeadBand, &QVRDigitalValveParams::lowFlowDeadBand},
+    {QVRF_DeliveryFlowRate, &QVRDigitalValveParams::highFlowRate},
+    {QVRF_DeliveryFlowRateDeadBand, &QVRDigitalValveParams::highFlowDeadBand},
+    {QVRF_StageOneFlowVolume, &QVRDigitalValveParams::endFlowVolume1},
+    {QVRF_StageOneFlowRate, &QVRDigitalValveParams::endFlowRate1},
+    {QVRF_StageOneFlowRateDeadBand, &QVRDigitalValveParams::endFlowDeadBand1},
+    {QVRF_StageTwoFlowVolume, &QVRDigitalValveParams::endFlowVolume2},
+    {QVRF_StageTwoFlowRate, &QVRDigitalValveParams::endFlowRate2},
+    {QVRF_StageTwoFlowRateDeadBand, &QVRDigitalValveParams::endFlowDeadBand2},
+};
+
 int64_t PowerOfTen(unsigned digits)
 {
     int64_t power = 1;
@@ -463,8 +484,23 @@ uint8_t EditDecimals()
         noted = FirstFailure(noted, RecheckKFactor());
     }
     noted = FirstFailure(noted, UseDefaultProduct());
-    for (uint16_t field : IOBoardDecimalField)
-        noted = FirstFailure(noted, RescaleField(field, from, to));
+    bool valveInPlace = false;
+    for (uint16_t field : IOBoardDecimalField) {
+        const uint8_t rc = RescaleField(field, from, to);
+        if (rc == fieldrc::NotUsed && !Damaged(IOBoardDataWM.Header)) {
+            for (const ValveMember& v : DigitalValveMember) {
+                if (v.field != field)
+                    continue;
+                int32_t& member = IOBoardDataWM.DigitalValve.*v.member;
+                member = static_cast<int32_t>(RescaleVolume(member, from, to));
+                valveInPlace = true;
+            }
+            continue;
+        }
+        noted = FirstFailure(noted, rc);
+    }
+    if (valveInPlace)
+        noted = FirstFailure(noted, UpdateIOBoardDataWM());
     (void)noted;
     OldDecimals = DecimalsNothingPending;
     return fieldrc::Ok;

@@ -179,10 +179,16 @@ TEST_F(SideEffects, ADecimalChangeRescalesTheBoardsFlowRates)
     ASSERT_EQ(Write<uint8_t>(QVRF_DecimalDigits, 2), 0);
     ASSERT_EQ(Write<int32_t>(QVRF_MinimumMeterFlowRate, 12345), 0);
     ASSERT_EQ(Write<int32_t>(QVRF_MaximumMeterFlowRate, 12344), 0);
+    // The digital valve's volumes and rates follow too.
+    IOBoardDataWM.DigitalValve.lowFlowVolume = 12345;
+    IOBoardDataWM.DigitalValve.endFlowDeadBand2 = -12344;
+    ASSERT_EQ(UpdateIOBoardDataWM(), 0);
     ASSERT_EQ(Write<uint8_t>(QVRF_DecimalDigits, 1), 0);
     EXPECT_EQ(Read<int32_t>(QVRF_MinimumMeterFlowRate), 1235);
     EXPECT_EQ(Read<int32_t>(QVRF_MaximumMeterFlowRate), 1234);
     EXPECT_EQ(NVSRAM.IOBoardDataWM.record.Qmin, 1235) << "committed";
+    EXPECT_EQ(NVSRAM.IOBoardDataWM.record.DigitalValve.lowFlowVolume, 1235);
+    EXPECT_EQ(NVSRAM.IOBoardDataWM.record.DigitalValve.endFlowDeadBand2, -1234);
     ASSERT_EQ(Write<uint8_t>(QVRF_DecimalDigits, 3), 0);
     EXPECT_EQ(Read<int32_t>(QVRF_MinimumMeterFlowRate), 123500);
     EXPECT_EQ(OldDecimals, DecimalsNothingPending);
