@@ -37,6 +37,7 @@
 #include "platform/root_prefix.h"
 
 #include "bench/bench_ratio.h"
+#include "bench/board_bench_support.h"
 
 #include <chrono>
 #include <csignal>
@@ -67,8 +68,6 @@ constexpr double kWireUsPerByte = 10.0 * 1e6 / 115200.0;
 // Waits for a state of the link: generous, as the machine may be busy.
 constexpr auto kStateDeadline = 30s;
 
-std::string Root;
-pid_t SimPid = -1;
 bool Failed = false;
 
 void Fail(benchmark::State& state, const std::string& what)
@@ -77,8 +76,6 @@ void Fail(benchmark::State& state, const std::string& what)
     Failed = true;
     state.SkipWithError(what.c_str());
 }
-
-bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 // The wire time of one exchange whose request and answer carry these many
 // data bytes (request code or result code included), framed as on the line.
@@ -98,72 +95,15 @@ const double PushWireUs = WireUs(1 + 4 + 4, 1);
 
 // ---- The simulator -------------------------------------------------------
 
-// Sends one control command and returns the reply line ("" when the
-// simulator cannot be reached).
-std::string SimCommand(const std::string& line)
-{
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    const std::string path = Root + "/var/run/board_sim.sock";
-    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-    std::string reply;
-    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-        const std::string out = line + "\n";
-        if (write(fd, out.data(), out.size()) == ssize_t(out.size())) {
-            char c;
-            while (read(fd, &c, 1) == 1 && c != '\n')
-                reply += c;
-        }
-    }
-    if (fd >= 0)
-        close(fd);
-    return reply;
-}
-
 bool SimCommands(benchmark::State& state, std::initializer_list<const char*> lines)
 {
     for (const char* line : lines) {
-        if (SimCommand(line) != "ok") {
+        if (QvBench::BoardSimCommand(line) != "ok") {
             Fail(state, std::string("the simulator refused \"") + line + "\"");
             return false;
         }
     }
     return true;
-}
-
-bool StartSim()
-{
-    const std::string program = std::string(QV_BINARY_DIR_PATH) + "/sim/board/board_sim";
-    SimPid = fork();
-    if (SimPid == 0) {
-        execl(program.c_str(), program.c_str(), "--device", "/dev/ttymxc3", "--pace", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    if (SimPid < 0)
-        return false;
-    const auto deadline = Clock::now() + kStateDeadline;
-    while (Clock::now() < deadline) {
-        int status = 0;
-        if (waitpid(SimPid, &status, WNOHANG) == SimPid) {
-            SimPid = -1;
-            return false;
-        }
-        if (access((Root + "/dev/ttymxc3").c_str(), F_OK) == 0 && SimCommand("ping") == "ok")
-            return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
-}
-
-void StopSim()
-{
-    if (SimPid <= 0)
-        return;
-    kill(SimPid, SIGTERM);
-    int status = 0;
-    (void)waitpid(SimPid, &status, 0);
-    SimPid = -1;
 }
 
 // What the simulator logged since the last look: one JSON object a request.
@@ -182,7 +122,7 @@ public:
     Requests next()
     {
         Requests r;
-        std::ifstream in(Root + "/var/log/board_sim.jsonl");
+        std::ifstream in(QvBench::SandboxRoot() + "/var/log/board_sim.jsonl");
         in.seekg(offset_);
         std::string line;
         // Only whole lines count; a line still being written is read next time.
@@ -499,7 +439,7 @@ bool StartRegister()
         std::fprintf(stderr, "bench_board_link: the board link queue did not open\n");
         return false;
     }
-    if (SimCommand("flow 1000") != "ok" || SimCommand("run") != "ok") {
+    if (QvBench::BoardSimCommand("flow 1000") != "ok" || QvBench::BoardSimCommand("run") != "ok") {
         std::fprintf(stderr, "bench_board_link: the simulator does not take its flow\n");
         return false;
     }
@@ -510,51 +450,20 @@ bool StartRegister()
     return true;
 }
 
-// The queue name is fixed: the program takes an IPC namespace of its own,
-// with queues of 16 messages.
-bool OwnIpcNamespace()
-{
-    if (unshare(CLONE_NEWIPC) != 0) {
-        std::perror("bench_board_link: unshare(CLONE_NEWIPC) (run as root)");
-        return false;
-    }
-    std::ofstream("/proc/sys/fs/mqueue/msg_max") << 16;
-    return true;
-}
-
-bool MakeRoot()
-{
-    char tmpl[] = "/tmp/qvroot.XXXXXX";
-    if (!mkdtemp(tmpl)) {
-        std::perror("bench_board_link: cannot make a sandbox root");
-        return false;
-    }
-    Root = tmpl;
-    const std::string source = QV_SOURCE_DIR_PATH;
-    setenv("QV_ROOT", Root.c_str(), 1);
-    setenv("PATH", (source + "/sim/fakebin:" + std::getenv("PATH")).c_str(), 1);
-    qv_root_reload();
-    if (!Shell(source + "/sim/sandbox " + Root + " >/dev/null")) {
-        std::fprintf(stderr, "bench_board_link: the sandbox root was not made\n");
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (!OwnIpcNamespace() || !MakeRoot())
+    if (!QvBench::OwnIpcNamespace("bench_board_link") || !QvBench::MakeSandboxRoot("bench_board_link"))
         return 1;
     int rc = 1;
-    if (!StartSim())
+    if (!QvBench::StartBoardSim())
         std::fprintf(stderr, "bench_board_link: the board simulator did not come up\n");
     else if (StartRegister())
         rc = QvBench::RunAndReport(argc, argv);
     (void)ShutdownQVP02IOThread();
-    StopSim();
-    (void)Shell("rm -rf " + Root);
+    QvBench::StopBoardSim();
+    QvBench::RemoveSandboxRoot();
     if (rc == 0 && Failed) {
         std::fprintf(stderr, "bench_board_link: a request or a state of the link failed (see above)\n");
         rc = 1;

@@ -50,6 +50,7 @@
 #include "platform/root_prefix.h"
 
 #include "bench/bench_ratio.h"
+#include "bench/board_bench_support.h"
 
 #include <chrono>
 #include <csignal>
@@ -84,8 +85,6 @@ constexpr double kGuiPeriodNs = 10e6;
 // Nanosecond-sized calls are timed 64 at a time, out of the clock's reach.
 constexpr int kBatch = 64;
 
-std::string Root;
-pid_t SimPid = -1;
 bool Failed = false;
 
 void Fail(benchmark::State& state, const std::string& what)
@@ -134,63 +133,6 @@ BENCHMARK_CAPTURE(BM_ComputedRead, TotalPrice, kTotalPrice, "field_read_total_pr
 BENCHMARK_CAPTURE(BM_ComputedRead, Mass, QVRF_Mass, "field_read_mass_vs_plain", "<=4");
 
 // ---- The simulator -------------------------------------------------------
-
-// Sends one control command and returns the reply line ("" when the
-// simulator cannot be reached).
-std::string SimCommand(const std::string& line)
-{
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    const std::string path = Root + "/var/run/board_sim.sock";
-    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-    std::string reply;
-    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-        const std::string out = line + "\n";
-        if (write(fd, out.data(), out.size()) == ssize_t(out.size())) {
-            char c;
-            while (read(fd, &c, 1) == 1 && c != '\n')
-                reply += c;
-        }
-    }
-    if (fd >= 0)
-        close(fd);
-    return reply;
-}
-
-bool StartSim()
-{
-    const std::string program = std::string(QV_BINARY_DIR_PATH) + "/sim/board/board_sim";
-    SimPid = fork();
-    if (SimPid == 0) {
-        execl(program.c_str(), program.c_str(), "--device", "/dev/ttymxc3", "--pace", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    if (SimPid < 0)
-        return false;
-    const auto deadline = Clock::now() + kStateDeadline;
-    while (Clock::now() < deadline) {
-        int status = 0;
-        if (waitpid(SimPid, &status, WNOHANG) == SimPid) {
-            SimPid = -1;
-            return false;
-        }
-        if (access((Root + "/dev/ttymxc3").c_str(), F_OK) == 0 && SimCommand("ping") == "ok")
-            return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
-}
-
-void StopSim()
-{
-    if (SimPid <= 0)
-        return;
-    kill(SimPid, SIGTERM);
-    int status = 0;
-    (void)waitpid(SimPid, &status, 0);
-    SimPid = -1;
-}
 
 // The bytes of a hex text as the simulator logs request and answer data.
 std::vector<uint8_t> FromHex(const std::string& hex)
@@ -246,7 +188,7 @@ public:
     Exchanges next()
     {
         Exchanges e;
-        std::ifstream in(Root + "/var/log/board_sim.jsonl");
+        std::ifstream in(QvBench::SandboxRoot() + "/var/log/board_sim.jsonl");
         in.seekg(offset_);
         std::string line;
         // Only whole lines count; a line still being written is read next time.
@@ -416,7 +358,7 @@ bool StartRegister()
         std::fprintf(stderr, "bench_field_reads: the board link queue did not open\n");
         return false;
     }
-    if (SimCommand("flow 1000") != "ok" || SimCommand("run") != "ok") {
+    if (QvBench::BoardSimCommand("flow 1000") != "ok" || QvBench::BoardSimCommand("run") != "ok") {
         std::fprintf(stderr, "bench_field_reads: the simulator does not take its flow\n");
         return false;
     }
@@ -436,51 +378,20 @@ bool StartRegister()
     return true;
 }
 
-// The queue name is fixed: the program takes an IPC namespace of its own,
-// with queues of 16 messages.
-bool OwnIpcNamespace()
-{
-    if (unshare(CLONE_NEWIPC) != 0) {
-        std::perror("bench_field_reads: unshare(CLONE_NEWIPC) (run as root)");
-        return false;
-    }
-    std::ofstream("/proc/sys/fs/mqueue/msg_max") << 16;
-    return true;
-}
-
-bool MakeRoot()
-{
-    char tmpl[] = "/tmp/qvroot.XXXXXX";
-    if (!mkdtemp(tmpl)) {
-        std::perror("bench_field_reads: cannot make a sandbox root");
-        return false;
-    }
-    Root = tmpl;
-    const std::string source = QV_SOURCE_DIR_PATH;
-    setenv("QV_ROOT", Root.c_str(), 1);
-    setenv("PATH", (source + "/sim/fakebin:" + std::getenv("PATH")).c_str(), 1);
-    qv_root_reload();
-    if (std::system((source + "/sim/sandbox " + Root + " >/dev/null").c_str()) != 0) {
-        std::fprintf(stderr, "bench_field_reads: the sandbox root was not made\n");
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (!OwnIpcNamespace() || !MakeRoot())
+    if (!QvBench::OwnIpcNamespace("bench_field_reads") || !QvBench::MakeSandboxRoot("bench_field_reads"))
         return 1;
     int rc = 1;
-    if (!StartSim())
+    if (!QvBench::StartBoardSim())
         std::fprintf(stderr, "bench_field_reads: the board simulator did not come up\n");
     else if (StartRegister())
         rc = QvBench::RunAndReport(argc, argv);
     (void)ShutdownQVP02IOThread();
-    StopSim();
-    (void)std::system(("rm -rf " + Root).c_str());
+    QvBench::StopBoardSim();
+    QvBench::RemoveSandboxRoot();
     if (rc == 0 && Failed) {
         std::fprintf(stderr, "bench_field_reads: a read or the decimal change failed (see above)\n");
         rc = 1;

@@ -1,0 +1,123 @@
+#include "bench/board_bench_support.h"
+
+#include "platform/root_prefix.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sched.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace QvBench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// The simulator may take a while to come up on a busy machine.
+constexpr auto kStartDeadline = std::chrono::seconds(30);
+
+std::string Root;
+pid_t SimPid = -1;
+
+}  // namespace
+
+const std::string& SandboxRoot() { return Root; }
+
+bool OwnIpcNamespace(const char* program)
+{
+    if (unshare(CLONE_NEWIPC) != 0) {
+        std::fprintf(stderr, "%s: unshare(CLONE_NEWIPC) (run as root): %s\n", program, std::strerror(errno));
+        return false;
+    }
+    std::ofstream("/proc/sys/fs/mqueue/msg_max") << 16;
+    return true;
+}
+
+bool MakeSandboxRoot(const char* program)
+{
+    char tmpl[] = "/tmp/qvroot.XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        std::fprintf(stderr, "%s: cannot make a sandbox root: %s\n", program, std::strerror(errno));
+        return false;
+    }
+    Root = tmpl;
+    const std::string source = QV_SOURCE_DIR_PATH;
+    setenv("QV_ROOT", Root.c_str(), 1);
+    setenv("PATH", (source + "/sim/fakebin:" + std::getenv("PATH")).c_str(), 1);
+    qv_root_reload();
+    if (std::system((source + "/sim/sandbox " + Root + " >/dev/null").c_str()) != 0) {
+        std::fprintf(stderr, "%s: the sandbox root was not made\n", program);
+        return false;
+    }
+    return true;
+}
+
+void RemoveSandboxRoot()
+{
+    if (!Root.empty())
+        (void)std::system(("rm -rf " + Root).c_str());
+}
+
+std::string BoardSimCommand(const std::string& line)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string path = Root + "/var/run/board_sim.sock";
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    std::string reply;
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        const std::string out = line + "\n";
+        if (write(fd, out.data(), out.size()) == ssize_t(out.size())) {
+            char c;
+            while (read(fd, &c, 1) == 1 && c != '\n')
+                reply += c;
+        }
+    }
+    if (fd >= 0)
+        close(fd);
+    return reply;
+}
+
+bool StartBoardSim()
+{
+    const std::string program = std::string(QV_BINARY_DIR_PATH) + "/sim/board/board_sim";
+    SimPid = fork();
+    if (SimPid == 0) {
+        execl(program.c_str(), program.c_str(), "--device", "/dev/ttymxc3", "--pace", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (SimPid < 0)
+        return false;
+    const auto deadline = Clock::now() + kStartDeadline;
+    while (Clock::now() < deadline) {
+        int status = 0;
+        if (waitpid(SimPid, &status, WNOHANG) == SimPid) {
+            SimPid = -1;
+            return false;
+        }
+        if (access((Root + "/dev/ttymxc3").c_str(), F_OK) == 0 && BoardSimCommand("ping") == "ok")
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+void StopBoardSim()
+{
+    if (SimPid <= 0)
+        return;
+    kill(SimPid, SIGTERM);
+    int status = 0;
+    (void)waitpid(SimPid, &status, 0);
+    SimPid = -1;
+}
+
+}  // namespace QvBench

@@ -1,0 +1,28 @@
+// What the benchmarks that run the board link against the board simulator
+// share: an IPC namespace of their own (the board link's queue has a fixed
+// name), a sandbox root, and the simulator on the board link's port
+// (/dev/ttymxc3) pacing its bytes at wire speed, steered through its control
+// socket.
+#pragma once
+
+#include <string>
+
+namespace QvBench {
+
+// The sandbox root the program runs in (empty before MakeSandboxRoot).
+const std::string& SandboxRoot();
+
+// Each prints why it failed, naming `program`, and answers false.
+bool OwnIpcNamespace(const char* program);
+bool MakeSandboxRoot(const char* program);
+void RemoveSandboxRoot();
+
+// Starts board_sim with --pace and waits until it answers; false when it did
+// not come up.
+bool StartBoardSim();
+void StopBoardSim();
+// Sends one control command and returns the reply line ("" when the
+// simulator cannot be reached).
+std::string BoardSimCommand(const std::string& line);
+
+}  // namespace QvBench
