@@ -41,6 +41,17 @@ std::vector<int> take_events(size_t count, std::chrono::milliseconds timeout = 3
     return events;
 }
 
+// The driver brings its error count up to date at the start of each key
+// read, so the read that took a frame may still show the count from before
+// that frame. One more read (with no key waiting) shows every error the
+// reader counted before the frames already taken.
+unsigned checksum_errors_now()
+{
+    EXPECT_FALSE(keypad_kbhit());
+    (void)keypad_get_keypress();
+    return keypad_get_checksum_errors();
+}
+
 // Calls keypad_get_keypress until check() holds or 30 s passed.
 template <typename Check>
 bool poll_until(Check check)
@@ -106,7 +117,7 @@ TEST_F(KeypadDriver, BadComplementAndHalfFramesResynchronise)
     // checksum error and then the press of Ok.
     ASSERT_EQ(sim->command("raw 19 19 E6"), "ok");
     EXPECT_EQ(take_events(1), std::vector<int>{25});
-    EXPECT_EQ(keypad_get_checksum_errors(), 1u);
+    EXPECT_EQ(checksum_errors_now(), 1u);
 
     // A lone byte followed by silence is dropped: with it kept, 0x41 0xBE
     // would read as the press of 'A'.
@@ -117,8 +128,7 @@ TEST_F(KeypadDriver, BadComplementAndHalfFramesResynchronise)
     std::this_thread::sleep_for(700ms);
     ASSERT_EQ(sim->command("raw BE 19 E6"), "ok");
     EXPECT_EQ(take_events(1), std::vector<int>{25});
-    EXPECT_FALSE(keypad_kbhit());
-    EXPECT_EQ(keypad_get_checksum_errors(), 2u);
+    EXPECT_EQ(checksum_errors_now(), 2u);
 
     // After a burst of garbage the next real key still comes through: its
     // press and release are the last key events, taken once the heartbeat
