@@ -18,13 +18,21 @@ DbServer::DbServer(bool ownServer)
             throw std::runtime_error("cannot link the shared server's socket");
     } else {
         private_ = true;
-        run_capture(source_dir() + "/scripts/mariadb start " + root_.path(), &status);
+        const std::string said =
+            run_capture(source_dir() + "/scripts/mariadb start " + root_.path() + " 2>&1", &status);
         if (status != 0)
-            throw std::runtime_error("cannot start a private server");
+            throw std::runtime_error("cannot start a private server: " + said + server_logs());
     }
     sql("DROP DATABASE IF EXISTS KD7000; DROP USER IF EXISTS 'QVRdb'@'localhost';", "");
     if (chdir(root_.path().c_str()) != 0)
         throw std::runtime_error("cannot enter the sandbox root");
+}
+
+// The ends of the installation and server logs, for a server that failed.
+std::string DbServer::server_logs() const
+{
+    const std::string run = root_.at("/var/run/mysqld");
+    return "\n" + run_capture("tail -n 20 " + run + "/install.log " + run + "/mariadbd.log 2>&1");
 }
 
 DbServer::~DbServer()
@@ -48,9 +56,9 @@ void DbServer::restart()
     if (!private_)
         throw std::runtime_error("only a private server is restarted");
     int status = 0;
-    run_capture(source_dir() + "/scripts/mariadb restart " + root_.path(), &status);
+    const std::string said = run_capture(source_dir() + "/scripts/mariadb restart " + root_.path() + " 2>&1", &status);
     if (status != 0)
-        throw std::runtime_error("the server did not come back");
+        throw std::runtime_error("the server did not come back: " + said + server_logs());
 }
 
 void DbServer::unplug()

@@ -29,6 +29,8 @@ public:
     const SandboxRoot& root() const { return root_; }
 
 private:
+    std::string server_logs() const;
+
     SandboxRoot root_;
     bool private_ = false;
 };
