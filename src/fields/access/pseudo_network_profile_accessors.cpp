@@ -31,7 +31,9 @@ constexpr uint8_t kYes = 0;
 constexpr uint8_t kNoPresetAllowed = 115;
 // Field numbers from here up (65535, none, among them) are the GUI's own and
 // are kept in a home-field slot as they are.
-constexpr uint16_t kFirstGuiFieldNumber = 32768;
+constexpr uint32_t kFirstGuiFieldNumber = 32768;
+// The setup screen keeps no number it does not offer.
+constexpr uint32_t kNoFieldKept = 65536;
 constexpr std::size_t kProfileNameLength = 64;
 constexpr uint16_t kLastLog = 14;
 constexpr uint16_t kMaxLogRetainDays = 365;
@@ -73,7 +75,7 @@ uint8_t CheckProfileEditable()
 // within its array, the field number one the screen offers or, from
 // firstKept up, one of the GUI's own.
 template <std::size_t N>
-uint8_t CheckProfileEntry(unsigned slot, unsigned slots, const uint16_t (&offered)[N], uint16_t firstKept,
+uint8_t CheckProfileEntry(unsigned slot, unsigned slots, const uint16_t (&offered)[N], uint32_t firstKept,
                           uint16_t field)
 {
     if (const uint8_t rc = CheckProfileEditable(); rc != fieldrc::Ok)
@@ -284,7 +286,7 @@ uint8_t SetProfileSetupField(const void* v, bool w, bool)
 {
     const uint16_t field = Take<uint16_t>(v);
     const uint8_t rc =
-        CheckProfileEntry(ProfileSetupFieldIX, std::size(Profile.setupField), SetupFieldNumber, 0, field);
+        CheckProfileEntry(ProfileSetupFieldIX, std::size(Profile.setupField), SetupFieldNumber, kNoFieldKept, field);
     if (rc != fieldrc::Ok)
         return rc;
     Profile.setupField[ProfileSetupFieldIX] = field;
