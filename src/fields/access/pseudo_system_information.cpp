@@ -3,9 +3,6 @@
 // interface, a board, a reading of the densitometer) at the time it is asked.
 #include "fields/access/pseudo_system_information.h"
 
-#include <net/if.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,7 +19,6 @@
 #include "foundation/util/string_helpers.h"
 #include "link/protocol/board_link_requests.h"
 #include "platform/root_prefix.h"
-#include "platform/unique_fd.h"
 
 double RawDensity = 0;
 double RawDensityTemperature = 0;
@@ -107,14 +103,9 @@ uint8_t GetOSVersion(void* v, bool) { return FirstLineOf("uname -r 2>&1 && echo 
 
 uint8_t GetMACAddress(void* v, bool)
 {
-    const UniqueFd fd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-    if (!fd)
+    unsigned char a[6] = {};
+    if (!GetEth0HardwareAddress(a))
         return fieldrc::NoSuchEntry;
-    ifreq request{};
-    strncpy0(request.ifr_name, "eth0", sizeof request.ifr_name);
-    if (::ioctl(fd.get(), SIOCGIFHWADDR, &request) != 0)
-        return fieldrc::NoSuchEntry;
-    const auto* a = reinterpret_cast<const unsigned char*>(request.ifr_hwaddr.sa_data);
     std::snprintf(static_cast<char*>(v), kMACAddressSize, "%02X:%02X:%02X:%02X:%02X:%02X", a[0], a[1], a[2], a[3], a[4],
                   a[5]);
     return fieldrc::Ok;
