@@ -3,9 +3,9 @@
 // Register network: a change of role puts the slave table back to its
 // defaults, since a table built for one role means nothing in the other;
 // lowering the slave count does the same for the slaves dropped. Profiles:
-// only the Custom profile is editable; its home and setup fields are field
-// numbers from fixed lists, and its name must differ, whatever the letter
-// case, from every other profile's. Logs: a changed setting is handed to the
+// only a profile marked editable (of the defaults, Custom) takes changes; its
+// home and setup fields are field numbers from fixed lists, and its name must
+// differ, whatever the letter case, from every other profile's. Logs: a changed setting is handed to the
 // logging library at once.
 #include "fields/access/pseudo_network_profile_accessors.h"
 
