@@ -9,18 +9,16 @@
 #include "foundation/db/register_database.h"
 
 #include "bench/bench_ratio.h"
+#include "bench/db_bench_support.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-std::string Root;
-bool Failed = false;
+using QvBench::Sql;
+using QvBench::StartAndCreate;
 
 // The register's catalogue and, after it, a copy of the stored-ticket table
 // whose key indexes are dropped, so that its reads scan the whole table.
@@ -33,53 +31,6 @@ const std::vector<TableDefinition> Catalogue = [] {
     tables.push_back(scan);
     return tables;
 }();
-
-void Fail(benchmark::State& state, const std::string& what)
-{
-    std::fprintf(stderr, "bench_db: %s\n", what.c_str());
-    Failed = true;
-    state.SkipWithError(what.c_str());
-}
-
-bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
-
-// Runs statements as the administrator; the client stops at the first failing
-// one and prints its error, and the call reports the failure.
-bool Sql(const std::string& statements)
-{
-    const std::string file = Root + "/bench.sql";
-    FILE* f = std::fopen(file.c_str(), "w");
-    if (!f)
-        return false;
-    // Without strict mode the ticket rows may leave most of their lines out.
-    const bool written = std::fprintf(f, "SET SESSION sql_mode = '';\n%s\n", statements.c_str()) > 0;
-    if (std::fclose(f) != 0 || !written)
-        return false;
-    return Shell("mariadb --no-defaults --socket=" + Root + "/var/run/mysqld/mysqld.sock -uroot -pTWM7KaZ < " + file);
-}
-
-bool Sql(benchmark::State& state, const std::string& statements)
-{
-    if (Sql(statements))
-        return true;
-    Fail(state, "statement failed: " + statements);
-    return false;
-}
-
-// Starts the register database on this thread and creates every table of the catalogue.
-bool StartAndCreate(benchmark::State& state, const std::vector<TableDefinition>& tables)
-{
-    if (const uint8_t rc = StartDatabase(DBServer, DBDatabase, DBUser, DBPassword, static_cast<uint16_t>(tables.size()),
-                                         tables.data())) {
-        Fail(state, "StartDatabase rc = " + std::to_string(rc));
-        return false;
-    }
-    if (!QVMDBUpdateTableDescription(nullptr) || !QVMDBValidateTableDescription()) {
-        Fail(state, "the tables were not created");
-        return false;
-    }
-    return true;
-}
 
 void FirstStartCreatesAllTables(benchmark::State& state)
 {
@@ -117,7 +68,7 @@ void TicketReadBySaleNumber(benchmark::State& state)
         return;
     }
     if (QVMDBOpenTable(TicketTable, &indexed) != 0 || QVMDBOpenTable(ScanTable, &scanned) != 0) {
-        Fail(state, "the ticket tables cannot be opened");
+        QvBench::DbFail(state, "the ticket tables cannot be opened");
         (void)StopDatabase();
         return;
     }
@@ -135,38 +86,11 @@ void TicketReadBySaleNumber(benchmark::State& state)
     QvBench::MeasureRatio(
         state, "TicketReadBySaleNumber", "<=0.25", [&] { read(indexed); }, [&] { read(scanned); });
     if (failure)
-        Fail(state, "a ticket read failed, rc = " + std::to_string(failure));
+        QvBench::DbFail(state, "a ticket read failed, rc = " + std::to_string(failure));
     (void)StopDatabase();
 }
 BENCHMARK(TicketReadBySaleNumber)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    char tmpl[] = "/tmp/qvroot.XXXXXX";
-    if (!mkdtemp(tmpl)) {
-        std::perror("bench_db: cannot make a sandbox root");
-        return 1;
-    }
-    Root = tmpl;
-    const std::string source = QV_SOURCE_DIR_PATH;
-    setenv("QV_ROOT", Root.c_str(), 1);
-    setenv("PATH", (source + "/sim/fakebin:" + std::getenv("PATH")).c_str(), 1);
-    int rc = 1;
-    if (!Shell(source + "/sim/sandbox " + Root + " >/dev/null"))
-        std::fprintf(stderr, "bench_db: the sandbox root was not made\n");
-    else if (!Shell(source + "/scripts/mariadb start " + Root))
-        std::fprintf(stderr, "bench_db: the MariaDB server did not start\n");
-    else if (chdir(Root.c_str()) != 0)
-        std::perror("bench_db: cannot enter the sandbox root");
-    else
-        rc = QvBench::RunAndReport(argc, argv);
-    (void)Shell(source + "/scripts/mariadb stop " + Root);
-    (void)Shell("rm -rf " + Root);
-    if (rc == 0 && Failed) {
-        std::fprintf(stderr, "bench_db: a set-up step or a read failed (see above); the figures are not valid\n");
-        rc = 1;
-    }
-    return rc;
-}
+int main(int argc, char** argv) { return QvBench::RunWithDatabase(argc, argv, "bench_db"); }

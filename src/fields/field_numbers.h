@@ -117,6 +117,7 @@ inline constexpr uint16_t QVRF_SDXAnalogPortValueAt20mA = 343;
 inline constexpr uint16_t QVRF_ActiveSDXBoard = 349;
 inline constexpr uint16_t QVRF_SDXBoardVersion = 354;
 inline constexpr uint16_t QVRF_RemoteDisplayValue = 358;
+inline constexpr uint16_t QVRF_CodeSpaceCRC = 361;
 inline constexpr uint16_t QVRF_TankCapacity = 373;
 inline constexpr uint16_t QVRF_TankInventory = 377;
 inline constexpr uint16_t QVRF_TankHighLevelQty = 380;

@@ -9,6 +9,8 @@
 #include "delivery/delivery_control.h"
 #include "delivery/log_printouts.h"
 #include "delivery/mass_meter.h"
+#include "delivery/printer_status.h"
+#include "delivery/stored_tickets.h"
 #include "delivery/transaction_log_writer.h"
 #include "factory/factory_config.h"
 #include "factory/keypad_display_tests.h"
@@ -219,9 +221,13 @@ void inits()
     run_factory_test_if_asked();
 
     // The field layer reaches the layers above it only through these calls.
-    SetUpperLayerCalls({SetupRegister, UpdateSSIDandWiFi, InitializeSSIDandWiFi, GetSecurityLevel, &MassMeterConnected,
-                        IOSetCalibrationData, PrintShiftTicket, GetPressureCorrection, GetDeliveryStatus,
-                        GetDeliveryCode, &NewMassMeterProduct});
+    UpperLayerCalls upperLayer{SetupRegister,       UpdateSSIDandWiFi,    InitializeSSIDandWiFi, GetSecurityLevel,
+                               &MassMeterConnected, IOSetCalibrationData, PrintShiftTicket,      GetPressureCorrection,
+                               GetDeliveryStatus,   GetDeliveryCode,      &NewMassMeterProduct};
+    upperLayer.InitializeLogs = InitializeLogs;
+    upperLayer.LoadDeliveryTicket = LoadDeliveryTicket;
+    upperLayer.QVRKxNetStatus = &QVRKxNetStatus;
+    SetUpperLayerCalls(upperLayer);
     (void)AccessDBInit();
     (void)ReadActiveDataStructures();
     InitializeLogs();

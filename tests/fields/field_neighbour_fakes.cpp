@@ -43,6 +43,9 @@ const bool handedDown = [] {
 
 qv_message_handle_t* QVP02IOmh = nullptr;
 std::atomic<uint8_t> QVP02IOStatus[256] = {};
+// No board firmware is ever being loaded.
+std::atomic<uint8_t> KD7010LoadState{0};
+std::atomic<uint8_t> KD7011LoadState{0};
 std::atomic<bool> SkipPollUpdate{false};
 
 bool QVP02IOOnline(uint8_t node) { return (QVP02IOStatus[node] & QVP02IO_NODE_ONLINE) != 0; }

@@ -3,6 +3,9 @@
 #include "fields/access/field_utilities.h"
 
 #include <dirent.h>
+#include <net/if.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -21,6 +24,7 @@
 #include "foundation/util/string_helpers.h"
 #include "foundation/util/text_validators.h"
 #include "platform/root_prefix.h"
+#include "platform/unique_fd.h"
 #include "platform/wall_clock.h"
 
 const uint32_t TenToX[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
@@ -250,4 +254,17 @@ void TodaysPassword(char* text)
     const uint32_t packed = (static_cast<uint32_t>(year) << 16) | (static_cast<uint32_t>(month) << 8) | day;
     const uint32_t code = packed * 2654435761u ^ (calibration._uLong * 40503u + 0x5A17u);
     std::snprintf(text, 11, "%lu", static_cast<unsigned long>(code));
+}
+
+bool GetEth0HardwareAddress(unsigned char (&address)[6])
+{
+    const UniqueFd fd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    if (!fd)
+        return false;
+    ifreq request{};
+    strncpy0(request.ifr_name, "eth0", sizeof request.ifr_name);
+    if (::ioctl(fd.get(), SIOCGIFHWADDR, &request) != 0)
+        return false;
+    std::memcpy(address, request.ifr_hwaddr.sa_data, sizeof address);
+    return true;
 }

@@ -1,7 +1,7 @@
 // Small helpers of the field layer: powers of ten for volume decimals, the
 // date and time texts in the register's formats, directory and disk sizes,
-// the branding version, a serialised printf, binary-coded decimal, and the
-// daily factory access code.
+// the branding version, eth0's hardware address, a serialised printf,
+// binary-coded decimal, and the daily factory access code.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +43,9 @@ int32_t GetDirectorySize(const char* path);
 int GetDiskStatistics(DiskStatistics* fs);
 // Fills text (at least 16 bytes) with the branding version text.
 void GetBrandingInformation(char* text);
+// The six bytes of the hardware address of network interface "eth0"; false
+// when the interface does not answer.
+bool GetEth0HardwareAddress(unsigned char (&address)[6]);
 // vprintf serialised across threads.
 int MTprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Packs a value 0-99 into binary-coded decimal, in place.

@@ -6,10 +6,6 @@
 // and then the new text, so that what it prints agrees with the register.
 #include "fields/access/register_clock_accessors.h"
 
-#include <net/if.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -21,7 +17,6 @@
 #include "fields/field_numbers.h"
 #include "foundation/util/string_helpers.h"
 #include "foundation/util/text_validators.h"
-#include "platform/unique_fd.h"
 #include "platform/wall_clock.h"
 
 namespace {
@@ -142,14 +137,9 @@ uint8_t GetSerialID(void* v, bool)
 {
     if (v == nullptr)
         return fieldrc::NullPointer;
-    const UniqueFd fd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-    if (!fd)
+    unsigned char address[6] = {};
+    if (!GetEth0HardwareAddress(address))
         return fieldrc::NoSuchEntry;
-    ifreq request{};
-    strncpy0(request.ifr_name, "eth0", sizeof request.ifr_name);
-    if (::ioctl(fd.get(), SIOCGIFHWADDR, &request) != 0)
-        return fieldrc::NoSuchEntry;
-    const auto* address = reinterpret_cast<const unsigned char*>(request.ifr_hwaddr.sa_data);
     std::snprintf(static_cast<char*>(v), kSerialIDSize, "%02X%02X%02X%02X%02X", address[1], address[2], address[3],
                   address[4], address[5]);
     return fieldrc::Ok;

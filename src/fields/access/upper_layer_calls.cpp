@@ -52,4 +52,21 @@ void MarkNewMassMeterProduct()
         *calls.NewMassMeterProduct = true;
 }
 
+void InitializeLogs()
+{
+    if (calls.InitializeLogs)
+        calls.InitializeLogs();
+}
+
+uint8_t LoadDeliveryTicket(int32_t saleNumber)
+{
+    return calls.LoadDeliveryTicket ? calls.LoadDeliveryTicket(saleNumber) : 0;
+}
+
+void ClearKxNetStatus()
+{
+    if (calls.QVRKxNetStatus)
+        *calls.QVRKxNetStatus = 0;
+}
+
 }  // namespace upper_layer

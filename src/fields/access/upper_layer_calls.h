@@ -2,15 +2,17 @@
 // delivery control, the product's calibration sent to the board, the shift
 // ticket, the pressure correction of the differential-pressure service, the
 // network settings of connectivity, the host link's security level, status
-// words and node address, and the mass meter's connection and product flags.
+// words and node address, the mass meter's connection and product flags, the
+// log settings' reload, the load of a stored delivery ticket and the register
+// network's status word.
 //
 // The field layer never includes those layers. The start-up hands their
 // calls down with SetUpperLayerCalls before the records are read, and the
 // field layer calls them through upper_layer::. A call that was not handed
 // down answers as a register with nothing above its field layer would: there
-// is nothing to set up, send, print or apply, no mass meter, no pressure
-// correction (1.0), status words of 0, and the security level is the lowest
-// (a security check refuses).
+// is nothing to set up, send, print, load or apply, no mass meter, no
+// pressure correction (1.0), status words of 0, and the security level is the
+// lowest (a security check refuses).
 #pragma once
 
 #include <cstdint>
@@ -28,6 +30,9 @@ struct UpperLayerCalls {
     uint16_t (*GetDeliveryCode)(bool live);
     bool* NewMassMeterProduct;
     uint8_t (*ChangeHostNodeAddress)(uint8_t node);
+    void (*InitializeLogs)();
+    uint8_t (*LoadDeliveryTicket)(int32_t saleNumber);
+    uint32_t* QVRKxNetStatus;
 };
 
 void SetUpperLayerCalls(const UpperLayerCalls& calls);
@@ -55,5 +60,13 @@ uint8_t ChangeHostNodeAddress(uint8_t node);
 // Tells the mass meter's service that another product was selected; nothing
 // when the flag was not handed down.
 void MarkNewMassMeterProduct();
+// Hands the log settings of the system record to the logging library again.
+void InitializeLogs();
+// Loads the stored ticket of a sale into the print buffer: its result (10
+// when no ticket of that sale is stored), 0 when the call was not handed down.
+uint8_t LoadDeliveryTicket(int32_t saleNumber);
+// Clears the register network's status word; nothing when it was not handed
+// down. The caller holds DBmutex, under which the network reads it.
+void ClearKxNetStatus();
 
 }  // namespace upper_layer

@@ -1,0 +1,132 @@
+// Two pseudo-field writes that do much more than store a value, each timed
+// beside the plain operation they are built from:
+// - profile_rename_vs_system_commit: renaming the Custom profile, which
+//   selects every other profile in turn to compare its name (fifteen
+//   selections, each a commit of SystemDataWM and a load of the profile) and
+//   selects the Custom profile again, beside one commit of SystemDataWM. The
+//   ratio is the walk's cost counted in commits of that record: about 16 and
+//   the loads.
+// - sale_number_lookup_vs_keyed_read: the sale-number look-up in a table of
+//   7500 stored tickets (the table opened, the ticket read by its sale
+//   number, the table closed, the ticket loaded for printing by the
+//   stored-ticket stand-in, which opens, reads and closes as the real loader
+//   will, and the system record committed), beside one read of a ticket by its
+//   sale number on a table already open.
+//
+// Both run in a sandbox root with a private MariaDB server; a rename or a
+// look-up that fails ends its benchmark with the error and the program exits
+// with status 1.
+#include "delivery/stored_tickets.h"
+#include "fields/access/field_access.h"
+#include "fields/access/record_reset.h"
+#include "fields/access/upper_layer_calls.h"
+#include "fields/field_numbers.h"
+#include "fields/records/persistent_records.h"
+#include "foundation/db/register_database.h"
+
+#include "bench/bench_ratio.h"
+#include "bench/db_bench_support.h"
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kProfileName = 32751;
+constexpr int16_t kCustomProfile = 15;
+constexpr uint16_t kTicketTable = 4;
+constexpr int kStoredTickets = 7500;
+
+// Records rebuilt from their defaults, with the stored-ticket load handed
+// down as the start-up hands it.
+void FreshRecords()
+{
+    UpperLayerCalls calls{};
+    calls.LoadDeliveryTicket = LoadDeliveryTicket;
+    SetUpperLayerCalls(calls);
+    (void)AccessDBInit();
+    (void)ReadActiveDataStructures();
+    ClearAll = 0;
+    (void)EditQVRReset(false);
+}
+
+void ProfileRename(benchmark::State& state)
+{
+    FreshRecords();
+    int16_t custom = kCustomProfile;
+    if (SetFieldValue(QVRF_Profile, &custom, true, false) != 0) {
+        QvBench::DbFail(state, "the Custom profile cannot be selected");
+        return;
+    }
+    char names[2][65] = {"Fleet A", "Fleet B"};
+    unsigned turn = 0;
+    uint8_t failure = 0;
+    QvBench::MeasureRatio(
+        state, "profile_rename_vs_system_commit", "<=22",
+        [&] {
+            if (const uint8_t rc = SetFieldValue(kProfileName, names[turn++ % 2], true, false))
+                failure = rc;
+        },
+        [&] {
+            if (const uint8_t rc = UpdateSystemDataWM())
+                failure = rc;
+        });
+    if (failure)
+        QvBench::DbFail(state, "a rename or a commit failed, rc = " + std::to_string(failure));
+}
+BENCHMARK(ProfileRename)->Unit(benchmark::kMicrosecond);
+
+void SaleNumberLookUp(benchmark::State& state)
+{
+    FreshRecords();
+    const std::vector<TableDefinition> tables(DBTable, DBTable + DBTableCount);
+    if (!QvBench::Sql(state, "DROP DATABASE IF EXISTS KD7000;") || !QvBench::StartAndCreate(state, tables)) {
+        (void)StopDatabase();
+        return;
+    }
+    if (!QvBench::Sql(state,
+                      "USE KD7000;"
+                      "INSERT INTO DLTicket (saleNumber, lineNum, date, time, lineText1, lineText40)"
+                      " SELECT seq, 82, '24/01/01', '10:00:00', CONCAT('TICKET ', seq), 'A LINE OF THE TICKET'"
+                      " FROM seq_1_to_"
+                          + std::to_string(kStoredTickets) + ";")) {
+        (void)StopDatabase();
+        return;
+    }
+    uint16_t th = 0;
+    if (QVMDBOpenTable(kTicketTable, &th) != 0) {
+        QvBench::DbFail(state, "the ticket table cannot be opened");
+        (void)StopDatabase();
+        return;
+    }
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int32_t> sale(1, kStoredTickets);
+    DLTicketRecord ticket{};
+    std::string failure;
+    QvBench::MeasureRatio(
+        state, "sale_number_lookup_vs_keyed_read", "<=6",
+        [&] {
+            int32_t wanted = sale(random);
+            int32_t shown = -1;
+            if (const uint8_t rc = SetFieldValue(QVRF_DisplayedSaleNumber, &wanted, true, false))
+                failure = "a look-up failed, rc = " + std::to_string(rc);
+            else if (GetFieldValue(QVRF_DisplayedSaleNumber, &shown, false) != 0 || shown != wanted)
+                failure = "a look-up showed another sale";
+        },
+        [&] {
+            const int32_t wanted = sale(random);
+            if (QVMDBReadRecEQ(th, 0, &ticket, static_cast<int>(wanted)) != 0 || ticket.saleNumber != wanted)
+                failure = "a keyed read failed";
+            benchmark::DoNotOptimize(ticket);
+        });
+    if (!failure.empty())
+        QvBench::DbFail(state, failure);
+    (void)QVMDBCloseTable(th);
+    (void)StopDatabase();
+}
+BENCHMARK(SaleNumberLookUp)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return QvBench::RunWithDatabase(argc, argv, "bench_profile_and_sale_lookup"); }
