@@ -1,6 +1,7 @@
 // Where the fonts of the screens are: the DejaVu family, in the folder where
-// the system's font package installs it. The kit reads a font through the
-// root prefix when the sandbox tree holds it, else from the machine.
+// the system's font package installs it. The kit reads a font through
+// qv_data_path() (root_prefix.h): from the sandbox tree when it holds the
+// font, else from the machine.
 #pragma once
 
 #include <string>

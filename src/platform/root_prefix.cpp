@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -90,4 +91,13 @@ std::string qv_path(std::string_view logical)
     if (norm == "/")
         return root;
     return root + norm;
+}
+
+std::string qv_data_path(std::string_view logical)
+{
+    std::string inRoot = qv_path(logical);
+    struct stat st { };
+    if (::stat(inRoot.c_str(), &st) == 0)
+        return inRoot;
+    return std::string(logical);
 }

@@ -26,3 +26,8 @@ void qv_root_reload();
 // - The process's own view in /proc is not prefixed; kernel settings under
 //   /proc/sys are, like everything else.
 std::string qv_path(std::string_view logical);
+
+// Maps the logical path of installed read-only data (fonts, images) to the
+// path on this machine: the one inside the root when the root holds the file,
+// else the logical path itself, as a PC shares such data with its sandboxes.
+std::string qv_data_path(std::string_view logical);

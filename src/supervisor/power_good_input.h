@@ -1,10 +1,8 @@
 // The power-good input: GPIO 146 through the sysfs GPIO interface.
 //
-// The value file is opened once and kept open. On the board it is a sysfs
-// attribute that signals an edge as a priority event (POLLPRI) until the value
-// is read again. Where the value file is a plain file (the sandbox of a PC),
-// a change of the file is the edge: it is watched with inotify, and a read of
-// the value acknowledges the changes seen so far, as a sysfs read does.
+// The value is opened once, kept open and watched for edges
+// (SysfsValueWatch of platform/sysfs_attribute.h); a read of the value
+// acknowledges the edges seen so far.
 #pragma once
 
 enum class PowerGoodWake {
@@ -19,8 +17,8 @@ enum class PowerGoodWake {
 // 3 direction, 4 edge, 5 value) after sending its error status.
 int power_good_setup();
 
-// Reads the input: seek to 0, read one byte. '0' is inactive, anything else
-// active. Returns false with errno set when the read fails.
+// Reads the input's first byte. '0' is inactive, anything else active.
+// Returns false with errno set when the read fails.
 bool power_good_read(char* value);
 
 // Waits for an edge for up to timeout_ms (-1: no time-out), or until the stop

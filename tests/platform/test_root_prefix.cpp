@@ -1,4 +1,5 @@
 #include "platform/root_prefix.h"
+#include "tests/support/sandbox_root.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,21 @@ TEST_F(RootPrefix, NothingClimbsOutOfTheRoot)
         EXPECT_TRUE(mapped == "/tmp/sandbox" || mapped.rfind("/tmp/sandbox/", 0) == 0) << mapped;
         EXPECT_EQ(mapped.find(".."), std::string::npos) << mapped;
     }
+}
+
+// Installed read-only data comes from the root when the root holds it, else
+// from the machine, whose data a PC shares with its sandboxes.
+TEST_F(RootPrefix, DataComesFromTheRootWhenItHoldsItElseFromTheMachine)
+{
+    const char* font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    use_root(nullptr);
+    EXPECT_EQ(qv_data_path(font), font);
+    qvtest::SandboxRoot root;
+    EXPECT_EQ(qv_data_path(font), font) << "the root has no fonts";
+    ASSERT_EQ(qvtest::run_capture("mkdir -p '" + root.at("/usr/share/fonts/truetype/dejavu") + "' && echo ok"), "ok\n");
+    qvtest::write_file(root.at(font), "a font");
+    EXPECT_EQ(qv_data_path(font), root.at(font));
+    EXPECT_EQ(qv_data_path("/usr/share/fonts/../fonts/truetype/dejavu/DejaVuSans.ttf"), root.at(font));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Sysfs attributes on the plain files that stand in for them: a write leaves
 // exactly the value, a missing attribute is never created, a read is bounded
 // and terminated, and a write that falls short is a failure, not a success.
+// A watched value shows each change once, until it is read.
 #include "platform/sysfs_attribute.h"
 #include "tests/support/sandbox_root.h"
 
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,6 +105,76 @@ TEST(SysfsAttributeDeathTest, AShortWriteIsAFailure)
     qvtest::write_file(root.at(kLed), "0");
     EXPECT_EXIT(write_beyond_the_file_size_limit(), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(qvtest::read_file(root.at(kLed)), "25");
+}
+
+constexpr const char* kGpioValue = "/sys/class/gpio/gpio146/value";
+
+TEST(SysfsValueWatch, AChangeShowsOnceUntilTheValueIsRead)
+{
+    qvtest::SandboxRoot root;
+    qvtest::write_file(root.at(kGpioValue), "1");
+    SysfsValueWatch watch;
+    ASSERT_EQ(watch.open(kGpioValue), SysfsResult::Done);
+    char value = 0;
+    ASSERT_TRUE(watch.read_first_byte(&value));
+    EXPECT_EQ(value, '1');
+    EXPECT_EQ(watch.wait(0, -1), SysfsWake::Timeout) << "nothing changed";
+
+    // Every change since the last read is one wake; a read acknowledges all
+    // of them, and each read starts again at the value's first byte.
+    for (const char* next : {"0", "1", "0"}) {
+        SCOPED_TRACE(next);
+        qvtest::write_file(root.at(kGpioValue), next);
+        EXPECT_EQ(watch.wait(10000, -1), SysfsWake::Change);
+        EXPECT_EQ(watch.wait(0, -1), SysfsWake::Change) << "still unread";
+        ASSERT_TRUE(watch.read_first_byte(&value));
+        EXPECT_EQ(value, next[0]);
+        EXPECT_EQ(watch.wait(0, -1), SysfsWake::Timeout) << "read, so seen";
+    }
+
+    int stop[2];
+    ASSERT_EQ(::pipe2(stop, O_CLOEXEC), 0);
+    EXPECT_EQ(watch.wait(0, stop[0]), SysfsWake::Timeout);
+    ASSERT_EQ(::write(stop[1], "s", 1), 1);
+    EXPECT_EQ(watch.wait(-1, stop[0]), SysfsWake::Stop);
+    ::close(stop[0]);
+    ::close(stop[1]);
+}
+
+TEST(SysfsValueWatch, FailuresAreReportedWithTheirCause)
+{
+    qvtest::SandboxRoot root;
+    SysfsValueWatch watch;
+    ASSERT_EQ(::unlink(root.at(kGpioValue).c_str()), 0);
+    errno = 0;
+    EXPECT_EQ(watch.open(kGpioValue), SysfsResult::NotOpened);
+    EXPECT_EQ(errno, ENOENT);
+    struct stat st { };
+    EXPECT_NE(::stat(root.at(kGpioValue).c_str(), &st), 0) << "the open must not create the file";
+
+    // A value that stays empty (its writer cut it and wrote nothing).
+    qvtest::write_file(root.at(kGpioValue), "");
+    ASSERT_EQ(watch.open(kGpioValue), SysfsResult::Done);
+    char value = '#';
+    errno = 0;
+    EXPECT_FALSE(watch.read_first_byte(&value));
+    EXPECT_EQ(errno, ENODATA);
+    EXPECT_EQ(value, '#');
+
+    // A stand-in whose read fails: an empty FIFO with its writer open.
+    ASSERT_EQ(::unlink(root.at(kGpioValue).c_str()), 0);
+    ASSERT_EQ(::mkfifo(root.at(kGpioValue).c_str(), 0644), 0);
+    const int writer = ::open(root.at(kGpioValue).c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(watch.open(kGpioValue), SysfsResult::Done);
+    ASSERT_EQ(::write(writer, "1", 1), 1);
+    EXPECT_EQ(watch.wait(10000, -1), SysfsWake::Change);
+    ASSERT_TRUE(watch.read_first_byte(&value));
+    EXPECT_EQ(value, '1');
+    errno = 0;
+    EXPECT_FALSE(watch.read_first_byte(&value));
+    EXPECT_EQ(errno, EAGAIN);
+    ::close(writer);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <png.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -12,15 +11,6 @@
 #include "platform/root_prefix.h"
 
 namespace Resources {
-
-std::string ResourcePath(const std::string& logical)
-{
-    std::string inRoot = qv_path(logical);
-    struct stat st { };
-    if (stat(inRoot.c_str(), &st) == 0)
-        return inRoot;
-    return logical;
-}
 
 namespace {
 
@@ -64,7 +54,7 @@ bool Font::load()
     if (!lib)
         return false;
     auto face = std::make_unique<Face>();
-    if (FT_New_Face(lib, ResourcePath(path_).c_str(), 0, &face->face) != 0) {
+    if (FT_New_Face(lib, qv_data_path(path_).c_str(), 0, &face->face) != 0) {
         face->face = nullptr;
         return false;
     }
@@ -159,7 +149,7 @@ bool Bitmap::load()
     tried_ = true;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, ResourcePath(path_).c_str()))
+    if (!png_image_begin_read_from_file(&image, qv_data_path(path_).c_str()))
         return false;
     image.format = PNG_FORMAT_BGRA;  // 0xAARRGGBB words on little-endian
     std::vector<uint32_t> pixels(size_t(image.width) * image.height);

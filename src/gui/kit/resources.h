@@ -11,9 +11,8 @@
 // outlive the views that show it. Resources are defined once, statically (a
 // resource table), or made with EwNewObject (a QR code made at run time).
 //
-// Paths are logical and go through qv_path(); a resource file that is not
-// inside the sandbox root is read from the machine's own path (fonts and
-// images are installed read-only data shared with the host).
+// Paths are logical; they go through qv_data_path() of platform/root_prefix.h
+// (fonts and images are installed read-only data).
 #pragma once
 
 #include <cstdint>
@@ -106,8 +105,5 @@ private:
     enum class Opacity : uint8_t { Unknown, Opaque, Translucent };
     Opacity opacity_ = Opacity::Unknown;
 };
-
-// The machine path of a resource file (see above).
-std::string ResourcePath(const std::string& logical);
 
 }  // namespace Resources
