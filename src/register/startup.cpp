@@ -76,6 +76,13 @@ void show_all(std::initializer_list<const char*> texts)
         show(text);
 }
 
+// A board-link operation that failed at start-up, in the message log as the
+// polling logs its own.
+void link_error(const char* operation, uint8_t rc)
+{
+    message_log_add_error_printf(__FILE__, __LINE__, operation, "%s error; rc = %u", operation, unsigned(rc));
+}
+
 void set_unknown(char (&text)[11]) { std::snprintf(text, sizeof text, "%s", "<unknown>"); }
 
 // Board answers are copied into the short version texts bounded, whatever
@@ -89,9 +96,12 @@ void read_board_versions(uint8_t numSDXBoards)
     if (rc != 0 && rc != kDamagedRecord)
         return;
     FieldStorage answer{};
-    if (QVP02IOMustGetField(QVP02IOmh, node._Byte, QVRF_KD7000Revision, &answer) == 0) {
+    const uint8_t versionRc = QVP02IOMustGetField(QVP02IOmh, node._Byte, QVRF_KD7000Revision, &answer);
+    if (versionRc == 0) {
         answer._Text[sizeof answer._Text - 1] = '\0';
         store_version(IOBoardVersion, answer._Text);
+    } else {
+        link_error("QVP02MustGetField", versionRc);
     }
     if (numSDXBoards != 0) {
         FieldStorage sdxAnswer{};
@@ -252,6 +262,8 @@ void inits()
         boardLinkResult = 0;
     if (boardLinkResult == 0)
         read_board_versions(numSDXBoards);
+    else
+        link_error("StartPollIOBoardsThread", boardLinkResult);
 
     PurgeLogFiles();
     SetupWireless();

@@ -2,7 +2,9 @@
 # The real register with an I/O board that runs other firmware, falls silent
 # and is switched off: the image marks the upgrade and the open seal, the
 # silent board is only asked for its product information, and once it
-# answers again the start-up exchange and the polling resume.
+# answers again the start-up exchange and the polling resume. A board silent
+# from the start leaves the link closed, and one that refuses the version
+# question leaves it unknown; the message log says so.
 . "$(dirname "$0")/kd7000_lib.sh"
 
 tool=$QV_BINARY_DIR/tests/fields/access/fields_tool
@@ -73,4 +75,32 @@ wait_for 20 bit_clear status 0x800 || fail "status still $(image status) after t
 
 kd_stop TERM 10
 [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
+
+# A board that does not answer when the register starts: the link is not
+# opened, the boot text shows no version, and the message log says why.
+board silent on >/dev/null
+rm -f "$ROOT/var/log/kd7000_passes"
+kd_start -c
+wait_for 20 started || fail "the main loop did not start without an answering board"
+traced 'ew_show I/O Board: KD7010 <unknown>\n' || fail "the boot text shows a version no board gave"
+grep -Eq " StartPollIOBoardsThread error; rc = [1-9][0-9]*$" "$ROOT/root/Message_Log/Message_Log.log" ||
+  fail "no message for the board link that did not open"
+kd_stop TERM 10
+[ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS without the board"
+
+# A board that answers the link's open but then only with a result code: the
+# version the start-up asks for stays unknown, and the message log says why.
+# The open asks for the product information, the field tables and the
+# version, as the first run's log shows; what follows is refused.
+opened=$(jq -r 'select(.request == "get_field") | .n' "$BOARD_LOG.off" | sed -n 1p)
+board silent off >/dev/null
+board fault result -1 113 after="$opened" >/dev/null
+rm -f "$ROOT/var/log/kd7000_passes"
+kd_start -c
+wait_for 20 started || fail "the main loop did not start beside a board that refuses"
+traced 'ew_show I/O Board: KD7010 <unknown>\n' || fail "the boot text shows a version the board refused"
+grep -Eq " QVP02MustGetField error; rc = 113$" "$ROOT/root/Message_Log/Message_Log.log" ||
+  fail "no message for the version the board refused"
+kd_stop TERM 10
+[ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS beside a board that refuses"
 echo ok

@@ -38,7 +38,6 @@ struct Sources {
     const SystemDataWMStructure* sysWM;
     int32_t hPreset;
     int32_t hPPreset;
-    bool live;
 };
 
 uint8_t gather(Sources& s)
@@ -54,8 +53,7 @@ uint8_t gather(Sources& s)
              &DefaultIOBoardDataRW,
              &DefaultSystemDataWM,
              0,
-             0,
-             false};
+             0};
         const uint8_t unit = DefaultSystemDataWM.volumeUOM < std::size(MaxQty) ? DefaultSystemDataWM.volumeUOM : 0;
         s.hPreset = s.hPPreset = MaxQty[unit];
         return fieldrc::Ok;
@@ -67,8 +65,7 @@ uint8_t gather(Sources& s)
          &IOBoardDataRW,
          &SystemDataWM,
          0,
-         0,
-         true};
+         0};
     return CalculateHiddenPreset(&s.hPreset, &s.hPPreset);
 }
 
@@ -169,9 +166,10 @@ uint8_t SetIODeliveryParameters(uint8_t node)
     // for them is complete.
     ClearAllInProgress = false;
     IOBoardCalibration = s.calRO->calibration;
-    // A damaged record is not written back: committing it would seal its
-    // damaged contents with a good CRC.
-    if (s.live) {
+    // The record keeps the hidden presets the board now holds, defaults
+    // included; only a damaged record is not written back, as committing it
+    // would seal its damaged contents with a good CRC.
+    if (!Damaged(IOBoardDataRW.Header)) {
         IOBoardDataRW.hPreset = s.hPreset;
         IOBoardDataRW.hPPreset = s.hPPreset;
         (void)UpdateIOBoardDataRW();

@@ -1,6 +1,7 @@
 // The board polling thread, "PollIOBoards". Each pass asks the I/O board and
 // then the active sensor board for their delivery values through the board
-// link and copies them into the records and the live values. A board owes
+// link and copies them into the records and the live values; a sensor board
+// that drives a large display is first given the value it shows. A board owes
 // its start-up exchange (product information, then its parameter block) when
 // the link opens, after a firmware image, and after it stopped answering.
 //
@@ -15,6 +16,7 @@
 #include "fields/access/field_utilities.h"
 #include "fields/access/pseudo_fields.h"
 #include "fields/access/record_reset.h"
+#include "fields/access/register_settings_accessors.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "foundation/log/log_record_texts.h"
@@ -35,6 +37,7 @@ constexpr uint8_t kOk = 0;
 constexpr uint8_t kDamagedRecord = 50;
 constexpr uint8_t kCloseFailed = 200;
 constexpr uint8_t kNoPort = 203;
+constexpr uint8_t kNoPriceRoom = 113;
 constexpr uint8_t kOffline = 210;
 constexpr uint8_t kNoHandle = 215;
 
@@ -205,6 +208,11 @@ bool io_startup(uint8_t node)
     uint8_t rc = QVPIOGetProductInformation(QVP02IOmh, node, &pid, name);
     if (rc == kOk) {
         rc = SetIODeliveryParameters(node);
+        // 113 says only that the price leaves no room for a price preset:
+        // both blocks were accepted, so the board holds its parameters and
+        // is polled like any other.
+        if (rc == kNoPriceRoom)
+            rc = kOk;
         if (rc == kOk) {
             transfer_done(KD7010LoadState, KD7010PercentFunction);
             PollIOBoardsStartup = false;
@@ -286,6 +294,12 @@ void sensor_startup(uint8_t node)
         transfer_failed(KD7011PercentFunction);
 }
 
+bool drives_large_display()
+{
+    std::lock_guard lock(DBmutex);
+    return SDXDataWM.xlDisplayA != 0 && SDXDataWM.xlDisplayB != 0;
+}
+
 // The active sensor board's part of a pass; true when it made a request.
 bool poll_sensor_board()
 {
@@ -307,6 +321,14 @@ bool poll_sensor_board()
     }
     if (!QVP02IOOnline(node) || PollSondrixStartup || KD7010LoadState == kLoadRunning || KD7011LoadState != kLoadIdle)
         return traffic;
+
+    // A sensor board driving a large display on both its outputs is given
+    // the value it shows each pass. The push marks the poll under way as
+    // stale, but it changed nothing the poll copies, so the mark is lifted.
+    if (drives_large_display()) {
+        (void)UpdateRemoteDisplayImage(node);
+        SkipPollUpdate = false;
+    }
 
     QVRSondrixValues sv{};
     const uint8_t rc = QVP02IOMustGetSondrixValues(QVP02IOmh, node, register_state(), &sv);

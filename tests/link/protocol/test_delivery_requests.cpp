@@ -356,6 +356,25 @@ TEST_F(DeliveryRequests, WrappersRepeatALostRequestAndAwaitAQueuedOne)
     EXPECT_EQ(dv.dvStatus, 1) << "the record went whole";
 }
 
+// A wrapper that finds the board still busy with an earlier request waits
+// for that one's answer, which lands in the earlier caller's record, and
+// gives its result; its own request is not sent.
+TEST_F(DeliveryRequests, AWrapperWaitsOutAnEarlierPendingRequest)
+{
+    start();
+    ASSERT_EQ(open_board(kIO, kIO), 0);
+    QVRDeliveryValues dv{};
+    dv.dvStatus = 0xA5;
+    ASSERT_EQ(sim->command("fault queued 1 1"), "ok");
+    ASSERT_EQ(QVP02GetDeliveryValues(ix, kIO, 0, &dv, 0), QVP02_RC_QUEUED);
+    EXPECT_EQ(QVP02MustSetDigitalOutputs(ix, kIO, 1, 1, nullptr, nullptr), 0);
+    EXPECT_EQ(requests("check").size(), 2U);
+    EXPECT_TRUE(requests("set_digital_outputs").empty()) << "its own request is not sent";
+    EXPECT_EQ(dv.dvStatus, 0) << "the earlier poll's answer, in the earlier caller's record";
+    EXPECT_EQ(QVP02MustSetDigitalOutputs(ix, kIO, 1, 1, nullptr, nullptr), 0);
+    EXPECT_EQ(requests("set_digital_outputs").size(), 1U) << "with nothing pending it goes";
+}
+
 TEST_F(DeliveryRequests, ArgumentChecksSendNothing)
 {
     start();

@@ -2,9 +2,12 @@
 // register's own records: the refusals that come before any traffic (no
 // queue, a board off line, a firmware transfer), the digital outputs that
 // need no request, the link's open with its version check, a caller that
-// holds the field mutex, and the shutdown. The polling thread then turns the
-// board's values into the records and live values. Traffic is judged by the
-// simulator's request log.
+// holds the field mutex, and the shutdown. The parameter download sends the
+// boards their blocks over it, and the polling thread turns the boards'
+// values into the records and live values. Traffic is judged by the
+// simulator's request log and the boards' own copies of what they got.
+#include "fields/access/delivery_arithmetic.h"
+#include "fields/access/delivery_parameter_download.h"
 #include "fields/access/field_access.h"
 #include "fields/access/pseudo_fields.h"
 #include "fields/access/record_reset.h"
@@ -306,6 +309,106 @@ TEST_F(BoardLink, ARequestPostedBehindTheShutdownIsRefusedNotLeftWaiting)
     EXPECT_EQ(*late, 87);
 }
 
+// The parameter download over the link to the simulated boards.
+class ParameterDownload : public BoardLink {
+protected:
+    void SetUp() override
+    {
+        BoardLink::SetUp();
+        start_sim();
+        ASSERT_EQ(open_link(), 0);
+    }
+    // A number of the board's copy of one of its records, or of its values.
+    double board_number(const std::string& what, const std::string& member, uint8_t node = kIO)
+    {
+        const std::string reply = sim->command(what + " node=" + std::to_string(node));
+        EXPECT_EQ(reply.substr(0, 3), "ok ") << reply;
+        return std::stod(qvtest::jq(reply.substr(3), "." + member));
+    }
+    // "node block" of each block of a request the boards received.
+    std::vector<std::string> blocks(const std::string& request)
+    {
+        return sim->select("select(.request == \"" + request + "\") | \"\\(.to) \\(.block)\"");
+    }
+};
+
+// Any of the six records a block is built from damaged: the board gets the
+// whole block of the default records, with the largest quantity as both
+// hidden presets, and the I/O board's record keeps those presets unless it
+// is the damaged one.
+TEST_F(ParameterDownload, ADamagedRecordSendsTheDefaultBlockWhole)
+{
+    struct Case {
+        const char* record;
+        RecordHeaderStructure* header;
+    };
+    const Case cases[] = {
+        {"CalibrationDataWM", &CalibrationDataWM.Header}, {"CalibrationDataRO", &CalibrationDataRO.Header},
+        {"CalibrationDataRW", &CalibrationDataRW.Header}, {"IOBoardDataWM", &IOBoardDataWM.Header},
+        {"IOBoardDataRW", &IOBoardDataRW.Header},         {"SystemDataWM", &SystemDataWM.Header},
+    };
+    const int32_t largest = MaxQty[DefaultSystemDataWM.volumeUOM];
+    ASSERT_NE(DefaultCalibrationDataWM.kFactor, 250.5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        ASSERT_EQ(sim->command("dvstatus 0"), "ok");
+        CalibrationDataWM.kFactor = 250.5;
+        IOBoardDataRW.hPreset = IOBoardDataRW.hPPreset = 1;
+        c.header->crcError = 1;
+        EXPECT_EQ(SetIODeliveryParameters(kIO), 0);
+        c.header->crcError = 0;
+        EXPECT_EQ(board_number("values", "dvStatus"), 1) << "the block went whole";
+        EXPECT_EQ(board_number("record params", "kFactor"), DefaultCalibrationDataWM.kFactor);
+        EXPECT_EQ(board_number("record params", "hPreset"), largest);
+        EXPECT_EQ(board_number("record params", "hPPreset"), largest);
+        EXPECT_EQ(board_number("record valve", "digitalValveControl"),
+                  DefaultIOBoardDataWM.valveLogicType == 2 ? 0 : 1);
+        EXPECT_EQ(IOBoardCalibration, DefaultCalibrationDataRO.calibration);
+        const bool kept = c.header != &IOBoardDataRW.Header;
+        EXPECT_EQ(IOBoardDataRW.hPreset, kept ? largest : 1);
+        EXPECT_EQ(IOBoardDataRW.hPPreset, kept ? largest : 1);
+    }
+    // Sound records again: the live block.
+    EXPECT_EQ(SetIODeliveryParameters(kIO), 0);
+    EXPECT_EQ(board_number("record params", "kFactor"), 250.5);
+}
+
+// A price so high that the largest ticket total buys no more than the margin:
+// both blocks go, the hidden price preset is 0, and the download says so.
+TEST_F(ParameterDownload, APriceNoTicketCanHoldIsReportedAfterBothBlocks)
+{
+    CalibrationDataRW.priceIncludingTaxes = 0;
+    CalibrationDataRW.pricePerUnit = 20000;
+    CalibrationDataRW.taxPerUnit = 0;
+    CalibrationDataRW.percentTax = 0;
+    EXPECT_EQ(SetIODeliveryParameters(kIO), 113);
+    EXPECT_EQ(blocks("set_delivery_params"), (std::vector<std::string>{"\"250 0\"", "\"250 1\""}));
+    EXPECT_EQ(blocks("set_valve_params"), std::vector<std::string>{"\"250 0\""});
+    EXPECT_EQ(board_number("record params", "hPPreset"), 0);
+    EXPECT_EQ(IOBoardDataRW.hPPreset, 0);
+}
+
+// The sensor boards get their block in the order of the records' node list,
+// until one fails: here the second (node 248, which nobody answers for); the
+// third, the I/O board's node, would show in the log if it were sent.
+TEST_F(ParameterDownload, SensorBoardsGetTheirBlockInTurnUntilOneFails)
+{
+    SystemDataWM.numSDXBoards = 0;
+    EXPECT_EQ(SetDeliveryParameters(kIO), 0);
+    EXPECT_EQ(blocks("set_delivery_params").size(), 2u);
+    EXPECT_EQ(blocks("set_valve_params").size(), 1u);
+    EXPECT_TRUE(blocks("set_sondrix_params").empty()) << "no sensor board, no sensor block";
+
+    SystemDataWM.numSDXBoards = 3;
+    SystemDataWM.sdxNode[0] = kSensor;
+    SystemDataWM.sdxNode[1] = 248;
+    SystemDataWM.sdxNode[2] = kIO;
+    QVP02IOStatus[248] = QVP02IO_NODE_ONLINE;
+    EXPECT_EQ(SetSDXDeliveryParameters(), kOffline);
+    EXPECT_EQ(blocks("set_sondrix_params"), (std::vector<std::string>{"\"249 0\"", "\"249 1\""}));
+    EXPECT_EQ(board_number("values", "dvStatus", kSensor), 1);
+}
+
 // The polling thread on the board link's own port (/dev/ttymxc3, port
 // entry 4 of the records).
 class BoardPolling : public BoardLink {
@@ -315,6 +418,17 @@ protected:
         SystemDataWM.numSDXBoards = 0;
         sim = std::make_unique<qvtest::BoardSim>(root.path(), "/dev/ttymxc3", extra);
         ASSERT_EQ(StartPollIOBoardsThread(), 0);
+    }
+    size_t board_polls() { return sim->select("select(.request == \"get_delivery_values\") | .n").size(); }
+    int32_t board_gross_total()
+    {
+        return static_cast<int32_t>(std::stol(qvtest::jq(sim->command("values").substr(3), ".grossTotal")));
+    }
+    // The number of the last request the simulator logged.
+    size_t last_n()
+    {
+        const auto n = sim->select("select(.n) | .n");
+        return n.empty() ? 0 : std::stoul(n.back());
     }
     template <typename Condition>
     bool under_lock(Condition condition)
@@ -344,12 +458,160 @@ TEST_F(BoardPolling, TemperatureAndFlowRateFollowInTheRegistersUnits)
     EXPECT_FALSE(QVP02IOInstalled);
 }
 
+// A product the board has not been given yet (its calibration is not the one
+// the board last accepted): the quantities stay, status and flow follow.
+TEST_F(BoardPolling, QuantitiesWaitForTheBoardToHaveTheProduct)
+{
+    SystemDataWM.tempUOM = 0;  // Celsius
+    IOBoardDataWM.decimals = 2;
+    CalibrationDataWM.kFactor = 100;
+    start_polling();
+    ASSERT_EQ(sim->command("flow 1000"), "ok");
+    ASSERT_EQ(sim->command("run"), "ok");
+    ASSERT_TRUE(under_lock([] { return CalibrationDataRO.grossQty > 0; }));
+    {
+        std::lock_guard lock(DBmutex);
+        IOBoardCalibration = static_cast<uint8_t>(CalibrationDataRO.calibration + 1);
+        CalibrationDataRO.grossQty = -7;
+        CalibrationDataRO.grossTotal = -7;
+    }
+    ASSERT_EQ(sim->command("status 0x800"), "ok");
+    ASSERT_EQ(sim->command("temp 30 0"), "ok");
+    EXPECT_TRUE(under_lock(
+        [] { return (IOBoardDataRW.status & 0x800) != 0 && std::fabs(Temperature - 30.0) < 1e-9 && FlowRate > 0; }));
+    std::lock_guard lock(DBmutex);
+    EXPECT_EQ(CalibrationDataRO.grossQty, -7);
+    EXPECT_EQ(CalibrationDataRO.grossTotal, -7);
+}
+
+// Line flushing between deliveries: the flushed quantity, counted by the
+// board's totalizer, goes to the flush total; then the board's totalizer is
+// set back and the flushing ends.
+TEST_F(BoardPolling, AFlushIsBookedToTheFlushTotalAndTakenOffTheBoard)
+{
+    IOBoardDataWM.decimals = 2;
+    CalibrationDataWM.kFactor = 100;
+    IOBoardDataRW.registerState = 0;  // no delivery open
+    SystemDataRW.flushTotal = 500;
+    CalibrationDataRO.deliveryStart[0] = '\0';
+    start_polling();
+    ASSERT_TRUE(under_lock([] { return IOBoardCalibration == CalibrationDataRO.calibration; }));
+    // A state takes effect in the pass whose poll comes after it was set.
+    const auto state = [&](uint8_t value) {
+        {
+            std::lock_guard lock(DBmutex);
+            LineFlushingState = value;
+        }
+        const size_t polls = board_polls();
+        ASSERT_TRUE(qvtest::wait_until([&] { return board_polls() >= polls + 2; }));
+    };
+    state(3);
+    int32_t before = 0;
+    {
+        std::lock_guard lock(DBmutex);
+        before = CalibrationDataRO.grossTotal;
+        EXPECT_NE(CalibrationDataRO.deliveryStart[0], '\0') << "the flush is stamped";
+    }
+    ASSERT_EQ(sim->command("flow 2000"), "ok");
+    ASSERT_EQ(sim->command("run"), "ok");
+    ASSERT_TRUE(qvtest::wait_until([&] { return board_gross_total() > before + 100; }));
+    ASSERT_EQ(sim->command("pause"), "ok");
+    const int32_t flushed = board_gross_total() - before;
+    state(6);
+    {
+        std::lock_guard lock(DBmutex);
+        EXPECT_EQ(SystemDataRW.flushTotal, 500 + flushed);
+        EXPECT_EQ(CalibrationDataRO.grossTotal, before) << "a flush is no delivery";
+    }
+    state(18);
+    {
+        std::lock_guard lock(DBmutex);
+        EXPECT_EQ(LineFlushingState, 1);
+    }
+    const auto restored = sim->select("select(.request == \"set_field\" and .field == 17) | .value");
+    ASSERT_EQ(restored.size(), 1u) << "the board's totalizer is set back once";
+    EXPECT_EQ(restored[0], std::to_string(before));
+}
+
+// A price so high that no price preset fits still leaves the board with both
+// its blocks: the start-up exchange is done once and the board is polled.
+TEST_F(BoardPolling, APriceWithoutRoomForAPricePresetStillLetsTheBoardBePolled)
+{
+    IOBoardDataWM.decimals = 2;
+    CalibrationDataWM.kFactor = 100;
+    CalibrationDataRW.priceIncludingTaxes = 0;
+    CalibrationDataRW.pricePerUnit = 20000;
+    CalibrationDataRW.taxPerUnit = 0;
+    CalibrationDataRW.percentTax = 0;
+    ResetPorts = false;  // the link opens with the start-up exchange
+    start_polling();
+    ASSERT_EQ(sim->command("flow 1000"), "ok");
+    ASSERT_EQ(sim->command("run"), "ok");
+    EXPECT_TRUE(under_lock([] { return CalibrationDataRO.grossQty > 0 && IOBoardDataRW.hPPreset == 0; }));
+    const size_t polls = board_polls();
+    ASSERT_TRUE(qvtest::wait_until([&] { return board_polls() >= polls + 5; }));
+    EXPECT_EQ(sim->select("select(.request == \"set_delivery_params\") | .n").size(), 2u) << "one download";
+    std::lock_guard lock(DBmutex);
+    EXPECT_EQ(IOBoardDataRW.status & 0x800, 0u);
+}
+
 TEST_F(BoardPolling, WithoutAPortForTheBoardsNothingStarts)
 {
     for (auto& port : SystemDataRW.Port)
         port.serviceIX = 0;
     EXPECT_EQ(StartPollIOBoardsThread(), 203);
     EXPECT_FALSE(QVP02IOInstalled);
+}
+
+// A sensor board that drives a large display on both its outputs is given
+// the value it shows before each of its polls; with either output free it is
+// only polled.
+TEST_F(BoardPolling, ASensorBoardDrivingALargeDisplayIsGivenItsValueEachPass)
+{
+    SystemDataWM.numSDXBoards = 1;
+    SystemDataWM.sdxNode[0] = kSensor;
+    IOBoardDataRW.remoteDisplayValue = 1;  // the flow rate
+    sim = std::make_unique<qvtest::BoardSim>(root.path(), "/dev/ttymxc3", std::vector<std::string>{"--sensor"});
+    ASSERT_EQ(StartPollIOBoardsThread(), 0);
+    const auto to_sensor = [&](size_t after) {
+        return sim->select("select(.n > " + std::to_string(after)
+                           + " and .to == 249) | .request + \" \" + (.field|tostring)");
+    };
+    const auto polls = [&](size_t after) {
+        const auto r = to_sensor(after);
+        return std::count(r.begin(), r.end(), "\"get_sondrix_values null\"");
+    };
+    struct Case {
+        uint32_t a, b;
+        bool shown;
+    };
+    for (const Case& c : {Case{0x1, 0x2, true}, Case{0x1, 0, false}, Case{0, 0x2, false}, Case{0x4, 0x8, true}}) {
+        SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.b));
+        {
+            std::lock_guard lock(DBmutex);
+            SDXDataWM.xlDisplayA = c.a;
+            SDXDataWM.xlDisplayB = c.b;
+        }
+        // A pass under way may still have read the outputs before.
+        const size_t settled = last_n();
+        ASSERT_TRUE(qvtest::wait_until([&] { return polls(settled) >= 2; }));
+        const size_t from = last_n();
+        ASSERT_TRUE(qvtest::wait_until([&] { return polls(from) >= 3; }));
+        const auto seen = to_sensor(from);
+        const std::string push = "\"set_field " + std::to_string(QVRF_CompFlowRate) + "\"";
+        const auto pushes = std::count(seen.begin(), seen.end(), push);
+        if (!c.shown) {
+            EXPECT_EQ(pushes, 0);
+            continue;
+        }
+        EXPECT_GE(pushes, 2);
+        for (size_t i = 0; i + 1 < seen.size(); ++i) {
+            if (seen[i] == push) {
+                EXPECT_EQ(seen[i + 1], "\"get_sondrix_values null\"") << "each push comes before a poll";
+            }
+        }
+    }
+    EXPECT_EQ(ShutdownPollIOBoardsThread(), 0);
 }
 
 }  // namespace
