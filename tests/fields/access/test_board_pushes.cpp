@@ -189,6 +189,32 @@ TEST_F(BoardPushes, ASettingIsKeptWhateverTheBoardSays)
     EXPECT_EQ(CalibrationDataWM.kFactor, 2500);
 }
 
+// A total of 999999999 at no decimals has no value at three: the change is
+// refused before anything is stored, committed or sent, so the image stays as
+// it was and the board hears nothing. A total that fits the new digits lets
+// the same change through, and the board is told.
+TEST_F(BoardPushes, ADecimalChangeThatWouldOverflowATotalLeavesTheImageAndTheLineAlone)
+{
+    ASSERT_EQ(write(QVRF_DecimalDigits, {'b', 0}), 0);
+    CalibrationDataRO.grossTotal = 999999999;
+    ASSERT_EQ(UpdateCalibrationDataRO(), 0);
+    std::vector<unsigned char> image(sizeof NVSRAM);
+    std::memcpy(image.data(), &NVSRAM, sizeof NVSRAM);
+    size_t before = requests();
+    EXPECT_EQ(write(QVRF_DecimalDigits, {'b', 3}), 113);
+    EXPECT_EQ(requests(), before) << "nothing sent";
+    EXPECT_EQ(std::memcmp(image.data(), &NVSRAM, sizeof NVSRAM), 0) << "the image is unchanged";
+    EXPECT_EQ(IOBoardDataWM.decimals, 0);
+    EXPECT_EQ(CalibrationDataRO.grossTotal, 999999999);
+
+    CalibrationDataRO.grossTotal = 999999;
+    ASSERT_EQ(UpdateCalibrationDataRO(), 0);
+    before = requests();
+    EXPECT_EQ(write(QVRF_DecimalDigits, {'b', 3}), 0);
+    EXPECT_EQ(since(before, "select(.request == \"set_field\" and .field == 39) | [.to,.field,.value]"), "[250,39,3]");
+    EXPECT_EQ(NVSRAM.CalibrationDataRO[IOBoardDataRW.activeCalibration].record.grossTotal, 999999000);
+}
+
 // The totaliser and the calibration values belong to the board's product,
 // the default one: while another product is active they stay here.
 TEST_F(BoardPushes, CalibrationValuesOfAnotherProductStayHere)
