@@ -3,6 +3,8 @@
 // link and copies them into the records and the live values. A board owes
 // its start-up exchange (product information, then its parameter block) when
 // the link opens, after a firmware image, and after it stopped answering.
+// A sensor board that drives a large display is sent, each pass, the value
+// the display shows.
 //
 // The thread polls as fast as the boards answer. A pass that makes no
 // request at all (the boards off line, or a firmware transfer under way)
@@ -15,6 +17,7 @@
 #include "fields/access/field_utilities.h"
 #include "fields/access/pseudo_fields.h"
 #include "fields/access/record_reset.h"
+#include "fields/access/register_settings_accessors.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "foundation/log/log_record_texts.h"
@@ -286,6 +289,14 @@ void sensor_startup(uint8_t node)
         transfer_failed(KD7011PercentFunction);
 }
 
+// Whether the active sensor board drives a large display on both its
+// outputs, which then shows the register's quantity or flow rate.
+bool drives_remote_display()
+{
+    std::lock_guard lock(DBmutex);
+    return SDXDataWM.Header.crcError == 0 && SDXDataWM.xlDisplayA != 0 && SDXDataWM.xlDisplayB != 0;
+}
+
 // The active sensor board's part of a pass; true when it made a request.
 bool poll_sensor_board()
 {
@@ -307,6 +318,14 @@ bool poll_sensor_board()
     }
     if (!QVP02IOOnline(node) || PollSondrixStartup || KD7010LoadState == kLoadRunning || KD7011LoadState != kLoadIdle)
         return traffic;
+    if (drives_remote_display()) {
+        // A field sent to a board makes the next poll of the I/O board's
+        // values count for nothing; the display's value changes none of
+        // them, so that poll is taken as it would have been.
+        const bool skipping = SkipPollUpdate;
+        (void)UpdateRemoteDisplayImage(node);
+        SkipPollUpdate = skipping;
+    }
 
     QVRSondrixValues sv{};
     const uint8_t rc = QVP02IOMustGetSondrixValues(QVP02IOmh, node, register_state(), &sv);
