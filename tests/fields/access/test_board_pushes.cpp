@@ -10,6 +10,7 @@
 #include "fields/access/field_side_effects.h"
 #include "fields/access/pseudo_fields.h"
 #include "fields/access/record_reset.h"
+#include "fields/access/record_selection.h"
 #include "fields/access/register_settings_accessors.h"
 #include "fields/access/upper_layer_calls.h"
 #include "fields/field_numbers.h"
@@ -224,8 +225,35 @@ TEST_F(BoardPushes, CalibrationValuesOfAnotherProductStayHere)
     EXPECT_EQ(write(QVRF_GrossTotalizer, {'i', 500}), 0);
     EXPECT_EQ(write(QVRF_kFactor, {'r', 1500}), 0);
     EXPECT_EQ(write(QVRF_CompensationType, {'b', 2}), 0);
-    EXPECT_EQ(since(before, "select(.request == \"set_field\" and (.field == 17 or .field == 47 or .field == 57))"),
+    EXPECT_EQ(write(QVRF_PulseOutputFrequency, {'r', 5}), 0);
+    EXPECT_EQ(since(before,
+                    "select(.request == \"set_field\" and (.field == 17 or .field == 47 or .field == 57"
+                    " or .field == 119))"),
               "");
+}
+
+// A decimal change visits every product, and each product's k-factor checks
+// its own pulse output frequency again; the board, which pulses for the
+// default product, keeps that product's frequency.
+TEST_F(BoardPushes, ADecimalChangeLeavesTheBoardTheDefaultProductsPulseOutput)
+{
+    ASSERT_EQ(write(QVRF_DecimalDigits, {'b', 2}), 0);
+    for (uint8_t p = 0; p < NUM_PRODUCTS; ++p) {
+        auto& wm = NVSRAM.CalibrationDataWM[p].record;
+        wm.kFactor = 1000;  // at most 10 a second at two decimals
+        wm.Header.crc = CalculateStructCRC(&wm, sizeof wm);
+        auto& rw = NVSRAM.CalibrationDataRW[p].record;
+        rw.pulseOutputFreq = 1 + p * 0.5;
+        rw.Header.crc = CalculateStructCRC(&rw, sizeof rw);
+    }
+    ReadNVRAMStructures();
+    IOBoardDataRW.defaultCalibration = 6;
+    ASSERT_EQ(UseDefaultProduct(), 0);
+    const size_t before = requests();
+    ASSERT_EQ(write(QVRF_DecimalDigits, {'b', 1}), 0);
+    EXPECT_EQ(since(before, "select(.request == \"set_field\" and .field == 119) | .value"), "4")
+        << "the default product's frequency, once";
+    EXPECT_EQ(IOBoardDataRW.activeCalibration, 6);
 }
 
 // A preset goes to the board only while a delivery runs, as the new target,
