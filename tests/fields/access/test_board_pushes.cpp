@@ -355,6 +355,8 @@ TEST_F(BoardPushes, TheSecondReferenceFetchesTheBoardsCalibration)
     EXPECT_EQ(IOBoardDataFactory.CalibrationParams.RTDresist2, 138.5);
     EXPECT_EQ(IOBoardDataFactory.CalibrationParams.RTDadc1, 1000u);
     EXPECT_EQ(IOBoardDataFactory.CalibrationParams.RTDadc2, 1385u);
+    const uint32_t committed = NVSRAM.IOBoardDataFactory.record.CalibrationParams.RTDadc2;
+    EXPECT_EQ(committed, 1385u) << "kept with the board's factory data";
 
     IOBoardDataFactory.CalibrationParams = {};
     ASSERT_EQ(sim->command("fault result 1 113 after=1"), "ok");  // after the change log's read
