@@ -117,3 +117,7 @@ uint8_t StoreReal(const RecordHeaderStructure& header, double& member, const voi
 // line; the board's answer is the caller's to use or to ignore. 210 when the
 // board is off line, 50 when a record is damaged, else the request's result.
 uint8_t PushToIOBoard(uint16_t field, void* value);
+// The same for a value of the active product. The board works with one
+// product's calibration, the default product's: the value is sent only while
+// that product is the active one, and another product's stays here (0).
+uint8_t PushProductValueToIOBoard(uint16_t field, void* value);
