@@ -9,6 +9,7 @@
 #include "delivery/delivery_control.h"
 #include "delivery/log_printouts.h"
 #include "delivery/mass_meter.h"
+#include "delivery/tank_inventory.h"
 #include "delivery/transaction_log_writer.h"
 #include "factory/factory_config.h"
 #include "factory/keypad_display_tests.h"
@@ -219,9 +220,14 @@ void inits()
     run_factory_test_if_asked();
 
     // The field layer reaches the layers above it only through these calls.
-    SetUpperLayerCalls({SetupRegister, UpdateSSIDandWiFi, InitializeSSIDandWiFi, GetSecurityLevel, &MassMeterConnected,
-                        IOSetCalibrationData, PrintShiftTicket, GetPressureCorrection, GetDeliveryStatus,
-                        GetDeliveryCode, &NewMassMeterProduct});
+    UpperLayerCalls upperLayer{SetupRegister,       UpdateSSIDandWiFi,    InitializeSSIDandWiFi, GetSecurityLevel,
+                               &MassMeterConnected, IOSetCalibrationData, PrintShiftTicket,      GetPressureCorrection,
+                               GetDeliveryStatus,   GetDeliveryCode,      &NewMassMeterProduct};
+    upperLayer.InitializeGaulixStrapTable = InitializeGaulixStrapTable;
+    upperLayer.ValidateGaulixMaxCapacity = ValidateGaulixMaxCapacity;
+    upperLayer.ReshapeStrapTable = ReshapeStrapTable;
+    upperLayer.ClearSDXAnalogDOUTBlinking = ClearSDXAnalogDOUTBlinking;
+    SetUpperLayerCalls(upperLayer);
     (void)AccessDBInit();
     (void)ReadActiveDataStructures();
     InitializeLogs();

@@ -2,7 +2,8 @@
 // delivery control, the product's calibration sent to the board, the shift
 // ticket, the pressure correction of the differential-pressure service, the
 // network settings of connectivity, the host link's security level, status
-// words and node address, and the mass meter's connection and product flags.
+// words and node address, the mass meter's connection and product flags, and
+// the tank gauging of delivery processing.
 //
 // The field layer never includes those layers. The start-up hands their
 // calls down with SetUpperLayerCalls before the records are read, and the
@@ -28,6 +29,12 @@ struct UpperLayerCalls {
     uint16_t (*GetDeliveryCode)(bool live);
     bool* NewMassMeterProduct;
     uint8_t (*ChangeHostNodeAddress)(uint8_t node);
+    // The tank gauging of delivery processing.
+    void (*InitializeGaulixStrapTable)(uint8_t tank, double minReading, double maxReading, double valueAtMinReading,
+                                       double valueAtMaxReading);
+    void (*ValidateGaulixMaxCapacity)(uint8_t tank);
+    void (*ReshapeStrapTable)(uint8_t tank);
+    uint8_t (*ClearSDXAnalogDOUTBlinking)(uint8_t output);
 };
 
 void SetUpperLayerCalls(const UpperLayerCalls& calls);
@@ -55,5 +62,17 @@ uint8_t ChangeHostNodeAddress(uint8_t node);
 // Tells the mass meter's service that another product was selected; nothing
 // when the flag was not handed down.
 void MarkNewMassMeterProduct();
+
+// The tank gauging: the strapping table of a tank rebuilt from the scaling of
+// the analog port that feeds it, the tank's capacity and inventory brought
+// into line, its table reshaped to its fixed capacity, and a sensor-board
+// output (0-3) an analog or inventory trigger made blink stopped (51 for
+// another output). Without delivery processing there is no table to keep and
+// nothing blinks: nothing happens, and the blinking answers 0.
+void InitializeGaulixStrapTable(uint8_t tank, double minReading, double maxReading, double valueAtMinReading,
+                                double valueAtMaxReading);
+void ValidateGaulixMaxCapacity(uint8_t tank);
+void ReshapeStrapTable(uint8_t tank);
+uint8_t ClearSDXAnalogDOUTBlinking(uint8_t output);
 
 }  // namespace upper_layer
