@@ -10,11 +10,10 @@
 // through the board link and only while that node is on line. The sensor
 // board measures and calibrates the port it has selected, so its requests
 // first send the port selection (field 329); the selection and the request
-// that follows it are made under DBmutex, so no other thread's request can
-// come between them.
+// that follows it are made under DBmutex, so no other field access can give
+// the board another port between them.
 #include "fields/access/register_analog_port_accessors.h"
 
-#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <mutex>
@@ -157,25 +156,6 @@ uint8_t SetName(Board board, const void* v, bool w)
     if (const uint8_t rc = Reach(s); rc != fieldrc::Ok)
         return rc;
     return StoreText(*s.header, s.port->name, sizeof s.port->name, v, 0, sizeof s.port->name - 1, w, s.commit);
-}
-
-// --- Selections ---------------------------------------------------------------------
-
-uint8_t GetSelection(uint8_t selection, uint8_t count, void* v)
-{
-    if (selection >= count)
-        return fieldrc::OutOfRange;
-    *static_cast<uint8_t*>(v) = selection;
-    return fieldrc::Ok;
-}
-
-uint8_t Select(uint8_t& selection, uint8_t count, const void* v)
-{
-    const auto chosen = Take<uint8_t>(v);
-    if (chosen >= count)
-        return fieldrc::OutOfRange;
-    selection = chosen;
-    return fieldrc::Ok;
 }
 
 // --- Service ------------------------------------------------------------------------
@@ -440,12 +420,12 @@ uint8_t FinishOutputStore(bool writeToDB, RecordCommit own, RecordCommit release
 
 // --- Selections ----------------------------------------------------------------------------
 
-uint8_t GetAnalogTriggerIX(void* v, bool) { return GetSelection(IOAnalogTriggerIX, kTriggers, v); }
-uint8_t SetAnalogTriggerIX(const void* v, bool, bool) { return Select(IOAnalogTriggerIX, kTriggers, v); }
-uint8_t GetSDXAnalogPortIX(void* v, bool) { return GetSelection(SDXAnalogPortIX, kSensorPorts, v); }
-uint8_t SetSDXAnalogPortIX(const void* v, bool, bool) { return Select(SDXAnalogPortIX, kSensorPorts, v); }
-uint8_t GetSDXAnalogTriggerIX(void* v, bool) { return GetSelection(SDXAnalogTriggerIX, kTriggers, v); }
-uint8_t SetSDXAnalogTriggerIX(const void* v, bool, bool) { return Select(SDXAnalogTriggerIX, kTriggers, v); }
+uint8_t GetAnalogTriggerIX(void* v, bool) { return ReadSelection(IOAnalogTriggerIX, kTriggers, v); }
+uint8_t SetAnalogTriggerIX(const void* v, bool, bool) { return ChooseSelection(IOAnalogTriggerIX, kTriggers, v); }
+uint8_t GetSDXAnalogPortIX(void* v, bool) { return ReadSelection(SDXAnalogPortIX, kSensorPorts, v); }
+uint8_t SetSDXAnalogPortIX(const void* v, bool, bool) { return ChooseSelection(SDXAnalogPortIX, kSensorPorts, v); }
+uint8_t GetSDXAnalogTriggerIX(void* v, bool) { return ReadSelection(SDXAnalogTriggerIX, kTriggers, v); }
+uint8_t SetSDXAnalogTriggerIX(const void* v, bool, bool) { return ChooseSelection(SDXAnalogTriggerIX, kTriggers, v); }
 
 // --- The port's settings -------------------------------------------------------------------
 
@@ -631,8 +611,7 @@ uint8_t GetSDXRawAnalogPortValue(void* v, bool sdk)
     if (const uint8_t rc = SelectSensorBoardPort(&node); rc != fieldrc::Ok)
         return rc;
     unsigned char answer[QVP02_MAX_VALUE] = {};
-    if (const uint8_t rc = QVP02IOMustGetField(QVP02IOmh, node, QVRF_SDXRawAnalogPortValue, answer);
-        rc != fieldrc::Ok)
+    if (const uint8_t rc = QVP02IOMustGetField(QVP02IOmh, node, QVRF_SDXRawAnalogPortValue, answer); rc != fieldrc::Ok)
         return rc;
     return PutLoopCurrent(answer, v, sdk);
 }

@@ -77,8 +77,8 @@ uint8_t GetSDXBoardName(void* v, bool)
 
 uint8_t SetSDXBoardName(const void* v, bool w, bool)
 {
-    return StoreText(SDXDataWM.Header, SDXDataWM.sdxBoardName, sizeof SDXDataWM.sdxBoardName, v, 0, kBoardNameLength,
-                     w, UpdateSDXDataWM);
+    return StoreText(SDXDataWM.Header, SDXDataWM.sdxBoardName, sizeof SDXDataWM.sdxBoardName, v, 0, kBoardNameLength, w,
+                     UpdateSDXDataWM);
 }
 
 // The new node is stored first; the board, which still answers at its old

@@ -119,24 +119,6 @@ uint8_t SetTriggerByte(bool sdk, uint8_t Trigger::*member, const void* v, int64_
                                  NoCounter);
 }
 
-// A selection field of the tank fields.
-uint8_t GetSelection(uint8_t selection, uint8_t count, void* v)
-{
-    if (selection >= count)
-        return fieldrc::OutOfRange;
-    *static_cast<uint8_t*>(v) = selection;
-    return fieldrc::Ok;
-}
-
-uint8_t Select(uint8_t& selection, uint8_t count, const void* v)
-{
-    const auto chosen = Take<uint8_t>(v);
-    if (chosen >= count)
-        return fieldrc::OutOfRange;
-    selection = chosen;
-    return fieldrc::Ok;
-}
-
 // --- Volumes ------------------------------------------------------------------------
 
 int32_t Shown(int32_t stored)
@@ -212,10 +194,10 @@ void UseInputMethod(Tank& tank, uint8_t method)
 // Tables: one row per line, as wide as a row needs.
 // clang-format off
 
-uint8_t GetTankIndex(void* v, bool sdk) { return GetSelection(Selection(sdk), kTanks, v); }
-uint8_t SetTankIndex(const void* v, bool, bool sdk) { return Select(Selection(sdk), kTanks, v); }
-uint8_t GetInventoryTriggerIX(void* v, bool) { return GetSelection(InventoryTriggerIX, kTriggers, v); }
-uint8_t SetInventoryTriggerIX(const void* v, bool, bool) { return Select(InventoryTriggerIX, kTriggers, v); }
+uint8_t GetTankIndex(void* v, bool sdk) { return ReadSelection(Selection(sdk), kTanks, v); }
+uint8_t SetTankIndex(const void* v, bool, bool sdk) { return ChooseSelection(Selection(sdk), kTanks, v); }
+uint8_t GetInventoryTriggerIX(void* v, bool) { return ReadSelection(InventoryTriggerIX, kTriggers, v); }
+uint8_t SetInventoryTriggerIX(const void* v, bool, bool) { return ChooseSelection(InventoryTriggerIX, kTriggers, v); }
 
 uint8_t GetNumberOfTanks(void* v, bool) { return ReadMember(SystemDataRW.Header, &SystemDataRW.numTanks, 1, v); }
 uint8_t GetTankDataPresentation(void* v, bool sdk) { return GetTankMember(sdk, &Tank::dataPresentation, v); }
@@ -321,8 +303,8 @@ uint8_t GetTankPercentFull(void* v, bool sdk)
     Tank* tank = nullptr;
     if (const uint8_t rc = ReachTank(sdk, tank); rc != fieldrc::Ok)
         return rc;
-    const int64_t percent = tank->maxCapacity > 0 ? RoundedQuotient(int64_t{tank->inventory} * 100, tank->maxCapacity)
-                                                  : 0;
+    const int64_t percent =
+        tank->maxCapacity > 0 ? RoundedQuotient(int64_t{tank->inventory} * 100, tank->maxCapacity) : 0;
     *static_cast<uint8_t*>(v) = static_cast<uint8_t>(std::clamp<int64_t>(percent, 0, UINT8_MAX));
     return fieldrc::Ok;
 }
