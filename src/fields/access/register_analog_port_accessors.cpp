@@ -263,10 +263,15 @@ uint8_t SetThreshold(Board board, const void* v, bool w, bool sdk)
     if (const uint8_t rc = ReachTrigger(s); rc != fieldrc::Ok)
         return rc;
     const uint16_t service = s.port->serviceIX;
-    if (service >= kServices)
+    const double threshold = TakeReal(v, sdk);
+    // Written so that a NaN fails: it compares false with everything.
+    if (service >= kServices
+        || !(threshold >= MinAnalogThresholdValue[service] && threshold <= MaxAnalogThresholdValue[service]))
         return fieldrc::OutOfRange;
-    return StoreReal(*s.header, TriggerOf(s).threshold, v, sdk, MinAnalogThresholdValue[service],
-                     MaxAnalogThresholdValue[service], w, s.commit, NoCounter);
+    // The packed record holds its reals unaligned: assigned, never bound to a
+    // reference.
+    TriggerOf(s).threshold = threshold;
+    return FinishStore(w, s.commit, NoCounter);
 }
 
 uint8_t GetThreshold(Board board, void* v, bool sdk)

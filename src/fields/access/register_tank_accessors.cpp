@@ -451,8 +451,13 @@ uint8_t SetInventoryTriggerThreshold(const void* v, bool w, bool sdk)
     Trigger* trigger = nullptr;
     if (const uint8_t rc = ReachTrigger(sdk, trigger); rc != fieldrc::Ok)
         return rc;
-    return StoreReal(SystemDataRW.Header, trigger->threshold, v, sdk, 0.0, kMaxThreshold, w, UpdateSystemDataRW,
-                     NoCounter);
+    const double threshold = TakeReal(v, sdk);
+    if (!(threshold >= 0.0 && threshold <= kMaxThreshold))
+        return fieldrc::OutOfRange;
+    // The packed record holds its reals unaligned: assigned, never bound to a
+    // reference.
+    trigger->threshold = threshold;
+    return FinishStore(w, UpdateSystemDataRW, NoCounter);
 }
 
 uint8_t SetInventoryTriggerDOUTBoard(const void* v, bool w, bool sdk)
