@@ -173,6 +173,7 @@ TEST_F(Tanks, VolumesAreKeptWithThreeDecimalsAndShownWithTheInventorys)
     EXPECT_EQ(Tank(2).fixedCapacity, 1234500);
     EXPECT_EQ(Tank(2).maxCapacity, 1234500);
     EXPECT_EQ(VolumeOf(QVRF_TankCapacity), 12345);
+    EXPECT_EQ(Text(QVRF_TankCapacity), "1234.5") << "as text, with the inventory's decimals";
     EXPECT_EQ(Volume(QVRF_TankInventory, 123456), 113) << "12345.6 is more than the tank holds";
     EXPECT_EQ(Volume(QVRF_TankInventory, 12345), 0) << "full";
     EXPECT_EQ(Volume(QVRF_TankInventory, -1), 113);
