@@ -11,6 +11,7 @@
 #include "delivery/mass_meter.h"
 #include "delivery/printer_status.h"
 #include "delivery/stored_tickets.h"
+#include "delivery/tank_inventory.h"
 #include "delivery/transaction_log_writer.h"
 #include "factory/factory_config.h"
 #include "factory/keypad_display_tests.h"
@@ -237,6 +238,10 @@ void inits()
     upperLayer.InitializeLogs = InitializeLogs;
     upperLayer.LoadDeliveryTicket = LoadDeliveryTicket;
     upperLayer.QVRKxNetStatus = &QVRKxNetStatus;
+    upperLayer.InitializeGaulixStrapTable = InitializeGaulixStrapTable;
+    upperLayer.ValidateGaulixMaxCapacity = ValidateGaulixMaxCapacity;
+    upperLayer.ReshapeStrapTable = ReshapeStrapTable;
+    upperLayer.ClearSDXAnalogDOUTBlinking = ClearSDXAnalogDOUTBlinking;
     SetUpperLayerCalls(upperLayer);
     (void)AccessDBInit();
     (void)ReadActiveDataStructures();

@@ -110,6 +110,27 @@ uint8_t StoreText(const RecordHeaderStructure& header, char* member, std::size_t
 uint8_t StoreReal(const RecordHeaderStructure& header, double& member, const void* value, bool sdk, double low,
                   double high, bool writeToDB, RecordCommit commit, EventCounter counter);
 
+// --- Selections ----------------------------------------------------------------
+
+// A selection variable (RAM only) that indexes `count` elements: read, 113
+// when it lies beyond them; chosen, 113 and unchanged for a value beyond them.
+inline uint8_t ReadSelection(uint8_t selection, uint8_t count, void* value)
+{
+    if (selection >= count)
+        return fieldrc::OutOfRange;
+    *static_cast<uint8_t*>(value) = selection;
+    return fieldrc::Ok;
+}
+
+inline uint8_t ChooseSelection(uint8_t& selection, uint8_t count, const void* value)
+{
+    const auto chosen = Take<uint8_t>(value);
+    if (chosen >= count)
+        return fieldrc::OutOfRange;
+    selection = chosen;
+    return fieldrc::Ok;
+}
+
 // --- The I/O board -----------------------------------------------------------
 
 // Sends a stored value to the I/O board at SystemDataWM.ioNode as field
