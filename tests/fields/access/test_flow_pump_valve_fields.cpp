@@ -374,3 +374,27 @@ TEST_F(FlowPumpValveFields, ADecimalChangeKeepsTheValvesQuantities)
 }
 
 }  // namespace
+
+// The waste oil's start and end of a tank are read as stored, from the tank
+// the screens select or, in host form, the host's own selection.
+TEST_F(FlowPumpValveFields, TheWasteOilOfTheSelectedTankIsReadAsStored)
+{
+    SystemDataRW.inventoryDecimals = 1;
+    SystemDataRW.Tank[0].startInventory = 333;
+    SystemDataRW.Tank[0].endInventory = 444;
+    SystemDataRW.Tank[4].startInventory = 111;
+    SystemDataRW.Tank[4].endInventory = 222;
+    uint8_t tank = 4;
+    ASSERT_EQ(SetFieldValue(QVRF_TankIndex, &tank, false, false), 0);
+    tank = 0;
+    ASSERT_EQ(SetFieldValue(QVRF_TankIndex, &tank, false, true), 0);
+    EXPECT_EQ(Read<int32_t>(442), 111);
+    EXPECT_EQ(Read<int32_t>(443), 222);
+    int32_t host = 0;
+    EXPECT_EQ(GetFieldValue(442, &host, true), 0);
+    EXPECT_EQ(host, 333);
+    EXPECT_EQ(GetFieldValue(443, &host, true), 0);
+    EXPECT_EQ(host, 444);
+    SystemDataRW.Header.crcError = 1;
+    Read<int32_t>(442, 50);
+}
