@@ -16,6 +16,7 @@
 //
 // The records live in a scratch root, rebuilt from their defaults once.
 #include "bench/bench_ratio.h"
+#include "bench/field_records_support.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +26,6 @@
 
 #include "fields/access/field_access.h"
 #include "fields/access/pseudo_port_service_accessors.h"
-#include "fields/access/record_reset.h"
 #include "fields/records/persistent_records.h"
 
 namespace {
@@ -42,25 +42,6 @@ void Fail(benchmark::State& state, const std::string& what)
     std::fprintf(stderr, "bench_service_switch: %s\n", what.c_str());
     Failed = true;
     state.SkipWithError(what.c_str());
-}
-
-void Start()
-{
-    static bool started = [] {
-        char root[] = "/tmp/qvbench.XXXXXX";
-        if (mkdtemp(root) == nullptr)
-            std::abort();
-        setenv("QV_ROOT", root, 1);
-        static std::string scratch = root;
-        std::atexit([] { (void)std::system(("rm -rf " + scratch).c_str()); });
-        (void)std::system((std::string("mkdir -p ") + root + "/mnt/ramdisk " + root + "/var/ramdisk-backup").c_str());
-        AccessDBInit();
-        (void)ReadActiveDataStructures();
-        ClearAll = 0;
-        (void)EditQVRReset(false);
-        return true;
-    }();
-    (void)started;
 }
 
 // Twelve tanks as a technician leaves them, in memory only: the switch
@@ -87,7 +68,7 @@ void ConfigureTanks()
 
 void BM_ServiceOff(benchmark::State& state)
 {
-    Start();
+    QvBench::StartClearedRecords();
     uint16_t service = TankInventoryService;
     if (SetFieldValue(ServiceIXField, &service, false, false) != fieldrc::Ok) {
         Fail(state, "the tank-inventory service cannot be selected");

@@ -16,6 +16,7 @@
 #include "fields/access/pseudo_port_service_accessors.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
+#include "tests/fields/access/board_inputs.h"
 #include "tests/fields/access/records_fixture.h"
 #include "tests/fields/access/saved_image.h"
 
@@ -62,18 +63,6 @@ protected:
     {
         std::memcpy(IOBoardDataWM.solenoidOutput, s.data(), s.size());
         ASSERT_EQ(UpdateIOBoardDataWM(), 0);
-    }
-    static std::array<uint8_t, 6> IOInputs()
-    {
-        std::array<uint8_t, 6> a{};
-        std::memcpy(a.data(), IOBoardDataWM.digitalInput, a.size());
-        return a;
-    }
-    static std::array<uint8_t, 4> SDXInputs()
-    {
-        std::array<uint8_t, 4> a{};
-        std::memcpy(a.data(), SDXDataWM.digitalInput, a.size());
-        return a;
     }
     static void Recovery(uint8_t activated)
     {

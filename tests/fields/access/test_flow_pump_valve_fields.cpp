@@ -18,6 +18,7 @@
 #include "fields/access/register_flow_pump_valve_accessors.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
+#include "tests/fields/access/board_inputs.h"
 #include "tests/fields/access/log_capture.h"
 #include "tests/fields/access/records_fixture.h"
 #include "tests/fields/access/saved_image.h"
@@ -261,18 +262,6 @@ TEST_F(FlowPumpValveFields, AQRCodeIsPrintedOnlyWhereThePrinterCanPrintOne)
 
 class WasteOilInterlock : public ClearedRecords {
 protected:
-    static std::array<uint8_t, 6> IOInputs()
-    {
-        std::array<uint8_t, 6> a{};
-        std::memcpy(a.data(), IOBoardDataWM.digitalInput, a.size());
-        return a;
-    }
-    static std::array<uint8_t, 4> SDXInputs()
-    {
-        std::array<uint8_t, 4> a{};
-        std::memcpy(a.data(), SDXDataWM.digitalInput, a.size());
-        return a;
-    }
     static void WithSensorBoard()
     {
         SystemDataWM.numSDXBoards = 1;
