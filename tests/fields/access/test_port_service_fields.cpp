@@ -429,4 +429,79 @@ TEST_F(PortServiceFields, TwoThreadsWalkingThePortTableNeverSeeAMixedEntry)
     }
 }
 
+// Tank inventory switched off takes every tank's settings and all 48
+// inventory triggers with it, and the analog ports and serial ports that
+// served it; switching it on again gives none of them back. The trigger
+// outputs are cleared with their board already at none, so no board output
+// loses its assignment. Read from the saved image.
+TEST_F(PortServiceFields, TankInventoryOffClearsEveryTankAndEveryTrigger)
+{
+    SystemDataRW.numTanks = 3;
+    SystemDataRW.inventoryDecimals = 2;
+    for (uint8_t t = 0; t < 12; ++t) {
+        TankDefinitionStructure& tank = SystemDataRW.Tank[t];
+        tank.fixedCapacity = tank.maxCapacity = 1000000 + t;
+        tank.dataPresentation = 1;
+        tank.inputMethod = 1;
+        tank.analogPortBoard = t == 0 ? 1 : t == 1 ? 2 : 0;
+        tank.analogIX = 2;
+        tank.lowLevelInventory = 100;
+        tank.highLevelInventory = 900;
+        tank.invertLevelSensor = 1;
+        for (TriggerDefinitionStructure& trigger : tank.Trigger) {
+            trigger.activate = 1;
+            trigger.threshold = 12.5;
+            trigger.action = 2;
+            trigger.dOUTBoard = 1;
+            trigger.digitalOutput = 3;
+        }
+    }
+    SystemDataRW.Port[6].serviceIX = TankInventoryService;
+    SystemDataRW.Port[8].serviceIX = 8;
+    ASSERT_EQ(UpdateSystemDataRW(), 0);
+    IOBoardDataWM.AnalogPort.serviceIX = TankInventoryService;
+    IOBoardDataWM.digitalOutput[3] = 5;
+    ASSERT_EQ(UpdateIOBoardDataWM(), 0);
+    SDXDataWM.AnalogPort[2].serviceIX = TankInventoryService;
+    SDXDataWM.AnalogPort[5].serviceIX = 8;
+    ASSERT_EQ(UpdateSDXDataWM(), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_InventoryTriggerIX, 2), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_SDXAnalogPortIX, 1), 0);
+    ASSERT_EQ(SwitchService(TankInventoryService, On), 0);
+
+    EXPECT_EQ(SwitchService(TankInventoryService, Off), 0);
+    EXPECT_EQ(Read<uint8_t>(QVRF_InventoryTriggerIX), 2) << "the trigger selection is back";
+    EXPECT_EQ(Read<uint8_t>(QVRF_TankIndex), 0) << "no tanks: the tank selection is the first";
+    ASSERT_EQ(SwitchService(TankInventoryService, On), 0);
+    const savedimage::Image image(root);
+    EXPECT_EQ(image.systemRW(SystemDataRW.numTanks), 0);
+    EXPECT_EQ(image.systemRW(SystemDataRW.inventoryDecimals), 0);
+    for (uint8_t t = 0; t < 12; ++t) {
+        SCOPED_TRACE(testing::Message() << "tank " << int(t));
+        const TankDefinitionStructure& tank = SystemDataRW.Tank[t];
+        EXPECT_EQ(image.systemRW(tank.fixedCapacity), 0);
+        EXPECT_EQ(image.systemRW(tank.maxCapacity), 0);
+        EXPECT_EQ(image.systemRW(tank.dataPresentation), 0);
+        EXPECT_EQ(image.systemRW(tank.inputMethod), 0);
+        EXPECT_EQ(image.systemRW(tank.analogPortBoard), 0);
+        EXPECT_EQ(image.systemRW(tank.analogIX), 0);
+        EXPECT_EQ(image.systemRW(tank.lowLevelInventory), 0);
+        EXPECT_EQ(image.systemRW(tank.highLevelInventory), 0);
+        EXPECT_EQ(image.systemRW(tank.invertLevelSensor), 0);
+        for (const TriggerDefinitionStructure& trigger : tank.Trigger) {
+            EXPECT_EQ(image.systemRW(trigger.activate), 0);
+            EXPECT_EQ(image.systemRW(trigger.threshold), 0.0);
+            EXPECT_EQ(image.systemRW(trigger.action), 0);
+            EXPECT_EQ(image.systemRW(trigger.dOUTBoard), 0);
+            EXPECT_EQ(image.systemRW(trigger.digitalOutput), 0);
+        }
+    }
+    EXPECT_EQ(image.systemRW(SystemDataRW.Port[6].serviceIX), 0);
+    EXPECT_EQ(image.systemRW(SystemDataRW.Port[8].serviceIX), 8);
+    EXPECT_EQ(image.ioBoardWM(IOBoardDataWM.AnalogPort.serviceIX), 0);
+    EXPECT_EQ(image.sdxWM(SDXDataWM.AnalogPort[2].serviceIX), 0);
+    EXPECT_EQ(image.sdxWM(SDXDataWM.AnalogPort[5].serviceIX), 8);
+    EXPECT_EQ(image.ioBoardWM(IOBoardDataWM.digitalOutput[3]), 5);
+}
+
 }  // namespace
