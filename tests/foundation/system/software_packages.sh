@@ -221,6 +221,34 @@ check "with only the foreign key in the keyring, the builder's package: refused"
 check "a keyring of two keys finds the builder's" 0 "$(result verify good.deb)"
 mv "$work/software.pgp" "$root/root/keys/software.pgp"
 
+echo "== a register that is not root"
+# Its commands run through sudo, and gpg makes the last step of the check.
+# The sudo here logs its arguments and runs the command as the same user;
+# the root is opened to that user for the while.
+mkdir -p "$work/bin"
+: >"$work/sudo.log"
+chmod 666 "$work/sudo.log"
+printf '#!/bin/sh\necho "$*" >>"%s"\n[ "$1" = -s ] && shift\nexec "$@"\n' "$work/sudo.log" >"$work/bin/sudo"
+chmod 755 "$work/bin/sudo" "$root"
+not_root() {
+  local status=0
+  (cd "$root" && PATH=$work/bin:$PATH setpriv --euid 65534 -- "$tool" "$@") >>"$work/tool.out" 2>&1 || status=$?
+  echo "$status"
+}
+check "a signed package is valid" 0 "$(not_root verify good.deb)"
+check "  gpg verified it through sudo" 1 "$(grep -c '^-s gpg .* --verify ' "$work/sudo.log")"
+while read -r name what; do
+  check "$what" 1 "$(not_root verify "$name")"
+done <<'TABLE'
+foreign.deb      signed with a foreign key: refused
+flipped.deb      a flipped byte in a member: refused
+hashed-area.deb  a flipped byte in the signature's hashed area: refused
+nouid.deb        a signature that does not name the key's user id: refused
+nosig.deb        no "_gpgbuilder" member: refused
+TABLE
+check "  gpg judged the two flipped packages besides, no other" 3 "$(grep -c '^-s gpg .* --verify ' "$work/sudo.log")"
+chmod 700 "$root"
+
 echo "== names with shell characters"
 # Each is a copy of a valid package or archive; the name alone refuses it,
 # and nothing it holds runs.
