@@ -145,8 +145,7 @@ void install_components(uint8_t boardLinkResult)
                 DisplayProgress = true;
                 const uint8_t installed = UpgradeKD7000(kComponentPackage, false);
                 DisplayProgress = false;
-                const uint8_t started =
-                    StartDatabase(DBServer, DBDatabase, DBUser, DBPassword, DBTableCount, DBTable);
+                const uint8_t started = StartDatabase(DBServer, DBDatabase, DBUser, DBPassword, DBTableCount, DBTable);
                 // A failed installation is reported as such even when the
                 // database comes up without it.
                 const uint8_t rc = installed != 0 ? installed : started;

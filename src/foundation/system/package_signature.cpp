@@ -153,8 +153,8 @@ bool rsa_verify(const GPGRSASigVerData& data, const PgpSignature& signature, con
         return false;
 
     gcry_sexp_t raw = nullptr;
-    gcry_error_t err = gcry_sexp_build(&raw, nullptr, "(data (flags pkcs1)(hash %s %b))", "sha1", int(sizeof digest),
-                                       digest);
+    gcry_error_t err =
+        gcry_sexp_build(&raw, nullptr, "(data (flags pkcs1)(hash %s %b))", "sha1", int(sizeof digest), digest);
     const Sexp dataExp(raw);
     if (err) {
         report(function, "gcry_sexp_build failed for RSA data input: %s\n", gcry_strerror(err));
@@ -223,8 +223,8 @@ bool gpg_reported_valid(const PrivateFolder& folder, const PgpFingerprint* by)
 std::string gpg_command(const PrivateFolder& folder, const char* keyring)
 {
     return "gpg --batch --no-autostart --no-auto-key-retrieve --homedir " + QuotedPath(folder.logical("gnupg"))
-         + " --no-default-keyring --keyring " + QuotedPath(keyring) + " --status-file "
-         + QuotedPath(folder.logical("status"));
+        + " --no-default-keyring --keyring " + QuotedPath(keyring) + " --status-file "
+        + QuotedPath(folder.logical("status"));
 }
 
 bool make_gpg_home(const PrivateFolder& folder) { return ::mkdir(folder.machine("gnupg").c_str(), 0700) == 0; }
@@ -282,9 +282,9 @@ bool extract_members(const std::string& package, const PrivateFolder& folder, GP
 bool acceptable(const PgpSignature& signature, const PgpPublicKey& key)
 {
     const bool rsaKey = key.algorithm == PGP_PUBKEY_RSA || key.algorithm == PGP_PUBKEY_RSA_SIGN_ONLY;
-    return rsaKey && signature.publicKeyAlgorithm == key.algorithm
-        && signature.type == PGP_SIGNATURE_BINARY_DOCUMENT && signature.hashAlgorithm == PGP_HASH_SHA1
-        && !signature.unknownCriticalSubpacket && !key.n.empty() && !key.e.empty();
+    return rsaKey && signature.publicKeyAlgorithm == key.algorithm && signature.type == PGP_SIGNATURE_BINARY_DOCUMENT
+        && signature.hashAlgorithm == PGP_HASH_SHA1 && !signature.unknownCriticalSubpacket && !key.n.empty()
+        && !key.e.empty();
 }
 
 // The last step for a process that is not root: gpg verifies the signature
@@ -295,8 +295,8 @@ bool gpg_verifies(const PrivateFolder& folder, const char* publicKey, const GPGR
     if (!write_file(folder.machine("message"), data.msg) || !make_gpg_home(folder))
         return false;
     const std::string command = gpg_command(folder, publicKey) + " --verify "
-                              + QuotedPath(folder.logical(kDebMembers[kSignedMembers])) + " "
-                              + QuotedPath(folder.logical("message")) + " >&2";
+        + QuotedPath(folder.logical(kDebMembers[kSignedMembers])) + " " + QuotedPath(folder.logical("message"))
+        + " >&2";
     return RunPackageStep(command) == 0 && gpg_reported_valid(folder, &key.fingerprint);
 }
 
@@ -368,7 +368,7 @@ std::unique_ptr<unsigned char[]> GPGReadFile(const char* fname, size_t* r_length
         report(__func__, "can't open `%s': %s\n", fname, std::strerror(errno));
         return nullptr;
     }
-    struct stat st{};
+    struct stat st { };
     if (::fstat(fd.get(), &st) != 0) {
         report(__func__, "can't stat `%s': %s\n", fname, std::strerror(errno));
         return nullptr;
@@ -420,8 +420,8 @@ uint8_t GPGVerifyTarGz(const char* upgradeFile, const char* outputFile)
     const char* name = std::strrchr(upgradeFile, '/') + 1;
     if (DevModeCounts() && std::strstr(name, "unsigned"))
         return RunPackageStep("cp " + QuotedPath(upgradeFile) + " " + QuotedPath(outputFile) + " >&2") == 0
-                 ? kValid
-                 : kArchiveNotValid;
+            ? kValid
+            : kArchiveNotValid;
 
     // gpg would make a missing keyring file; a missing keyring is a failed check.
     size_t keyLength = 0;
@@ -431,8 +431,7 @@ uint8_t GPGVerifyTarGz(const char* upgradeFile, const char* outputFile)
     if (!folder.made() || !make_gpg_home(folder))
         return kArchiveNotValid;
     const std::string command = gpg_command(folder, kSoftwareKeyring) + " -v --output "
-                              + QuotedPath(folder.logical("archive")) + " --decrypt " + QuotedPath(upgradeFile)
-                              + " >&2";
+        + QuotedPath(folder.logical("archive")) + " --decrypt " + QuotedPath(upgradeFile) + " >&2";
     if (RunPackageStep(command) != 0 || !gpg_reported_valid(folder, nullptr))
         return kArchiveNotValid;
     return move_into_place(folder.machine("archive"), qv_path(outputFile)) ? kValid : kArchiveNotValid;

@@ -58,7 +58,7 @@ std::string_view PackageKind(const char* name)
 
 bool DevModeCounts()
 {
-    struct stat st{};
+    struct stat st { };
     return ::stat(qv_path(kDevModeMarker).c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 

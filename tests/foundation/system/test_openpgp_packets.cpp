@@ -184,11 +184,11 @@ TEST(OpenPgpSubpackets, AnUnknownCriticalSubpacketInTheHashedAreaIsMarked)
         bool marked;
     };
     const Case cases[] = {
-        {subpacket(0x80 | 100, "x"), {}, true},         // unknown, critical
-        {subpacket(100, "x"), {}, false},               // unknown, not critical
-        {subpacket(0x80 | 2, "abcd"), {}, false},       // creation time, critical
-        {subpacket(0x80 | 28, "a@b.c"), {}, false},     // signer's user id, critical
-        {{}, subpacket(0x80 | 100, "x"), false},        // unhashed: not signed, not binding
+        {subpacket(0x80 | 100, "x"), {}, true},      // unknown, critical
+        {subpacket(100, "x"), {}, false},            // unknown, not critical
+        {subpacket(0x80 | 2, "abcd"), {}, false},    // creation time, critical
+        {subpacket(0x80 | 28, "a@b.c"), {}, false},  // signer's user id, critical
+        {{}, subpacket(0x80 | 100, "x"), false},     // unhashed: not signed, not binding
     };
     for (const Case& c : cases) {
         const auto parsed = PgpParseSignature(signature_packet(c.hashed, c.unhashed));
