@@ -46,8 +46,9 @@ bool MakeSignedPackage()
     const std::string work = root + "/bench-package";
     const std::string gpg = "gpg --homedir " + home + " --batch ";
     return run("mkdir -m 700 " + home + " && mkdir -p " + work + "/control " + work + "/data/usr/share/kd7000")
-        && run(gpg + "--passphrase '' --quick-gen-key 'Package Builder <builder@example.org>' rsa3072 sign never "
-                     "2>/dev/null")
+        && run(gpg
+               + "--passphrase '' --quick-gen-key 'Package Builder <builder@example.org>' rsa3072 sign never "
+                 "2>/dev/null")
         && run(gpg + "--export > " + root + "/root/keys/software.pgp")
         && run("cd " + work + " && printf '2.0\\n' > debian-binary"
                + " && printf 'Package: kd7000\\nVersion: 1.20.00\\nArchitecture: all\\n' > control/control"

@@ -248,6 +248,17 @@ bool equal_ignoring_case(const std::string& a, const std::string& b)
 
 }  // namespace
 
+std::string PgpFingerprintHex(const PgpFingerprint& fingerprint)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (uint8_t b : fingerprint) {
+        out += kDigits[b >> 4];
+        out += kDigits[b & 0x0F];
+    }
+    return out;
+}
+
 bool GcryptReady()
 {
     static std::once_flag once;

@@ -59,6 +59,9 @@ struct PgpSignature {
     bool unknownCriticalSubpacket = false;
 };
 
+// A fingerprint as gpg writes it: forty upper-case hex digits.
+std::string PgpFingerprintHex(const PgpFingerprint& fingerprint);
+
 // Initialises libgcrypt once for the process; false when the library is
 // older than the one we were built with.
 bool GcryptReady();

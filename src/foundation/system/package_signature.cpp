@@ -195,23 +195,12 @@ std::string read_text(const std::string& machinePath)
     return text.str();
 }
 
-std::string hex(const PgpFingerprint& fingerprint)
-{
-    std::string out;
-    char digits[3];
-    for (uint8_t b : fingerprint) {
-        std::snprintf(digits, sizeof digits, "%02X", b);
-        out += digits;
-    }
-    return out;
-}
-
 // True when gpg's status file reports a valid signature, by the key with
 // this fingerprint when one is given.
 bool gpg_reported_valid(const PrivateFolder& folder, const PgpFingerprint* by)
 {
     std::istringstream status(read_text(folder.machine("status")));
-    const std::string prefix = "[GNUPG:] VALIDSIG " + (by ? hex(*by) + " " : std::string());
+    const std::string prefix = "[GNUPG:] VALIDSIG " + (by ? PgpFingerprintHex(*by) + " " : std::string());
     for (std::string line; std::getline(status, line);)
         if (line.starts_with(prefix))
             return true;

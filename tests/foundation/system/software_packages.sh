@@ -302,12 +302,13 @@ archive() {
 }
 temp=$import/Temp.tar.gz
 exists() { if [ -e "$1" ]; then echo present; else echo absent; fi; }
+same() { if cmp -s "$1" "$2"; then echo same; else echo differs; fi; }
 
 echo "== signed archives: the signature check"
 archive QVRComponents-signed.tar.gz good
 check "a signed archive is valid" 0 "$(result verify QVRComponents-signed.tar.gz)"
 check "  gpg agrees" valid "$(verdict gpg_agrees_archive "$import/QVRComponents-signed.tar.gz")"
-check "  Temp.tar.gz holds the archive" same "$(cmp -s "$temp" "$work/good.tar.gz" && echo same || echo differs)"
+check "  Temp.tar.gz holds the archive" same "$(same "$temp" "$work/good.tar.gz")"
 check "  its private folder is gone" "" "$(ls "$root/tmp")"
 archive foreign.tar.gz good --foreign
 archive stored.tar.gz good --store
@@ -351,7 +352,7 @@ echo 1 >"$root/root/devmode"
 check "with the marker any package is valid" 0 "$(result verify unsigned.deb)"
 check "  also one signed by a foreign key" 0 "$(result verify foreign.deb)"
 check "an archive named unsigned is copied" 0 "$(result verify comp-unsigned.tar.gz)"
-check "  into Temp.tar.gz" same "$(cmp -s "$temp" "$work/good.tar.gz" && echo same || echo differs)"
+check "  into Temp.tar.gz" same "$(same "$temp" "$work/good.tar.gz")"
 check "a signed archive is still checked" 212 "$(result verify foreign.tar.gz)"
 check "an archive not named unsigned is not copied" 212 "$(result verify plain.tar.gz)"
 rm "$root/root/devmode"
@@ -436,15 +437,15 @@ check "the archive is valid" 0 "$(result verify QVRComponents-signed.tar.gz)"
 mark
 check "without restart: done" 0 "$(result upgrade QVRComponents-signed.tar.gz)"
 check "  no reboot and no flash copy" "" "$(since | grep -E '^(reboot|sync)' || true)"
-check "  the flash image is untouched" same "$(cmp -s "$flash" "$work/flash-before" && echo same || echo differs)"
-check "  and the RAM-disk image too" same "$(cmp -s "$ram" "$work/ram-before" && echo same || echo differs)"
+check "  the flash image is untouched" same "$(same "$flash" "$work/flash-before")"
+check "  and the RAM-disk image too" same "$(same "$ram" "$work/ram-before")"
 
 archive QVR-twofailed.tar.gz twofailed
 check "the archive is valid" 0 "$(result verify QVR-twofailed.tar.gz)"
 mark
 check "a failed installation with restart asked: 215" 215 "$(result upgrade-reboot QVR-twofailed.tar.gz)"
 check "  no reboot" "" "$(since | grep '^reboot' || true)"
-check "  the flash image is untouched" same "$(cmp -s "$flash" "$work/flash-before" && echo same || echo differs)"
+check "  the flash image is untouched" same "$(same "$flash" "$work/flash-before")"
 
 check "the archive is valid" 0 "$(result verify QVRComponents-signed.tar.gz)"
 mark
@@ -455,7 +456,7 @@ check "the archive is valid" 0 "$(result verify QVRComponents-signed.tar.gz)"
 mark
 check "with restart: done" 0 "$(result upgrade-reboot QVRComponents-signed.tar.gz)"
 check "  UIState has bit 31 in the RAM-disk image" 2147483648 "$(($(uistate "$ram") & 0x80000000))"
-check "  the flash copy equals the RAM-disk image" same "$(cmp -s "$flash" "$ram" && echo same || echo differs)"
+check "  the flash copy equals the RAM-disk image" same "$(same "$flash" "$ram")"
 check "  the copy is synced, then the register reboots" "sync|reboot" \
   "$(since | grep -E '^(sync|reboot)' | paste -sd'|')"
 

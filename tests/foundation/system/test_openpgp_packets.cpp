@@ -20,17 +20,6 @@ const std::string kUserId = "Package Builder <builder@example.org>";
 
 Bytes bytes_of(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-std::string hex(const PgpFingerprint& fingerprint)
-{
-    std::string out;
-    char digits[3];
-    for (uint8_t b : fingerprint) {
-        std::snprintf(digits, sizeof digits, "%02X", b);
-        out += digits;
-    }
-    return out;
-}
-
 // A key made by gpg in the sandbox root, its keyring export and a detached
 // SHA-1 signature naming the signer, as a package builder makes them.
 class GpgMade : public ::testing::Test {
@@ -74,7 +63,7 @@ TEST_F(GpgMade, TheKeyringHoldsTheKeyWithGpgsFingerprintAndItsUserId)
     const PgpKeyBlock& block = parsed->front();
     ASSERT_EQ(block.keys.size(), 1u);
     const PgpPublicKey& key = block.keys.front();
-    EXPECT_EQ(hex(key.fingerprint), fingerprint);
+    EXPECT_EQ(PgpFingerprintHex(key.fingerprint), fingerprint);
     EXPECT_EQ(key.keyId, std::stoull(fingerprint.substr(24), nullptr, 16));
     EXPECT_EQ(key.algorithm, PGP_PUBKEY_RSA);
     EXPECT_EQ(key.n.size(), 256u);
@@ -93,7 +82,7 @@ TEST_F(GpgMade, TheSignatureNamesItsKeyAndSigner)
     EXPECT_EQ(parsed->signersUserId, "builder@example.org");
     EXPECT_FALSE(parsed->unknownCriticalSubpacket);
     ASSERT_TRUE(parsed->issuerFingerprint);
-    EXPECT_EQ(hex(*parsed->issuerFingerprint), fingerprint);
+    EXPECT_EQ(PgpFingerprintHex(*parsed->issuerFingerprint), fingerprint);
     EXPECT_EQ(parsed->value.size(), 256u);
     const PgpIssuer issuer = PgpFindIssuer(*keys, *parsed);
     ASSERT_NE(issuer.key, nullptr);
@@ -120,7 +109,7 @@ TEST_F(GpgMade, AKeyringCutShortKeepsOnlyWholePackets)
         // Cut at a packet boundary: what is there is the real key or nothing.
         for (const PgpKeyBlock& block : *parsed)
             for (const PgpPublicKey& key : block.keys)
-                ASSERT_EQ(hex(key.fingerprint), fingerprint) << "cut to " << length;
+                ASSERT_EQ(PgpFingerprintHex(key.fingerprint), fingerprint) << "cut to " << length;
     }
 }
 
