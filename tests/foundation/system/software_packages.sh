@@ -164,6 +164,10 @@ cp "$work/deb/_gpgbuilder" "$work/deb/_gpgbuilder.good"
 flip "$work/deb/_gpgbuilder" "$(creation_time_offset "$work/deb/_gpgbuilder")"
 pack hashed-area.deb "${signed[@]}"
 cp "$work/deb/_gpgbuilder.good" "$work/deb/_gpgbuilder"
+# The RSA value ends the signature: the digest's first bytes still match.
+flip "$work/deb/_gpgbuilder" $(($(stat -c %s "$work/deb/_gpgbuilder.good") - 1))
+pack rsa-value.deb "${signed[@]}"
+cp "$work/deb/_gpgbuilder.good" "$work/deb/_gpgbuilder"
 flip "$work/deb/data.tar.xz" 300
 pack flipped.deb "${signed[@]}"
 members --foreign
@@ -183,6 +187,7 @@ done <<'TABLE'
 foreign.deb      1 refused  signed with a foreign key (same user id): refused
 flipped.deb      1 refused  a flipped byte in a member: refused
 hashed-area.deb  1 refused  a flipped byte in the signature's hashed area: refused
+rsa-value.deb    1 refused  a flipped byte in the signature's RSA value: refused
 nosig.deb        1 -        no "_gpgbuilder" member: refused
 nouid.deb        1 valid    a signature that does not name the key's user id: refused
 order.deb        1 -        members out of order: refused
@@ -243,10 +248,11 @@ done <<'TABLE'
 foreign.deb      signed with a foreign key: refused
 flipped.deb      a flipped byte in a member: refused
 hashed-area.deb  a flipped byte in the signature's hashed area: refused
+rsa-value.deb    a flipped byte in the signature's RSA value: refused
 nouid.deb        a signature that does not name the key's user id: refused
 nosig.deb        no "_gpgbuilder" member: refused
 TABLE
-check "  gpg judged the two flipped packages besides, no other" 3 "$(grep -c '^-s gpg .* --verify ' "$work/sudo.log")"
+check "  gpg judged the three flipped packages besides, no other" 4 "$(grep -c '^-s gpg .* --verify ' "$work/sudo.log")"
 chmod 700 "$root"
 
 echo "== names with shell characters"
