@@ -402,6 +402,10 @@ check "  and holds the package's log" "Components installed" "$(grep -x 'Compone
 check "  Temp.tar.gz is used up" absent "$(exists "$temp")"
 check "  then the package manager completed it" \
   "apt-get install -f -y|apt-cache depends kd7000|apt-get install -y kd7000-extras" "$(since | paste -sd'|')"
+# Temp.tar.gz is used up, the last installation's folder and log are there.
+mark
+check "an upgrade with no verified archive fails" 215 "$(result upgrade QVRComponents-signed.tar.gz)"
+check "  and the package manager is not called" "" "$(since)"
 
 # name kind expected what
 while read -r name kind expected what; do
@@ -422,7 +426,6 @@ check "two failed lines: errors_check.txt counts 2" "Done reading error count = 
 check "  and holds both lines" 2 "$(grep -c failed "$errors_check")"
 check "the updater of the broken archive never ran" "good twofailed failing twofailed" \
   "$(paste -sd' ' "$root/var/lib/components/installed")"
-check "an upgrade with no verified archive fails" 215 "$(result upgrade QVRComponents-signed.tar.gz)"
 
 for name in update.zip update update.tar.bz2 update.gz; do
   cp "$work/good.tar.gz" "$import/$name"
