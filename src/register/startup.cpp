@@ -225,7 +225,7 @@ void inits()
     SetUpperLayerCalls({SetupRegister, UpdateSSIDandWiFi, InitializeSSIDandWiFi, GetSecurityLevel, &MassMeterConnected,
                         IOSetCalibrationData, PrintShiftTicket, GetPressureCorrection, GetDeliveryStatus,
                         GetDeliveryCode, &NewMassMeterProduct});
-    SetSoftwarePackageCalls({GetFieldValue, SetFieldValue, WriteCalibrationData});
+    SetSoftwarePackageCalls({GetFieldValue, SetFieldValue, WriteCalibrationData, QVRF_UIState});
     (void)AccessDBInit();
     (void)ReadActiveDataStructures();
     InitializeLogs();

@@ -30,10 +30,9 @@ namespace {
 constexpr uint8_t kDebNotValid = 1;
 constexpr uint8_t kArchiveNotValid = 212;
 constexpr uint8_t kUpgradeFailed = 215;
-constexpr uint16_t kUIStateField = 32759;
 constexpr uint8_t kRamDisk = 1;
-// A field value as the field layer passes it (the largest form is 72 bytes).
-constexpr size_t kFieldValueSize = 72;
+// A value as the field layer passes it: room for its largest form.
+constexpr size_t kValueBufferSize = 72;
 // Lines of the package's log are copied up to this many characters.
 constexpr size_t kLogLineSize = 255;
 
@@ -138,14 +137,14 @@ uint8_t restart_after_upgrade()
 {
     if (!g_calls.GetFieldValue || !g_calls.SetFieldValue || !g_calls.WriteCalibrationData)
         return kUpgradeFailed;
-    alignas(8) unsigned char value[kFieldValueSize] = {};
+    alignas(8) unsigned char value[kValueBufferSize] = {};
     uint32_t uiState = 0;
-    if (g_calls.GetFieldValue(kUIStateField, value, false) == 0)
+    if (g_calls.GetFieldValue(g_calls.uiStateField, value, false) == 0)
         std::memcpy(&uiState, value, sizeof uiState);
     uiState |= UI_APPLICATION_UPGRADED;
     std::memset(value, 0, sizeof value);
     std::memcpy(value, &uiState, sizeof uiState);
-    if (g_calls.SetFieldValue(kUIStateField, value, true, false) != 0)
+    if (g_calls.SetFieldValue(g_calls.uiStateField, value, true, false) != 0)
         return kUpgradeFailed;
     g_calls.WriteCalibrationData(kRamDisk);
 

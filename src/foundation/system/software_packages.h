@@ -17,13 +17,14 @@ uint8_t VerifyKD7000(const char* upgradeFile);
 uint8_t UpgradeKD7000(const char* upgradeFile, bool allowReboot);
 
 // What the installation needs of the field layer for the restart after an
-// upgrade: the access to the UIState pseudo field and the save of the
-// record image. The start-up hands these down; without them an upgrade
-// that asks for a restart ends with 215 before it restarts anything.
+// upgrade: the field access, the number of the UIState pseudo field and the
+// save of the record image. The start-up hands these down; without them an
+// upgrade that asks for a restart ends with 215 before it restarts anything.
 struct SoftwarePackageCalls {
     uint8_t (*GetFieldValue)(uint16_t fieldNum, void* value, bool sdk);
     uint8_t (*SetFieldValue)(uint16_t fieldNum, void* value, bool writeToDB, bool sdk);
     void (*WriteCalibrationData)(uint8_t drive);
+    uint16_t uiStateField;
 };
 void SetSoftwarePackageCalls(const SoftwarePackageCalls& calls);
 

@@ -12,6 +12,7 @@
 //                                        UpgradeKD7000(NAME, true) with no
 //                                        field calls handed down
 #include "fields/access/field_access.h"
+#include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "foundation/system/package_signature.h"
 #include "foundation/system/software_packages.h"
@@ -35,7 +36,7 @@ int main(int argc, char** argv)
     if (command == "upgrade-reboot" && first) {
         AccessDBInit();
         (void)ReadActiveDataStructures();
-        SetSoftwarePackageCalls({GetFieldValue, SetFieldValue, WriteCalibrationData});
+        SetSoftwarePackageCalls({GetFieldValue, SetFieldValue, WriteCalibrationData, QVRF_UIState});
         return UpgradeKD7000(first, true);
     }
     if (command == "upgrade-reboot-alone" && first)
