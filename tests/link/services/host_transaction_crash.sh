@@ -19,6 +19,8 @@ tool=$1
 kills=${2:-200}
 lanes=${3:-2}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../../support/crash_lanes.sh
+source "$here/../../support/crash_lanes.sh"
 work=$(mktemp -d /tmp/qvtrncrash.XXXXXX)
 lane_pids=()
 trap 'for p in "${lane_pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait; rm -rf "$work"' EXIT
@@ -133,26 +135,11 @@ lane() {
     "dropping=$dropping deleting=$deleting" >"$work/lane.$lane"
 }
 
-start_ms=$(($(date +%s%N) / 1000000))
-for ((n = 1; n <= lanes; n++)); do
-  lane "$n" &
-  lane_pids+=($!)
-done
-wait "${lane_pids[@]}" || true
-lane_pids=()
-elapsed=$(($(date +%s%N) / 1000000 - start_ms))
+run_lanes "$lanes"
+elapsed=$lane_elapsed_ms
 
 declare -A total=([failures]=0 [changes]=0 [copy_left]=0 [appending]=0 [dropping]=0 [deleting]=0)
-for ((n = 1; n <= lanes; n++)); do
-  if [ ! -f "$work/lane.$n" ]; then
-    echo "FAIL: lane $n ended early"
-    total[failures]=$((total[failures] + 1))
-    continue
-  fi
-  for pair in $(cat "$work/lane.$n"); do
-    total[${pair%=*}]=$((total[${pair%=*}] + ${pair#*=}))
-  done
-done
+sum_lanes "$lanes" total
 for window in copy_left appending dropping deleting; do
   if [ "${total[$window]}" -eq 0 ]; then
     echo "FAIL: no kill landed in the window '$window'"
