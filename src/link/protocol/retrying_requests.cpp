@@ -7,6 +7,7 @@
 // whole, from block 0: the board completes a record only from a run of its
 // blocks in order, so a resent tail alone would not make it whole.
 #include "link/protocol/delivery_requests.h"
+#include "link/protocol/network_requests.h"
 #include "link/protocol/request_internal.h"
 
 #include <functional>
@@ -179,4 +180,30 @@ uint8_t QVP02MustSetDOUTOscillateTime(uint16_t hQVP02ix, uint8_t device, QVRlist
         hQVP02ix, device,
         [&](const QueuedHook&) { return QVP02SetDOUTOscillateTime(hQVP02ix, device, dOut, oTime, 0); }, EntryDelay,
         ExitDelay);
+}
+
+uint8_t QVP02KxMustGetSlaveStatus(uint16_t hQVP02ix, uint8_t device, uint8_t prnStatus, uint32_t* status,
+                                  DelayFunction EntryDelay, DelayFunction ExitDelay)
+{
+    return must(
+        hQVP02ix, device,
+        [&](const QueuedHook&) { return QVP02KxGetSlaveStatus(hQVP02ix, device, prnStatus, status, 0); }, EntryDelay,
+        ExitDelay);
+}
+
+uint8_t QVP02KxMustSetSlaveStatus(uint16_t hQVP02ix, uint8_t device, uint8_t prnStatus, uint32_t status,
+                                  DelayFunction EntryDelay, DelayFunction ExitDelay)
+{
+    return must(
+        hQVP02ix, device,
+        [&](const QueuedHook&) { return QVP02KxSetSlaveStatus(hQVP02ix, device, prnStatus, status, 0); }, EntryDelay,
+        ExitDelay);
+}
+
+uint8_t QVP02KxMustGetTicketDetails(uint16_t hQVP02ix, uint8_t device, QVRKxTicketDetails* TicketDetail,
+                                    DelayFunction EntryDelay, DelayFunction ExitDelay)
+{
+    return must(
+        hQVP02ix, device, [&](const QueuedHook&) { return QVP02KxGetTicketDetails(hQVP02ix, device, TicketDetail, 0); },
+        EntryDelay, ExitDelay);
 }
