@@ -3,6 +3,11 @@
 // out first. The port lock is held across all of it, so other threads'
 // requests on the same handle wait for the whole wrapper.
 //
+// A device still busy with an earlier request (92) has not taken this one:
+// the wrapper waits for the earlier answer, which belongs to the earlier
+// caller, and then sends its own request. Returning the earlier request's
+// result would report a request that never went out as done.
+//
 // A parameter record that gets no answer for one of its blocks is sent again
 // whole, from block 0: the board completes a record only from a run of its
 // blocks in order, so a resent tail alone would not make it whole.
@@ -33,6 +38,10 @@ uint8_t must(uint16_t ix, uint8_t device, const std::function<uint8_t(const Queu
             entryCalled = true;
         }
     };
+    // A device that reports an earlier request pending again and again is
+    // given up on with 92 rather than waited for without end.
+    constexpr unsigned kMaxEarlierWaits = 3;
+    unsigned earlierWaits = 0;
     uint8_t rc = QVP_OK;
     bool restart = true;
     while (restart) {
@@ -40,8 +49,6 @@ uint8_t must(uint16_t ix, uint8_t device, const std::function<uint8_t(const Queu
         bool timedOut = false;
         for (;;) {
             rc = builder(enter);
-            if (rc == QVP02_RC_PENDING)
-                rc = QVP02_RC_QUEUED;
             if (rc == QVP_RC_NO_ANSWER) {
                 if (timedOut)
                     break;
@@ -50,11 +57,17 @@ uint8_t must(uint16_t ix, uint8_t device, const std::function<uint8_t(const Queu
             }
             break;
         }
-        if (rc == QVP02_RC_QUEUED) {
+        const bool earlier = rc == QVP02_RC_PENDING;
+        if (earlier && ++earlierWaits > kMaxEarlierWaits)
+            break;
+        if (rc == QVP02_RC_QUEUED || earlier) {
             enter();
             rc = QVPWaitForQueuedRequest(ix, device);
         }
-        restart = rc == QVP02_RC_NOTHING_PENDING;
+        // After an earlier request's answer (whatever it was) this one is
+        // still to be sent; a device that stopped answering is not asked
+        // again.
+        restart = rc == QVP02_RC_NOTHING_PENDING || (earlier && rc != QVP_RC_NO_ANSWER);
     }
     if (entryCalled && ExitDelay)
         ExitDelay();
