@@ -8,10 +8,10 @@
 //   the loads.
 // - sale_number_lookup_vs_keyed_read: the sale-number look-up in a table of
 //   7500 stored tickets (the table opened, the ticket read by its sale
-//   number, the table closed, the ticket loaded for printing by the
-//   stored-ticket stand-in, which opens, reads and closes as the real loader
-//   will, and the system record committed), beside one read of a ticket by its
-//   sale number on a table already open.
+//   number, the table closed, the ticket loaded into the print buffer, which
+//   opens, reads and closes the table again, and the system record
+//   committed), beside one read of a ticket by its sale number on a table
+//   already open.
 //
 // Both run in a sandbox root with a private MariaDB server; a rename or a
 // look-up that fails ends its benchmark with the error and the program exits

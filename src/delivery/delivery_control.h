@@ -8,6 +8,9 @@ void SetupRegister();
 
 #include <cstdint>
 
+// The delivery tank of a waste-oil recovery, taken when the delivery starts.
+extern uint8_t WasteOilTankIX;
+
 // Sends the calibration of the product just made active to the I/O board and
 // takes its presets and totalisers as the start of the next delivery.
 uint8_t IOSetCalibrationData(uint8_t product);

@@ -5,6 +5,8 @@
 
 #include "foundation/stand_ins/stand_in_support.h"
 
+uint8_t WasteOilTankIX = 0;
+
 void SetupRegister() { stand_in_trace("SetupRegister"); }
 
 uint8_t IOSetCalibrationData(uint8_t)
