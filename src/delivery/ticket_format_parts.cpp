@@ -91,7 +91,8 @@ void ProductLine(DLTicketRecord* rec, const Settings& s)
     FieldText name(QVRF_ProductName);
     name.text[kProductNameWidth] = '\0';
     AppendTicketLine(rec, "%-*s %-*s %8s%2s\r\n", kProductCodeWidth, code.text, kProductNameWidth, name.text,
-                     TicketText(ProductTypeText, DeliveryTicketIX, s.productType), TicketText(CalibrationText, s.product));
+                     TicketText(ProductTypeText, DeliveryTicketIX, s.productType),
+                     TicketText(CalibrationText, s.product));
 }
 
 void ParameterLine(DLTicketRecord* rec, const Settings& s)
@@ -100,8 +101,7 @@ void ParameterLine(DLTicketRecord* rec, const Settings& s)
         return;
     AppendTicketLine(rec, "%-12s %-10s   %9.*lf\r\n", TicketText(CompTypeText, DeliveryTicketIX, s.compType),
                      TicketText(CompParamLabel, DeliveryTicketIX, s.compType),
-                     s.compType < NUM_COMP_TYPES ? CompPrecision[s.compType] : 0,
-                     Real(QVRF_CompensationParam));
+                     s.compType < NUM_COMP_TYPES ? CompPrecision[s.compType] : 0, Real(QVRF_CompensationParam));
 }
 
 FieldText StartStamp() { return FieldText(QVRF_DeliveryStart); }

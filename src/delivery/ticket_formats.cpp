@@ -73,7 +73,10 @@ void Measurements(uint16_t th, DLTicketRecord* rec, const Settings& s)
     (void)PrintSDXAnalogPortValues(th, rec);
 }
 
-void SaleNumberLine(DLTicketRecord* rec) { AppendTicketLine(rec, "%s          %10ld\r\n", Label(3), long(rec->saleNumber)); }
+void SaleNumberLine(DLTicketRecord* rec)
+{
+    AppendTicketLine(rec, "%s          %10ld\r\n", Label(3), long(rec->saleNumber));
+}
 
 void MeterAndUnitLines(DLTicketRecord* rec)
 {
@@ -250,7 +253,7 @@ uint8_t PrintDetailedTicket() { return StoreWithLabelNumber(ComposeDetailed); }
 uint8_t PrintCustomTicket() { return StoreDeliveryTicket(kEnglishNumberFormat, ComposeCustom); }
 
 uint8_t (*const PrintTicket[13])() = {
-    PrintNoTicket,         PrintLongTicket,     PrintShortTicket,        PrintDetailedTicket, PrintCustomTicket,
-    PrintFCLongTicket,     PrintFCShortTicket,  PrintFCCustomTicket,     PrintVardelCustomTicket,
-    PrintLongTicket,       PrintShortTicket,    PrintDetailedTicket,     PrintWasteOilTicket,
+    PrintNoTicket,     PrintLongTicket,     PrintShortTicket,    PrintDetailedTicket,     PrintCustomTicket,
+    PrintFCLongTicket, PrintFCShortTicket,  PrintFCCustomTicket, PrintVardelCustomTicket, PrintLongTicket,
+    PrintShortTicket,  PrintDetailedTicket, PrintWasteOilTicket,
 };

@@ -17,7 +17,6 @@
 
 #include <cstdlib>
 
-
 using namespace fieldread;
 using namespace ticketformat;
 

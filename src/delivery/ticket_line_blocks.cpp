@@ -280,10 +280,11 @@ uint8_t PrintFooterText(uint16_t, DLTicketRecord* rec)
 uint8_t PrintDeliveryPrompt(uint16_t, DLTicketRecord* rec)
 {
     bool any = false;
-    ForEachPrompt(kStartPrompts, QVRF_DeliveryPromptName, QVRF_DeliveryPrompt, [&](const char* name, const char* answer) {
-        AppendTicketLine(rec, "%s%*s\r\n", name, Width(kLineLength, name), answer);
-        any = true;
-    });
+    ForEachPrompt(kStartPrompts, QVRF_DeliveryPromptName, QVRF_DeliveryPrompt,
+                  [&](const char* name, const char* answer) {
+                      AppendTicketLine(rec, "%s%*s\r\n", name, Width(kLineLength, name), answer);
+                      any = true;
+                  });
     if (any)
         AppendTicketLine(rec, "%s", BlankLine);
     return 0;
@@ -336,7 +337,8 @@ uint8_t PrintAverageTemperature(uint16_t, DLTicketRecord* rec)
         return 0;
     const double temperature = Real(QVRF_AverageTemperature);
     const uint8_t unit = Index(QVRF_TemperatureUOM, kTempUnitFallback - 1, kTempUnitFallback);
-    AppendTicketLine(rec, "%s   %6.1lf %s\r\n", Label(24), temperature, TicketText(TempUOMText, DeliveryTicketIX, unit));
+    AppendTicketLine(rec, "%s   %6.1lf %s\r\n", Label(24), temperature,
+                     TicketText(TempUOMText, DeliveryTicketIX, unit));
     return 0;
 }
 

@@ -27,8 +27,8 @@ using namespace fieldread;
 QVRKxTranRecord CompTran{};
 
 namespace comptran {
-const char* const VolumeUOMTextP[10] = {"GALLONS", "LITRES",  "CUBIC M", "LBS",     "KGS",
-                                        "BARRELS", "OTHER",   "IMP GAL", "DLITRES", "-------"};
+const char* const VolumeUOMTextP[10] = {"GALLONS", "LITRES", "CUBIC M", "LBS",     "KGS",
+                                        "BARRELS", "OTHER",  "IMP GAL", "DLITRES", "-------"};
 const char* const QtyUOMTextS[10] = {"GALLON", "LITRE", "CUBIC M", "LB",      "KG",
                                      "BARREL", "OTHER", "IMP GAL", "DLITRES", "-------"};
 const char* const QtyUOMTextF[10] = {"GAL", "L", "M3", "LB", "KG", "BBL", "???", "IMP GAL", "DL", "---"};
@@ -180,8 +180,8 @@ void GatherUnitsAndQuantities(bool wasteOil, bool flushing)
 {
     CompTran.auxUOM = wasteOil ? 0 : ByteOr(QVRF_SecondaryUOM, 0);
     CompTran.calibration = Index(QVRF_ProductNumber, kHighestProduct, 16);
-    CompTran.decimals = wasteOil ? Index(QVRF_InventoryDecimals, kHighestDecimals, 2)
-                                 : Index(QVRF_DecimalDigits, kHighestDecimals, 1);
+    CompTran.decimals =
+        wasteOil ? Index(QVRF_InventoryDecimals, kHighestDecimals, 2) : Index(QVRF_DecimalDigits, kHighestDecimals, 1);
     CompTran.massUOM = wasteOil ? 0 : ByteOr(QVRF_WeightUOM, 0);
     CompTran.monetaryPrecision = wasteOil ? 4 : Index(QVRF_MonetaryDecimals, kHighestMonetaryDecimals, 4);
     CompTran.rateUnit = wasteOil ? 3 : Index(QVRF_FlowRateBase, kHighestRateUnit, 3);

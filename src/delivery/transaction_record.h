@@ -38,10 +38,10 @@ uint8_t CreateTransLogRecord();
 // exports; the last entry of each is the "not set" text. The mass and analog
 // units are the tickets' MassUOMText and AnalogValueUOMText.
 namespace comptran {
-extern const char* const VolumeUOMTextP[10];   // by uom and auxUOM
-extern const char* const QtyUOMTextS[10];      // by uom
-extern const char* const QtyUOMTextF[10];      // by uom, the flow-rate unit's volume
-extern const char* const FlowRateTimeUOM[4];   // by rateUnit
-extern const char* const CalTempUOMText[3];    // by tempUnit
-extern const char* const UseAdditiveText[3];   // by useAdditive
+extern const char* const VolumeUOMTextP[10];  // by uom and auxUOM
+extern const char* const QtyUOMTextS[10];     // by uom
+extern const char* const QtyUOMTextF[10];     // by uom, the flow-rate unit's volume
+extern const char* const FlowRateTimeUOM[4];  // by rateUnit
+extern const char* const CalTempUOMText[3];   // by tempUnit
+extern const char* const UseAdditiveText[3];  // by useAdditive
 }  // namespace comptran
