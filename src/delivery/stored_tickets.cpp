@@ -38,8 +38,6 @@
 
 using namespace fieldread;
 
-uint8_t DeliveryTicketIX = 1;
-
 namespace {
 
 constexpr uint16_t kTicketTable = 4;  // DLTicket in the register's catalogue

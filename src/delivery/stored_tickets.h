@@ -21,13 +21,10 @@
 // the host link's thread.
 #pragma once
 
+#include "delivery/ticket_texts.h"
 #include "foundation/db/register_table_records.h"
 
 #include <cstdint>
-
-// The ticket format in force (field 276 DeliveryTicket, 0-12), set before
-// the formatter runs; the line blocks take their language from it.
-extern uint8_t DeliveryTicketIX;
 
 // Loads the stored ticket of a sale into the delivery-ticket print buffer.
 // The database library's result: 10 when no ticket of that sale is stored,

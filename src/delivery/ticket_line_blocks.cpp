@@ -2,7 +2,6 @@
 #include "delivery/ticket_line_blocks.h"
 
 #include "delivery/mass_meter.h"
-#include "delivery/stored_tickets.h"
 #include "delivery/ticket_field_reads.h"
 #include "delivery/ticket_texts.h"
 #include "fields/field_numbers.h"

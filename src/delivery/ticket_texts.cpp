@@ -4,6 +4,8 @@
 
 #include "fields/records/delivery_state_words.h"
 
+uint8_t DeliveryTicketIX = 1;
+
 // Tables: one entry per line.
 // clang-format off
 

@@ -23,6 +23,11 @@
 inline constexpr unsigned kTicketFormats = 13;
 inline constexpr unsigned kTicketLabels = 43;
 
+// The ticket format in force (field 276 DeliveryTicket, 0-12), set by
+// PrintDeliveryTicket before the formatter runs; the formats and line blocks
+// take their language from it.
+extern uint8_t DeliveryTicketIX;
+
 // One language's set of a table.
 template <std::size_t N>
 using TicketTextSet = std::array<const char*, N>;

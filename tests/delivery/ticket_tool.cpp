@@ -60,12 +60,14 @@ struct Member {
     uint8_t (*commit)();
 };
 
-#define ONE(name, record, member, kind, commit) \
-    { name, &record.member, 0, 1, kind, sizeof record.member, commit }
-#define EACH(name, record, member, kind, commit)                                                                 \
-    {                                                                                                            \
+#define ONE(name, record, member, kind, commit)                        \
+    {                                                                  \
+        name, &record.member, 0, 1, kind, sizeof record.member, commit \
+    }
+#define EACH(name, record, member, kind, commit)                                                                \
+    {                                                                                                           \
         name, &record.member[0], sizeof record.member[0], sizeof record.member / sizeof record.member[0], kind, \
-            sizeof record.member[0], commit                                                                      \
+            sizeof record.member[0], commit                                                                     \
     }
 
 const Member kMembers[] = {
@@ -132,7 +134,9 @@ bool Poke(const std::string& spec, const std::string& value)
             std::memcpy(at, &v, sizeof v);
             break;
         }
-        case Kind::U8: *reinterpret_cast<uint8_t*>(at) = static_cast<uint8_t>(std::strtoul(value.c_str(), nullptr, 0)); break;
+        case Kind::U8:
+            *reinterpret_cast<uint8_t*>(at) = static_cast<uint8_t>(std::strtoul(value.c_str(), nullptr, 0));
+            break;
         case Kind::Real: {
             const double v = std::strtod(value.c_str(), nullptr);
             std::memcpy(at, &v, sizeof v);
