@@ -1,5 +1,7 @@
 #include "sim/board/board_flash.h"
 
+#include "sim/board/hex_text.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <gcrypt.h>
@@ -23,17 +25,6 @@ constexpr uint32_t kFactoryImageSize = 0x0005B800;
 
 uint32_t le32(const uint8_t* p) { return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]; }
 unsigned le16(const uint8_t* p) { return unsigned(p[1]) << 8 | p[0]; }
-
-std::string hex(const uint8_t* p, size_t n)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string s;
-    for (size_t i = 0; i < n; ++i) {
-        s += digits[p[i] >> 4];
-        s += digits[p[i] & 15];
-    }
-    return s;
-}
 
 std::string sha256(const std::vector<uint8_t>& bytes)
 {

@@ -1,5 +1,7 @@
 #include "sim/board/simulated_line.h"
 
+#include "sim/board/hex_text.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -37,17 +39,6 @@ constexpr unsigned kCodeSpaceCRC = 361;
 constexpr unsigned kFirmwareVersion = 60;
 constexpr unsigned kIOBoardVersion = 283;
 constexpr unsigned kPorts = 6;
-
-std::string hex(const uint8_t* p, size_t n)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string s;
-    for (size_t i = 0; i < n; ++i) {
-        s += digits[p[i] >> 4];
-        s += digits[p[i] & 15];
-    }
-    return s;
-}
 
 // Takes one use of a fault; true when it applies to this request (of the
 // given code, -1 when it has none).

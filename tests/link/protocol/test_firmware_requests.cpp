@@ -10,7 +10,6 @@
 
 #include <functional>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,21 +22,6 @@ constexpr uint8_t kBadArgument = 86;
 constexpr uint8_t kEchoMismatch = 43;
 constexpr uint8_t kBoardRefused = 113;
 constexpr uint8_t kNoAnswer = 210;
-
-std::mutex ProgressMutex;
-std::vector<unsigned> Progress;
-
-void record_progress(uint8_t percent)
-{
-    std::lock_guard lock(ProgressMutex);
-    Progress.push_back(percent);
-}
-
-std::vector<unsigned> progress()
-{
-    std::lock_guard lock(ProgressMutex);
-    return Progress;
-}
 
 // An image as a board takes it: its name and a version first, then bytes
 // that run through every value, the frame's flag and escape among them.
@@ -144,7 +128,7 @@ TEST_F(FirmwareRequests, AnImageArrivesWholeInNumberedBlocks)
         const std::vector<uint8_t> image = test_image("KD7010", c.size);
         ASSERT_EQ(sim->command("set 60 v1.18.00"), "ok");
         ASSERT_EQ(sim->command("image expect " + sha256sum(image)), "ok");
-        Progress.clear();
+        clear_progress();
         const size_t before = logged();
         ASSERT_EQ(QVP02SendKD7010Image(ix, kIO, 1, image.data(), c.size, record_progress), 0);
 
@@ -170,7 +154,7 @@ TEST_F(FirmwareRequests, AnImageArrivesWholeInNumberedBlocks)
         std::vector<unsigned> expected;
         for (unsigned b = 1; b <= c.blocks; ++b)
             expected.push_back(std::min(b * 252, c.size) * 100 / c.size);
-        EXPECT_EQ(progress(), expected);
+        EXPECT_EQ(recorded_progress(), expected);
     }
 }
 
@@ -268,7 +252,7 @@ TEST_F(FirmwareRequests, ABoardSilentInTheMiddleEndsTheTransferWithATimeOut)
     ASSERT_EQ(sim->command("fault silent -1 after=6"), "ok");
     EXPECT_EQ(QVP02SendKD7010Image(ix, kIO, 1, image.data(), static_cast<uint32_t>(image.size()), record_progress),
               kNoAnswer);
-    EXPECT_EQ(progress().size(), 5u) << "blocks 1-5 went";
+    EXPECT_EQ(recorded_progress().size(), 5u) << "blocks 1-5 went";
     const auto unanswered = sim->select("select(.answer == \"silent\") | .data[0:6]");
     EXPECT_EQ(unanswered, (std::vector<std::string>{"\"390600\"", "\"390600\""})) << "block 6 and its one retry";
 }

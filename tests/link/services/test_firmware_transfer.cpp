@@ -25,8 +25,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
-#include <mutex>
-#include <sched.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,36 +37,13 @@ constexpr unsigned kDone = 102;
 constexpr unsigned kNotYet = 101;
 constexpr unsigned kKD7010Blocks = 1488;  // 374884 bytes in blocks of 252
 
-std::mutex ProgressMutex;
-std::vector<unsigned> Progress;
-
-void record_progress(uint8_t percent)
-{
-    std::lock_guard lock(ProgressMutex);
-    Progress.push_back(percent);
-}
-
-std::vector<unsigned> progress()
-{
-    std::lock_guard lock(ProgressMutex);
-    return Progress;
-}
-
 size_t count_of(unsigned value)
 {
-    const auto p = progress();
+    const auto p = qvtest::recorded_progress();
     return static_cast<size_t>(std::count(p.begin(), p.end(), value));
 }
 
 bool done() { return count_of(kDone) > 0; }
-
-// The queue name is fixed: each case (its own process) takes an IPC
-// namespace of its own, with queues of 16 messages.
-void own_ipc_namespace()
-{
-    ASSERT_EQ(unshare(CLONE_NEWIPC), 0) << "the tests need to be root";
-    std::ofstream("/proc/sys/fs/mqueue/msg_max") << 16;
-}
 
 // The CPU time of the polling thread over a window of wall time, as a share
 // of it (the first number of a thread's schedstat is its time on a CPU).
@@ -103,7 +78,9 @@ class FirmwareLoad : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        own_ipc_namespace();
+        // The queue name is fixed: each case (its own process) takes an IPC
+        // namespace of its own.
+        ASSERT_TRUE(qvtest::own_ipc_namespace()) << "the tests need to be root";
         message_log_startup();
         AccessDBInit();
         (void)ReadActiveDataStructures();
@@ -122,7 +99,7 @@ protected:
             }
         }
         ResetPorts = false;
-        Progress.clear();
+        qvtest::clear_progress();
         SetupQVP02IO();
         ASSERT_NE(QVP02IOmh, nullptr);
         sim = std::make_unique<qvtest::BoardSim>(root.path(), "/dev/ttyUSB0", std::vector<std::string>{"--sensor"});
@@ -179,14 +156,14 @@ TEST_F(FirmwareLoad, APlaceholderReachesTheBoardWhole)
     QVP02IOStatus[kIO] |= QVP02IO_NODE_UPGRADE;
     const size_t before = last_n();
 
-    ASSERT_EQ(LoadKD7010FactoryImage(false, record_progress), 0);
+    ASSERT_EQ(LoadKD7010FactoryImage(false, qvtest::record_progress), 0);
     ASSERT_TRUE(qvtest::wait_until(done));
     EXPECT_EQ(KD7010LoadState, 0);
     EXPECT_EQ(QVP02IOStatus[kIO] & QVP02IO_NODE_UPGRADE, 0) << "the board is up to date";
     EXPECT_EQ(image_report(kIO, "[.state, .id, .size, .blocks, .last_block, .sha256]"),
               "[\"taken\",1,374884," + std::to_string(kKD7010Blocks) + ",160,\"" + sha256sum(file) + "\"]");
 
-    const std::vector<unsigned> p = progress();
+    const std::vector<unsigned> p = qvtest::recorded_progress();
     ASSERT_EQ(p.size(), 1 + kKD7010Blocks + 1);
     EXPECT_EQ(p.front(), 0u) << "posted";
     EXPECT_TRUE(std::is_sorted(p.begin(), p.end() - 1));
@@ -247,11 +224,11 @@ TEST_F(FirmwareLoad, TheHeaderAndTheVersionDecideALoad)
         SCOPED_TRACE(c.name);
         if (c.erased)
             ASSERT_EQ(sim->command("flash erase"), "ok");
-        Progress.clear();
+        qvtest::clear_progress();
         const size_t before = last_n();
-        ASSERT_EQ(LoadKD7010FactoryImage(c.mustLoad, record_progress), 0);
+        ASSERT_EQ(LoadKD7010FactoryImage(c.mustLoad, qvtest::record_progress), 0);
         if (c.imageID < 0) {
-            EXPECT_EQ(progress(), std::vector<unsigned>{100});
+            EXPECT_EQ(qvtest::recorded_progress(), std::vector<unsigned>{100});
             EXPECT_EQ(KD7010LoadState, 0);
         } else {
             ASSERT_TRUE(qvtest::wait_until(done));
@@ -285,9 +262,9 @@ TEST_F(FirmwareLoad, TheSensorBoardsImageGoesByTheCodesItKnows)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.boardCodes);
         ASSERT_EQ(sim->command(std::string("image codes ") + c.boardCodes + " node=249"), "ok");
-        Progress.clear();
+        qvtest::clear_progress();
         const size_t before = last_n();
-        ASSERT_EQ(LoadKD7011FactoryImage(0, true, record_progress), 0);
+        ASSERT_EQ(LoadKD7011FactoryImage(0, true, qvtest::record_progress), 0);
         ASSERT_TRUE(qvtest::wait_until(done));
         EXPECT_EQ(KD7011LoadState, 0);
         const auto codes = since(before, "select(.to == 249 and (.request | startswith(\"image\"))) | .data[0:2]");
@@ -298,7 +275,7 @@ TEST_F(FirmwareLoad, TheSensorBoardsImageGoesByTheCodesItKnows)
         EXPECT_EQ(image_report(kSensor, "[.state, .blocks, .last_block, .sha256]"),
                   "[\"taken\",1494,96,\"" + sha256sum(file) + "\"]");
         EXPECT_FALSE(since(before, "select(.request == \"set_sondrix_params\")").empty());
-        EXPECT_EQ(progress().back(), kDone);
+        EXPECT_EQ(qvtest::recorded_progress().back(), kDone);
         EXPECT_EQ(count_of(kNotYet), 0u);
     }
     FieldStorage active{};
@@ -313,12 +290,12 @@ TEST_F(FirmwareLoad, AWrongBlockEchoEndsTheTransfer)
 {
     start_link();
     ASSERT_EQ(sim->command("fault echo 1 after=99"), "ok");
-    ASSERT_EQ(LoadKD7010FactoryImage(true, record_progress), 0);
+    ASSERT_EQ(LoadKD7010FactoryImage(true, qvtest::record_progress), 0);
     ASSERT_TRUE(qvtest::wait_until(done));
     EXPECT_TRUE(logged("QVP02SendKD7010Image error; rc = 43"));
     EXPECT_EQ(image_report(kIO, "[.state, .blocks]"), "[\"receiving\",100]");
     EXPECT_TRUE(sim->select("select(.request == \"image_end\")").empty());
-    EXPECT_EQ(progress().size(), 1 + 99 + 1u) << "0, a share after each of blocks 1-99, 102";
+    EXPECT_EQ(qvtest::recorded_progress().size(), 1 + 99 + 1u) << "0, a share after each of blocks 1-99, 102";
     EXPECT_EQ(KD7010LoadState, 0);
 }
 
@@ -328,13 +305,13 @@ TEST_F(FirmwareLoad, EachPassReports101WhileTheBoardRefusesItsParameters)
 {
     start_link();
     ASSERT_EQ(sim->command("fault result -1 33 code=0x31"), "ok");
-    ASSERT_EQ(LoadKD7010FactoryImage(true, record_progress), 0);
+    ASSERT_EQ(LoadKD7010FactoryImage(true, qvtest::record_progress), 0);
     ASSERT_TRUE(qvtest::wait_until([] { return count_of(kNotYet) >= 3; }));
     ASSERT_EQ(sim->command("clear"), "ok");
     ASSERT_TRUE(qvtest::wait_until(done));
     EXPECT_EQ(KD7010LoadState, 0);
 
-    const std::vector<unsigned> p = progress();
+    const std::vector<unsigned> p = qvtest::recorded_progress();
     const auto firstNotYet = std::find(p.begin(), p.end(), kNotYet);
     EXPECT_EQ(*(firstNotYet - 1), 100u) << "after the whole image";
     EXPECT_EQ(std::count(firstNotYet, p.end() - 1, kNotYet), p.end() - 1 - firstNotYet) << "then only 101";
@@ -350,8 +327,8 @@ TEST_F(FirmwareLoad, EachPassReports101WhileTheBoardRefusesItsParameters)
 TEST_F(FirmwareLoad, ABoardSilentMidTransferTimesOutAndIsTakenBackWhenItAnswers)
 {
     start_link();
-    ASSERT_EQ(LoadKD7010FactoryImage(true, record_progress), 0);
-    ASSERT_TRUE(qvtest::wait_until([] { return progress().size() > 20; }));
+    ASSERT_EQ(LoadKD7010FactoryImage(true, qvtest::record_progress), 0);
+    ASSERT_TRUE(qvtest::wait_until([] { return qvtest::recorded_progress().size() > 20; }));
     ASSERT_EQ(sim->command("silent on"), "ok");
     ASSERT_TRUE(qvtest::wait_until([] { return KD7010LoadState == 2; }));
     ASSERT_TRUE(qvtest::wait_until([] { return count_of(kNotYet) >= 2; }));
@@ -378,21 +355,21 @@ TEST_F(FirmwareLoad, ALoadUnderWayOrWithoutABoardSendsNothing)
 {
     // Before the polling runs, which would end a load state of 2.
     KD7011LoadState = 2;
-    EXPECT_EQ(LoadKD7010FactoryImage(true, record_progress), 210);
-    EXPECT_EQ(LoadKD7011FactoryImage(0, true, record_progress), 210);
+    EXPECT_EQ(LoadKD7010FactoryImage(true, qvtest::record_progress), 210);
+    EXPECT_EQ(LoadKD7011FactoryImage(0, true, qvtest::record_progress), 210);
     KD7011LoadState = 0;
     KD7010LoadState = 2;
-    EXPECT_EQ(LoadKD7010FactoryImage(true, record_progress), 210);
+    EXPECT_EQ(LoadKD7010FactoryImage(true, qvtest::record_progress), 210);
     KD7010LoadState = 0;
     // Sensor board 1 does not exist: its selection fails and nothing goes.
-    EXPECT_NE(LoadKD7011FactoryImage(1, true, record_progress), 0);
+    EXPECT_NE(LoadKD7011FactoryImage(1, true, qvtest::record_progress), 0);
     EXPECT_NE(CheckKD7011Upgrade(1), 0);
     // A board whose version cannot be read is not reported up to date.
     start_link();
     ASSERT_EQ(sim->command("fault result -1 33 code=0x40"), "ok");
-    EXPECT_EQ(LoadKD7010FactoryImage(false, record_progress), 33);
+    EXPECT_EQ(LoadKD7010FactoryImage(false, qvtest::record_progress), 33);
     EXPECT_TRUE(logged("GetIOBoardVersion error; rc = 33"));
-    EXPECT_TRUE(progress().empty());
+    EXPECT_TRUE(qvtest::recorded_progress().empty());
     EXPECT_TRUE(sim->select("select(.request == \"image_start\")").empty());
     EXPECT_EQ(KD7010LoadState, 0);
     EXPECT_EQ(KD7011LoadState, 0);
