@@ -204,5 +204,6 @@ void StopRegister() { (void)ShutdownQVP02IOThread(); }
 
 int main(int argc, char** argv)
 {
-    return QvBench::RunWithBoardSim(argc, argv, "bench_firmware_transfer", StartRegister, StopRegister, Failed, "the transfer failed");
+    return QvBench::RunWithBoardSim(argc, argv, "bench_firmware_transfer", StartRegister, StopRegister, Failed,
+                                    "the transfer failed");
 }

@@ -136,11 +136,11 @@ uint8_t serve_image(QVP02IOMessage& m, bool kd7010)
     image.imageSize = kd7010 ? KD7010_bin_len : KD7011_bin_len;
     const auto send = kd7010 ? QVP02SendKD7010Image : QVP02SendKD7011Image;
     const uint8_t rc = send(hQVP02IOix, m.device, image.imageID, image.image, image.imageSize, image.PercentFunction);
+    const char* operation = kd7010 ? "QVP02SendKD7010Image" : "QVP02SendKD7011Image";
     if (rc == kOk)
         QVP02IOStatus[m.device] &= static_cast<uint8_t>(~QVP02IO_NODE_UPGRADE);
     else
-        message_log_add_error_printf(__FILE__, __LINE__, __func__, "%s error; rc = %u",
-                                     kd7010 ? "QVP02SendKD7010Image" : "QVP02SendKD7011Image", unsigned(rc));
+        message_log_add_error_printf(__FILE__, __LINE__, operation, "%s error; rc = %u", operation, unsigned(rc));
     (kd7010 ? KD7010LoadState : KD7011LoadState) = kLoadEnded;
     return rc;
 }
