@@ -22,12 +22,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
-#include <sched.h>
 #include <sstream>
 #include <thread>
 
@@ -39,19 +37,13 @@ constexpr uint8_t kBaud115200 = 5;
 constexpr uint8_t kOffline = 210;
 constexpr uint8_t kBadNode = 202;
 
-// The queue name is fixed: each case (its own process) takes an IPC
-// namespace of its own, with queues of 16 messages.
-void own_ipc_namespace()
-{
-    ASSERT_EQ(unshare(CLONE_NEWIPC), 0) << "the tests need to be root";
-    std::ofstream("/proc/sys/fs/mqueue/msg_max") << 16;
-}
-
 class BoardLink : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        own_ipc_namespace();
+        // The queue name is fixed: each case (its own process) takes an IPC
+        // namespace of its own.
+        ASSERT_TRUE(qvtest::own_ipc_namespace()) << "the tests need to be root";
         AccessDBInit();
         (void)ReadActiveDataStructures();
         ClearAll = 0;
