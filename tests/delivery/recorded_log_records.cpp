@@ -26,7 +26,7 @@ uint8_t CreateMsgLogRecordQVP(const char* sourceFile, unsigned lineNum, const ch
 {
     if (auto action = std::exchange(qvtest::next, nullptr))
         action();
-    qvtest::records.push_back({sourceFile ? sourceFile : "", lineNum, functionName ? functionName : "", logClass,
-                               logSource, qvpRC});
+    qvtest::records.push_back(
+        {sourceFile ? sourceFile : "", lineNum, functionName ? functionName : "", logClass, logSource, qvpRC});
     return 0;
 }

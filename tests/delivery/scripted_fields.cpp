@@ -38,10 +38,7 @@ uint16_t SelectionOf(uint16_t field)
     }
 }
 
-std::pair<uint16_t, int> Key(uint16_t field, int ix)
-{
-    return {field, SelectionOf(field) != 0 ? ix : -1};
-}
+std::pair<uint16_t, int> Key(uint16_t field, int ix) { return {field, SelectionOf(field) != 0 ? ix : -1}; }
 
 Answer& At(uint16_t field, int ix) { return answers[Key(field, ix)]; }
 

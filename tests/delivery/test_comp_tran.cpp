@@ -217,8 +217,7 @@ const Case kCases[] = {
          EXPECT_STREQ(h.endDateTime, "06/15/24 10:30:15");
          EXPECT_TRUE(scripted::Selection(QVRF_SDXAnalogPortIX) == 0);
      }},
-    {"uncompensated: the gross totalizers", TRANSACTION_REGULAR,
-     [] { scripted::Byte(QVRF_CompensationType, 0); }, 0,
+    {"uncompensated: the gross totalizers", TRANSACTION_REGULAR, [] { scripted::Byte(QVRF_CompensationType, 0); }, 0,
      [](const QVRExTransaction& h) {
          EXPECT_EQ(h.compType, 0);
          EXPECT_EQ(h.startTotalizer, 1000);
@@ -426,7 +425,7 @@ TEST(CompTran, TheSecondBuilderChecksTheSaleNumberAndAppendsNothing)
     EXPECT_EQ(CreateTransLogRecord(), 0);
     scripted::Fail(QVRF_SaleNumber, kDamaged);
     EXPECT_EQ(CreateTransLogRecord(), kDamaged);
-    struct stat st {};
+    struct stat st { };
     EXPECT_NE(stat(root.at("/home/user/Export/QVRKxTrn.bin").c_str(), &st), 0);
 }
 

@@ -1,7 +1,7 @@
 // The printer status and the register-network print state as a test sets
 // them, in place of the stand-in with no printer anywhere.
-#include "delivery/printer_status.h"
 #include "tests/delivery/ticket_printer_fakes.h"
+#include "delivery/printer_status.h"
 
 int FakeTicketPrinterStatus = 0;
 
