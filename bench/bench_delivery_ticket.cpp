@@ -23,7 +23,6 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -96,20 +95,8 @@ void DeliveryTicket(benchmark::State& state)
         QvBench::DbFail(state, "the delivery's settings were refused");
         return;
     }
-    const std::vector<TableDefinition> tables(DBTable, DBTable + DBTableCount);
-    if (!QvBench::Sql(state, "DROP DATABASE IF EXISTS KD7000;") || !QvBench::StartAndCreate(state, tables)) {
-        (void)StopDatabase();
+    if (!QvBench::FreshTicketTable(state, kStoredTickets))
         return;
-    }
-    if (!QvBench::Sql(state,
-                      "USE KD7000;"
-                      "INSERT INTO DLTicket (saleNumber, lineNum, date, time, lineText1, lineText40)"
-                      " SELECT seq, 82, '24/01/01', '10:00:00', CONCAT('TICKET ', seq), 'A LINE OF THE TICKET'"
-                      " FROM seq_1_to_"
-                          + std::to_string(kStoredTickets) + ";")) {
-        (void)StopDatabase();
-        return;
-    }
     // The first ticket gives the row the plain inserts store again.
     int32_t sale = kStoredTickets;
     int n = 0;

@@ -29,7 +29,6 @@
 
 #include <random>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -80,20 +79,8 @@ BENCHMARK(ProfileRename)->Unit(benchmark::kMicrosecond);
 void SaleNumberLookUp(benchmark::State& state)
 {
     FreshRecords();
-    const std::vector<TableDefinition> tables(DBTable, DBTable + DBTableCount);
-    if (!QvBench::Sql(state, "DROP DATABASE IF EXISTS KD7000;") || !QvBench::StartAndCreate(state, tables)) {
-        (void)StopDatabase();
+    if (!QvBench::FreshTicketTable(state, kStoredTickets))
         return;
-    }
-    if (!QvBench::Sql(state,
-                      "USE KD7000;"
-                      "INSERT INTO DLTicket (saleNumber, lineNum, date, time, lineText1, lineText40)"
-                      " SELECT seq, 82, '24/01/01', '10:00:00', CONCAT('TICKET ', seq), 'A LINE OF THE TICKET'"
-                      " FROM seq_1_to_"
-                          + std::to_string(kStoredTickets) + ";")) {
-        (void)StopDatabase();
-        return;
-    }
     uint16_t th = 0;
     if (QVMDBOpenTable(kTicketTable, &th) != 0) {
         QvBench::DbFail(state, "the ticket table cannot be opened");

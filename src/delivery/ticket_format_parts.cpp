@@ -73,6 +73,20 @@ void QuantityLine(DLTicketRecord* rec, const char* prefix, int32_t quantity, con
     AppendTicketLine(rec, "%s%*s %s\r\n", prefix, Width(width, u), q.text, u);
 }
 
+void CountLines(DLTicketRecord* rec, const Settings& s, const CountPrefixes& prefixes)
+{
+    if (prefixes.start != nullptr)
+        QuantityLine(rec, prefixes.start, 0, s);
+    if (prefixes.endGross != nullptr && s.showGross)
+        QuantityLine(rec, prefixes.endGross, Volume(QVRF_GrossQty), s);
+    if (prefixes.endNet != nullptr && s.compensated)
+        QuantityLine(rec, prefixes.endNet, Volume(QVRF_NetQty), s);
+    if (prefixes.gross != nullptr && s.showGross)
+        QuantityLine(rec, prefixes.gross, Volume(QVRF_GrossQty), s);
+    if (prefixes.net != nullptr && s.compensated)
+        QuantityLine(rec, prefixes.net, Volume(QVRF_NetQty), s);
+}
+
 int32_t DeliveredQuantity(const Settings& s) { return Volume(s.compensated ? QVRF_NetQty : QVRF_GrossQty); }
 
 void AuxQuantityLine(DLTicketRecord* rec, const char* prefix, const Settings& s)

@@ -63,6 +63,18 @@ void QuantityLine(DLTicketRecord* rec, const char* prefix, int32_t quantity, con
 // The quantity a short form ends with: the net when compensated, else the
 // gross.
 int32_t DeliveredQuantity(const Settings& s);
+// The quantity lines of the long forms, each after its prefix and left out
+// when its prefix is null: the start count, the end gross and end net counts
+// and the gross and net deliveries, the gross ones when shown and the net
+// ones when compensated.
+struct CountPrefixes {
+    const char* start;
+    const char* endGross;
+    const char* endNet;
+    const char* gross;
+    const char* net;
+};
+void CountLines(DLTicketRecord* rec, const Settings& s, const CountPrefixes& prefixes);
 // The auxiliary quantity line after prefix, when field 48 is not 0.
 void AuxQuantityLine(DLTicketRecord* rec, const char* prefix, const Settings& s);
 // The product line; and the compensation parameter line when shown.

@@ -86,31 +86,22 @@ void MeterAndUnitLines(DLTicketRecord* rec)
         AppendTicketLine(rec, "%s                %*s\r\n", Label(5), 10, unit.text);
 }
 
-// The gross and net delivery lines of the long forms.
-void DeliveryLines(DLTicketRecord* rec, const Settings& s)
-{
-    char prefix[40];
-    if (s.showGross) {
-        (void)std::snprintf(prefix, sizeof prefix, "%s ", Label(17));
-        QuantityLine(rec, prefix, Volume(QVRF_GrossQty), s);
+// The quantity lines of the long forms from the labels: all five, or the
+// deliveries only.
+struct LabelCounts {
+    explicit LabelCounts(bool deliveriesOnly)
+    {
+        (void)std::snprintf(start, sizeof start, "%s  ", Label(14));
+        (void)std::snprintf(gross, sizeof gross, "%s ", Label(17));
+        (void)std::snprintf(net, sizeof net, "%s   ", Label(18));
+        prefixes = {deliveriesOnly ? nullptr : start, deliveriesOnly ? nullptr : Label(15),
+                    deliveriesOnly ? nullptr : Label(16), gross, net};
     }
-    if (s.compensated) {
-        (void)std::snprintf(prefix, sizeof prefix, "%s   ", Label(18));
-        QuantityLine(rec, prefix, Volume(QVRF_NetQty), s);
-    }
-}
-
-// START COUNT, END GROSS COUNT and END NET COUNT of the long forms.
-void CountLines(DLTicketRecord* rec, const Settings& s)
-{
-    char prefix[40];
-    (void)std::snprintf(prefix, sizeof prefix, "%s  ", Label(14));
-    QuantityLine(rec, prefix, 0, s);
-    if (s.showGross)
-        QuantityLine(rec, Label(15), Volume(QVRF_GrossQty), s);
-    if (s.compensated)
-        QuantityLine(rec, Label(16), Volume(QVRF_NetQty), s);
-}
+    char start[40];
+    char gross[40];
+    char net[40];
+    CountPrefixes prefixes{};
+};
 
 void Closing(uint16_t th, DLTicketRecord* rec, const Settings& s)
 {
@@ -133,8 +124,7 @@ uint8_t ComposeLong(uint16_t th, DLTicketRecord* rec)
     AppendTicketLine(rec, "%s            %*s\r\n", Label(7), 17, StartStamp().text);
     AppendTicketLine(rec, "%s            %*s\r\n", Label(8), 17, FinishStamp().text);
     AppendTicketLine(rec, "%s", BlankLine);
-    CountLines(rec, s);
-    DeliveryLines(rec, s);
+    CountLines(rec, s, LabelCounts(false).prefixes);
     char prefix[40];
     (void)std::snprintf(prefix, sizeof prefix, "%s   ", Label(19));
     AuxQuantityLine(rec, prefix, s);
@@ -158,7 +148,7 @@ uint8_t ComposeShort(uint16_t th, DLTicketRecord* rec)
     const VolumeText start(0, s.decimals);
     const VolumeText end(DeliveredQuantity(s), s.decimals);
     AppendTicketLine(rec, "%s%s %-4s  %s %12s\r\n", Label(11), Label(12), start.text, Label(13), end.text);
-    DeliveryLines(rec, s);
+    CountLines(rec, s, LabelCounts(true).prefixes);
     ProductLine(rec, s);
     AdditiveLine(rec);
     ParameterLine(rec, s);
@@ -193,8 +183,7 @@ uint8_t ComposeDetailed(uint16_t th, DLTicketRecord* rec)
     SaleNumberLine(rec);
     AppendTicketLine(rec, "%s     %*s\r\n", Label(9), 17, StartStamp().text);
     AppendTicketLine(rec, "%s     %*s\r\n", Label(10), 17, FinishStamp().text);
-    CountLines(rec, s);
-    DeliveryLines(rec, s);
+    CountLines(rec, s, LabelCounts(false).prefixes);
     ProductLine(rec, s);
     AdditiveLine(rec);
     ParameterLine(rec, s);
@@ -218,15 +207,7 @@ uint8_t ComposeCustom(uint16_t th, DLTicketRecord* rec)
     const Settings s = ReadSettings();
     HeaderCustomerPrompts(th, rec);
     AppendTicketLine(rec, "DATE                       %*s\r\n", 8, FieldText(QVRF_Date).text);
-    QuantityLine(rec, "START COUNT    ", 0, s);
-    if (s.showGross)
-        QuantityLine(rec, "END GROSS COUNT", Volume(QVRF_GrossQty), s);
-    if (s.compensated)
-        QuantityLine(rec, "END NET COUNT  ", Volume(QVRF_NetQty), s);
-    if (s.showGross)
-        QuantityLine(rec, "GROSS DELIVERY ", Volume(QVRF_GrossQty), s);
-    if (s.compensated)
-        QuantityLine(rec, "NET DELIVERY   ", Volume(QVRF_NetQty), s);
+    CountLines(rec, s, {"START COUNT    ", "END GROSS COUNT", "END NET COUNT  ", "GROSS DELIVERY ", "NET DELIVERY   "});
     AuxQuantityLine(rec, "AUX QUANTITY   ", s);
     ProductLine(rec, s);
     AdditiveLine(rec);

@@ -113,15 +113,7 @@ uint8_t ComposeFCCustom(uint16_t th, DLTicketRecord* rec)
     const Settings s = ReadSettings();
     (void)PrintHeaderText(th, rec);
     AppendTicketLine(rec, "DATE              %*s\r\n", 17, FinishStamp().text);
-    QuantityLine(rec, "START/DEBUT    ", 0, s);
-    if (s.showGross)
-        QuantityLine(rec, "END/FIN GROSS  ", Volume(QVRF_GrossQty), s);
-    if (s.compensated)
-        QuantityLine(rec, "END/FIN NET    ", Volume(QVRF_NetQty), s);
-    if (s.showGross)
-        QuantityLine(rec, "GROSS DELIVERY ", Volume(QVRF_GrossQty), s);
-    if (s.compensated)
-        QuantityLine(rec, "END/FIN        ", Volume(QVRF_NetQty), s);
+    CountLines(rec, s, {"START/DEBUT    ", "END/FIN GROSS  ", "END/FIN NET    ", "GROSS DELIVERY ", "END/FIN        "});
     AuxQuantityLine(rec, "AUX QUANTITY   ", s);
     ProductLine(rec, s);
     ParameterLine(rec, s);
