@@ -118,6 +118,12 @@ void ParameterLine(DLTicketRecord* rec, const Settings& s)
                      s.compType < NUM_COMP_TYPES ? CompPrecision[s.compType] : 0, Real(QVRF_CompensationParam));
 }
 
+void IdentityLine(DLTicketRecord* rec, const char* prefix, uint16_t field)
+{
+    if (const FieldText id(field); id.text[0] != '\0')
+        AppendTicketLine(rec, "%s%*s\r\n", prefix, 10, id.text);
+}
+
 FieldText StartStamp() { return FieldText(QVRF_DeliveryStart); }
 FieldText FinishStamp() { return FieldText(QVRF_DeliveryFinish); }
 

@@ -80,6 +80,9 @@ void AuxQuantityLine(DLTicketRecord* rec, const char* prefix, const Settings& s)
 // The product line; and the compensation parameter line when shown.
 void ProductLine(DLTicketRecord* rec, const Settings& s);
 void ParameterLine(DLTicketRecord* rec, const Settings& s);
+// An identity line: the prefix and the text of field (the meter or unit ID)
+// right in 10, when that text is not empty.
+void IdentityLine(DLTicketRecord* rec, const char* prefix, uint16_t field);
 // The delivery's start (field 89) or finish (field 90) stamp.
 FieldText StartStamp();
 FieldText FinishStamp();

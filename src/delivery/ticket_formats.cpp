@@ -80,10 +80,11 @@ void SaleNumberLine(DLTicketRecord* rec)
 
 void MeterAndUnitLines(DLTicketRecord* rec)
 {
-    if (const FieldText meter(QVRF_MeterID); meter.text[0] != '\0')
-        AppendTicketLine(rec, "%s           %*s\r\n", Label(4), 10, meter.text);
-    if (const FieldText unit(QVRF_UnitID); unit.text[0] != '\0')
-        AppendTicketLine(rec, "%s                %*s\r\n", Label(5), 10, unit.text);
+    char prefix[40];
+    (void)std::snprintf(prefix, sizeof prefix, "%s           ", Label(4));
+    IdentityLine(rec, prefix, QVRF_MeterID);
+    (void)std::snprintf(prefix, sizeof prefix, "%s                ", Label(5));
+    IdentityLine(rec, prefix, QVRF_UnitID);
 }
 
 // The quantity lines of the long forms from the labels: all five, or the
@@ -217,10 +218,8 @@ uint8_t ComposeCustom(uint16_t th, DLTicketRecord* rec)
                          TicketText(CompTempUOMText, DeliveryTicketIX, s.compType));
     Measurements(th, rec, s);
     AppendTicketLine(rec, "SALE NUMBER              %10ld\r\n", long(rec->saleNumber));
-    if (const FieldText meter(QVRF_MeterID); meter.text[0] != '\0')
-        AppendTicketLine(rec, "METER NUMBER             %*s\r\n", 10, meter.text);
-    if (const FieldText unit(QVRF_UnitID); unit.text[0] != '\0')
-        AppendTicketLine(rec, "UNIT ID                  %*s\r\n", 10, unit.text);
+    IdentityLine(rec, "METER NUMBER             ", QVRF_MeterID);
+    IdentityLine(rec, "UNIT ID                  ", QVRF_UnitID);
     Closing(th, rec, s);
     Ending(th, rec);
     return 0;

@@ -15,6 +15,7 @@
 #include "delivery/ticket_texts.h"
 #include "fields/field_numbers.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 using namespace fieldread;
@@ -68,10 +69,8 @@ uint8_t ComposeFCLong(uint16_t th, DLTicketRecord* rec)
 {
     const Settings s = ReadSettings();
     (void)PrintHeaderText(th, rec);
-    if (const FieldText unit(QVRF_UnitID); unit.text[0] != '\0')
-        AppendTicketLine(rec, "TRUCK/CAMION             %*s\r\n", 10, unit.text);
-    if (const FieldText meter(QVRF_MeterID); meter.text[0] != '\0')
-        AppendTicketLine(rec, "METER NUMBER             %*s\r\n", 10, meter.text);
+    IdentityLine(rec, "TRUCK/CAMION             ", QVRF_UnitID);
+    IdentityLine(rec, "METER NUMBER             ", QVRF_MeterID);
     AppendTicketLine(rec, "SALE /VENTE              %10ld\r\n", long(rec->saleNumber));
     AppendTicketLine(rec, "                  %*s\r\n", 17, FinishStamp().text);
     QuantityLine(rec, "START/DEBUT    ", 0, s);
@@ -120,10 +119,8 @@ uint8_t ComposeFCCustom(uint16_t th, DLTicketRecord* rec)
     if (s.showBaseTemperature)
         AppendTicketLine(rec, "VOLUME CORRECTED TO/A %6.0lf %s\r\n", Real(QVRF_BaseTemperature), CompTempUnit(s));
     AppendTicketLine(rec, "SALE/VENTE               %10ld\r\n", long(rec->saleNumber));
-    if (const FieldText meter(QVRF_MeterID); meter.text[0] != '\0')
-        AppendTicketLine(rec, "METER NUMBER             %*s\r\n", 10, meter.text);
-    if (const FieldText unit(QVRF_UnitID); unit.text[0] != '\0')
-        AppendTicketLine(rec, "TRUCK/CAMION             %*s\r\n", 10, unit.text);
+    IdentityLine(rec, "METER NUMBER             ", QVRF_MeterID);
+    IdentityLine(rec, "TRUCK/CAMION             ", QVRF_UnitID);
     BilingualPricing(rec, s, true);
     BilingualEnding(th, rec);
     return 0;
@@ -183,8 +180,9 @@ uint8_t ComposeWasteOil(uint16_t th, DLTicketRecord* rec)
     (void)PrintDeliveryPrompt(th, rec);
     AppendTicketLine(rec, "%s            %*s\r\n", Label(7), 17, StartStamp().text);
     AppendTicketLine(rec, "%s            %*s\r\n", Label(8), 17, FinishStamp().text);
-    if (const FieldText unit(QVRF_UnitID); unit.text[0] != '\0')
-        AppendTicketLine(rec, "%s                %*s\r\n", Label(5), 10, unit.text);
+    char prefix[40];
+    (void)std::snprintf(prefix, sizeof prefix, "%s                ", Label(5));
+    IdentityLine(rec, prefix, QVRF_UnitID);
     AppendTicketLine(rec, "%s          %10ld\r\n", Label(3), long(rec->saleNumber));
     WasteOilTanks(rec, s);
     QuantityLine(rec, Label(42), Volume(QVRF_WasteOilTotal), s, 13);
