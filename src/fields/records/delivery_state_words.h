@@ -36,15 +36,15 @@
 #include <cstdint>
 
 // registerState
-inline constexpr uint32_t REG_NEW_DELIVERY = 0x00000001u;       // started; the screens have not read the word
-inline constexpr uint32_t REG_DELIVERY_ACTIVE = 0x00000002u;    // a delivery is open
-inline constexpr uint32_t REG_LOW_FLOW = 0x00000004u;           // valves in the low-flow setting
-inline constexpr uint32_t REG_PAUSED = 0x00000008u;             // flow stopped, valves closed
-inline constexpr uint32_t REG_PAUSE_REQUEST = 0x00000010u;      // the next pass pauses
-inline constexpr uint32_t REG_END_REQUEST = 0x00000020u;        // the next pass ends
-inline constexpr uint32_t REG_SLOW_DOWN = 0x00000040u;          // past the preset's slow-down point
-inline constexpr uint32_t REG_PRESET_REACHED = 0x00000080u;     // a preset was reached
-inline constexpr uint32_t REG_NO_FLOW_END = 0x00000100u;        // ended for want of flow
+inline constexpr uint32_t REG_NEW_DELIVERY = 0x00000001u;     // started; the screens have not read the word
+inline constexpr uint32_t REG_DELIVERY_ACTIVE = 0x00000002u;  // a delivery is open
+inline constexpr uint32_t REG_LOW_FLOW = 0x00000004u;         // valves in the low-flow setting
+inline constexpr uint32_t REG_PAUSED = 0x00000008u;           // flow stopped, valves closed
+inline constexpr uint32_t REG_PAUSE_REQUEST = 0x00000010u;    // the next pass pauses
+inline constexpr uint32_t REG_END_REQUEST = 0x00000020u;      // the next pass ends
+inline constexpr uint32_t REG_SLOW_DOWN = 0x00000040u;        // past the preset's slow-down point
+inline constexpr uint32_t REG_PRESET_REACHED = 0x00000080u;   // a preset was reached
+inline constexpr uint32_t REG_NO_FLOW_END = 0x00000100u;      // ended for want of flow
 inline constexpr uint32_t REG_GROSS_PRESET_ACTIVE = 0x00000200u;
 inline constexpr uint32_t REG_NET_PRESET_ACTIVE = 0x00000400u;
 inline constexpr uint32_t REG_GROSS_PRESET_REACHED = 0x00000800u;
@@ -60,10 +60,10 @@ inline constexpr uint32_t REG_LOW_FLOW_TIMEOUT = 0x01000000u;
 inline constexpr uint32_t REG_HIGH_FLOW_TIMEOUT = 0x02000000u;
 inline constexpr uint32_t REG_PULSER_REVERSAL_SHUTDOWN = 0x04000000u;
 inline constexpr uint32_t REG_TEMPERATURE_SHUTDOWN = 0x08000000u;
-inline constexpr uint32_t REG_POWER_LOSS_END = 0x10000000u;     // the delivery cut by a power loss was ended
+inline constexpr uint32_t REG_POWER_LOSS_END = 0x10000000u;  // the delivery cut by a power loss was ended
 inline constexpr uint32_t REG_CONFIG_EVENT_COUNTED = 0x20000000u;
 inline constexpr uint32_t REG_CALIB_EVENT_COUNTED = 0x40000000u;
-inline constexpr uint32_t REG_CALIBRATION_MODE = 0x80000000u;   // the weights-and-measures seal is open
+inline constexpr uint32_t REG_CALIBRATION_MODE = 0x80000000u;  // the weights-and-measures seal is open
 
 // The end masks: what the end bookkeeping, the pump-stop timer and the
 // start-up recovery clear (REG_NEW_DELIVERY to REG_END_REQUEST,
