@@ -2,12 +2,14 @@
 // figure beside the plain operation or the wire time it stands next to:
 //
 // BM_ComputedRead (field_read_flow_rate_vs_plain,
-// field_read_total_price_vs_plain, field_read_mass_vs_plain): the GUI re-reads
-// every field it shows every 10-30 ms, and the delivery screen shows values
-// the field layer computes on each read: the flow rate corrected by the
-// linearisation (4), the total price from the quantity, the price and both
-// taxes in fixed-point arithmetic (97), and the delivered mass through the
-// density and the mass unit (287). Each read goes through GetFieldValue,
+// field_read_total_price_vs_plain, field_read_mass_vs_plain,
+// field_read_analog_live_vs_plain): the GUI re-reads every field it shows
+// every 10-30 ms, and the delivery screen shows values the field layer
+// computes on each read: the flow rate corrected by the linearisation (4),
+// the total price from the quantity, the price and both taxes in fixed-point
+// arithmetic (97), the delivered mass through the density and the mass unit
+// (287), and the engineering value of a sensor-board 4-20 mA input on its
+// port's scaling (344). Each read goes through GetFieldValue,
 // timed in the same loop as a read of a stored field (22, the sale number)
 // through GetFieldValue too, so the ratio is what the computation adds to the
 // catalogue look-up, the lock and the copy that every read pays. A read must
@@ -131,6 +133,7 @@ void BM_ComputedRead(benchmark::State& state, uint16_t field, const char* ratio,
 BENCHMARK_CAPTURE(BM_ComputedRead, FlowRate, QVRF_FlowRate, "field_read_flow_rate_vs_plain", "<=2");
 BENCHMARK_CAPTURE(BM_ComputedRead, TotalPrice, kTotalPrice, "field_read_total_price_vs_plain", "<=10");
 BENCHMARK_CAPTURE(BM_ComputedRead, Mass, QVRF_Mass, "field_read_mass_vs_plain", "<=4");
+BENCHMARK_CAPTURE(BM_ComputedRead, AnalogLive, QVRF_SDXAnalogPortValueLive, "field_read_analog_live_vs_plain", "<=2");
 
 // ---- The simulator -------------------------------------------------------
 

@@ -42,9 +42,12 @@ struct CatalogueField {
 
 // The fields the register writes to the I/O board (settings, presets,
 // totalisers, the quantities it clears, the node address, the resistance
-// references of the temperature input), those it reads from it (supply
-// voltage, resistances, identity, version), and those it writes to a sensor
-// board for the remote display (2, 3, 46, 127). Type codes: 5 volume, 2 date,
+// references of the temperature input, the calibration point of its analog
+// port, the remote-display value), those it reads from it (supply voltage,
+// resistances, identity, version, hardware revision, code-space CRC, loop
+// current), and those it writes to a sensor board or reads from it (the
+// remote display: 2, 3, 46, 127, 358; the port selection, calibration point
+// and loop current: 329, 331, 332; UID 326, CRC 361). Type codes: 5 volume, 2 date,
 // 3 time, 0 text, 1 signed 16-bit; 6 and 80-99 are reals (4-byte floats on
 // the wire); 50-79 and above 99 are option lists (one byte).
 // clang-format off
@@ -84,6 +87,15 @@ constexpr CatalogueField kCatalogue[] = {
     {271, 104,  0, 3, "3"},          // PulserBetweenDeliveries
     {283,   0, 10, 9, "v1.19.00.7"}, // IOBoardVersion
     {306,  55,  0, 3, "1"},          // HEPCVInUse
+    {308,   7,  0, 3, "0"},          // CalibrateAnalogPort
+    {309,  92,  0, 9, "0"},          // RawAnalogPortValue, the I/O board's loop current
+    {326,   0, 24, 9, "KD7011-00F1E2D3C4B5A6978"},  // SDXBoardUID
+    {329, 114,  0, 8, "0"},          // SDXAnalogPortIX, the port the sensor board works on
+    {331,   7,  0, 3, "0"},          // SDXCalibrateAnalogPort
+    {332,  92,  0, 9, "0"},          // SDXRawAnalogPortValue, the selected port's loop current
+    {356,   1,  0, 9, "76"},         // IOBoardHardwareRev, 'L'
+    {358, 123,  0, 2, "0"},          // RemoteDisplayValue
+    {361,   0, 32, 9, "00000000000000000000000000000000"},  // CodeSpaceCRC
 };
 // clang-format on
 
@@ -180,6 +192,51 @@ bool FieldTable::from_wire(unsigned n, const uint8_t* data, unsigned len)
     std::memcpy(f.value.data(), data, len);
     if (big_endian(c))
         std::reverse(f.value.begin(), f.value.begin() + len);
+    return true;
+}
+
+double FieldTable::number(unsigned n) const
+{
+    if (n >= fields_.size())
+        return 0;
+    const Field& f = fields_[n];
+    const unsigned c = type_class(f.type);
+    if (c == 0 || c == 2 || c == 3)
+        return 0;
+    if (c == 6 || c == 80 || c == 90) {
+        float v = 0;
+        std::memcpy(&v, f.value.data(), sizeof v);
+        return v;
+    }
+    if (c == 1) {
+        int16_t x = 0;
+        std::memcpy(&x, f.value.data(), 2);
+        return x;
+    }
+    if (c == 4 || c == 5) {
+        int32_t x = 0;
+        std::memcpy(&x, f.value.data(), 4);
+        return x;
+    }
+    return f.value[0];
+}
+
+bool FieldTable::set_number(unsigned n, double value)
+{
+    if (n >= fields_.size())
+        return false;
+    Field& f = fields_[n];
+    const unsigned c = type_class(f.type);
+    if (c == 0 || c == 2 || c == 3)
+        return false;
+    f.value.fill(0);
+    if (c == 6 || c == 80 || c == 90) {
+        const auto v = static_cast<float>(value);
+        std::memcpy(f.value.data(), &v, sizeof v);
+    } else {
+        const auto v = static_cast<long>(value);
+        std::memcpy(f.value.data(), &v, wire_size(n));
+    }
     return true;
 }
 

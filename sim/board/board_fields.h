@@ -4,7 +4,8 @@
 // security classes of the register's field catalogue, written out here from
 // that catalogue's description rather than taken from the register's code, so
 // that a register pushing a value of the wrong width or form disagrees with
-// the board on the wire. Every other field takes a type from a repeating mix
+// the board on the wire. Both boards number their fields alike, so each has
+// the other's fields too. Every other field takes a type from a repeating mix
 // of every type class, and fields 60-63 give the firmware version text as the
 // boards report it, a date, a time and a text of 35 characters.
 #pragma once
@@ -37,6 +38,10 @@ public:
     bool from_wire(unsigned n, const uint8_t* data, unsigned len);
     // The value as JSON (a string for texts, a number otherwise).
     std::string to_json(unsigned n) const;
+    // A number field's value, and a new one for it (a real for the real
+    // types, whole otherwise); 0 and false for a text.
+    double number(unsigned n) const;
+    bool set_number(unsigned n, double value);
 
 private:
     std::vector<Field> fields_;

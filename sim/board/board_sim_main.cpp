@@ -16,7 +16,16 @@
 // request received is logged decoded, one JSON object a line, with its number
 // "n" and its arrival "ms" on the simulator's monotonic clock. Tests steer the
 // boards through the control socket, one command a line, answered "ok ..."
-// or "error ...". [node=N] picks the board (default the I/O board, 250):
+// or "error ...".
+//
+// Both boards number their fields alike (board_fields.h). Besides keeping
+// values, a board measures its loop current when field 309 (the I/O board's
+// port) or 332 (the sensor board's port selected by field 329, 0-5) is read,
+// takes only 4 or 20 as a calibration point (fields 308 and 331, logged with
+// the "port" calibrated) and, told a new node address (field 102, 1-250),
+// answers at the old node and listens at the new one from then on.
+//
+// [node=N] picks the board (default the I/O board, 250):
 //
 //   ping                              is the simulator up
 //   set FIELD VALUE [node=N]          give a field a value (field 60 is the

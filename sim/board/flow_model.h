@@ -32,6 +32,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 namespace sim {
@@ -64,6 +65,8 @@ public:
     void set_status(uint32_t bits) { status_ = bits; }
     void set_inputs(uint32_t bits) { inputs_ = bits; }
     bool set_adc(unsigned index, double value);
+    // The 4-20 mA reading of an input (0-5; 0 for another index).
+    double adc(unsigned index) const { return index < std::size(adc_) ? adc_[index] : 0.0; }
     void set_outputs(uint32_t mask, uint32_t setting);
     void set_valid(bool valid) { valid_ = valid; }
     void set_presets(const Record& presets) { presets_ = presets; }

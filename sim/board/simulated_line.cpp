@@ -18,6 +18,21 @@ constexpr uint8_t kOutOfRange = 113;
 constexpr uint8_t kEndOfTable = 43;
 constexpr uint8_t kAbortDone = 39;
 constexpr unsigned kBlock = 253;
+constexpr unsigned kIOFieldCount = 362;
+constexpr unsigned kSensorFieldCount = 445;
+
+// The fields a board acts on beyond keeping their value: its node address,
+// the loop current of its analog port (the I/O board's one port, or the
+// sensor board's selected port) and the calibration of that port at 4 or
+// 20 mA.
+constexpr unsigned kNodeAddress = 102;
+constexpr unsigned kCalibrateIOPort = 308;
+constexpr unsigned kIOLoopCurrent = 309;
+constexpr unsigned kPortSelection = 329;
+constexpr unsigned kCalibrateSelectedPort = 331;
+constexpr unsigned kSelectedLoopCurrent = 332;
+constexpr unsigned kCodeSpaceCRC = 361;
+constexpr unsigned kPorts = 6;
 
 std::string hex(const uint8_t* p, size_t n)
 {
@@ -120,12 +135,16 @@ Line::Line(int master, FILE* log, unsigned baud, bool sensor, bool pace)
     , speed_(speed_of(baud))
     , sensorOn_(sensor)
     , pace_(pace)
-    // The highest field the register addresses on the I/O board is 306, on
-    // a sensor board 127 (the compensated flow rate of the remote display).
-    , io_(250, "KD7010", 307, false)
-    , sensor_(249, "KD7011", 128, true)
+    // The highest field the register addresses on either board is 361 (the
+    // code-space CRC). The sensor board's firmware knows the register's whole
+    // numbering: its tables are longer than the I/O board's.
+    , io_(250, "KD7010", kIOFieldCount, false)
+    , sensor_(249, "KD7011", kSensorFieldCount, true)
 {
     QVPReceiverReset(&rx_);
+    // Each board's firmware has its own code-space CRC.
+    io_.fields.set_from_text(kCodeSpaceCRC, "0CC175B9C0F1B6A831C399E269772661");
+    sensor_.fields.set_from_text(kCodeSpaceCRC, "5D41402ABC4B2A76B9719D911017C592");
 }
 
 speed_t Line::line_speed() const
@@ -336,6 +355,12 @@ bool Line::serve(Board& b, const uint8_t* data, uint8_t len, std::vector<uint8_t
             answer = {kNotInCatalogue};
             return true;
         }
+        // A loop current is measured when it is asked for.
+        if (n == kIOLoopCurrent)
+            (void)b.fields.set_number(n, b.delivery.model().adc(0));
+        else if (n == kSelectedLoopCurrent)
+            (void)b.fields.set_number(n,
+                                      b.delivery.model().adc(static_cast<unsigned>(b.fields.number(kPortSelection))));
         answer = {0, b.devStatus};
         for (uint8_t v : b.fields.to_wire(n))
             answer.push_back(v);
@@ -349,9 +374,13 @@ bool Line::serve(Board& b, const uint8_t* data, uint8_t len, std::vector<uint8_t
             answer = {kNotInCatalogue};
             return true;
         }
-        if (!b.fields.from_wire(n, data + at, len - at)) {
-            answer = {kOutOfRange};
-            return true;
+        {
+            const std::vector<uint8_t> before = b.fields.to_wire(n);
+            if (!b.fields.from_wire(n, data + at, len - at) || !takes(b, n, json)) {
+                (void)b.fields.from_wire(n, before.data(), static_cast<unsigned>(before.size()));
+                answer = {kOutOfRange};
+                return true;
+            }
         }
         json += ",\"value\":" + b.fields.to_json(n);
         answer = {0, b.devStatus};
@@ -413,6 +442,31 @@ bool Line::serve(Board& b, const uint8_t* data, uint8_t len, std::vector<uint8_t
     }
 }
 
+bool Line::takes(Board& b, unsigned n, std::string& json)
+{
+    const double value = b.fields.number(n);
+    switch (n) {
+    case kNodeAddress:
+        if (value < 1 || value > 250)
+            return false;
+        // The board answers at its old node and listens at the new one from
+        // then on.
+        movingBoard_ = &b;
+        newNode_ = static_cast<uint8_t>(value);
+        return true;
+    case kPortSelection: return value < kPorts;
+    case kCalibrateIOPort:
+    case kCalibrateSelectedPort: {
+        if (value != 4 && value != 20)
+            return false;
+        const unsigned port = n == kCalibrateIOPort ? 0 : static_cast<unsigned>(b.fields.number(kPortSelection));
+        json += ",\"port\":" + std::to_string(port);
+        return true;
+    }
+    default: return true;
+    }
+}
+
 void Line::send(Board& b, uint8_t to, uint8_t status, std::vector<uint8_t> answer, std::string& json)
 {
     const char* fault = nullptr;
@@ -441,7 +495,12 @@ void Line::send(Board& b, uint8_t to, uint8_t status, std::vector<uint8_t> answe
         json += std::string(",\"answer\":\"") + fault + "\"";
     std::fprintf(log_, "%s}\n", json.c_str());
     write_line(bytes.data(), bytes.size());
-    // A rate change asked for by this request follows its answer.
+    // A node change or a rate change asked for by this request follows its
+    // answer.
+    if (movingBoard_ != nullptr) {
+        movingBoard_->node = newNode_;
+        movingBoard_ = nullptr;
+    }
     if (pendingBaud_ != 0) {
         tcdrain(master_);
         speed_ = speed_of(pendingBaud_);

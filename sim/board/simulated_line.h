@@ -69,6 +69,9 @@ private:
     // Serves one request; false when it gets no answer.
     bool serve(Board& b, const uint8_t* data, uint8_t len, std::vector<uint8_t>& answer, uint8_t& status,
                std::string& json);
+    // Whether the board takes the value just written to field n (a node,
+    // port selection or calibration point it can use); false refuses it.
+    bool takes(Board& b, unsigned n, std::string& json);
     void send(Board& b, uint8_t to, uint8_t status, std::vector<uint8_t> answer, std::string& json);
     speed_t line_speed() const;
     std::chrono::nanoseconds byte_time() const;
@@ -88,7 +91,9 @@ private:
     QVPReceiver rx_{};
     uint8_t accept_[1] = {249};
     unsigned count_ = 0;
-    unsigned pendingBaud_ = 0;  // a change-rate request's new rate, set after its answer
+    unsigned pendingBaud_ = 0;      // a change-rate request's new rate, set after its answer
+    Board* movingBoard_ = nullptr;  // a board told its new node, which it takes after its answer
+    uint8_t newNode_ = 0;
     std::vector<Held> held_;
 };
 

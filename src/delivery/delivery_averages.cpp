@@ -57,8 +57,8 @@ void UpdateDeliveryAverages(unsigned halfSeconds, int32_t qty)
     const int32_t last = io.lastAvgVolume;
     FieldStorage value{};
 
-    const double temperature = GetFieldValue(QVRF_Temperature, &value, false) == fieldrc::Ok ? value._fFloat
-                                                                                              : io.avgTemperature;
+    const double temperature =
+        GetFieldValue(QVRF_Temperature, &value, false) == fieldrc::Ok ? value._fFloat : io.avgTemperature;
     io.avgTemperature = WeightedAverage(io.avgTemperature, temperature, last, qty);
 
     const double density = io.density;
@@ -68,9 +68,8 @@ void UpdateDeliveryAverages(unsigned halfSeconds, int32_t qty)
     else if (density != 0)
         io.avgDensity = io.avgDensity == 0 ? density : WeightedAverage(io.avgDensity, density, last, qty);
 
-    const double analog = GetFieldValue(QVRF_AnalogPortValueLive, &value, false) == fieldrc::Ok
-        ? value._fFloat
-        : io.avgAnalogPortValue;
+    const double analog =
+        GetFieldValue(QVRF_AnalogPortValueLive, &value, false) == fieldrc::Ok ? value._fFloat : io.avgAnalogPortValue;
     io.avgAnalogPortValue = WeightedAverage(io.avgAnalogPortValue, analog, last, qty);
     if (analog < io.lowAnalogPortValue)
         io.lowAnalogPortValue = analog;

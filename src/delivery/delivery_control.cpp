@@ -236,8 +236,8 @@ void start_tanks_and_smart_pump()
     NewGaulixDelivery(SystemDataRW.deliveryTank);
     if (WasteOilEnabled == kYes) {
         for (auto& tank : SystemDataRW.Tank) {
-            const int32_t inventory = QVP02VolumeToVolume(kTankDecimals, tank.inventory,
-                                                          SystemDataRW.inventoryDecimals, SystemDataWM.residual);
+            const int32_t inventory = QVP02VolumeToVolume(kTankDecimals, tank.inventory, SystemDataRW.inventoryDecimals,
+                                                          SystemDataWM.residual);
             tank.startInventory = inventory;
             tank.endInventory = inventory;
         }
@@ -370,8 +370,8 @@ uint8_t CheckDeliveryStart()
     if (rc != fieldrc::Ok)
         return rc;
     const bool calibrationMode = (IOBoardDataRW.registerState & REG_CALIBRATION_MODE) != 0;
-    const int printer = ReadPrinterStatus(
-        !calibrationMode && (printerIcon._List == kNo || ticketRequired._List == kYes), false);
+    const int printer =
+        ReadPrinterStatus(!calibrationMode && (printerIcon._List == kNo || ticketRequired._List == kYes), false);
     if (printer < 0)
         return kPrinterUnknown;
     if (calibrationMode)
@@ -489,12 +489,13 @@ uint8_t IOSetCalibrationData(uint8_t)
     };
     const uint32_t& rs = IOBoardDataRW.registerState;
     const uint32_t& fs = IOBoardDataRW.featureState;
-    for (const Cleared& c : {Cleared{&fs, FEAT_DP_OVERRANGE, "dP overrange error is being cleared."},
-                             Cleared{&fs, FEAT_DP_TRANSDUCER_ERROR, "dP transducer hardware reading error is being cleared."},
-                             Cleared{&rs, REG_PULSER_REVERSAL_SHUTDOWN, "Pulser reversal error is being cleared."},
-                             Cleared{&rs, REG_TEMPERATURE_SHUTDOWN, "Temperature error is being cleared."},
-                             Cleared{&fs, FEAT_DENSITY_ERROR, "Density range error is being cleared."},
-                             Cleared{&fs, FEAT_MASS_METER_ERROR, "Mass Meter error is being cleared."}})
+    for (const Cleared& c :
+         {Cleared{&fs, FEAT_DP_OVERRANGE, "dP overrange error is being cleared."},
+          Cleared{&fs, FEAT_DP_TRANSDUCER_ERROR, "dP transducer hardware reading error is being cleared."},
+          Cleared{&rs, REG_PULSER_REVERSAL_SHUTDOWN, "Pulser reversal error is being cleared."},
+          Cleared{&rs, REG_TEMPERATURE_SHUTDOWN, "Temperature error is being cleared."},
+          Cleared{&fs, FEAT_DENSITY_ERROR, "Density range error is being cleared."},
+          Cleared{&fs, FEAT_MASS_METER_ERROR, "Mass Meter error is being cleared."}})
         if (*c.word & c.bit)
             message_log_add_error_printf(__FILE__, __LINE__, __func__, "%s", c.text);
     IOBoardDataRW.registerState &= REG_NEW_DELIVERY_KEEP;

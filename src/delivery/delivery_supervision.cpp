@@ -80,10 +80,10 @@ void deduct_from_tank()
             (void)SetFieldValue(QVRF_TankIndex, &saved, false, false);
         }
     } else if (!UpdateStrapTable && !calibration_mode()) {
-        const int32_t q =
-            QVP02VolumeToVolume(IOBoardDataWM.decimals, CalibrationDataRO.grossTotal, kTankDecimals, SystemDataWM.residual);
-        if (SystemDataRW.manualInventory
-            && (tank.inputMethod == kInputManual || tank.inputMethod == kInputLevelSensor) && tank.inventory > 0)
+        const int32_t q = QVP02VolumeToVolume(IOBoardDataWM.decimals, CalibrationDataRO.grossTotal, kTankDecimals,
+                                              SystemDataWM.residual);
+        if (SystemDataRW.manualInventory && (tank.inputMethod == kInputManual || tank.inputMethod == kInputLevelSensor)
+            && tank.inventory > 0)
             tank.inventory -= std::min(q - SystemDataRW.lastInventoryQty, tank.inventory);
         SystemDataRW.lastInventoryQty = q;
     }
@@ -136,8 +136,7 @@ void check_flow_rate(int32_t flow, unsigned now)
 }
 
 // A shift total plus the delivery, unless it would pass the largest quantity.
-void add_to_shift(uint16_t shiftField, uint16_t qtyField, int32_t& last,
-                  uint8_t (*update)(const void*, bool, bool))
+void add_to_shift(uint16_t shiftField, uint16_t qtyField, int32_t& last, uint8_t (*update)(const void*, bool, bool))
 {
     FieldStorage shift{}, qty{};
     if (GetFieldValue(shiftField, &shift, false) != fieldrc::Ok || GetFieldValue(qtyField, &qty, false) != fieldrc::Ok)
@@ -304,8 +303,8 @@ void SuperviseDelivery(uint8_t ioNode, unsigned halfSeconds, unsigned now)
     check_pulser();
     // The flow rate, as the board reports it; one that cannot be read counts
     // as too high.
-    const int32_t flow = GetFieldValue(QVRF_FlowRate, &value, false) == fieldrc::Ok ? std::abs(value._Volume)
-                                                                                   : IOBoardDataWM.Qmax + 1;
+    const int32_t flow =
+        GetFieldValue(QVRF_FlowRate, &value, false) == fieldrc::Ok ? std::abs(value._Volume) : IOBoardDataWM.Qmax + 1;
     if (!calibration_mode()) {
         if (compensated && (io.status & IOB_TEMPERATURE_FAULTS) && (io.registerState & REG_DELIVERY_ENDING) == 0)
             io.registerState |= REG_TEMPERATURE_SHUTDOWN | REG_END_REQUEST;

@@ -127,7 +127,8 @@ uint8_t IOHighFlowDelivery()
         return fieldrc::Ok;
     uint8_t rc = fieldrc::Ok;
     if (ValveGateOpen()) {
-        const uint32_t setting = IOBoardDataWM.solenoid1 | (IOBoardDataWM.valveLogicType == 1 ? IOBoardDataWM.solenoid2 : 0);
+        const uint32_t setting =
+            IOBoardDataWM.solenoid1 | (IOBoardDataWM.valveLogicType == 1 ? IOBoardDataWM.solenoid2 : 0);
         rc = SetFlowValves(setting);
     }
     if (rc == fieldrc::Ok)

@@ -1,5 +1,9 @@
 // Tank inventory: the tanks' quantities, kept from the deliveries and from
-// level sensors through strapping tables, and the inventory triggers.
+// level sensors through strapping tables that turn a level sensor's loop
+// current into a quantity, the checks that keep a tank's capacity and
+// inventory in line, and the inventory triggers. The field setters of the
+// tank and analog-port settings call the strapping-table operations (handed
+// down to the field layer at start-up).
 #pragma once
 
 #include <cstdint>
@@ -20,3 +24,14 @@ void UpdateGaulixMaxCapacity(uint8_t tank);
 // One register-state pass of the inventory triggers: they may set pause or
 // end requests and output bits in the two settings.
 void ProcessInventoryTriggers(uint32_t* ioDOutSetting, uint32_t* sdxDOutSetting);
+
+// Rebuilds tank tank's strapping table as a straight line through the values
+// at the two ends of its sensor's reading range (mA), then checks its
+// capacity and commits SystemDataRW. Tanks above 11 are left alone.
+void InitializeGaulixStrapTable(uint8_t tank, double minReading, double maxReading, double valueAtMinReading,
+                                double valueAtMaxReading);
+// Raises an active-sensor tank's maximum capacity to its high level where it
+// is lower, and caps every tank's inventory at its maximum capacity.
+void ValidateGaulixMaxCapacity(uint8_t tank);
+// Stretches the tank's strapping table to its fixed capacity.
+void ReshapeStrapTable(uint8_t tank);

@@ -11,8 +11,10 @@
 #include "delivery/differential_pressure.h"
 #include "delivery/log_printouts.h"
 #include "delivery/mass_meter.h"
+#include "delivery/presets_and_timers.h"
 #include "delivery/printer_status.h"
 #include "delivery/stored_tickets.h"
+#include "delivery/tank_inventory.h"
 #include "delivery/transaction_log_writer.h"
 #include "factory/factory_config.h"
 #include "factory/keypad_display_tests.h"
@@ -242,6 +244,10 @@ void inits()
     upperLayer.InitializeLogs = InitializeLogs;
     upperLayer.LoadDeliveryTicket = LoadDeliveryTicket;
     upperLayer.QVRKxNetStatus = &QVRKxNetStatus;
+    upperLayer.InitializeGaulixStrapTable = InitializeGaulixStrapTable;
+    upperLayer.ValidateGaulixMaxCapacity = ValidateGaulixMaxCapacity;
+    upperLayer.ReshapeStrapTable = ReshapeStrapTable;
+    upperLayer.ClearSDXAnalogDOUTBlinking = ClearSDXAnalogDOUTBlinking;
     SetUpperLayerCalls(upperLayer);
     (void)AccessDBInit();
     (void)ReadActiveDataStructures();

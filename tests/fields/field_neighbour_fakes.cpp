@@ -14,6 +14,15 @@ std::vector<std::string>& FieldNeighbourCalls()
     return calls;
 }
 
+std::vector<std::string> FieldNeighbourCallsOf(const std::string& prefix)
+{
+    std::vector<std::string> calls;
+    for (const std::string& call : FieldNeighbourCalls())
+        if (call.rfind(prefix, 0) == 0)
+            calls.push_back(call);
+    return calls;
+}
+
 namespace {
 
 // Records a call and answers answer.
@@ -32,10 +41,23 @@ __attribute__((format(printf, 2, 3))) T recorded(T answer, const char* format, .
 // Handed down before any test runs, as the start-up does before the records
 // are read.
 const bool handedDown = [] {
-    SetUpperLayerCalls({[] { (void)recorded(0, "SetupRegister()"); },
-                        [] { return recorded(uint8_t{0}, "UpdateSSIDandWiFi()"); },
-                        [] { return recorded(uint8_t{0}, "InitializeSSIDandWiFi()"); },
-                        [] { return recorded(FakeSecurityLevel, "GetSecurityLevel()"); }, &FakeMassMeterConnected});
+    UpperLayerCalls calls{[] { (void)recorded(0, "SetupRegister()"); },
+                          [] { return recorded(uint8_t{0}, "UpdateSSIDandWiFi()"); },
+                          [] { return recorded(uint8_t{0}, "InitializeSSIDandWiFi()"); },
+                          [] { return recorded(FakeSecurityLevel, "GetSecurityLevel()"); }, &FakeMassMeterConnected};
+    calls.InitializeGaulixStrapTable = [](uint8_t tank, double minReading, double maxReading, double atMin,
+                                          double atMax) {
+        (void)recorded(0, "InitializeGaulixStrapTable(%u, %g, %g, %g, %g)", unsigned(tank), minReading, maxReading,
+                       atMin, atMax);
+    };
+    calls.ValidateGaulixMaxCapacity = [](uint8_t tank) {
+        (void)recorded(0, "ValidateGaulixMaxCapacity(%u)", unsigned(tank));
+    };
+    calls.ReshapeStrapTable = [](uint8_t tank) { (void)recorded(0, "ReshapeStrapTable(%u)", unsigned(tank)); };
+    calls.ClearSDXAnalogDOUTBlinking = [](uint8_t output) {
+        return recorded(uint8_t{0}, "ClearSDXAnalogDOUTBlinking(%u)", unsigned(output));
+    };
+    SetUpperLayerCalls(calls);
     return true;
 }();
 

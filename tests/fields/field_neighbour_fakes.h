@@ -1,7 +1,7 @@
 // Fakes of what the field layer calls outside itself, for the tests of the
 // records and the field access: the delivery parameter download, the board
-// link's wrappers and the calls of the layers above (handed down as the
-// start-up does when the program starts). Each fake records its call as
+// link's wrappers and the calls of the layers above, the tank gauging among
+// them (handed down as the start-up does when the program starts). Each fake records its call as
 // "Name(args)" and answers as a quiet, healthy system would; the board is off
 // line until a test marks it on line in QVP02IOStatus.
 //
@@ -21,6 +21,8 @@
 
 // The calls the fakes received, oldest first.
 std::vector<std::string>& FieldNeighbourCalls();
+// Those of them whose text begins with prefix (a function's name).
+std::vector<std::string> FieldNeighbourCallsOf(const std::string& prefix);
 
 // The security level the fake host link answers; 4 (factory) unless a test
 // sets another.

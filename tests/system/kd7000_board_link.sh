@@ -6,11 +6,7 @@
 # status of a delivery, a board that lost its parameters, and the shutdown.
 . "$(dirname "$0")/kd7000_lib.sh"
 
-tool=$QV_BINARY_DIR/tests/fields/access/fields_tool
-check_image=$QV_SOURCE_DIR/tests/fields/records/check_image.py
-ram=$ROOT/mnt/ramdisk/QVRKxCal.bin
 messages=$ROOT/root/Message_Log/Message_Log.log
-fields() { (cd "$ROOT" && QV_ROOT=$ROOT "$tool" "$@"); }
 # image NAME: a member of the record image on the RAM disk (fields_tool
 # layout), empty while its record is not sound.
 layout=$(fields layout)

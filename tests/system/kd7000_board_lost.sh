@@ -7,10 +7,6 @@
 # question leaves it unknown; the message log says so.
 . "$(dirname "$0")/kd7000_lib.sh"
 
-tool=$QV_BINARY_DIR/tests/fields/access/fields_tool
-check_image=$QV_SOURCE_DIR/tests/fields/records/check_image.py
-ram=$ROOT/mnt/ramdisk/QVRKxCal.bin
-fields() { (cd "$ROOT" && QV_ROOT=$ROOT "$tool" "$@"); }
 layout=$(fields layout)
 image() {
   local offset format

@@ -19,6 +19,14 @@ KP_PID=
 BS_PID=
 OK_ANSWERED=0
 "$QV_SOURCE_DIR/sim/sandbox" "$ROOT" >/dev/null
+# The record image on the RAM disk and in flash, read from outside with
+# check_image.py; fields ARGS...: fields_tool in the sandbox root, a program
+# that starts the register's records while kd7000 is stopped.
+tool=$QV_BINARY_DIR/tests/fields/access/fields_tool
+check_image=$QV_SOURCE_DIR/tests/fields/records/check_image.py
+ram=$ROOT/mnt/ramdisk/QVRKxCal.bin
+flash=$ROOT/var/ramdisk-backup/QVRKxCal.bin
+fields() { (cd "$ROOT" && QV_ROOT=$ROOT "$tool" "$@"); }
 # The sandbox's stand-ins for the machine's tools come first.
 export PATH=$QV_SOURCE_DIR/sim/fakebin:$PATH
 

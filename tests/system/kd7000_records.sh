@@ -5,11 +5,6 @@
 # register was stopped (fields_tool).
 . "$(dirname "$0")/kd7000_lib.sh"
 
-tool=$QV_BINARY_DIR/tests/fields/access/fields_tool
-check_image=$QV_SOURCE_DIR/tests/fields/records/check_image.py
-ram=$ROOT/mnt/ramdisk/QVRKxCal.bin
-flash=$ROOT/var/ramdisk-backup/QVRKxCal.bin
-fields() { (cd "$ROOT" && QV_ROOT=$ROOT "$tool" "$@"); }
 run_once() { # label
   rm -f "$ROOT/var/log/kd7000_passes"
   kd_start -c

@@ -1,6 +1,7 @@
 // Stands in for the tank inventory (delivery/tank_inventory.h): no tank is
-// kept, no level sensor read and no inventory trigger fires. The calls at the
-// start and the end of a delivery are traced.
+// kept, no strapping table, no level sensor read and no inventory trigger
+// fires. The calls at the start and the end of a delivery and those of the
+// field setters are traced.
 #include "delivery/tank_inventory.h"
 
 #include "foundation/stand_ins/stand_in_support.h"
@@ -18,3 +19,14 @@ void CalculateWasteOilTotal() { stand_in_trace("CalculateWasteOilTotal"); }
 void UpdateGaulixMaxCapacity(uint8_t tank) { stand_in_trace("UpdateGaulixMaxCapacity %u", unsigned(tank)); }
 
 void ProcessInventoryTriggers(uint32_t*, uint32_t*) { }
+
+void InitializeGaulixStrapTable(uint8_t tank, double minReading, double maxReading, double valueAtMinReading,
+                                double valueAtMaxReading)
+{
+    stand_in_trace("InitializeGaulixStrapTable %u %g %g %g %g", unsigned(tank), minReading, maxReading,
+                   valueAtMinReading, valueAtMaxReading);
+}
+
+void ValidateGaulixMaxCapacity(uint8_t tank) { stand_in_trace("ValidateGaulixMaxCapacity %u", unsigned(tank)); }
+
+void ReshapeStrapTable(uint8_t tank) { stand_in_trace("ReshapeStrapTable %u", unsigned(tank)); }

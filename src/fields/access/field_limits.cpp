@@ -18,6 +18,13 @@ const double DensityToKgsPerL[8] = {0.119826427, 0.45359237, 0.00045359237, 0.00
 const double MinTemperature = -50.0;
 const double MaxTemperature = 70.0;
 
+const double MinAnalogThresholdValue[17] = {};
+const double MinAnalog4mAValue[17] = {};
+const double MinAnalog20mAValue[17] = {};
+const double MaxAnalogThresholdValue[17] = {0, 0, 0, 0, 0, 0, 0, 0, 100, 0, 0, 999999.999, 0, 0, 0, 999999.999, 0};
+const double MaxAnalog4mAValue[17] = {0, 0, 0, 0, 50, 0, 0, 0, 100, 0, 0, 999999.999, 0, 0, 0, 999999.999, 0};
+const double MaxAnalog20mAValue[17] = {0, 0, 0, 0, 100, 0, 0, 0, 100, 0, 0, 999999.999, 0, 0, 0, 999999.999, 0};
+
 namespace {
 
 // By compensation type (field 57): 0 None, 1 Linear F, 2 Linear C, 3 Table 24,
@@ -33,11 +40,6 @@ constexpr double MaxBaseTemp[11] = {0, 212, 100, 60, 15, 60, 15, 15, 15, 15, 20}
 constexpr double MaxPricePerUnit[9] = {9999.9999, 9999.9999, 9999.9999, 9999.9999, 9999.9999,
                                        9999.9999, 9999.9999, 9999.9999, 9999.9999};
 constexpr double MaxTaxPerUnit[9] = {99.9999, 99.9999, 999.9999, 99.9999, 99.9999, 999.9999, 99.9999, 99.9999, 99.9999};
-
-// By the service (0-16) of an analog port; the minima are 0 for every service.
-constexpr double MaxAnalogThresholdValue[17] = {0, 0, 0, 0, 0, 0, 0, 0, 100, 0, 0, 999999.999, 0, 0, 0, 999999.999, 0};
-constexpr double MaxAnalog4mAValue[17] = {0, 0, 0, 0, 50, 0, 0, 0, 100, 0, 0, 999999.999, 0, 0, 0, 999999.999, 0};
-constexpr double MaxAnalog20mAValue[17] = {0, 0, 0, 0, 100, 0, 0, 0, 100, 0, 0, 999999.999, 0, 0, 0, 999999.999, 0};
 
 // Shortest port time-out in milliseconds by baud-rate index (pseudo field
 // 32729): 115200, 57600, 19200, 9600, 4800, 2400, 38400.
@@ -93,6 +95,20 @@ bool AnalogService(uint16_t fieldNum, std::size_t* service)
 
 }  // namespace
 
+bool HighestDigitalOutput(uint8_t board, uint8_t* highest)
+{
+    uint8_t boards = 0;
+    if (board == 1)
+        *highest = 5;
+    else if (board == 0)
+        *highest = 0;
+    else if (ReadSensorBoards(&boards))
+        *highest = board <= boards + 1 ? 3 : 0;
+    else
+        return false;
+    return true;
+}
+
 void ApplyDynamicMinimum(uint16_t fieldNum, void* value)
 {
     std::size_t index = 0;
@@ -137,13 +153,19 @@ void ApplyDynamicMinimum(uint16_t fieldNum, void* value)
             Put(value, -0.8 / DensityToKgsPerL[index]);
         break;
     case QVRF_AnalogTriggerThreshold:
-    case QVRF_AnalogPortValueAt4mA:
-    case QVRF_AnalogPortValueAt20mA:
     case QVRF_SDXAnalogTriggerThreshold:
+        if (AnalogService(fieldNum, &index))
+            Put(value, MinAnalogThresholdValue[index]);
+        break;
+    case QVRF_AnalogPortValueAt4mA:
     case QVRF_SDXAnalogPortValueAt4mA:
+        if (AnalogService(fieldNum, &index))
+            Put(value, MinAnalog4mAValue[index]);
+        break;
+    case QVRF_AnalogPortValueAt20mA:
     case QVRF_SDXAnalogPortValueAt20mA:
         if (AnalogService(fieldNum, &index))
-            Put(value, 0.0);
+            Put(value, MinAnalog20mAValue[index]);
         break;
     case QVRF_AnalogMaxReading:
         if (Read(QVRF_AnalogMinReading, &reading))
@@ -256,14 +278,9 @@ void ApplyDynamicMaximum(uint16_t fieldNum, void* value)
             : fieldNum == QVRF_SDXAnalogTriggerDOUT                   ? QVRF_SDXAnalogTriggerDOUTBoard
             : fieldNum == QVRF_InventoryTriggerDOUT                   ? QVRF_InventoryTriggerDOUTBoard
                                                                       : QVRF_WasteOilInterlockBoard;
-        if (!Read(selection, &board))
-            break;
-        if (board == 1)
-            Put(value, static_cast<uint8_t>(5));
-        else if (board == 0)
-            Put(value, static_cast<uint8_t>(0));
-        else if (ReadSensorBoards(&boards))
-            Put(value, static_cast<uint8_t>(board <= boards + 1 ? 3 : 0));
+        uint8_t highest = 0;
+        if (Read(selection, &board) && HighestDigitalOutput(board, &highest))
+            Put(value, highest);
         break;
     }
     case QVRF_TankInventory:

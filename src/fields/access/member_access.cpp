@@ -62,3 +62,12 @@ uint8_t PushToIOBoard(uint16_t field, void* value)
         return kOffline;
     return QVP02IOMustSetField(QVP02IOmh, node, field, value);
 }
+
+uint8_t PushProductValueToIOBoard(uint16_t field, void* value)
+{
+    if (Damaged(IOBoardDataRW.Header))
+        return fieldrc::DamagedRecord;
+    if (IOBoardDataRW.defaultCalibration != IOBoardDataRW.activeCalibration)
+        return fieldrc::Ok;
+    return PushToIOBoard(field, value);
+}

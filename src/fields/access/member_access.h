@@ -110,6 +110,27 @@ uint8_t StoreText(const RecordHeaderStructure& header, char* member, std::size_t
 uint8_t StoreReal(const RecordHeaderStructure& header, double& member, const void* value, bool sdk, double low,
                   double high, bool writeToDB, RecordCommit commit, EventCounter counter);
 
+// --- Selections ----------------------------------------------------------------
+
+// A selection variable (RAM only) that indexes `count` elements: read, 113
+// when it lies beyond them; chosen, 113 and unchanged for a value beyond them.
+inline uint8_t ReadSelection(uint8_t selection, uint8_t count, void* value)
+{
+    if (selection >= count)
+        return fieldrc::OutOfRange;
+    *static_cast<uint8_t*>(value) = selection;
+    return fieldrc::Ok;
+}
+
+inline uint8_t ChooseSelection(uint8_t& selection, uint8_t count, const void* value)
+{
+    const auto chosen = Take<uint8_t>(value);
+    if (chosen >= count)
+        return fieldrc::OutOfRange;
+    selection = chosen;
+    return fieldrc::Ok;
+}
+
 // --- The I/O board -----------------------------------------------------------
 
 // Sends a stored value to the I/O board at SystemDataWM.ioNode as field
@@ -117,3 +138,7 @@ uint8_t StoreReal(const RecordHeaderStructure& header, double& member, const voi
 // line; the board's answer is the caller's to use or to ignore. 210 when the
 // board is off line, 50 when a record is damaged, else the request's result.
 uint8_t PushToIOBoard(uint16_t field, void* value);
+// The same for a value of the active product. The board works with one
+// product's calibration, the default product's: the value is sent only while
+// that product is the active one, and another product's stays here (0).
+uint8_t PushProductValueToIOBoard(uint16_t field, void* value);

@@ -6,6 +6,7 @@
 #include "fields/access/field_access.h"
 #include "fields/access/member_access.h"
 #include "fields/access/register_accessors.h"
+#include "fields/access/register_sensor_board_accessors.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "link/protocol/board_link_requests.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr uint8_t kNotInList = 86;
-constexpr uint8_t kOffline = 210;
 constexpr uint8_t kHostDecimalsMax = 3;
 constexpr uint8_t kLocalDecimalsMax = 9;
 // Stored decimals 0, 1, 2, 3 as the host numbers them.
@@ -81,21 +81,7 @@ uint8_t GetSDXBoardNode(void* v, bool sdk)
     return fieldrc::Ok;
 }
 
-uint8_t GetSDXBoardVersion(void* v, bool sdk)
+uint8_t GetSDXBoardVersion(void* v, bool)
 {
-    auto* text = static_cast<char*>(v);
-    text[0] = '\0';
-    uint8_t node = 0;
-    const uint8_t rc = GetSDXBoardNode(&node, sdk);
-    if (rc != fieldrc::Ok)
-        return rc;
-    if (!QVP02IOOnline(node))
-        return kOffline;
-    char answer[QVP02_MAX_VALUE] = {};
-    const uint8_t boardRc = QVP02IOMustGetField(QVP02IOmh, node, QVRF_KD7000Revision, answer);
-    if (boardRc != fieldrc::Ok)
-        return boardRc;
-    answer[kVersionLength] = '\0';
-    strncpy0(text, answer, kVersionLength + 1);
-    return fieldrc::Ok;
+    return ReadSensorBoardText(QVRF_KD7000Revision, static_cast<char*>(v), kVersionLength + 1);
 }

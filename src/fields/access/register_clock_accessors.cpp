@@ -15,6 +15,7 @@
 #include "fields/access/field_utilities.h"
 #include "fields/access/member_access.h"
 #include "fields/field_numbers.h"
+#include "foundation/system/shell_command.h"
 #include "foundation/util/string_helpers.h"
 #include "foundation/util/text_validators.h"
 #include "platform/wall_clock.h"
@@ -28,6 +29,11 @@ constexpr std::size_t kSerialIDSize = 11;
 // An entry may carry blanks around the date or time; anything longer than
 // this is not an entry of either.
 constexpr std::size_t kLongestEntry = 64;
+
+// The system clock copied to the hardware clock; "Done" only when the copy
+// succeeded.
+constexpr const char* HardwareClockCommand = "hwclock --systohc 2>&1 && echo Done";
+constexpr const char* DoneRspSysCommand = "Done";
 
 // A date entry's year is moved into 2018-2035 when it lies outside.
 constexpr int kFirstYear = 2018;
@@ -66,18 +72,19 @@ bool ParseTime(uint8_t format, const char* text, struct tm& local)
     return true;
 }
 
-// Puts a date or time entry on the register's clock, then tells the board
-// the format and the new text. 113 when the entry is not valid in its format
-// or a clock refused it; the hardware clock's refusal still leaves the
-// register's clock set (and told to the board).
-uint8_t SetClock(uint16_t formatField, uint16_t textField, ParseEntry parse, FormatClock formatClock, const void* value)
+// Puts a date or time entry on the register's clock, read in the format of
+// formatField: 113 when the entry is not valid in its format or the clock
+// refused it (nothing changed then), the format read's failure otherwise.
+// On success `when` is the time set and `set` whether the hardware clock
+// took it too.
+uint8_t PutOnClock(uint16_t formatField, ParseEntry parse, const void* value, FieldStorage& format, time_t& when,
+                   WallClockResult& set)
 {
     if (value == nullptr)
         return fieldrc::NullPointer;
     const auto* text = static_cast<const char*>(value);
     if (strnlen(text, kLongestEntry + 1) > kLongestEntry)
         return fieldrc::OutOfRange;
-    FieldStorage format{};
     const uint8_t rc = GetFieldValue(formatField, &format, false);
     if (rc != fieldrc::Ok)
         return rc;
@@ -89,12 +96,24 @@ uint8_t SetClock(uint16_t formatField, uint16_t textField, ParseEntry parse, For
     if (!parse(format._List, text, local))
         return fieldrc::OutOfRange;
     local.tm_isdst = -1;
-    const time_t when = mktime(&local);
+    when = mktime(&local);
     if (when == static_cast<time_t>(-1))
         return fieldrc::OutOfRange;
-    const WallClockResult set = wall_clock_set(when);
-    if (set == WallClockResult::ClockNotSet)
-        return fieldrc::OutOfRange;
+    set = wall_clock_set(when);
+    return set == WallClockResult::ClockNotSet ? fieldrc::OutOfRange : fieldrc::Ok;
+}
+
+// Puts a date or time entry on the register's clock, then tells the board
+// the format and the new text. 113 when the entry is not valid in its format
+// or a clock refused it; the hardware clock's refusal still leaves the
+// register's clock set (and told to the board).
+uint8_t SetClock(uint16_t formatField, uint16_t textField, ParseEntry parse, FormatClock formatClock, const void* value)
+{
+    FieldStorage format{};
+    time_t when = 0;
+    WallClockResult set = WallClockResult::ClockNotSet;
+    if (const uint8_t rc = PutOnClock(formatField, parse, value, format, when, set); rc != fieldrc::Ok)
+        return rc;
 
     // The board is sent the text of the clock as set (the year clamped, the
     // blanks of the entry gone), in the format it was just told.
@@ -129,6 +148,19 @@ uint8_t GetTime(void* v, bool) { return GetClock(GetFormattedTime, v); }
 uint8_t SetTime(const void* v, bool, bool)
 {
     return SetClock(QVRF_TimeFormat, QVRF_Time, ParseTime, GetFormattedTime, v);
+}
+
+// The time of day of field 355 keeps the date, like a time entry, and is then
+// copied to the hardware clock by the operating system's own tool, whose
+// exit status decides (212 when it failed). The board is not told.
+uint8_t SetTimeZone(const void* v, bool, bool)
+{
+    FieldStorage format{};
+    time_t when = 0;
+    WallClockResult set = WallClockResult::ClockNotSet;
+    if (const uint8_t rc = PutOnClock(QVRF_TimeFormat, ParseTime, v, format, when, set); rc != fieldrc::Ok)
+        return rc;
+    return ExecSysCommand(HardwareClockCommand, DoneRspSysCommand, nullptr, 0);
 }
 
 // The serial number is the last five bytes of eth0's hardware address, in

@@ -66,19 +66,11 @@ constexpr EventCounter Calib = EventCounter::Calibration;
 // v rounded to `decimals` digits, half away from zero.
 double rounded(double v, uint8_t decimals) { return xpToFP(fpToXP(v, decimals)); }
 
-// The board's calibration is the default product's: a value of the active
-// product goes to the board only when the two are the same.
-void pushCalibration(uint16_t field, void* value)
-{
-    if (Damaged(IOBoardDataRW.Header) || IOBoardDataRW.defaultCalibration != IOBoardDataRW.activeCalibration)
-        return;
-    (void)PushToIOBoard(field, value);
-}
-
+// A real of the product goes to the board as a 4-byte float.
 void pushCalibrationReal(uint16_t field, double value)
 {
     auto narrow = static_cast<float>(value);
-    pushCalibration(field, &narrow);
+    (void)PushProductValueToIOBoard(field, &narrow);
 }
 
 uint8_t nameLength() { return upper_layer::MassMeterConnected() ? kMassMeterNameLength : kNameLength; }
@@ -112,7 +104,7 @@ uint8_t setTotal(int32_t& member, uint16_t field, const void* v, bool w)
                                              UpdateCalibrationDataRO, Config);
     if (rc == fieldrc::Ok && w) {
         int32_t value = member;
-        pushCalibration(field, &value);
+        (void)PushProductValueToIOBoard(field, &value);
     }
     return rc;
 }
@@ -529,7 +521,7 @@ uint8_t SetCompensationType(const void* v, bool w, bool)
     CalibrationDataWM.baseTemp = DefaultBaseTemp[type];
     const uint8_t rc = FinishStore(w, UpdateCalibrationDataWM, Config);
     if (rc == fieldrc::Ok && w)
-        pushCalibration(QVRF_CompensationType, &type);
+        (void)PushProductValueToIOBoard(QVRF_CompensationType, &type);
     return rc;
 }
 

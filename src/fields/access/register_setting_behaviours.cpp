@@ -346,9 +346,11 @@ uint8_t SetPulseOutputFrequency(const void* v, bool w, bool sdk)
         return fieldrc::OutOfRange;
     CalibrationDataRW.pulseOutputFreq = frequency;
     const uint8_t rc = FinishStore(w, UpdateCalibrationDataRW, EventCounter::None);
+    // Each product has its own frequency; the board pulses for its own
+    // product only (a decimal change checks every product's frequency).
     if (rc == fieldrc::Ok) {
         float wire = static_cast<float>(frequency);
-        (void)PushToIOBoard(QVRF_PulseOutputFrequency, &wire);
+        (void)PushProductValueToIOBoard(QVRF_PulseOutputFrequency, &wire);
     }
     return rc;
 }

@@ -69,4 +69,28 @@ void ClearKxNetStatus()
         *calls.QVRKxNetStatus = 0;
 }
 
+void InitializeGaulixStrapTable(uint8_t tank, double minReading, double maxReading, double valueAtMinReading,
+                                double valueAtMaxReading)
+{
+    if (calls.InitializeGaulixStrapTable)
+        calls.InitializeGaulixStrapTable(tank, minReading, maxReading, valueAtMinReading, valueAtMaxReading);
+}
+
+void ValidateGaulixMaxCapacity(uint8_t tank)
+{
+    if (calls.ValidateGaulixMaxCapacity)
+        calls.ValidateGaulixMaxCapacity(tank);
+}
+
+void ReshapeStrapTable(uint8_t tank)
+{
+    if (calls.ReshapeStrapTable)
+        calls.ReshapeStrapTable(tank);
+}
+
+uint8_t ClearSDXAnalogDOUTBlinking(uint8_t output)
+{
+    return calls.ClearSDXAnalogDOUTBlinking ? calls.ClearSDXAnalogDOUTBlinking(output) : 0;
+}
+
 }  // namespace upper_layer

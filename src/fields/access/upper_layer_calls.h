@@ -3,8 +3,8 @@
 // ticket, the pressure correction of the differential-pressure service, the
 // network settings of connectivity, the host link's security level, status
 // words and node address, the mass meter's connection and product flags, the
-// log settings' reload, the load of a stored delivery ticket and the register
-// network's status word.
+// log settings' reload, the load of a stored delivery ticket, the register
+// network's status word and the tank gauging of delivery processing.
 //
 // The field layer never includes those layers. The start-up hands their
 // calls down with SetUpperLayerCalls before the records are read, and the
@@ -33,6 +33,12 @@ struct UpperLayerCalls {
     void (*InitializeLogs)();
     uint8_t (*LoadDeliveryTicket)(int32_t saleNumber);
     uint32_t* QVRKxNetStatus;
+    // The tank gauging of delivery processing.
+    void (*InitializeGaulixStrapTable)(uint8_t tank, double minReading, double maxReading, double valueAtMinReading,
+                                       double valueAtMaxReading);
+    void (*ValidateGaulixMaxCapacity)(uint8_t tank);
+    void (*ReshapeStrapTable)(uint8_t tank);
+    uint8_t (*ClearSDXAnalogDOUTBlinking)(uint8_t output);
 };
 
 void SetUpperLayerCalls(const UpperLayerCalls& calls);
@@ -68,5 +74,17 @@ uint8_t LoadDeliveryTicket(int32_t saleNumber);
 // Clears the register network's status word; nothing when it was not handed
 // down. The caller holds DBmutex, under which the network reads it.
 void ClearKxNetStatus();
+
+// The tank gauging: the strapping table of a tank rebuilt from the scaling of
+// the analog port that feeds it, the tank's capacity and inventory brought
+// into line, its table reshaped to its fixed capacity, and a sensor-board
+// output (0-3) an analog or inventory trigger made blink stopped (51 for
+// another output). Without delivery processing there is no table to keep and
+// nothing blinks: nothing happens, and the blinking answers 0.
+void InitializeGaulixStrapTable(uint8_t tank, double minReading, double maxReading, double valueAtMinReading,
+                                double valueAtMaxReading);
+void ValidateGaulixMaxCapacity(uint8_t tank);
+void ReshapeStrapTable(uint8_t tank);
+uint8_t ClearSDXAnalogDOUTBlinking(uint8_t output);
 
 }  // namespace upper_layer

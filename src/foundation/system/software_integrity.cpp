@@ -19,7 +19,7 @@ bool SoftwareIntegrityCheckFile(const char* path)
 {
     SoftwareIntegrityPassed = false;
     const UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC));
-    struct stat st{};
+    struct stat st { };
     if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
         return false;
     // Every update but the last covers whole words, so the updates together

@@ -1,9 +1,10 @@
 // The board polling thread, "PollIOBoards". Each pass asks the I/O board and
 // then the active sensor board for their delivery values through the board
-// link and copies them into the records and the live values; a sensor board
-// that drives a large display is first given the value it shows. A board owes
+// link and copies them into the records and the live values. A board owes
 // its start-up exchange (product information, then its parameter block) when
 // the link opens, after a firmware image, and after it stopped answering.
+// A sensor board that drives a large display is sent, each pass, the value
+// the display shows.
 //
 // The thread polls as fast as the boards answer. A pass that makes no
 // request at all (the boards off line, or a firmware transfer under way)
@@ -294,10 +295,12 @@ void sensor_startup(uint8_t node)
         transfer_failed(KD7011PercentFunction);
 }
 
-bool drives_large_display()
+// Whether the active sensor board drives a large display on both its
+// outputs, which then shows the register's quantity or flow rate.
+bool drives_remote_display()
 {
     std::lock_guard lock(DBmutex);
-    return SDXDataWM.xlDisplayA != 0 && SDXDataWM.xlDisplayB != 0;
+    return SDXDataWM.Header.crcError == 0 && SDXDataWM.xlDisplayA != 0 && SDXDataWM.xlDisplayB != 0;
 }
 
 // The active sensor board's part of a pass; true when it made a request.
@@ -321,13 +324,13 @@ bool poll_sensor_board()
     }
     if (!QVP02IOOnline(node) || PollSondrixStartup || KD7010LoadState == kLoadRunning || KD7011LoadState != kLoadIdle)
         return traffic;
-
-    // A sensor board driving a large display on both its outputs is given
-    // the value it shows each pass. The push marks the poll under way as
-    // stale, but it changed nothing the poll copies, so the mark is lifted.
-    if (drives_large_display()) {
+    if (drives_remote_display()) {
+        // A field sent to a board makes the next poll of the I/O board's
+        // values count for nothing; the display's value changes none of
+        // them, so that poll is taken as it would have been.
+        const bool skipping = SkipPollUpdate;
         (void)UpdateRemoteDisplayImage(node);
-        SkipPollUpdate = false;
+        SkipPollUpdate = skipping;
     }
 
     QVRSondrixValues sv{};

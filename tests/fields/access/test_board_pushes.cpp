@@ -10,6 +10,7 @@
 #include "fields/access/field_side_effects.h"
 #include "fields/access/pseudo_fields.h"
 #include "fields/access/record_reset.h"
+#include "fields/access/record_selection.h"
 #include "fields/access/register_settings_accessors.h"
 #include "fields/access/upper_layer_calls.h"
 #include "fields/field_numbers.h"
@@ -189,6 +190,32 @@ TEST_F(BoardPushes, ASettingIsKeptWhateverTheBoardSays)
     EXPECT_EQ(CalibrationDataWM.kFactor, 2500);
 }
 
+// A total of 999999999 at no decimals has no value at three: the change is
+// refused before anything is stored, committed or sent, so the image stays as
+// it was and the board hears nothing. A total that fits the new digits lets
+// the same change through, and the board is told.
+TEST_F(BoardPushes, ADecimalChangeThatWouldOverflowATotalLeavesTheImageAndTheLineAlone)
+{
+    ASSERT_EQ(write(QVRF_DecimalDigits, {'b', 0}), 0);
+    CalibrationDataRO.grossTotal = 999999999;
+    ASSERT_EQ(UpdateCalibrationDataRO(), 0);
+    std::vector<unsigned char> image(sizeof NVSRAM);
+    std::memcpy(image.data(), &NVSRAM, sizeof NVSRAM);
+    size_t before = requests();
+    EXPECT_EQ(write(QVRF_DecimalDigits, {'b', 3}), 113);
+    EXPECT_EQ(requests(), before) << "nothing sent";
+    EXPECT_EQ(std::memcmp(image.data(), &NVSRAM, sizeof NVSRAM), 0) << "the image is unchanged";
+    EXPECT_EQ(IOBoardDataWM.decimals, 0);
+    EXPECT_EQ(CalibrationDataRO.grossTotal, 999999999);
+
+    CalibrationDataRO.grossTotal = 999999;
+    ASSERT_EQ(UpdateCalibrationDataRO(), 0);
+    before = requests();
+    EXPECT_EQ(write(QVRF_DecimalDigits, {'b', 3}), 0);
+    EXPECT_EQ(since(before, "select(.request == \"set_field\" and .field == 39) | [.to,.field,.value]"), "[250,39,3]");
+    EXPECT_EQ(NVSRAM.CalibrationDataRO[IOBoardDataRW.activeCalibration].record.grossTotal, 999999000);
+}
+
 // The totaliser and the calibration values belong to the board's product,
 // the default one: while another product is active they stay here.
 TEST_F(BoardPushes, CalibrationValuesOfAnotherProductStayHere)
@@ -198,8 +225,35 @@ TEST_F(BoardPushes, CalibrationValuesOfAnotherProductStayHere)
     EXPECT_EQ(write(QVRF_GrossTotalizer, {'i', 500}), 0);
     EXPECT_EQ(write(QVRF_kFactor, {'r', 1500}), 0);
     EXPECT_EQ(write(QVRF_CompensationType, {'b', 2}), 0);
-    EXPECT_EQ(since(before, "select(.request == \"set_field\" and (.field == 17 or .field == 47 or .field == 57))"),
+    EXPECT_EQ(write(QVRF_PulseOutputFrequency, {'r', 5}), 0);
+    EXPECT_EQ(since(before,
+                    "select(.request == \"set_field\" and (.field == 17 or .field == 47 or .field == 57"
+                    " or .field == 119))"),
               "");
+}
+
+// A decimal change visits every product, and each product's k-factor checks
+// its own pulse output frequency again; the board, which pulses for the
+// default product, keeps that product's frequency.
+TEST_F(BoardPushes, ADecimalChangeLeavesTheBoardTheDefaultProductsPulseOutput)
+{
+    ASSERT_EQ(write(QVRF_DecimalDigits, {'b', 2}), 0);
+    for (uint8_t p = 0; p < NUM_PRODUCTS; ++p) {
+        auto& wm = NVSRAM.CalibrationDataWM[p].record;
+        wm.kFactor = 1000;  // at most 10 a second at two decimals
+        wm.Header.crc = CalculateStructCRC(&wm, sizeof wm);
+        auto& rw = NVSRAM.CalibrationDataRW[p].record;
+        rw.pulseOutputFreq = 1 + p * 0.5;
+        rw.Header.crc = CalculateStructCRC(&rw, sizeof rw);
+    }
+    ReadNVRAMStructures();
+    IOBoardDataRW.defaultCalibration = 6;
+    ASSERT_EQ(UseDefaultProduct(), 0);
+    const size_t before = requests();
+    ASSERT_EQ(write(QVRF_DecimalDigits, {'b', 1}), 0);
+    EXPECT_EQ(since(before, "select(.request == \"set_field\" and .field == 119) | .value"), "4")
+        << "the default product's frequency, once";
+    EXPECT_EQ(IOBoardDataRW.activeCalibration, 6);
 }
 
 // A preset goes to the board only while a delivery runs, as the new target,
@@ -301,6 +355,8 @@ TEST_F(BoardPushes, TheSecondReferenceFetchesTheBoardsCalibration)
     EXPECT_EQ(IOBoardDataFactory.CalibrationParams.RTDresist2, 138.5);
     EXPECT_EQ(IOBoardDataFactory.CalibrationParams.RTDadc1, 1000u);
     EXPECT_EQ(IOBoardDataFactory.CalibrationParams.RTDadc2, 1385u);
+    const uint32_t committed = NVSRAM.IOBoardDataFactory.record.CalibrationParams.RTDadc2;
+    EXPECT_EQ(committed, 1385u) << "kept with the board's factory data";
 
     IOBoardDataFactory.CalibrationParams = {};
     ASSERT_EQ(sim->command("fault result 1 113 after=1"), "ok");  // after the change log's read

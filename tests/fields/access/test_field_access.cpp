@@ -89,17 +89,17 @@ TEST_F(FieldAccess, UnusedNumbersAnswer118AndRegisterPortFieldsAnswer112)
 
 TEST_F(FieldAccess, AFieldWithoutItsAccessorYetStillDescribesItself)
 {
-    // Field 357's getter and setter join with the price preset settings;
+    // Field 424's getter and setter join with the register's other settings;
     // until then reads and writes answer 118 while the catalogue answers in
     // full.
     unsigned char value[72] = {};
-    EXPECT_EQ(GetFieldValue(357, value, false), 118);
-    EXPECT_EQ(SetFieldValue(357, value, true, false), 118);
+    EXPECT_EQ(GetFieldValue(424, value, false), 118);
+    EXPECT_EQ(SetFieldValue(424, value, true, false), 118);
     char name[33];
-    ASSERT_EQ(GetFieldName(357, name, sizeof name), 0);
-    EXPECT_STREQ(name, "PricePresetsTarget");
+    ASSERT_EQ(GetFieldName(424, name, sizeof name), 0);
+    EXPECT_STREQ(name, "UseStandbyMode");
     uint8_t max = 0;
-    ASSERT_EQ(GetMaximumFieldValue(357, &max), 0);
+    ASSERT_EQ(GetMaximumFieldValue(424, &max), 0);
     EXPECT_EQ(max, 1);
 }
 

@@ -214,6 +214,81 @@ TEST_F(SideEffects, ADecimalChangeRescalesEveryProductsVolumes)
     EXPECT_EQ(IOBoardDataRW.activeCalibration, IOBoardDataRW.defaultCalibration);
 }
 
+// Each product's own volumes, as its stored records hold them, through a
+// change from two decimals to one and then to three: the presets (of product
+// 0 alone unless every product keeps its presets, preset types 2 and 3), the
+// first stage's close, the shift quantities and the totalisers. Halves round
+// away from zero, a negative total like its positive counterpart. A k-factor
+// below the floor of the new digits (10^3 at three) becomes 0.
+TEST_F(SideEffects, EveryProductsVolumesFollowTheDecimalDigitsOneByOne)
+{
+    struct Case {
+        uint8_t presetType;
+        bool everyProductsPresets;
+    };
+    for (const Case c : {Case{0, false}, Case{2, true}, Case{3, true}, Case{4, false}}) {
+        SCOPED_TRACE(int(c.presetType));
+        ClearAll = 0;
+        ASSERT_EQ(EditQVRReset(false), 0);
+        ASSERT_EQ(Write<uint8_t>(QVRF_DecimalDigits, 2), 0);
+        ASSERT_EQ(Write<uint8_t>(QVRF_PresetType, c.presetType), 0);
+        // Product p: ...5 and ...4 in the last digit, distinct per product; a
+        // k-factor that fits three decimals for the odd products only.
+        auto odd = [](uint8_t p) { return 12345 + 10 * p; };
+        auto even = [](uint8_t p) { return 12344 + 10 * p; };
+        for (uint8_t p = 0; p < NUM_PRODUCTS; ++p) {
+            auto& ro = NVSRAM.CalibrationDataRO[p].record;
+            ro.grossShift = odd(p);
+            ro.netShift = even(p);
+            ro.grossTotal = odd(p);
+            ro.netTotal = -odd(p);
+            ro.Header.crc = CalculateStructCRC(&ro, sizeof ro);
+            auto& wm = NVSRAM.CalibrationDataWM[p].record;
+            wm.s1Close = odd(p);
+            wm.kFactor = p % 2 == 0 ? 500.0 : 5000.0;
+            wm.Header.crc = CalculateStructCRC(&wm, sizeof wm);
+            auto& rw = NVSRAM.CalibrationDataRW[p].record;
+            rw.grossPreset = odd(p);
+            rw.netPreset = even(p);
+            rw.Header.crc = CalculateStructCRC(&rw, sizeof rw);
+        }
+        ReadNVRAMStructures();
+
+        struct Step {
+            uint8_t decimals;
+            int32_t (*up)(int32_t tenths);  // the value of a tenth-rounded 12345 + 10p
+        };
+        const Step steps[] = {{1, [](int32_t v) { return v; }}, {3, [](int32_t v) { return v * 100; }}};
+        for (const Step& s : steps) {
+            SCOPED_TRACE(int(s.decimals));
+            ASSERT_EQ(Write<uint8_t>(QVRF_DecimalDigits, s.decimals), 0);
+            for (uint8_t p = 0; p < NUM_PRODUCTS; ++p) {
+                SCOPED_TRACE(int(p));
+                const auto& ro = NVSRAM.CalibrationDataRO[p].record;
+                const auto& wm = NVSRAM.CalibrationDataWM[p].record;
+                const auto& rw = NVSRAM.CalibrationDataRW[p].record;
+                // Copied out of the packed records: a member may lie unaligned.
+                struct {
+                    int32_t grossShift, netShift, grossTotal, netTotal, s1Close, grossPreset, netPreset;
+                    double kFactor;
+                } const stored{ro.grossShift, ro.netShift,    ro.grossTotal, ro.netTotal,
+                               wm.s1Close,    rw.grossPreset, rw.netPreset,  wm.kFactor};
+                EXPECT_EQ(stored.grossShift, s.up(1235 + p));
+                EXPECT_EQ(stored.netShift, s.up(1234 + p));
+                EXPECT_EQ(stored.grossTotal, s.up(1235 + p));
+                EXPECT_EQ(stored.netTotal, -s.up(1235 + p));
+                EXPECT_EQ(stored.s1Close, s.up(1235 + p));
+                const bool rescaled = p == 0 || c.everyProductsPresets;
+                EXPECT_EQ(stored.grossPreset, rescaled ? s.up(1235 + p) : odd(p));
+                EXPECT_EQ(stored.netPreset, rescaled ? s.up(1234 + p) : even(p));
+                EXPECT_EQ(stored.kFactor, s.decimals == 3 && p % 2 == 0 ? 0.0 : (p % 2 == 0 ? 500.0 : 5000.0));
+            }
+            EXPECT_EQ(IOBoardDataRW.activeCalibration, IOBoardDataRW.defaultCalibration);
+            EXPECT_EQ(OldDecimals, DecimalsNothingPending);
+        }
+    }
+}
+
 // A level that may not change the product cannot reach the other products:
 // the change of either kind of decimals is refused before anything changes,
 // rather than made for the active product alone.

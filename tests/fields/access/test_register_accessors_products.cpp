@@ -180,13 +180,36 @@ TEST_F(RegisterAccessors, LimitsHoldAtBothEnds)
         SystemDataRW.pricePresetsAllowed = 1;  // a price preset converts to no quantity
         EXPECT_EQ(WriteAs(l.kind, l.field, l.low), 0) << l.field << " at " << l.low;
         EXPECT_EQ(WriteAs(l.kind, l.field, l.high), 0) << l.field << " at " << l.high;
-        if (l.kind != 'b')
+        if (l.kind != 'b') {
             EXPECT_EQ(WriteAs(l.kind, l.field, l.low - l.step), 113) << l.field << " below";
+        }
         EXPECT_EQ(WriteAs(l.kind, l.field, l.high + l.step), 113) << l.field << " above";
     }
     // 0 is a k-factor too: the meter is not calibrated yet.
     EXPECT_EQ(WriteAs('r', 47, 0), 0);
     EXPECT_EQ(WriteAs('r', 53, std::numeric_limits<double>::quiet_NaN()), 113);
+}
+
+// A real that is no number or infinite is refused with 113 and changes
+// nothing, in the register's form (a double) and in the host's (a float).
+TEST_F(RegisterAccessors, RealsThatAreNoNumberOrInfiniteAreRefused)
+{
+    ASSERT_EQ(Write<uint8_t>(QVRF_CompensationType, 1), 0);  // 58 and 59 take a value
+    CalibrationDataRO.meterQty = 100.0;                      // 46 and 54 have a run to compare with
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const uint16_t reals[] = {33, 34, 46, 47, 48, 52, 53, 54, 58, 59, 61, 62, 63, 192, 390};
+    for (uint16_t field : reals) {
+        unsigned char before[72] = {};
+        const uint8_t readRc = GetFieldValue(field, before, false);
+        for (double v : {nan, inf, -inf})
+            EXPECT_EQ(SetFieldValue(field, &v, true, false), 113) << field << " " << v;
+        for (float v : {float(nan), float(inf), float(-inf)})
+            EXPECT_EQ(SetFieldValue(field, &v, true, true), 113) << field << " " << v << " from the host";
+        unsigned char after[72] = {};
+        EXPECT_EQ(GetFieldValue(field, after, false), readRc) << field;
+        EXPECT_EQ(std::memcmp(before, after, sizeof(double)), 0) << field << " changed";
+    }
 }
 
 TEST_F(RegisterAccessors, TextsAreLimitedToTheirFieldsLength)

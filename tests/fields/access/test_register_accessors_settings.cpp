@@ -13,6 +13,7 @@
 #include "fields/access/field_catalogue.h"
 #include "fields/access/field_side_effects.h"
 #include "fields/access/register_settings_accessors.h"
+#include "fields/access/upper_layer_calls.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "tests/fields/access/records_fixture.h"
@@ -136,8 +137,9 @@ TEST_F(SettingsAccess, EveryFieldHasItsAccessorsAndReadOnlyFieldsAnswer117)
         unsigned char value[72] = {};
         const uint8_t getRc = GetFieldValue(n, value, false);
         EXPECT_NE(getRc, 118) << n;
-        if (row.set == SetNotAllowed)
+        if (row.set == SetNotAllowed) {
             EXPECT_EQ(SetFieldValue(n, value, true, false), 117) << n;
+        }
     }
 }
 
@@ -260,6 +262,20 @@ TEST_F(SettingsAccess, ComputedValuesNeverDivideIntoInfinity)
     CalibrationDataRW.massPreset = 100;
     ASSERT_EQ(Write<double>(QVRF_Density, 0.0), 0);
     EXPECT_EQ(CalibrationDataRW.massPreset, 0) << "no mass preset without a density";
+
+    // The raw pressure divides by the correction at the flow rate of the
+    // maximum: a correction of 0, or none that is a number, gives no value.
+    static double correction = 0;
+    UpperLayerCalls calls{};
+    calls.GetSecurityLevel = [] { return FakeSecurityLevel; };
+    calls.GetPressureCorrection = [](int32_t) { return correction; };
+    SetUpperLayerCalls(calls);
+    for (double c : {0.0, -0.0, std::nan(""), double(INFINITY)}) {
+        correction = c;
+        Read<double>(109, 113);
+    }
+    correction = 0.5;
+    EXPECT_DOUBLE_EQ(Read<double>(109), 20.0);
 }
 
 TEST_F(SettingsAccess, PulseOutputFrequencyFollowsTheKFactor)

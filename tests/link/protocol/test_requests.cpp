@@ -42,7 +42,7 @@ TEST_F(LinkRequests, OpenFindsTheBoardLoadsItsTablesReadsAndWritesFields)
     ASSERT_EQ(open_board(kIO, kIO), 0);
     uint16_t numFields = 0;
     ASSERT_EQ(QVP02GetNumFields(ix, &numFields), 0);
-    EXPECT_EQ(numFields, 307);
+    EXPECT_EQ(numFields, 362);
     uint8_t type = 9, width = 0;
     int8_t security = 0;
     EXPECT_EQ(QVP02GetFieldType(ix, 60, &type), 0);
@@ -53,8 +53,8 @@ TEST_F(LinkRequests, OpenFindsTheBoardLoadsItsTablesReadsAndWritesFields)
     EXPECT_EQ(security, 9);
     EXPECT_EQ(QVP02FieldSize(ix, 60), 11) << "a text of width 10 and its zero";
     EXPECT_EQ(QVP02FieldSize(ix, 61), 9) << "a date";
-    EXPECT_EQ(QVP02FieldSize(ix, 307), 0);
-    EXPECT_EQ(QVP02GetFieldType(ix, 307, &type), QVP02_RC_BAD_FIELD);
+    EXPECT_EQ(QVP02FieldSize(ix, 362), 0);
+    EXPECT_EQ(QVP02GetFieldType(ix, 362, &type), QVP02_RC_BAD_FIELD);
 
     char version[16] = {};
     uint8_t devStatus = 0xFF;
@@ -83,12 +83,14 @@ TEST_F(LinkRequests, OpenFindsTheBoardLoadsItsTablesReadsAndWritesFields)
     // The simulator's field types repeat 0, 1, 4, 5, 6, 7, 100 by field
     // number, except where the register addresses the field (there the
     // register's own catalogue types), so the type table's second block,
-    // fields 253-306, is known here; the answer is result 0 and status 0 in
+    // fields 253-361, is known here; the answer is result 0 and status 0 in
     // front of it.
     const uint8_t pattern[] = {0, 1, 4, 5, 6, 7, 100};
-    const std::map<uint16_t, uint8_t> catalogue = {{257, 0}, {260, 100}, {265, 101}, {271, 104}, {283, 0}, {306, 55}};
+    const std::map<uint16_t, uint8_t> catalogue = {{257, 0},  {260, 100}, {265, 101}, {271, 104}, {283, 0},
+                                                   {306, 55}, {308, 7},   {309, 92},  {326, 0},   {329, 114},
+                                                   {331, 7},  {332, 92},  {356, 1},   {358, 123}, {361, 0}};
     std::string block1 = "0000";
-    for (uint16_t field = 253; field < 307; ++field) {
+    for (uint16_t field = 253; field < 362; ++field) {
         const uint8_t expected = catalogue.contains(field) ? catalogue.at(field) : pattern[field % 7];
         char byte[3];
         std::snprintf(byte, sizeof byte, "%02x", expected);
@@ -148,7 +150,7 @@ TEST_F(LinkRequests, StatusCommandsAndArgumentChecks)
     const Case cases[] = {
         {"device 0", QVP02GetField(ix, 0, 60, buffer, &devStatus, 1), QVP02_RC_BAD_DEVICE},
         {"device 251", QVP02GetStatus(ix, 251, &status, &devStatus, 1), QVP02_RC_BAD_DEVICE},
-        {"field past the table", QVP02GetField(ix, kIO, 307, buffer, &devStatus, 1), QVP02_RC_BAD_FIELD},
+        {"field past the table", QVP02GetField(ix, kIO, 362, buffer, &devStatus, 1), QVP02_RC_BAD_FIELD},
         {"text longer than the field", QVP02SetField(ix, kIO, 60, text11.c_str(), &devStatus, 1),
          QVP02_RC_BAD_ARGUMENT},
         {"36 characters for any width", QVP02SetField(ix, kIO, 63, text36.c_str(), &devStatus, 1),
@@ -178,7 +180,7 @@ TEST_F(LinkRequests, OpenScansNodesSearchesTheRateAndFails)
     EXPECT_EQ(qvtest::jq(change[0], "[.to,.baud]"), "[249,115200]");
     uint16_t numFields = 0;
     ASSERT_EQ(QVP02GetNumFields(ix, &numFields), 0);
-    EXPECT_EQ(numFields, 307) << "the last board found gives the tables";
+    EXPECT_EQ(numFields, 362) << "the last board found gives the tables";
     EXPECT_EQ(read_text(60), "v1.19.00") << "the port ended at the configured rate";
     EXPECT_EQ(QVP02Open(kHost, 0, kBaud115200, 0, 100, 0, false, nullptr, kIO, kIO, &ix), QVP_RC_PORT_IN_USE);
     EXPECT_EQ(QVP02Open(kHost, 5, kBaud115200, 0, 100, 0, false, nullptr, kIO, kIO, &ix), QVP_RC_BAD_PORT);
@@ -193,7 +195,7 @@ TEST_F(LinkRequests, SensorBoardTablesComeThroughTheFallbackCode)
     ASSERT_EQ(open_board(kSensor, kSensor), 0);
     uint16_t numFields = 0;
     ASSERT_EQ(QVP02GetNumFields(ix, &numFields), 0);
-    EXPECT_EQ(numFields, 128);
+    EXPECT_EQ(numFields, 445);
     const auto tables = requests("field_parameters");
     ASSERT_GE(tables.size(), 2U);
     EXPECT_EQ(qvtest::jq(tables[0], "[.code,.reply_status]"), "[122,193]") << "0x7A not served (0x40)";

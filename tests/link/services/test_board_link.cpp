@@ -28,6 +28,7 @@
 #include <memory>
 #include <mutex>
 #include <sched.h>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -553,6 +554,72 @@ TEST_F(BoardPolling, APriceWithoutRoomForAPricePresetStillLetsTheBoardBePolled)
     EXPECT_EQ(sim->select("select(.request == \"set_delivery_params\") | .n").size(), 2u) << "one download";
     std::lock_guard lock(DBmutex);
     EXPECT_EQ(IOBoardDataRW.status & 0x800, 0u);
+}
+
+// A sensor board that drives a large display on both outputs is sent, each
+// pass, the quantity the register holds from the I/O board's poll; the I/O
+// board's polls still count, so the quantity keeps moving. A board with one
+// output unassigned is sent nothing.
+TEST_F(BoardPolling, ASensorBoardWithALargeDisplayShowsTheQuantityAsItMoves)
+{
+    IOBoardDataWM.decimals = 2;
+    CalibrationDataWM.kFactor = 100;
+    IOBoardDataRW.remoteDisplayValue = 0;                  // the quantity
+    IOBoardDataRW.registerState &= ~REG_CALIBRATION_MODE;  // sealed: not the prover's
+    struct Case {
+        uint32_t outputA, outputB;
+        bool shown;
+    };
+    for (const Case c : {Case{0x1, 0x2, true}, Case{0x1, 0, false}}) {
+        SCOPED_TRACE(c.shown);
+        SDXDataWM.xlDisplayA = c.outputA;
+        SDXDataWM.xlDisplayB = c.outputB;
+        ASSERT_EQ(UpdateSDXDataWM(), 0);
+        sim = std::make_unique<qvtest::BoardSim>(root.path(), "/dev/ttymxc3", std::vector<std::string>{"--sensor"});
+        ASSERT_EQ(StartPollIOBoardsThread(), 0);
+        ASSERT_EQ(sim->command("flow 1000"), "ok");
+        ASSERT_EQ(sim->command("run"), "ok");
+        // The display's values: what the sensor board was sent as field 2
+        // since this case began (the log goes on from the case before).
+        const size_t earlier = sim->log().size();
+        auto shown = [&] {
+            const std::vector<std::string> lines = sim->log();
+            std::string json;
+            for (size_t i = earlier; i < lines.size(); ++i)
+                json += lines[i] + "\n";
+            std::vector<long> values;
+            std::istringstream out(
+                json.empty()
+                    ? ""
+                    : qvtest::jq(json, "select(.request == \"set_field\" and .to == 249 and .field == 2) | .value"));
+            for (std::string v; std::getline(out, v);)
+                values.push_back(std::stol(v));
+            return values;
+        };
+        const auto polled = [] { return CalibrationDataRO.grossQty; };
+        // Well into the delivery: several sensor-board polls after the
+        // quantity began to move.
+        EXPECT_TRUE(under_lock([&] { return polled() > 0; }));
+        const size_t start = sim->select("select(.request == \"get_sondrix_values\")").size();
+        EXPECT_TRUE(qvtest::wait_until(
+            [&] { return sim->select("select(.request == \"get_sondrix_values\")").size() >= start + 5; }));
+        ASSERT_EQ(sim->command("pause"), "ok");
+        const std::vector<long> values = shown();
+        if (!c.shown) {
+            EXPECT_TRUE(values.empty()) << values.size() << " values sent";
+        } else {
+            ASSERT_GE(values.size(), 5u);
+            EXPECT_LT(values.front(), values.back()) << "the quantity moved between the passes";
+            // Paused, the display comes to show the register's quantity.
+            EXPECT_TRUE(qvtest::wait_until([&] {
+                const std::vector<long> now = shown();
+                std::lock_guard lock(DBmutex);
+                return !now.empty() && now.back() == polled() && polled() > 0;
+            }));
+        }
+        EXPECT_EQ(ShutdownPollIOBoardsThread(), 0);
+        sim.reset();
+    }
 }
 
 TEST_F(BoardPolling, WithoutAPortForTheBoardsNothingStarts)

@@ -30,7 +30,8 @@ uint8_t EWSendCommand(uint8_t, uint8_t calibration, uint8_t command)
     case QVRC_START_DELIVERY: {
         {
             std::lock_guard lock(DBmutex);
-            if ((QVPFlags & kHostMode) && (IOBoardDataRW.registerState & (REG_DELIVERY_ACTIVE | REG_CALIBRATION_MODE)) == 0)
+            if ((QVPFlags & kHostMode)
+                && (IOBoardDataRW.registerState & (REG_DELIVERY_ACTIVE | REG_CALIBRATION_MODE)) == 0)
                 return 0;
         }
         return IOStartDelivery(calibration);
