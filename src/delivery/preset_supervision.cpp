@@ -81,8 +81,10 @@ bool supervise(const QuantityPreset& p)
             (void)IOLowFlowDelivery();
         state |= REG_SLOW_DOWN;
     }
+    // The board reports the preset reached until the end bookkeeping clears
+    // its bits; the register takes the reach once.
     const uint32_t status = IOBoardDataRW.status;
-    if ((status & p.reachedAck) == 0 || (status & p.slowDownAck) != 0)
+    if ((status & p.reachedAck) == 0 || (status & p.slowDownAck) != 0 || (state & p.reachedBit) != 0)
         return false;
     if (SystemDataRW.presetType == kPresetTypeMultiple) {
         state |= REG_PAUSE_REQUEST | REG_PRESET_REACHED | p.reachedBit;
