@@ -111,9 +111,8 @@ TEST_F(DeliveryRoad, AGrossPresetSlowsDownEndsAtTheBoardsStopAndIsBookedAfterASe
     const auto low = std::find_if(open, out.end(), [&](auto& l) { return (setting_of(l) & kValves) == kS2; });
     ASSERT_NE(low, out.end()) << "never S2 alone";
     EXPECT_GE(qty_of(*low), 900) << "low flow before 90.0 L";
-    const auto closed = std::find_if(low, out.end(), [&](auto& l) {
-        return (mask_of(l) & kValves) == kValves && (setting_of(l) & kValves) == 0;
-    });
+    const auto closed = std::find_if(
+        low, out.end(), [&](auto& l) { return (mask_of(l) & kValves) == kValves && (setting_of(l) & kValves) == 0; });
     ASSERT_NE(closed, out.end()) << "the valves never closed";
     EXPECT_GE(qty_of(*closed), 1000) << "closed before the preset";
 
