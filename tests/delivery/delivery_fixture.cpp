@@ -69,8 +69,10 @@ void DeliveryTest::SetUp()
         IOBoardDataWM.decimals = 1;
         SystemDataWM.volumeUOM = 1;
         SystemDataRW.noFlowTimer = 0;
-        // Records made afresh come up in calibration mode; the seal is shut.
+        // Records made afresh come up in calibration mode with the seal taken
+        // as open; the board's seal is shut.
         IOBoardDataRW.registerState = 0;
+        IOBoardDataRW.status = 0;
         ASSERT_EQ(UpdateIOBoardDataRW(), 0);
         ASSERT_EQ(UpdateCalibrationDataWM(), 0);
         ASSERT_EQ(UpdateIOBoardDataWM(), 0);
@@ -171,6 +173,16 @@ void DeliveryTest::polled()
     const size_t before = sim->select("select(.request == \"get_delivery_values\") | .n").size();
     ASSERT_TRUE(wait_until(
         [&] { return sim->select("select(.request == \"get_delivery_values\") | .n").size() >= before + 2; }));
+}
+
+bool DeliveryTest::stopped()
+{
+    const std::string values = sim->command("values");
+    if (values.rfind("ok ", 0) != 0 || jq(values.substr(3), ".flowRate") != "0")
+        return false;
+    polled();
+    std::lock_guard lock(DBmutex);
+    return std::to_string(CalibrationDataRO.grossQty) == jq(values.substr(3), ".grossQty");
 }
 
 }  // namespace qvtest

@@ -58,6 +58,8 @@ protected:
     // Waits until the polling has copied the board's values in again after
     // the board changed (two more delivery-value polls).
     void polled();
+    // The board reports no flow and the records hold its last quantity.
+    bool stopped();
 
     SandboxRoot root;
     std::unique_ptr<BoardSim> sim;

@@ -52,10 +52,9 @@ protected:
     // Board traffic that a start or a flow operation would make.
     std::vector<std::string> changes(unsigned after)
     {
-        return requests(
-            "select(.request == \"command\" or .request == \"set_digital_outputs\" or .request == "
-            "\"set_delivery_params\" or .request == \"set_field\") | .request",
-            after);
+        return requests("select(.request == \"command\" or .request == \"set_digital_outputs\" or .request == "
+                        "\"set_delivery_params\" or .request == \"set_field\") | .request",
+                        after);
     }
     std::vector<std::string> outputs(unsigned after)
     {
@@ -174,7 +173,8 @@ TEST_F(DeliveryControl, InCalibrationModeThePermissionStopsAfterThePrinter)
              SystemDataWM.ticketRequired = 0;
              IOBoardDataRW.registerState |= REG_TICKET_PENDING;
          }},
-        {"a dP over-range", [] {
+        {"a dP over-range",
+         [] {
              RegisterCommand = false;
              IOBoardDataRW.featureState |= FEAT_DP_OVERRANGE;
          }},

@@ -45,16 +45,6 @@ protected:
             return condition();
         });
     }
-    // The board reports no flow and the records hold its last quantity.
-    bool stopped()
-    {
-        const std::string values = sim->command("values");
-        if (jq(values.substr(3), ".flowRate") != "0")
-            return false;
-        polled();
-        std::lock_guard lock(DBmutex);
-        return std::to_string(CalibrationDataRO.grossQty) == jq(values.substr(3), ".grossQty");
-    }
     int32_t field(uint16_t number)
     {
         FieldStorage v{};
