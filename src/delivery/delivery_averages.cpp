@@ -1,3 +1,4 @@
+// Delivery averages and no-flow timing (see delivery_averages.h).
 #include "delivery/delivery_averages.h"
 
 #include "delivery/delivery_control.h"
@@ -10,6 +11,8 @@
 #include "fields/records/persistent_records.h"
 #include "foundation/log/message_log.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <iterator>
 
@@ -112,7 +115,10 @@ void UpdateNoFlowTime(int32_t qty, unsigned now)
             io.startNoFlowTime = now;
             io.startNoFlowTimer = 0;
         }
-        io.timeWithNoFlow = static_cast<int16_t>((now - io.startNoFlowTime) * 10 / 1000);
+        // Seconds, held at the largest the word keeps: a delivery left for
+        // hours must not wrap round to a time that never ends it.
+        const uint64_t seconds = static_cast<uint64_t>(now - io.startNoFlowTime) * 10 / 1000;
+        io.timeWithNoFlow = static_cast<int16_t>(std::min<uint64_t>(seconds, INT16_MAX));
     } else {
         io.startNoFlowTimer = 1;
         io.timeWithNoFlow = 0;
@@ -124,7 +130,10 @@ void CheckNoFlowEnd(int32_t qty)
 {
     IOBoardDataRWStructure& io = IOBoardDataRW;
     if (io.noFlowTimerActive) {
-        if ((io.registerState & REG_CALIBRATION_MODE) == 0 && io.timeWithNoFlow >= SystemDataRW.noFlowTimer)
+        // A no-flow time set to 0 (no automatic end) while the end is armed
+        // ends nothing.
+        if ((io.registerState & REG_CALIBRATION_MODE) == 0 && SystemDataRW.noFlowTimer > 0
+            && io.timeWithNoFlow >= SystemDataRW.noFlowTimer)
             io.registerState |= REG_NO_FLOW_END | REG_END_REQUEST;
         return;
     }
