@@ -14,6 +14,7 @@
 // the read also looks up the field's type and clears the caller's buffer,
 // hence its wider goal.
 #include "bench/bench_ratio.h"
+#include "bench/field_records_support.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,31 +22,10 @@
 #include <string>
 
 #include "fields/access/field_access.h"
-#include "fields/access/record_reset.h"
 #include "fields/records/persistent_records.h"
 #include "gui/bridge/field_text_natives.h"
 
 namespace {
-
-// The records live in a scratch root, rebuilt from their defaults once.
-void Start()
-{
-    static bool started = [] {
-        char root[] = "/tmp/qvbench.XXXXXX";
-        if (mkdtemp(root) == nullptr)
-            std::abort();
-        setenv("QV_ROOT", root, 1);
-        static std::string scratch = root;
-        std::atexit([] { (void)std::system(("rm -rf " + scratch).c_str()); });
-        (void)std::system((std::string("mkdir -p ") + root + "/mnt/ramdisk " + root + "/var/ramdisk-backup").c_str());
-        AccessDBInit();
-        (void)ReadActiveDataStructures();
-        ClearAll = 0;
-        (void)EditQVRReset(false);
-        return true;
-    }();
-    (void)started;
-}
 
 constexpr uint16_t DayBrightness = 32756;       // a byte in SystemDataRW
 constexpr uint16_t NetworkName = 32710;         // a 33-byte text
@@ -57,7 +37,7 @@ constexpr int kBatch = 64;
 
 void BM_GetFieldValue_Byte(benchmark::State& state)
 {
-    Start();
+    QvBench::StartClearedRecords();
     uint8_t value[72];
     QvBench::MeasureRatio(
         state, "field_read_byte_vs_locked_copy", "<=3",
@@ -76,7 +56,7 @@ BENCHMARK(BM_GetFieldValue_Byte);
 
 void BM_GetFieldValue_Text(benchmark::State& state)
 {
-    Start();
+    QvBench::StartClearedRecords();
     char value[72];
     QvBench::MeasureRatio(
         state, "field_read_text_vs_locked_copy", "<=3",
@@ -95,7 +75,7 @@ BENCHMARK(BM_GetFieldValue_Text);
 
 void BM_EWGetQVRFieldValue_Byte(benchmark::State& state)
 {
-    Start();
+    QvBench::StartClearedRecords();
     char text[65];
     QvBench::MeasureRatio(
         state, "field_screen_text_vs_locked_format", "<=3",
@@ -114,7 +94,7 @@ BENCHMARK(BM_EWGetQVRFieldValue_Byte);
 
 void BM_GetFieldString_Option(benchmark::State& state)
 {
-    Start();
+    QvBench::StartClearedRecords();
     char text[65];
     QvBench::MeasureRatio(
         state, "field_option_text_vs_locked_copy", "<=6",

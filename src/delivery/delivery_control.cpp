@@ -23,6 +23,7 @@
 #include "fields/access/pseudo_fields.h"
 #include "fields/access/pseudo_network_profile_accessors.h"
 #include "fields/access/register_accessors.h"
+#include "fields/access/register_flow_pump_valve_accessors.h"
 #include "fields/access/register_settings_accessors.h"
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
@@ -45,8 +46,6 @@ bool ToggleSolenoidEnabled = false;
 // Gallons, Litres, Cubic M, LBS, KGS, Barrels, Other, Imperial Gallons,
 // Decalitres.
 const int8_t NoFlowMinQty[9] = {1, 4, 1, 8, 4, 1, 1, 1, 1};
-// Set by the additive's setter; read and cleared by a new delivery.
-bool UseAdditiveSet = false;
 
 namespace {
 

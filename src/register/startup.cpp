@@ -160,9 +160,12 @@ void install_components(uint8_t boardLinkResult)
                               "\nThe signature check on QVRComponents-signed.tar.gz failed!\n");
             } else {
                 DisplayProgress = true;
-                (void)UpgradeKD7000(kComponentPackage, false);
+                const uint8_t installed = UpgradeKD7000(kComponentPackage, false);
                 DisplayProgress = false;
-                const uint8_t rc = StartDatabase(DBServer, DBDatabase, DBUser, DBPassword, DBTableCount, DBTable);
+                const uint8_t started = StartDatabase(DBServer, DBDatabase, DBUser, DBPassword, DBTableCount, DBTable);
+                // A failed installation is reported as such even when the
+                // database comes up without it.
+                const uint8_t rc = installed != 0 ? installed : started;
                 if (rc != 0)
                     std::snprintf(result, sizeof result, "\nThe software components failed to install; rc = %u.\n",
                                   unsigned(rc));
@@ -249,6 +252,7 @@ void inits()
     upperLayer.ReshapeStrapTable = ReshapeStrapTable;
     upperLayer.ClearSDXAnalogDOUTBlinking = ClearSDXAnalogDOUTBlinking;
     SetUpperLayerCalls(upperLayer);
+    SetSoftwarePackageCalls({GetFieldValue, SetFieldValue, WriteCalibrationData, QVRF_UIState});
     (void)AccessDBInit();
     (void)ReadActiveDataStructures();
     InitializeLogs();

@@ -43,6 +43,11 @@ protected:
             pass();
         }
     }
+    // The outputs the board holds now.
+    uint32_t board_outputs()
+    {
+        return static_cast<uint32_t>(std::stoul(jq(sim->command("values").substr(3), ".digitalOut")));
+    }
     bool has_meter_line(const std::string& text)
     {
         const auto lines = meter_lines();
@@ -165,8 +170,9 @@ TEST_F(RegisterState, FlowTooLowOrTooHighForItsTimePausesAndPulserReversalsEnd)
     EXPECT_EQ(state() & (REG_PULSER_REVERSAL_SHUTDOWN | REG_DELIVERY_ENDING),
               REG_PULSER_REVERSAL_SHUTDOWN | REG_DELIVERY_ENDING);
     const auto errors = log_lines("[ERROR], ");
-    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
-                            [](auto& l) { return l.find("Pulser Reversal Shutdown! reversals = 0") != std::string::npos; }));
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](auto& l) {
+        return l.find("Pulser Reversal Shutdown! reversals = 0") != std::string::npos;
+    }));
 }
 
 TEST_F(RegisterState, OpeningTheSealDuringADeliveryEndsItThenCalibrationModeFollows)
@@ -250,14 +256,14 @@ TEST_F(RegisterState, WhileADeliveryEndsEveryPassClosesValvesTheBoardDidNotClose
     }
     pass();
     ASSERT_EQ(state() & REG_DELIVERY_ENDING, REG_DELIVERY_ENDING);
-    ASSERT_NE(sim->command("values").find("\"digitalOut\":65536"), std::string::npos);
+    ASSERT_EQ(board_outputs() & kS1, kS1);
     board("silent off");
     // The polling asks an off-line board again after a second of its clock.
     ASSERT_TRUE(passes_until([&] {
         advance(50);
         return QVP02IOOnline(kIONode);
     }));
-    ASSERT_TRUE(passes_until([&] { return sim->command("values").find("\"digitalOut\":0") != std::string::npos; }))
+    ASSERT_TRUE(passes_until([&] { return (board_outputs() & (kS1 | kS2)) == 0; }))
         << "the valves stay open while the delivery ends";
 
     // Nor does the deadman's recovery open them again once the delivery ends.

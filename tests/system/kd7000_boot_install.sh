@@ -1,10 +1,39 @@
 #!/usr/bin/env bash
 # An unreachable database (result 25) at start-up leads to the boot-time
 # installation of the component package and an Ok prompt that only the Ok
-# key answers. The sandbox has no database server, so the database start
-# really fails with 25. (Other start failures and a failed table validation
-# need a server: kd7000_database.)
+# key answers. The sandbox has no database socket, so the database start
+# really fails with 25. A package that is missing or not signed is not
+# installed; a signed one is, while the watchdog thread shows progress, and
+# its updater brings the database within reach (it links the server's
+# socket into the root), so the start that follows finds it. (Other start
+# failures and a failed table validation: kd7000_database.)
+#
+# The server is the test run's shared one (QV_TEST_MARIADB_ROOT) or, when the
+# test runs alone, a private one started here; either way its socket lies
+# outside the sandbox root until the package links it in.
 . "$(dirname "$0")/kd7000_lib.sh"
+
+server_root=${QV_TEST_MARIADB_ROOT:-}
+private=0
+keys=$ROOT/test-keys
+stop_private() {
+  if [ $private = 1 ]; then
+    "$QV_SOURCE_DIR/scripts/mariadb" stop "$server_root" || true
+    rm -rf "$server_root"
+  fi
+  private=0
+}
+trap 'gpgconf --homedir "$keys" --kill gpg-agent 2>/dev/null || true; stop_private; cleanup' EXIT
+if [ -z "$server_root" ]; then
+  server_root=$(mktemp -d /tmp/qvmariadb-root.XXXXXX)
+  private=1
+  "$QV_SOURCE_DIR/scripts/mariadb" start "$server_root"
+fi
+server_sock=$server_root/var/run/mysqld/mysqld.sock
+sock=$ROOT/var/run/mysqld/mysqld.sock
+fakebin_log=$ROOT/var/log/fakebin.log
+kx_update=$ROOT/home/user/Import/kx_update
+package=$ROOT/home/user/Import/QVRComponents-signed.tar.gz
 
 in_order() { # the trace holds these lines in this order
   local from=0 line n
@@ -42,19 +71,77 @@ in_order "ew_show I/O Board: KD7010 v1.19.00\n" \
   "ew_show QVRComponents-signed.tar.gz file is included in the Import\n" \
   "ew_show \nPress OK to continue...\n" \
   "ew_show Continuing with the startup process...\n" ew_hide
-grep -q "^VerifyKD7000" "$TRACE" && fail "a missing package was verified"
+traced "ew_show \nStand by while additional software components are installed...\n" &&
+  fail "a missing package was verified"
 grep -q "StartDatabase error" "$CONSOLE" && fail "25 reported as a start error"
 
 # Package present but not signed (an empty file): its signature check fails,
 # the failure is shown, nothing is installed and no progress is shown; the
 # start-up goes on after Ok.
-touch "$ROOT/home/user/Import/QVRComponents-signed.tar.gz"
+touch "$package"
 run_until_started "package present"
 in_order "ew_show \nStand by while additional software components are installed...\n" \
-  "VerifyKD7000 QVRComponents-signed.tar.gz" \
   "ew_show \nThe signature check on QVRComponents-signed.tar.gz failed!\n" "ew_show \nPress OK to continue...\n" \
   "ew_show Continuing with the startup process...\n" ew_hide
-grep -q "^UpgradeKD7000" "$TRACE" && fail "a package that failed its signature check was installed"
+for installed in "$kx_update" "$ROOT/usr/bin/updater.sh" "$ROOT/home/user/Import/Temp.tar.gz"; do
+  [ -e "$installed" ] && fail "a package that failed its signature check was installed: ${installed#"$ROOT"} is there"
+done
+grep -q "^apt-get" "$fakebin_log" 2>/dev/null && fail "the package manager ran for a package that failed its check"
 traced "ew_show ." && fail "installation progress shown without an installation"
 grep -q "software components have been installed\|failed to install" "$TRACE" && fail "an installation result was shown"
+[ -z "$(ls "$ROOT/tmp")" ] || fail "the signature check left its folder behind"
+
+# The software keyring with the package builder's key, made in the root.
+mkdir -m 700 "$keys"
+gpg --homedir "$keys" --batch --passphrase '' --quick-gen-key 'Package Builder <builder@example.org>' rsa2048 sign \
+  never 2>/dev/null
+gpg --homedir "$keys" --export >"$ROOT/root/keys/software.pgp"
+
+# component_package STATUS: the component package, signed by the builder.
+# Its updater waits for the first progress dot, links the database server's
+# socket into the root, writes its log and ends with STATUS.
+component_package() {
+  local dir=$ROOT/test-package
+  rm -rf "$dir" && mkdir -p "$dir"
+  {
+    echo '#!/bin/sh'
+    echo 'i=0'
+    echo 'while [ $i -lt 1200 ] && ! grep -qxF "ew_show ." "$QV_ROOT/var/log/kd7000_stubs.log"; do'
+    echo '  sleep 0.05; i=$((i + 1))'
+    echo 'done'
+    echo "ln -sf '$server_sock' \"\$QV_ROOT/var/run/mysqld/mysqld.sock\""
+    echo 'echo "Database components installed" > custom_script.txt'
+    echo "exit $1"
+  } >"$dir/custom_updater.sh"
+  tar -czf "$dir/components.tar.gz" -C "$dir" custom_updater.sh
+  rm -f "$package"
+  gpg --homedir "$keys" --batch --sign -o "$package" "$dir/components.tar.gz" 2>/dev/null
+}
+
+# A signed package installs with the database stopped: the progress dots run
+# while it installs, the database comes up after it, and the main loop runs.
+component_package 0
+run_until_started "signed package"
+in_order "ew_show \nStand by while additional software components are installed...\n" "ew_show ." \
+  "ew_show \nThe software components have been installed successfully!\n" "ew_show \nPress OK to continue...\n" \
+  "ew_show Continuing with the startup process...\n" ew_hide
+[ "$(tail -n 1 "$kx_update/errors_check.txt")" = "Done reading error count = 0" ] ||
+  fail "errors_check.txt does not end with a count of 0"
+[ -S "$sock" ] || fail "the package's updater did not run"
+[ "$(grep -c '^apt-get install' "$fakebin_log")" = 2 ] || fail "the package manager did not complete the installation"
+grep -q "^reboot\|^sync" "$fakebin_log" && fail "an installation without restart restarted or synced"
+# The register keeps its own record image on flash; the RAM disk's watchdog
+# file gets there only by the installer's copy.
+[ -e "$ROOT/var/ramdisk-backup/Watchdog" ] && fail "an installation without restart copied the RAM disk to flash"
+grep -q "StartDatabase error" "$CONSOLE" && fail "the database did not come up"
+
+# An updater that fails, the database still stopped: the installation's own
+# result is shown, not the database's.
+rm -f "$sock" "$fakebin_log"
+component_package 3
+run_until_started "failing updater"
+in_order "ew_show \nStand by while additional software components are installed...\n" \
+  "ew_show \nThe software components failed to install; rc = 215.\n" "ew_show \nPress OK to continue...\n" \
+  "ew_show Continuing with the startup process...\n" ew_hide
+grep -q "^apt-get" "$fakebin_log" && fail "the package manager ran after a failed updater"
 echo ok

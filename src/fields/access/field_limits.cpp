@@ -10,6 +10,7 @@
 #include "fields/access/delivery_arithmetic.h"
 #include "fields/access/field_access.h"
 #include "fields/access/field_utilities.h"
+#include "fields/access/pseudo_port_service_accessors.h"
 #include "fields/access/upper_layer_calls.h"
 #include "fields/field_numbers.h"
 
@@ -40,10 +41,6 @@ constexpr double MaxBaseTemp[11] = {0, 212, 100, 60, 15, 60, 15, 15, 15, 15, 20}
 constexpr double MaxPricePerUnit[9] = {9999.9999, 9999.9999, 9999.9999, 9999.9999, 9999.9999,
                                        9999.9999, 9999.9999, 9999.9999, 9999.9999};
 constexpr double MaxTaxPerUnit[9] = {99.9999, 99.9999, 999.9999, 99.9999, 99.9999, 999.9999, 99.9999, 99.9999, 99.9999};
-
-// Shortest port time-out in milliseconds by baud-rate index (pseudo field
-// 32729): 115200, 57600, 19200, 9600, 4800, 2400, 38400.
-constexpr uint16_t MinBaudRateTimeout[7] = {200, 300, 500, 700, 1300, 2500, 400};
 
 constexpr uint8_t DegreesFahrenheit = 1;
 

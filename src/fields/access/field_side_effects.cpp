@@ -20,6 +20,7 @@
 #include "fields/access/field_utilities.h"
 #include "fields/access/member_access.h"
 #include "fields/access/record_selection.h"
+#include "fields/access/register_flow_pump_valve_accessors.h"
 #include "fields/access/upper_layer_calls.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
@@ -143,25 +144,30 @@ constexpr uint16_t IOBoardDecimalField[] = {
     QVRF_StageTwoFlowRateDeadBand,
 };
 
-// The digital valve's volumes and rates by field. A field whose accessor is
-// not built yet has its member rescaled in place, so that a change of the
-// digits never leaves one of them at the old ones.
+// The digital valve's volumes and rates by field, with their setters. A
+// rescale leaves the quantity a value stands for as it was, so these are
+// written through their setters, which check them at the new digits, and not
+// logged as changes of their own. A value its setter refuses at the new digits
+// (a stage volume of 9999.99 that rounds up to 10000, a value stored before
+// its field checked it) has its member rescaled in place all the same, so that
+// a change of the digits never leaves one of them at the old ones.
 struct ValveMember {
     uint16_t field;
     int32_t QVRDigitalValveParams::*member;
+    QVRFieldSetter set;
 };
 constexpr ValveMember DigitalValveMember[] = {
-    {QVRF_StartFlowVolume, &QVRDigitalValveParams::lowFlowVolume},
-    {QVRF_StartFlowRate, &QVRDigitalValveParams::lowFlowRate},
-    {QVRF_StartFlowRateDeadBand, &QVRDigitalValveParams::lowFlowDeadBand},
-    {QVRF_DeliveryFlowRate, &QVRDigitalValveParams::highFlowRate},
-    {QVRF_DeliveryFlowRateDeadBand, &QVRDigitalValveParams::highFlowDeadBand},
-    {QVRF_StageOneFlowVolume, &QVRDigitalValveParams::endFlowVolume1},
-    {QVRF_StageOneFlowRate, &QVRDigitalValveParams::endFlowRate1},
-    {QVRF_StageOneFlowRateDeadBand, &QVRDigitalValveParams::endFlowDeadBand1},
-    {QVRF_StageTwoFlowVolume, &QVRDigitalValveParams::endFlowVolume2},
-    {QVRF_StageTwoFlowRate, &QVRDigitalValveParams::endFlowRate2},
-    {QVRF_StageTwoFlowRateDeadBand, &QVRDigitalValveParams::endFlowDeadBand2},
+    {QVRF_StartFlowVolume, &QVRDigitalValveParams::lowFlowVolume, SetStartFlowVolume},
+    {QVRF_StartFlowRate, &QVRDigitalValveParams::lowFlowRate, SetStartFlowRate},
+    {QVRF_StartFlowRateDeadBand, &QVRDigitalValveParams::lowFlowDeadBand, SetStartFlowRateDeadBand},
+    {QVRF_DeliveryFlowRate, &QVRDigitalValveParams::highFlowRate, SetDeliveryFlowRate},
+    {QVRF_DeliveryFlowRateDeadBand, &QVRDigitalValveParams::highFlowDeadBand, SetDeliveryFlowRateDeadBand},
+    {QVRF_StageOneFlowVolume, &QVRDigitalValveParams::endFlowVolume1, SetStageOneFlowVolume},
+    {QVRF_StageOneFlowRate, &QVRDigitalValveParams::endFlowRate1, SetStageOneFlowRate},
+    {QVRF_StageOneFlowRateDeadBand, &QVRDigitalValveParams::endFlowDeadBand1, SetStageOneFlowRateDeadBand},
+    {QVRF_StageTwoFlowVolume, &QVRDigitalValveParams::endFlowVolume2, SetStageTwoFlowVolume},
+    {QVRF_StageTwoFlowRate, &QVRDigitalValveParams::endFlowRate2, SetStageTwoFlowRate},
+    {QVRF_StageTwoFlowRateDeadBand, &QVRDigitalValveParams::endFlowDeadBand2, SetStageTwoFlowRateDeadBand},
 };
 
 int64_t PowerOfTen(unsigned digits)
@@ -207,6 +213,25 @@ uint8_t RescaleField(uint16_t field, uint8_t from, uint8_t to)
     if (field == QVRF_NetShift)
         return UpdateNetShift(&rescaled, true, false);
     return SetFieldValue(field, &rescaled, true, false);
+}
+
+// Rescales one of the digital valve's values (see DigitalValveMember); true
+// when it had to be rescaled in place and its record still needs a commit.
+bool RescaleValve(const ValveMember& valve, uint8_t from, uint8_t to, uint8_t& noted)
+{
+    if (Damaged(IOBoardDataWM.Header)) {
+        noted = FirstFailure(noted, fieldrc::DamagedRecord);
+        return false;
+    }
+    int32_t& member = IOBoardDataWM.DigitalValve.*valve.member;
+    auto rescaled = static_cast<int32_t>(RescaleVolume(member, from, to));
+    const uint8_t rc = valve.set(&rescaled, true, false);
+    if (rc != fieldrc::OutOfRange) {
+        noted = FirstFailure(noted, rc);
+        return false;
+    }
+    member = rescaled;
+    return true;
 }
 
 // The k-factor's limits follow the decimal digits: written back unchanged it
@@ -486,18 +511,12 @@ uint8_t EditDecimals()
     noted = FirstFailure(noted, UseDefaultProduct());
     bool valveInPlace = false;
     for (uint16_t field : IOBoardDecimalField) {
-        const uint8_t rc = RescaleField(field, from, to);
-        if (rc == fieldrc::NotUsed && !Damaged(IOBoardDataWM.Header)) {
-            for (const ValveMember& v : DigitalValveMember) {
-                if (v.field != field)
-                    continue;
-                int32_t& member = IOBoardDataWM.DigitalValve.*v.member;
-                member = static_cast<int32_t>(RescaleVolume(member, from, to));
-                valveInPlace = true;
-            }
-            continue;
-        }
-        noted = FirstFailure(noted, rc);
+        const auto* valve = std::find_if(std::begin(DigitalValveMember), std::end(DigitalValveMember),
+                                         [field](const ValveMember& v) { return v.field == field; });
+        if (valve != std::end(DigitalValveMember))
+            valveInPlace |= RescaleValve(*valve, from, to, noted);
+        else
+            noted = FirstFailure(noted, RescaleField(field, from, to));
     }
     if (valveInPlace)
         noted = FirstFailure(noted, UpdateIOBoardDataWM());

@@ -5,8 +5,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fields/access/field_access.h"
+#include "fields/access/field_catalogue.h"
 #include "fields/access/pseudo_fields.h"
 #include "fields/records/persistent_records.h"
 #include "tests/fields/access/log_capture.h"
@@ -87,20 +89,44 @@ TEST_F(FieldAccess, UnusedNumbersAnswer118AndRegisterPortFieldsAnswer112)
     Read<int16_t>(355, 118);  // the time zone has no stored value
 }
 
-TEST_F(FieldAccess, AFieldWithoutItsAccessorYetStillDescribesItself)
+// Every field in use is read and written through an accessor of its own, so
+// the host, the screens and the configuration export reach all of them: no
+// row of a field in use lacks its getter or setter or borrows those of the
+// unused numbers, and a read answers 118 ("not used") only where the field's
+// own getter says so: the time of day, which keeps no value, and the
+// volume-correction readings, which a meter without compensation does not
+// have.
+TEST_F(FieldAccess, EveryFieldInUseAnswersThroughItsOwnAccessor)
 {
-    // Field 424's getter and setter join with the register's other settings;
-    // until then reads and writes answer 118 while the catalogue answers in
-    // full.
-    unsigned char value[72] = {};
-    EXPECT_EQ(GetFieldValue(424, value, false), 118);
-    EXPECT_EQ(SetFieldValue(424, value, true, false), 118);
-    char name[33];
-    ASSERT_EQ(GetFieldName(424, name, sizeof name), 0);
-    EXPECT_STREQ(name, "UseStandbyMode");
-    uint8_t max = 0;
-    ASSERT_EQ(GetMaximumFieldValue(424, &max), 0);
-    EXPECT_EQ(max, 1);
+    const auto check_rows = [](const FieldCatalogueEntry* rows, size_t count) {
+        size_t used = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const FieldCatalogueEntry& row = rows[i];
+            if (row.name[0] == '\0')
+                continue;
+            ++used;
+            // A getter that answers 118 shows in the walk below.
+            EXPECT_TRUE(row.get != nullptr) << row.number << " " << row.name;
+            EXPECT_TRUE(row.set != nullptr && row.set != SetFieldNotUsed) << row.number << " " << row.name;
+        }
+        return used;
+    };
+    EXPECT_EQ(check_rows(QVRFieldCatalogue, QVRF_NumFields), 309u);
+    EXPECT_EQ(check_rows(QVRPsuedoFieldCatalogue, QVRF_NumPsuedoFields), 105u);
+
+    std::vector<uint16_t> answering118;
+    const auto walk = [&](uint16_t first, uint16_t last, const FieldCatalogueEntry* rows) {
+        for (uint16_t n = first; n <= last; ++n) {
+            if (rows[n - first].name[0] == '\0')
+                continue;
+            unsigned char value[72] = {};
+            if (GetFieldValue(n, value, false) == fieldrc::NotUsed)
+                answering118.push_back(n);
+        }
+    };
+    walk(0, QVRF_NumFields - 1, QVRFieldCatalogue);
+    walk(32661, 32661 + QVRF_NumPsuedoFields - 1, QVRPsuedoFieldCatalogue);
+    EXPECT_EQ(answering118, (std::vector<uint16_t>{58, 59, 355}));
 }
 
 TEST_F(FieldAccess, PlainSettingRoundTripsAndIsCommitted)

@@ -1,6 +1,5 @@
 // The stand-ins' trace stays bounded, and the stand-ins of security checks
-// refuse: an unchecked package is not verified, and the security level is
-// the lowest.
+// refuse: the security level is the lowest.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,7 +7,6 @@
 #include <vector>
 
 #include "foundation/stand_ins/stand_in_support.h"
-#include "foundation/system/software_packages.h"
 #include "link/services/host_link.h"
 #include "platform/root_prefix.h"
 #include "tests/support/sandbox_root.h"
@@ -72,15 +70,6 @@ TEST_F(StandIns, ATraceLeftFullByAnEarlierRunStaysAsItIs)
 
     stand_in_trace("ew_hide");
     EXPECT_EQ(trace(), full);
-}
-
-TEST_F(StandIns, NoPackageCountsAsVerifiedWhileNoSignatureIsChecked)
-{
-    EXPECT_EQ(VerifyKD7000("QVRComponents-signed.tar.gz"), 212);
-    EXPECT_EQ(VerifyKD7000("kd7000_1.20.00_armhf.deb"), 1);
-    EXPECT_EQ(lines_of(trace()),
-              (std::vector<std::string>{"VerifyKD7000 QVRComponents-signed.tar.gz",
-                                        "VerifyKD7000 kd7000_1.20.00_armhf.deb"}));
 }
 
 TEST_F(StandIns, TheSecurityLevelIsTheLowest) { EXPECT_EQ(GetSecurityLevel(), 0); }

@@ -1,0 +1,46 @@
+// A command-line door to the software packages for the checks from outside.
+// The result code of the call is the exit status.
+//
+//   packages_tool verify NAME            VerifyKD7000(NAME)
+//   packages_tool verify-deb NAME KEYS   GPGVerifyDebPackage(NAME, KEYS)
+//   packages_tool verify-archive SRC OUT GPGVerifyTarGz(SRC, OUT)
+//   packages_tool upgrade NAME           UpgradeKD7000(NAME, false)
+//   packages_tool upgrade-reboot NAME    the start-up load of the records, the
+//                                        field calls handed down as the
+//                                        register does, UpgradeKD7000(NAME, true)
+//   packages_tool upgrade-reboot-alone NAME
+//                                        UpgradeKD7000(NAME, true) with no
+//                                        field calls handed down
+#include "fields/access/field_access.h"
+#include "fields/field_numbers.h"
+#include "fields/records/persistent_records.h"
+#include "foundation/system/package_signature.h"
+#include "foundation/system/software_packages.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    const std::string command = argc > 1 ? argv[1] : "";
+    const char* first = argc > 2 ? argv[2] : nullptr;
+    const char* second = argc > 3 ? argv[3] : nullptr;
+    if (command == "verify" && first)
+        return VerifyKD7000(first);
+    if (command == "verify-deb" && second)
+        return GPGVerifyDebPackage(first, second);
+    if (command == "verify-archive" && second)
+        return GPGVerifyTarGz(first, second);
+    if (command == "upgrade" && first)
+        return UpgradeKD7000(first, false);
+    if (command == "upgrade-reboot" && first) {
+        AccessDBInit();
+        (void)ReadActiveDataStructures();
+        SetSoftwarePackageCalls({GetFieldValue, SetFieldValue, WriteCalibrationData, QVRF_UIState});
+        return UpgradeKD7000(first, true);
+    }
+    if (command == "upgrade-reboot-alone" && first)
+        return UpgradeKD7000(first, true);
+    std::fprintf(stderr, "usage: packages_tool verify|verify-deb|verify-archive|upgrade|upgrade-reboot[-alone] ...\n");
+    return 2;
+}
