@@ -72,6 +72,7 @@ constexpr uint8_t kTankDecimals = 3;
 constexpr uint8_t kTankBoardIO = 1;
 constexpr uint8_t kTankBoardSDX = 2;
 constexpr uint8_t kSDXSensors = 6;
+constexpr unsigned kLinkOpenRetryTicks = 500;  // 5 s
 
 enum : uint8_t { kNotStarted = 0, kWaitingForNoFlow = 1, kFlowStopped = 2 };
 
@@ -79,6 +80,8 @@ unsigned LastTickCount = 0;
 uint8_t EthernetCount = 0;
 bool EthernetCableAttached = true;
 uint8_t WaitForNoFlow = kNotStarted;
+bool LinkOpenTried = false;
+unsigned LastLinkOpenTicks = 0;
 
 bool records_changed()
 {
@@ -181,12 +184,27 @@ void update_tank_levels()
     (void)SetFieldValue(QVRF_TankIndex, &saved, false, false);
 }
 
+// The board link opened when it is not: an open that finds no board answering
+// waits out the boards' time-outs, about a second, so while the link stays
+// shut it is tried again only every few seconds, not on every pass, which
+// would hold the main loop (and the screens) for good.
+void keep_board_link_open(unsigned now)
+{
+    if (QVP02IOInstalled)
+        return;
+    if (LinkOpenTried && now - LastLinkOpenTicks < kLinkOpenRetryTicks)
+        return;
+    LinkOpenTried = true;
+    LastLinkOpenTicks = now;
+    (void)StartPollIOBoardsThread();
+}
+
 // Step 7 of the pass, under DBmutex.
 void supervise(unsigned n, unsigned now, uint8_t affectOfHost)
 {
     FieldStorage ioNode{};
     if (GetFieldValue(QVRF_IOBoardNode, &ioNode, false) == fieldrc::Ok) {
-        (void)StartPollIOBoardsThread();
+        keep_board_link_open(now);
         FieldStorage value{};
         uint8_t numSDX = GetFieldValue(QVRF_NumSDXBoards, &value, false) == fieldrc::Ok ? value._Byte : 0;
         uint8_t sdxNode = 0;
