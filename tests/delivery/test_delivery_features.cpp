@@ -41,10 +41,10 @@ TEST_F(DeliveryFeatures, EachSampleIsWeightedByTheQuantitySinceThePreviousOne)
         int32_t last, qty;
         double expected;
     };
-    for (const Case& c : {Case{0, 15.0, 0, 0, 15.0},      // the first sample is the average
-                          Case{10.0, 20.0, 0, 100, 20.0},  // nothing weighed before it
-                          Case{10.0, 20.0, 100, 200, 15.0}, Case{10.0, 20.0, 300, 400, 12.5},
-                          Case{12.5, 12.5, 400, 500, 12.5}}) {
+    for (const Case& c :
+         {Case{0, 15.0, 0, 0, 15.0},       // the first sample is the average
+          Case{10.0, 20.0, 0, 100, 20.0},  // nothing weighed before it
+          Case{10.0, 20.0, 100, 200, 15.0}, Case{10.0, 20.0, 300, 400, 12.5}, Case{12.5, 12.5, 400, 500, 12.5}}) {
         SCOPED_TRACE(c.qty);
         EXPECT_DOUBLE_EQ(WeightedAverage(c.average, c.sample, c.last, c.qty), c.expected);
     }
@@ -69,9 +69,7 @@ TEST_F(DeliveryFeatures, TheNoFlowTimeCountsWholeSecondsFromThePassAfterTheLastC
         {10, 1000, 0, false, false},  // the timer starts
         {10, 1900, 9, false, false},  // not armed below the start quantity
         {45, 2000, 0, true, false},   // past it: armed
-        {45, 2000, 0, true, false},
-        {45, 2499, 4, true, false},
-        {45, 2500, 5, true, true},
+        {45, 2000, 0, true, false},  {45, 2499, 4, true, false}, {45, 2500, 5, true, true},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.tick);

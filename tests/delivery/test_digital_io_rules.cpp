@@ -137,7 +137,7 @@ TEST_F(DigitalRules, LineFlushingMovesThroughItsStates)
         uint32_t inputs;
         unsigned advanceMs;  // the clock moved before the pass (10 ms ticks)
         uint8_t next;
-        uint32_t outputs;    // of the I/O setting, D-Outs and S1
+        uint32_t outputs;  // of the I/O setting, D-Outs and S1
         bool s1Masked;
     };
     const Step steps[] = {
@@ -258,13 +258,13 @@ TEST_F(DigitalRules, RemoteInputsActOncePerFallingEdge)
         uint32_t features;
     };
     const Step steps[] = {
-        {0x3, 0, 0},                    // rising edges: nothing
-        {0x3, 0, 0},                    // held high: nothing
-        {0x2, 0, FEAT_REMOTE_START},    // start falls
-        {0x2, 0, 0},                    // held low: once only
-        {0x0, 0, FEAT_REMOTE_STOP},     // stop falls
+        {0x3, 0, 0},                  // rising edges: nothing
+        {0x3, 0, 0},                  // held high: nothing
+        {0x2, 0, FEAT_REMOTE_START},  // start falls
+        {0x2, 0, 0},                  // held low: once only
+        {0x0, 0, FEAT_REMOTE_STOP},   // stop falls
         {0x1, 2, 0},
-        {0x0, 2, 0},                    // a start ignored while a host is required
+        {0x0, 2, 0},  // a start ignored while a host is required
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.inputs);
