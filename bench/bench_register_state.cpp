@@ -72,8 +72,7 @@ void bench_clock(long long* seconds, long* nanoseconds)
 bool Flowing()
 {
     std::lock_guard lock(DBmutex);
-    return (IOBoardDataRW.registerState & (REG_DELIVERY_ACTIVE | REG_PAUSED)) == REG_DELIVERY_ACTIVE
-        && FlowRate != 0;
+    return (IOBoardDataRW.registerState & (REG_DELIVERY_ACTIVE | REG_PAUSED)) == REG_DELIVERY_ACTIVE && FlowRate != 0;
 }
 
 bool Failed = false;

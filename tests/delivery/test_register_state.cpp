@@ -268,8 +268,12 @@ TEST_F(RegisterState, WhileADeliveryEndsEveryPassClosesValvesTheBoardDidNotClose
 
     // Nor does the deadman's recovery open them again once the delivery ends.
     {
+        // The end executed, as it stands once the request is carried out
+        // (the seal's opening while the board was silent asked for it again).
         std::lock_guard lock(DBmutex);
         IOBoardDataWM.deadmanInputs = 1;
+        IOBoardDataRW.registerState &= ~REG_END_REQUEST;
+        ASSERT_EQ(IOBoardDataRW.registerState & REG_DELIVERY_ENDING, REG_DELIVERY_ENDING);
     }
     board("status 0x2000");
     polled();
