@@ -260,6 +260,22 @@ TEST_F(DeliveryControl, FlowOperationsFollowTheLinkTheSlowDownAndTheDeadman)
     EXPECT_EQ(outputs(before), std::vector<std::string>{});
 }
 
+TEST_F(DeliveryControl, ASilentBoardLeavesTheWordsAsTheRegisterAskedLast)
+{
+    board("flow 100");
+    ASSERT_EQ(EWSendCommand(0, 0, QVRC_START_DELIVERY), 0);
+    ASSERT_EQ(EWStartHighFlowDelivery(0), 0);
+    board("silent on");
+    ASSERT_TRUE(wait_until([] { return !QVP02IOOnline(kIONode); }));
+    const uint32_t flowing = state();
+    const unsigned before = last_request();
+    EXPECT_EQ(IOPauseDelivery(), 210);
+    EXPECT_EQ(IOEndDelivery(), 210);
+    EXPECT_EQ(IOCloseSolenoids(), 210);
+    EXPECT_EQ(state(), flowing) << "the state says what the register asked for last";
+    EXPECT_EQ(changes(before), std::vector<std::string>{}) << "no request waits on a board off line";
+}
+
 TEST_F(DeliveryControl, APauseCancelsTheValveOpeningThatWaitsForItsDelay)
 {
     const bool throughFields = set_service(14, true);

@@ -13,6 +13,7 @@
 #include "link/protocol/board_link_requests.h"
 #include "platform/wall_clock.h"
 #include "tests/delivery/delivery_fixture.h"
+#include "tests/delivery/delivery_test_support.h"
 
 #include <algorithm>
 #include <mutex>
@@ -284,6 +285,68 @@ TEST_F(RegisterState, WhileADeliveryEndsEveryPassClosesValvesTheBoardDidNotClose
     pass();
     pass();
     EXPECT_TRUE(requests("select(.request == \"set_digital_outputs\" and .setting != 0) | .n", later).empty());
+}
+
+TEST_F(RegisterState, WithPumpControlThePumpFollowsItsDelaysAndKeepsTheDeliveryOpenUntilItStops)
+{
+    ASSERT_TRUE(set_service(14, true)) << "the service fields answer";
+    auto set = [](uint16_t field, uint8_t value) {
+        FieldStorage v{};
+        v._Byte = value;
+        ASSERT_EQ(SetFieldValue(field, &v, true, false), 0) << field;
+    };
+    set(QVRF_PumpStartDelay, 1);   // 3 half-second steps
+    set(QVRF_ValveStartDelay, 2);  // 5
+    set(QVRF_PumpStopDelay, 2);    // 5
+    // D-Out4 is the pump.
+    {
+        std::lock_guard lock(DBmutex);
+        FieldStorage ix{}, use{};
+        ix._Byte = 3;
+        use._List = 12;
+        ASSERT_EQ(SetFieldValue(QVRF_DigitalOutputIX, &ix, false, false), 0);
+        ASSERT_EQ(SetFieldValue(QVRF_DigitalOutput, &use, true, false), 0);
+    }
+    constexpr uint32_t kPump = 0x8;
+    board("flow 100");
+    ASSERT_EQ(EWSendCommand(0, 0, QVRC_START_DELIVERY), 0);
+    ASSERT_EQ(EWStartHighFlowDelivery(0), 0);
+    (void)EWGetDeliveryStatus();
+    // Half-second steps: the pump's timer runs out on the third, and the
+    // output follows on the next pass; the valves open on the fifth.
+    std::string pump, valves;
+    for (int step = 1; step <= 6; ++step) {
+        advance(500);
+        pass();
+        pump += (board_outputs() & kPump) ? '1' : '0';
+        valves += (board_outputs() & kS1) ? '1' : '0';
+    }
+    EXPECT_EQ(pump, "000111");
+    EXPECT_EQ(valves, "000011");
+    ASSERT_TRUE(passes_until([&] { return gross() > 0; }));
+
+    // The end: the bookkeeping leaves the delivery open while the pump runs
+    // on for its stop delay.
+    ASSERT_EQ(IOEndDelivery(), 0);
+    ASSERT_TRUE(passes_until([&] { return stopped(); }));
+    ASSERT_TRUE(passes_until(
+        [&] {
+            advance(50);
+            (void)EWGetDeliveryStatus();
+            if ((state() & REG_DELIVERY_FINISHED) && !(features() & FEAT_END_PROMPTS_DONE))
+                EWEndPromptsComplete();
+            return has_meter_line("Delivery has ended.");
+        },
+        100));
+    std::string open;
+    for (int step = 0; step < 30; ++step) {
+        open += (state() & REG_DELIVERY_ACTIVE) ? '1' : '0';
+        advance(500);
+        pass();
+    }
+    EXPECT_EQ(open.front(), '1') << "the delivery closed with the pump running";
+    EXPECT_EQ(open.back(), '0') << "the pump-stop timer did not close it";
+    EXPECT_EQ(board_outputs() & kPump, 0u) << "the pump still runs";
 }
 
 TEST_F(RegisterState, EveryPassStampsTheTimeButADamagedRecordSuspendsTheDeliverySteps)
