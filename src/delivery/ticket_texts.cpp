@@ -250,6 +250,7 @@ const char* const DensityUOMText[kDensityUnitFallback + 1] = {
 const char* const MassUOMText[kMassUnitFallback + 1] = {"LBS", "KGS", "---"};
 const char* const AnalogInputNameText[3] = {"WATER LEVEL", "TANK LEVEL ", "---"};
 const char* const AnalogValueUOMText[kAnalogUnitFallback + 1] = {"ppm", "%%", "---"};
+
 const char* const SmartPumpStateText[kSmartPumpStates] = {
     "IDLE", "ACTIVE", "RESUME", "OVERRIDE", "SHUTDOWN", "START", "INIT", "RUN", "PERFORMED", "INCOMPLETE", "FAILED"};
 

@@ -84,7 +84,8 @@ extern const char* const AnalogInputNameText[3];
 // By an analog port's unit field (0-2); "%%" prints as these two characters.
 inline constexpr uint8_t kAnalogUnitFallback = 2;
 extern const char* const AnalogValueUOMText[kAnalogUnitFallback + 1];
-// By pseudo field 32700 SmartPumpState (0-10).
+// By pseudo field 32700 SmartPumpState (0-10); the smart pump's logs print
+// them too.
 inline constexpr uint8_t kSmartPumpStates = 11;
 extern const char* const SmartPumpStateText[kSmartPumpStates];
 
