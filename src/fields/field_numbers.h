@@ -186,11 +186,15 @@ inline constexpr uint16_t QVRF_WasteOilInterlockBoard = 440;
 inline constexpr uint16_t QVRF_WasteOilInterlockIX = 441;
 
 // Pseudo fields, 32661-32766.
+inline constexpr uint16_t QVRF_EthernetIPAddress = 32662;
 inline constexpr uint16_t QVRF_DisplayedSaleNumber = 32667;
 inline constexpr uint16_t QVRF_SplitScreenDataDisplay = 32676;
 inline constexpr uint16_t QVRF_NumSDXBoards = 32704;
 inline constexpr uint16_t QVRF_QVRKxNetNumSlaves = 32706;
 inline constexpr uint16_t QVRF_QVRKxNetSlaveDeviceIX = 32708;
+inline constexpr uint16_t QVRF_NetworkName = 32710;
+inline constexpr uint16_t QVRF_NetworkPassword = 32711;
+inline constexpr uint16_t QVRF_NetworkIPAddress = 32712;
 inline constexpr uint16_t QVRF_WiFiPort = 32718;
 inline constexpr uint16_t QVRF_Service = 32727;
 inline constexpr uint16_t QVRF_Baud = 32729;
