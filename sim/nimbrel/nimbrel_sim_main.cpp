@@ -92,8 +92,9 @@ void prepare_term_lines()
 {
     termLineLength = static_cast<size_t>(std::snprintf(
         termLine, sizeof termLine, "{\"event\":\"term\",\"pid\":%d,\"ignored\":false}\n", int(::getpid())));
-    ignoredTermLineLength = static_cast<size_t>(std::snprintf(
-        ignoredTermLine, sizeof ignoredTermLine, "{\"event\":\"term\",\"pid\":%d,\"ignored\":true}\n", int(::getpid())));
+    ignoredTermLineLength =
+        static_cast<size_t>(std::snprintf(ignoredTermLine, sizeof ignoredTermLine,
+                                          "{\"event\":\"term\",\"pid\":%d,\"ignored\":true}\n", int(::getpid())));
 }
 
 cJSON* scenario()
@@ -213,9 +214,10 @@ int main(int argc, char** argv)
     log_json(start);
 
     cJSON* plan = scenario();
-    struct sigaction term{};
+    struct sigaction term { };
     term.sa_flags = SA_RESTART;
-    term.sa_handler = cJSON_IsTrue(cJSON_GetObjectItemCaseSensitive(plan, "ignore_sigterm")) ? on_ignored_term : on_term;
+    term.sa_handler =
+        cJSON_IsTrue(cJSON_GetObjectItemCaseSensitive(plan, "ignore_sigterm")) ? on_ignored_term : on_term;
     sigaction(SIGTERM, &term, nullptr);
     cJSON_Delete(plan);
 

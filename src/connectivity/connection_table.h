@@ -25,16 +25,16 @@ inline constexpr int kConnectionTextSize = 32;
 // One entry. Texts hold at most 32 bytes, zero filled: a text of 32 bytes
 // fills its field without a terminating zero.
 struct Connection_t {
-    uint32_t Status;                   // CONNECTION_PAIRED ... bits
-    uint32_t Type;                     // CONNECTION_WIFI ... bits; 0 = empty entry
-    float RSSI;                        // signal strength as reported
-    float Freq;                        // frequency as reported
-    char Address[kConnectionTextSize]; // device address or network BSSID
-    char Name[kConnectionTextSize];    // device name or network SSID
-    char Port[kConnectionTextSize];    // port text
-    char Pass[kConnectionTextSize];    // pass phrase or pairing text, as entered
-    char Flags[kConnectionTextSize];   // flag text
-    uint32_t IP;                       // IPv4 address, network byte order; 0 for scanned entries
+    uint32_t Status;                    // CONNECTION_PAIRED ... bits
+    uint32_t Type;                      // CONNECTION_WIFI ... bits; 0 = empty entry
+    float RSSI;                         // signal strength as reported
+    float Freq;                         // frequency as reported
+    char Address[kConnectionTextSize];  // device address or network BSSID
+    char Name[kConnectionTextSize];     // device name or network SSID
+    char Port[kConnectionTextSize];     // port text
+    char Pass[kConnectionTextSize];     // pass phrase or pairing text, as entered
+    char Flags[kConnectionTextSize];    // flag text
+    uint32_t IP;                        // IPv4 address, network byte order; 0 for scanned entries
 };
 static_assert(sizeof(Connection_t) == 180);
 

@@ -76,7 +76,7 @@ bool list_directory(ResponseDataContext& context, const std::string& folder, con
         const std::string name = entry->d_name;
         if (name.empty() || name[0] == '.' || folder.size() + 1 + name.size() > kLongestPath)
             continue;
-        struct stat st{};
+        struct stat st { };
         if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             continue;
         if (context.buf.capacity() - context.buf.size() < kLineReserve)
@@ -86,7 +86,7 @@ bool list_directory(ResponseDataContext& context, const std::string& folder, con
             context.buf += "  " + json_quoted(name) + ": " + json_quoted(path) + ",\n";
         else
             context.buf += "<li><a href=\"" + html_escaped(category) + "/" + percent_encoded(name) + "\">"
-                           + html_escaped(name) + "</a></li>\n";
+                + html_escaped(name) + "</a></li>\n";
     }
     ::closedir(dir);
     return true;
@@ -94,7 +94,7 @@ bool list_directory(ResponseDataContext& context, const std::string& folder, con
 
 bool folder_exists(const char* folder)
 {
-    struct stat st{};
+    struct stat st { };
     return ::stat(qv_path(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -195,7 +195,7 @@ std::string percent_encoded(const std::string& text)
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'
-                           || c == '.' || c == '_' || c == '~';
+            || c == '.' || c == '_' || c == '~';
         if (plain) {
             out += ch;
         } else {

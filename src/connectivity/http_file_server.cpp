@@ -135,7 +135,7 @@ MHD_Result serve_download(MHD_Connection* connection, std::string_view url)
     // Not blocking on the open: a FIFO in the folder must not hold the
     // server's only thread.
     UniqueFd file(::openat(folder.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat st{};
+    struct stat st { };
     if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return not_found(connection);
     (void)::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
@@ -203,10 +203,10 @@ int http_start()
     }
     update_directory(false, nullptr);
     httpDaemon = MHD_start_daemon(MHD_USE_AUTO | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_ERROR_LOG, port, nullptr,
-                              nullptr, &generate_page, nullptr, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
-                              kConnectionMemoryLimit, MHD_OPTION_CONNECTION_TIMEOUT, kConnectionTimeoutSeconds,
-                              MHD_OPTION_THREAD_POOL_SIZE, kThreadPoolSize, MHD_OPTION_NOTIFY_COMPLETED,
-                              &response_completed_callback, nullptr, MHD_OPTION_END);
+                                  nullptr, &generate_page, nullptr, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+                                  kConnectionMemoryLimit, MHD_OPTION_CONNECTION_TIMEOUT, kConnectionTimeoutSeconds,
+                                  MHD_OPTION_THREAD_POOL_SIZE, kThreadPoolSize, MHD_OPTION_NOTIFY_COMPLETED,
+                                  &response_completed_callback, nullptr, MHD_OPTION_END);
     if (!httpDaemon) {
         release_pages();
         return 1;

@@ -43,8 +43,7 @@ void update_cached_response(MHD_Response* response);
 
 // The POST handling of "/" and "/api/files": each call of the request
 // handler for the request, and its end in the completion callback.
-MHD_Result handle_upload(MHD_Connection* connection, const char* upload_data, size_t* upload_data_size,
-                         void** con_cls);
+MHD_Result handle_upload(MHD_Connection* connection, const char* upload_data, size_t* upload_data_size, void** con_cls);
 void end_upload(void* context);
 
 // Texts put into the pages.

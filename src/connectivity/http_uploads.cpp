@@ -226,8 +226,7 @@ bool announced_too_large(MHD_Connection* connection)
 
 }  // namespace
 
-MHD_Result handle_upload(MHD_Connection* connection, const char* upload_data, size_t* upload_data_size,
-                         void** con_cls)
+MHD_Result handle_upload(MHD_Connection* connection, const char* upload_data, size_t* upload_data_size, void** con_cls)
 {
     auto* c = static_cast<UploadContext*>(*con_cls);
     if (!c) {

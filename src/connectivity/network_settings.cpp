@@ -73,8 +73,8 @@ struct ConfigWord {
     const char* text;
     uint16_t code;
 };
-constexpr ConfigWord kWiFiWords[] = {{"WIFI_AP", WIFI_CONFIG_AP}, {"WIFI_STA", WIFI_CONFIG_STATION},
-                                     {"WIFI_P2P", WIFI_CONFIG_DIRECT}};
+constexpr ConfigWord kWiFiWords[] = {
+    {"WIFI_AP", WIFI_CONFIG_AP}, {"WIFI_STA", WIFI_CONFIG_STATION}, {"WIFI_P2P", WIFI_CONFIG_DIRECT}};
 constexpr ConfigWord kBluetoothWords[] = {{"BL_MAN", BL_CONFIG_MANUAL}, {"BL_ACN", BL_CONFIG_AUTO_CONNECT}};
 
 std::atomic<uint16_t> networkConfiguration{NETWORK_CONFIG_OFF};

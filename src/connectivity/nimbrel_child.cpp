@@ -35,7 +35,7 @@ long long now_ms()
     sigset_t none;
     sigemptyset(&none);
     (void)sigprocmask(SIG_SETMASK, &none, nullptr);
-    struct sigaction standard{};
+    struct sigaction standard { };
     standard.sa_handler = SIG_DFL;
     for (int sig : {SIGPIPE, SIGTERM, SIGINT})
         (void)sigaction(sig, &standard, nullptr);

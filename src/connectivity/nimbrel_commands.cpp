@@ -62,7 +62,7 @@ std::string wifi_configure_line(const void* arg)
 std::string connect_object(const Connection_t& entry)
 {
     return "{\"name\":" + json_quoted(field_text(entry.Name)) + ",\"password\":" + json_quoted(field_text(entry.Pass))
-           + "}";
+        + "}";
 }
 
 bool holds_control_character(const std::string& line)

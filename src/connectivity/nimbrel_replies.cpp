@@ -142,8 +142,8 @@ bool read_wifi_element(const cJSON* element, int idx)
     std::lock_guard table(ConnectionsTableMutex);
     (void)SetConnectionAddress(idx, bssid);
     (void)SetConnectionName(idx, ssid);
-    (void)SetConnectionType(idx, CONNECTION_WIFI | (contains(flags, "[ESS]") ? CONNECTION_WIFI_INFRASTRUCTURE
-                                                                             : CONNECTION_WIFI_OTHER));
+    (void)SetConnectionType(
+        idx, CONNECTION_WIFI | (contains(flags, "[ESS]") ? CONNECTION_WIFI_INFRASTRUCTURE : CONNECTION_WIFI_OTHER));
     (void)SetConnectionStatus(idx, contains(flags, "[WPA") ? CONNECTION_SECURED : 0);
     (void)SetConnectionRSSI(idx, rssi);
     (void)SetConnectionFrequency(idx, freq);
@@ -210,8 +210,8 @@ bool read_bl_element(const cJSON* element, int idx, bool device)
             status |= CONNECTION_TRUSTED;
         if (contains(flags, "[CONNECTED]") && !contains(flags, "[DISCONNECTED]"))
             status |= CONNECTION_CONNECTED;
-        (void)SetConnectionType(idx,
-                                CONNECTION_BLUETOOTH | (contains(flags, "[PRN]") ? CONNECTION_BL_PRINTER : CONNECTION_BL_OTHER));
+        (void)SetConnectionType(
+            idx, CONNECTION_BLUETOOTH | (contains(flags, "[PRN]") ? CONNECTION_BL_PRINTER : CONNECTION_BL_OTHER));
     } else {
         (void)SetConnectionType(idx, CONNECTION_BLUETOOTH);
     }

@@ -70,8 +70,8 @@ void wireless_family_report(WirelessFamily family, int result, const char* messa
 
 void wireless_families_reset()
 {
-    for (auto family : {WirelessFamily::Wireless, WirelessFamily::WiFi, WirelessFamily::Bluetooth,
-                        WirelessFamily::Ethernet}) {
+    for (auto family :
+         {WirelessFamily::Wireless, WirelessFamily::WiFi, WirelessFamily::Bluetooth, WirelessFamily::Ethernet}) {
         of(family).status.store(0);
         wireless_family_set_error(family, 0, "");
     }

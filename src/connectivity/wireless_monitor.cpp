@@ -316,10 +316,7 @@ bool post(Session& session, uint8_t ID, void* arg, int32_t idx, uint32_t seq)
     return qv_message_send(session.nimbrelQueue, &m, sizeof m);
 }
 
-bool bad_argument(uint8_t ID, const void* arg)
-{
-    return nimbrel_entry_request(ID) && connection_index(arg) < 0;
-}
+bool bad_argument(uint8_t ID, const void* arg) { return nimbrel_entry_request(ID) && connection_index(arg) < 0; }
 
 }  // namespace
 

@@ -74,7 +74,10 @@ uint8_t WirelessGetStatus(uint32_t* status)
 uint8_t WirelessGetState(uint32_t* state) { return zero_then_request(state, NIMBREL_WL_STATE); }
 uint8_t WirelessDiagnostic(uint32_t* result) { return zero_then_request(result, NIMBREL_WL_DIAGNOSTIC); }
 uint8_t WirelessLogLevel(int32_t level) { return SendNimbrelMessage(NIMBREL_WL_LOG, nullptr, level); }
-uint8_t WirelessConfigure(const char* text) { return SendNimbrelMessage(NIMBREL_WL_CONFIGURE, const_cast<char*>(text), 0); }
+uint8_t WirelessConfigure(const char* text)
+{
+    return SendNimbrelMessage(NIMBREL_WL_CONFIGURE, const_cast<char*>(text), 0);
+}
 uint8_t WirelessGetConfiguration(char* text) { return SendNimbrelMessage(NIMBREL_WL_CONFIGURE, text, 0); }
 
 uint8_t EthGetStatus(uint32_t* status)

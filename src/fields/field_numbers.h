@@ -189,6 +189,7 @@ inline constexpr uint16_t QVRF_WasteOilInterlockIX = 441;
 inline constexpr uint16_t QVRF_EthernetIPAddress = 32662;
 inline constexpr uint16_t QVRF_DisplayedSaleNumber = 32667;
 inline constexpr uint16_t QVRF_SplitScreenDataDisplay = 32676;
+inline constexpr uint16_t QVRF_LiveNetworkIPAddress = 32699;
 inline constexpr uint16_t QVRF_NumSDXBoards = 32704;
 inline constexpr uint16_t QVRF_QVRKxNetNumSlaves = 32706;
 inline constexpr uint16_t QVRF_QVRKxNetSlaveDeviceIX = 32708;

@@ -194,9 +194,10 @@ TEST_F(ConnectionTable, AcceptFileHoldsTheAcceptedStationsInIndexOrder)
     ASSERT_EQ(AddWhiteListConnection(300, "02:a1:b2:c3:d4:0e", "Van7"), 0);
     ASSERT_EQ(AddWhiteListConnection(256, "02:00:00:00:00:01", "Depot"), 0);
     ASSERT_EQ(AddWhiteListConnection(257, "02:00:00:00:00:02", ""), 0);
-    EXPECT_EQ(AcceptFile(), "02:00:00:00:00:01 #Depot\n"
-                            "02:00:00:00:00:02 #\n"
-                            "02:a1:b2:c3:d4:0e #Van7\n");
+    EXPECT_EQ(AcceptFile(),
+              "02:00:00:00:00:01 #Depot\n"
+              "02:00:00:00:00:02 #\n"
+              "02:a1:b2:c3:d4:0e #Van7\n");
     EXPECT_EQ(ConnectionsTable[300].Type, 0x10001u);
     EXPECT_EQ(ConnectionsTable[258].Type, 0x11u);
 
@@ -205,11 +206,12 @@ TEST_F(ConnectionTable, AcceptFileHoldsTheAcceptedStationsInIndexOrder)
     EXPECT_EQ(Text(ConnectionsTable[259].Name), "Yard");
     // An address shorter than 17 characters stands alone on its line.
     ASSERT_EQ(AddWhiteListConnection(301, "02:00:00", "Short"), 0);
-    EXPECT_EQ(AcceptFile(), "02:00:00:00:00:01 #Depot\n"
-                            "02:00:00:00:00:02 #\n"
-                            "02:00:00:00:00:03 #Yard\n"
-                            "02:a1:b2:c3:d4:0e #Van7\n"
-                            "02:00:00\n");
+    EXPECT_EQ(AcceptFile(),
+              "02:00:00:00:00:01 #Depot\n"
+              "02:00:00:00:00:02 #\n"
+              "02:00:00:00:00:03 #Yard\n"
+              "02:a1:b2:c3:d4:0e #Van7\n"
+              "02:00:00\n");
     EXPECT_EQ(AddWhiteListConnection(255, "02:00:00:00:00:04", "Bluetooth"), 1);
     EXPECT_EQ(AddWhiteListConnection(512, "02:00:00:00:00:04", "Beyond"), 1);
 }
@@ -218,8 +220,9 @@ TEST_F(ConnectionTable, ControlCharactersInTextsNeverAddALine)
 {
     ASSERT_EQ(AddWhiteListConnection(256, "02:00:00:00:00:01", "Van\n02:66:66:66:66:66 #x"), 0);
     ASSERT_EQ(AddWhiteListConnection(257, "02:00:00:00\r00:02", "Tab\tDel\x7f"), 0);
-    EXPECT_EQ(AcceptFile(), "02:00:00:00:00:01 #Van_02:66:66:66:66:66 #x\n"
-                            "02:00:00:00_00:02 #Tab_Del_\n");
+    EXPECT_EQ(AcceptFile(),
+              "02:00:00:00:00:01 #Van_02:66:66:66:66:66 #x\n"
+              "02:00:00:00_00:02 #Tab_Del_\n");
 }
 
 TEST_F(ConnectionTable, AFullTableRefusesANewStationAndLeavesTheFile)
@@ -275,12 +278,13 @@ TEST_F(ConnectionTable, ReadingTheAcceptFileTakesAddressAndNameWithoutLineEnds)
     (void)SetConnectionType(256, 0x11);
     (void)SetConnectionAddress(256, "02:00:00:00:00:02");
     const std::string longName(40, 'L');
-    write_file(root.at("/etc/hostapd.accept"), "02:00:00:00:00:01 #Depot\r\n"
-                                               "02:00:00:00:00:02 #Scanned\n"
-                                               "too short\n"
-                                               "02:00:00:00:00:03 #"
-                                                   + longName + "\n" + "02:00:00:00:00:04 #" + std::string(300, 'x')
-                                                   + "\n" + "02:00:00:00:00:05 #Last");
+    write_file(root.at("/etc/hostapd.accept"),
+               "02:00:00:00:00:01 #Depot\r\n"
+               "02:00:00:00:00:02 #Scanned\n"
+               "too short\n"
+               "02:00:00:00:00:03 #"
+                   + longName + "\n" + "02:00:00:00:00:04 #" + std::string(300, 'x') + "\n"
+                   + "02:00:00:00:00:05 #Last");
     ASSERT_EQ(ReadWhiteList(), 0);
     EXPECT_EQ(ConnectionsTable[256].Type, 0x10011u);
     EXPECT_EQ(Text(ConnectionsTable[256].Name), "Scanned");
