@@ -39,7 +39,6 @@ constexpr uint16_t kNetworkFileService = 6;
 constexpr unsigned kPortEntries = 10;
 constexpr size_t kConnectionMemoryLimit = 262144;
 constexpr unsigned kConnectionTimeoutSeconds = 120;
-constexpr unsigned kThreadPoolSize = 1;
 constexpr size_t kLongestFileName = 255;
 
 constexpr const char* kFileNotFoundPage =
@@ -183,6 +182,9 @@ void response_completed_callback(void*, MHD_Connection*, void** con_cls, MHD_Req
 
 }  // namespace
 
+// The library's internal polling thread serves every connection, the one
+// thread a pool of one would give (the library warns that such a pool goes
+// unused, so none is asked for).
 int http_start()
 {
     const uint16_t port = service_port();
@@ -205,8 +207,7 @@ int http_start()
     httpDaemon = MHD_start_daemon(MHD_USE_AUTO | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_ERROR_LOG, port, nullptr,
                                   nullptr, &generate_page, nullptr, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
                                   kConnectionMemoryLimit, MHD_OPTION_CONNECTION_TIMEOUT, kConnectionTimeoutSeconds,
-                                  MHD_OPTION_THREAD_POOL_SIZE, kThreadPoolSize, MHD_OPTION_NOTIFY_COMPLETED,
-                                  &response_completed_callback, nullptr, MHD_OPTION_END);
+                                  MHD_OPTION_NOTIFY_COMPLETED, &response_completed_callback, nullptr, MHD_OPTION_END);
     if (!httpDaemon) {
         release_pages();
         return 1;

@@ -47,6 +47,7 @@ struct UploadContext {
     std::string downloadCategory;  // the "downloadcategory" form value
     std::string category;          // the "category" form value
     bool categorySeen = false;
+    bool fileSeen = false;
     MHD_PostProcessor* pp = nullptr;
     MHD_Connection* connection = nullptr;
     MHD_Response* response = nullptr;  // the page to answer with when the upload failed
@@ -182,6 +183,7 @@ MHD_Result process_upload_data(void* cls, MHD_ValueKind, const char* key, const 
         fail(c, request_refused_response, MHD_HTTP_FORBIDDEN);
         return MHD_NO;
     }
+    c.fileSeen = true;
     if (!c.categorySeen) {
         std::printf("Missing form data for upload `%s'\n", filename);
         fail(c, request_refused_response, MHD_HTTP_FORBIDDEN);
@@ -244,11 +246,11 @@ MHD_Result handle_upload(MHD_Connection* connection, const char* upload_data, si
         *upload_data_size = 0;
         return MHD_YES;
     }
-    // The whole request has arrived. A form that did not end properly is
-    // refused rather than taken for a complete file.
+    // The whole request has arrived. A form that did not end properly, or
+    // carried no file at all, is refused rather than taken for an upload.
     const bool complete = MHD_destroy_post_processor(c->pp) == MHD_YES;
     c->pp = nullptr;
-    if (!complete)
+    if (!complete || !c->fileSeen)
         fail(*c, request_refused_response, MHD_HTTP_FORBIDDEN);
     if (c->response)
         discard_file(*c);

@@ -66,7 +66,7 @@ protected:
 
     std::optional<std::string> File(const std::string& logical) const
     {
-        struct stat st{};
+        struct stat st { };
         if (::stat(root.at(logical).c_str(), &st) != 0)
             return std::nullopt;
         return read_file(root.at(logical));
@@ -122,12 +122,39 @@ TEST_F(NetworkSettings, ApplyingTheSettingsFollowsThePortsAndModes)
     const Case cases[] = {
         {"WiFi in station mode", {0, 6, 0, 0}, 0, 0, 0, "WIFI_STA", std::nullopt, "BL_MAN", "0.0.0.0", true, false},
         {"WiFi Direct", {0, 6, 0, 0}, 1, 0, 1, "WIFI_P2P", std::nullopt, "BL_ACN", "192.168.7.1", false, false},
-        {"WiFi with a static address", {3, 0, 0, 0}, 2, 0, 0, "WIFI_STA", std::nullopt, "BL_MAN", "192.168.7.1", true,
+        {"WiFi with a static address",
+         {3, 0, 0, 0},
+         2,
+         0,
+         0,
+         "WIFI_STA",
+         std::nullopt,
+         "BL_MAN",
+         "192.168.7.1",
+         true,
          false},
-        {"Ethernet with a static address", {0, 0, 0, 6}, 1, 1, 0, "ETH_DYN", "10.1.2.3\n", "BL_MAN", "192.168.7.1",
-         false, true},
+        {"Ethernet with a static address",
+         {0, 0, 0, 6},
+         1,
+         1,
+         0,
+         "ETH_DYN",
+         "10.1.2.3\n",
+         "BL_MAN",
+         "192.168.7.1",
+         false,
+         true},
         {"Ethernet dynamic", {0, 0, 6, 0}, 1, 0, 0, "ETH_DYN", "0.0.0.0\n", "BL_MAN", "192.168.7.1", false, true},
-        {"both, WiFi Direct", {6, 0, 3, 0}, 1, 1, 0, "WIFI_ETH_P2P", "10.1.2.3\n", "BL_MAN", "192.168.7.1", false,
+        {"both, WiFi Direct",
+         {6, 0, 3, 0},
+         1,
+         1,
+         0,
+         "WIFI_ETH_P2P",
+         "10.1.2.3\n",
+         "BL_MAN",
+         "192.168.7.1",
+         false,
          true},
         {"both, station mode", {0, 6, 0, 3}, 0, 1, 1, "WIFI_ETH_STA", "10.1.2.3\n", "BL_ACN", "0.0.0.0", true, true},
         {"no network port", {0, 0, 0, 0}, 0, 0, 0, "NET_OFF", std::nullopt, "BL_MAN", "0.0.0.0", false, false},
@@ -135,7 +162,8 @@ TEST_F(NetworkSettings, ApplyingTheSettingsFollowsThePortsAndModes)
     SetupWireless();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const char* file : {"/etc/qvrkx.conf", "/etc/qvrkxipeth.conf", "/etc/qvrkxbl.conf", "/var/log/fakebin.log"})
+        for (const char* file :
+             {"/etc/qvrkx.conf", "/etc/qvrkxipeth.conf", "/etc/qvrkxbl.conf", "/var/log/fakebin.log"})
             (void)std::remove(root.at(file).c_str());
         const size_t linesBefore = Lines().size();
         Ports(c.ports, c.networkMode, c.ethernetMode, c.btMode);
@@ -148,7 +176,8 @@ TEST_F(NetworkSettings, ApplyingTheSettingsFollowsThePortsAndModes)
         EXPECT_EQ(File("/etc/qvrkx.conf"), c.networkWord);
         EXPECT_EQ(File("/etc/qvrkxipeth.conf"), c.ethernetFile);
         EXPECT_EQ(File("/etc/qvrkxbl.conf"), c.btWord);
-        std::vector<std::string> calls = {"ifconfig eth0 down", std::string("wifi-start Truck17 passphrase ") + c.address};
+        std::vector<std::string> calls = {"ifconfig eth0 down",
+                                          std::string("wifi-start Truck17 passphrase ") + c.address};
         if (c.ethernetUp)
             calls.push_back("ifconfig eth0 up");
         EXPECT_EQ(FakebinCalls(), calls);
@@ -173,7 +202,7 @@ TEST_F(NetworkSettings, TheStartScriptGetsThreeArgumentsAndNoShell)
     SetupWireless();
     EXPECT_EQ(UpdateSSIDandWiFi(), 0);
     EXPECT_EQ(WiFiStartArguments(), (std::vector<std::string>{name, pass, address}));
-    struct stat st{};
+    struct stat st { };
     EXPECT_NE(::stat(root.at("/n").c_str(), &st), 0) << "nothing of the texts ran";
     EXPECT_NE(::stat("x", &st), 0);
     EXPECT_NE(::stat("y", &st), 0);

@@ -144,10 +144,12 @@ TEST_F(WirelessMonitor, AWiFiScanFillsTheEntriesAndEndsTheList)
     (void)SetConnectionAddress(256, "02:00:00:00:00:02");
     (void)SetConnectionStatus(256, 4);
     (void)SetConnectionPassword(257, "kept");
-    Scenario(Answering("wifi scan_results 0", R"({"OK":0,"OU":{"scan_results":[)"
-                                              R"({"bssid":"02:00:00:00:00:01","ssid":"Depot","flags":"[WPA2-PSK-CCMP][ESS]","sig":"-45","freq":"2437"},)"
-                                              R"({"bssid":"02:00:00:00:00:02","ssid":"Yard","flags":"[ESS]","sig":-60,"freq":5180},)"
-                                              R"({"bssid":"02:00:00:00:00:03","ssid":"Adhoc","flags":"[IBSS]","sig":-70.5,"freq":2412}]}})"));
+    Scenario(Answering(
+        "wifi scan_results 0",
+        R"({"OK":0,"OU":{"scan_results":[)"
+        R"({"bssid":"02:00:00:00:00:01","ssid":"Depot","flags":"[WPA2-PSK-CCMP][ESS]","sig":"-45","freq":"2437"},)"
+        R"({"bssid":"02:00:00:00:00:02","ssid":"Yard","flags":"[ESS]","sig":-60,"freq":5180},)"
+        R"({"bssid":"02:00:00:00:00:03","ssid":"Adhoc","flags":"[IBSS]","sig":-70.5,"freq":2412}]}})"));
     SetupWireless();
     ASSERT_EQ(Answer(WiFiScanResults), 0);
     EXPECT_EQ(WiFiError(), 0);
@@ -172,10 +174,12 @@ TEST_F(WirelessMonitor, ABluetoothScanPutsTheConnectedDeviceInEntryZero)
 {
     (void)SetConnectionType(3, 0x202);
     (void)SetConnectionAddress(3, "old");
-    Scenario(Answering("bl scan_results 0", R"({"OK":0,"OU":{"scan_results":[)"
-                                            R"({"bssid":"AA:00:00:00:00:01","ssid":"Handheld","flags":"[PAIRED][TRUSTED]","sig":-50},)"
-                                            R"({"bssid":"AA:00:00:00:00:02","ssid":"Printer","flags":"[SEC][CONNECTED][PRN]","sig":"-40","freq":2402},)"
-                                            R"({"bssid":"AA:00:00:00:00:03","ssid":"Phone","flags":"[DISCONNECTED]"}]}})"));
+    Scenario(Answering(
+        "bl scan_results 0",
+        R"({"OK":0,"OU":{"scan_results":[)"
+        R"({"bssid":"AA:00:00:00:00:01","ssid":"Handheld","flags":"[PAIRED][TRUSTED]","sig":-50},)"
+        R"({"bssid":"AA:00:00:00:00:02","ssid":"Printer","flags":"[SEC][CONNECTED][PRN]","sig":"-40","freq":2402},)"
+        R"({"bssid":"AA:00:00:00:00:03","ssid":"Phone","flags":"[DISCONNECTED]"}]}})"));
     SetupWireless();
     ASSERT_EQ(Answer(BLScanResults), 0);
     const auto& t = ConnectionsTable;
@@ -200,8 +204,10 @@ TEST_F(WirelessMonitor, BluetoothStatusMarksTheConnectedDevice)
         (void)SetConnectionPort(i, "rfcomm0");
     }
     (void)SetConnectionStatus(1, 4);
-    Scenario(Answering("bl status 0", R"({"OK":0,"OU":{"status":"UP CONNECTED","devices":[)"
-                                      R"({"bssid":"AA:00:00:00:00:02","name":"Printer","state":"connected","flags":"[PRN][CONNECTED]"}]}})"));
+    Scenario(Answering(
+        "bl status 0",
+        R"({"OK":0,"OU":{"status":"UP CONNECTED","devices":[)"
+        R"({"bssid":"AA:00:00:00:00:02","name":"Printer","state":"connected","flags":"[PRN][CONNECTED]"}]}})"));
     SetupWireless();
     uint32_t status = 0;
     ASSERT_EQ(Answer([&] { return BLGetStatus(&status); }), 0);
@@ -239,8 +245,9 @@ TEST_F(WirelessMonitor, WiFiStatusFollowsTheSupplicantState)
     SetupWireless();
     for (const auto& [state, extra, expected] : states) {
         SCOPED_TRACE(state);
-        Scenario(Answering("wifi status 0", std::string(R"({"OK":0,"OU":{"status":{"wpa_state":")") + state
-                                                + R"(","ssid":"Depot","id":0)" + extra + "}}}"));
+        Scenario(Answering("wifi status 0",
+                           std::string(R"({"OK":0,"OU":{"status":{"wpa_state":")") + state
+                               + R"(","ssid":"Depot","id":0)" + extra + "}}}"));
         uint32_t status = 0;
         ASSERT_EQ(Answer([&] { return WiFiGetStatus(&status); }), 0);
         EXPECT_EQ(status, expected);
