@@ -174,8 +174,9 @@ TEST_F(HttpFileServer, ThePageListsTheFilesOfEachFolderEscaped)
     std::vector<std::string> headings;
     for (size_t at = page.body.find("<h2>"); at != std::string::npos; at = page.body.find("<h2>", at + 1))
         headings.push_back(page.body.substr(at + 4, page.body.find("</h2>", at) - at - 4));
-    EXPECT_EQ(headings, (std::vector<std::string>{"Export", "Import", "QVRKxConfig", "Audit_Log", "dP_Log", "Flow_Log",
-                                                  "Message_Log", "Smart_Log", "Trans_Log", "Water_Log"}));
+    EXPECT_EQ(headings,
+              (std::vector<std::string>{"Export", "Import", "QVRKxConfig", "Audit_Log", "dP_Log", "Flow_Log",
+                                        "Message_Log", "Smart_Log", "Trans_Log", "Water_Log"}));
     EXPECT_EQ(page.body.substr(page.body.size() - 21), "</ol>\n</body>\n</html>");
     EXPECT_EQ(Curl("/", "-I").status, 200) << "HEAD";
 }
@@ -193,20 +194,21 @@ TEST_F(HttpFileServer, TheFileListIsValidJsonWhateverTheNamesHold)
     EXPECT_EQ(list.contentType, "application/json");
     write_file(root.at("/tmp/list.json"), list.body);
     int status = 0;
-    const std::string keys = run_capture("jq -c '.api.files.Import | to_entries | map([.key, .value]) | sort' "
-                                             + root.at("/tmp/list.json"),
-                                         &status);
+    const std::string keys = run_capture(
+        "jq -c '.api.files.Import | to_entries | map([.key, .value]) | sort' " + root.at("/tmp/list.json"), &status);
     EXPECT_EQ(status, 0) << list.body;
-    EXPECT_EQ(keys, "[[\"amp&er.txt\",\"Import/amp&er.txt\"],[\"back\\\\slash.txt\",\"Import/back\\\\slash.txt\"],"
-                    "[\"less<than.txt\",\"Import/less<than.txt\"],[\"new\\nline.txt\",\"Import/new\\nline.txt\"],"
-                    "[\"q\\\"uote.txt\",\"Import/q\\\"uote.txt\"]]\n");
+    EXPECT_EQ(keys,
+              "[[\"amp&er.txt\",\"Import/amp&er.txt\"],[\"back\\\\slash.txt\",\"Import/back\\\\slash.txt\"],"
+              "[\"less<than.txt\",\"Import/less<than.txt\"],[\"new\\nline.txt\",\"Import/new\\nline.txt\"],"
+              "[\"q\\\"uote.txt\",\"Import/q\\\"uote.txt\"]]\n");
 
     const Reply one = Curl("/api/files/Trans_Log");
-    EXPECT_EQ(one.body, "{\"api\": {\"files\": {\n"
-                        " \"Trans_Log\": {\n"
-                        "  \"20240101_120000_000001_Trans_Log.log\": \"Trans_Log/20240101_120000_000001_Trans_Log.log\" \n"
-                        " } \n"
-                        " }\n}\n}\n");
+    EXPECT_EQ(one.body,
+              "{\"api\": {\"files\": {\n"
+              " \"Trans_Log\": {\n"
+              "  \"20240101_120000_000001_Trans_Log.log\": \"Trans_Log/20240101_120000_000001_Trans_Log.log\" \n"
+              " } \n"
+              " }\n}\n}\n");
     const Reply none = Curl("/api/files/Nothing");
     EXPECT_EQ(none.status, 200);
     EXPECT_EQ(none.body, "{\"api\": {\"files\": {\n }\n}\n}\n");
@@ -215,11 +217,15 @@ TEST_F(HttpFileServer, TheFileListIsValidJsonWhateverTheNamesHold)
 TEST_F(HttpFileServer, EveryCategoryServesItsFilesByteForByte)
 {
     const std::pair<const char*, const char*> categories[] = {
-        {"Export", "/home/user/Export"},  {"Import", "/home/user/Import"},
+        {"Export", "/home/user/Export"},
+        {"Import", "/home/user/Import"},
         {"QVRKxConfig", "/media/mmcblk1p1/QVRKxConfig"},
-        {"Audit_Log", "/root/Audit_Log"}, {"dP_Log", "/root/dP_Log"},
-        {"Flow_Log", "/root/Flow_Log"},   {"Message_Log", "/root/Message_Log"},
-        {"Smart_Log", "/root/Smart_Log"}, {"Trans_Log", "/root/Trans_Log"},
+        {"Audit_Log", "/root/Audit_Log"},
+        {"dP_Log", "/root/dP_Log"},
+        {"Flow_Log", "/root/Flow_Log"},
+        {"Message_Log", "/root/Message_Log"},
+        {"Smart_Log", "/root/Smart_Log"},
+        {"Trans_Log", "/root/Trans_Log"},
         {"Water_Log", "/root/Water_Log"},
     };
     const size_t sizes[] = {0, 1, 1000, 4096, 65535, 65537, 300000, 1 << 20, 3000001, 17};
@@ -289,7 +295,7 @@ TEST_F(HttpFileServer, UploadsLandInTheirFolderAndReplaceWhatWasThere)
     EXPECT_NE(config.body.find("<li><a href=\"QVRKxConfig/a.json\">a.json</a></li>"), std::string::npos)
         << "answered with the rebuilt page";
     EXPECT_EQ(read_file(root.at("/media/mmcblk1p1/QVRKxConfig/a.json")), "{\"new\":1}");
-    struct stat st{};
+    struct stat st { };
     ASSERT_EQ(::stat(root.at("/media/mmcblk1p1/QVRKxConfig").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     ASSERT_EQ(::stat(root.at("/media/mmcblk1p1/QVRKxConfig/a.json").c_str(), &st), 0);
@@ -311,8 +317,9 @@ TEST_F(HttpFileServer, RefusedUploadsStoreNothing)
         SCOPED_TRACE(name);
         const Reply reply = Upload("Firmware", file, name);
         EXPECT_EQ(reply.status, 403);
-        EXPECT_EQ(reply.body,
-                  "<html><head><title>Request refused</title></head><body>Request refused (file exists?)</body></html>");
+        EXPECT_EQ(
+            reply.body,
+            "<html><head><title>Request refused</title></head><body>Request refused (file exists?)</body></html>");
     }
     EXPECT_EQ(Upload("", file, "keep.txt").status, 403) << "no category before the file";
     EXPECT_EQ(read_file(root.at("/home/user/Import/keep.txt")), "old");
@@ -335,7 +342,7 @@ TEST_F(HttpFileServer, UploadsOver64MiBAreRefusedAndKeepTheOldFile)
     // Exactly 64 MiB is taken.
     ASSERT_EQ(::truncate(over.c_str(), 64 * 1024 * 1024), 0);
     EXPECT_EQ(Upload("Firmware", over, "big.bin").status, 200);
-    struct stat st{};
+    struct stat st { };
     ASSERT_EQ(::stat(root.at("/home/user/Import/big.bin").c_str(), &st), 0);
     EXPECT_EQ(st.st_size, 64 * 1024 * 1024);
 }
@@ -347,7 +354,7 @@ TEST_F(HttpFileServer, AnUploadCutOffHalfWayKeepsTheOldFile)
     const std::string part = "--XyZ\r\nContent-Disposition: form-data; name=\"category\"\r\n\r\nFirmware\r\n"
                              "--XyZ\r\nContent-Disposition: form-data; name=\"upload\"; filename=\"keep.cfg\"\r\n"
                              "Content-Type: application/octet-stream\r\n\r\n"
-                             + std::string(200000, 'n');
+        + std::string(200000, 'n');
     const std::string head = "POST / HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=XyZ\r\n"
                              "Content-Length: 1000000\r\n\r\n";
     {
@@ -375,8 +382,9 @@ TEST_F(HttpFileServer, AMalformedFormStoresNothing)
     const Case cases[] = {
         {"no closing boundary", file},
         {"garbage", std::string(5000, '\x01')},
-        {"another boundary", "--Other\r\nContent-Disposition: form-data; name=\"upload\"; filename=\"keep.cfg\"\r\n\r\n"
-                             "x\r\n--Other--\r\n"},
+        {"another boundary",
+         "--Other\r\nContent-Disposition: form-data; name=\"upload\"; filename=\"keep.cfg\"\r\n\r\n"
+         "x\r\n--Other--\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
