@@ -81,12 +81,14 @@ bool list_directory(ResponseDataContext& context, const std::string& folder, con
             continue;
         if (context.buf.capacity() - context.buf.size() < kLineReserve)
             context.buf.reserve(context.buf.capacity() * 2 + kLineReserve);
-        const std::string path = std::string(category) + "/" + name;
-        if (api)
-            context.buf += "  " + json_quoted(name) + ": " + json_quoted(path) + ",\n";
-        else
-            context.buf += "<li><a href=\"" + html_escaped(category) + "/" + percent_encoded(name) + "\">"
-                + html_escaped(name) + "</a></li>\n";
+        std::string& b = context.buf;
+        if (api) {
+            b.append("  ").append(json_quoted(name)).append(": ");
+            b.append(json_quoted(std::string(category) + "/" + name)).append(",\n");
+        } else {
+            b.append("<li><a href=\"").append(html_escaped(category)).append("/").append(percent_encoded(name));
+            b.append("\">").append(html_escaped(name)).append("</a></li>\n");
+        }
     }
     ::closedir(dir);
     return true;
@@ -132,11 +134,10 @@ void update_directory(bool api, const char* category)
     for (const DownloadCategory* c = downloadCategories; c->dirname; ++c) {
         if (!folder_exists(c->dirname) || (api && category && std::string(category) != c->longname))
             continue;
-        if (api) {
-            context.buf += " " + json_quoted(c->longname) + ": {\n";
-        } else {
-            context.buf += "<h2>" + html_escaped(c->longname) + "</h2>\n";
-        }
+        if (api)
+            context.buf.append(" ").append(json_quoted(c->longname)).append(": {\n");
+        else
+            context.buf.append("<h2>").append(html_escaped(c->longname)).append("</h2>\n");
         const size_t blockStart = context.buf.size();
         if (!list_directory(context, c->dirname, c->longname, api)) {
             update_cached_response(nullptr);
