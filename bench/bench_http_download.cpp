@@ -64,8 +64,8 @@ bool StartPython(const std::string& folder)
     if (python == 0) {
         // Its request log would run through the benchmark's output.
         (void)!freopen("/dev/null", "w", stderr);
-        execlp("python3", "python3", "-m", "http.server", "8081", "--bind", "127.0.0.1", "--directory",
-               folder.c_str(), static_cast<char*>(nullptr));
+        execlp("python3", "python3", "-m", "http.server", "8081", "--bind", "127.0.0.1", "--directory", folder.c_str(),
+               static_cast<char*>(nullptr));
         _exit(127);
     }
     for (int i = 0; i < 600; ++i) {
@@ -112,8 +112,8 @@ int main(int argc, char** argv)
     QvBench::StartClearedRecords();
     const std::string folder = std::string(std::getenv("QV_ROOT")) + "/home/user/Export";
     int rc = 1;
-    if (run("mkdir -p " + folder) && run("head -c " + std::to_string(kFileBytes) + " /dev/urandom > " + folder + "/"
-                                         + kFileName)
+    if (run("mkdir -p " + folder)
+        && run("head -c " + std::to_string(kFileBytes) + " /dev/urandom > " + folder + "/" + kFileName)
         && http_start() == 0 && StartPython(folder))
         rc = QvBench::RunAndReport(argc, argv);
     StopPython();
