@@ -373,13 +373,21 @@ TEST_F(WirelessMonitor, ANimbrelThatEndsIsStartedAgainAndTheRequestStaysUnanswer
 
 TEST_F(WirelessMonitor, ASilentNimbrelIsStoppedAndStartedAgain)
 {
+    // As in the register, every thread holds the shutdown signals blocked;
+    // Nimbrel must not inherit that.
+    sigset_t shutdownSignals;
+    sigemptyset(&shutdownSignals);
+    sigaddset(&shutdownSignals, SIGTERM);
+    sigaddset(&shutdownSignals, SIGINT);
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &shutdownSignals, nullptr), 0);
     SetNimbrelReplyTimeout(1500);
     Scenario(R"({"answers":[{"command":"wifi status 0","silence":true}]})");
     SetupWireless();
     uint32_t status = 0;
     EXPECT_TRUE(WaitFor([&] { return WiFiGetStatus(&status) == 255 && Starts() == 2; }));
     const auto terms = EventsOf("term");
-    ASSERT_EQ(terms.size(), 1u);
+    ASSERT_EQ(terms.size(), 1u) << "stopped by SIGTERM";
+    EXPECT_FALSE(terms[0].ignored);
     EXPECT_EQ(terms[0].pid, EventsOf("start")[0].pid);
     EXPECT_EQ(SendNimbrelMessage(NIMBREL_CLEAR, nullptr, 0), 0);
     Scenario(R"({"answers":[]})");
