@@ -352,6 +352,18 @@ TEST_F(WirelessMonitor, RepliesUpToTheLongestLineAreRead)
     EXPECT_EQ(Starts(), 1u);
 }
 
+TEST_F(WirelessMonitor, AStrayLineIsNotTakenForTheNextAnswer)
+{
+    // Two lines to one command: the second is nobody's answer.
+    Scenario(Answering("wifi scan_on 0", "{\"OK\":0,\"OU\":{}}\n{\"ER\":7,\"OU\":{\"m\":\"stray\"}}"));
+    SetupWireless();
+    ASSERT_EQ(Answer([] { return WiFiScan(true); }), 0);
+    EXPECT_EQ(WiFiError(), 0);
+    ASSERT_EQ(Answer([] { return WiFiScan(false); }), 0);
+    EXPECT_EQ(WiFiError(), 0) << "the scan_off answer is its own";
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"wifi scan_on 0", "wifi scan_off 0"}));
+}
+
 TEST_F(WirelessMonitor, ANimbrelThatEndsIsStartedAgainAndTheRequestStaysUnanswered)
 {
     Scenario(R"({"answers":[{"command":"wifi status 0","exit":3}]})");
