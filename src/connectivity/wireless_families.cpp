@@ -67,12 +67,3 @@ void wireless_family_report(WirelessFamily family, int result, const char* messa
     else
         wireless_family_set_error(family, result, message);
 }
-
-void wireless_families_reset()
-{
-    for (auto family :
-         {WirelessFamily::Wireless, WirelessFamily::WiFi, WirelessFamily::Bluetooth, WirelessFamily::Ethernet}) {
-        of(family).status.store(0);
-        wireless_family_set_error(family, 0, "");
-    }
-}

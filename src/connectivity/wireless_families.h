@@ -35,6 +35,3 @@ void wireless_family_set_error(WirelessFamily family, int32_t error, const char*
 // reply's error code with its message, below 0 an unusable reply ("Error:
 // unknown message processing error").
 void wireless_family_report(WirelessFamily family, int result, const char* message);
-
-// Every family back to its first state (status 0, error 0, empty message).
-void wireless_families_reset();
