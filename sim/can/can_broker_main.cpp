@@ -90,27 +90,26 @@ public:
             fds.push_back({controlListener_, POLLIN, 0});
             for (const int c : clients_)
                 fds.push_back({c, POLLIN, 0});
+            const size_t polledClients = clients_.size();
             for (const auto& c : controls_)
                 fds.push_back({c.fd, POLLIN, 0});
             if (::poll(fds.data(), fds.size(), 200) <= 0)
                 continue;
+            // Note the connections polled in this round by descriptor before
+            // anything changes the lists: accepting adds to them, and a
+            // connection found gone while frames are passed on leaves them.
+            std::vector<int> readable;
+            std::vector<int> commands;
+            for (size_t i = 2; i < fds.size(); ++i)
+                if (fds[i].revents)
+                    (i < 2 + polledClients ? readable : commands).push_back(fds[i].fd);
             if (fds[0].revents & POLLIN)
                 accept_frame_connection();
             if (fds[1].revents & POLLIN)
                 accept_control_connection();
-            // Walk the connections polled in this round by descriptor: the
-            // lists may shrink while frames are passed on.
-            size_t i = 2;
-            std::vector<int> readable;
-            for (; i < 2 + clients_.size(); ++i)
-                if (fds[i].revents)
-                    readable.push_back(fds[i].fd);
-            std::vector<int> commands;
-            for (; i < fds.size(); ++i)
-                if (fds[i].revents)
-                    commands.push_back(fds[i].fd);
             for (const int fd : readable)
-                serve_frames(fd);
+                if (std::find(clients_.begin(), clients_.end(), fd) != clients_.end())
+                    serve_frames(fd);
             for (const int fd : commands)
                 serve_control(fd);
         }
@@ -239,7 +238,7 @@ private:
             return std::to_string(clients_.size());
         if (words[0] == "stats")
             return "frames " + std::to_string(frames_) + " dropped " + std::to_string(dropped_) + " refused "
-                   + std::to_string(refused_);
+                + std::to_string(refused_);
         if (words[0] == "quit") {
             quit_ = true;
             return "ok";
@@ -310,7 +309,7 @@ int main(int argc, char** argv)
     const std::string framePath = cansim::frame_socket_path(root, ifname);
     const std::string controlPath = cansim::control_socket_path(root, ifname);
 
-    struct sigaction sa {};
+    struct sigaction sa { };
     sa.sa_handler = on_signal;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);

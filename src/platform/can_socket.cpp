@@ -21,7 +21,10 @@ bool broker_runs(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
-bool valid_ifname(const char* ifname) { return ifname != nullptr && ifname[0] != '\0' && std::strlen(ifname) < IFNAMSIZ; }
+bool valid_ifname(const char* ifname)
+{
+    return ifname != nullptr && ifname[0] != '\0' && std::strlen(ifname) < IFNAMSIZ;
+}
 
 }  // namespace
 

@@ -29,8 +29,8 @@
 
 #include <array>
 #include <atomic>
-#include <cstdarg>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -84,7 +84,7 @@ void set_status(const char* text) { canStatus.store(text, std::memory_order_rela
 bool CpSocketIsPortValid(const CpPort_ts* port)
 {
     return port != nullptr && port->slPhyIf >= 0 && port->slPhyIf < CP_CHANNEL_MAX && port->slLogIf >= 0
-           && channels[port->slPhyIf].openFd.load() == port->slLogIf;
+        && channels[port->slPhyIf].openFd.load() == port->slLogIf;
 }
 
 Channel& channel_of(const CpPort_ts* port) { return channels[port->slPhyIf]; }
@@ -324,8 +324,7 @@ CpStatus_tv CpCoreCanMode(CpPort_ts* ptsPortV, uint8_t ubModeV)
         set_status("ERR_PASSIVE");
         stop_thread(ch);
         return eCP_ERR_NONE;
-    default:
-        return eCP_ERR_NOT_SUPPORTED;
+    default: return eCP_ERR_NOT_SUPPORTED;
     }
 }
 
@@ -392,8 +391,8 @@ CpStatus_tv CpCoreBufferConfig(CpPort_ts* ptsPortV, uint8_t ubBufferIdxV, uint32
         buffer.ulIdentifier = ulIdentifierV;
         buffer.ubMsgCtrl = ubFormatV;
         buffer.ubMsgDLC = 0;
-        buffer.ulMsgUser = CP_BUFFER_CONFIGURED
-                           | (ubDirectionV == eCP_BUFFER_DIR_TRM ? CP_BUFFER_TRANSMIT : CP_BUFFER_RECEIVE);
+        buffer.ulMsgUser =
+            CP_BUFFER_CONFIGURED | (ubDirectionV == eCP_BUFFER_DIR_TRM ? CP_BUFFER_TRANSMIT : CP_BUFFER_RECEIVE);
         ch.atsAccMaskS[ubBufferIdxV] = ulAcceptMaskV;
     }
     set_status("ERR_NONE");

@@ -36,14 +36,14 @@
 // Result codes of the driver (CpStatus_tv values).
 enum CpErr_e : uint8_t {
     eCP_ERR_NONE = 0,
-    eCP_ERR_GENERIC = 1,  // a read returned an error or a short frame (reading stops)
-    eCP_ERR_INIT_FAIL = 3,  // the socket cannot be created, looked up, filtered or bound
-    eCP_ERR_RCV_EMPTY = 6,  // a read stored no frame
-    eCP_ERR_TRM_FULL = 8,  // a write did not take the whole frame
-    eCP_ERR_CHANNEL = 40,  // invalid port, or channel number not 1 or 2
-    eCP_ERR_BITRATE = 42,  // bit-rate index above 7
-    eCP_ERR_BUFFER = 43,  // buffer index above 31 (above 32 for CpCoreTxCANMessage)
-    eCP_ERR_PARAM = 44,  // missing record or count, or data beyond 8 bytes
+    eCP_ERR_GENERIC = 1,         // a read returned an error or a short frame (reading stops)
+    eCP_ERR_INIT_FAIL = 3,       // the socket cannot be created, looked up, filtered or bound
+    eCP_ERR_RCV_EMPTY = 6,       // a read stored no frame
+    eCP_ERR_TRM_FULL = 8,        // a write did not take the whole frame
+    eCP_ERR_CHANNEL = 40,        // invalid port, or channel number not 1 or 2
+    eCP_ERR_BITRATE = 42,        // bit-rate index above 7
+    eCP_ERR_BUFFER = 43,         // buffer index above 31 (above 32 for CpCoreTxCANMessage)
+    eCP_ERR_PARAM = 44,          // missing record or count, or data beyond 8 bytes
     eCP_ERR_NOT_SUPPORTED = 50,  // a mode other than stop and start
 };
 typedef uint8_t CpStatus_tv;

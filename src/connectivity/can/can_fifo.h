@@ -8,7 +8,7 @@
 #include <cstdint>
 
 struct CpFifo_s {
-    uint32_t ulIndexIn;  // next record to fill
+    uint32_t ulIndexIn;   // next record to fill
     uint32_t ulIndexOut;  // next record to take
     uint32_t ulIndexMax;  // number of records
     uint32_t ulState;

@@ -22,16 +22,16 @@ enum CosMgr_e : uint8_t {
 
 // Configuration word bits (uwCosMgrConfigG).
 enum : uint16_t {
-    COS_MGR_CONF_NMT_MASTER = 0x0001,  // the node starts as NMT master
+    COS_MGR_CONF_NMT_MASTER = 0x0001,         // the node starts as NMT master
     COS_MGR_CONF_START_OPERATIONAL = 0x0002,  // the node starts operational
-    COS_MGR_CONF_FD_FRAMES = 0x0004,  // buffers use the FD frame format
+    COS_MGR_CONF_FD_FRAMES = 0x0004,          // buffers use the FD frame format
 };
 
 // The driver port of channel 1.
 extern CpPort_ts tsCanPortG;
-extern uint8_t ubCosMgrStatusG;  // CosMgr_e
+extern uint8_t ubCosMgrStatusG;       // CosMgr_e
 extern uint8_t ubCosMgrNodeAddressG;  // node id, 1-127
-extern uint8_t ubCosMgrBitRateG;  // bit-rate index
+extern uint8_t ubCosMgrBitRateG;      // bit-rate index
 extern uint16_t uwCosMgrConfigG;
 
 // The driver's receive hook, called on the receive thread for every received

@@ -38,8 +38,8 @@ void CpMsgSetIdentifier(CpCanMsg_ts* ptsCanMsgV, uint32_t ulIdentifierV)
 {
     if (ptsCanMsgV == nullptr)
         return;
-    ptsCanMsgV->ulIdentifier
-        = ulIdentifierV & ((ptsCanMsgV->ubMsgCtrl & CP_MSG_CTRL_EXT_BIT) ? CP_MASK_EXT_FRAME : CP_MASK_STD_FRAME);
+    ptsCanMsgV->ulIdentifier =
+        ulIdentifierV & ((ptsCanMsgV->ubMsgCtrl & CP_MSG_CTRL_EXT_BIT) ? CP_MASK_EXT_FRAME : CP_MASK_STD_FRAME);
 }
 
 uint16_t CpMsgGetStdId(const CpCanMsg_ts* ptsCanMsgV)
@@ -57,7 +57,7 @@ uint32_t CpMsgGetIdentifier(const CpCanMsg_ts* ptsCanMsgV)
     if (ptsCanMsgV == nullptr)
         return 0;
     return ptsCanMsgV->ulIdentifier
-           & ((ptsCanMsgV->ubMsgCtrl & CP_MSG_CTRL_EXT_BIT) ? CP_MASK_EXT_FRAME : CP_MASK_STD_FRAME);
+        & ((ptsCanMsgV->ubMsgCtrl & CP_MSG_CTRL_EXT_BIT) ? CP_MASK_EXT_FRAME : CP_MASK_STD_FRAME);
 }
 
 void CpMsgSetData(CpCanMsg_ts* ptsCanMsgV, uint8_t ubPosV, uint8_t ubValueV)

@@ -43,10 +43,10 @@ struct CpCanMsg_s {
         uint32_t aulLong[2];
         uint64_t auqQuad;
     } tuMsgData;
-    uint8_t ubMsgDLC;  // 0-8
+    uint8_t ubMsgDLC;   // 0-8
     uint8_t ubMsgCtrl;  // CP_MSG_CTRL_* bits
     CpTime_ts tsMsgTime;
-    uint32_t ulMsgUser;  // a buffer's CP_BUFFER_* flags; free in other records
+    uint32_t ulMsgUser;    // a buffer's CP_BUFFER_* flags; free in other records
     uint32_t ulMsgMarker;  // free for the user
 };
 typedef struct CpCanMsg_s CpCanMsg_ts;

@@ -53,9 +53,7 @@ CosSdo_e CosEmcyErrorField(uint8_t ubSubIndexV, uint8_t ubRequestV)
 {
     if (ubSubIndexV == 0) {
         switch (ubRequestV) {
-        case COS_SDO_INIT_UPLOAD:
-            CosSdoCopyValueToMessage(&ubErrorCountS, CoDT_UNSIGNED8);
-            return eCosSdo_READ1_OK;
+        case COS_SDO_INIT_UPLOAD: CosSdoCopyValueToMessage(&ubErrorCountS, CoDT_UNSIGNED8); return eCosSdo_READ1_OK;
         case COS_SDO_DOWNLOAD_EXP:
         case COS_SDO_DOWNLOAD_EXP_1: {
             // Only 0 may be written: it clears the field.
@@ -67,8 +65,7 @@ CosSdo_e CosEmcyErrorField(uint8_t ubSubIndexV, uint8_t ubRequestV)
             ubErrorNewestS = 0;
             return eCosSdo_WRITE_OK;
         }
-        default:
-            return eCosSdo_ERR_DATATYPE;
+        default: return eCosSdo_ERR_DATATYPE;
         }
     }
     if (ubRequestV != COS_SDO_INIT_UPLOAD)

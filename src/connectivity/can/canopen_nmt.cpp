@@ -55,7 +55,8 @@ std::array<uint8_t, 2> heartbeatStoreS{};
 uint8_t sum_failed(uint8_t rc) { return rc == eCP_ERR_NONE ? 0 : 1; }
 
 // Sends the one byte in the error-control buffer (held back by the driver).
-void send_error_control(uint8_t value) {
+void send_error_control(uint8_t value)
+{
     (void)CpCoreBufferSetData(&tsCanPortG, COS_BUF_NMT_ERR, &value, 0, 1);
     (void)CpCoreBufferSend(&tsCanPortG, COS_BUF_NMT_ERR);
 }
@@ -156,12 +157,8 @@ void CosNmtMessageHandler()
         }
         break;
     case eCOS_NMT_CMD_RESET_NODE:
-    case eCOS_NMT_CMD_RESET_COMM:
-        ubCosNmtResetS = data[0];
-        break;
-    default:
-        CosNmtServiceOnError();
-        break;
+    case eCOS_NMT_CMD_RESET_COMM: ubCosNmtResetS = data[0]; break;
+    default: CosNmtServiceOnError(); break;
     }
 }
 
@@ -194,8 +191,7 @@ void CosNmtChangeNodeState()
         ubCosNmtStateS = eCOS_NMT_STATE_STOPPED;
         CosLedNetworkStatus(eCOS_LED_NET_STOPPED);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -274,10 +270,7 @@ CosSdo_e CosNmt_Idx1017(uint8_t ubSubIndexV, uint8_t ubRequestV)
     case COS_SDO_SEG_DOWNLOAD_END:
         uwCosNmtHeartTimeG = static_cast<uint16_t>(heartbeatStoreS[0] | heartbeatStoreS[1] << 8);
         return eCosSdo_WRITE_OK;
-    case COS_SDO_INIT_UPLOAD:
-        CosSdoCopyValueToMessage(&uwCosNmtHeartTimeG, CoDT_UNSIGNED16);
-        return eCosSdo_READ2_OK;
-    default:
-        return eCosSdo_ERR_DATATYPE;
+    case COS_SDO_INIT_UPLOAD: CosSdoCopyValueToMessage(&uwCosNmtHeartTimeG, CoDT_UNSIGNED16); return eCosSdo_READ2_OK;
+    default: return eCosSdo_ERR_DATATYPE;
     }
 }

@@ -16,10 +16,10 @@ std::array<CosPdoCom_ts, 2> atsTrmPdoS{};
 // The mapping lists, one after another, each ended by a zero entry: receive
 // PDO 1 and 2, then transmit PDO 1 and 2.
 constexpr CosPdoMap_ts atsPdoMapS[] = {
-    {0x6200, 1, 8},  {0, 0, 0},                                                           // RPDO 1
-    {0x2003, 0, 16}, {0x2003, 0, 16}, {0x2003, 0, 16}, {0x2003, 0, 16}, {0, 0, 0},      // RPDO 2
-    {0x2003, 0, 16}, {0x2002, 0, 8},  {0, 0, 0},                                        // TPDO 1
-    {0x6000, 1, 8},  {0, 0, 0},                                                          // TPDO 2
+    {0x6200, 1, 8},  {0, 0, 0},                                                     // RPDO 1
+    {0x2003, 0, 16}, {0x2003, 0, 16}, {0x2003, 0, 16}, {0x2003, 0, 16}, {0, 0, 0},  // RPDO 2
+    {0x2003, 0, 16}, {0x2002, 0, 8},  {0, 0, 0},                                    // TPDO 1
+    {0x6000, 1, 8},  {0, 0, 0},                                                     // TPDO 2
 };
 
 std::array<uint8_t, 8> aubRcvDataS{};
@@ -77,15 +77,13 @@ void CosPdoSend(uint8_t ubPdoV)
 void CosPdoTrmDataUpdate(uint8_t ubPdoV)
 {
     if (ubPdoV < atsTrmPdoS.size())
-        (void)CpCoreBufferSetData(&tsCanPortG, static_cast<uint8_t>(COS_BUF_TPDO_1 + ubPdoV), aubTrmDataS.data(), 0,
-                                  8);
+        (void)CpCoreBufferSetData(&tsCanPortG, static_cast<uint8_t>(COS_BUF_TPDO_1 + ubPdoV), aubTrmDataS.data(), 0, 8);
 }
 
 void CosPdoRcvDataUpdate(uint8_t ubPdoV)
 {
     if (ubPdoV < atsRcvPdoS.size())
-        (void)CpCoreBufferGetData(&tsCanPortG, static_cast<uint8_t>(COS_BUF_RPDO_1 + ubPdoV), aubRcvDataS.data(), 0,
-                                  8);
+        (void)CpCoreBufferGetData(&tsCanPortG, static_cast<uint8_t>(COS_BUF_RPDO_1 + ubPdoV), aubRcvDataS.data(), 0, 8);
 }
 
 void CosPdoSyncEvent(uint8_t ubCounterV)

@@ -27,7 +27,7 @@ enum : uint8_t {
     COS_BUF_SDO_RCV = 2,  // 0x600 + node id
     COS_BUF_SDO_TRM = 3,  // 0x580 + node id
     COS_BUF_NMT_ERR = 4,  // boot-up, heartbeat, guarding: 0x700 + node id
-    COS_BUF_HBC_1 = 5,  // heartbeat consumers
+    COS_BUF_HBC_1 = 5,    // heartbeat consumers
     COS_BUF_HBC_2 = 6,
     COS_BUF_RPDO_1 = 7,
     COS_BUF_RPDO_2 = 8,
@@ -78,9 +78,9 @@ enum : uint16_t {
 };
 
 // COB-ID bits of SYNC, EMCY and PDO identifiers.
-inline constexpr uint32_t COS_COBID_INVALID = 0x80000000;  // EMCY and PDO: not in use
+inline constexpr uint32_t COS_COBID_INVALID = 0x80000000;   // EMCY and PDO: not in use
 inline constexpr uint32_t COS_COBID_PRODUCER = 0x40000000;  // SYNC: this node produces it
-inline constexpr uint32_t COS_COBID_NO_RTR = 0x40000000;  // PDO: no remote request
+inline constexpr uint32_t COS_COBID_NO_RTR = 0x40000000;    // PDO: no remote request
 inline constexpr uint32_t COS_COBID_EXTENDED = 0x20000000;
 
 // A PDO's communication record.
@@ -105,9 +105,9 @@ typedef struct CosPdoMap_s CosPdoMap_ts;
 
 // The network LED state. No LED is driven from it.
 struct CosLed_s {
-    uint8_t ubStatus;  // CosLedNet_e
-    uint8_t ubError;  // CosLedErr_e
-    uint8_t ubStep;  // ticks to the next step
+    uint8_t ubStatus;    // CosLedNet_e
+    uint8_t ubError;     // CosLedErr_e
+    uint8_t ubStep;      // ticks to the next step
     uint8_t ubLastPair;  // error * 16 + status of the last renewal
     uint32_t ulRed;
     uint32_t ulGreen;
@@ -126,18 +126,18 @@ uint8_t CosNmtInit();  // 0, or 2
 
 // NMT.
 uint8_t CosNmtCheckNodeReset();  // the reset request: 0, 129 or 130
-uint8_t CosNmtGetNodeState();  // CosNmtState_e
+uint8_t CosNmtGetNodeState();    // CosNmtState_e
 void CosNmtErrorSetup(bool guardingEnabled);
 void CosNmtSetHeartbeatProd(uint16_t uwTimeMsV);
 void CosNmtChangeNodeState();  // after a communication error
 
 // Message handlers, called by the manager's dispatcher for the buffer that
 // took the frame.
-void CosNmtMessageHandler();  // buffer 0
-void CosSyncMessageHandler();  // buffer 1
-void CosNmtGuardingHandler();  // buffer 4, a remote frame
+void CosNmtMessageHandler();                 // buffer 0
+void CosSyncMessageHandler();                // buffer 1
+void CosNmtGuardingHandler();                // buffer 4, a remote frame
 void CosNmtHBConsHandler(uint8_t ubEntryV);  // buffers 5 and 6
-void CosPdoRcvDataUpdate(uint8_t ubPdoV);  // buffers 7 and 8
+void CosPdoRcvDataUpdate(uint8_t ubPdoV);    // buffers 7 and 8
 
 // LED state.
 void CosLedNetworkStatus(uint8_t ubStatusV);
@@ -175,9 +175,9 @@ void CosPdoTrmDataUpdate(uint8_t ubPdoV);
 
 // Object handlers of the dictionary.
 CosSdo_e CosEmcyErrorField(uint8_t ubSubIndexV, uint8_t ubRequestV);  // 0x1003
-CosSdo_e CosSync_Idx1005(uint8_t ubSubIndexV, uint8_t ubRequestV);  // COB-ID SYNC
-CosSdo_e CosSync_Idx1006(uint8_t ubSubIndexV, uint8_t ubRequestV);  // communication cycle period
-CosSdo_e CosNmt_Idx1017(uint8_t ubSubIndexV, uint8_t ubRequestV);  // producer heartbeat time
+CosSdo_e CosSync_Idx1005(uint8_t ubSubIndexV, uint8_t ubRequestV);    // COB-ID SYNC
+CosSdo_e CosSync_Idx1006(uint8_t ubSubIndexV, uint8_t ubRequestV);    // communication cycle period
+CosSdo_e CosNmt_Idx1017(uint8_t ubSubIndexV, uint8_t ubRequestV);     // producer heartbeat time
 
 // The control byte of the slave's standard-identifier buffers (FD format when
 // the manager's configuration asks for it).

@@ -82,11 +82,8 @@ CosSdo_e CosSync_Idx1005(uint8_t ubSubIndexV, uint8_t ubRequestV)
         ulSyncCobIdS = cobId & ~COS_COBID_INVALID;
         return configure_sync_buffer() == eCP_ERR_NONE ? eCosSdo_WRITE_OK : eCosSdo_ERR_HARDWARE;
     }
-    case COS_SDO_INIT_UPLOAD:
-        CosSdoCopyValueToMessage(&ulSyncCobIdS, CoDT_UNSIGNED32);
-        return eCosSdo_READ4_OK;
-    default:
-        return eCosSdo_ERR_DATATYPE;
+    case COS_SDO_INIT_UPLOAD: CosSdoCopyValueToMessage(&ulSyncCobIdS, CoDT_UNSIGNED32); return eCosSdo_READ4_OK;
+    default: return eCosSdo_ERR_DATATYPE;
     }
 }
 
@@ -110,7 +107,6 @@ CosSdo_e CosSync_Idx1006(uint8_t ubSubIndexV, uint8_t ubRequestV)
         CosSdoCopyValueToMessage(&microseconds, CoDT_UNSIGNED32);
         return eCosSdo_READ4_OK;
     }
-    default:
-        return eCosSdo_ERR_DATATYPE;
+    default: return eCosSdo_ERR_DATATYPE;
     }
 }

@@ -35,8 +35,8 @@ sCO_OD_RAM CO_OD_RAM = {
     .communication_csNotification = QV_OD_ZEROS_64,
     .csCurrentDate = "MM/DD/YYYY",
     .param_csCurrentTime = "HH:MM:SS",
-    .SDOClientParameter = {{.maxSubIndex = 3, .COB_IDClientToServer = 0, .COB_IDServerToClient = 0,
-                            .nodeIDOfTheSDOServer = 0}},
+    .SDOClientParameter =
+        {{.maxSubIndex = 3, .COB_IDClientToServer = 0, .COB_IDServerToClient = 0, .nodeIDOfTheSDOServer = 0}},
     .deliveryStatus = 0,
     .deliveryCode = 220,
     .machineStatus = 20,
@@ -77,8 +77,12 @@ sCO_OD_ROM CO_OD_ROM = {
     .SDOServerParameter = {{.maxSubIndex = 2, .COB_IDClientToServer = 0x600, .COB_IDServerToClient = 0x580}},
     .RPDOCommunicationParameter = {{.maxSubIndex = 2, .COB_IDUsedByRPDO = 0x200, .transmissionType = 255}},
     .RPDOMappingParameter = {{.numberOfMappedObjects = 2}},
-    .TPDOCommunicationParameter = {{.maxSubIndex = 6, .COB_IDUsedByTPDO = 0x180, .transmissionType = 255,
-                                    .inhibitTime = 100, .compatibilityEntry = 0, .eventTimer = 0,
+    .TPDOCommunicationParameter = {{.maxSubIndex = 6,
+                                    .COB_IDUsedByTPDO = 0x180,
+                                    .transmissionType = 255,
+                                    .inhibitTime = 100,
+                                    .compatibilityEntry = 0,
+                                    .eventTimer = 0,
                                     .SYNCStartValue = 0}},
     .TPDOMappingParameter = {{.numberOfMappedObjects = 2}},
     .LastWord = COS_OD_GUARD_WORD,
@@ -88,14 +92,15 @@ sCO_OD_EEPROM CO_OD_EEPROM = {.FirstWord = COS_OD_GUARD_WORD, .LastWord = COS_OD
 
 namespace {
 
-#define QV_OD_FIELD(record, member) {&record.member, CoATTR_RW, sizeof record.member}
+#define QV_OD_FIELD(record, member)                     \
+    {                                                   \
+        &record.member, CoATTR_RW, sizeof record.member \
+    }
 
 // Record descriptions, one row per sub-index from 0.
 CO_OD_entryRecord_t OD_record1018[] = {
-    QV_OD_FIELD(CO_OD_ROM, identity.maxSubIndex),
-    QV_OD_FIELD(CO_OD_ROM, identity.vendorID),
-    QV_OD_FIELD(CO_OD_ROM, identity.productCode),
-    QV_OD_FIELD(CO_OD_ROM, identity.revisionNumber),
+    QV_OD_FIELD(CO_OD_ROM, identity.maxSubIndex),  QV_OD_FIELD(CO_OD_ROM, identity.vendorID),
+    QV_OD_FIELD(CO_OD_ROM, identity.productCode),  QV_OD_FIELD(CO_OD_ROM, identity.revisionNumber),
     QV_OD_FIELD(CO_OD_ROM, identity.serialNumber),
 };
 CO_OD_entryRecord_t OD_record1200[] = {
@@ -156,8 +161,8 @@ CosSdo_e serve_record(const CO_OD_entryRecord_t* record, size_t entries, uint8_t
     const CO_OD_entryRecord_t& entry = record[sub];
     const uint8_t type = entry.length == 1 ? CoDT_UNSIGNED8 : entry.length == 2 ? CoDT_UNSIGNED16 : CoDT_UNSIGNED32;
     const uint8_t exact = entry.length == 1 ? COS_SDO_DOWNLOAD_EXP_1
-                          : entry.length == 2 ? COS_SDO_DOWNLOAD_EXP_2
-                                              : COS_SDO_DOWNLOAD_EXP_4;
+        : entry.length == 2                 ? COS_SDO_DOWNLOAD_EXP_2
+                                            : COS_SDO_DOWNLOAD_EXP_4;
     switch (request) {
     case COS_SDO_INIT_UPLOAD:
         if ((entry.attribute & CoATTR_READ) == 0)
@@ -187,10 +192,8 @@ CosSdo_e serve_record(const CO_OD_entryRecord_t* record, size_t entries, uint8_t
         CosSdoSegSetup(entry.pData, size);
         return eCosSdo_WRITE_OK;
     }
-    case COS_SDO_SEG_DOWNLOAD_END:
-        return eCosSdo_WRITE_OK;
-    default:
-        return eCosSdo_ERR_DATATYPE;
+    case COS_SDO_SEG_DOWNLOAD_END: return eCosSdo_WRITE_OK;
+    default: return eCosSdo_ERR_DATATYPE;
     }
 }
 
@@ -291,14 +294,9 @@ CosSdo_e serve_status_word(uint16_t& field, uint8_t sub, uint8_t request)
         return eCosSdo_ERR_NO_SUB_INDEX;
     switch (request) {
     case COS_SDO_DOWNLOAD_EXP:
-    case COS_SDO_DOWNLOAD_EXP_2:
-        CosSdoCopyMessageToValue(&field, CoDT_UNSIGNED16);
-        return eCosSdo_WRITE_OK;
-    case COS_SDO_INIT_UPLOAD:
-        CosSdoCopyValueToMessage(&field, CoDT_UNSIGNED16);
-        return eCosSdo_READ2_OK;
-    default:
-        return eCosSdo_ERR_DATATYPE;
+    case COS_SDO_DOWNLOAD_EXP_2: CosSdoCopyMessageToValue(&field, CoDT_UNSIGNED16); return eCosSdo_WRITE_OK;
+    case COS_SDO_INIT_UPLOAD: CosSdoCopyValueToMessage(&field, CoDT_UNSIGNED16); return eCosSdo_READ2_OK;
+    default: return eCosSdo_ERR_DATATYPE;
     }
 }
 

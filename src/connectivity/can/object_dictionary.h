@@ -110,7 +110,7 @@ struct sCO_OD_RAM {
     uint8_t DIN_03;
     uint8_t DIN_04;
     int16_t QVR_Simulated_KeyPress;  // a remote key code, 0-255; bit 7 marks a release
-    int16_t myResults;  // the last key the keypad poll handled
+    int16_t myResults;               // the last key the keypad poll handled
     uint32_t LastWord;
 };
 

@@ -54,7 +54,7 @@ struct Transfer {
     uint8_t* pubData = nullptr;  // where the next bytes go or come from
     uint32_t ulRemaining = 0;
     SdoHandler_fn pfnHandler = nullptr;  // of a download into a handler's store
-    bool open = false;  // a download whose end has not been reached
+    bool open = false;                   // a download whose end has not been reached
     // A download into a plain object: the object, its type, and the size
     // announced; the bytes wait in stage until the end.
     void* pvObject = nullptr;
@@ -259,9 +259,7 @@ void initiate_upload()
         CosSdoSegSetup(data, 8);
         CosSdoResponse(eCosSdo_READ_SEG_OK);
         return;
-    default:
-        CosSdoResponse(eCosSdo_ERR_ACCESS_UNSUPPORTED);
-        return;
+    default: CosSdoResponse(eCosSdo_ERR_ACCESS_UNSUPPORTED); return;
     }
 }
 
@@ -366,9 +364,9 @@ void download_segment()
             t.pubData = nullptr;
             t.ulRemaining = 0;
             t.open = false;
-            const uint8_t result
-                = t.pfnHandler != nullptr ? static_cast<uint8_t>(t.pfnHandler(t.ubSubIndex, COS_SDO_SEG_DOWNLOAD_END))
-                                          : commit_download();
+            const uint8_t result = t.pfnHandler != nullptr
+                ? static_cast<uint8_t>(t.pfnHandler(t.ubSubIndex, COS_SDO_SEG_DOWNLOAD_END))
+                : commit_download();
             if (result != eCosSdo_WRITE_OK) {
                 CosSdoResponse(result);
                 return;
@@ -418,10 +416,10 @@ void CosSdoMessageHandler()
     // Segments carry data where an initiate carries the multiplexer; an
     // abort during a transfer names the transfer's object.
     const bool segment = command == COS_SDO_UPLOAD_SEG || command == COS_SDO_UPLOAD_SEG_TOGGLE
-                         || (s.segmentedDownload && command != kClientAbort && command != COS_SDO_INIT_DOWNLOAD_SEG
-                             && command != COS_SDO_DOWNLOAD_EXP && command != COS_SDO_DOWNLOAD_EXP_1
-                             && command != COS_SDO_DOWNLOAD_EXP_2 && command != COS_SDO_DOWNLOAD_EXP_3
-                             && command != COS_SDO_DOWNLOAD_EXP_4 && command != COS_SDO_INIT_UPLOAD);
+        || (s.segmentedDownload && command != kClientAbort && command != COS_SDO_INIT_DOWNLOAD_SEG
+            && command != COS_SDO_DOWNLOAD_EXP && command != COS_SDO_DOWNLOAD_EXP_1 && command != COS_SDO_DOWNLOAD_EXP_2
+            && command != COS_SDO_DOWNLOAD_EXP_3 && command != COS_SDO_DOWNLOAD_EXP_4
+            && command != COS_SDO_INIT_UPLOAD);
     if (segment) {
         s.uwIndex = s.transfer.uwIndex;
         s.ubSubIndex = s.transfer.ubSubIndex;

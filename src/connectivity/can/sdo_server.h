@@ -13,44 +13,44 @@
 // Results of the services and object handlers; each gives one answer
 // (CosSdoResponse): an upload or download answer, an abort, or none.
 enum CosSdo_e : uint8_t {
-    eCosSdo_READ_OK = 0,  // upload answer 0x42 (expedited, size not indicated)
-    eCosSdo_READ1_OK = 1,  // 0x4F, 1 byte
-    eCosSdo_READ2_OK = 2,  // 0x4B, 2 bytes
-    eCosSdo_READ3_OK = 3,  // 0x47, 3 bytes
-    eCosSdo_READ4_OK = 4,  // 0x43, 4 bytes
-    eCosSdo_READ_SEG_OK = 5,  // 0x41, segmented, size in bytes 4-7
-    eCosSdo_WRITE_OK = 6,  // download answer 0x60
-    eCosSdo_ERR_TOGGLE_BIT = 20,  // abort 0x05030000
-    eCosSdo_ERR_TIMEOUT = 21,  // 0x05040000
-    eCosSdo_ERR_COMMAND = 22,  // 0x05040001
-    eCosSdo_ERR_BLOCK_SIZE = 23,  // 0x05040002
-    eCosSdo_ERR_BLOCK_SEQUENCE = 24,  // 0x05040003
-    eCosSdo_ERR_BLOCK_CRC = 25,  // 0x05040004
-    eCosSdo_ERR_MEMORY = 26,  // 0x05040005
+    eCosSdo_READ_OK = 0,                  // upload answer 0x42 (expedited, size not indicated)
+    eCosSdo_READ1_OK = 1,                 // 0x4F, 1 byte
+    eCosSdo_READ2_OK = 2,                 // 0x4B, 2 bytes
+    eCosSdo_READ3_OK = 3,                 // 0x47, 3 bytes
+    eCosSdo_READ4_OK = 4,                 // 0x43, 4 bytes
+    eCosSdo_READ_SEG_OK = 5,              // 0x41, segmented, size in bytes 4-7
+    eCosSdo_WRITE_OK = 6,                 // download answer 0x60
+    eCosSdo_ERR_TOGGLE_BIT = 20,          // abort 0x05030000
+    eCosSdo_ERR_TIMEOUT = 21,             // 0x05040000
+    eCosSdo_ERR_COMMAND = 22,             // 0x05040001
+    eCosSdo_ERR_BLOCK_SIZE = 23,          // 0x05040002
+    eCosSdo_ERR_BLOCK_SEQUENCE = 24,      // 0x05040003
+    eCosSdo_ERR_BLOCK_CRC = 25,           // 0x05040004
+    eCosSdo_ERR_MEMORY = 26,              // 0x05040005
     eCosSdo_ERR_ACCESS_UNSUPPORTED = 27,  // 0x06010000
-    eCosSdo_ERR_ACCESS_WO = 28,  // 0x06010001
-    eCosSdo_ERR_ACCESS_RO = 29,  // 0x06010002
-    eCosSdo_ERR_NO_OBJECT = 30,  // 0x06020000
-    eCosSdo_ERR_MAPPING_OBJECT = 31,  // 0x06040041
-    eCosSdo_ERR_MAPPING_LENGTH = 32,  // 0x06040042
-    eCosSdo_ERR_GENERAL_PARAMETER = 33,  // 0x06040043
-    eCosSdo_ERR_GENERAL_DEVICE = 34,  // 0x06040047
-    eCosSdo_ERR_HARDWARE = 35,  // 0x06060000
-    eCosSdo_ERR_DATATYPE = 36,  // 0x06070010
-    eCosSdo_ERR_DATATYPE_HIGH = 37,  // 0x06070012
-    eCosSdo_ERR_DATATYPE_LOW = 38,  // 0x06070013
-    eCosSdo_ERR_NO_SUB_INDEX = 39,  // 0x06090011
-    eCosSdo_ERR_VALUE_RANGE = 40,  // 0x06090030
-    eCosSdo_ERR_VALUE_HIGH = 41,  // 0x06090031
-    eCosSdo_ERR_VALUE_LOW = 42,  // 0x06090032
-    eCosSdo_ERR_VALUE_MIN_MAX = 43,  // 0x06090036
-    eCosSdo_ERR_GENERAL = 44,  // 0x08000000
-    eCosSdo_ERR_DATA_STORE = 45,  // 0x08000020
-    eCosSdo_ERR_DATA_STORE_LOCAL = 46,  // 0x08000021
-    eCosSdo_ERR_DATA_STORE_STATE = 47,  // 0x08000022
-    eCosSdo_ERR_OBJECT_DICTIONARY = 48,  // 0x08000023
-    eCosSdo_ERR_NO_DATA = 49,  // 0x08000024
-    eCosSdo_ERR_DEFER_RESPONSE = 50,  // no answer
+    eCosSdo_ERR_ACCESS_WO = 28,           // 0x06010001
+    eCosSdo_ERR_ACCESS_RO = 29,           // 0x06010002
+    eCosSdo_ERR_NO_OBJECT = 30,           // 0x06020000
+    eCosSdo_ERR_MAPPING_OBJECT = 31,      // 0x06040041
+    eCosSdo_ERR_MAPPING_LENGTH = 32,      // 0x06040042
+    eCosSdo_ERR_GENERAL_PARAMETER = 33,   // 0x06040043
+    eCosSdo_ERR_GENERAL_DEVICE = 34,      // 0x06040047
+    eCosSdo_ERR_HARDWARE = 35,            // 0x06060000
+    eCosSdo_ERR_DATATYPE = 36,            // 0x06070010
+    eCosSdo_ERR_DATATYPE_HIGH = 37,       // 0x06070012
+    eCosSdo_ERR_DATATYPE_LOW = 38,        // 0x06070013
+    eCosSdo_ERR_NO_SUB_INDEX = 39,        // 0x06090011
+    eCosSdo_ERR_VALUE_RANGE = 40,         // 0x06090030
+    eCosSdo_ERR_VALUE_HIGH = 41,          // 0x06090031
+    eCosSdo_ERR_VALUE_LOW = 42,           // 0x06090032
+    eCosSdo_ERR_VALUE_MIN_MAX = 43,       // 0x06090036
+    eCosSdo_ERR_GENERAL = 44,             // 0x08000000
+    eCosSdo_ERR_DATA_STORE = 45,          // 0x08000020
+    eCosSdo_ERR_DATA_STORE_LOCAL = 46,    // 0x08000021
+    eCosSdo_ERR_DATA_STORE_STATE = 47,    // 0x08000022
+    eCosSdo_ERR_OBJECT_DICTIONARY = 48,   // 0x08000023
+    eCosSdo_ERR_NO_DATA = 49,             // 0x08000024
+    eCosSdo_ERR_DEFER_RESPONSE = 50,      // no answer
 };
 
 // Outcome of a dictionary search.
@@ -97,7 +97,7 @@ enum : uint8_t {
 // SDO command bytes.
 enum : uint8_t {
     COS_SDO_INIT_DOWNLOAD_SEG = 0x21,  // initiate segmented download, size in bytes 4-7
-    COS_SDO_DOWNLOAD_EXP = 0x22,  // expedited download, size not indicated
+    COS_SDO_DOWNLOAD_EXP = 0x22,       // expedited download, size not indicated
     COS_SDO_DOWNLOAD_EXP_3 = 0x27,
     COS_SDO_DOWNLOAD_EXP_4 = 0x23,
     COS_SDO_DOWNLOAD_EXP_2 = 0x2B,
@@ -116,9 +116,9 @@ typedef CosSdo_e (*SdoHandler_fn)(uint8_t ubSubIndexV, uint8_t ubRequestV);
 // and holds its rows sorted by index, then sub-index.
 struct CosDicEntry_s {
     uint16_t uwIndex;
-    uint8_t ubSubIndex;  // not looked at for a handler row
+    uint8_t ubSubIndex;   // not looked at for a handler row
     uint8_t ubAttribute;  // CoATTR_* bits
-    uint8_t ubDataType;  // CoDT_*; not looked at for a handler row
+    uint8_t ubDataType;   // CoDT_*; not looked at for a handler row
     // Bytes of the value's storage: the type's width, or a string's capacity
     // with its terminator. No transfer ever writes past it.
     uint16_t uwSize;

@@ -169,22 +169,23 @@ uint32_t Unpack_QVR1_GuiCli1_CAN_Tessan_Kolvex(QVR1_GuiCli1_t* message, const ui
 
 // The messages the register only receives keep their data bytes.
 #define CAN_TESSAN_KOLVEX_RAW_Own(name, id)
-#define CAN_TESSAN_KOLVEX_RAW_Raw(name, id)                                                                    \
+#define CAN_TESSAN_KOLVEX_RAW_Raw(name, id)                                                                      \
     uint32_t Pack_##name##_CAN_Tessan_Kolvex(const name##_t* message, uint8_t* data, uint8_t* dlc, uint8_t* ide) \
-    {                                                                                                          \
-        return finish(load(message->data), data, dlc, ide, id);                                                \
-    }                                                                                                          \
-    uint32_t Unpack_##name##_CAN_Tessan_Kolvex(name##_t* message, const uint8_t* data, uint8_t dlc)            \
-    {                                                                                                          \
-        (void)dlc;                                                                                             \
-        std::memcpy(message->data, data, sizeof message->data);                                                \
-        return id;                                                                                             \
+    {                                                                                                            \
+        return finish(load(message->data), data, dlc, ide, id);                                                  \
+    }                                                                                                            \
+    uint32_t Unpack_##name##_CAN_Tessan_Kolvex(name##_t* message, const uint8_t* data, uint8_t dlc)              \
+    {                                                                                                            \
+        (void)dlc;                                                                                               \
+        std::memcpy(message->data, data, sizeof message->data);                                                  \
+        return id;                                                                                               \
     }
 #define CAN_TESSAN_KOLVEX_RAW(kind, name, id) CAN_TESSAN_KOLVEX_RAW_##kind(name, id)
 CAN_TESSAN_KOLVEX_MESSAGES(CAN_TESSAN_KOLVEX_RAW)
 #undef CAN_TESSAN_KOLVEX_RAW
 
-uint32_t CAN_Tessan_Kolvex_Receive(CAN_Tessan_Kolvex_rx_t* record, const uint8_t* data, uint32_t identifier, uint8_t dlc)
+uint32_t CAN_Tessan_Kolvex_Receive(CAN_Tessan_Kolvex_rx_t* record, const uint8_t* data, uint32_t identifier,
+                                   uint8_t dlc)
 {
     switch (identifier) {
 #define CAN_TESSAN_KOLVEX_CASE(kind, name, id) \
