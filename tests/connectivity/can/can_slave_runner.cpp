@@ -21,7 +21,7 @@ void on_signal(int) { g_stop = 1; }
 
 int main()
 {
-    struct sigaction sa {};
+    struct sigaction sa { };
     sa.sa_handler = on_signal;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);

@@ -5,8 +5,8 @@
 #include "tests/support/sandbox_root.h"
 
 #include <chrono>
-#include <gtest/gtest.h>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>

@@ -181,7 +181,7 @@ TEST_F(CanDriver, ReceivedFramesGoToTheHookThenToTheLowestMatchingBuffer)
         shortFrame.data[i] = static_cast<uint8_t>(0xB0 + i);
     node.send(shortFrame);
     node.send("130#01");  // no buffer takes it
-    node.send("128#R");  // a remote frame: buffers, but no hook
+    node.send("128#R");   // a remote frame: buffers, but no hook
     ASSERT_TRUE(eventually([] { return received_now().size() == 2 && qvtest::hook_count() == 2; }));
 
     const auto hooked = qvtest::hook_frames();

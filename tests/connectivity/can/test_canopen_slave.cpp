@@ -66,9 +66,9 @@ TEST_F(CanopenSlave, StartsPreOperationalAndSendsNothingOfItsOwn)
 
 TEST_F(CanopenSlave, NmtStopSilencesSdoAndPreOperationalRevivesIt)
 {
-    client.send("000#0202");  // stop node 2
+    client.send("000#0202");              // stop node 2
     client.send("602#4009100000000000");  // not answered while stopped
-    client.send("000#8000");  // all nodes pre-operational
+    client.send("000#8000");              // all nodes pre-operational
     EXPECT_EQ(ask("602#4008100000000000"), "582#410810000B000000") << "the upload sent while stopped got no answer";
     EXPECT_EQ(CosNmtGetNodeState(), eCOS_NMT_STATE_PREOPERATIONAL);
 }
@@ -80,13 +80,13 @@ TEST_F(CanopenSlave, CommandsForOtherNodesAndResetsChangeNothing)
         const char* frame;
         uint8_t reset;
     } cases[] = {
-        {"000#0103", 0},  // start node 3
-        {"000#0203", 0},  // stop node 3
-        {"000#8102", 129},  // reset node 2
-        {"000#8200", 130},  // reset communication, all nodes
-        {"000#01", 130},  // one byte: not an NMT command
+        {"000#0103", 0},      // start node 3
+        {"000#0203", 0},      // stop node 3
+        {"000#8102", 129},    // reset node 2
+        {"000#8200", 130},    // reset communication, all nodes
+        {"000#01", 130},      // one byte: not an NMT command
         {"000#010200", 130},  // three bytes
-        {"000#0702", 130},  // no such command
+        {"000#0702", 130},    // no such command
     };
     for (const auto& c : cases) {
         send_and_settle(c.frame);
@@ -165,7 +165,7 @@ TEST_F(CanopenSlave, AHeartbeatTimeOfZeroHandsTheErrorControlBufferToGuarding)
 TEST_F(CanopenSlave, FramesForUnconfiguredBuffersAreNotDispatched)
 {
     send_and_settle("582#4009100000000000");  // another server's answer: buffer 3 transmits
-    send_and_settle("705#05");  // a heartbeat: no consumer configured
+    send_and_settle("705#05");                // a heartbeat: no consumer configured
     const auto list = qvtest::dispatched_buffers();
     EXPECT_EQ(std::count(list.begin(), list.end(), COS_BUF_SDO_TRM), 0);
     EXPECT_EQ(std::count(list.begin(), list.end(), COS_BUF_HBC_1), 0);

@@ -22,7 +22,8 @@ TEST(ObjectDictionary, FiftySevenRowsSortedAfterTheSentinel)
     for (unsigned i = 1; i < uwDicTableSizeS; ++i) {
         const CosDicEntry_ts& row = aDicTableS[i];
         const CosDicEntry_ts& before = aDicTableS[i - 1];
-        EXPECT_TRUE(row.uwIndex > before.uwIndex || (row.uwIndex == before.uwIndex && row.ubSubIndex > before.ubSubIndex))
+        EXPECT_TRUE(row.uwIndex > before.uwIndex
+                    || (row.uwIndex == before.uwIndex && row.ubSubIndex > before.ubSubIndex))
             << "row " << i;
         if (row.ubAttribute & CoATTR_HANDLER) {
             ++handlers;
@@ -42,8 +43,7 @@ TEST(ObjectDictionary, FiftySevenRowsSortedAfterTheSentinel)
         case CoDT_UNSIGNED32: EXPECT_EQ(row.uwSize, 4) << "row " << i; break;
         case CoDT_UNSIGNED64: EXPECT_EQ(row.uwSize, 8) << "row " << i; break;
         case CoDT_VISIBLE_STRING:
-            EXPECT_TRUE(row.uwSize == 65 || row.uwSize == 14 || row.uwSize == 5 || row.uwSize == 11
-                        || row.uwSize == 9)
+            EXPECT_TRUE(row.uwSize == 65 || row.uwSize == 14 || row.uwSize == 5 || row.uwSize == 11 || row.uwSize == 9)
                 << "row " << i;
             break;
         default: ADD_FAILURE() << "row " << i << " has type " << int(row.ubDataType);
@@ -59,11 +59,10 @@ TEST(ObjectDictionary, TheIndexesOfTheTable)
     for (unsigned i = 1; i < uwDicTableSizeS; ++i)
         indexes.insert(aDicTableS[i].uwIndex);
     const std::set<uint16_t> expected = {
-        0x1000, 0x1001, 0x1002, 0x1003, 0x1005, 0x1006, 0x1007, 0x1008, 0x1009, 0x100A, 0x100C, 0x100D,
-        0x1010, 0x1011, 0x1012, 0x1013, 0x1014, 0x1015, 0x1016, 0x1017, 0x1018, 0x1019, 0x1021, 0x1022,
-        0x1023, 0x1024, 0x1025, 0x1026, 0x1027, 0x1028, 0x1029, 0x102A, 0x102B, 0x1200, 0x1280, 0x1400,
-        0x1600, 0x1800, 0x1A00, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2010, 0x2011,
-        0x2012, 0x2014, 0x2015, 0x2016, 0x2017, 0x2018, 0x2020, 0x2021,
+        0x1000, 0x1001, 0x1002, 0x1003, 0x1005, 0x1006, 0x1007, 0x1008, 0x1009, 0x100A, 0x100C, 0x100D, 0x1010, 0x1011,
+        0x1012, 0x1013, 0x1014, 0x1015, 0x1016, 0x1017, 0x1018, 0x1019, 0x1021, 0x1022, 0x1023, 0x1024, 0x1025, 0x1026,
+        0x1027, 0x1028, 0x1029, 0x102A, 0x102B, 0x1200, 0x1280, 0x1400, 0x1600, 0x1800, 0x1A00, 0x2000, 0x2001, 0x2002,
+        0x2003, 0x2004, 0x2005, 0x2006, 0x2010, 0x2011, 0x2012, 0x2014, 0x2015, 0x2016, 0x2017, 0x2018, 0x2020, 0x2021,
     };
     EXPECT_EQ(indexes, expected);
 }

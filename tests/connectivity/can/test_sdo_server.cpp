@@ -196,7 +196,8 @@ TEST_F(SdoServer, ATextLongerThanItsObjectIsRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(download_segmented(0x1021, "short"), "582#6021100000000000 582#2000000000000000");
     EXPECT_EQ(upload_segmented(0x1021), "short");
     // The date's object holds 10 characters.
-    EXPECT_EQ(download_segmented(0x102A, "12/31/2026"), "582#602A100000000000 582#2000000000000000 582#3000000000000000");
+    EXPECT_EQ(download_segmented(0x102A, "12/31/2026"),
+              "582#602A100000000000 582#2000000000000000 582#3000000000000000");
     EXPECT_EQ(download_segmented(0x102A, "12/31/20261"), "582#802A100012000706");
     EXPECT_EQ(upload_segmented(0x102A), "12/31/2026");
     EXPECT_EQ(CO_OD_RAM.FirstWord, COS_OD_GUARD_WORD);

@@ -42,8 +42,9 @@ TEST(VehicleMessages, TheSetHoldsNinetySixMessagesOfSevenNodes)
         EXPECT_LE(messages[i].id, 0x7FFu);
         ++perNode[messages[i].name.substr(0, messages[i].name.find('_'))];
     }
-    EXPECT_EQ(perNode, (std::map<std::string, int>{
-                           {"TCU1", 12}, {"EPC1", 30}, {"EPC2", 27}, {"ADI1", 18}, {"QVR1", 5}, {"ODX", 3}, {"SDA", 1}}));
+    EXPECT_EQ(perNode,
+              (std::map<std::string, int>{
+                  {"TCU1", 12}, {"EPC1", 30}, {"EPC2", 27}, {"ADI1", 18}, {"QVR1", 5}, {"ODX", 3}, {"SDA", 1}}));
 }
 
 TEST(VehicleMessages, PackingTheRegistersMessages)
@@ -151,7 +152,7 @@ TEST(VehicleMessages, TheReceiveDispatchRecognisesTheSetsIdentifiers)
 
     // Every identifier of the set is recognised.
     std::set<uint32_t> seen;
-#define QV_TEST_RECEIVE(kind, name, id) \
+#define QV_TEST_RECEIVE(kind, name, id)                               \
     if (CAN_Tessan_Kolvex_Receive(&record, data.data(), id, 8) == id) \
         seen.insert(id);
     CAN_TESSAN_KOLVEX_MESSAGES(QV_TEST_RECEIVE)
