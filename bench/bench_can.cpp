@@ -27,11 +27,11 @@
 
 #include <chrono>
 #include <csignal>
-#include <dirent.h>
-#include <fstream>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <linux/can.h>
 #include <poll.h>
 #include <string>
@@ -153,8 +153,10 @@ void BM_ReceivePath(benchmark::State& state)
 {
     const can_frame request = Frame(0x602, {0x40, 0x09, 0x10, 0x00, 0, 0, 0, 0});
     const can_frame others[] = {
-        Frame(0x1B0, {0xA1, 0x4C, 0x09, 0x00, 0x0A, 0, 0, 0}), Frame(0x134, {1, 2, 3, 4, 5, 6, 7, 8}),
-        Frame(0x135, {0, 0, 0, 0, 0, 0, 0, 0}),                 Frame(0x100, {9, 9, 9, 9, 9, 9, 9, 9}),
+        Frame(0x1B0, {0xA1, 0x4C, 0x09, 0x00, 0x0A, 0, 0, 0}),
+        Frame(0x134, {1, 2, 3, 4, 5, 6, 7, 8}),
+        Frame(0x135, {0, 0, 0, 0, 0, 0, 0, 0}),
+        Frame(0x100, {9, 9, 9, 9, 9, 9, 9, 9}),
     };
     double frames = 0;
     const double cpuAtStart = ReceiveThreadCpuNs();

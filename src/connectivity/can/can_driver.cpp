@@ -89,6 +89,29 @@ bool CpSocketIsPortValid(const CpPort_ts* port)
 
 Channel& channel_of(const CpPort_ts* port) { return channels[port->slPhyIf]; }
 
+// The check every operation on a port begins with: 0, or 40 with the status
+// text "ERR_CHANNEL".
+CpStatus_tv check_port(const CpPort_ts* port)
+{
+    if (CpSocketIsPortValid(port))
+        return eCP_ERR_NONE;
+    set_status("ERR_CHANNEL");
+    return eCP_ERR_CHANNEL;
+}
+
+// The port check, then the buffer index: 43 above 31, with the status text
+// the operation gives for it (none when null).
+CpStatus_tv check_buffer(const CpPort_ts* port, uint8_t index, const char* text)
+{
+    if (const CpStatus_tv rc = check_port(port))
+        return rc;
+    if (index < CP_BUFFER_MAX)
+        return eCP_ERR_NONE;
+    if (text != nullptr)
+        set_status(text);
+    return eCP_ERR_BUFFER;
+}
+
 // Writes one text line into the channel's debug file, when one is open.
 void debug_line(Channel& ch, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void debug_line(Channel& ch, const char* format, ...)
@@ -277,10 +300,8 @@ CpStatus_tv CpCoreDriverInit(uint8_t ubPhyIfV, CpPort_ts* ptsPortV, uint8_t ubCo
 
 CpStatus_tv CpCoreDriverRelease(CpPort_ts* ptsPortV)
 {
-    if (!CpSocketIsPortValid(ptsPortV)) {
-        set_status("ERR_CHANNEL");
-        return eCP_ERR_CHANNEL;
-    }
+    if (const CpStatus_tv rc = check_port(ptsPortV))
+        return rc;
     (void)CpCoreCanMode(ptsPortV, eCP_MODE_STOP);
     close_channel(channel_of(ptsPortV));
     ptsPortV->slLogIf = -1;
@@ -290,10 +311,8 @@ CpStatus_tv CpCoreDriverRelease(CpPort_ts* ptsPortV)
 CpStatus_tv CpCoreBitrate(CpPort_ts* ptsPortV, int32_t slNomBitRateV, int32_t slDatBitRateV)
 {
     (void)slDatBitRateV;
-    if (!CpSocketIsPortValid(ptsPortV)) {
-        set_status("ERR_CHANNEL");
-        return eCP_ERR_CHANNEL;
-    }
+    if (const CpStatus_tv rc = check_port(ptsPortV))
+        return rc;
     // The interface was brought up at its bit rate before the driver opened it.
     if (slNomBitRateV > eCP_BITRATE_800K) {
         set_status("ERR_BITRATE");
@@ -304,10 +323,8 @@ CpStatus_tv CpCoreBitrate(CpPort_ts* ptsPortV, int32_t slNomBitRateV, int32_t sl
 
 CpStatus_tv CpCoreCanMode(CpPort_ts* ptsPortV, uint8_t ubModeV)
 {
-    if (!CpSocketIsPortValid(ptsPortV)) {
-        set_status("ERR_CHANNEL");
-        return eCP_ERR_CHANNEL;
-    }
+    if (const CpStatus_tv rc = check_port(ptsPortV))
+        return rc;
     Channel& ch = channel_of(ptsPortV);
     debug_line(ch, "CpCoreCanMode()         : mode=%d\n", ubModeV);
     switch (ubModeV) {
@@ -330,10 +347,8 @@ CpStatus_tv CpCoreCanMode(CpPort_ts* ptsPortV, uint8_t ubModeV)
 
 CpStatus_tv CpCoreCanState(CpPort_ts* ptsPortV, CpState_ts* ptsStateV)
 {
-    if (!CpSocketIsPortValid(ptsPortV)) {
-        set_status("ERR_CHANNEL");
-        return eCP_ERR_CHANNEL;
-    }
+    if (const CpStatus_tv rc = check_port(ptsPortV))
+        return rc;
     if (ptsStateV == nullptr)
         return eCP_ERR_PARAM;
     ptsStateV->ubCanErrState = eCP_STATE_BUS_ACTIVE;
@@ -360,10 +375,8 @@ CpStatus_tv CpCoreIntFunctions(CpPort_ts* ptsPortV, CpRcvHandler_Fn pfnRcvHandle
 
 CpStatus_tv CpCoreStatistic(CpPort_ts* ptsPortV, CpStatistic_ts* ptsStatsV)
 {
-    if (!CpSocketIsPortValid(ptsPortV)) {
-        set_status("ERR_CHANNEL");
-        return eCP_ERR_CHANNEL;
-    }
+    if (const CpStatus_tv rc = check_port(ptsPortV))
+        return rc;
     if (ptsStatsV == nullptr)
         return eCP_ERR_PARAM;
     const Channel& ch = channel_of(ptsPortV);
@@ -376,12 +389,8 @@ CpStatus_tv CpCoreStatistic(CpPort_ts* ptsPortV, CpStatistic_ts* ptsStatsV)
 CpStatus_tv CpCoreBufferConfig(CpPort_ts* ptsPortV, uint8_t ubBufferIdxV, uint32_t ulIdentifierV,
                                uint32_t ulAcceptMaskV, uint8_t ubFormatV, uint8_t ubDirectionV)
 {
-    if (!CpSocketIsPortValid(ptsPortV)) {
-        set_status("ERR_CHANNEL");
-        return eCP_ERR_CHANNEL;
-    }
-    if (ubBufferIdxV >= CP_BUFFER_MAX)
-        return eCP_ERR_BUFFER;
+    if (const CpStatus_tv rc = check_buffer(ptsPortV, ubBufferIdxV, nullptr))
+        return rc;
     if (ubDirectionV != eCP_BUFFER_DIR_RCV && ubDirectionV != eCP_BUFFER_DIR_TRM)
         return eCP_ERR_PARAM;
     Channel& ch = channel_of(ptsPortV);
@@ -404,14 +413,8 @@ CpStatus_tv CpCoreBufferConfig(CpPort_ts* ptsPortV, uint8_t ubBufferIdxV, uint32
 
 CpStatus_tv CpCoreBufferRelease(CpPort_ts* ptsPortV, uint8_t ubBufferIdxV)
 {
-    if (!CpSocketIsPortValid(ptsPortV)) {
-        set_status("ERR_CHANNEL");
-        return eCP_ERR_CHANNEL;
-    }
-    if (ubBufferIdxV >= CP_BUFFER_MAX) {
-        set_status("ERR_CHANNEL");
-        return eCP_ERR_BUFFER;
-    }
+    if (const CpStatus_tv rc = check_buffer(ptsPortV, ubBufferIdxV, "ERR_CHANNEL"))
+        return rc;
     Channel& ch = channel_of(ptsPortV);
     {
         const std::lock_guard lock(ch.bufferLock);
@@ -428,12 +431,8 @@ CpStatus_tv CpCoreBufferRelease(CpPort_ts* ptsPortV, uint8_t ubBufferIdxV)
 CpStatus_tv CpCoreBufferSetData(CpPort_ts* ptsPortV, uint8_t ubBufferIdxV, const uint8_t* pubSrcDataV,
                                 uint8_t ubStartPosV, uint8_t ubSizeV)
 {
-    if (!CpSocketIsPortValid(ptsPortV)) {
-        set_status("ERR_CHANNEL");
-        return eCP_ERR_CHANNEL;
-    }
-    if (ubBufferIdxV >= CP_BUFFER_MAX)
-        return eCP_ERR_BUFFER;
+    if (const CpStatus_tv rc = check_buffer(ptsPortV, ubBufferIdxV, nullptr))
+        return rc;
     if (pubSrcDataV == nullptr || ubStartPosV + ubSizeV > 8)
         return eCP_ERR_PARAM;
     Channel& ch = channel_of(ptsPortV);
@@ -450,14 +449,8 @@ CpStatus_tv CpCoreBufferSetData(CpPort_ts* ptsPortV, uint8_t ubBufferIdxV, const
 CpStatus_tv CpCoreBufferGetData(CpPort_ts* ptsPortV, uint8_t ubBufferIdxV, uint8_t* pubDestDataV, uint8_t ubStartPosV,
                                 uint8_t ubSizeV)
 {
-    if (!CpSocketIsPortValid(ptsPortV)) {
-        set_status("ERR_CHANNEL");
-        return eCP_ERR_CHANNEL;
-    }
-    if (ubBufferIdxV >= CP_BUFFER_MAX) {
-        set_status("ERR_BUFFER");
-        return eCP_ERR_BUFFER;
-    }
+    if (const CpStatus_tv rc = check_buffer(ptsPortV, ubBufferIdxV, "ERR_BUFFER"))
+        return rc;
     if (pubDestDataV == nullptr || ubStartPosV + ubSizeV > 8) {
         set_status("ERR_PARAM");
         return eCP_ERR_PARAM;
@@ -475,12 +468,8 @@ CpStatus_tv CpCoreBufferGetData(CpPort_ts* ptsPortV, uint8_t ubBufferIdxV, uint8
 
 CpStatus_tv CpCoreBufferSetDlc(CpPort_ts* ptsPortV, uint8_t ubBufferIdxV, uint8_t ubDlcV)
 {
-    if (!CpSocketIsPortValid(ptsPortV)) {
-        set_status("ERR_CHANNEL");
-        return eCP_ERR_CHANNEL;
-    }
-    if (ubBufferIdxV >= CP_BUFFER_MAX)
-        return eCP_ERR_BUFFER;
+    if (const CpStatus_tv rc = check_buffer(ptsPortV, ubBufferIdxV, nullptr))
+        return rc;
     if (ubDlcV > 8)
         return eCP_ERR_PARAM;
     Channel& ch = channel_of(ptsPortV);
@@ -494,12 +483,8 @@ CpStatus_tv CpCoreBufferSetDlc(CpPort_ts* ptsPortV, uint8_t ubBufferIdxV, uint8_
 
 CpStatus_tv CpCoreBufferGetDlc(CpPort_ts* ptsPortV, uint8_t ubBufferIdxV, uint8_t* pubDlcV)
 {
-    if (!CpSocketIsPortValid(ptsPortV)) {
-        set_status("ERR_CHANNEL");
-        return eCP_ERR_CHANNEL;
-    }
-    if (ubBufferIdxV >= CP_BUFFER_MAX)
-        return eCP_ERR_BUFFER;
+    if (const CpStatus_tv rc = check_buffer(ptsPortV, ubBufferIdxV, nullptr))
+        return rc;
     if (pubDlcV == nullptr)
         return eCP_ERR_PARAM;
     Channel& ch = channel_of(ptsPortV);
@@ -513,12 +498,8 @@ CpStatus_tv CpCoreBufferGetDlc(CpPort_ts* ptsPortV, uint8_t ubBufferIdxV, uint8_
 
 CpStatus_tv CpCoreBufferSend(CpPort_ts* ptsPortV, uint8_t ubBufferIdxV)
 {
-    if (!CpSocketIsPortValid(ptsPortV)) {
-        set_status("ERR_CHANNEL");
-        return eCP_ERR_CHANNEL;
-    }
-    if (ubBufferIdxV >= CP_BUFFER_MAX)
-        return eCP_ERR_BUFFER;
+    if (const CpStatus_tv rc = check_buffer(ptsPortV, ubBufferIdxV, nullptr))
+        return rc;
     Channel& ch = channel_of(ptsPortV);
     CpCanMsg_ts copy;
     {
@@ -532,10 +513,8 @@ CpStatus_tv CpCoreBufferSend(CpPort_ts* ptsPortV, uint8_t ubBufferIdxV)
 CpStatus_tv CpCoreTxCANMessage(CpPort_ts* ptsPortV, CpCanMsg_ts tsCanMsgV, uint8_t ubBufferIdxV, uint32_t ulFrameIdV)
 {
     (void)ulFrameIdV;
-    if (!CpSocketIsPortValid(ptsPortV)) {
-        set_status("ERR_CHANNEL");
-        return eCP_ERR_CHANNEL;
-    }
+    if (const CpStatus_tv rc = check_port(ptsPortV))
+        return rc;
     if (ubBufferIdxV > CP_BUFFER_MAX)
         return eCP_ERR_BUFFER;
     tsCanMsgV.ubMsgCtrl = 0;
@@ -545,10 +524,8 @@ CpStatus_tv CpCoreTxCANMessage(CpPort_ts* ptsPortV, CpCanMsg_ts tsCanMsgV, uint8
 
 CpStatus_tv CpMsgRead(CpPort_ts* ptsPortV, CpCanMsg_ts* ptsBufferV, uint32_t* pulBufferSizeV)
 {
-    if (!CpSocketIsPortValid(ptsPortV)) {
-        set_status("ERR_CHANNEL");
-        return eCP_ERR_CHANNEL;
-    }
+    if (const CpStatus_tv rc = check_port(ptsPortV))
+        return rc;
     if (ptsBufferV == nullptr || pulBufferSizeV == nullptr)
         return eCP_ERR_PARAM;
     Channel& ch = channel_of(ptsPortV);
@@ -595,10 +572,8 @@ CpStatus_tv CpMsgRead(CpPort_ts* ptsPortV, CpCanMsg_ts* ptsBufferV, uint32_t* pu
 
 CpStatus_tv CpMsgWriteExtra(CpPort_ts* ptsPortV, const CpCanMsg_ts* ptsBufferV, uint32_t* pulBufferSizeV)
 {
-    if (!CpSocketIsPortValid(ptsPortV)) {
-        set_status("ERR_CHANNEL");
-        return eCP_ERR_CHANNEL;
-    }
+    if (const CpStatus_tv rc = check_port(ptsPortV))
+        return rc;
     if (ptsBufferV == nullptr || pulBufferSizeV == nullptr)
         return eCP_ERR_PARAM;
     Channel& ch = channel_of(ptsPortV);
@@ -630,12 +605,8 @@ CpStatus_tv CpMsgWrite(CpPort_ts* ptsPortV, const CpCanMsg_ts* ptsBufferV, uint3
 
 CpStatus_tv CpCoreFifoConfig(CpPort_ts* ptsPortV, uint8_t ubBufferIdxV, CpFifo_ts* ptsFifoV)
 {
-    if (!CpSocketIsPortValid(ptsPortV)) {
-        set_status("ERR_CHANNEL");
-        return eCP_ERR_CHANNEL;
-    }
-    if (ubBufferIdxV >= CP_BUFFER_MAX)
-        return eCP_ERR_BUFFER;
+    if (const CpStatus_tv rc = check_buffer(ptsPortV, ubBufferIdxV, nullptr))
+        return rc;
     if (ptsFifoV == nullptr)
         return eCP_ERR_PARAM;
     Channel& ch = channel_of(ptsPortV);
@@ -646,12 +617,8 @@ CpStatus_tv CpCoreFifoConfig(CpPort_ts* ptsPortV, uint8_t ubBufferIdxV, CpFifo_t
 
 CpStatus_tv CpCoreFifoRelease(CpPort_ts* ptsPortV, uint8_t ubBufferIdxV)
 {
-    if (!CpSocketIsPortValid(ptsPortV)) {
-        set_status("ERR_CHANNEL");
-        return eCP_ERR_CHANNEL;
-    }
-    if (ubBufferIdxV >= CP_BUFFER_MAX)
-        return eCP_ERR_BUFFER;
+    if (const CpStatus_tv rc = check_buffer(ptsPortV, ubBufferIdxV, nullptr))
+        return rc;
     Channel& ch = channel_of(ptsPortV);
     const std::lock_guard lock(ch.bufferLock);
     ch.aptsCanFifoS[ubBufferIdxV] = nullptr;
@@ -661,12 +628,8 @@ CpStatus_tv CpCoreFifoRelease(CpPort_ts* ptsPortV, uint8_t ubBufferIdxV)
 CpStatus_tv CpCoreFifoWrite(CpPort_ts* ptsPortV, uint8_t ubBufferIdxV, const CpCanMsg_ts* ptsBufferV,
                             uint32_t* pulBufferSizeV)
 {
-    if (!CpSocketIsPortValid(ptsPortV)) {
-        set_status("ERR_CHANNEL");
-        return eCP_ERR_CHANNEL;
-    }
-    if (ubBufferIdxV >= CP_BUFFER_MAX)
-        return eCP_ERR_BUFFER;
+    if (const CpStatus_tv rc = check_buffer(ptsPortV, ubBufferIdxV, nullptr))
+        return rc;
     return CpMsgWrite(ptsPortV, ptsBufferV, pulBufferSizeV);
 }
 

@@ -150,8 +150,10 @@ bool expedited_fits(uint8_t type, uint8_t command)
 
 void forget_transfer() { s.transfer = Transfer{}; }
 
-// The row of the request's object, or the abort already sent.
-const CosDicEntry_ts* find_object()
+// The row of the request's object when the service may use it; otherwise
+// none, its abort sent. In order: the lookup, the access the service needs
+// (`access`, else the abort `denied`), the value's storage.
+const CosDicEntry_ts* find_object(uint8_t access, uint8_t denied)
 {
     uint8_t status = eCosDict_FAIL_INDEX;
     const CosDicEntry_ts* row = CosDictFindEntry(s.uwIndex, s.ubSubIndex, &status);
@@ -159,28 +161,25 @@ const CosDicEntry_ts* find_object()
         CosSdoResponse(status == eCosDict_FAIL_SUBINDEX ? eCosSdo_ERR_NO_SUB_INDEX : eCosSdo_ERR_NO_OBJECT);
         return nullptr;
     }
+    if ((row->ubAttribute & access) == 0) {
+        CosSdoResponse(denied);
+        return nullptr;
+    }
+    const bool stored =
+        (row->ubAttribute & CoATTR_HANDLER) ? row->tuValue.pfnHandler != nullptr : row->tuValue.pvData != nullptr;
+    if (!stored) {
+        CosSdoResponse(eCosSdo_ERR_GENERAL);
+        return nullptr;
+    }
     return row;
-}
-
-bool has_storage(const CosDicEntry_ts* row)
-{
-    return (row->ubAttribute & CoATTR_HANDLER) ? row->tuValue.pfnHandler != nullptr : row->tuValue.pvData != nullptr;
 }
 
 void expedited_download()
 {
     forget_transfer();
-    const CosDicEntry_ts* row = find_object();
+    const CosDicEntry_ts* row = find_object(CoATTR_WRITE, eCosSdo_ERR_ACCESS_RO);
     if (row == nullptr)
         return;
-    if ((row->ubAttribute & CoATTR_WRITE) == 0) {
-        CosSdoResponse(eCosSdo_ERR_ACCESS_RO);
-        return;
-    }
-    if (!has_storage(row)) {
-        CosSdoResponse(eCosSdo_ERR_GENERAL);
-        return;
-    }
     if (row->ubAttribute & CoATTR_HANDLER) {
         CosSdoResponse(row->tuValue.pfnHandler(s.ubSubIndex, s.request[0]));
         return;
@@ -205,17 +204,9 @@ void expedited_download()
 void initiate_upload()
 {
     forget_transfer();
-    const CosDicEntry_ts* row = find_object();
+    const CosDicEntry_ts* row = find_object(CoATTR_READ, eCosSdo_ERR_ACCESS_WO);
     if (row == nullptr)
         return;
-    if ((row->ubAttribute & CoATTR_READ) == 0) {
-        CosSdoResponse(eCosSdo_ERR_ACCESS_WO);
-        return;
-    }
-    if (!has_storage(row)) {
-        CosSdoResponse(eCosSdo_ERR_GENERAL);
-        return;
-    }
     s.transfer.uwIndex = s.uwIndex;
     s.transfer.ubSubIndex = s.ubSubIndex;
     if (row->ubAttribute & CoATTR_HANDLER) {
@@ -290,19 +281,11 @@ void upload_segment()
 void initiate_download()
 {
     forget_transfer();
-    const CosDicEntry_ts* row = find_object();
+    const CosDicEntry_ts* row = find_object(CoATTR_WRITE, eCosSdo_ERR_ACCESS_RO);
     if (row == nullptr)
         return;
     s.transfer.uwIndex = s.uwIndex;
     s.transfer.ubSubIndex = s.ubSubIndex;
-    if ((row->ubAttribute & CoATTR_WRITE) == 0) {
-        CosSdoResponse(eCosSdo_ERR_ACCESS_RO);
-        return;
-    }
-    if (!has_storage(row)) {
-        CosSdoResponse(eCosSdo_ERR_GENERAL);
-        return;
-    }
     if (row->ubAttribute & CoATTR_HANDLER) {
         const CosSdo_e result = row->tuValue.pfnHandler(s.ubSubIndex, COS_SDO_INIT_DOWNLOAD_SEG);
         if (result == eCosSdo_WRITE_OK) {

@@ -125,54 +125,58 @@
 
 inline constexpr unsigned CAN_TESSAN_KOLVEX_MESSAGE_COUNT = 96;
 
-struct QVR1_SysSta1_t {
-    uint8_t QVR1_GuiCli_TskDat_WrkSta;     // start bit 0, 4 bits
-    uint8_t QVR1_CanMgr_TskDat_WrkSta;     // 4, 3
-    uint8_t QVR1_EcuMgr_EepRea_EmbWdb;     // 7, 1
-    uint8_t QVR1_EcuMgr_TskDat_WrkSta;     // 8, 3
-    uint8_t QVR1_EcuMgr_WrkCmd_CanMgr;     // 11, 2
-    uint8_t QVR1_EcuMgr_EepRea_ErrMem;     // 13, 1
-    uint8_t QVR1_CanMgr_CanTessan_RcvOff;  // 14, 1
-    uint8_t EPC1_EcuMgr_System_EcuCom;     // 15, 1
-    uint16_t QVR1_EcuMgr_EmStop_DTCode;    // 16, 16
-    uint8_t QVR1_EcuMgr_EcuDat_SysLoa;     // 32, 8
-};
+// The signals of the register's messages: S(member type, member, start bit,
+// length), in member order. Each layout is written once here; the record
+// types, the packing and the unpacking are made from it.
+#define QVR1_SysSta1_SIGNALS(S)                     \
+    S(uint8_t, QVR1_GuiCli_TskDat_WrkSta, 0, 4)     \
+    S(uint8_t, QVR1_CanMgr_TskDat_WrkSta, 4, 3)     \
+    S(uint8_t, QVR1_EcuMgr_EepRea_EmbWdb, 7, 1)     \
+    S(uint8_t, QVR1_EcuMgr_TskDat_WrkSta, 8, 3)     \
+    S(uint8_t, QVR1_EcuMgr_WrkCmd_CanMgr, 11, 2)    \
+    S(uint8_t, QVR1_EcuMgr_EepRea_ErrMem, 13, 1)    \
+    S(uint8_t, QVR1_CanMgr_CanTessan_RcvOff, 14, 1) \
+    S(uint8_t, EPC1_EcuMgr_System_EcuCom, 15, 1)    \
+    S(uint16_t, QVR1_EcuMgr_EmStop_DTCode, 16, 16)  \
+    S(uint8_t, QVR1_EcuMgr_EcuDat_SysLoa, 32, 8)
 
-struct QVR1_DelCtl1_t {
-    uint8_t QVR1_QvrSta_Delvry_ProTyp;  // 0, 5
-    uint8_t QVR1_QvrSta_TskDat_WrkSta;  // 5, 2
-    uint8_t QVR1_QvrSta_Delvry_DoStrt;  // 7, 1
-    uint8_t QVR1_QvrSta_SigSta_FueFlw;  // 8, 2
-    uint8_t QVR1_QvrSta_Delvry_HasFlw;  // 10, 1
-    uint8_t QVR1_QvrSta_Delvry_IsActv;  // 11, 1
-    uint8_t QVR1_QvrSta_Delvry_Queued;  // 12, 1
-    uint8_t QVR1_QvrSta_Ticket_Pendin;  // 13, 1
-    uint8_t QVR1_QvrSta_Delvry_ReqOff;  // 14, 1
-    uint8_t QVR1_QvrSta_Delvry_ReqEnd;  // 15, 1
-};
+#define QVR1_DelCtl1_SIGNALS(S)                  \
+    S(uint8_t, QVR1_QvrSta_Delvry_ProTyp, 0, 5)  \
+    S(uint8_t, QVR1_QvrSta_TskDat_WrkSta, 5, 2)  \
+    S(uint8_t, QVR1_QvrSta_Delvry_DoStrt, 7, 1)  \
+    S(uint8_t, QVR1_QvrSta_SigSta_FueFlw, 8, 2)  \
+    S(uint8_t, QVR1_QvrSta_Delvry_HasFlw, 10, 1) \
+    S(uint8_t, QVR1_QvrSta_Delvry_IsActv, 11, 1) \
+    S(uint8_t, QVR1_QvrSta_Delvry_Queued, 12, 1) \
+    S(uint8_t, QVR1_QvrSta_Ticket_Pendin, 13, 1) \
+    S(uint8_t, QVR1_QvrSta_Delvry_ReqOff, 14, 1) \
+    S(uint8_t, QVR1_QvrSta_Delvry_ReqEnd, 15, 1)
 
-struct QVR1_DelCtl2_t {
-    int32_t QVR1_QvrDat_Delvry_FueFlw;   // 0, 18 (unsigned on the wire)
-    int32_t QVR1_QvrDat_Delvry_FueSum;   // 18, 22 (unsigned on the wire)
-    uint32_t QVR1_QvrDat_PreSet_FueSum;  // 40, 21
-};
+// The signed members are unsigned on the wire: they unpack zero-extended.
+#define QVR1_DelCtl2_SIGNALS(S)                   \
+    S(int32_t, QVR1_QvrDat_Delvry_FueFlw, 0, 18)  \
+    S(int32_t, QVR1_QvrDat_Delvry_FueSum, 18, 22) \
+    S(uint32_t, QVR1_QvrDat_PreSet_FueSum, 40, 21)
 
 // The parameter bytes 4-7 and the raw value share bits 32-63.
-struct QVR1_GuiCli1_t {
-    uint8_t QVR1_GuiCli_CliSnd_CmdVal;   // 0, 7
-    uint8_t QVR1_GuiCli_CliSnd_MsgTyp;   // 7, 1
-    uint8_t QVR1_GuiCli_CliSnd_Para01;   // 8, 8
-    uint8_t QVR1_GuiCli_CliSnd_Para02;   // 16, 8
-    uint8_t QVR1_GuiCli_CliSnd_Para03;   // 24, 8
-    uint8_t QVR1_GuiCli_CliSnd_Para04;   // 32, 8
-    uint32_t QVR1_GuiCli_CliSnd_RawVal;  // 32, 32
-    uint8_t QVR1_GuiCli_CliSnd_Para05;   // 40, 8
-    uint8_t QVR1_GuiCli_CliSnd_Para06;   // 48, 8
-    uint8_t QVR1_GuiCli_CliSnd_Para07;   // 56, 8
-};
+#define QVR1_GuiCli1_SIGNALS(S)                    \
+    S(uint8_t, QVR1_GuiCli_CliSnd_CmdVal, 0, 7)    \
+    S(uint8_t, QVR1_GuiCli_CliSnd_MsgTyp, 7, 1)    \
+    S(uint8_t, QVR1_GuiCli_CliSnd_Para01, 8, 8)    \
+    S(uint8_t, QVR1_GuiCli_CliSnd_Para02, 16, 8)   \
+    S(uint8_t, QVR1_GuiCli_CliSnd_Para03, 24, 8)   \
+    S(uint8_t, QVR1_GuiCli_CliSnd_Para04, 32, 8)   \
+    S(uint32_t, QVR1_GuiCli_CliSnd_RawVal, 32, 32) \
+    S(uint8_t, QVR1_GuiCli_CliSnd_Para05, 40, 8)   \
+    S(uint8_t, QVR1_GuiCli_CliSnd_Para06, 48, 8)   \
+    S(uint8_t, QVR1_GuiCli_CliSnd_Para07, 56, 8)
 
 // A message the register only receives: its data bytes as they came.
-#define CAN_TESSAN_KOLVEX_TYPE_Own(name)
+#define CAN_TESSAN_KOLVEX_SIGNAL_MEMBER(type, member, start, length) type member;
+#define CAN_TESSAN_KOLVEX_TYPE_Own(name)                \
+    struct name##_t {                                   \
+        name##_SIGNALS(CAN_TESSAN_KOLVEX_SIGNAL_MEMBER) \
+    };
 #define CAN_TESSAN_KOLVEX_TYPE_Raw(name) \
     struct name##_t {                    \
         uint8_t data[8];                 \
@@ -180,6 +184,7 @@ struct QVR1_GuiCli1_t {
 #define CAN_TESSAN_KOLVEX_TYPE(kind, name, id) CAN_TESSAN_KOLVEX_TYPE_##kind(name)
 CAN_TESSAN_KOLVEX_MESSAGES(CAN_TESSAN_KOLVEX_TYPE)
 #undef CAN_TESSAN_KOLVEX_TYPE
+#undef CAN_TESSAN_KOLVEX_SIGNAL_MEMBER
 
 // The record of the whole set: one member per message, named after it.
 struct CAN_Tessan_Kolvex_rx_t {

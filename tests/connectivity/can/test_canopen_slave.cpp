@@ -7,6 +7,7 @@
 #include "connectivity/can/canopen_slave.h"
 #include "tests/connectivity/can/can_bus.h"
 #include "tests/connectivity/can/can_stack_harness.h"
+#include "tests/connectivity/can/slave_on_bus.h"
 #include "tests/support/sandbox_root.h"
 
 #include <algorithm>
@@ -15,23 +16,8 @@
 
 namespace {
 
-using qvtest::BusNode;
-using qvtest::CanBroker;
-
-class CanopenSlave : public ::testing::Test {
+class CanopenSlave : public qvtest::SlaveOnBus {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(qvtest::can_stack_start(2), eCP_ERR_NONE);
-        ASSERT_TRUE(broker.await_clients(2));
-    }
-    void TearDown() override { qvtest::can_stack_stop(); }
-
-    std::string ask(const std::string& request)
-    {
-        client.send(request);
-        return client.receive_text();
-    }
     // Sends a frame, then an SDO upload behind it: once the upload is
     // answered, the frame before it has been handled.
     void send_and_settle(const std::string& frame)
@@ -44,10 +30,6 @@ protected:
         const auto list = qvtest::dispatched_buffers();
         return std::find(list.begin(), list.end(), buffer) != list.end();
     }
-
-    qvtest::SandboxRoot root;
-    CanBroker broker{root.path()};
-    BusNode client{broker};
 };
 
 TEST_F(CanopenSlave, StartsPreOperationalAndSendsNothingOfItsOwn)

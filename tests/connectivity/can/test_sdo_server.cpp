@@ -5,6 +5,7 @@
 #include "connectivity/can/object_dictionary.h"
 #include "tests/connectivity/can/can_bus.h"
 #include "tests/connectivity/can/can_stack_harness.h"
+#include "tests/connectivity/can/slave_on_bus.h"
 #include "tests/support/sandbox_root.h"
 
 #include <algorithm>
@@ -15,26 +16,10 @@
 
 namespace {
 
-using qvtest::BusNode;
-using qvtest::CanBroker;
-
 const std::string kZeros64(64, '0');
 
-class SdoServer : public ::testing::Test {
+class SdoServer : public qvtest::SlaveOnBus {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(qvtest::can_stack_start(2), eCP_ERR_NONE);
-        ASSERT_TRUE(broker.await_clients(2));
-    }
-    void TearDown() override { qvtest::can_stack_stop(); }
-
-    // Sends a request and returns the answer on the bus.
-    std::string ask(const std::string& request)
-    {
-        client.send(request);
-        return client.receive_text();
-    }
     // Reads an object by a segmented upload: its bytes, or "<failed>" when
     // the server did not answer as a segmented upload does.
     std::string upload_segmented(uint16_t index, uint8_t sub = 0)
@@ -86,10 +71,6 @@ protected:
         }
         return answers;
     }
-
-    qvtest::SandboxRoot root;
-    CanBroker broker{root.path()};
-    BusNode client{broker};
 };
 
 TEST_F(SdoServer, ExpeditedRequestsAndTheirAborts)

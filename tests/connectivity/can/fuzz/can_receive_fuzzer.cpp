@@ -70,7 +70,8 @@ void make_bus()
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
-    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(listener, 1) != 0)
+    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
+        || listen(listener, 1) != 0)
         fail("cannot listen as the bus");
     // The driver connects during the open; the connection waits in the
     // backlog until it is accepted.
