@@ -113,22 +113,39 @@ CpStatus_tv check_buffer(const CpPort_ts* port, uint8_t index, const char* text)
 }
 
 // Writes one text line into the channel's debug file, when one is open.
-void debug_line(Channel& ch, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void debug_line(Channel& ch, const char* format, ...)
+void debug_vline(Channel& ch, const char* format, va_list args)
 {
     if (ch.debugFd.load(std::memory_order_relaxed) < 0)
         return;
     char line[128];
-    va_list args;
-    va_start(args, format);
     const int n = std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
     if (n <= 0)
         return;
     const std::lock_guard lock(ch.debugLock);
     const int fd = ch.debugFd.load();
     if (fd >= 0)
         (void)!::write(fd, line, static_cast<size_t>(n) < sizeof line ? static_cast<size_t>(n) : sizeof line - 1);
+}
+
+void debug_line(Channel& ch, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void debug_line(Channel& ch, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    debug_vline(ch, format, args);
+    va_end(args);
+}
+
+// A line of the function-call level, the one above "show errors".
+void debug_call(Channel& ch, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void debug_call(Channel& ch, const char* format, ...)
+{
+    if (ch.debugLevel.load(std::memory_order_relaxed) <= eCP_DEBUG_ERRORS)
+        return;
+    va_list args;
+    va_start(args, format);
+    debug_vline(ch, format, args);
+    va_end(args);
 }
 
 // One message as the debug file shows it.
@@ -326,7 +343,7 @@ CpStatus_tv CpCoreCanMode(CpPort_ts* ptsPortV, uint8_t ubModeV)
     if (const CpStatus_tv rc = check_port(ptsPortV))
         return rc;
     Channel& ch = channel_of(ptsPortV);
-    debug_line(ch, "CpCoreCanMode()         : mode=%d\n", ubModeV);
+    debug_call(ch, "CpCoreCanMode()         : mode=%d\n", ubModeV);
     switch (ubModeV) {
     case eCP_MODE_START:
         if (ch.thread.joinable() && ch.runFlag.load())
@@ -368,7 +385,7 @@ CpStatus_tv CpCoreIntFunctions(CpPort_ts* ptsPortV, CpRcvHandler_Fn pfnRcvHandle
         ch.pfnTrmIntHandler = pfnTrmHandlerV;
         ch.pfnErrIntHandler = pfnErrHandlerV;
     }
-    debug_line(ch, "CpCoreIntFunctions()    : %p %p %p\n", reinterpret_cast<void*>(pfnRcvHandlerV),
+    debug_call(ch, "CpCoreIntFunctions()    : %p %p %p\n", reinterpret_cast<void*>(pfnRcvHandlerV),
                reinterpret_cast<void*>(pfnTrmHandlerV), reinterpret_cast<void*>(pfnErrHandlerV));
     return eCP_ERR_NONE;
 }
@@ -405,9 +422,7 @@ CpStatus_tv CpCoreBufferConfig(CpPort_ts* ptsPortV, uint8_t ubBufferIdxV, uint32
         ch.atsAccMaskS[ubBufferIdxV] = ulAcceptMaskV;
     }
     set_status("ERR_NONE");
-    if (ch.debugLevel.load() > eCP_DEBUG_ERRORS)
-        debug_line(ch, "CpCoreBufferInit()      : bufr=%02d dir=%d id=%08X\n", ubBufferIdxV, ubDirectionV,
-                   ulIdentifierV);
+    debug_call(ch, "CpCoreBufferInit()      : bufr=%02d dir=%d id=%08X\n", ubBufferIdxV, ubDirectionV, ulIdentifierV);
     return eCP_ERR_NONE;
 }
 

@@ -420,24 +420,32 @@ TEST_F(CanDriver, ConcurrentSendersLoseNoCount)
     EXPECT_EQ(sent.size(), static_cast<size_t>(2 * kPerThread));
 }
 
-TEST_F(CanDriver, TheDebugLogShowsFramesOnceOpened)
+TEST_F(CanDriver, TheDebugLogShowsFramesOnceOpenedAndCallsAtTheHighestLevel)
 {
     open_bare();
     EXPECT_EQ(CpSetDebugLevel(2, 1), eCP_ERR_PARAM);
-    ASSERT_EQ(CpSetDebugLevel(0, 9), eCP_ERR_NONE);
+    ASSERT_EQ(CpSetDebugLevel(0, eCP_DEBUG_MESSAGES), eCP_ERR_NONE);
+    ASSERT_EQ(CpCoreBufferConfig(&tsCanPortG, 4, 0x100, 0x7FF, 0, eCP_BUFFER_DIR_RCV), eCP_ERR_NONE);
     CpCanMsg_ts msg{};
     CpMsgSetStdId(&msg, 0x1B0);
     CpMsgSetDlc(&msg, 2);
     CpMsgSetData(&msg, 0, 0xA1);
     CpMsgSetData(&msg, 1, 0x4C);
     ASSERT_EQ(CpCoreTxCANMessage(&tsCanPortG, msg, 10, 0), eCP_ERR_NONE);
+    ASSERT_EQ(CpSetDebugLevel(0, 9), eCP_ERR_NONE);
+    ASSERT_EQ(CpCoreBufferConfig(&tsCanPortG, 5, 0x123, 0x7FF, 0, eCP_BUFFER_DIR_RCV), eCP_ERR_NONE);
     node.send("12345678#R");
     (void)read_records(1);
     ASSERT_EQ(CpSetDebugLevel(0, 0), eCP_ERR_NONE);
     EXPECT_EQ(qvtest::read_file(root.at("/tmp/canpie_0.log")),
-              "Set debug level to 3\n"
+              "Set debug level to 1\n"
               "can0: STD      1B0h DLC=2 Data A1 4C \n"
+              "Set debug level to 3\n"
+              "CpCoreBufferInit()      : bufr=05 dir=0 id=00000123\n"
               "can0: EXT 12345678h DLC=0 RTR \n");
+    // Closed again: nothing more is written.
+    ASSERT_EQ(CpCoreTxCANMessage(&tsCanPortG, msg, 10, 0), eCP_ERR_NONE);
+    EXPECT_EQ(qvtest::read_file(root.at("/tmp/canpie_0.log")).size(), 163u);
 }
 
 }  // namespace
