@@ -89,6 +89,8 @@ TEST_F(SdoServer, ExpeditedRequestsAndTheirAborts)
         {"0x2000 sub-index 1", "602#4000200100000000", "582#8000200111000906"},
         {"0x1004 does not exist", "602#4004100000000000", "582#8004100000000206"},
         {"0x1000 has no sub-index 1", "602#4000100100000000", "582#8000100111000906"},
+        {"nor has 0x1001 a sub-index 5 to write", "602#2F01100505000000", "582#8001100511000906"},
+        {"0x1004 is no object to write either", "602#2F04100000000000", "582#8004100000000206"},
         {"0x1000 reads 0", "602#4000100000000000", "582#4300100000000000"},
         {"0x1001 UNSIGNED8 with 0x2F", "602#2F01100007000000", "582#6001100000000000"},
         {"0x1001 reads it", "602#4001100000000000", "582#4F01100007000000"},
@@ -180,6 +182,9 @@ TEST_F(SdoServer, ATextLongerThanItsObjectIsRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(download_segmented(0x102A, "12/31/2026"),
               "582#602A100000000000 582#2000000000000000 582#3000000000000000");
     EXPECT_EQ(download_segmented(0x102A, "12/31/20261"), "582#802A100012000706");
+    // Up to 4 characters come back expedited, the rest of the answer zero.
+    EXPECT_EQ(download_segmented(0x102B, "abc"), "582#602B100000000000 582#2000000000000000");
+    EXPECT_EQ(ask("602#402B100000000000"), "582#422B100061626300");
     EXPECT_EQ(upload_segmented(0x102A), "12/31/2026");
     EXPECT_EQ(CO_OD_RAM.FirstWord, COS_OD_GUARD_WORD);
     EXPECT_EQ(CO_OD_RAM.LastWord, COS_OD_GUARD_WORD);
