@@ -208,6 +208,17 @@ TEST_F(SdoServer, AnAbandonedOrAbortedDownloadLeavesTheObjectAsItWas)
     EXPECT_EQ(upload_segmented(0x102A), "MM/DD/YYYY");
 }
 
+TEST_F(SdoServer, AfterARefusedDownloadNoFrameIsTakenForItsData)
+{
+    // An upload leaves its transfer pointing at the device name; a download
+    // refused at its initiate must not make the next frames its segments.
+    ASSERT_EQ(ask("602#4008100000000000"), "582#410810000B000000");
+    ASSERT_EQ(ask("602#2121100041000000"), "582#8021100012000706");
+    EXPECT_EQ(ask("602#0041414141414141").substr(12), "01000405") << "no transfer runs";
+    EXPECT_EQ(upload_segmented(0x1008), "QVRKxKD7000");
+    EXPECT_EQ(upload_segmented(0x1021), kZeros64);
+}
+
 TEST_F(SdoServer, NumbersAreDownloadedWhole)
 {
     EXPECT_EQ(download_segmented(0x2004, std::string("\x01\x02\x03\x04", 4)),
