@@ -62,6 +62,13 @@ check "can-dump shows each frame as candump -L does" \
   "can0 1B0#A14C09000A000000|can0 12345678#1122|can0 7FF#R|can0 123#R3|can0 20000040#0000000000000000" \
   "$(frames "$root/tools.dump" | paste -sd'|')"
 check "time stamps" "5" "$(grep -cE '^\([0-9]+\.[0-9]{6}\) ' "$root/tools.dump")"
+# A dump played again: can-send takes candump -L lines on its input.
+"$bin/can-dump" -e -n 5 can0 > "$root/replay.dump" &
+dump=$!
+await 1 control clients
+"$bin/can-send" can0 < "$root/tools.dump"
+wait $dump
+check "can-send plays a dump again" "$(frames "$root/tools.dump")" "$(frames "$root/replay.dump")"
 set +e
 "$bin/can-send" can0 1B0#A14C09000A00000000 2>/dev/null; rc1=$?
 "$bin/can-send" can0 1B00#00 2>/dev/null; rc2=$?
