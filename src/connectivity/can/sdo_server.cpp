@@ -214,6 +214,11 @@ void initiate_upload()
         return;
     }
     auto* data = static_cast<uint8_t*>(row->tuValue.pvData);
+    // A row whose storage is smaller than its type is never read past.
+    if (value_width(row->ubDataType) > row->uwSize) {
+        CosSdoResponse(eCosSdo_ERR_ACCESS_UNSUPPORTED);
+        return;
+    }
     switch (row->ubDataType) {
     case CoDT_BOOLEAN:
     case CoDT_INTEGER8:
