@@ -42,6 +42,10 @@
 namespace {
 
 struct Channel {
+    explicit Channel(uint8_t level)
+        : debugLevel(level)
+    { }
+
     std::mutex bufferLock;
     std::array<CpCanMsg_ts, CP_BUFFER_MAX> atsCanMsgS{};
     std::array<uint32_t, CP_BUFFER_MAX> atsAccMaskS{};
@@ -64,18 +68,14 @@ struct Channel {
     std::atomic<uint8_t> runFlag{0};
     std::array<CpCanMsg_ts, CP_RCV_RECORDS> threadMsgs{};
 
-    std::atomic<uint8_t> debugLevel{0};
+    std::atomic<uint8_t> debugLevel;
     std::mutex debugLock;
     std::atomic<int> debugFd{-1};
 };
 
-std::array<Channel, CP_CHANNEL_MAX> channels;
 // The first channel starts at the highest debug level, with no file open, so
 // that a debug file opened later shows everything.
-[[maybe_unused]] const bool kDebugDefaults = [] {
-    channels[0].debugLevel = eCP_DEBUG_CALLS;
-    return true;
-}();
+std::array<Channel, CP_CHANNEL_MAX> channels{Channel(eCP_DEBUG_CALLS), Channel(eCP_DEBUG_OFF)};
 
 std::atomic<const char*> canStatus{""};
 
