@@ -1,4 +1,5 @@
-// The ticket printer driver and its job queue.
+// The ticket printer driver: the printer on the port that carries the printer
+// service, its job queue and threads.
 #pragma once
 
 #include "foundation/os/message_queue.h"
@@ -27,3 +28,9 @@ inline constexpr uint8_t PRN_JOB_DUPLICATE_TICKET = 3;
 // The job queue "/PrinterQueueMessage" the driver takes its jobs from; null
 // while the driver is not installed.
 extern qv_message_handle_t* PrinterQueueMH;
+
+// Installs the driver when a printer port is assigned; 0, or 50 when the
+// I/O-board record is damaged.
+uint8_t SetupPrinter();
+// Stops the driver's threads and closes its port; returns as SetupPrinter.
+uint8_t ShutdownPrinter();

@@ -259,6 +259,7 @@ inline constexpr uint16_t QVRF_WasteOilEnd = 443;
 inline constexpr uint16_t QVRF_WasteOilTotal = 444;
 
 // Pseudo fields, 32661-32766.
+inline constexpr uint16_t QVRF_EthernetIPAddress = 32662;
 inline constexpr uint16_t QVRF_FlushingState = 32663;
 inline constexpr uint16_t QVRF_FlushTotal = 32664;
 inline constexpr uint16_t QVRF_FlushNumber = 32665;
@@ -268,10 +269,14 @@ inline constexpr uint16_t QVRF_SDXDigitalInputIX = 32689;
 inline constexpr uint16_t QVRF_SDXDigitalInput = 32690;
 inline constexpr uint16_t QVRF_SDXDigitalOutputIX = 32692;
 inline constexpr uint16_t QVRF_SDXDigitalOutput = 32693;
+inline constexpr uint16_t QVRF_LiveNetworkIPAddress = 32699;
 inline constexpr uint16_t QVRF_SmartPumpState = 32700;
 inline constexpr uint16_t QVRF_NumSDXBoards = 32704;
 inline constexpr uint16_t QVRF_QVRKxNetNumSlaves = 32706;
 inline constexpr uint16_t QVRF_QVRKxNetSlaveDeviceIX = 32708;
+inline constexpr uint16_t QVRF_NetworkName = 32710;
+inline constexpr uint16_t QVRF_NetworkPassword = 32711;
+inline constexpr uint16_t QVRF_NetworkIPAddress = 32712;
 inline constexpr uint16_t QVRF_DensityState = 32717;
 inline constexpr uint16_t QVRF_WiFiPort = 32718;
 inline constexpr uint16_t QVRF_Service = 32727;

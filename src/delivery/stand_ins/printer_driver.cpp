@@ -1,7 +1,22 @@
-// Stands in for the printer driver (delivery/printer_driver.h): no printer is
-// connected, no driver runs and no job queue is open.
+// Stands in for the ticket printer driver (delivery/printer_driver.h): no
+// printer is installed or connected, no driver runs and no job queue is
+// open, so there is nothing to start or stop.
 #include "delivery/printer_driver.h"
+
+#include "foundation/stand_ins/stand_in_support.h"
 
 bool PrinterConnected = false;
 bool PRNInstalled = false;
 qv_message_handle_t* PrinterQueueMH = nullptr;
+
+uint8_t SetupPrinter()
+{
+    stand_in_trace("SetupPrinter");
+    return 0;
+}
+
+uint8_t ShutdownPrinter()
+{
+    stand_in_trace("ShutdownPrinter");
+    return 0;
+}
