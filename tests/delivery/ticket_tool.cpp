@@ -113,11 +113,11 @@ std::size_t MemberOffset(const Member& m)
     return 0;
 }
 
-bool Poke(const std::string& spec, const std::string& value)
+bool Poke(const std::string& member, const std::string& value)
 {
-    const std::size_t bracket = spec.find('[');
-    const std::string name = spec.substr(0, bracket);
-    const unsigned ix = bracket == std::string::npos ? 0 : static_cast<unsigned>(std::stoul(spec.substr(bracket + 1)));
+    const std::size_t bracket = member.find('[');
+    const std::string name = member.substr(0, bracket);
+    const unsigned ix = bracket == std::string::npos ? 0 : static_cast<unsigned>(std::stoul(member.substr(bracket + 1)));
     for (const Member& m : kMembers) {
         if (name != m.name || ix >= m.count)
             continue;
