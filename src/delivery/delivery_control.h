@@ -16,3 +16,11 @@ uint8_t PrintShiftTicket();
 // The factor the maximum corrected differential pressure is divided by at a
 // flow rate (raw, at the register's decimals).
 double GetPressureCorrection(int32_t flowRate);
+
+// A host's start with prompts: stores the product (calibration) number and
+// asks the screens for the start prompts; 0.
+uint8_t IOStartDeliveryWithPrompts(uint8_t calibration);
+// Pauses a flowing delivery; a result code (215 without the board link).
+uint8_t IOPauseDelivery();
+// Ends the open delivery; a result code.
+uint8_t IOEndDelivery();

@@ -7,3 +7,8 @@ extern bool MassMeterConnected;
 // Set when another product was selected while a mass meter is connected;
 // consumed by the mass meter's service.
 extern bool NewMassMeterProduct;
+
+// Starts the mass meter's service on the port with its service; stops it,
+// waiting at most SerialPortShutdownDelay steps of 100 ms.
+void SetupMassMeter();
+void ShutdownMassMeter();

@@ -9,3 +9,7 @@
 // The database library's result: 10 when no ticket of that sale is stored,
 // and then the print buffer keeps the ticket it held.
 uint8_t LoadDeliveryTicket(int32_t saleNumber);
+
+// Queues the last delivery ticket again (its first print while it is still
+// owed, otherwise a duplicate); a result code.
+uint8_t PrintLastDeliveryTicket();

@@ -20,3 +20,23 @@ uint8_t PrintShiftTicket()
 }
 
 double GetPressureCorrection(int32_t) { return 1.0; }
+
+// A host's commands reach delivery control here; they are traced, and answered
+// as the operations answer when there is nothing to do.
+uint8_t IOStartDeliveryWithPrompts(uint8_t calibration)
+{
+    stand_in_trace("IOStartDeliveryWithPrompts %u", unsigned(calibration));
+    return 0;
+}
+
+uint8_t IOPauseDelivery()
+{
+    stand_in_trace("IOPauseDelivery");
+    return 0;
+}
+
+uint8_t IOEndDelivery()
+{
+    stand_in_trace("IOEndDelivery");
+    return 0;
+}

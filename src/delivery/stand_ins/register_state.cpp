@@ -5,18 +5,25 @@
 // whenever a record changed, and plays the main loop's part in the shutdown
 // handshake (record image saved, safe point, wait for the shutdown thread,
 // database stop). No delivery exists yet, so there are no valves to close and
-// no flow to wait for.
+// no flow to wait for. It does run the host link's part of every pass (the
+// host watchdog and the switch position a host is told) and applies the
+// port assignments again when a port setting asked for it.
 //
 // Test hook: every 20 passes the pass count is written to
 // /var/log/kd7000_passes, so the pace of the main loop can be checked from
 // outside.
 #include "delivery/register_state.h"
 
+#include "fields/access/field_access.h"
+#include "fields/access/pseudo_ticket_and_board_accessors.h"
+#include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "foundation/db/register_database.h"
 #include "foundation/os/watchdog_credit.h"
 #include "foundation/stand_ins/stand_in_support.h"
 #include "foundation/system/start_shutdown_event.h"
+#include "link/services/host_link.h"
+#include "link/services/port_services.h"
 #include "platform/root_prefix.h"
 #include "platform/unique_fd.h"
 
@@ -47,6 +54,23 @@ bool records_changed()
     return SaveDatabase;
 }
 
+// A port setting changed: the ports are assigned again, and the number of
+// sensor boards applied again through its setter.
+void ResetPortsWhenAsked()
+{
+    {
+        std::lock_guard lock(DBmutex);
+        if (!ResetPorts)
+            return;
+    }
+    (void)ResetPortAssignments();
+    std::lock_guard lock(DBmutex);
+    ResetPorts = false;
+    FieldStorage boards{};
+    if (GetFieldValue(QVRF_NumSDXBoards, &boards, false) == fieldrc::Ok)
+        (void)SetNumSDXBoards(&boards, true, false);
+}
+
 // The main loop's side of the shutdown handshake.
 void CheckForShutdown()
 {
@@ -74,8 +98,11 @@ void RegisterStateProcess()
     (void)WDTkick(5000);
     if (++passCount % kPassReportEvery == 0)
         report_passes();
+    (void)CheckSlaveTimer();
+    ResetPortsWhenAsked();
     // A failed write keeps the flag, so the next pass tries again.
     if (records_changed())
         WriteCalibrationData(kRamDisk);
+    EmulateRedSwitch();
     CheckForShutdown();
 }

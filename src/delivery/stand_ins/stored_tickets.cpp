@@ -36,3 +36,9 @@ uint8_t LoadDeliveryTicket(int32_t saleNumber)
     stand_in_trace("LoadDeliveryTicket(%ld) = %u", static_cast<long>(saleNumber), unsigned(rc));
     return rc;
 }
+
+uint8_t PrintLastDeliveryTicket()
+{
+    stand_in_trace("PrintLastDeliveryTicket");
+    return 0;
+}
