@@ -254,6 +254,10 @@ Parser parser_for(uint8_t code)
         return p;
     if (Parser p = delivery_parser(code))
         return p;
+    if (Parser p = transaction_parser(code))
+        return p;
+    if (Parser p = network_parser(code))
+        return p;
     return sensor_board_parser(code);
 }
 
