@@ -246,6 +246,7 @@ void inits()
     UpperLayerCalls upperLayer{SetupRegister,       UpdateSSIDandWiFi,    InitializeSSIDandWiFi, GetSecurityLevel,
                                &MassMeterConnected, IOSetCalibrationData, PrintShiftTicket,      GetPressureCorrection,
                                GetDeliveryStatus,   GetDeliveryCode,      &NewMassMeterProduct};
+    upperLayer.ChangeHostNodeAddress = ChangeHostNodeAddress;
     upperLayer.InitializeLogs = InitializeLogs;
     upperLayer.LoadDeliveryTicket = LoadDeliveryTicket;
     upperLayer.QVRKxNetStatus = &QVRKxNetStatus;

@@ -296,8 +296,11 @@ TEST_F(LinkPort, UninstallWaitsForAServingProcessorThatUsesTheLink)
     ASSERT_EQ(QVPUninstall(slave), 0);
     EXPECT_TRUE(nodeChangeEnded) << "the uninstall returned with the request thread still serving";
     EXPECT_EQ(nodeChangeRc, QVP_RC_NO_HANDLE) << "the processor's node change learns that the port is gone";
+    // A thread that has said it is down may still be leaving the kernel's
+    // list for a moment; one left behind on the handle never does.
     for (const char* name : {"QVPBsy:1:001", "QVPReq:1:001", "QVPRsp:1:001", "QVPRcv:1:001"})
-        EXPECT_EQ(qvtest::find_thread(name), 0) << name << " outlived the uninstall";
+        EXPECT_TRUE(qvtest::wait_until([name] { return qvtest::find_thread(name) == 0; }))
+            << name << " outlived the uninstall";
     slave = 0xFFFF;
     client.join();
 }
