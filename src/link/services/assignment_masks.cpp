@@ -95,20 +95,19 @@ void Rebuild(Record& record, const AssignmentKind<Record>& kind)
 using IO = IOBoardDataWMStructure;
 using SDX = SDXDataWMStructure;
 
-const AssignmentKind<IO> IOInputs{
-    QVRF_DigitalInputIX,
-    QVRF_DigitalInput,
-    6,
-    0,
-    "GetDigitalInputIX",
-    "SetDigitalInputIX",
-    "GetDigitalInput",
-    {{1, &IO::pulserChA, false},
-     {2, &IO::pulserChB, false},
-     {3, &IO::pulserChC, false},
-     {4, &IO::smartPumpInput, true},
-     {5, &IO::deadmanInputs, false}},
-    {}};
+const AssignmentKind<IO> IOInputs{QVRF_DigitalInputIX,
+                                  QVRF_DigitalInput,
+                                  6,
+                                  0,
+                                  "GetDigitalInputIX",
+                                  "SetDigitalInputIX",
+                                  "GetDigitalInput",
+                                  {{1, &IO::pulserChA, false},
+                                   {2, &IO::pulserChB, false},
+                                   {3, &IO::pulserChC, false},
+                                   {4, &IO::smartPumpInput, true},
+                                   {5, &IO::deadmanInputs, false}},
+                                  {}};
 
 const AssignmentKind<IO> IOOutputs{QVRF_DigitalOutputIX,
                                    QVRF_DigitalOutput,
@@ -128,15 +127,16 @@ const AssignmentKind<IO> IOOutputs{QVRF_DigitalOutputIX,
                                     {15, &IO::flushValve, false}},
                                    {}};
 
-const AssignmentKind<IO> IOSolenoids{QVRF_SolenoidOutputIX,
-                                     QVRF_SolenoidOutput,
-                                     4,
-                                     kSolenoidBit,
-                                     "GetSolenoidOutputIX",
-                                     "SetSolenoidOutputIX",
-                                     "GetSolenoidOutput",
-                                     {{1, &IO::solenoid1, false}, {2, &IO::solenoid2, false}, {3, &IO::airSolenoid, false}},
-                                     {}};
+const AssignmentKind<IO> IOSolenoids{
+    QVRF_SolenoidOutputIX,
+    QVRF_SolenoidOutput,
+    4,
+    kSolenoidBit,
+    "GetSolenoidOutputIX",
+    "SetSolenoidOutputIX",
+    "GetSolenoidOutput",
+    {{1, &IO::solenoid1, false}, {2, &IO::solenoid2, false}, {3, &IO::airSolenoid, false}},
+    {}};
 
 const AssignmentKind<SDX> SDXInputs{QVRF_SDXDigitalInputIX,
                                     QVRF_SDXDigitalInput,

@@ -14,13 +14,13 @@
 #include "link/services/host_link.h"
 
 #include "fields/access/field_access.h"
+#include "fields/access/register_settings_accessors.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "foundation/log/log_record_texts.h"
 #include "foundation/log/message_log.h"
 #include "foundation/os/stopwatch.h"
 #include "foundation/os/ticks.h"
-#include "fields/access/register_settings_accessors.h"
 #include "link/protocol/board_link_requests.h"
 #include "link/protocol/frame.h"
 #include "link/services/host_link_internal.h"
@@ -111,9 +111,8 @@ constexpr uint8_t kMessageTypeLink = 10;
 // 215 while not. Written by the main thread; a node change on a request
 // thread reads them.
 std::atomic<uint16_t> hQVPix[10];
-std::atomic<uint8_t> QVPHostRC[10] = {kNotInstalled, kNotInstalled, kNotInstalled, kNotInstalled,
-                                      kNotInstalled, kNotInstalled, kNotInstalled, kNotInstalled,
-                                      kNotInstalled, kNotInstalled};
+std::atomic<uint8_t> QVPHostRC[10] = {kNotInstalled, kNotInstalled, kNotInstalled, kNotInstalled, kNotInstalled,
+                                      kNotInstalled, kNotInstalled, kNotInstalled, kNotInstalled, kNotInstalled};
 
 std::atomic<unsigned> QVP02SlaveTimer{0};
 QVStopWatch stopWatch;
@@ -277,8 +276,7 @@ void PassThroughQVP(uint8_t rxFrom, uint8_t rxTo, uint8_t rxStatus, uint8_t rxMs
         // The text is printed on this register's printer, which the network
         // shares.
         UserPrint = true;
-        ProcessQVPMessage(hQVPKxNetIX[portIX], 0, rxFrom, rxTo, rxStatus, rxMsgSize, rxMsg, txStatus, txMsgSize,
-                          txMsg);
+        ProcessQVPMessage(hQVPKxNetIX[portIX], 0, rxFrom, rxTo, rxStatus, rxMsgSize, rxMsg, txStatus, txMsgSize, txMsg);
         if (const uint8_t rc = QVRKxNetRC[portIX]; rc != QVP_OK) {
             txMsg[0] = rc;
             *txMsgSize = 1;

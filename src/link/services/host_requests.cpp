@@ -38,7 +38,7 @@ constexpr uint8_t kPrintModeCalibration = 3;
 constexpr uint8_t kPrintModeShift = 4;
 constexpr uint8_t kPrintModeLastTicket = 6;
 constexpr uint32_t kCustomerIDEntered = 0x40000000u;  // UIState
-constexpr uint32_t kCustomerIDRequired = 1;          // field 108
+constexpr uint32_t kCustomerIDRequired = 1;           // field 108
 constexpr uint8_t kPrinterBusyBit = 0x80;
 constexpr uint8_t kPrinterFaultBits = 0x70;
 

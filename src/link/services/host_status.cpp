@@ -55,19 +55,19 @@ bool printer_icon_shown()
 
 constexpr uint32_t kRegPresetReached = 0x00001800u;  // gross or net preset reached
 constexpr uint32_t kRegNoFlowEnd = 0x00000100u;
-constexpr uint32_t kRegEndOrEnding = 0x00002020u;   // end requested or ending
+constexpr uint32_t kRegEndOrEnding = 0x00002020u;  // end requested or ending
 constexpr uint32_t kRegPowerLossEnd = 0x10000000u;
-constexpr uint32_t kRegErrors = 0x17000000u;        // flow time-outs, reversal, power-loss end
-constexpr uint32_t kFeatErrors = 0x00000438u;       // density, dP, mass meter
-constexpr uint32_t kStatusFaults = 0x00000007u;     // clock, pulser, parameters
+constexpr uint32_t kRegErrors = 0x17000000u;     // flow time-outs, reversal, power-loss end
+constexpr uint32_t kFeatErrors = 0x00000438u;    // density, dP, mass meter
+constexpr uint32_t kStatusFaults = 0x00000007u;  // clock, pulser, parameters
 constexpr uint32_t kStatusTemperature = 0x000007F8u;
 constexpr uint32_t kStatusPulserFault = 0x00000002u;
 constexpr uint32_t kStatusParameterFault = 0x00000004u;
 constexpr uint8_t kPrinterBusyBit = 0x80;
 constexpr uint8_t kPrinterFaults = 0x70;
 constexpr int8_t kDeliveryOpenBit = static_cast<int8_t>(0x80);
-constexpr uint32_t kUnlocked = 1;    // field 73
-constexpr uint32_t kTicketYes = 0;   // field 37
+constexpr uint32_t kUnlocked = 1;   // field 73
+constexpr uint32_t kTicketYes = 0;  // field 37
 
 }  // namespace
 
@@ -147,9 +147,8 @@ uint16_t GetDeliveryCode(bool live)
         uint32_t state;
         uint16_t code;
     };
-    constexpr Bit kBits[] = {{0x200, 0x0010},      {0x400, 0x0020},      {0x800, 0x0040},
-                             {0x1000, 0x0080},     {0x40, 0x0200},       {0x1, 0x0400},
-                             {0x20000000, 0x2000}, {0x40000000, 0x4000}};
+    constexpr Bit kBits[] = {{0x200, 0x0010}, {0x400, 0x0020}, {0x800, 0x0040},      {0x1000, 0x0080},
+                             {0x40, 0x0200},  {0x1, 0x0400},   {0x20000000, 0x2000}, {0x40000000, 0x4000}};
     for (const Bit& b : kBits)
         if (r & b.state)
             word |= b.code;
@@ -184,8 +183,8 @@ int8_t GetSecurityLevel()
         level = 3;
     else if (field_or_default(QVRF_UserSecurity) == kUnlocked)
         level = 2;
-    const bool ticketOwed = printer_present() && (level == 1 || level == 2) && ticketRequired == kTicketYes
-        && (state & kRegTicketPending);
+    const bool ticketOwed =
+        printer_present() && (level == 1 || level == 2) && ticketRequired == kTicketYes && (state & kRegTicketPending);
     if ((state & kRegDeliveryActive) || ticketOwed)
         level = static_cast<int8_t>(level | kDeliveryOpenBit);
     return level;

@@ -51,10 +51,7 @@ void answer(uint8_t* txMsgSize, uint8_t* txMsg, uint8_t rc)
 }
 
 // A delivery new or open: its ticket is not the last one yet.
-bool delivery_open(uint32_t registerState)
-{
-    return (registerState & (kRegNewDelivery | kRegDeliveryActive)) != 0;
-}
+bool delivery_open(uint32_t registerState) { return (registerState & (kRegNewDelivery | kRegDeliveryActive)) != 0; }
 
 // A ticket by number as the host reads it: its state, its lines and their
 // count, or the user text's block.
@@ -199,10 +196,10 @@ void read_transaction(uint8_t* txMsgSize, uint8_t* txMsg)
         size_t offset, size;
     };
     constexpr Number kNumbers[] = {
-        {offsetof(QVRExTransaction, temperature), 4},    {offsetof(QVRExTransaction, saleNumber), 4},
-        {offsetof(QVRExTransaction, water), 8},          {offsetof(QVRExTransaction, gross), 4},
-        {offsetof(QVRExTransaction, net), 4},            {offsetof(QVRExTransaction, startTotalizer), 4},
-        {offsetof(QVRExTransaction, endTotalizer), 4},   {offsetof(QVRExTransaction, flowRate), 4},
+        {offsetof(QVRExTransaction, temperature), 4},  {offsetof(QVRExTransaction, saleNumber), 4},
+        {offsetof(QVRExTransaction, water), 8},        {offsetof(QVRExTransaction, gross), 4},
+        {offsetof(QVRExTransaction, net), 4},          {offsetof(QVRExTransaction, startTotalizer), 4},
+        {offsetof(QVRExTransaction, endTotalizer), 4}, {offsetof(QVRExTransaction, flowRate), 4},
         {offsetof(QVRExTransaction, status), 2},
     };
     for (const Number& n : kNumbers)
@@ -226,8 +223,8 @@ void delete_transaction(uint8_t* txMsgSize, uint8_t* txMsg)
             answer(txMsgSize, txMsg, kNoRecord);
             return;
         }
-        message_log_add_warning_printf(__FILE__, __LINE__, __func__, "Could not open %s to delete transaction. errno= %u",
-                                       QVRKxTrnFile, error);
+        message_log_add_warning_printf(__FILE__, __LINE__, __func__,
+                                       "Could not open %s to delete transaction. errno= %u", QVRKxTrnFile, error);
         (void)CreateMsgLogRecordText(kWarningRecord, "%s:%d, %s(), Could not open %s to delete transaction. errno= %u",
                                      __FILE__, __LINE__, __func__, QVRKxTrnFile, error);
         answer(txMsgSize, txMsg, QVRKX_TRN_RC_OPEN);

@@ -24,7 +24,7 @@ void ClearCalls();
 // What the fakes answer.
 extern bool PrinterConnected;
 extern bool NetPrinter;
-extern std::atomic<int> PrinterStatus;       // ReadPrinterStatus
+extern std::atomic<int> PrinterStatus;        // ReadPrinterStatus
 extern std::atomic<uint8_t> PrintUserTextRc;  // PrintUserText
 extern uint32_t LastIOdOutSetting;
 extern uint32_t LastSDXdOutSetting;

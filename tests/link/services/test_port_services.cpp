@@ -83,8 +83,7 @@ protected:
         set_field(QVRF_PortNumber, port);
         set_field(QVRF_Service, service);
     }
-    std::string message_log() const
-    { return qvtest::read_file(root.at("/root/Message_Log/Message_Log.log")); }
+    std::string message_log() const { return qvtest::read_file(root.at("/root/Message_Log/Message_Log.log")); }
 
     qvtest::SandboxRoot root;
     std::unique_ptr<qvtest::BoardSim> sim;
@@ -158,15 +157,7 @@ TEST_F(PortServices, TheMasksFollowTheAssignments)
           {"xlDisplayA", 0x10},
           {"xlDisplayB", 0x20}},
          {}},
-        {"S3 as air solenoid",
-         {},
-         {},
-         {0, 0, 3, 0},
-         {},
-         {},
-         {},
-         {{"airSolenoid", 0x40000}},
-         {}},
+        {"S3 as air solenoid", {}, {}, {0, 0, 3, 0}, {}, {}, {}, {{"airSolenoid", 0x40000}}, {}},
         {"line flushing and every solenoid",
          {},
          {13, 14, 15, 13, 0, 0},
@@ -284,12 +275,21 @@ TEST_F(PortServices, WithoutABoardPortTheOtherServicesStillStart)
     (void)ResetPortAssignments();
     EXPECT_FALSE(QVP02IOInstalled);
     // The message log is written by its own thread.
-    EXPECT_TRUE(qvtest::wait_until([&] { return message_log().find("QVP02Open error; rc = 203") != std::string::npos; }))
-        << message_log();
+    EXPECT_TRUE(qvtest::wait_until([&] {
+        return message_log().find("QVP02Open error; rc = 203") != std::string::npos;
+    })) << message_log();
     const Strings expected = {
-        "ShutdownPrinter(65535)", "ShutdowndP(65535)",  "ShutdownDensity(65535)",  "ShutdownMassMeter(65535)",
-        "ShutdownTLF2()",         "SetupPrinter()",     "SetupdP()",               "SetupDensity()",
-        "SetupMassMeter()",       "SetupCANCommunication()", "SetupTLF2()",
+        "ShutdownPrinter(65535)",
+        "ShutdowndP(65535)",
+        "ShutdownDensity(65535)",
+        "ShutdownMassMeter(65535)",
+        "ShutdownTLF2()",
+        "SetupPrinter()",
+        "SetupdP()",
+        "SetupDensity()",
+        "SetupMassMeter()",
+        "SetupCANCommunication()",
+        "SetupTLF2()",
     };
     Strings services;
     for (const auto& call : Calls())
@@ -340,7 +340,8 @@ TEST_F(PortServices, APowerFailKeepsTheBoardLinkAndBoundsTheWaits)
     start_sim();
     EXPECT_EQ(ResetPortAssignments(), 0) << "the parameters went to both boards";
     ASSERT_TRUE(QVP02IOInstalled);
-    ASSERT_TRUE(qvtest::wait_until([&] { return !sim->select("select(.request == \"get_delivery_values\")").empty(); }));
+    ASSERT_TRUE(
+        qvtest::wait_until([&] { return !sim->select("select(.request == \"get_delivery_values\")").empty(); }));
 
     servicefakes::ClearCalls();
     ShutdownServices();
@@ -349,9 +350,9 @@ TEST_F(PortServices, APowerFailKeepsTheBoardLinkAndBoundsTheWaits)
                        "ShutdownTLF2()"}));
     EXPECT_TRUE(QVP02IOInstalled) << "the board link stays up";
     const size_t polls = sim->select("select(.request == \"get_delivery_values\")").size();
-    EXPECT_TRUE(qvtest::wait_until(
-        [&] { return sim->select("select(.request == \"get_delivery_values\")").size() > polls; }))
-        << "and is still polled";
+    EXPECT_TRUE(qvtest::wait_until([&] {
+        return sim->select("select(.request == \"get_delivery_values\")").size() > polls;
+    })) << "and is still polled";
 
     servicefakes::ClearCalls();
     ClosePortAssignments(false);
