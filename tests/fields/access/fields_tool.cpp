@@ -78,6 +78,9 @@ const Member kMembers[] = {
      UpdateIOBoardDataRW, 'i'},
     {"uiState", IMAGE_AT(SystemDataRW, SystemDataRWStructure, uiState), &SystemDataRW.uiState, UpdateSystemDataRW, 'I'},
     {"sdxStatus", IMAGE_AT(SDXDataRW, SDXDataRWStructure, status), &SDXDataRW.status, UpdateSDXDataRW, 'I'},
+    // The service of port entry 4 (COM4, the boards' port by default).
+    {"port4Service", IMAGE_AT(SystemDataRW, SystemDataRWStructure, Port) + 4 * sizeof(PortDefinitionStructure),
+     &SystemDataRW.Port[4].serviceIX, UpdateSystemDataRW, 'H'},
 };
 
 uint8_t Poke(const Member& m, const char* text)
@@ -92,6 +95,11 @@ uint8_t Poke(const Member& m, const char* text)
     case 'i':
     case 'I': {
         const auto v = static_cast<uint32_t>(std::strtoll(text, nullptr, 0));
+        std::memcpy(m.live, &v, sizeof v);
+        break;
+    }
+    case 'H': {
+        const auto v = static_cast<uint16_t>(std::strtoul(text, nullptr, 0));
         std::memcpy(m.live, &v, sizeof v);
         break;
     }

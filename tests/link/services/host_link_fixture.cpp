@@ -86,8 +86,7 @@ Bytes HostLinkTest::ask(const Bytes& request, uint8_t* rc, uint8_t node)
 {
     uint8_t rx[QVP_MAX_DATA];
     uint8_t len = 0;
-    uint8_t result =
-        QVPSendRequest(host, node, request.data(), static_cast<uint8_t>(request.size()), rx, &len);
+    uint8_t result = QVPSendRequest(host, node, request.data(), static_cast<uint8_t>(request.size()), rx, &len);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (result == QVP_OK && len == 1 && rx[0] == QVP_QUEUED_ANSWER && std::chrono::steady_clock::now() < deadline)
         result = QVPCheckRequest(host, node, rx, &len);

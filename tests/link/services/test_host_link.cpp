@@ -461,8 +461,8 @@ TEST_F(HostLink, TheHostTransactionFileIsReadFromItsHead)
     WriteTransactionRecord(&second);
     const auto wire_form = [](QVRExTransaction t) {
         uint8_t* b = reinterpret_cast<uint8_t*>(&t);
-        for (const auto& [offset, size] : {std::pair{0, 4}, {4, 4}, {8, 8}, {16, 4}, {20, 4}, {24, 4}, {28, 4},
-                                           {32, 4}, {36, 2}})
+        for (const auto& [offset, size] :
+             {std::pair{0, 4}, {4, 4}, {8, 8}, {16, 4}, {20, 4}, {24, 4}, {28, 4}, {32, 4}, {36, 2}})
             QVPReverseBytes(b + offset, size);
         return concat({0}, Bytes(b, b + sizeof t));
     };
@@ -607,10 +607,10 @@ TEST_F(HostLink, BadInputIsRefusedAndThePortServesOn)
         Bytes request, answer;
     };
     const Case cases[] = {
-        {{0x01, 0}, {218}},       {{0x23, 1}, {218}},          {{0x24}, {218}},       {{0x25, 1, 2}, {218}},
-        {{0x2C, 0}, {218}},       {{0x2E}, {218}},             {{0x42, 0}, {218}},    {{0x43, 0}, {218}},
-        {{0x7A, 0}, {218}},       {{0x7B, 0, 0, 0}, {218}},    {{0x7C}, {218}},       {{0x21, 11}, {218}},
-        {{0x41, 0, 11}, {218}},   {{0x7C, 7}, {44, ms()}},     {{0x7C, 6}, {0, ms()}}, {{0x7E, 1, 2}, {39}},
+        {{0x01, 0}, {218}},     {{0x23, 1}, {218}},       {{0x24}, {218}},        {{0x25, 1, 2}, {218}},
+        {{0x2C, 0}, {218}},     {{0x2E}, {218}},          {{0x42, 0}, {218}},     {{0x43, 0}, {218}},
+        {{0x7A, 0}, {218}},     {{0x7B, 0, 0, 0}, {218}}, {{0x7C}, {218}},        {{0x21, 11}, {218}},
+        {{0x41, 0, 11}, {218}}, {{0x7C, 7}, {44, ms()}},  {{0x7C, 6}, {0, ms()}}, {{0x7E, 1, 2}, {39}},
         {{0x7D, 1}, {39}},
     };
     for (const auto& c : cases)
@@ -650,9 +650,9 @@ TEST_F(HostLink, APortResetMovesTheHostLink)
     RegisterStateProcess();
     EXPECT_FALSE(ResetPorts);
     EXPECT_EQ(ask({0x00}).size(), 17u) << "the host link answers on COM2";
-    EXPECT_TRUE(qvtest::wait_until(
-        [this] { return message_log().find("QVP02Open error; rc = 203") != std::string::npos; }))
-        << "without a port for the boards";
+    EXPECT_TRUE(qvtest::wait_until([this] {
+        return message_log().find("QVP02Open error; rc = 203") != std::string::npos;
+    })) << "without a port for the boards";
 }
 
 }  // namespace
