@@ -53,11 +53,10 @@ std::atomic<uint8_t> SwitchPosition{1};
 
 qv_mutex& host_mutex()
 {
-    static qv_mutex mutex = [] {
-        qv_mutex m;
-        qv_mutex_init(&m);
-        return m;
-    }();
+    // Initialised in place, once, by whichever thread comes first.
+    static qv_mutex mutex;
+    static const bool initialised = (qv_mutex_init(&mutex), true);
+    (void)initialised;
     return mutex;
 }
 
