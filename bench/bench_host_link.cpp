@@ -40,11 +40,11 @@ constexpr uint8_t kRegister = 250;
 constexpr uint8_t kHost = 251;
 
 const std::vector<std::vector<uint8_t>> kRequests = {
-    {0x40, 0x00, 17},  // gross totaliser, a volume
-    {0x20, 11},        // product name, a text
-    {0x23},            // status with the printer and both words
+    {0x40, 0x00, 17},    // gross totaliser, a volume
+    {0x20, 11},          // product name, a text
+    {0x23},              // status with the printer and both words
     {0x7A, 0x00, 0x00},  // the first block of field types, 255 bytes
-    {0x2C},            // the first line of the last delivery ticket
+    {0x2C},              // the first line of the last delivery ticket
 };
 
 double seconds(clockid_t clock)

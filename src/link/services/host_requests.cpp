@@ -85,6 +85,13 @@ bool big_endian_class(uint8_t type)
     }
 }
 
+// The field's size and type; the first failure.
+uint8_t size_and_type(uint16_t field, uint8_t* size, uint8_t* type)
+{
+    const uint8_t rc = GetFieldSize(field, size);
+    return rc != kOk ? rc : GetFieldType(field, type);
+}
+
 void get_field(uint16_t field, uint8_t* txMsgSize, uint8_t* txMsg)
 {
     FieldStorage value{};
@@ -92,9 +99,7 @@ void get_field(uint16_t field, uint8_t* txMsgSize, uint8_t* txMsg)
     uint8_t type = 0;
     uint8_t rc = GetFieldValue(field, &value, true);
     if (rc == kOk)
-        rc = GetFieldSize(field, &size);
-    if (rc == kOk)
-        rc = GetFieldType(field, &type);
+        rc = size_and_type(field, &size, &type);
     if (rc != kOk) {
         answer(txMsgSize, txMsg, rc);
         return;
@@ -130,9 +135,7 @@ void set_field(uint16_t field, const uint8_t* bytes, uint8_t length, uint8_t* tx
     }
     uint8_t size = 0;
     uint8_t type = 0;
-    rc = GetFieldSize(field, &size);
-    if (rc == kOk)
-        rc = GetFieldType(field, &type);
+    rc = size_and_type(field, &size, &type);
     if (rc != kOk) {
         answer(txMsgSize, txMsg, rc);
         return;

@@ -1,29 +1,18 @@
 #include "tests/link/services/host_link_fixture.h"
 
 #include "fields/access/field_access.h"
-#include "fields/access/record_reset.h"
 #include "fields/access/upper_layer_calls.h"
 #include "fields/records/persistent_records.h"
-#include "foundation/log/message_log.h"
 #include "link/protocol/link_port.h"
 #include "link/services/host_link.h"
 #include "tests/link/services/service_call_fakes.h"
+#include "tests/link/services/service_test_support.h"
 
 #include <chrono>
-#include <fstream>
-#include <sched.h>
 
 namespace qvtest {
 
 namespace {
-
-// The link ports' queue names are fixed: each case (its own process) takes
-// an IPC namespace of its own, with queues of 16 messages.
-void own_ipc_namespace()
-{
-    ASSERT_EQ(unshare(CLONE_NEWIPC), 0) << "the tests need to be root";
-    std::ofstream("/proc/sys/fs/mqueue/msg_max") << 16;
-}
 
 constexpr uint32_t kHostPort = 0;  // /dev/ttyUSB0
 constexpr uint8_t kBaud19200 = 2;
@@ -46,11 +35,7 @@ Bytes unstuffed_data(const Bytes& f)
 void HostLinkTest::SetUp()
 {
     own_ipc_namespace();
-    message_log_startup();
-    AccessDBInit();
-    (void)ReadActiveDataStructures();
-    ClearAll = 0;
-    (void)EditQVRReset(false);
+    start_cleared_records();
     // A register at rest: no delivery, the seal closed (the start-up load
     // of cleared records leaves the register in calibration mode).
     IOBoardDataRW.registerState = 0;

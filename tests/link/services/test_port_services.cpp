@@ -16,15 +16,14 @@
 #include "link/services/port_services.h"
 #include "tests/link/protocol/link_test_support.h"
 #include "tests/link/services/service_call_fakes.h"
+#include "tests/link/services/service_test_support.h"
 #include "tests/support/sandbox_root.h"
 
 #include <array>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sched.h>
 
 namespace {
 
@@ -32,28 +31,15 @@ using servicefakes::Calls;
 using servicefakes::CallsOf;
 using Strings = std::vector<std::string>;
 
-constexpr uint8_t kIO = 250;
 constexpr uint8_t kSensor = 249;
 constexpr uint16_t kNoBound = 65535;
-
-// The board link's queue name is fixed: each case (its own process) takes an
-// IPC namespace of its own, with queues of 16 messages.
-void own_ipc_namespace()
-{
-    ASSERT_EQ(unshare(CLONE_NEWIPC), 0) << "the tests need to be root";
-    std::ofstream("/proc/sys/fs/mqueue/msg_max") << 16;
-}
 
 class PortServices : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        own_ipc_namespace();
-        message_log_startup();
-        AccessDBInit();
-        (void)ReadActiveDataStructures();
-        ClearAll = 0;
-        (void)EditQVRReset(false);
+        qvtest::own_ipc_namespace();
+        qvtest::start_cleared_records();
         ResetPorts = false;
         SystemDataWM.numSDXBoards = 1;
         SystemDataWM.sdxNode[0] = kSensor;
