@@ -37,7 +37,6 @@ extern std::atomic<uint8_t> SwitchPosition;
 
 // Answer results.
 constexpr uint8_t kOk = 0;
-constexpr uint8_t kUnknownField = 33;
 constexpr uint8_t kBadTicket = 34;
 constexpr uint8_t kSecurityTooLow = 35;
 constexpr uint8_t kBadCommand = 36;

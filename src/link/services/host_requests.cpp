@@ -368,13 +368,13 @@ uint8_t ProcessQVP02Request(uint16_t hQVPix, uint8_t rxMsgSize, const uint8_t* r
     case 0x01: answer(txMsgSize, txMsg, kOk); break;
     case 0x20:
         if (rxMsg[1] > kLastShortField)
-            answer(txMsgSize, txMsg, kUnknownField);
+            answer(txMsgSize, txMsg, fieldrc::NotInCatalogue);
         else
             get_field(rxMsg[1], txMsgSize, txMsg);
         break;
     case 0x21:
         if (rxMsg[1] > kLastShortField)
-            answer(txMsgSize, txMsg, kUnknownField);
+            answer(txMsgSize, txMsg, fieldrc::NotInCatalogue);
         else
             set_field(rxMsg[1], rxMsg + 2, static_cast<uint8_t>(rxMsgSize - 2), txMsgSize, txMsg);
         break;
@@ -408,7 +408,7 @@ uint8_t ProcessQVP02Request(uint16_t hQVPix, uint8_t rxMsgSize, const uint8_t* r
     case 0x41: {
         const uint16_t field = static_cast<uint16_t>(rxMsg[1] << 8 | rxMsg[2]);
         if (field > kLastField)
-            answer(txMsgSize, txMsg, kUnknownField);
+            answer(txMsgSize, txMsg, fieldrc::NotInCatalogue);
         else if (code == 0x40)
             get_field(field, txMsgSize, txMsg);
         else
