@@ -29,11 +29,13 @@
 //   set FIELD VALUE [node=N]          give a field a value (field 60 is the
 //                                     firmware version text, "v1.19.00")
 //   get FIELD [node=N]                read a field's value (JSON)
-//   fault KIND COUNT [ARG] [after=K] [node=N]
+//   fault KIND COUNT [ARG] [after=K] [code=C] [node=N]
 //                                     the next COUNT requests (-1: until
 //                                     cleared) are answered with the fault,
 //                                     after K requests it would apply to
-//                                     (default 0) have passed untouched:
+//                                     (default 0) have passed untouched;
+//                                     with code=C (0x31) only requests of
+//                                     that code count:
 //       silent                        no answer
 //       badcrc                        an answer with a corrupted CRC
 //       wronglen [DELTA]              an answer DELTA bytes (default 1)
@@ -46,6 +48,8 @@
 //                                     CHECKS further checks
 //       status BITS                   an empty answer with these status bits
 //       result CODE                   the one-byte device result CODE
+//       echo [N]                      an accepted image block's answer
+//                                     echoes its number plus N (default 1)
 //   clear [node=N]                    end every fault
 //   baud RATE                         the line rate the boards listen at
 //   sensor on|off                     whether node 249 answers
@@ -69,6 +73,18 @@
 //   values [node=N]                   the polled values now, as JSON
 //   record params|valve|calibration|presets [node=N]
 //                                     the board's copy of a record, as JSON
+// The SPI flash and the firmware image (board_flash.h); a whole image sets
+// fields 60 and 283 to the version it names:
+//   flash erase [node=N]              erase the whole flash: the image
+//                                     header reads 16 bytes of 0xFF
+//   image [node=N]                    the image under way or the last one,
+//                                     and the flash's header, as JSON
+//   image expect SHA256|none [node=N] the end of an image whose SHA-256 is
+//                                     another is refused
+//   image codes 38|c3 node=249        the sensor board takes images by the
+//                                     I/O board's codes 0x38-0x3A, 0xC3
+//                                     being "not served", or by its own
+//                                     0xC3-0xC5 (the default)
 #include "sim/board/simulated_line.h"
 #include "sim/board/wire_records.h"
 

@@ -22,6 +22,7 @@
 #include "foundation/os/watchdog_credit.h"
 #include "foundation/stand_ins/stand_in_support.h"
 #include "foundation/system/start_shutdown_event.h"
+#include "link/protocol/board_link_requests.h"
 #include "link/services/host_link.h"
 #include "link/services/port_services.h"
 #include "platform/root_prefix.h"
@@ -98,11 +99,16 @@ void RegisterStateProcess()
     (void)WDTkick(5000);
     if (++passCount % kPassReportEvery == 0)
         report_passes();
-    (void)CheckSlaveTimer();
-    ResetPortsWhenAsked();
+    // The ports are left alone while a board takes a firmware image.
+    const bool imageLoading = KD7010LoadState != 0 || KD7011LoadState != 0;
+    if (!imageLoading) {
+        (void)CheckSlaveTimer();
+        ResetPortsWhenAsked();
+    }
     // A failed write keeps the flag, so the next pass tries again.
     if (records_changed())
         WriteCalibrationData(kRamDisk);
-    EmulateRedSwitch();
+    if (!imageLoading)
+        EmulateRedSwitch();
     CheckForShutdown();
 }

@@ -133,6 +133,9 @@ Parser request_parser(uint8_t code);
 // (delivery_requests.cpp, sensor_board_requests.cpp).
 Parser delivery_parser(uint8_t code);
 Parser sensor_board_parser(uint8_t code);
+// The parsers of the firmware image and SPI flash requests
+// (firmware_requests.cpp).
+Parser firmware_parser(uint8_t code);
 // The parsers of the transaction and ticket-line requests and of the
 // register network's requests (transaction_requests.cpp, network_requests.cpp).
 Parser transaction_parser(uint8_t code);

@@ -6,7 +6,9 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <poll.h>
+#include <sched.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -223,6 +225,37 @@ std::vector<std::string> BoardSim::select(const std::string& filter)
     for (std::string l; std::getline(out, l);)
         lines.push_back(l);
     return lines;
+}
+
+bool own_ipc_namespace()
+{
+    if (unshare(CLONE_NEWIPC) != 0)
+        return false;
+    std::ofstream("/proc/sys/fs/mqueue/msg_max") << 16;
+    return true;
+}
+
+namespace {
+std::mutex ProgressMutex;
+std::vector<unsigned> Progress;
+}  // namespace
+
+void record_progress(uint8_t percent)
+{
+    std::lock_guard<std::mutex> lock(ProgressMutex);
+    Progress.push_back(percent);
+}
+
+std::vector<unsigned> recorded_progress()
+{
+    std::lock_guard<std::mutex> lock(ProgressMutex);
+    return Progress;
+}
+
+void clear_progress()
+{
+    std::lock_guard<std::mutex> lock(ProgressMutex);
+    Progress.clear();
 }
 
 std::string jq(const std::string& json, const std::string& filter)

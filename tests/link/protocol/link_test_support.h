@@ -101,4 +101,13 @@ bool wait_until(Condition condition)
 // Runs jq over one JSON line and returns its output without the newline.
 std::string jq(const std::string& json, const std::string& filter);
 
+// Takes an IPC namespace of its own with queues of 16 messages (the board
+// link's queue has a fixed name); false when the process may not (not root).
+bool own_ipc_namespace();
+
+// A firmware transfer's progress as its callback saw it, from any thread.
+void record_progress(uint8_t percent);
+std::vector<unsigned> recorded_progress();
+void clear_progress();
+
 }  // namespace qvtest

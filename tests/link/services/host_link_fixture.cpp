@@ -34,7 +34,7 @@ Bytes unstuffed_data(const Bytes& f)
 
 void HostLinkTest::SetUp()
 {
-    own_ipc_namespace();
+    ASSERT_TRUE(own_ipc_namespace()) << "the tests need to be root";
     start_cleared_records();
     // A register at rest: no delivery, the seal closed (the start-up load
     // of cleared records leaves the register in calibration mode).

@@ -5,17 +5,7 @@
 #include "fields/records/persistent_records.h"
 #include "foundation/log/message_log.h"
 
-#include <fstream>
-#include <gtest/gtest.h>
-#include <sched.h>
-
 namespace qvtest {
-
-void own_ipc_namespace()
-{
-    ASSERT_EQ(unshare(CLONE_NEWIPC), 0) << "the tests need to be root";
-    std::ofstream("/proc/sys/fs/mqueue/msg_max") << 16;
-}
 
 void start_cleared_records()
 {

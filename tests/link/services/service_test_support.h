@@ -1,13 +1,11 @@
-// What the tests of the link services share: an IPC namespace of the test's
-// own (the link's queue names are fixed; each case runs in its own process),
-// and the register's records freshly cleared with the message log running.
+// What the tests of the link services share: the register's records freshly
+// cleared with the message log running. (Each case takes an IPC namespace of
+// its own first, with own_ipc_namespace of link_test_support.h: the link's
+// queue names are fixed.)
 #pragma once
 
 namespace qvtest {
 
-// Takes an IPC namespace with queues of 16 messages; fails the test when it
-// cannot (the tests need to be root).
-void own_ipc_namespace();
 // Starts the message log, loads the records of an empty root and clears them.
 void start_cleared_records();
 

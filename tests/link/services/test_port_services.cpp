@@ -38,7 +38,7 @@ class PortServices : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qvtest::own_ipc_namespace();
+        ASSERT_TRUE(qvtest::own_ipc_namespace()) << "the tests need to be root";
         qvtest::start_cleared_records();
         ResetPorts = false;
         SystemDataWM.numSDXBoards = 1;
