@@ -38,7 +38,8 @@ extern std::atomic<bool> PendingUserText[QVP_MAX_HANDLES];
 // Installs a slave link on every port entry with the host service, after
 // uninstalling those installed before; called by the port assignments.
 void SetupQVPHost();
-// Uninstalls every host port.
+// Uninstalls every host port, waiting for their request threads: never
+// called with the field mutex held.
 void ShutdownQVPHost();
 // Gives every installed host port the register's new node address: the
 // result of the last port's change, 0 when none is installed.

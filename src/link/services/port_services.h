@@ -19,7 +19,9 @@ inline constexpr uint8_t QVPPortNumberHost[10] = {0, 1, 2, 3, 4, 7, 8, 9, 10, 11
 
 // Stops every port service and starts the assigned ones again, rebuilds the
 // boards' masks and downloads the delivery parameters: the download's result.
-// Runs on the main thread (start-up, register-state pass, screens).
+// Runs on the main thread (start-up, register-state pass, screens), never
+// with the field mutex held: stopping the host ports waits for their request
+// threads, which take it.
 uint8_t ResetPortAssignments();
 // Stops every port service; the board link and its polling too unless the
 // power fails, when each serial service waits at most a second for its
