@@ -655,4 +655,25 @@ TEST_F(HostLink, APortResetMovesTheHostLink)
     })) << "without a port for the boards";
 }
 
+// With pass-through on, the host port takes the frames of the register
+// network's slaves too; while the network's link is not open they go
+// unanswered, and the register's own requests are served as before.
+TEST_F(HostLink, RequestsForANetworkSlaveGoUnansweredWithoutTheNetwork)
+{
+    {
+        std::lock_guard lock(DBmutex);
+        SystemDataRW.KxNetPassThroughQVP = 0;
+        SystemDataRW.KxNetNumSlaves = 1;
+        SystemDataRW.KxNetSlaveNode[0] = 7;
+        ASSERT_EQ(UpdateSystemDataRW(), 0);
+    }
+    SetupQVPHost();
+    const size_t answers = wire->frames_to_a().size();
+    uint8_t rc = 0;
+    EXPECT_TRUE(ask({0x20, 11}, &rc, 7).empty());
+    EXPECT_EQ(rc, QVP_RC_NO_ANSWER);
+    EXPECT_EQ(wire->frames_to_a().size(), answers) << "no frame answers for the slave";
+    EXPECT_EQ(ask({0x00}).size(), 17u);
+}
+
 }  // namespace
