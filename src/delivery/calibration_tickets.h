@@ -5,3 +5,5 @@
 
 // Builds and queues the calibration ticket; a result code.
 uint8_t PrintCalibrationTicket();
+// Prints the shift ticket and clears the shift totals.
+uint8_t PrintShiftTicket();

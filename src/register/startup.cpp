@@ -14,6 +14,7 @@
 #include "delivery/digital_io_rules.h"
 #include "delivery/log_printouts.h"
 #include "delivery/mass_meter.h"
+#include "delivery/presets_and_timers.h"
 #include "delivery/printer_driver.h"
 #include "delivery/printer_status.h"
 #include "delivery/stored_tickets.h"
@@ -37,6 +38,7 @@
 #include "foundation/log/audit_log.h"
 #include "foundation/log/message_log.h"
 #include "foundation/os/ticks.h"
+#include "foundation/system/software_integrity.h"
 #include "foundation/system/software_packages.h"
 #include "gui/bridge/gui_main_loop.h"
 #include "link/protocol/board_link_requests.h"
@@ -239,6 +241,8 @@ void inits()
     (void)keypad_start();
     (void)wm_switch_start();
     (void)power_good_input_start();
+    // Its result gates the start of deliveries.
+    (void)SoftwareIntegrityCheck();
 
     run_factory_test_if_asked();
 

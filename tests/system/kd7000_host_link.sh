@@ -3,15 +3,22 @@
 # (host_client, the request library as master and raw bytes) and from the
 # register's files: the product information, the field tables against the
 # catalogue, the security rule with the seal closed, commands reaching
-# delivery control (the stand-ins' trace), the lines of a ticket placed in
-# the record image, the host transaction file the test wrote, bad input,
-# a host that vanishes and comes back, and a port table without the boards'
-# service.
+# delivery control (the record image, the stand-ins' trace), the lines of a
+# ticket placed in the record image, the host transaction file the test
+# wrote, bad input, a host that vanishes and comes back, and a port table
+# without the boards' service.
 . "$(dirname "$0")/kd7000_lib.sh"
 
 HOST_CLIENT=$QV_BINARY_DIR/tests/system/host_client
 messages=$ROOT/root/Message_Log/Message_Log.log
 export_file=$ROOT/home/user/Export/QVRKxTrn.bin
+layout=$(fields layout)
+image() { # NAME: a member of the record image on the RAM disk
+  local offset format
+  read -r _ offset format < <(grep "^$1 " <<<"$layout")
+  python3 "$check_image" "$ram" --peek "$offset" "$format" 2>/dev/null || true
+}
+bit_set() { [ $(($(image "$1") & $2)) = $(($2)) ] 2>/dev/null; }
 
 # The host client as a coprocess: one command a line, one answer a line.
 HOST_PID=
@@ -37,10 +44,13 @@ trap 'host_kill; cleanup' EXIT
 # expect WHAT GOT WANTED
 expect() { [ "$2" = "$3" ] || fail "$1: '$2', expected '$3'"; }
 
-# The register's records: cleared, the seal closed; the last delivery ticket
+# The register's records: cleared, a meter of 10 pulses a litre, the seal
+# closed; the last delivery ticket
 # placed in the record image (state 2, three lines, the middle one of 37
 # characters); the host transaction file with two records.
 fields clear
+fields poke kFactor 10
+fields poke decimals 1
 fields seal >/dev/null
 python3 - "$flash" <<'EOF'
 import sys
@@ -93,17 +103,6 @@ expect "a text without its zero" "$(host req 41000b4b45524f)" "0 71"
 read_back=$(host req 40000b)
 expect "nothing written" "${read_back:6}" "504554524f4c00"
 
-# Commands reach delivery control, and 3 and 4 choose what command 6 prints.
-for command in 00 01 02 03 06 04 06; do
-  answer=$(host req 24$command)
-  expect "command $command" "${answer:0:4}" "0 00"
-done
-answer=$(host req 2407)
-expect "command 7" "${answer:0:4}" "0 24"
-reached=$(grep -E '^(IOStartDeliveryWithPrompts|IOPauseDelivery|IOEndDelivery|PrintLastDeliveryTicket|PrintCalibrationTicket|PrintShiftTicket)' "$TRACE" | cut -d' ' -f1 | tr '\n' ' ')
-expect "what reached delivery control" "$reached" \
-  "IOStartDeliveryWithPrompts IOPauseDelivery PrintLastDeliveryTicket PrintCalibrationTicket PrintShiftTicket "
-
 # The ticket placed in the image, line by line; after its last line 125
 # until the next first line.
 expect "the ticket's lines" "$(host lines)" "125 3|FIRST|LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL|LAST"
@@ -122,6 +121,30 @@ expect "delete" "$(host req 43)" "0 00"
 expect "an empty file" "$(host req 42)" "0 7d"
 expect "nothing to delete" "$(host req 43)" "0 7d"
 [ ! -s "$export_file" ] || fail "the transaction file still holds $(stat -c %s "$export_file") bytes"
+
+# Commands reach delivery control: a prompted start opens a delivery (the
+# screens' stand-in takes the prompts up), an end closes it; without a
+# delivery the end reprints the last ticket, and 3 and 4 choose what command
+# 6 prints.
+open_delivery() { bit_set registerState 0x2; }
+closed_delivery() { ! bit_set registerState 0x2; }
+answer=$(host req 2400)
+expect "start" "${answer:0:4}" "0 00"
+wait_for 30 open_delivery || fail "the host's start opened no delivery: $(image registerState)"
+answer=$(host req 2401)
+expect "pause" "${answer:0:4}" "0 00"
+answer=$(host req 2402)
+expect "end" "${answer:0:4}" "0 00"
+wait_for 30 closed_delivery || fail "the host's end did not close the delivery: $(image registerState)"
+traced_before=$(wc -l <"$TRACE")
+for command in 02 03 06 04 06; do
+  answer=$(host req 24$command)
+  expect "command $command" "${answer:0:4}" "0 00"
+done
+answer=$(host req 2407)
+expect "command 7" "${answer:0:4}" "0 24"
+reached=$(tail -n +$((traced_before + 1)) "$TRACE" | grep -E '^(PrintLastDeliveryTicket|PrintCalibrationTicket|PrintShiftTicket)' | tr '\n' ' ')
+expect "the prints" "$reached" "PrintLastDeliveryTicket PrintCalibrationTicket PrintShiftTicket "
 
 # Noise, a frame with a wrong CRC and a frame cut short get no answer and
 # write nothing; the port serves on.

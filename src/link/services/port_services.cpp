@@ -32,9 +32,12 @@ constexpr uint16_t kPowerFailDelay = 10;  // 100-ms steps
 constexpr uint16_t kCANService = 12;
 constexpr uint8_t kYes = 0;
 constexpr uint32_t kRegTicketPending = 0x00004000u;  // REG_TICKET_PENDING
-// Every output on: the six outputs of the I/O board, the four of a sensor
-// board.
-constexpr uint32_t kAllIOOutputs = 0x3F;
+// Every output on, so that the next request for each output goes out
+// whatever the board holds: the six outputs of the I/O board with its four
+// solenoid outputs S1-S4 (bits 16-19), and the four of a sensor board. The
+// solenoids are counted too: taken for off, a request to close the flow
+// valves would never be sent.
+constexpr uint32_t kAllIOOutputs = 0x000F003F;
 constexpr uint32_t kAllSDXOutputs = 0x0F;
 
 void link_error(unsigned line, const char* source, uint8_t rc)

@@ -9,6 +9,7 @@
 #include "fields/access/field_access.h"
 #include "fields/access/field_catalogue.h"
 #include "fields/access/register_product_accessors.h"
+#include "fields/access/register_settings_accessors.h"
 #include "fields/access/upper_layer_calls.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
@@ -477,9 +478,14 @@ TEST_F(HostLink, TheHostTransactionFileIsReadFromItsHead)
     EXPECT_EQ(ask({0x2B}), Bytes{125});
 }
 
-// The machine status byte and the status words, by the register's state.
+// The machine status byte and the status words, by the register's state
+// (the register's own commands allowed: RegisterCommand set).
 TEST_F(HostLink, StatusFollowsTheRegisterState)
 {
+    {
+        std::lock_guard lock(DBmutex);
+        RegisterCommand = true;
+    }
     struct Case {
         const char* what;
         uint32_t registerState, featureState, status;
@@ -489,13 +495,13 @@ TEST_F(HostLink, StatusFollowsTheRegisterState)
     const Case cases[] = {
         {"idle", 0, 0, 0, 0, {0, 0x21, 0, 0x04, 0x00, 0x00, 0x00}},
         {"open and flowing", 0x2, 0, 0, 0, {0, 0x01, 0, 0x00, 0x00, 0x00, 0x0C}},
-        {"paused", 0xA, 0, 0, 0, {0, 0x11, 0, 0x00, 0x00, 0x00, 0x08}},
+        {"paused: switch position 2", 0xA, 0, 0, 0, {0, 0x12, 0, 0x00, 0x00, 0x00, 0x08}},
         {"ending", 0x2022, 0, 0, 0, {0, 0x61, 0, 0x04, 0x00, 0x00, 0x0C}},
         {"a flow time-out", 0x01000000, 0, 0, 0, {0, 0xA1, 0, 0x04, 0x00, 0x00, 0x00}},
         {"a pulser fault", 0, 0, 0x2, 0, {0, 0xA1, 0, 0x04, 0x40, 0x00, 0x00}},
         {"a parameter fault", 0, 0, 0x4, 0, {0, 0xA1, 0, 0x84, 0x00, 0x00, 0x00}},
         {"the printer busy", 0, 0, 0, 0x80, {0, 0x29, 0x80, 0x04, 0x00, 0x00, 0x00}},
-        {"a printer fault", 0, 0, 0, 0x12, {0, 0x21, 0x12, 0x44, 0x00, 0x00, 0x02}},
+        {"a printer fault: switch position 4", 0, 0, 0, 0x12, {0, 0x24, 0x12, 0x44, 0x00, 0x00, 0x02}},
         {"presets", 0x2 | 0x200 | 0x800 | 0x40, 0, 0, 0, {0, 0x01, 0, 0x00, 0x80, 0x02, 0x5C}},
     };
     EXPECT_EQ(ask({0x26}), (Bytes{0, 0x21, 0x01, 0x70})) << "the protocol version";

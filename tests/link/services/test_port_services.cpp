@@ -282,7 +282,7 @@ TEST_F(PortServices, WithoutABoardPortTheOtherServicesStillStart)
         if (call.rfind("ReadPrinterStatus", 0) != 0)
             services.push_back(call);
     EXPECT_EQ(services, expected);
-    EXPECT_EQ(servicefakes::LastIOdOutSetting, 0x3Fu);
+    EXPECT_EQ(servicefakes::LastIOdOutSetting, 0xF003Fu) << "the outputs and the solenoids";
     EXPECT_EQ(servicefakes::LastSDXdOutSetting, 0x0Fu);
     FieldStorage service{};
     ASSERT_EQ(GetFieldValue(QVRF_ServiceIX, &service, false), 0);
