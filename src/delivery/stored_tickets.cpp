@@ -1,7 +1,7 @@
 // Stored delivery tickets (delivery/stored_tickets.h): the entry of the
 // end-of-delivery pass, the preparation and pruning of the ticket table, the
-// storing frame of the formatters, the load into the print buffer, the first
-// print, the reprint and format 0.
+// storing frame of the formatters, the first print, the reprint and format 0.
+// The load into the print buffer is stored_ticket_load.cpp.
 //
 // The table keeps one row per sale, 82 line slots each, and never more than
 // the last 7500 sale numbers: every new ticket deletes up to ten older sale
@@ -21,7 +21,6 @@
 #include "delivery/ticket_field_reads.h"
 #include "delivery/ticket_formats.h"
 #include "delivery/ticket_line_blocks.h"
-#include "delivery/ticket_qr_codes.h"
 #include "fields/access/field_utilities.h"
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
@@ -67,9 +66,6 @@ constexpr uint8_t kTicketDateFormat = 2;  // YY/MM/DD
 constexpr uint8_t kTicketTimeFormat = 0;  // HH:MM:SS
 constexpr uint8_t kHighestDateFormat = 2;
 constexpr uint8_t kHighestTimeFormat = 1;
-
-// The working copy through which a loaded row reaches the print buffer.
-char DTtext[kTicketSlots][kTicketSlotSize];
 
 // The row's date and time from the delivery's finish stamp, in date format 2
 // and time format 0; both stay empty when the stamp does not parse.
@@ -278,39 +274,6 @@ uint8_t StoreDeliveryTicket(const char* numberFormat, TicketComposer compose)
         (void)strncpy0(NVSRAM.deliveryTicketLine, numberFormat, sizeof NVSRAM.deliveryTicketLine);
     }
     return StartDeliveryTicketPrint(rec.saleNumber);
-}
-
-uint8_t LoadDeliveryTicket(int32_t saleNumber)
-{
-    uint16_t th = 0;
-    uint8_t rc = QVMDBOpenTable(kTicketTable, &th);
-    if (rc != QVMDB_OK)
-        return rc;
-    DLTicketRecord row{};
-    rc = QVMDBReadRecEQ(th, kSaleNumberKey, &row, static_cast<int>(saleNumber));
-    if (rc == QVMDB_OK && row.saleNumber != saleNumber)
-        rc = QVMDB_NO_RECORD;
-    const uint8_t closed = QVMDBCloseTable(th);
-    if (rc == QVMDB_OK)
-        rc = closed;
-    if (rc != QVMDB_OK)
-        return rc;
-
-    // The slots after the ticket's end are emptied, so no line of an earlier
-    // ticket stays behind it.
-    std::memset(DTtext, 0, sizeof DTtext);
-    for (unsigned i = 0; i < kTicketSlots && row.lineText[i][0] != '\0'; ++i)
-        (void)strncpy0(DTtext[i], row.lineText[i], kTicketSlotSize);
-    {
-        std::lock_guard lock(DBmutex);
-        NVSRAM.deliveryTicketStatus = 1;
-        std::memcpy(NVSRAM.deliveryTicket, DTtext, sizeof NVSRAM.deliveryTicket);
-        NVSRAM.deliveryTicketStatus = 2;
-    }
-    if (const uint8_t qr = CreateDTQRCode(saleNumber); qr != 0)
-        message_log_add_warning_printf(__FILE__, __LINE__, __func__,
-                                       "The delivery ticket QR code was not created; rc = %u", unsigned(qr));
-    return QVMDB_OK;
 }
 
 uint8_t StartDeliveryTicketPrint(int32_t saleNumber)

@@ -15,6 +15,7 @@
 #include "delivery/transaction_record.h"
 #include "fields/field_numbers.h"
 #include "platform/root_prefix.h"
+#include "tests/delivery/delivery_neighbour_fakes.h"
 #include "tests/delivery/recorded_log_records.h"
 #include "tests/delivery/scripted_fields.h"
 #include "tests/support/sandbox_root.h"
@@ -207,6 +208,7 @@ const Case kCases[] = {
          EXPECT_EQ(h.startTotalizer, 900) << "compensated: the net totalizers";
          EXPECT_EQ(h.endTotalizer, 2100);
          EXPECT_EQ(h.flowRate, 456);
+         EXPECT_EQ(h.status, 0x1234) << "the delivery status word, asked live";
          EXPECT_EQ(h.compType, 1);
          EXPECT_EQ(h.dateFormat, 2);
          EXPECT_EQ(h.decimals, 1);
@@ -406,6 +408,7 @@ TEST(CompTran, IsGatheredWithItsFallbacksBesideTheHostRecord)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         RegularDelivery();
+        FakeDeliveryStatus = 0x1234;
         c.script();
         EarlierTransaction();
         qvtest::QVPRecords().clear();

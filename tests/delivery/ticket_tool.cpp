@@ -117,7 +117,8 @@ bool Poke(const std::string& member, const std::string& value)
 {
     const std::size_t bracket = member.find('[');
     const std::string name = member.substr(0, bracket);
-    const unsigned ix = bracket == std::string::npos ? 0 : static_cast<unsigned>(std::stoul(member.substr(bracket + 1)));
+    const unsigned ix =
+        bracket == std::string::npos ? 0 : static_cast<unsigned>(std::stoul(member.substr(bracket + 1)));
     for (const Member& m : kMembers) {
         if (name != m.name || ix >= m.count)
             continue;
