@@ -52,6 +52,10 @@ fields clear
 fields poke kFactor 10
 fields poke decimals 1
 fields seal >/dev/null
+# The host computer's end of the wire lies where the printer's port is by
+# default (COM0): the printer is assigned to COM2, where nothing answers.
+fields poke port0Service 0
+fields poke port2Service 2
 python3 - "$flash" <<'EOF'
 import sys
 path = sys.argv[1]
