@@ -181,8 +181,9 @@ int main(int argc, char** argv)
         return decode(argv[2], argv[3]);
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: printer_sim --device PATH [--baud RATE] [--pace] [--capture PATH] "
-                             "[--control PATH]\n       printer_sim decode TYPE FILE\n");
+        std::fprintf(stderr,
+                     "usage: printer_sim --device PATH [--baud RATE] [--pace] [--capture PATH] "
+                     "[--control PATH]\n       printer_sim decode TYPE FILE\n");
         return 2;
     }
     std::signal(SIGTERM, on_signal);

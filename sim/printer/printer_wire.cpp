@@ -58,7 +58,10 @@ constexpr std::size_t kLengthHigh = 34;
 
 class Reader {
 public:
-    Reader(const Bytes& data, int type) : data_(data), type_(type) {}
+    Reader(const Bytes& data, int type)
+        : data_(data)
+        , type_(type)
+    { }
 
     std::vector<std::string> run()
     {
@@ -215,7 +218,8 @@ private:
         unsigned margin = 0;
         if (at(kBlasterHead, p)) {
             p += kBlasterHead.size();
-            const std::size_t end = number(p, margin, ' ') && literal(p, "0 ") ? find(kBlasterEnd, p) : std::string::npos;
+            const std::size_t end =
+                number(p, margin, ' ') && literal(p, "0 ") ? find(kBlasterEnd, p) : std::string::npos;
             if (end != std::string::npos) {
                 emit("label " + std::to_string(margin) + " " + Quote(data_.data() + p, end - p));
                 pos_ = end + kBlasterEnd.size();

@@ -42,7 +42,11 @@ bool ParseHex(const std::string& text, Bytes& out)
 
 }  // namespace
 
-SimulatedPrinter::SimulatedPrinter(FILE* capture, unsigned baud, bool pace) : capture_(capture), baud_(baud), pace_(pace) {}
+SimulatedPrinter::SimulatedPrinter(FILE* capture, unsigned baud, bool pace)
+    : capture_(capture)
+    , baud_(baud)
+    , pace_(pace)
+{ }
 
 Query SimulatedPrinter::detect(uint8_t c)
 {

@@ -232,7 +232,8 @@ uint8_t PrintStandardCalibTicket()
     const uint8_t direction = reads.index(QVRF_FlowDirection, kHighestFlowDirection, kFlowDirectionFallback);
     text.line("FLOW DIRECTION                   %2s\r\n", FlowDirectionText[direction]);
     FieldStorage node{};
-    text.line("QVR NODE ADDRESS                %3d\r\n", reads.read(QVRF_QVPNodeAddress, &node) ? int(node._sInteger) : 0);
+    text.line("QVR NODE ADDRESS                %3d\r\n",
+              reads.read(QVRF_QVPNodeAddress, &node) ? int(node._sInteger) : 0);
     return Finish(text, reads, __func__);
 }
 

@@ -14,9 +14,9 @@
 #include "delivery/log_printouts.h"
 
 #include "delivery/log_file_tools.h"
+#include "delivery/log_settings.h"
 #include "delivery/log_views.h"
 #include "fields/records/persistent_records.h"
-#include "delivery/log_settings.h"
 
 #include <algorithm>
 #include <cstdlib>

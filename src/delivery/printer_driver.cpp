@@ -267,9 +267,7 @@ void CleanUpUnprintedJob(uint8_t job)
         PRNstatus &= static_cast<uint8_t>(~PRN_CALIBRATION_TICKET);
         PRNpending &= static_cast<uint8_t>(~PRN_CALIBRATION_TICKET);
         break;
-    case PRN_JOB_LOG_PRINTOUT:
-        EndPrintLog();
-        [[fallthrough]];
+    case PRN_JOB_LOG_PRINTOUT: EndPrintLog(); [[fallthrough]];
     case PRN_JOB_USER_TEXT:
         PRNstatus &= static_cast<uint8_t>(~PRN_USER_TEXT);
         PRNpending &= static_cast<uint8_t>(~PRN_USER_TEXT);
@@ -291,9 +289,9 @@ uint8_t SetupPrinter()
     if (!PrinterConnected || port.number >= std::size(QVPPortNumber) || port.baud >= std::size(QVPBaudRate))
         return PersistIOBoardRecord();
     const uint32_t baud = QVPBaudRate[port.baud];
-    PRNport = serial_port_startup(SERIAL_CONNECTION_TYPE_SERIAL_PORT, QVPPortNumber[port.number], SerialRate(baud),
-                                  SERIAL_DATA_BITS_8, SERIAL_PARITY_NONE, SERIAL_STOP_BITS_1,
-                                  SERIAL_MODE_RS232_NO_HANDSHAKE);
+    PRNport =
+        serial_port_startup(SERIAL_CONNECTION_TYPE_SERIAL_PORT, QVPPortNumber[port.number], SerialRate(baud),
+                            SERIAL_DATA_BITS_8, SERIAL_PARITY_NONE, SERIAL_STOP_BITS_1, SERIAL_MODE_RS232_NO_HANDSHAKE);
     if (PRNport == nullptr)
         return PersistIOBoardRecord();
     (void)serial_port_set_rts(PRNport, false);
@@ -314,15 +312,16 @@ uint8_t SetupPrinter()
         std::lock_guard lock(HandleMutex);
         PrinterMH = qv_message_open("/PrinterMessage", sizeof(PrinterMessage));
     }
-    if (PrinterMH != nullptr && qv_thread_create(&thread, PrinterThread, "Printer", kThreadPriority, kThreadStack,
-                                                 nullptr) == 0) {
+    if (PrinterMH != nullptr
+        && qv_thread_create(&thread, PrinterThread, "Printer", kThreadPriority, kThreadStack, nullptr) == 0) {
         qv_ticks_delay_msec(100);
         {
             std::lock_guard lock(HandleMutex);
             PrinterQueueMH = qv_message_open("/PrinterQueueMessage", sizeof(PrinterMessage));
         }
-        if (PrinterQueueMH != nullptr && qv_thread_create(&thread, PrinterQueueThread, "PrinterQueue",
-                                                          kThreadPriority, kThreadStack, nullptr) == 0) {
+        if (PrinterQueueMH != nullptr
+            && qv_thread_create(&thread, PrinterQueueThread, "PrinterQueue", kThreadPriority, kThreadStack, nullptr)
+                == 0) {
             qv_ticks_delay_msec(50);
             PRNInstalled = true;
             started = true;
@@ -356,7 +355,8 @@ uint8_t ShutdownPrinter()
     } else {
         // A thread that did not end may still use the port: it is left open
         // rather than freed under it.
-        message_log_add_error_printf(__FILE__, __LINE__, __func__, "A printer thread did not end; its port stays open.");
+        message_log_add_error_printf(__FILE__, __LINE__, __func__,
+                                     "A printer thread did not end; its port stays open.");
     }
     PRNInstalled = false;
     ClearRegisterStateBits(REG_PRINTING);

@@ -76,16 +76,24 @@ struct Command {
 // By printer type: the set-up sent at the start of a job and the status
 // command sent before every line (a size of 0 sends nothing).
 constexpr Command PrinterSetupCommand[kHighestPrinterType + 1] = {
-    {SetupEpsonPrinterB, sizeof SetupEpsonPrinterB}, {SetupEpsonPrinterA, sizeof SetupEpsonPrinterA},
-    {SetupEpsonPrinterA, sizeof SetupEpsonPrinterA}, {SetupEpsonPrinterB, sizeof SetupEpsonPrinterB},
-    {SetupHWHandshakePrinter, sizeof SetupHWHandshakePrinter}, {nullptr, 0},
-    {SetupZebraPrinter, sizeof SetupZebraPrinter}, {SetupEpsonPrinterA, sizeof SetupEpsonPrinterA},
+    {SetupEpsonPrinterB, sizeof SetupEpsonPrinterB},
+    {SetupEpsonPrinterA, sizeof SetupEpsonPrinterA},
+    {SetupEpsonPrinterA, sizeof SetupEpsonPrinterA},
+    {SetupEpsonPrinterB, sizeof SetupEpsonPrinterB},
+    {SetupHWHandshakePrinter, sizeof SetupHWHandshakePrinter},
+    {nullptr, 0},
+    {SetupZebraPrinter, sizeof SetupZebraPrinter},
+    {SetupEpsonPrinterA, sizeof SetupEpsonPrinterA},
 };
 constexpr Command PrinterStatusCommand[kHighestPrinterType + 1] = {
-    {QueryEpsonStatusNew, sizeof QueryEpsonStatusNew}, {QueryEpsonStatusNew, sizeof QueryEpsonStatusNew},
-    {QueryEpsonStatusNew, sizeof QueryEpsonStatusNew}, {QueryEpsonStatusNew, sizeof QueryEpsonStatusNew},
-    {nullptr, 0}, {QueryBlasterStatus, sizeof QueryBlasterStatus - 1},
-    {QueryZebraStatus, sizeof QueryZebraStatus}, {QueryEpsonStatusOld, sizeof QueryEpsonStatusOld},
+    {QueryEpsonStatusNew, sizeof QueryEpsonStatusNew},
+    {QueryEpsonStatusNew, sizeof QueryEpsonStatusNew},
+    {QueryEpsonStatusNew, sizeof QueryEpsonStatusNew},
+    {QueryEpsonStatusNew, sizeof QueryEpsonStatusNew},
+    {nullptr, 0},
+    {QueryBlasterStatus, sizeof QueryBlasterStatus - 1},
+    {QueryZebraStatus, sizeof QueryZebraStatus},
+    {QueryEpsonStatusOld, sizeof QueryEpsonStatusOld},
 };
 
 constexpr int32_t kFirstLineTimeoutMs = 200;
@@ -205,7 +213,8 @@ bool Stopping() { return PrinterInputStop.load() || (qv_event_peek(&PRNevent) & 
 void StorePrinterErrors(uint8_t status)
 {
     uint8_t current = PRNstatus.load();
-    while (!PRNstatus.compare_exchange_weak(current, static_cast<uint8_t>((current & ~PRN_ERRORS) | (status & PRN_ERRORS))))
+    while (!PRNstatus.compare_exchange_weak(current,
+                                            static_cast<uint8_t>((current & ~PRN_ERRORS) | (status & PRN_ERRORS))))
         ;
 }
 

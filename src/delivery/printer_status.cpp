@@ -27,6 +27,7 @@ std::atomic<uint8_t> QVRKxNetPRNStatus{0x60};
 namespace {
 
 constexpr uint32_t kWatchdogCredit = 5000;
+constexpr long kLiveStatusWaitMs = 5000;
 constexpr uint32_t kLongestUserText = 37;
 constexpr uint8_t kBusy = 96;
 constexpr uint8_t kTooLong = 97;
@@ -61,7 +62,12 @@ bool AskPrinter()
     if (!SendToPrinterThread(PrinterMessage{0, PRN_JOB_STATUS, 0}))
         return true;
     (void)WDTkick(kWatchdogCredit);
-    const qv_flag_value_t flags = qv_event_wait(&PRNevent, PRN_EV_STATUS_READY | PRN_EV_STOP, QV_EVENT_WAIT_ANY);
+    // The answer comes within the query's time-out and its retry; a printer
+    // thread held up by a job that waits for the field mutex the caller may
+    // hold must not hang the caller, so the wait is bounded and "not ready"
+    // then stands.
+    const qv_flag_value_t flags =
+        qv_event_timed_wait(&PRNevent, PRN_EV_STATUS_READY | PRN_EV_STOP, QV_EVENT_WAIT_ANY, kLiveStatusWaitMs);
     return (flags & PRN_EV_STOP) == 0;
 }
 

@@ -91,7 +91,21 @@ bool SendLine(const char* line, uint32_t size)
     return !Errors(status);
 }
 
-void ReadPrinterTypeField() { PrinterType = Setting(QVRF_PrinterType, kHighestPrinterType, kFallbackPrinterType); }
+// The pass's settings are read only when the field mutex is free at once: a
+// reader waiting for this thread's status answer may hold it (delivery
+// control asks for a live status at a start under it), and the values of
+// the last pass serve until the next one.
+uint8_t PrinterIconShown = kYes;
+
+void ReadPassSettings(bool idle)
+{
+    if (!DBmutex.try_lock())
+        return;
+    PrinterType = Setting(QVRF_PrinterType, kHighestPrinterType, kFallbackPrinterType);
+    if (idle)
+        PrinterIconShown = YesNo(QVRF_DisplayPrinterIcon, kYes);
+    DBmutex.unlock();
+}
 
 // The number line from the print buffer's format text. The text is the
 // register's own, but it lives in the saved image: it is used only when it
@@ -250,7 +264,8 @@ bool SendLines(Job& job)
 void WaitForBlaster()
 {
     for (;;) {
-        const bool printing = BlasterStatus[0] == 'P' || (BlasterStatus[0] == 'R' && std::strcmp(BlasterStatus, "R00000") != 0);
+        const bool printing =
+            BlasterStatus[0] == 'P' || (BlasterStatus[0] == 'R' && std::strcmp(BlasterStatus, "R00000") != 0);
         if (!printing || Errors(PRNstatus.load()))
             return;
         if (qv_event_timed_wait(&PRNevent, PRN_EV_STOP, QV_EVENT_WAIT_ANY, kBlasterAskAgainMs) != 0)
@@ -389,12 +404,12 @@ void* PrinterThread(void*)
         (void)SendToPrinterThread(PrinterMessage{0, PRN_JOB_STATUS, 0});
         for (;;) {
             PrinterMessage message{};
-            const bool got = qv_message_timedreceive(PrinterMH, &message, sizeof message, kMessageWaitMs)
-                == sizeof message;
+            const bool got =
+                qv_message_timedreceive(PrinterMH, &message, sizeof message, kMessageWaitMs) == sizeof message;
             if (qv_event_peek(&PRNevent) & PRN_EV_STOP)
                 break;
-            ReadPrinterTypeField();
-            if (got ? message.ID == PRN_JOB_STATUS : YesNo(QVRF_DisplayPrinterIcon, kYes) == kYes) {
+            ReadPassSettings(!got);
+            if (got ? message.ID == PRN_JOB_STATUS : PrinterIconShown == kYes) {
                 PollStatus(got);
                 if (got)
                     (void)qv_event_setbits(&PRNevent, PRN_EV_REPLY | PRN_EV_STATUS_READY);

@@ -67,12 +67,12 @@ enum ShiftText : unsigned {
 const char* const ShiftTicketFormat[3][kShiftTexts] = {
     {"SHIFT START       %*s\r\n", "SHIFT FINISH      %*s\r\n", "UNIT ID                  %*s\r\n",
      "PRODUCT NUMBER %2s        %10s\r\n", " SHIFT NET    %*s %s\r\n", " SHIFT GROSS  %*s %s\r\n",
-     " TOTAL NET    %*s %s\r\n", " TOTAL GROSS  %*s %s\r\n", " DELIVERIES             %10lu\r\n",
-     "TANK INVENTORY\r\n", " SHIFT TOTAL  %*s %s\r\n"},
+     " TOTAL NET    %*s %s\r\n", " TOTAL GROSS  %*s %s\r\n", " DELIVERIES             %10lu\r\n", "TANK INVENTORY\r\n",
+     " SHIFT TOTAL  %*s %s\r\n"},
     {"SHIFT START       %*s\r\n", "SHIFT FINISH      %*s\r\n", "TRUCK/CAMION             %*s\r\n",
      "PRODUCT NUMBER %2s        %10s\r\n", " SHIFT NET    %*s %s\r\n", " SHIFT GROSS  %*s %s\r\n",
-     " TOTAL NET    %*s %s\r\n", " TOTAL GROSS  %*s %s\r\n", " NUMBER OF DELIVERIES   %10lu\r\n",
-     "TANK INVENTORY\r\n", " SHIFT TOTAL  %*s %s\r\n"},
+     " TOTAL NET    %*s %s\r\n", " TOTAL GROSS  %*s %s\r\n", " NUMBER OF DELIVERIES   %10lu\r\n", "TANK INVENTORY\r\n",
+     " SHIFT TOTAL  %*s %s\r\n"},
     {"DEBUT DE QUART    %*s\r\n", "FIN DE QUART      %*s\r\n", "NO# UNITE                %*s\r\n",
      "NUMERO PRODUIT %2s        %10s\r\n", " QUART NET    %*s %s\r\n", " QUART BRUT   %*s %s\r\n",
      " TOTAL NET    %*s %s\r\n", " TOTAL BRUT   %*s %s\r\n", " LIVRAISON              %10lu\r\n",
@@ -259,7 +259,8 @@ uint8_t PrintStandardShiftTicket()
         if (deliveries == 0 && !(printAll && factor != 0.0))
             continue;
         const uint8_t productType = reads.index(QVRF_ProductType, kHighestProductType, kProductTypeFallback);
-        text.tableLine(texts[kProductNumber], CalibrationText[product], TicketText(ProductTypeText, format, productType));
+        text.tableLine(texts[kProductNumber], CalibrationText[product],
+                       TicketText(ProductTypeText, format, productType));
         QuantityLine(text, texts[kShiftNet], reads.number(QVRF_NetShift), q);
         QuantityLine(text, texts[kShiftGross], reads.number(QVRF_GrossShift), q);
         QuantityLine(text, texts[kTotalNet], reads.number(QVRF_NetTotalizer), q);

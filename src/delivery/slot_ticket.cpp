@@ -25,7 +25,10 @@ constexpr uint8_t kHighestVolumeUnit = 8;
 
 }  // namespace
 
-SlotText::SlotText(char (*lines)[kSlotSize], uint16_t slots) : lines_(lines), slots_(slots) {}
+SlotText::SlotText(char (*lines)[kSlotSize], uint16_t slots)
+    : lines_(lines)
+    , slots_(slots)
+{ }
 
 void SlotText::line(const char* format, ...)
 {

@@ -181,9 +181,8 @@ int Step(const std::string& line, const std::string& folder)
         std::printf("field %u %s\n", field, rc == 0 ? text : "?");
     } else if (what == "state") {
         const uint32_t state = RegisterState();
-        std::printf("state printing %d pending %d PRNstatus 0x%02X PRNpending 0x%02X\n",
-                    (state & REG_PRINTING) != 0, (state & REG_TICKET_PENDING) != 0, unsigned(PRNstatus.load()),
-                    unsigned(PRNpending.load()));
+        std::printf("state printing %d pending %d PRNstatus 0x%02X PRNpending 0x%02X\n", (state & REG_PRINTING) != 0,
+                    (state & REG_TICKET_PENDING) != 0, unsigned(PRNstatus.load()), unsigned(PRNpending.load()));
     } else if (what == "sim") {
         std::printf("sim %s\n", SimCommand(rest).c_str());
     } else {

@@ -53,9 +53,11 @@ fields poke kFactor 10
 fields poke decimals 1
 fields seal >/dev/null
 # The host computer's end of the wire lies where the printer's port is by
-# default (COM0): the printer is assigned to COM2, where nothing answers.
+# default (COM0): the printer is assigned to COM2, where the printer
+# simulator answers.
 fields poke port0Service 0
 fields poke port2Service 2
+printer_start /dev/ttyUSB2
 python3 - "$flash" <<'EOF'
 import sys
 path = sys.argv[1]
@@ -140,19 +142,28 @@ expect "pause" "${answer:0:4}" "0 00"
 answer=$(host req 2402)
 expect "end" "${answer:0:4}" "0 00"
 wait_for 30 closed_delivery || fail "the host's end did not close the delivery: $(image registerState)"
-traced_before=$(wc -l <"$TRACE")
-# The reprint finds the printer port of the port table without its driver
-# (the driver is a stand-in that never runs): 100.
+# Without a delivery the end reprints the last ticket on the printer.
 answer=$(host req 2402)
-expect "command 02" "${answer:0:4}" "0 64"
+expect "command 02" "${answer:0:4}" "0 00"
+# Command 6 prints the calibration ticket after 3 and the shift ticket after
+# 4. The calibration ticket's product walk is refused at this security level
+# (35, the builder's result), yet the ticket prints.
+answers=
 for command in 03 06 04 06; do
   answer=$(host req 24$command)
-  expect "command $command" "${answer:0:4}" "0 00"
+  answers="$answers${answer:0:4}|"
 done
+expect "commands 03 06 04 06" "$answers" "0 00|0 23|0 00|0 00|"
 answer=$(host req 2407)
 expect "command 7" "${answer:0:4}" "0 24"
-reached=$(tail -n +$((traced_before + 1)) "$TRACE" | grep -E '^(PrintLastDeliveryTicket|PrintCalibrationTicket|PrintShiftTicket)' | tr '\n' ' ')
-expect "the prints" "$reached" "PrintCalibrationTicket PrintShiftTicket "
+# On the printer's wire, in order: the reprinted ticket, the calibration
+# ticket and the shift ticket, each after its set-up.
+printed() {
+  printer_events 2 | grep -E '^(setup|line "(FIRST|CALIBRATION TICKET|SHIFT START))' |
+    sed -E 's/^(line "(FIRST|CALIBRATION TICKET|SHIFT START)).*/\1/' | tr '\n' '|'
+}
+prints_done() { [ "$(printed)" = 'setup A|line "FIRST|setup A|line "CALIBRATION TICKET|setup A|line "SHIFT START|' ]; }
+wait_for 30 prints_done || fail "the prints on the wire: $(printed)"
 
 # Noise, a frame with a wrong CRC and a frame cut short get no answer and
 # write nothing; the port serves on.

@@ -6,8 +6,8 @@
 // Test hook: LogScreenModelInit takes QV_TEST_SLOW_START_MS milliseconds when
 // that variable is set, for a slow start-up (the logs are open by then, their
 // settings not yet loaded).
-#include "delivery/log_file_tools.h"
 #include "delivery/log_views.h"
+#include "delivery/log_file_tools.h"
 
 #include "foundation/os/ticks.h"
 #include "foundation/stand_ins/stand_in_support.h"
