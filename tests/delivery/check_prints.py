@@ -14,10 +14,16 @@ scenario sets with "list 56 T" (2 when it sets none). Lines of the scenario:
   simoption ARG...        extra options of the simulator
   expect warning TEXT     a message-log warning that contains TEXT
   expect nowarning TEXT   no message-log warning contains TEXT
+  expect mask REGEX       text that differs from run to run (the clock's
+                          stamps) is compared as "<masked>"
+  expect squeeze          a run of the same query (a paused print asks the
+                          printer again every 100 ms) is compared as one
+                          "query X ..." line
 QV_UPDATE_GOLDEN=1 writes the golden files instead of comparing.
 """
 import difflib
 import os
+import re
 import signal
 import socket
 import subprocess
@@ -49,16 +55,28 @@ def sim_answers(root):
 
 
 def read_scenario(path):
-    settings = {"type": 2, "options": [], "warning": [], "nowarning": []}
+    settings = {"type": 2, "options": [], "warning": [], "nowarning": [], "mask": [], "squeeze": False}
     for line in open(path, encoding="latin-1"):
         words = line.rstrip("\n").split(" ", 2)
         if words[0] == "list" and len(words) == 3 and words[1] == "56":
             settings["type"] = int(words[2])
         elif words[0] == "simoption":
             settings["options"] += line.split()[1:]
+        elif words[0] == "expect" and len(words) == 2 and words[1] == "squeeze":
+            settings["squeeze"] = True
         elif words[0] == "expect" and len(words) == 3:
             settings[words[1]].append(words[2])
     return settings
+
+
+def squeeze(events):
+    out = []
+    for line in events.splitlines():
+        if line.startswith("query") and out and out[-1] in (line, line + " ..."):
+            out[-1] = line + " ..."
+        else:
+            out.append(line)
+    return "".join(line + "\n" for line in out)
 
 
 def log_text(root):
@@ -87,7 +105,11 @@ def run(tool, sim, root, path):
         got += "status %d\n%s" % (out.returncode, out.stderr.decode("latin-1"))
     events = subprocess.run([sim, "decode", str(settings["type"]), root + CAPTURE], capture_output=True,
                             check=True).stdout.decode("latin-1")
+    if settings["squeeze"]:
+        events = squeeze(events)
     got += "--- wire\n" + events
+    for pattern in settings["mask"]:
+        got = re.sub(pattern, "<masked>", got)
     golden = path[: -len(".print")] + ".events"
     problems = []
     if os.environ.get("QV_UPDATE_GOLDEN") == "1":
