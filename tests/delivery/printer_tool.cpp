@@ -17,6 +17,9 @@
 //   usertextlen N          PrintUserText of N letters, "rc N"
 //   shift | calibration    PrintShiftTicket | PrintCalibrationTicket, "rc N"
 //   status live|cached     ReadPrinterStatus, "status 0xNN"
+//   printlog audit|trans FILE  the log view of FILE (beside the scenario)
+//                          open as the screens would leave it, then
+//                          PrintLogData, "rc N"
 //   resume continue|cancel ResumePrintProcess
 //   idle                   waits until no print is queued or printing
 //                          (REG_PRINTING and PRNpending clear), "idle"
@@ -30,6 +33,8 @@
 #include "tests/delivery/scenario_settings.h"
 
 #include "delivery/calibration_tickets.h"
+#include "delivery/log_printouts.h"
+#include "delivery/log_views.h"
 #include "delivery/mass_meter.h"
 #include "delivery/printer_driver.h"
 #include "delivery/printer_status.h"
@@ -47,6 +52,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -157,6 +163,17 @@ int Step(const std::string& line, const std::string& folder)
         std::printf("rc %u\n", unsigned(PrintCalibrationTicket()));
     } else if (what == "status") {
         std::printf("status 0x%02X\n", unsigned(ReadPrinterStatus(rest == "live", false)));
+    } else if (what == "printlog") {
+        std::string kind;
+        std::string file;
+        words >> kind >> file;
+        static LogScreen screen;
+        ScreenDef.logType = kind == "audit" ? LOG_VIEW_AUDIT : LOG_VIEW_TRANSACTION;
+        FirstScreen = CurrentScreen = LastScreen = &screen;
+        if (LogScreenFD[0] >= 0)
+            close(LogScreenFD[0]);
+        LogScreenFD[0] = open((folder + file).c_str(), O_RDONLY | O_CLOEXEC);
+        std::printf("rc %u\n", unsigned(PrintLogData()));
     } else if (what == "resume") {
         ResumePrintProcess(rest == "continue");
     } else if (what == "idle") {
