@@ -182,8 +182,22 @@ host_start
 expect "open again" "$(host open)" 0
 expect "product information again" "$(host product)" "0 2 KD7000a1.00.00"
 
+# A shift ticket paused on paper out waits for the operator; a shutdown ends
+# the wait and the job, and the register stops as it should.
+printer paper out >/dev/null
+queries() { printer count | cut -d' ' -f3; }
+asked=$(queries)
+answer=$(host req 2404)
+expect "command 04" "${answer:0:4}" "0 00"
+# (Its answer may come as "queued", 0x26, when the products' walk takes
+# longer than the link allows.)
+answer=$(host req 2406)
+case "${answer:0:4}" in "0 00" | "0 26") ;; *) fail "the shift ticket: '$answer'" ;; esac
+paused() { [ "$(queries)" -ge $((asked + 3)) ]; }
+wait_for 30 paused || fail "the shift ticket did not keep asking the printer while paused"
 kd_stop TERM 10
 [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
+grep -q "Printer problem occurred. PRNstatus = " "$messages" || fail "the paused shift ticket did not end with its error"
 
 # Without a port for the boards the board link stays closed and says so; the
 # host link starts all the same.
