@@ -6,7 +6,8 @@
 // - it reads the register-state word, as the screens' device object does on
 //   its timer (which marks a new delivery's state read);
 // - a start a host asked for with prompts (REG_START_PROMPTS) is begun as the
-//   screens begin it after their start prompts, and its valves are opened;
+//   screens begin it after their start prompts (its result traced), and its
+//   valves are opened;
 // - once the flow has stopped after an end (REG_DELIVERY_FINISHED), the end
 //   prompts are reported done.
 #include "gui/bridge/gui_main_loop.h"
@@ -28,7 +29,11 @@ void play_the_screens()
     const uint32_t state = EWGetDeliveryStatus();
     if (state & REG_START_PROMPTS) {
         EWClearStartDeliveryPromptsFlag();
-        if (EWRemoteBeginDelivery() == 0)
+        // The screens show a refused start by its code; here the trace says
+        // how each start came out.
+        const uint8_t rc = EWRemoteBeginDelivery();
+        stand_in_trace("EWRemoteBeginDelivery %u", unsigned(rc));
+        if (rc == 0)
             (void)EWStartHighFlowDelivery(0);
     }
     if ((state & (REG_DELIVERY_ACTIVE | REG_DELIVERY_FINISHED)) == (REG_DELIVERY_ACTIVE | REG_DELIVERY_FINISHED)
