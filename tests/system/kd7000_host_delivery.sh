@@ -23,24 +23,17 @@
 # A meter of 10 pulses a litre (a pulse is 0.1 L), litres, valve logic 1
 # (high flow opens S1 and S2), the slow-down 10.0 L before a preset, the last
 # sale number 999999, no printer (so no ticket is owed), the seal closed.
-fields clear
-fields poke kFactor 10
-fields poke decimals 1
+meter_records
 fields poke s1Close 100
 fields poke valveLogicType 1
 fields poke saleNumber 999999
 expect "litres and no printer" "$(fields set 38 Litres 32726 COM0 32727 "Not Used")" 0
 fields seal
-rm -f "$ROOT"/mnt/ramdisk/QVRKxCal.*
 # High flow 40 L/s, low flow (S2 alone) 1 L/s.
 board_start --valves
 board flow 400 >/dev/null
 board lowflow 10 >/dev/null
-
-host_start
-kd_start -c
-wait_for 20 started || fail "the main loop did not start"
-expect "open" "$(host open)" 0
+run_register
 
 gross_qty() { # the delivery's gross quantity as the host reads it (field 2)
   local v
@@ -49,7 +42,6 @@ gross_qty() { # the delivery's gross quantity as the host reads it (field 2)
 }
 qty_is() { [ "$(gross_qty)" = "$1" ]; }
 closed() { bit_clear registerState $ACTIVE && bit_set registerState $FINISHED; }
-flowing() { bit_set registerState $ACTIVE && bit_clear registerState $PAUSED && [ "$(board_valves)" != 0 ]; }
 # valve_moves N: the valve settings the board was told after request N, each
 # change once: "N SETTING GROSSQTY" (S1|S2 bits of the setting).
 valve_moves() {
@@ -61,26 +53,28 @@ valve_moves() {
     last=$v
   done < <(outputs_since "$1")
 }
-# first_poll_with N JQ: the number of the first poll after request N whose
-# values pass the filter.
-first_poll_with() {
-  requests "select(.n > $1 and .request == \"get_delivery_values\" and (.values | $2)) | .n" | sed -n 1p
+# start_flowing WHAT: the host's start, the delivery open and its valves
+# open; n is the last request to the board before it.
+start_flowing() {
+  n=$(last_n)
+  expect "$1: start" "$(host_command 0)" 00
+  wait_for 30 flowing || fail "$1 does not flow: state $(hex_word registerState)"
 }
-# quiet_for_seven_seconds: waits until the register has passed a second boundary
-# 7 s after now, seen in the time stamp each pass writes into the image: any
-# no-flow time of 5 s counting from before now has run out by then.
-quiet_for_seven_seconds() {
+# stays_open_without_flow WHAT: nothing flows for more than the no-flow time
+# of 5 s (the register has stamped the image 7 s after now) and the delivery
+# is still open.
+stays_open_without_flow() {
   local t0
   t0=$(date +%s)
   stamped() { [ "$(image lastTime)" -ge $((t0 + 7)) ] 2>/dev/null; }
   wait_for 30 stamped || fail "the register stopped stamping the image"
+  bit_clear registerState $((END_REQUEST | ENDING | NO_FLOW_END)) && bit_set registerState $ACTIVE ||
+    fail "$1 ended: $(hex_word registerState)"
 }
 
 # --- 1. A gross preset ------------------------------------------------------
 expect "a gross preset of 100.0" "$(host_set 5 "$(be32 1000)")" 00
-n=$(last_n)
-expect "start" "$(host_command 0)" 00
-wait_for 30 flowing || fail "the host's start does not flow: state $(hex_word registerState)"
+start_flowing "the preset delivery"
 expect "the start's result" "$(start_result 1)" 0
 # Once S2 alone is open, 15.0 L come at once: the board stops past its
 # preset, and the register learns the overshoot from it.
@@ -127,14 +121,10 @@ expect "the delivery's meter lines" "$(meter_lines | grep -E '^Delivery (is begi
 board flow 0 >/dev/null
 expect "a no-flow time of 5 s" "$(host_set 25 "$(be16 5)")" 00
 expect "no preset" "$(host_get 5)" "$(be32 0)"
-n=$(last_n)
-expect "start" "$(host_command 0)" 00
-wait_for 30 flowing || fail "the second delivery does not flow: state $(hex_word registerState)"
+start_flowing "the delivery without flow"
 board pulses 25 >/dev/null
 wait_for 30 qty_is 25 || fail "the register does not see 2.5 L"
-quiet_for_seven_seconds
-bit_clear registerState $((END_REQUEST | ENDING | NO_FLOW_END)) && bit_set registerState $ACTIVE ||
-  fail "a delivery below the no-flow start quantity ended: $(hex_word registerState)"
+stays_open_without_flow "a delivery below the no-flow start quantity"
 board pulses 30 >/dev/null
 wait_for 30 closed || fail "the delivery without flow did not end: state $(hex_word registerState)"
 expect "the register-state word" "$(hex_word registerState)" 0x00040100
@@ -146,9 +136,7 @@ quiet=$(($(ms_of "$shut_n") - $(ms_of "$last_change")))
 expect "the sale number" "$(host_get 22)" "$(be32 2)"
 
 # --- 3. A resume, and the seal opened during a delivery ------------------------
-n=$(last_n)
-expect "start" "$(host_command 0)" 00
-wait_for 30 flowing || fail "the third delivery does not flow: state $(hex_word registerState)"
+start_flowing "the third delivery"
 board pulses 50 >/dev/null
 wait_for 30 qty_is 50 || fail "the register does not see 5.0 L"
 expect "pause" "$(host_command 1)" 00
@@ -177,14 +165,10 @@ expect "the register-state word in calibration mode" "$(hex_word registerState)"
 
 # --- 4. A delivery in calibration mode ------------------------------------------
 totals="$(host_get 13) $(host_get 14) $(host_get 15)"
-n=$(last_n)
-expect "start" "$(host_command 0)" 00
-wait_for 30 flowing || fail "the calibration delivery does not flow: state $(hex_word registerState)"
+start_flowing "the calibration delivery"
 board pulses 50 >/dev/null
 wait_for 30 qty_is 50 || fail "the register does not see 5.0 L"
-quiet_for_seven_seconds
-bit_clear registerState $((END_REQUEST | ENDING | NO_FLOW_END)) && bit_set registerState $ACTIVE ||
-  fail "a delivery in calibration mode ended for want of flow: $(hex_word registerState)"
+stays_open_without_flow "a delivery in calibration mode"
 expect "end" "$(host_command 2)" 00
 # Calibration mode records no end of flow (no totals): the delivery closes
 # without REG_DELIVERY_FINISHED.
@@ -198,6 +182,5 @@ out_of_calibration() { bit_clear registerState $CALIBRATION; }
 wait_for 30 out_of_calibration || fail "calibration mode stays after the seal closed"
 grep -q 'Exiting calibration mode\.' "$MESSAGES" || fail "no line for the end of calibration mode"
 
-kd_stop TERM 10
-[ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
+stop_register
 echo ok

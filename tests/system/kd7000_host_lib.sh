@@ -28,34 +28,56 @@ host() {
 }
 trap 'host_kill; cleanup' EXIT
 
+# run_register: the register started from the records in flash (the RAM
+# disk's copy gone, as after a power-up), and the host's link open: the host
+# starts and opens it the first time and keeps it across the register's
+# restarts. stop_register: an orderly stop, exit status 0.
+HOST_OPEN=0
+run_register() {
+  rm -f "$ROOT"/mnt/ramdisk/QVRKxCal.*
+  [ -n "$HOST_PID" ] || host_start
+  kd_start -c
+  wait_for 20 started || fail "the main loop did not start"
+  if [ "$HOST_OPEN" = 0 ]; then
+    expect "open" "$(host open)" 0
+    HOST_OPEN=1
+  fi
+}
+stop_register() {
+  kd_stop TERM 10
+  [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
+}
+
 # expect WHAT GOT WANTED
 expect() { [ "$2" = "$3" ] || fail "$1: '$2', expected '$3'"; }
 
+# host_answer HEX WHAT: a request of the host's; prints the answer's bytes in
+# hex once the link has carried it (the first is the register's result).
+host_answer() {
+  local answer
+  answer=$(host req "$1")
+  [ "${answer%% *}" = 0 ] || fail "$2: the link answered '$answer'"
+  echo "${answer#* }"
+}
 # host_command CODE: the host's command request 0x24; prints the result byte
 # of the answer [rc][machine status] in hex.
 host_command() {
   local answer
-  answer=$(host req "24$(printf %02x "$1")")
-  [ "${answer%% *}" = 0 ] || fail "command $1: the link answered '$answer'"
-  answer=${answer#* }
+  answer=$(host_answer "24$(printf %02x "$1")" "command $1")
   echo "${answer:0:2}"
 }
 # host_set FIELD HEX: writes a field (request 0x41, the value as the wire
 # carries it); prints the result byte in hex.
 host_set() {
   local answer
-  answer=$(host req "41$(printf %04x "$1")$2")
-  [ "${answer%% *}" = 0 ] || fail "field $1: the link answered '$answer'"
-  answer=${answer#* }
+  answer=$(host_answer "41$(printf %04x "$1")$2" "field $1")
   echo "${answer:0:2}"
 }
 # host_get FIELD: a field's value as the wire carries it (request 0x40), in
 # hex, or "rc=XX" when the register refuses.
 host_get() {
   local answer
-  answer=$(host req "40$(printf %04x "$1")")
-  [ "${answer%% *}" = 0 ] || fail "field $1: the link answered '$answer'"
-  answer=${answer#* }
+  answer=$(host_answer "40$(printf %04x "$1")" "field $1")
   if [ "${answer:0:2}" != 00 ]; then echo "rc=${answer:0:2}"; else echo "${answer:4}"; fi
 }
 be32() { printf %08x $(($1 & 0xFFFFFFFF)); }
@@ -96,6 +118,21 @@ changes_since() {
   requests "select(.n > $1 and (.request == \"command\" or .request == \"set_digital_outputs\" or
     .request == \"set_delivery_params\" or .request == \"set_field\")) | .request"
 }
+# first_poll_with N JQ: the number of the first poll after request N whose
+# values pass the filter.
+first_poll_with() {
+  requests "select(.n > $1 and .request == \"get_delivery_values\" and (.values | $2)) | .n" | sed -n 1p
+}
+# board_sets CMD...: a control command to the board simulator, then a wait
+# until the register has taken in a poll made after it (the polling asks
+# again only once it has the last answer).
+board_sets() {
+  local n
+  n=$(last_n)
+  board "$@" >/dev/null
+  polled_twice() { [ "$(requests "select(.n > $n and .request == \"get_delivery_values\") | .n" | wc -l)" -ge 2 ]; }
+  wait_for 30 polled_twice || fail "the board is not polled after '$*'"
+}
 # ms_of N: when the board took request N, on its own clock (ms).
 ms_of() { requests "select(.n == $1) | .ms"; }
 # The board's polled value NAME now.
@@ -104,6 +141,17 @@ board_value() { board values | sed 's/^ok //' | jq -r ".$1"; }
 S1=0x10000
 S2=0x20000
 board_valves() { echo $(($(board_value digitalOut) & (S1 | S2))); }
+
+# meter_records: the records cleared, a meter of 10 pulses a litre (a pulse
+# is 0.1 of a unit); the register stopped.
+meter_records() {
+  fields clear
+  fields poke kFactor 10
+  fields poke decimals 1
+}
+# A delivery open and flowing: the word says so, and the board's valves are
+# open.
+flowing() { bit_set registerState $ACTIVE && bit_clear registerState $PAUSED && [ "$(board_valves)" != 0 ]; }
 
 # Meter lines of the message log, in order.
 meter_lines() { sed -n 's/.*\[METER\], *//p' "$MESSAGES" 2>/dev/null; }

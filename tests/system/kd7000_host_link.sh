@@ -8,49 +8,15 @@
 # wrote, bad input, a host that vanishes and comes back, and a port table
 # without the boards' service.
 . "$(dirname "$0")/kd7000_lib.sh"
+. "$(dirname "$0")/kd7000_host_lib.sh"
 
-HOST_CLIENT=$QV_BINARY_DIR/tests/system/host_client
-messages=$ROOT/root/Message_Log/Message_Log.log
 export_file=$ROOT/home/user/Export/QVRKxTrn.bin
-layout=$(fields layout)
-image() { # NAME: a member of the record image on the RAM disk
-  local offset format
-  read -r _ offset format < <(grep "^$1 " <<<"$layout")
-  python3 "$check_image" "$ram" --peek "$offset" "$format" 2>/dev/null || true
-}
-bit_set() { [ $(($(image "$1") & $2)) = $(($2)) ] 2>/dev/null; }
-
-# The host client as a coprocess: one command a line, one answer a line.
-HOST_PID=
-host_start() {
-  coproc HOST { cd "$ROOT" && QV_ROOT=$ROOT exec "$HOST_CLIENT" 2>>"$ROOT/host_client.err"; }
-  HOST_PID=$HOST_PID
-  local line=
-  read -r -t 60 line <&"${HOST[0]}" || true
-  [ "$line" = ready ] || fail "host_client did not start"
-}
-host_kill() {
-  if [ -n "$HOST_PID" ]; then kill -KILL "$HOST_PID" 2>/dev/null || true; wait "$HOST_PID" 2>/dev/null || true; fi
-  HOST_PID=
-}
-host() {
-  echo "$*" >&"${HOST[1]}"
-  local line=
-  read -r -t 300 line <&"${HOST[0]}" || fail "host_client did not answer '$*'"
-  echo "$line"
-}
-trap 'host_kill; cleanup' EXIT
-
-# expect WHAT GOT WANTED
-expect() { [ "$2" = "$3" ] || fail "$1: '$2', expected '$3'"; }
 
 # The register's records: cleared, a meter of 10 pulses a litre, the seal
 # closed; the last delivery ticket
 # placed in the record image (state 2, three lines, the middle one of 37
 # characters); the host transaction file with two records.
-fields clear
-fields poke kFactor 10
-fields poke decimals 1
+meter_records
 fields seal >/dev/null
 python3 - "$flash" <<'EOF'
 import sys
@@ -172,7 +138,7 @@ fields poke port4Service 0
 kd_start -c
 wait_for 20 started || fail "the main loop did not start without the boards' port"
 expect "product information without the boards" "$(host product)" "0 2 KD7000a1.00.00"
-wait_for 20 grep -qF "QVP02Open error; rc = 203" "$messages" || fail "no board link error in the message log"
+wait_for 20 grep -qF "QVP02Open error; rc = 203" "$MESSAGES" || fail "no board link error in the message log"
 kd_stop TERM 10
 [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
 echo ok

@@ -8,8 +8,8 @@
 // - a start a host asked for with prompts (REG_START_PROMPTS) is begun as the
 //   screens begin it after their start prompts (its result traced), and its
 //   valves are opened;
-// - once the flow has stopped after an end (REG_DELIVERY_FINISHED), the end
-//   prompts are reported done.
+// - once the flow has stopped after an end (REG_DELIVERY_FINISHED while the
+//   delivery is ending), the end prompts are reported done.
 #include "gui/bridge/gui_main_loop.h"
 
 #include "fields/records/delivery_state_words.h"
@@ -36,7 +36,11 @@ void play_the_screens()
         if (rc == 0)
             (void)EWStartHighFlowDelivery(0);
     }
-    if ((state & (REG_DELIVERY_ACTIVE | REG_DELIVERY_FINISHED)) == (REG_DELIVERY_ACTIVE | REG_DELIVERY_FINISHED)
+    // The end prompts belong to the end in progress: after its bookkeeping a
+    // delivery the pump keeps open still reads finished, but is no longer
+    // ending, and must not be booked again.
+    constexpr uint32_t kFlowStoppedAfterEnd = REG_DELIVERY_ACTIVE | REG_DELIVERY_ENDING | REG_DELIVERY_FINISHED;
+    if ((state & kFlowStoppedAfterEnd) == kFlowStoppedAfterEnd
         && (EWGetFeatureStatusBits() & FEAT_END_PROMPTS_DONE) == 0)
         EWEndPromptsComplete();
 }
