@@ -134,6 +134,8 @@ last_change=$(first_poll_with "$n" ".grossQty == 55")
 quiet=$(($(ms_of "$shut_n") - $(ms_of "$last_change")))
 [ "$quiet" -ge 4980 ] || fail "the no-flow end came $quiet ms after the last change of the quantity"
 expect "the sale number" "$(host_get 22)" "$(be32 2)"
+# No automatic end while the next delivery waits paused.
+expect "no no-flow time" "$(host_set 25 "$(be16 0)")" 00
 
 # --- 3. A resume, and the seal opened during a delivery ------------------------
 start_flowing "the third delivery"
@@ -164,6 +166,7 @@ entered_at=$(grep -n 'Entering calibration mode\.' "$MESSAGES" | tail -n 1 | cut
 expect "the register-state word in calibration mode" "$(hex_word registerState)" 0x80040000
 
 # --- 4. A delivery in calibration mode ------------------------------------------
+expect "a no-flow time of 5 s" "$(host_set 25 "$(be16 5)")" 00
 totals="$(host_get 13) $(host_get 14) $(host_get 15)"
 start_flowing "the calibration delivery"
 board pulses 50 >/dev/null

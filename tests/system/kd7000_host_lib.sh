@@ -55,7 +55,7 @@ expect() { [ "$2" = "$3" ] || fail "$1: '$2', expected '$3'"; }
 # hex once the link has carried it (the first is the register's result).
 host_answer() {
   local answer
-  answer=$(host req "$1")
+  answer=$(host reqw "$1")
   [ "${answer%% *}" = 0 ] || fail "$2: the link answered '$answer'"
   echo "${answer#* }"
 }
@@ -85,11 +85,17 @@ be16() { printf %04x $(($1 & 0xFFFF)); }
 
 # image NAME [FILE]: a member of the record image (fields_tool layout), from
 # the RAM disk unless told; empty while the record that holds it is unsound.
+# The register replaces the file by renames, between which it is missing for
+# a moment: a read that finds no file is made again.
 layout=$(fields layout)
 image() {
-  local offset format
+  local offset format file=${2:-$ram} try
   read -r _ offset format < <(grep "^$1 " <<<"$layout")
-  python3 "$check_image" "${2:-$ram}" --peek "$offset" "$format" 2>/dev/null || true
+  for try in 1 2 3 4 5 6 7 8 9 10; do
+    [ -e "$file" ] && python3 "$check_image" "$file" --peek "$offset" "$format" 2>/dev/null && return 0
+    sleep 0.02
+  done
+  return 0
 }
 # bit_set NAME BITS, bit_clear NAME BITS: all the bits set, or none of them.
 bit_set() {

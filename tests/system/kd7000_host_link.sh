@@ -92,22 +92,24 @@ expect "nothing to delete" "$(host req 43)" "0 7d"
 # screens' stand-in takes the prompts up), an end closes it; without a
 # delivery the end reprints the last ticket, and 3 and 4 choose what command
 # 6 prints.
+# A command that takes the register longer than its 60 ms is answered
+# "queued" first; reqw checks back for the final answer.
 open_delivery() { bit_set registerState 0x2; }
-closed_delivery() { ! bit_set registerState 0x2; }
-answer=$(host req 2400)
+closed_delivery() { bit_clear registerState 0x2; }
+answer=$(host reqw 2400)
 expect "start" "${answer:0:4}" "0 00"
 wait_for 30 open_delivery || fail "the host's start opened no delivery: $(image registerState)"
-answer=$(host req 2401)
+answer=$(host reqw 2401)
 expect "pause" "${answer:0:4}" "0 00"
-answer=$(host req 2402)
+answer=$(host reqw 2402)
 expect "end" "${answer:0:4}" "0 00"
 wait_for 30 closed_delivery || fail "the host's end did not close the delivery: $(image registerState)"
 traced_before=$(wc -l <"$TRACE")
 for command in 02 03 06 04 06; do
-  answer=$(host req 24$command)
+  answer=$(host reqw 24$command)
   expect "command $command" "${answer:0:4}" "0 00"
 done
-answer=$(host req 2407)
+answer=$(host reqw 2407)
 expect "command 7" "${answer:0:4}" "0 24"
 reached=$(tail -n +$((traced_before + 1)) "$TRACE" | grep -E '^(PrintLastDeliveryTicket|PrintCalibrationTicket|PrintShiftTicket)' | tr '\n' ' ')
 expect "the prints" "$reached" "PrintLastDeliveryTicket PrintCalibrationTicket PrintShiftTicket "
