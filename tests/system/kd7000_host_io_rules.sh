@@ -64,10 +64,13 @@ wait_for 30 booked || fail "the delivery was not held open after its bookkeeping
 wait_for 30 bit_clear registerState $ACTIVE || fail "the delivery stays open: $(hex_word registerState)"
 expect "the register-state word" "$(hex_word registerState)" 0x00044000
 
-# On the board's clock: the run command at the start, the pump 1 s later, the
-# valves 2 s after the start and after the pump, closed at the end; the end
-# command after the close, the pump off 4 s after the close and after the
-# end command.
+# On the board's clock: the run command at the start, the pump after its
+# delay of 1 s, the valves after theirs of 2 s and after the pump, closed at
+# the end; the end command after the close, the pump off after its delay of
+# 4 s and after the end command. A delay of d seconds runs d * 2 + 1 of the
+# register's half-second steps, whose first may come at once: it lasts more
+# than d - 0.5 s (the pump's start delay is loaded a moment before the run
+# command goes out, hence 400 ms for it; 20 ms for the clock's ticks).
 read -r start_n _ < <(commands_since "$n" | nth_line 1)
 expect "the commands" "$(commands_since "$n" | cut -d' ' -f2 | tr '\n' ' ')" "0 0 2 "
 read -r end_n _ < <(commands_since "$n" | nth_line 3)
@@ -78,12 +81,12 @@ expect "the valves" "$(outputs_bit "$n" $((S1 | S2)) 0 | cut -d' ' -f2 | tr '\n'
 read -r valves_on _ < <(outputs_bit "$n" $((S1 | S2)) 0 | nth_line 1)
 read -r valves_off _ < <(outputs_bit "$n" $((S1 | S2)) 0 | nth_line 2)
 gap() { echo $(($(ms_of "$2") - $(ms_of "$1"))); }
-[ "$(gap "$start_n" "$pump_on")" -ge 950 ] || fail "the pump came on $(gap "$start_n" "$pump_on") ms after the start"
-[ "$(gap "$start_n" "$valves_on")" -ge 1950 ] || fail "the valves opened $(gap "$start_n" "$valves_on") ms after the start"
+[ "$(gap "$start_n" "$pump_on")" -ge 400 ] || fail "the pump came on $(gap "$start_n" "$pump_on") ms after the start"
+[ "$(gap "$start_n" "$valves_on")" -ge 1480 ] || fail "the valves opened $(gap "$start_n" "$valves_on") ms after the start"
 [ "$pump_on" -lt "$valves_on" ] || fail "the valves opened before the pump ran"
 [ "$valves_off" -lt "$end_n" ] && [ "$end_n" -lt "$pump_off" ] ||
   fail "close $valves_off, end command $end_n, pump off $pump_off: out of order"
-[ "$(gap "$valves_off" "$pump_off")" -ge 3950 ] || fail "the pump stopped $(gap "$valves_off" "$pump_off") ms after the end"
+[ "$(gap "$valves_off" "$pump_off")" -ge 3480 ] || fail "the pump stopped $(gap "$valves_off" "$pump_off") ms after the end"
 expect "the delivery booked" "$(meter_count "Delivery has ended.")" 1
 stop_register
 
