@@ -184,6 +184,7 @@ inline constexpr uint16_t QVRF_StageTwoFlowRate = 411;
 inline constexpr uint16_t QVRF_StageTwoFlowRateDeadBand = 412;
 inline constexpr uint16_t QVRF_NetForReferenceOnly = 425;
 inline constexpr uint16_t QVRF_ReshapeStrappingTable = 435;
+inline constexpr uint16_t QVRF_EnableLowPowerMode = 438;
 inline constexpr uint16_t QVRF_WasteOilInterlockBoard = 440;
 inline constexpr uint16_t QVRF_WasteOilInterlockIX = 441;
 

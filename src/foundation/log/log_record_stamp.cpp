@@ -20,7 +20,10 @@ constexpr unsigned kSecondsLength = 17;
 constexpr const char* kNoClockSeconds = "00/00/00 00:00:00";
 constexpr const char* kNoClockMicroseconds = "00/00/00 00:00:00.000000";
 
-bool IsLogTable(uint16_t tx) { return std::find(std::begin(LogTableIX), std::end(LogTableIX), tx) != std::end(LogTableIX); }
+bool IsLogTable(uint16_t tx)
+{
+    return std::find(std::begin(LogTableIX), std::end(LogTableIX), tx) != std::end(LogTableIX);
+}
 
 // The stamp of now, at most 24 characters and its terminator.
 void StampText(uint8_t timeRes, unsigned width, char (&text)[32])

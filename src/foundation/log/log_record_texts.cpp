@@ -1,8 +1,8 @@
 // The log record builders of the message, audit and water tables: each
 // composes its record on the stack, cuts the text to the record's text
 // member, stamps it and lets it go.
-#include "foundation/db/register_database.h"
 #include "foundation/log/log_record_texts.h"
+#include "foundation/db/register_database.h"
 
 #include <array>
 #include <cstdio>

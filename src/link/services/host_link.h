@@ -11,3 +11,6 @@ int8_t GetSecurityLevel();
 // reads the printer now.
 uint16_t GetDeliveryStatus(bool live);
 uint16_t GetDeliveryCode(bool live);
+// Minutes since the host's last request with data (since the program
+// started when none came yet).
+double QVP02_MinSinceLastRequest();
