@@ -253,6 +253,10 @@ void inits()
     upperLayer.ValidateGaulixMaxCapacity = ValidateGaulixMaxCapacity;
     upperLayer.ReshapeStrapTable = ReshapeStrapTable;
     upperLayer.ClearSDXAnalogDOUTBlinking = ClearSDXAnalogDOUTBlinking;
+    upperLayer.InitializeGaulixLevels = InitializeGaulixLevels;
+    upperLayer.ShutdownPollIOBoardsThread = ShutdownPollIOBoardsThread;
+    upperLayer.StartPollIOBoardsThread = StartPollIOBoardsThread;
+    upperLayer.QVP02IOInstalled = &QVP02IOInstalled;
     SetUpperLayerCalls(upperLayer);
     SetSoftwarePackageCalls({GetFieldValue, SetFieldValue, WriteCalibrationData, QVRF_UIState});
     SetSleepMonitorCalls({GetFieldValue, QVRF_EnableLowPowerMode, register_state, QVP02_MinSinceLastRequest});

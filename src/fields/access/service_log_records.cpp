@@ -69,7 +69,7 @@ private:
 
 // A field's value, or fallback when it cannot be read.
 template <typename T>
-T FieldOr(uint16_t field, T fallback, T FieldStorage::* member)
+T FieldOr(uint16_t field, T fallback, T FieldStorage::*member)
 {
     FieldStorage value{};
     return GetFieldValue(field, &value, false) == fieldrc::Ok ? value.*member : fallback;
@@ -112,8 +112,8 @@ uint8_t CreatedPLogRecordParams(bool liveDelivery)
     char flowText[24];
     FlowRateText(flowRate, flowText);
     dPLogRecord record{};
-    std::snprintf(record.text, sizeof record.text, "%s %.*lf, %.*lf, %s", liveDelivery ? "Live:" : "End :", 1, corrected,
-                  1, raw, flowText);
+    std::snprintf(record.text, sizeof record.text, "%s %.*lf, %.*lf, %s", liveDelivery ? "Live:" : "End :", 1,
+                  corrected, 1, raw, flowText);
     return CreateLogRecord(dPLogTable, kDateColumn, LogTimeSeconds, &record);
 }
 

@@ -106,6 +106,8 @@ uint8_t ShutdownPollIOBoardsThread()
 
 uint8_t StartPollIOBoardsThread() { return calls.StartPollIOBoardsThread ? calls.StartPollIOBoardsThread() : 0; }
 
+bool BoardLinkInstalled() { return calls.QVP02IOInstalled && calls.QVP02IOInstalled->load(); }
+
 bool dPConnected() { return calls.dPConnected && *calls.dPConnected; }
 
 uint8_t GetSmartPumpText(char* text, unsigned size)

@@ -17,6 +17,7 @@
 // lowest (a security check refuses).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 struct UpperLayerCalls {
@@ -46,6 +47,7 @@ struct UpperLayerCalls {
     // configuration import.
     uint8_t (*ShutdownPollIOBoardsThread)();
     uint8_t (*StartPollIOBoardsThread)();
+    const std::atomic<bool>* QVP02IOInstalled;
     // The differential-pressure transducer's connection and the smart pump's
     // state text, for their log records.
     const bool* dPConnected;
@@ -102,9 +104,11 @@ uint8_t ClearSDXAnalogDOUTBlinking(uint8_t output);
 void InitializeGaulixLevels(uint8_t tank, double valueAtMinReading, double valueAtMaxReading);
 
 // The board polling stopped and started again: 0 when the calls were not
-// handed down (there is no polling to stop).
+// handed down (there is no polling to stop); whether the board link is open
+// and polled (false when not handed down).
 uint8_t ShutdownPollIOBoardsThread();
 uint8_t StartPollIOBoardsThread();
+bool BoardLinkInstalled();
 // False when the flag was not handed down: no transducer is connected.
 bool dPConnected();
 // The smart pump's state text (size bytes with its terminator): 0, or

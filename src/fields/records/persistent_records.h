@@ -100,9 +100,10 @@ bool ValidateQVRKxCalFile(const char* path);
 bool CreateQVRKxCalFile(const char* path);
 bool CreateQVRKxCalBINFile(bool sourceExists, const char* source, const char* path);
 
-// Start-up load; true when a live record is damaged (the register is then
-// put into calibration mode).
-bool ReadActiveDataStructures();
+// Start-up load from flash (drive 0), or from the RAM disk (drive 1) when a
+// configuration has been copied back there; true when a live record is
+// damaged (the register is then put into calibration mode).
+bool ReadActiveDataStructures(uint8_t drive = 0);
 void ReadNVRAMStructures();
 void ValidateAllStructures();
 bool ParameterBlockCRCErrors();

@@ -37,8 +37,7 @@ SleepStateMonitor::SleepStateMonitor()
     : enabled(false)
     , currentState(STATE_UNKNOWN)
     , restoreBrightness(kFullBrightness)
-{
-}
+{ }
 
 void SleepStateMonitor::check()
 {
@@ -73,7 +72,8 @@ void SleepStateMonitor::performCheck()
     const double keyMinutes = keypad_min_since_press();
     const double busyMinutes = stopWatch.elapsedMinutes();
 
-    const bool idle = keyMinutes >= kKeyIdleMinutes && hostMinutes >= kHostIdleMinutes && busyMinutes >= kBusyIdleMinutes;
+    const bool idle =
+        keyMinutes >= kKeyIdleMinutes && hostMinutes >= kHostIdleMinutes && busyMinutes >= kBusyIdleMinutes;
     const PowerState state = idle ? STATE_LOW_POWER : STATE_HIGH_POWER;
     if (state == currentState)
         return;

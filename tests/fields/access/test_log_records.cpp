@@ -22,10 +22,10 @@
 #include "tests/fields/access/records_fixture.h"
 
 // The real stamp and its wrapper, by the stamp's linker name.
-uint8_t RealCreateLogRecord(uint16_t tx, uint16_t dtIX, uint8_t timeRes, void* rec) __asm__(
-    "__real__Z15CreateLogRecordtthPv");
-extern "C" uint8_t WrappedCreateLogRecord(uint16_t tx, uint16_t dtIX, uint8_t timeRes, void* rec) __asm__(
-    "__wrap__Z15CreateLogRecordtthPv");
+uint8_t RealCreateLogRecord(uint16_t tx, uint16_t dtIX, uint8_t timeRes,
+                            void* rec) __asm__("__real__Z15CreateLogRecordtthPv");
+extern "C" uint8_t WrappedCreateLogRecord(uint16_t tx, uint16_t dtIX, uint8_t timeRes,
+                                          void* rec) __asm__("__wrap__Z15CreateLogRecordtthPv");
 
 namespace {
 
