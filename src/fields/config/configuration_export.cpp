@@ -101,8 +101,7 @@ public:
     Export(cJSON* kx, bool reduced)
         : kx_(kx)
         , reduced_(reduced)
-    {
-    }
+    { }
 
     uint8_t run()
     {
@@ -116,9 +115,11 @@ public:
         if (rc == 0)
             rc = textLines(QVRF_FooterIX, QVRF_TicketFooter, kFooterLines, Numbered{"TicketFooter", 0});
         if (rc == 0)
-            rc = textLines(QVRF_DeliveryPromptIX, QVRF_DeliveryPromptName, kStartPrompts, Numbered{"StartDeliveryPrompt", 0});
+            rc = textLines(QVRF_DeliveryPromptIX, QVRF_DeliveryPromptName, kStartPrompts,
+                           Numbered{"StartDeliveryPrompt", 0});
         if (rc == 0)
-            rc = textLines(QVRF_DeliveryPromptIX, QVRF_EndDeliveryPromptName, kEndPrompts, Numbered{"EndDeliveryPrompt", 0});
+            rc = textLines(QVRF_DeliveryPromptIX, QVRF_EndDeliveryPromptName, kEndPrompts,
+                           Numbered{"EndDeliveryPrompt", 0});
         if (rc == 0)
             rc = profile();
         if (rc == 0)
@@ -247,7 +248,8 @@ private:
             if (rc == 0)
                 rc = SaveField(object, QVRF_Service, nullptr);
             if (rc == 0)
-                rc = p < kSerialPorts ? SaveList(object, ConfigCOMPort, false) : SaveList(object, ConfigWiFiPort, false);
+                rc =
+                    p < kSerialPorts ? SaveList(object, ConfigCOMPort, false) : SaveList(object, ConfigWiFiPort, false);
         }
         return rc;
     }
@@ -316,7 +318,8 @@ private:
         if (rc == 0)
             rc = SaveList(kx_, IODigitalInput7, false);
         if (rc == 0)
-            rc = outputs(kx_, QVRF_DigitalOutputIX, QVRF_DigitalOutput, kIODigitalOutputs, Numbered{"DOut", 0}, ConfigIODeadman);
+            rc = outputs(kx_, QVRF_DigitalOutputIX, QVRF_DigitalOutput, kIODigitalOutputs, Numbered{"DOut", 0},
+                         ConfigIODeadman);
         if (rc == 0)
             rc = namedMembers(kx_, QVRF_SolenoidOutputIX, QVRF_SolenoidOutput, kIOSolenoids);
         return rc;
@@ -452,7 +455,8 @@ private:
                 if (rc == 0)
                     rc = SaveList(object, ConfigSDXAnalogPort, false);
                 if (rc == 0)
-                    rc = triggers(object, QVRF_SDXAnalogTriggerIX, ConfigSDXAnalogTrigger, Numbered{"AnalogTrigger", 0});
+                    rc =
+                        triggers(object, QVRF_SDXAnalogTriggerIX, ConfigSDXAnalogTrigger, Numbered{"AnalogTrigger", 0});
             }
         }
         if (rc == 0)
@@ -480,8 +484,8 @@ uint8_t WriteFile(const std::string& path, const char* text)
     UniqueFd fd(::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (!fd)
         return configrc::CannotOpen;
-    uint8_t rc = write_all(fd.get(), text, std::strlen(text)) && ::fsync(fd.get()) == 0 ? configrc::Ok
-                                                                                       : configrc::CannotWrite;
+    uint8_t rc =
+        write_all(fd.get(), text, std::strlen(text)) && ::fsync(fd.get()) == 0 ? configrc::Ok : configrc::CannotWrite;
     if (!fd.close() && rc == configrc::Ok)
         rc = configrc::CannotClose;
     if (rc == configrc::Ok && ::rename(part.c_str(), machine.c_str()) != 0)

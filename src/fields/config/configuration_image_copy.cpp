@@ -44,7 +44,7 @@ std::string Command(const char* pattern, const char* folder)
 
 bool WholeImage(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) == QVRKX_CAL_FILE_SIZE;
 }
 

@@ -151,8 +151,7 @@ class Import {
 public:
     explicit Import(cJSON* kx)
         : kx_(kx)
-    {
-    }
+    { }
 
     uint8_t run()
     {
@@ -177,9 +176,11 @@ public:
         if (rc == 0)
             rc = textLines(QVRF_FooterIX, QVRF_TicketFooter, kFooterLines, Numbered{"TicketFooter", 0});
         if (rc == 0)
-            rc = textLines(QVRF_DeliveryPromptIX, QVRF_DeliveryPromptName, kStartPrompts, Numbered{"StartDeliveryPrompt", 0});
+            rc = textLines(QVRF_DeliveryPromptIX, QVRF_DeliveryPromptName, kStartPrompts,
+                           Numbered{"StartDeliveryPrompt", 0});
         if (rc == 0)
-            rc = textLines(QVRF_DeliveryPromptIX, QVRF_EndDeliveryPromptName, kEndPrompts, Numbered{"EndDeliveryPrompt", 0});
+            rc = textLines(QVRF_DeliveryPromptIX, QVRF_EndDeliveryPromptName, kEndPrompts,
+                           Numbered{"EndDeliveryPrompt", 0});
         if (rc == 0)
             rc = profile();
         if (rc == 0)
@@ -322,8 +323,7 @@ private:
 
     // Objects of repeated settings, each through its selection.
     template <size_t N>
-    uint8_t triggers(cJSON* parent, unsigned level, uint16_t selector, const JSONFields (&list)[N],
-                     Numbered numbered)
+    uint8_t triggers(cJSON* parent, unsigned level, uint16_t selector, const JSONFields (&list)[N], Numbered numbered)
     {
         uint8_t rc = 0;
         Selection trigger(selector);
@@ -478,7 +478,8 @@ private:
                 if (rc == 0)
                     rc = LoadList(object, ConfigSDXAnalogPort);
                 if (rc == 0)
-                    rc = triggers(object, 4, QVRF_SDXAnalogTriggerIX, ConfigSDXAnalogTrigger, Numbered{"AnalogTrigger", 0});
+                    rc = triggers(object, 4, QVRF_SDXAnalogTriggerIX, ConfigSDXAnalogTrigger,
+                                  Numbered{"AnalogTrigger", 0});
             }
         }
         if (rc == 0)
@@ -486,8 +487,8 @@ private:
         if (rc == 0)
             rc = LoadList(sdx, SDXDigitalInput5);
         if (rc == 0)
-            rc = outputs(sdx, 3, QVRF_SDXDigitalOutputIX, QVRF_SDXDigitalOutput, kSDXDigitalOutputs, Numbered{"DOut1", 0},
-                         ConfigSDXDeadman);
+            rc = outputs(sdx, 3, QVRF_SDXDigitalOutputIX, QVRF_SDXDigitalOutput, kSDXDigitalOutputs,
+                         Numbered{"DOut1", 0}, ConfigSDXDeadman);
         if (rc == 0)
             rc = namedMembers(sdx, QVRF_SDXSolenoidOutputIX, QVRF_SDXSolenoidOutput, kSDXSolenoids);
         return rc;

@@ -63,8 +63,7 @@ ProductSelection::ProductSelection()
     , defaultProduct_(QVRF_DefaultProduct, true)
     , product_(QVRF_ProductNumber)
     , rc_(product_.rc() != fieldrc::Ok ? product_.rc() : defaultProduct_.rc())
-{
-}
+{ }
 
 ProductSelection::~ProductSelection() = default;
 
@@ -82,12 +81,30 @@ namespace {
 
 // In the order they are put back: the product before what it moves.
 constexpr uint16_t kSnapshot[] = {
-    QVRF_ProductNumber,       QVRF_DefaultProduct,        QVRF_HeaderIX,           QVRF_LinearPoint,
-    QVRF_FooterIX,            QVRF_DeliveryPromptIX,      QVRF_Profile,            QVRF_ProfileHomeFieldIX,
-    QVRF_ProfileSetupFieldIX, QVRF_ServiceIX,             QVRF_PortNumber,         QVRF_AnalogTriggerIX,
-    QVRF_DigitalInputIX,      QVRF_DigitalOutputIX,       QVRF_SolenoidOutputIX,   QVRF_LogIX,
-    QVRF_TankIndex,           QVRF_InventoryTriggerIX,    QVRF_ActiveSDXBoard,     QVRF_SDXAnalogPortIX,
-    QVRF_SDXAnalogTriggerIX,  QVRF_SDXDigitalInputIX,     QVRF_SDXDigitalOutputIX, QVRF_SDXSolenoidOutputIX,
+    QVRF_ProductNumber,
+    QVRF_DefaultProduct,
+    QVRF_HeaderIX,
+    QVRF_LinearPoint,
+    QVRF_FooterIX,
+    QVRF_DeliveryPromptIX,
+    QVRF_Profile,
+    QVRF_ProfileHomeFieldIX,
+    QVRF_ProfileSetupFieldIX,
+    QVRF_ServiceIX,
+    QVRF_PortNumber,
+    QVRF_AnalogTriggerIX,
+    QVRF_DigitalInputIX,
+    QVRF_DigitalOutputIX,
+    QVRF_SolenoidOutputIX,
+    QVRF_LogIX,
+    QVRF_TankIndex,
+    QVRF_InventoryTriggerIX,
+    QVRF_ActiveSDXBoard,
+    QVRF_SDXAnalogPortIX,
+    QVRF_SDXAnalogTriggerIX,
+    QVRF_SDXDigitalInputIX,
+    QVRF_SDXDigitalOutputIX,
+    QVRF_SDXSolenoidOutputIX,
     QVRF_QVRKxNetSlaveDeviceIX,
 };
 

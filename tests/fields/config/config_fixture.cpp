@@ -158,13 +158,15 @@ struct Moved {
     unsigned value;
 };
 const Moved kMoved[] = {
-    {QVRF_ProductNumber, 2}, {QVRF_DefaultProduct, 5}, {QVRF_HeaderIX, 3}, {QVRF_FooterIX, 2},
-    {QVRF_DeliveryPromptIX, 1}, {QVRF_Profile, 3}, {QVRF_ProfileHomeFieldIX, 4}, {QVRF_ProfileSetupFieldIX, 5},
-    {QVRF_ServiceIX, 7}, {QVRF_PortNumber, 2}, {QVRF_AnalogTriggerIX, 1}, {QVRF_DigitalInputIX, 2},
-    {QVRF_DigitalOutputIX, 3}, {QVRF_SolenoidOutputIX, 1}, {QVRF_LogIX, 12}, {QVRF_LinearPoint, 4},
-    {QVRF_TankIndex, 1}, {QVRF_InventoryTriggerIX, 2}, {QVRF_SDXAnalogPortIX, 3}, {QVRF_SDXAnalogTriggerIX, 1},
-    {QVRF_SDXDigitalInputIX, 2}, {QVRF_SDXDigitalOutputIX, 1}, {QVRF_SDXSolenoidOutputIX, 2},
-    {QVRF_QVRKxNetSlaveDeviceIX, 2}, {QVRF_ActiveSDXBoard, 0},
+    {QVRF_ProductNumber, 2},      {QVRF_DefaultProduct, 5},      {QVRF_HeaderIX, 3},
+    {QVRF_FooterIX, 2},           {QVRF_DeliveryPromptIX, 1},    {QVRF_Profile, 3},
+    {QVRF_ProfileHomeFieldIX, 4}, {QVRF_ProfileSetupFieldIX, 5}, {QVRF_ServiceIX, 7},
+    {QVRF_PortNumber, 2},         {QVRF_AnalogTriggerIX, 1},     {QVRF_DigitalInputIX, 2},
+    {QVRF_DigitalOutputIX, 3},    {QVRF_SolenoidOutputIX, 1},    {QVRF_LogIX, 12},
+    {QVRF_LinearPoint, 4},        {QVRF_TankIndex, 1},           {QVRF_InventoryTriggerIX, 2},
+    {QVRF_SDXAnalogPortIX, 3},    {QVRF_SDXAnalogTriggerIX, 1},  {QVRF_SDXDigitalInputIX, 2},
+    {QVRF_SDXDigitalOutputIX, 1}, {QVRF_SDXSolenoidOutputIX, 2}, {QVRF_QVRKxNetSlaveDeviceIX, 2},
+    {QVRF_ActiveSDXBoard, 0},
 };
 
 }  // namespace
@@ -297,7 +299,8 @@ void ConfigurationFixture::MoveSelections()
             value._Byte = static_cast<uint8_t>(m.value);
         const uint8_t rc = SetFieldValue(m.field, &value, true, false);
         // The product is chosen whatever the board answers.
-        EXPECT_TRUE(rc == 0 || (m.field == QVRF_ProductNumber && (rc == 210 || rc == 215))) << m.field << " rc " << unsigned(rc);
+        EXPECT_TRUE(rc == 0 || (m.field == QVRF_ProductNumber && (rc == 210 || rc == 215)))
+            << m.field << " rc " << unsigned(rc);
     }
 }
 

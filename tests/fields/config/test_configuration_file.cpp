@@ -6,10 +6,13 @@
 
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "fields/access/field_catalogue.h"
+#include "fields/config/configuration_fields.h"
 #include "fields/config/configuration_file.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
@@ -81,14 +84,16 @@ std::vector<std::string> RegisterObjectKeys(bool full)
     AppendNumbered(keys, "HomeScreenLeft", 1, 6);
     AppendNumbered(keys, "HomeScreenRight", 1, 6);
     AppendNumbered(keys, "DeliveryPrompt", 1, 24, 2);
-    keys.insert(keys.end(), {"Profile", "ServicesActivated", "COM0", "COM1", "COM2", "COM3", "COM4", "BT0", "WF0",
-                             "WF1", "ETH0", "ETH1"});
+    keys.insert(
+        keys.end(),
+        {"Profile", "ServicesActivated", "COM0", "COM1", "COM2", "COM3", "COM4", "BT0", "WF0", "WF1", "ETH0", "ETH1"});
     Append(keys, AnalogPortMembers, full);
     AppendNumbered(keys, "AnalogTrigger", 1, 4);
     keys.insert(keys.end(), {"D-In1 ChA", "D-In2 ChB", "D-In3 ChC", "D-In4", "D-In5", "D-In6", "D-In7 Air"});
     AppendNumbered(keys, "DOut", 1, 6);
-    keys.insert(keys.end(), {"S1", "S2", "S3", "S4", "RetainTransactionData", "RetainMessageLogData",
-                             "RetainWaterLogData", "RetainSmartPumpLogData", "RetaindPGaugeLogData", "Meter000"});
+    keys.insert(keys.end(),
+                {"S1", "S2", "S3", "S4", "RetainTransactionData", "RetainMessageLogData", "RetainWaterLogData",
+                 "RetainSmartPumpLogData", "RetaindPGaugeLogData", "Meter000"});
     if (full) {
         AppendNumbered(keys, "Tank", 1, 2, 2);
         keys.insert(keys.end(), {"NumSDXBoards", "SDX000"});
@@ -132,6 +137,45 @@ protected:
     }
 };
 
+// Each list as data: its length, and each entry the field of that name
+// with the export it belongs to.
+TEST(ConfigurationLists, EachEntryIsTheFieldItsNameSays)
+{
+    struct List {
+        const char* name;
+        std::span<const JSONFields> entries;
+        const std::vector<Member>& members;
+    };
+    const List lists[] = {
+        {"ConfigRegister", ConfigRegister, RegisterMembers},
+        {"ConfigMeter", ConfigMeter, MeterMembers},
+        {"ConfigCalibration", ConfigCalibration, CalibrationMembers},
+        {"ConfigLinearization", ConfigLinearization, LinearizationMembers},
+        {"ConfigIODeadman", ConfigIODeadman, IODeadmanMembers},
+        {"ConfigSDXDeadman", ConfigSDXDeadman, SDXDeadmanMembers},
+        {"ConfigCOMPort", ConfigCOMPort, COMPortMembers},
+        {"ConfigWiFiPort", ConfigWiFiPort, WiFiPortMembers},
+        {"ConfigAnalogPort", ConfigAnalogPort, AnalogPortMembers},
+        {"ConfigAnalogTrigger", ConfigAnalogTrigger, AnalogTriggerMembers},
+        {"ConfigSDXAnalogPort", ConfigSDXAnalogPort, SDXAnalogPortMembers},
+        {"ConfigSDXAnalogTrigger", ConfigSDXAnalogTrigger, SDXAnalogTriggerMembers},
+        {"GaulixField", GaulixField, TankMembers},
+        {"ConfigInventoryAnalogTrigger", ConfigInventoryAnalogTrigger, InventoryTriggerMembers},
+    };
+    size_t total = 0;
+    for (const List& list : lists) {
+        ASSERT_EQ(list.entries.size(), list.members.size()) << list.name;
+        total += list.entries.size();
+        for (size_t i = 0; i < list.entries.size(); ++i) {
+            const FieldCatalogueEntry* row = FindCatalogueEntry(list.entries[i].fieldNum);
+            ASSERT_NE(row, nullptr) << list.name << " " << i;
+            EXPECT_STREQ(row->name, list.members[i].name) << list.name << " " << i;
+            EXPECT_EQ(list.entries[i].alwaysSave, !list.members[i].fullOnly) << list.name << " " << row->name;
+        }
+    }
+    EXPECT_EQ(total, 72u + 35 + 24 + 2 + 6 + 6 + 4 + 3 + 14 + 5 + 14 + 5 + 7 + 5);
+}
+
 TEST_F(ConfigurationFile, FullAndReducedExportsReadAsJsonWithTheirMembersInOrder)
 {
     StartBoard(Board::Online);
@@ -161,7 +205,8 @@ TEST_F(ConfigurationFile, FullAndReducedExportsReadAsJsonWithTheirMembersInOrder
     std::vector<std::string> reducedCalibration;
     Append(reducedCalibration, CalibrationMembers, false);
     EXPECT_EQ(KeysOf(".Meter000.Calibration01", reduced), Joined(reducedCalibration));
-    EXPECT_EQ(KeysOf(".Meter000.Calibration01.LinearPoint03", full), Joined({"LinearizationFlowRate", "LinearizationError"}));
+    EXPECT_EQ(KeysOf(".Meter000.Calibration01.LinearPoint03", full),
+              Joined({"LinearizationFlowRate", "LinearizationError"}));
 
     std::vector<std::string> tank;
     Append(tank, TankMembers, true);
@@ -238,9 +283,9 @@ TEST_F(ConfigurationFile, AnEditedFileGoesIntoTheImageAndItsRefusedTextsIntoTheE
     // its checker, each in a record it finds sound.
     EXPECT_EQ(imagepeek::PeekText(SystemRW(offsetof(SystemDataRWStructure, unitID)), sizeof SystemDataRW.unitID),
               "TRUCK-9");
-    EXPECT_EQ(imagepeek::PeekText(ProductRW(4, offsetof(CalibrationDataRWStructure, name)),
-                                  sizeof CalibrationDataRW.name),
-              "Diesel B7");
+    EXPECT_EQ(
+        imagepeek::PeekText(ProductRW(4, offsetof(CalibrationDataRWStructure, name)), sizeof CalibrationDataRW.name),
+        "Diesel B7");
     EXPECT_EQ(imagepeek::Peek(StrapPoint(0, 10), "d"), "1234.5");
     EXPECT_EQ(imagepeek::Peek(StrapPoint(0, 11), "d"), "115.5");
     EXPECT_EQ(Get(kJurisdiction), "Measurement Canada") << "a key in another case is still applied";
@@ -322,7 +367,8 @@ TEST_F(ConfigurationFile, AMemberThatIsNoTextEndsTheImportAndSaysWhere)
         {"number.json", ".[\"QVR.Kx\"].UnitID = 5", 246, "QVR.Kx : UnitID"},
         {"nested.json", ".[\"QVR.Kx\"].Meter000.Calibration02.ProductName = true", 246,
          "QVR.Kx : Meter000 : Calibration02 : ProductName"},
-        {"strap-text.json", ".[\"QVR.Kx\"].Tank01.StrapTable.mA004.qty = \"1.5\" | .[\"QVR.Kx\"].Tank01.StrapTable.mA005.qty = \"12,5\"",
+        {"strap-text.json",
+         ".[\"QVR.Kx\"].Tank01.StrapTable.mA004.qty = \"1.5\" | .[\"QVR.Kx\"].Tank01.StrapTable.mA005.qty = \"12,5\"",
          113, "QVR.Kx : Tank01 : StrapTable : mA005 : qty"},
         {"strap-number.json",
          ".[\"QVR.Kx\"].Tank01.StrapTable.mA004.qty = \"1.5\" | .[\"QVR.Kx\"].Tank01.StrapTable.mA005.avgCount = 4.5",
