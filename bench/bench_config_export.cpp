@@ -89,8 +89,9 @@ void BM_FullExport(benchmark::State& state)
         return;
     const double exports = double(state.iterations());
     if (e.countedSets != kProductSelections * state.iterations() || e.faulty != 0) {
-        Fail(state, "the board did not see every product selection cleanly: " + std::to_string(e.countedSets)
-                        + " product selections, " + std::to_string(e.faulty) + " faulty requests");
+        Fail(state,
+             "the board did not see every product selection cleanly: " + std::to_string(e.countedSets)
+                 + " product selections, " + std::to_string(e.faulty) + " faulty requests");
         return;
     }
     const double meanUs = totalUs / exports;

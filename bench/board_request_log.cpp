@@ -57,8 +57,7 @@ Exchanges& Exchanges::operator+=(const Exchanges& o)
 RequestLog::RequestLog(uint8_t node, uint16_t countedField)
     : node_(node)
     , countedField_(countedField)
-{
-}
+{ }
 
 Exchanges RequestLog::next()
 {
@@ -92,8 +91,7 @@ Exchanges RequestLog::next()
         ++e.count;
         const bool fieldSet = line.find("\"request\":\"set_field\"") != std::string::npos;
         e.fieldSets += fieldSet;
-        e.countedSets +=
-            fieldSet && line.find("\"field\":" + std::to_string(countedField_) + ",") != std::string::npos;
+        e.countedSets += fieldSet && line.find("\"field\":" + std::to_string(countedField_) + ",") != std::string::npos;
         e.wireUs += requestUs + answerUs;
         e.floorUs += std::max(requestUs + answerUs, holdUs);
     }

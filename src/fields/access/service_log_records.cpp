@@ -92,6 +92,25 @@ void FlowRateText(int32_t flowRate, char (&text)[24])
     QVP02VolumeToASCIIZ(text, sizeof text, FlowRateDecimals(), flowRate);
 }
 
+// The text builders' body: nothing while the service is not activated (or,
+// when asked, while the transducer is not connected), else the record
+// composed and stamped.
+template <typename Record>
+uint8_t ComposeServiceRecord(uint16_t service, bool needsTransducer, Record& record, uint16_t table,
+                             uint16_t dateColumn, const char* format, va_list args)
+    __attribute__((format(printf, 6, 0)));
+template <typename Record>
+uint8_t ComposeServiceRecord(uint16_t service, bool needsTransducer, Record& record, uint16_t table,
+                             uint16_t dateColumn, const char* format, va_list args)
+{
+    const ServiceSelection selection(service);
+    if (selection.rc() != fieldrc::Ok)
+        return selection.rc();
+    if (!selection.activated() || (needsTransducer && !upper_layer::dPConnected()))
+        return 0;
+    return ComposeLogRecord(record, table, dateColumn, LogTimeSeconds, format, args);
+}
+
 }  // namespace
 
 uint8_t CreatedPLogRecordParams(bool liveDelivery)
@@ -121,19 +140,13 @@ uint8_t CreatedPLogRecordText(const char* format, ...)
 {
     if (format == nullptr)
         return LogRecordBadArgument;
-    const ServiceSelection selection(kDifferentialPressureService);
-    if (selection.rc() != fieldrc::Ok)
-        return selection.rc();
-    if (!selection.activated() || !upper_layer::dPConnected())
-        return 0;
     dPLogRecord record{};
     va_list args;
     va_start(args, format);
-    const uint8_t rc = FormatLogRecordText(record.text, sizeof record.text, format, args);
+    const uint8_t rc =
+        ComposeServiceRecord(kDifferentialPressureService, true, record, dPLogTable, kDateColumn, format, args);
     va_end(args);
-    if (rc != 0)
-        return rc;
-    return CreateLogRecord(dPLogTable, kDateColumn, LogTimeSeconds, &record);
+    return rc;
 }
 
 uint8_t CreateSmartLogRecordParams()
@@ -166,17 +179,11 @@ uint8_t CreateSmartLogRecordText(const char* format, ...)
 {
     if (format == nullptr)
         return LogRecordBadArgument;
-    const ServiceSelection selection(kSmartPumpService);
-    if (selection.rc() != fieldrc::Ok)
-        return selection.rc();
-    if (!selection.activated())
-        return 0;
     SmartLogRecord record{};
     va_list args;
     va_start(args, format);
-    const uint8_t rc = FormatLogRecordText(record.text, sizeof record.text, format, args);
+    const uint8_t rc =
+        ComposeServiceRecord(kSmartPumpService, false, record, SmartLogTable, kSmartDateColumn, format, args);
     va_end(args);
-    if (rc != 0)
-        return rc;
-    return CreateLogRecord(SmartLogTable, kSmartDateColumn, LogTimeSeconds, &record);
+    return rc;
 }

@@ -15,6 +15,7 @@
 // file with.
 #include <cJSON.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,7 @@
 #include "fields/config/configuration_fields.h"
 #include "fields/config/configuration_file.h"
 #include "fields/config/configuration_internal.h"
+#include "fields/config/configuration_layout.h"
 #include "fields/config/configuration_support.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
@@ -39,39 +41,9 @@ namespace {
 
 using namespace config;
 
-constexpr unsigned kHeaderLines = 12;
-constexpr unsigned kFooterLines = 8;
-constexpr unsigned kStartPrompts = 6;
-constexpr unsigned kEndPrompts = 4;
-// The profile whose home and setup fields the file carries.
-constexpr unsigned kFileProfile = 15;
-constexpr unsigned kHomeFieldsPerSide = 6;
-constexpr unsigned kSetupFields = 24;
-constexpr unsigned kFirstSwitchableService = 2;
-constexpr unsigned kLastService = 16;
-constexpr unsigned kPorts = 10;
-constexpr unsigned kSerialPorts = 6;  // ports 0-5; 6-9 are network ports
-constexpr unsigned kTriggers = 4;
-constexpr unsigned kIODigitalInputs = 6;
-constexpr unsigned kIODigitalOutputs = 6;
-constexpr unsigned kIOSolenoids = 4;
-constexpr unsigned kProducts = 16;
-constexpr unsigned kLinearPoints = 16;
-constexpr unsigned kTanks = 12;
-constexpr unsigned kStrapPoints = 161;
-constexpr unsigned kSDXAnalogPorts = 6;
-constexpr unsigned kSDXDigitalInputs = 4;
-constexpr unsigned kSDXDigitalOutputs = 4;
-constexpr unsigned kSDXSolenoids = 3;
-constexpr size_t kKeySize = 64;
-
+constexpr size_t kTextSize = 66;
 constexpr const char* kUnavailable = "<Unavailable>";
 constexpr const char* kMakeJSONDirectory = "mkdir -p %s";
-
-// The two single fields of the inputs with a function of their own (the air
-// eliminator inputs), as the lists write them.
-const JSONFields IODigitalInput7[] = {{32741, true}};
-const JSONFields SDXDigitalInput5[] = {{32691, true}};
 
 template <size_t N>
 uint8_t SaveList(cJSON* object, const JSONFields (&list)[N], bool reduced, bool unusedAsEmpty = false)
@@ -88,6 +60,44 @@ uint8_t SaveList(cJSON* object, const JSONFields (&list)[N], bool reduced, bool 
 uint8_t AddObject(cJSON* parent, const std::string& name, cJSON** object)
 {
     return CreateJSONObject(object, name.c_str(), parent);
+}
+
+// An object per selected instance, keyed by its number, with the fields of
+// a list.
+template <size_t N>
+uint8_t SaveObjects(cJSON* parent, uint16_t selector, unsigned count, Numbered key, const JSONFields (&list)[N])
+{
+    return ForEachSelected(selector, count, [&](unsigned i) {
+        cJSON* object = nullptr;
+        uint8_t rc = AddObject(parent, Key(key, i + 1), &object);
+        if (rc == 0)
+            rc = SaveList(object, list, false);
+        return rc;
+    });
+}
+
+// Members named after the selection's options, one per option.
+uint8_t SaveNamedMembers(cJSON* object, uint16_t selector, uint16_t field, unsigned count)
+{
+    return ForEachSelected(selector, count,
+                           [&](unsigned i) { return SaveField(object, field, OptionName(selector, i).c_str()); });
+}
+
+// Output objects: the output's function under its name, then its dead-man
+// settings.
+template <size_t N>
+uint8_t SaveOutputs(cJSON* parent, uint16_t selector, uint16_t field, unsigned count, Numbered key,
+                    const JSONFields (&deadman)[N])
+{
+    return ForEachSelected(selector, count, [&](unsigned i) {
+        cJSON* object = nullptr;
+        uint8_t rc = AddObject(parent, Key(key, i + 1), &object);
+        if (rc == 0)
+            rc = SaveField(object, field, OptionName(selector, i).c_str());
+        if (rc == 0)
+            rc = SaveList(object, deadman, false);
+        return rc;
+    });
 }
 
 // The document being built, deleted with the object.
@@ -110,16 +120,12 @@ public:
             rc = SaveList(kx_, ConfigRegister, reduced_);
         if (rc == 0 && !reduced_)
             rc = slaveNodes();
-        if (rc == 0)
-            rc = textLines(QVRF_HeaderIX, QVRF_TicketHeader, kHeaderLines, Numbered{"TicketHeader", 2});
-        if (rc == 0)
-            rc = textLines(QVRF_FooterIX, QVRF_TicketFooter, kFooterLines, Numbered{"TicketFooter", 0});
-        if (rc == 0)
-            rc = textLines(QVRF_DeliveryPromptIX, QVRF_DeliveryPromptName, kStartPrompts,
-                           Numbered{"StartDeliveryPrompt", 0});
-        if (rc == 0)
-            rc = textLines(QVRF_DeliveryPromptIX, QVRF_EndDeliveryPromptName, kEndPrompts,
-                           Numbered{"EndDeliveryPrompt", 0});
+        for (const TextLines& lines : kTextLines) {
+            if (rc == 0)
+                rc = ForEachSelected(lines.selector, lines.count, [&](unsigned i) {
+                    return SaveField(kx_, lines.field, Key(lines.key, i + 1).c_str());
+                });
+        }
         if (rc == 0)
             rc = profile();
         if (rc == 0)
@@ -127,11 +133,22 @@ public:
         if (rc == 0)
             rc = ports();
         if (rc == 0)
-            rc = analogPort();
+            rc = SaveList(kx_, ConfigAnalogPort, false);
         if (rc == 0)
-            rc = ioAssignments();
+            rc = SaveObjects(kx_, QVRF_AnalogTriggerIX, kTriggers, kAnalogTriggerKey, ConfigAnalogTrigger);
         if (rc == 0)
-            rc = logRetention();
+            rc = SaveNamedMembers(kx_, QVRF_DigitalInputIX, QVRF_DigitalInput, kIODigitalInputs);
+        if (rc == 0)
+            rc = SaveList(kx_, ConfigIOAirInput, false);
+        if (rc == 0)
+            rc = SaveOutputs(kx_, QVRF_DigitalOutputIX, QVRF_DigitalOutput, kIODigitalOutputs, kIOOutputKey,
+                             ConfigIODeadman);
+        if (rc == 0)
+            rc = SaveNamedMembers(kx_, QVRF_SolenoidOutputIX, QVRF_SolenoidOutput, kIOSolenoids);
+        if (rc == 0)
+            rc = ForEachSelected(
+                QVRF_LogIX, NumConfigLogs, [](unsigned i) { return ConfigLogIndex[i]; },
+                [&](unsigned i) { return SaveField(kx_, QVRF_LogRetain, ConfigLogName[i]); });
         if (rc == 0)
             rc = meter();
         if (rc == 0 && !reduced_)
@@ -150,63 +167,38 @@ private:
         return AddString(kx_, "SaveDateTime", now);
     }
 
+    // The network slaves' nodes, numbered from 1 as the selection shows them.
     uint8_t slaveNodes()
     {
         FieldStorage count{};
-        uint8_t rc = GetFieldValue(QVRF_QVRKxNetNumSlaves, &count, false);
-        if (rc != 0 || count._Byte == 0)
+        const uint8_t rc = GetFieldValue(QVRF_QVRKxNetNumSlaves, &count, false);
+        if (rc != 0)
             return rc;
-        Selection slave(QVRF_QVRKxNetSlaveDeviceIX);
-        for (unsigned s = 1; rc == 0 && s <= count._Byte; ++s) {
-            rc = slave.select(s);
-            if (rc == 0)
-                rc = SaveField(kx_, QVRF_QVRKxNetSlaveNode, Key(Numbered{"QVRKxNetSlaveNode", 3}, s).c_str());
-        }
-        return rc;
+        return ForEachSelected(
+            QVRF_QVRKxNetSlaveDeviceIX, count._Byte, [](unsigned i) { return i + 1; },
+            [&](unsigned i) { return SaveField(kx_, QVRF_QVRKxNetSlaveNode, Key(kSlaveNodeKey, i + 1).c_str()); });
     }
 
-    // Numbered lines of one text field, each through its selection.
-    uint8_t textLines(uint16_t selector, uint16_t field, unsigned count, Numbered name)
-    {
-        Selection line(selector);
-        uint8_t rc = line.rc();
-        for (unsigned i = 0; rc == 0 && i < count; ++i) {
-            rc = line.select(i);
-            if (rc == 0)
-                rc = SaveField(kx_, field, Key(name, i + 1).c_str());
-        }
-        return rc;
-    }
-
-    // The fields held in positions of profile 15, by name, then the name of
-    // the profile that was in use.
+    // The fields held in the home and setup positions of profile 15, by
+    // name, then the name of the profile in use.
     uint8_t profile()
     {
         uint8_t rc = 0;
         {
             Selection chosen(QVRF_Profile);
             rc = chosen.select(kFileProfile);
-            Selection home(QVRF_ProfileHomeFieldIX);
-            for (unsigned i = 0; rc == 0 && i < 2 * kHomeFieldsPerSide; ++i) {
-                const bool left = i < kHomeFieldsPerSide;
-                const std::string key = Key(left ? Numbered{"HomeScreenLeft", 0} : Numbered{"HomeScreenRight", 0},
-                                            (left ? i : i - kHomeFieldsPerSide) + 1);
-                rc = home.select(i);
-                if (rc == 0)
-                    rc = heldFieldName(QVRF_ProfileHomeField, key);
-            }
-            Selection setup(QVRF_ProfileSetupFieldIX);
-            for (unsigned i = 0; rc == 0 && i < kSetupFields; ++i) {
-                rc = setup.select(i);
-                if (rc == 0)
-                    rc = heldFieldName(QVRF_ProfileSetupField, Key(Numbered{"DeliveryPrompt", 2}, i + 1));
-            }
+            if (rc == 0)
+                rc = ForEachSelected(QVRF_ProfileHomeFieldIX, kHomeFields,
+                                     [&](unsigned i) { return heldFieldName(QVRF_ProfileHomeField, HomeFieldKey(i)); });
+            if (rc == 0)
+                rc = ForEachSelected(QVRF_ProfileSetupFieldIX, kSetupFields, [&](unsigned i) {
+                    return heldFieldName(QVRF_ProfileSetupField, Key(kSetupFieldKey, i + 1));
+                });
         }
-        if (rc != 0)
-            return rc;
-        char key[kKeySize];
-        char name[kKeySize + 2];
-        rc = GetFieldName(QVRF_Profile, key, sizeof key);
+        char key[kTextSize];
+        char name[kTextSize];
+        if (rc == 0)
+            rc = GetFieldName(QVRF_Profile, key, sizeof key);
         if (rc == 0)
             rc = GetFieldString(QVRF_ProfileName, name, sizeof name);
         return rc == 0 ? AddString(kx_, key, name) : rc;
@@ -223,124 +215,36 @@ private:
     uint8_t services()
     {
         cJSON* activated = nullptr;
-        uint8_t rc = AddObject(kx_, "ServicesActivated", &activated);
-        Selection service(QVRF_ServiceIX);
-        for (unsigned s = kFirstSwitchableService; rc == 0 && s <= kLastService; ++s) {
-            rc = service.select(s);
-            char name[kKeySize + 2];
-            if (rc == 0)
-                rc = GetFieldString(QVRF_ServiceName, name, sizeof name);
-            if (rc == 0)
-                rc = SaveField(activated, QVRF_ServiceActivated, name);
-        }
-        return rc;
+        const uint8_t rc = AddObject(kx_, kServicesObject, &activated);
+        if (rc != 0)
+            return rc;
+        return ForEachSelected(
+            QVRF_ServiceIX, kServices - kFirstSwitchableService, [](unsigned i) { return i + kFirstSwitchableService; },
+            [&](unsigned) {
+                char name[kTextSize];
+                const uint8_t named = GetFieldString(QVRF_ServiceName, name, sizeof name);
+                return named == 0 ? SaveField(activated, QVRF_ServiceActivated, name) : named;
+            });
     }
 
     uint8_t ports()
     {
-        Selection port(QVRF_PortNumber);
-        uint8_t rc = port.rc();
-        for (unsigned p = 0; rc == 0 && p < kPorts; ++p) {
+        return ForEachSelected(QVRF_PortNumber, kPorts, [&](unsigned p) {
             cJSON* object = nullptr;
-            rc = port.select(p);
-            if (rc == 0)
-                rc = AddObject(kx_, OptionName(QVRF_PortNumber, p), &object);
+            uint8_t rc = AddObject(kx_, OptionName(QVRF_PortNumber, p), &object);
             if (rc == 0)
                 rc = SaveField(object, QVRF_Service, nullptr);
             if (rc == 0)
                 rc =
                     p < kSerialPorts ? SaveList(object, ConfigCOMPort, false) : SaveList(object, ConfigWiFiPort, false);
-        }
-        return rc;
-    }
-
-    uint8_t analogPort()
-    {
-        uint8_t rc = SaveList(kx_, ConfigAnalogPort, false);
-        if (rc == 0)
-            rc = triggers(kx_, QVRF_AnalogTriggerIX, ConfigAnalogTrigger, Numbered{"AnalogTrigger", 0});
-        return rc;
-    }
-
-    template <size_t N>
-    uint8_t triggers(cJSON* parent, uint16_t selector, const JSONFields (&list)[N], Numbered name)
-    {
-        Selection trigger(selector);
-        uint8_t rc = trigger.rc();
-        for (unsigned t = 0; rc == 0 && t < kTriggers; ++t) {
-            cJSON* object = nullptr;
-            rc = trigger.select(t);
-            if (rc == 0)
-                rc = AddObject(parent, Key(name, t + 1), &object);
-            if (rc == 0)
-                rc = SaveList(object, list, false);
-        }
-        return rc;
-    }
-
-    // Members named after the selection's options, one per option.
-    uint8_t namedMembers(cJSON* object, uint16_t selector, uint16_t field, unsigned count)
-    {
-        Selection which(selector);
-        uint8_t rc = which.rc();
-        for (unsigned i = 0; rc == 0 && i < count; ++i) {
-            rc = which.select(i);
-            if (rc == 0)
-                rc = SaveField(object, field, OptionName(selector, i).c_str());
-        }
-        return rc;
-    }
-
-    // Output objects: the output's function under its name, then its
-    // dead-man settings.
-    template <size_t N>
-    uint8_t outputs(cJSON* parent, uint16_t selector, uint16_t field, unsigned count, Numbered name,
-                    const JSONFields (&deadman)[N])
-    {
-        Selection output(selector);
-        uint8_t rc = output.rc();
-        for (unsigned i = 0; rc == 0 && i < count; ++i) {
-            cJSON* object = nullptr;
-            rc = output.select(i);
-            if (rc == 0)
-                rc = AddObject(parent, Key(name, i + 1), &object);
-            if (rc == 0)
-                rc = SaveField(object, field, OptionName(selector, i).c_str());
-            if (rc == 0)
-                rc = SaveList(object, deadman, false);
-        }
-        return rc;
-    }
-
-    uint8_t ioAssignments()
-    {
-        uint8_t rc = namedMembers(kx_, QVRF_DigitalInputIX, QVRF_DigitalInput, kIODigitalInputs);
-        if (rc == 0)
-            rc = SaveList(kx_, IODigitalInput7, false);
-        if (rc == 0)
-            rc = outputs(kx_, QVRF_DigitalOutputIX, QVRF_DigitalOutput, kIODigitalOutputs, Numbered{"DOut", 0},
-                         ConfigIODeadman);
-        if (rc == 0)
-            rc = namedMembers(kx_, QVRF_SolenoidOutputIX, QVRF_SolenoidOutput, kIOSolenoids);
-        return rc;
-    }
-
-    uint8_t logRetention()
-    {
-        Selection log(QVRF_LogIX);
-        uint8_t rc = log.rc();
-        for (unsigned i = 0; rc == 0 && i < NumConfigLogs; ++i) {
-            rc = log.select(ConfigLogIndex[i]);
-            if (rc == 0)
-                rc = SaveField(kx_, QVRF_LogRetain, ConfigLogName[i]);
-        }
-        return rc;
+            return rc;
+        });
     }
 
     uint8_t meter()
     {
         cJSON* object = nullptr;
-        uint8_t rc = AddObject(kx_, "Meter000", &object);
+        uint8_t rc = AddObject(kx_, kMeterObject, &object);
         if (rc == 0)
             rc = SaveList(object, ConfigMeter, reduced_);
         ProductSelection product;
@@ -351,26 +255,11 @@ private:
             if (!ProductSelected(selected))
                 return selected;
             cJSON* calibration = nullptr;
-            rc = AddObject(object, Key(Numbered{"Calibration", 2}, p + 1), &calibration);
+            rc = AddObject(object, Key(kCalibrationKey, p + 1), &calibration);
             if (rc == 0)
                 rc = SaveList(calibration, ConfigCalibration, reduced_, true);
             if (rc == 0 && !reduced_)
-                rc = linearPoints(calibration);
-        }
-        return rc;
-    }
-
-    uint8_t linearPoints(cJSON* calibration)
-    {
-        Selection point(QVRF_LinearPoint);
-        uint8_t rc = point.rc();
-        for (unsigned i = 0; rc == 0 && i < kLinearPoints; ++i) {
-            cJSON* object = nullptr;
-            rc = point.select(i);
-            if (rc == 0)
-                rc = AddObject(calibration, Key(Numbered{"LinearPoint", 2}, i + 1), &object);
-            if (rc == 0)
-                rc = SaveList(object, ConfigLinearization, false);
+                rc = SaveObjects(calibration, QVRF_LinearPoint, kLinearPoints, kLinearPointKey, ConfigLinearization);
         }
         return rc;
     }
@@ -378,29 +267,27 @@ private:
     uint8_t tanks()
     {
         FieldStorage count{};
-        uint8_t rc = GetFieldValue(QVRF_NumberOfTanks, &count, false);
-        Selection tank(QVRF_TankIndex);
-        if (rc == 0)
-            rc = tank.rc();
-        for (unsigned t = 0; rc == 0 && t < count._Byte && t < kTanks; ++t) {
+        const uint8_t rc = GetFieldValue(QVRF_NumberOfTanks, &count, false);
+        if (rc != 0)
+            return rc;
+        return ForEachSelected(QVRF_TankIndex, std::min<unsigned>(count._Byte, kTanks), [&](unsigned t) {
             cJSON* object = nullptr;
-            rc = tank.select(t);
-            if (rc == 0)
-                rc = AddObject(kx_, Key(Numbered{"Tank", 2}, t + 1), &object);
-            if (rc == 0)
-                rc = SaveList(object, GaulixField, false);
-            if (rc == 0)
-                rc = triggers(object, QVRF_InventoryTriggerIX, ConfigInventoryAnalogTrigger, Numbered{"Trigger", 0});
-            if (rc == 0)
-                rc = strapTable(object, t);
-        }
-        return rc;
+            uint8_t saved = AddObject(kx_, Key(kTankKey, t + 1), &object);
+            if (saved == 0)
+                saved = SaveList(object, GaulixField, false);
+            if (saved == 0)
+                saved = SaveObjects(object, QVRF_InventoryTriggerIX, kTriggers, kTankTriggerKey,
+                                    ConfigInventoryAnalogTrigger);
+            if (saved == 0)
+                saved = strapTable(object, t);
+            return saved;
+        });
     }
 
-    uint8_t strapTable(cJSON* tank, unsigned t)
+    static uint8_t strapTable(cJSON* tank, unsigned t)
     {
         cJSON* table = nullptr;
-        uint8_t rc = AddObject(tank, "StrapTable", &table);
+        uint8_t rc = AddObject(tank, kStrapTableObject, &table);
         std::lock_guard lock(DBmutex);
         if (rc == 0 && SystemDataRW.Header.crcError != 0)
             rc = fieldrc::DamagedRecord;
@@ -412,7 +299,7 @@ private:
             char avgCount[64];
             std::snprintf(qty, sizeof qty, "%.6lf", point.qty);
             std::snprintf(avgCount, sizeof avgCount, "%.6lf", point.avgCount);
-            rc = AddObject(table, Key(Numbered{"mA", 3}, i), &object);
+            rc = AddObject(table, Key(kStrapPointKey, i), &object);
             if (rc == 0)
                 rc = AddString(object, "qty", qty);
             if (rc == 0)
@@ -427,47 +314,36 @@ private:
         uint8_t rc = GetFieldValue(QVRF_NumSDXBoards, &count, false);
         if (rc == 0)
             rc = SaveField(kx_, QVRF_NumSDXBoards, nullptr);
-        if (rc != 0 || count._Byte == 0)
+        if (rc != 0)
             return rc;
-        Selection board(QVRF_ActiveSDXBoard);
-        for (unsigned b = 0; rc == 0 && b < count._Byte && b < NUM_SDX_BOARDS; ++b) {
+        return ForEachSelected(QVRF_ActiveSDXBoard, std::min<unsigned>(count._Byte, NUM_SDX_BOARDS), [&](unsigned b) {
             cJSON* object = nullptr;
-            rc = board.select(b);
-            if (rc == 0)
-                rc = AddObject(kx_, Key(Numbered{"SDX", 3}, b), &object);
-            if (rc == 0)
-                rc = sensorBoard(object);
-        }
-        return rc;
+            const uint8_t added = AddObject(kx_, Key(kSensorBoardKey, b), &object);
+            return added == 0 ? sensorBoard(object) : added;
+        });
     }
 
-    uint8_t sensorBoard(cJSON* sdx)
+    static uint8_t sensorBoard(cJSON* sdx)
     {
-        uint8_t rc = 0;
-        {
-            Selection port(QVRF_SDXAnalogPortIX);
-            rc = port.rc();
-            for (unsigned p = 0; rc == 0 && p < kSDXAnalogPorts; ++p) {
-                cJSON* object = nullptr;
-                rc = port.select(p);
-                if (rc == 0)
-                    rc = AddObject(sdx, Key(Numbered{"AnalogPortANA1", 0}, p + 1), &object);
-                if (rc == 0)
-                    rc = SaveList(object, ConfigSDXAnalogPort, false);
-                if (rc == 0)
-                    rc =
-                        triggers(object, QVRF_SDXAnalogTriggerIX, ConfigSDXAnalogTrigger, Numbered{"AnalogTrigger", 0});
-            }
-        }
+        uint8_t rc = ForEachSelected(QVRF_SDXAnalogPortIX, kSDXAnalogPorts, [&](unsigned p) {
+            cJSON* object = nullptr;
+            uint8_t saved = AddObject(sdx, Key(kSDXAnalogPortKey, p + 1), &object);
+            if (saved == 0)
+                saved = SaveList(object, ConfigSDXAnalogPort, false);
+            if (saved == 0)
+                saved =
+                    SaveObjects(object, QVRF_SDXAnalogTriggerIX, kTriggers, kAnalogTriggerKey, ConfigSDXAnalogTrigger);
+            return saved;
+        });
         if (rc == 0)
-            rc = namedMembers(sdx, QVRF_SDXDigitalInputIX, QVRF_SDXDigitalInput, kSDXDigitalInputs);
+            rc = SaveNamedMembers(sdx, QVRF_SDXDigitalInputIX, QVRF_SDXDigitalInput, kSDXDigitalInputs);
         if (rc == 0)
-            rc = SaveList(sdx, SDXDigitalInput5, false);
+            rc = SaveList(sdx, ConfigSDXAirInput, false);
         if (rc == 0)
-            rc = outputs(sdx, QVRF_SDXDigitalOutputIX, QVRF_SDXDigitalOutput, kSDXDigitalOutputs, Numbered{"DOut1", 0},
-                         ConfigSDXDeadman);
+            rc = SaveOutputs(sdx, QVRF_SDXDigitalOutputIX, QVRF_SDXDigitalOutput, kSDXDigitalOutputs, kSDXOutputKey,
+                             ConfigSDXDeadman);
         if (rc == 0)
-            rc = namedMembers(sdx, QVRF_SDXSolenoidOutputIX, QVRF_SDXSolenoidOutput, kSDXSolenoids);
+            rc = SaveNamedMembers(sdx, QVRF_SDXSolenoidOutputIX, QVRF_SDXSolenoidOutput, kSDXSolenoids);
         return rc;
     }
 

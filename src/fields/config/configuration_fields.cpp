@@ -249,6 +249,9 @@ const JSONFields ConfigInventoryAnalogTrigger[5] = {
     {399, false},  // InventoryTriggerDOUT (full)
 };
 
+const JSONFields ConfigIOAirInput[1] = {{32741, true}};  // D-In7 Air
+const JSONFields ConfigSDXAirInput[1] = {{32691, true}};  // SDXD-In5 Air
+
 const uint16_t EWPseudoFieldNum[NumEWPseudoFields] = {
     32811, 32812, 32813, 32814, 32815, 32816,
     32821, 32822, 32823, 32824, 32825, 32826,

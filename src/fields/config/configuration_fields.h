@@ -21,6 +21,10 @@ extern const JSONFields ConfigSDXAnalogPort[14];
 extern const JSONFields ConfigSDXAnalogTrigger[5];
 extern const JSONFields GaulixField[7];
 extern const JSONFields ConfigInventoryAnalogTrigger[5];
+// The inputs with a function of their own (the air eliminators) of the I/O
+// board and of the sensor board, each a member of its own.
+extern const JSONFields ConfigIOAirInput[1];
+extern const JSONFields ConfigSDXAirInput[1];
 
 // The screen-only pseudo fields a home-screen profile may hold, which have
 // no catalogue row, and their names in the file.

@@ -42,6 +42,16 @@ std::string Command(const char* pattern, const char* folder)
     return command;
 }
 
+// The drive's folder, mounted; 212 for a drive above 1, or the mount's
+// error.
+uint8_t MountForCopy(uint8_t drive, const char** folder)
+{
+    *folder = RemovableDriveFolder(drive);
+    if (*folder == nullptr)
+        return configrc::CopyFailed;
+    return MountRemovableDrive(drive);
+}
+
 bool WholeImage(const std::string& path)
 {
     struct stat st { };
@@ -52,11 +62,8 @@ bool WholeImage(const std::string& path)
 
 uint8_t SaveConfiguration(uint8_t drive)
 {
-    const char* folder = RemovableDriveFolder(drive);
-    if (folder == nullptr)
-        return configrc::CopyFailed;
-    const uint8_t mounted = MountRemovableDrive(drive);
-    if (mounted != 0)
+    const char* folder = nullptr;
+    if (const uint8_t mounted = MountForCopy(drive, &folder); mounted != 0)
         return mounted;
     uint8_t rc = configrc::Ok;
     {
@@ -71,11 +78,8 @@ uint8_t SaveConfiguration(uint8_t drive)
 
 uint8_t LoadConfiguration(uint8_t drive)
 {
-    const char* folder = RemovableDriveFolder(drive);
-    if (folder == nullptr)
-        return configrc::CopyFailed;
-    const uint8_t mounted = MountRemovableDrive(drive);
-    if (mounted != 0)
+    const char* folder = nullptr;
+    if (const uint8_t mounted = MountForCopy(drive, &folder); mounted != 0)
         return mounted;
     const uint8_t copied = ExecSysCommand(Command(LoadConfigurationCommand, folder).c_str(), kDone, nullptr, 0);
     (void)UnmountRemovableDrive(drive);

@@ -30,6 +30,7 @@
 #include "fields/config/configuration_fields.h"
 #include "fields/config/configuration_file.h"
 #include "fields/config/configuration_internal.h"
+#include "fields/config/configuration_layout.h"
 #include "fields/config/configuration_support.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
@@ -42,30 +43,7 @@ namespace {
 
 using namespace config;
 
-constexpr unsigned kHeaderLines = 12;
-constexpr unsigned kFooterLines = 8;
-constexpr unsigned kStartPrompts = 6;
-constexpr unsigned kEndPrompts = 4;
-constexpr unsigned kFileProfile = 15;
-constexpr unsigned kHomeFieldsPerSide = 6;
-constexpr unsigned kSetupFields = 24;
-constexpr unsigned kFirstSwitchableService = 2;
-constexpr unsigned kLastService = 16;
-constexpr unsigned kPorts = 10;
-constexpr unsigned kSerialPorts = 6;
-constexpr unsigned kTriggers = 4;
-constexpr unsigned kIODigitalInputs = 6;
-constexpr unsigned kIODigitalOutputs = 6;
-constexpr unsigned kIOSolenoids = 4;
-constexpr unsigned kProducts = 16;
-constexpr unsigned kLinearPoints = 16;
-constexpr unsigned kTanks = 12;
-constexpr unsigned kStrapPoints = 161;
-constexpr unsigned kSDXAnalogPorts = 6;
-constexpr unsigned kSDXDigitalInputs = 4;
-constexpr unsigned kSDXDigitalOutputs = 4;
-constexpr unsigned kSDXSolenoids = 3;
-constexpr size_t kKeySize = 64;
+constexpr size_t kTextSize = 66;
 // An I/O board of this hardware revision has no analog port.
 constexpr int16_t kBoardWithoutAnalogPort = 69;
 // A tank read by an active level sensor, and the boards that may carry it.
@@ -79,11 +57,6 @@ constexpr off_t kLongestFile = 8 * 1024 * 1024;
 constexpr size_t kParseErrorLimit = 255;
 constexpr const char* kParseError = "Error parsing configuration file.";
 constexpr const char* kParseErrorAt = "\n\nError occurred at or before:\n";
-
-// The two single fields of the inputs with a function of their own, as the
-// lists read them.
-const JSONFields IODigitalInput7[] = {{32741, true}};
-const JSONFields SDXDigitalInput5[] = {{32691, true}};
 
 // Whether the line that says where the import stopped is written.
 bool stopLineWritten = false;
@@ -133,6 +106,50 @@ uint8_t LoadList(cJSON* object, const JSONFields (&list)[N], size_t first = 0)
     return 0;
 }
 
+// Works inside the object of that name, when the file has it.
+template <typename Work>
+uint8_t InObject(cJSON* parent, unsigned level, const std::string& name, Work work)
+{
+    uint8_t rc = 0;
+    cJSON* object = ObjectOf(parent, name);
+    if (object == nullptr)
+        return rc;
+    const Scope scope(level, name, rc);
+    rc = work(object);
+    return rc;
+}
+
+// The objects of selected instances, keyed by their number, with the fields
+// of a list.
+template <size_t N>
+uint8_t LoadObjects(cJSON* parent, unsigned level, uint16_t selector, unsigned count, Numbered key,
+                    const JSONFields (&list)[N])
+{
+    return ForEachSelected(selector, count, [&](unsigned i) {
+        return InObject(parent, level, Key(key, i + 1), [&](cJSON* object) { return LoadList(object, list); });
+    });
+}
+
+uint8_t LoadNamedMembers(cJSON* object, uint16_t selector, uint16_t field, unsigned count)
+{
+    return ForEachSelected(selector, count,
+                           [&](unsigned i) { return LoadField(object, field, OptionName(selector, i).c_str()); });
+}
+
+template <size_t N>
+uint8_t LoadOutputs(cJSON* parent, unsigned level, uint16_t selector, uint16_t field, unsigned count, Numbered key,
+                    const JSONFields (&deadman)[N])
+{
+    return ForEachSelected(selector, count, [&](unsigned i) {
+        return InObject(parent, level, Key(key, i + 1), [&](cJSON* object) {
+            uint8_t rc = LoadField(object, field, OptionName(selector, i).c_str());
+            if (rc == 0)
+                rc = LoadList(object, deadman);
+            return rc;
+        });
+    });
+}
+
 double RealField(uint16_t field)
 {
     FieldStorage value{};
@@ -157,9 +174,16 @@ public:
     {
         uint8_t rc = 0;
         const Scope scope(1, RegisterObjectName, rc);
-        rc = servicesActivated();
+        rc = InObject(kx_, 2, kServicesObject, servicesActivated);
         if (rc == 0)
-            rc = ports();
+            rc = ForEachSelected(QVRF_PortNumber, kPorts, [&](unsigned p) {
+                return InObject(kx_, 2, OptionName(QVRF_PortNumber, p), [&](cJSON* object) {
+                    uint8_t loaded = LoadField(object, QVRF_Service);
+                    if (loaded == 0)
+                        loaded = p < kSerialPorts ? LoadList(object, ConfigCOMPort) : LoadList(object, ConfigWiFiPort);
+                    return loaded;
+                });
+            });
         if (rc == 0)
             rc = restartPolling();
         if (rc == 0)
@@ -170,69 +194,49 @@ public:
         if (rc == 0)
             rc = slaveNodes();
         if (rc == 0)
-            rc = logRetention();
-        if (rc == 0)
-            rc = textLines(QVRF_HeaderIX, QVRF_TicketHeader, kHeaderLines, Numbered{"TicketHeader", 2});
-        if (rc == 0)
-            rc = textLines(QVRF_FooterIX, QVRF_TicketFooter, kFooterLines, Numbered{"TicketFooter", 0});
-        if (rc == 0)
-            rc = textLines(QVRF_DeliveryPromptIX, QVRF_DeliveryPromptName, kStartPrompts,
-                           Numbered{"StartDeliveryPrompt", 0});
-        if (rc == 0)
-            rc = textLines(QVRF_DeliveryPromptIX, QVRF_EndDeliveryPromptName, kEndPrompts,
-                           Numbered{"EndDeliveryPrompt", 0});
+            rc = ForEachSelected(
+                QVRF_LogIX, NumConfigLogs, [](unsigned i) { return ConfigLogIndex[i]; },
+                [&](unsigned i) { return LoadField(kx_, QVRF_LogRetain, ConfigLogName[i]); });
+        for (const TextLines& lines : kTextLines) {
+            if (rc == 0)
+                rc = ForEachSelected(lines.selector, lines.count, [&](unsigned i) {
+                    return LoadField(kx_, lines.field, Key(lines.key, i + 1).c_str());
+                });
+        }
         if (rc == 0)
             rc = profile();
         if (rc == 0)
             rc = analogPort();
         if (rc == 0)
-            rc = ioAssignments();
+            rc = LoadNamedMembers(kx_, QVRF_DigitalInputIX, QVRF_DigitalInput, kIODigitalInputs);
         if (rc == 0)
-            rc = meter();
+            rc = LoadList(kx_, ConfigIOAirInput);
+        if (rc == 0)
+            rc = LoadOutputs(kx_, 2, QVRF_DigitalOutputIX, QVRF_DigitalOutput, kIODigitalOutputs, kIOOutputKey,
+                             ConfigIODeadman);
+        if (rc == 0)
+            rc = LoadNamedMembers(kx_, QVRF_SolenoidOutputIX, QVRF_SolenoidOutput, kIOSolenoids);
+        if (rc == 0)
+            rc = InObject(kx_, 2, kMeterObject, meter);
         if (rc == 0)
             rc = sensorBoards();
         if (rc == 0)
-            rc = tanks();
+            rc = ForEachSelected(QVRF_TankIndex, kTanks, [&](unsigned t) {
+                return InObject(kx_, 2, Key(kTankKey, t + 1), [t](cJSON* object) { return tank(object, t); });
+            });
         return rc;
     }
 
 private:
-    uint8_t servicesActivated()
+    static uint8_t servicesActivated(cJSON* object)
     {
-        uint8_t rc = 0;
-        cJSON* object = ObjectOf(kx_, "ServicesActivated");
-        if (object == nullptr)
-            return rc;
-        const Scope scope(2, "ServicesActivated", rc);
-        Selection service(QVRF_ServiceIX);
-        for (unsigned s = kFirstSwitchableService; rc == 0 && s <= kLastService; ++s) {
-            char name[kKeySize + 2];
-            rc = service.select(s);
-            if (rc == 0)
-                rc = GetFieldString(QVRF_ServiceName, name, sizeof name);
-            if (rc == 0)
-                rc = LoadField(object, QVRF_ServiceActivated, name);
-        }
-        return rc;
-    }
-
-    uint8_t ports()
-    {
-        uint8_t rc = 0;
-        Selection port(QVRF_PortNumber);
-        for (unsigned p = 0; rc == 0 && p < kPorts; ++p) {
-            const std::string name = OptionName(QVRF_PortNumber, p);
-            cJSON* object = ObjectOf(kx_, name);
-            if (object == nullptr)
-                continue;
-            const Scope scope(2, name, rc);
-            rc = port.select(p);
-            if (rc == 0)
-                rc = LoadField(object, QVRF_Service);
-            if (rc == 0)
-                rc = p < kSerialPorts ? LoadList(object, ConfigCOMPort) : LoadList(object, ConfigWiFiPort);
-        }
-        return rc;
+        return ForEachSelected(
+            QVRF_ServiceIX, kServices - kFirstSwitchableService, [](unsigned i) { return i + kFirstSwitchableService; },
+            [&](unsigned) {
+                char name[kTextSize];
+                const uint8_t named = GetFieldString(QVRF_ServiceName, name, sizeof name);
+                return named == 0 ? LoadField(object, QVRF_ServiceActivated, name) : named;
+            });
     }
 
     // The polling starts again with the ports and the board's node as the
@@ -255,43 +259,12 @@ private:
     uint8_t slaveNodes()
     {
         uint8_t count = 0;
-        uint8_t rc = ByteField(QVRF_QVRKxNetNumSlaves, &count);
-        if (rc != 0 || count == 0)
+        const uint8_t rc = ByteField(QVRF_QVRKxNetNumSlaves, &count);
+        if (rc != 0)
             return rc;
-        Selection slave(QVRF_QVRKxNetSlaveDeviceIX);
-        for (unsigned s = 1; rc == 0 && s <= count; ++s) {
-            const std::string key = Key(Numbered{"QVRKxNetSlaveNode", 3}, s);
-            if (cJSON_GetObjectItem(kx_, key.c_str()) == nullptr)
-                continue;
-            rc = slave.select(s);
-            if (rc == 0)
-                rc = LoadField(kx_, QVRF_QVRKxNetSlaveNode, key.c_str());
-        }
-        return rc;
-    }
-
-    uint8_t logRetention()
-    {
-        Selection log(QVRF_LogIX);
-        uint8_t rc = log.rc();
-        for (unsigned i = 0; rc == 0 && i < NumConfigLogs; ++i) {
-            rc = log.select(ConfigLogIndex[i]);
-            if (rc == 0)
-                rc = LoadField(kx_, QVRF_LogRetain, ConfigLogName[i]);
-        }
-        return rc;
-    }
-
-    uint8_t textLines(uint16_t selector, uint16_t field, unsigned count, Numbered name)
-    {
-        Selection line(selector);
-        uint8_t rc = line.rc();
-        for (unsigned i = 0; rc == 0 && i < count; ++i) {
-            rc = line.select(i);
-            if (rc == 0)
-                rc = LoadField(kx_, field, Key(name, i + 1).c_str());
-        }
-        return rc;
+        return ForEachSelected(
+            QVRF_QVRKxNetSlaveDeviceIX, count, [](unsigned i) { return i + 1; },
+            [&](unsigned i) { return LoadField(kx_, QVRF_QVRKxNetSlaveNode, Key(kSlaveNodeKey, i + 1).c_str()); });
     }
 
     uint8_t profile()
@@ -300,44 +273,17 @@ private:
         {
             Selection chosen(QVRF_Profile);
             rc = chosen.select(kFileProfile);
-            Selection home(QVRF_ProfileHomeFieldIX);
-            for (unsigned i = 0; rc == 0 && i < 2 * kHomeFieldsPerSide; ++i) {
-                const bool left = i < kHomeFieldsPerSide;
-                rc = home.select(i);
-                if (rc == 0)
-                    rc = LoadField(kx_, QVRF_ProfileHomeField,
-                                   Key(left ? Numbered{"HomeScreenLeft", 0} : Numbered{"HomeScreenRight", 0},
-                                       (left ? i : i - kHomeFieldsPerSide) + 1)
-                                       .c_str());
-            }
-            Selection setup(QVRF_ProfileSetupFieldIX);
-            for (unsigned i = 0; rc == 0 && i < kSetupFields; ++i) {
-                rc = setup.select(i);
-                if (rc == 0)
-                    rc = LoadField(kx_, QVRF_ProfileSetupField, Key(Numbered{"DeliveryPrompt", 2}, i + 1).c_str());
-            }
+            if (rc == 0)
+                rc = ForEachSelected(QVRF_ProfileHomeFieldIX, kHomeFields, [&](unsigned i) {
+                    return LoadField(kx_, QVRF_ProfileHomeField, HomeFieldKey(i).c_str());
+                });
+            if (rc == 0)
+                rc = ForEachSelected(QVRF_ProfileSetupFieldIX, kSetupFields, [&](unsigned i) {
+                    return LoadField(kx_, QVRF_ProfileSetupField, Key(kSetupFieldKey, i + 1).c_str());
+                });
         }
         // The profile the register uses, as the file names it.
         return rc == 0 ? LoadField(kx_, QVRF_Profile) : rc;
-    }
-
-    // Objects of repeated settings, each through its selection.
-    template <size_t N>
-    uint8_t triggers(cJSON* parent, unsigned level, uint16_t selector, const JSONFields (&list)[N], Numbered numbered)
-    {
-        uint8_t rc = 0;
-        Selection trigger(selector);
-        for (unsigned t = 0; rc == 0 && t < kTriggers; ++t) {
-            const std::string name = Key(numbered, t + 1);
-            cJSON* object = ObjectOf(parent, name);
-            if (object == nullptr)
-                continue;
-            const Scope scope(level, name, rc);
-            rc = trigger.select(t);
-            if (rc == 0)
-                rc = LoadList(object, list);
-        }
-        return rc;
     }
 
     uint8_t analogPort()
@@ -346,99 +292,29 @@ private:
         if (GetFieldValue(QVRF_IOBoardHardwareRev, &revision, false) != fieldrc::Ok
             || revision._sInteger == kBoardWithoutAnalogPort)
             return 0;
-        uint8_t rc = LoadList(kx_, ConfigAnalogPort);
-        if (rc == 0)
-            rc = triggers(kx_, 2, QVRF_AnalogTriggerIX, ConfigAnalogTrigger, Numbered{"AnalogTrigger", 0});
-        return rc;
+        const uint8_t rc = LoadList(kx_, ConfigAnalogPort);
+        return rc == 0 ? LoadObjects(kx_, 2, QVRF_AnalogTriggerIX, kTriggers, kAnalogTriggerKey, ConfigAnalogTrigger)
+                       : rc;
     }
 
-    static uint8_t namedMembers(cJSON* object, uint16_t selector, uint16_t field, unsigned count)
+    // The meter's settings, then each product's: its linearisation points
+    // first, then its calibration.
+    static uint8_t meter(cJSON* object)
     {
-        Selection which(selector);
-        uint8_t rc = which.rc();
-        for (unsigned i = 0; rc == 0 && i < count; ++i) {
-            const std::string name = OptionName(selector, i);
-            if (cJSON_GetObjectItem(object, name.c_str()) == nullptr)
-                continue;
-            rc = which.select(i);
-            if (rc == 0)
-                rc = LoadField(object, field, name.c_str());
-        }
-        return rc;
-    }
-
-    template <size_t N>
-    static uint8_t outputs(cJSON* parent, unsigned level, uint16_t selector, uint16_t field, unsigned count,
-                           Numbered numbered, const JSONFields (&deadman)[N])
-    {
-        uint8_t rc = 0;
-        Selection output(selector);
-        for (unsigned i = 0; rc == 0 && i < count; ++i) {
-            const std::string name = Key(numbered, i + 1);
-            cJSON* object = ObjectOf(parent, name);
-            if (object == nullptr)
-                continue;
-            const Scope scope(level, name, rc);
-            rc = output.select(i);
-            if (rc == 0)
-                rc = LoadField(object, field, OptionName(selector, i).c_str());
-            if (rc == 0)
-                rc = LoadList(object, deadman);
-        }
-        return rc;
-    }
-
-    uint8_t ioAssignments()
-    {
-        uint8_t rc = namedMembers(kx_, QVRF_DigitalInputIX, QVRF_DigitalInput, kIODigitalInputs);
-        if (rc == 0)
-            rc = LoadList(kx_, IODigitalInput7);
-        if (rc == 0)
-            rc = outputs(kx_, 2, QVRF_DigitalOutputIX, QVRF_DigitalOutput, kIODigitalOutputs, Numbered{"DOut", 0},
-                         ConfigIODeadman);
-        if (rc == 0)
-            rc = namedMembers(kx_, QVRF_SolenoidOutputIX, QVRF_SolenoidOutput, kIOSolenoids);
-        return rc;
-    }
-
-    uint8_t meter()
-    {
-        uint8_t rc = 0;
-        cJSON* object = ObjectOf(kx_, "Meter000");
-        if (object == nullptr)
-            return rc;
-        const Scope scope(2, "Meter000", rc);
-        rc = LoadList(object, ConfigMeter);
+        uint8_t rc = LoadList(object, ConfigMeter);
         ProductSelection product;
         for (unsigned p = 0; rc == 0 && p < kProducts; ++p) {
-            const std::string name = Key(Numbered{"Calibration", 2}, p + 1);
-            cJSON* calibration = ObjectOf(object, name);
-            if (calibration == nullptr)
+            const std::string name = Key(kCalibrationKey, p + 1);
+            if (ObjectOf(object, name) == nullptr)
                 continue;
-            const Scope inner(3, name, rc);
             const uint8_t selected = product.select(static_cast<uint8_t>(p));
             rc = ProductSelected(selected) ? 0 : selected;
             if (rc == 0)
-                rc = linearPoints(calibration);
-            if (rc == 0)
-                rc = LoadList(calibration, ConfigCalibration);
-        }
-        return rc;
-    }
-
-    static uint8_t linearPoints(cJSON* calibration)
-    {
-        uint8_t rc = 0;
-        Selection point(QVRF_LinearPoint);
-        for (unsigned i = 0; rc == 0 && i < kLinearPoints; ++i) {
-            const std::string name = Key(Numbered{"LinearPoint", 2}, i + 1);
-            cJSON* object = ObjectOf(calibration, name);
-            if (object == nullptr)
-                continue;
-            const Scope scope(4, name, rc);
-            rc = point.select(i);
-            if (rc == 0)
-                rc = LoadList(object, ConfigLinearization);
+                rc = InObject(object, 3, name, [](cJSON* calibration) {
+                    const uint8_t loaded = LoadObjects(calibration, 4, QVRF_LinearPoint, kLinearPoints, kLinearPointKey,
+                                                       ConfigLinearization);
+                    return loaded == 0 ? LoadList(calibration, ConfigCalibration) : loaded;
+                });
         }
         return rc;
     }
@@ -446,74 +322,47 @@ private:
     uint8_t sensorBoards()
     {
         uint8_t count = 0;
-        uint8_t rc = ByteField(QVRF_NumSDXBoards, &count);
-        if (rc != 0 || count == 0)
+        const uint8_t rc = ByteField(QVRF_NumSDXBoards, &count);
+        if (rc != 0)
             return rc;
-        Selection board(QVRF_ActiveSDXBoard);
-        for (unsigned b = 0; rc == 0 && b < count && b < NUM_SDX_BOARDS; ++b) {
-            const std::string name = Key(Numbered{"SDX", 3}, b);
-            cJSON* object = ObjectOf(kx_, name);
-            if (object == nullptr)
-                continue;
-            const Scope scope(2, name, rc);
-            rc = board.select(b);
-            if (rc == 0)
-                rc = sensorBoard(object);
-        }
+        return ForEachSelected(QVRF_ActiveSDXBoard, std::min<unsigned>(count, NUM_SDX_BOARDS),
+                               [&](unsigned b) { return InObject(kx_, 2, Key(kSensorBoardKey, b), sensorBoard); });
+    }
+
+    static uint8_t sensorBoard(cJSON* sdx)
+    {
+        uint8_t rc = ForEachSelected(QVRF_SDXAnalogPortIX, kSDXAnalogPorts, [&](unsigned p) {
+            return InObject(sdx, 3, Key(kSDXAnalogPortKey, p + 1), [](cJSON* object) {
+                const uint8_t loaded = LoadList(object, ConfigSDXAnalogPort);
+                return loaded == 0 ? LoadObjects(object, 4, QVRF_SDXAnalogTriggerIX, kTriggers, kAnalogTriggerKey,
+                                                 ConfigSDXAnalogTrigger)
+                                   : loaded;
+            });
+        });
+        if (rc == 0)
+            rc = LoadNamedMembers(sdx, QVRF_SDXDigitalInputIX, QVRF_SDXDigitalInput, kSDXDigitalInputs);
+        if (rc == 0)
+            rc = LoadList(sdx, ConfigSDXAirInput);
+        if (rc == 0)
+            rc = LoadOutputs(sdx, 3, QVRF_SDXDigitalOutputIX, QVRF_SDXDigitalOutput, kSDXDigitalOutputs, kSDXOutputKey,
+                             ConfigSDXDeadman);
+        if (rc == 0)
+            rc = LoadNamedMembers(sdx, QVRF_SDXSolenoidOutputIX, QVRF_SDXSolenoidOutput, kSDXSolenoids);
         return rc;
     }
 
-    uint8_t sensorBoard(cJSON* sdx)
+    // A tank's settings, its level scaling, its triggers and its strapping
+    // table.
+    static uint8_t tank(cJSON* object, unsigned t)
     {
-        uint8_t rc = 0;
-        {
-            Selection port(QVRF_SDXAnalogPortIX);
-            for (unsigned p = 0; rc == 0 && p < kSDXAnalogPorts; ++p) {
-                const std::string name = Key(Numbered{"AnalogPortANA1", 0}, p + 1);
-                cJSON* object = ObjectOf(sdx, name);
-                if (object == nullptr)
-                    continue;
-                const Scope scope(3, name, rc);
-                rc = port.select(p);
-                if (rc == 0)
-                    rc = LoadList(object, ConfigSDXAnalogPort);
-                if (rc == 0)
-                    rc = triggers(object, 4, QVRF_SDXAnalogTriggerIX, ConfigSDXAnalogTrigger,
-                                  Numbered{"AnalogTrigger", 0});
-            }
-        }
+        uint8_t rc = LoadList(object, GaulixField);
         if (rc == 0)
-            rc = namedMembers(sdx, QVRF_SDXDigitalInputIX, QVRF_SDXDigitalInput, kSDXDigitalInputs);
+            rc = tankLevels(t);
         if (rc == 0)
-            rc = LoadList(sdx, SDXDigitalInput5);
+            rc = LoadObjects(object, 3, QVRF_InventoryTriggerIX, kTriggers, kTankTriggerKey,
+                             ConfigInventoryAnalogTrigger);
         if (rc == 0)
-            rc = outputs(sdx, 3, QVRF_SDXDigitalOutputIX, QVRF_SDXDigitalOutput, kSDXDigitalOutputs,
-                         Numbered{"DOut1", 0}, ConfigSDXDeadman);
-        if (rc == 0)
-            rc = namedMembers(sdx, QVRF_SDXSolenoidOutputIX, QVRF_SDXSolenoidOutput, kSDXSolenoids);
-        return rc;
-    }
-
-    uint8_t tanks()
-    {
-        uint8_t rc = 0;
-        Selection tank(QVRF_TankIndex);
-        for (unsigned t = 0; rc == 0 && t < kTanks; ++t) {
-            const std::string name = Key(Numbered{"Tank", 2}, t + 1);
-            cJSON* object = ObjectOf(kx_, name);
-            if (object == nullptr)
-                continue;
-            const Scope scope(2, name, rc);
-            rc = tank.select(t);
-            if (rc == 0)
-                rc = LoadList(object, GaulixField);
-            if (rc == 0)
-                rc = tankLevels(t);
-            if (rc == 0)
-                rc = triggers(object, 3, QVRF_InventoryTriggerIX, ConfigInventoryAnalogTrigger, Numbered{"Trigger", 0});
-            if (rc == 0)
-                rc = strapTable(object, t);
-        }
+            rc = InObject(object, 3, kStrapTableObject, [t](cJSON* table) { return strapTable(table, t); });
         return rc;
     }
 
@@ -560,33 +409,27 @@ private:
     // The strapping table goes into the system record directly, under
     // DBmutex, when the level may change tank settings: the whole table of
     // the tank or nothing of it, with one commit.
-    static uint8_t strapTable(cJSON* tank, unsigned t)
+    static uint8_t strapTable(cJSON* table, unsigned t)
     {
-        uint8_t rc = 0;
-        cJSON* table = ObjectOf(tank, "StrapTable");
-        if (table == nullptr || upper_layer::GetSecurityLevel() < kStrapTableClass)
-            return rc;
-        const Scope scope(3, "StrapTable", rc);
+        if (upper_layer::GetSecurityLevel() < kStrapTableClass)
+            return 0;
         (void)WDTkick(kStepCreditMs);
         std::lock_guard lock(DBmutex);
         if (SystemDataRW.Header.crcError != 0)
-            return rc = fieldrc::DamagedRecord;
+            return fieldrc::DamagedRecord;
         TankStrapTableStructure points[kStrapPoints];
         std::copy(std::begin(SystemDataRW.Tank[t].StrapTable), std::end(SystemDataRW.Tank[t].StrapTable), points);
+        uint8_t rc = 0;
         for (unsigned i = 0; rc == 0 && i < kStrapPoints; ++i) {
-            const std::string name = Key(Numbered{"mA", 3}, i);
-            cJSON* point = ObjectOf(table, name);
-            if (point == nullptr)
-                continue;
-            const Scope inner(4, name, rc);
-            rc = strapValue(point, "qty", &points[i].qty);
-            if (rc == 0)
-                rc = strapValue(point, "avgCount", &points[i].avgCount);
+            rc = InObject(table, 4, Key(kStrapPointKey, i), [&](cJSON* point) {
+                const uint8_t read = strapValue(point, "qty", &points[i].qty);
+                return read == 0 ? strapValue(point, "avgCount", &points[i].avgCount) : read;
+            });
         }
         if (rc != 0)
             return rc;
         std::copy(std::begin(points), std::end(points), SystemDataRW.Tank[t].StrapTable);
-        return rc = UpdateSystemDataRW();
+        return UpdateSystemDataRW();
     }
 
     cJSON* kx_;

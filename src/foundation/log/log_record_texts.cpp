@@ -51,12 +51,6 @@ bool firstTime = true;
 uint16_t lastLogSource = 0;
 uint8_t lastQvpRC = 0;
 
-template <size_t N>
-uint8_t Compose(char (&text)[N], const char* format, va_list args)
-{
-    return FormatLogRecordText(text, N, format, args);
-}
-
 }  // namespace
 
 uint8_t FormatLogRecordText(char* text, unsigned size, const char* format, va_list args)
@@ -80,11 +74,9 @@ uint8_t CreateMsgLogRecordText(uint8_t type, const char* format, ...)
     record.type = type;
     va_list args;
     va_start(args, format);
-    const uint8_t rc = Compose(record.text, format, args);
+    const uint8_t rc = ComposeLogRecord(record, MsgLogTable, kMsgDateColumn, LogTimeMicroseconds, format, args);
     va_end(args);
-    if (rc != 0)
-        return rc;
-    return CreateLogRecord(MsgLogTable, kMsgDateColumn, LogTimeMicroseconds, &record);
+    return rc;
 }
 
 uint8_t CreateAuditLogRecordText(const char* format, ...)
@@ -94,11 +86,9 @@ uint8_t CreateAuditLogRecordText(const char* format, ...)
     AuditLogRecord record{};
     va_list args;
     va_start(args, format);
-    const uint8_t rc = Compose(record.text, format, args);
+    const uint8_t rc = ComposeLogRecord(record, AuditLogTable, kAuditDateColumn, LogTimeSeconds, format, args);
     va_end(args);
-    if (rc != 0)
-        return rc;
-    return CreateLogRecord(AuditLogTable, kAuditDateColumn, LogTimeSeconds, &record);
+    return rc;
 }
 
 uint8_t CreateMsgLogRecordQVP(const char* sourceFile, unsigned lineNum, const char* functionName, uint8_t logClass,
@@ -152,9 +142,7 @@ uint8_t CreateWaterLogRecordText(const char* format, ...)
     WaterLogRecord record{};
     va_list args;
     va_start(args, format);
-    const uint8_t rc = Compose(record.text, format, args);
+    const uint8_t rc = ComposeLogRecord(record, WaterLogTable, kWaterDateColumn, LogTimeSeconds, format, args);
     va_end(args);
-    if (rc != 0)
-        return rc;
-    return CreateLogRecord(WaterLogTable, kWaterDateColumn, LogTimeSeconds, &record);
+    return rc;
 }

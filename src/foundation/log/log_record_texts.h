@@ -63,7 +63,20 @@ uint8_t CreateWaterLogRecordText(const char* format, ...) __attribute__((format(
 // dtIX is no text column of the table, or one that may be null.
 uint8_t CreateLogRecord(uint16_t tx, uint16_t dtIX, uint8_t timeRes, void* rec);
 
-// The composing part the service-bound builders share: formats into text
-// (size bytes with its terminator), cutting it. 0 or 17.
+// The composing part every text builder shares: formats into text (size
+// bytes with its terminator), cutting it. 0 or 17.
 uint8_t FormatLogRecordText(char* text, unsigned size, const char* format, va_list args)
     __attribute__((format(printf, 3, 0)));
+
+// The body of a text builder: the record's text from the format and its
+// arguments, then the stamp into its date column.
+template <typename Record>
+uint8_t ComposeLogRecord(Record& record, uint16_t table, uint16_t dateColumn, uint8_t timeRes, const char* format,
+                         va_list args) __attribute__((format(printf, 5, 0)));
+template <typename Record>
+uint8_t ComposeLogRecord(Record& record, uint16_t table, uint16_t dateColumn, uint8_t timeRes, const char* format,
+                         va_list args)
+{
+    const uint8_t rc = FormatLogRecordText(record.text, sizeof record.text, format, args);
+    return rc != 0 ? rc : CreateLogRecord(table, dateColumn, timeRes, &record);
+}

@@ -101,8 +101,8 @@ TEST_F(ImageCopy, ACopyThatIsNoWholeImageChangesNothing)
              qvtest::write_file(t.StickPath("Import/QVRKxCal.bin"), image + "x");
          },
          kStick},
-        {"no copy on the stick", [](ImageCopy& t, const std::string&) { fs::remove(t.StickPath("Import/QVRKxCal.bin")); },
-         kStick},
+        {"no copy on the stick",
+         [](ImageCopy& t, const std::string&) { fs::remove(t.StickPath("Import/QVRKxCal.bin")); }, kStick},
         {"no stick", [](ImageCopy& t, const std::string&) { fs::remove_all(t.StickPath("")); }, kStick},
         {"no such drive", [](ImageCopy&, const std::string&) {}, 2},
     };
