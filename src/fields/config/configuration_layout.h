@@ -94,7 +94,8 @@ uint8_t ForEachSelected(uint16_t selector, unsigned count, Value values, Step st
 template <typename Step>
 uint8_t ForEachSelected(uint16_t selector, unsigned count, Step step)
 {
-    return ForEachSelected(selector, count, [](unsigned i) { return i; }, step);
+    return ForEachSelected(
+        selector, count, [](unsigned i) { return i; }, step);
 }
 
 }  // namespace config
