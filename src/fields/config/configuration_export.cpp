@@ -188,10 +188,10 @@ private:
             Selection chosen(QVRF_Profile);
             rc = chosen.select(kFileProfile);
             if (rc == 0)
-                rc = ForEachSelected(QVRF_ProfileHomeFieldIX, kHomeFields,
+                rc = ForEachSelected(QVRF_ProfileHomeFieldIX, kHomePositions,
                                      [&](unsigned i) { return heldFieldName(QVRF_ProfileHomeField, HomeFieldKey(i)); });
             if (rc == 0)
-                rc = ForEachSelected(QVRF_ProfileSetupFieldIX, kSetupFields, [&](unsigned i) {
+                rc = ForEachSelected(QVRF_ProfileSetupFieldIX, kSetupPositions, [&](unsigned i) {
                     return heldFieldName(QVRF_ProfileSetupField, Key(kSetupFieldKey, i + 1));
                 });
         }

@@ -274,11 +274,11 @@ private:
             Selection chosen(QVRF_Profile);
             rc = chosen.select(kFileProfile);
             if (rc == 0)
-                rc = ForEachSelected(QVRF_ProfileHomeFieldIX, kHomeFields, [&](unsigned i) {
+                rc = ForEachSelected(QVRF_ProfileHomeFieldIX, kHomePositions, [&](unsigned i) {
                     return LoadField(kx_, QVRF_ProfileHomeField, HomeFieldKey(i).c_str());
                 });
             if (rc == 0)
-                rc = ForEachSelected(QVRF_ProfileSetupFieldIX, kSetupFields, [&](unsigned i) {
+                rc = ForEachSelected(QVRF_ProfileSetupFieldIX, kSetupPositions, [&](unsigned i) {
                     return LoadField(kx_, QVRF_ProfileSetupField, Key(kSetupFieldKey, i + 1).c_str());
                 });
         }

@@ -14,9 +14,9 @@ namespace config {
 
 // The profile whose home and setup fields the file carries.
 inline constexpr unsigned kFileProfile = 15;
-inline constexpr unsigned kHomeFieldsPerSide = 6;
-inline constexpr unsigned kHomeFields = 2 * kHomeFieldsPerSide;
-inline constexpr unsigned kSetupFields = 24;
+inline constexpr unsigned kHomePositionsPerSide = 6;
+inline constexpr unsigned kHomePositions = 2 * kHomePositionsPerSide;
+inline constexpr unsigned kSetupPositions = 24;
 // ServicesActivated carries the services from this one on.
 inline constexpr unsigned kFirstSwitchableService = 2;
 inline constexpr unsigned kServices = 17;
@@ -71,8 +71,8 @@ inline constexpr TextLines kTextLines[] = {
 // The key of home-screen position 0-11: six on the left, six on the right.
 inline std::string HomeFieldKey(unsigned position)
 {
-    return position < kHomeFieldsPerSide ? Key(kHomeLeftKey, position + 1)
-                                         : Key(kHomeRightKey, position - kHomeFieldsPerSide + 1);
+    return position < kHomePositionsPerSide ? Key(kHomeLeftKey, position + 1)
+                                            : Key(kHomeRightKey, position - kHomePositionsPerSide + 1);
 }
 
 // Moves the selection through values(0) .. values(count - 1), calling
