@@ -450,23 +450,12 @@ bool StartRegister()
     return true;
 }
 
+void StopRegister() { (void)ShutdownQVP02IOThread(); }
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (!QvBench::OwnIpcNamespace("bench_board_link") || !QvBench::MakeSandboxRoot("bench_board_link"))
-        return 1;
-    int rc = 1;
-    if (!QvBench::StartBoardSim())
-        std::fprintf(stderr, "bench_board_link: the board simulator did not come up\n");
-    else if (StartRegister())
-        rc = QvBench::RunAndReport(argc, argv);
-    (void)ShutdownQVP02IOThread();
-    QvBench::StopBoardSim();
-    QvBench::RemoveSandboxRoot();
-    if (rc == 0 && Failed) {
-        std::fprintf(stderr, "bench_board_link: a request or a state of the link failed (see above)\n");
-        rc = 1;
-    }
-    return rc;
+    return QvBench::RunWithBoardSim(argc, argv, "bench_board_link", StartRegister, StopRegister, Failed,
+                                    "a request or a state of the link failed");
 }

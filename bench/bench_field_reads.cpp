@@ -285,23 +285,12 @@ bool StartRegister()
     return true;
 }
 
+void StopRegister() { (void)ShutdownQVP02IOThread(); }
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (!QvBench::OwnIpcNamespace("bench_field_reads") || !QvBench::MakeSandboxRoot("bench_field_reads"))
-        return 1;
-    int rc = 1;
-    if (!QvBench::StartBoardSim())
-        std::fprintf(stderr, "bench_field_reads: the board simulator did not come up\n");
-    else if (StartRegister())
-        rc = QvBench::RunAndReport(argc, argv);
-    (void)ShutdownQVP02IOThread();
-    QvBench::StopBoardSim();
-    QvBench::RemoveSandboxRoot();
-    if (rc == 0 && Failed) {
-        std::fprintf(stderr, "bench_field_reads: a read or the decimal change failed (see above)\n");
-        rc = 1;
-    }
-    return rc;
+    return QvBench::RunWithBoardSim(argc, argv, "bench_field_reads", StartRegister, StopRegister, Failed,
+                                    "a read or the decimal change failed");
 }

@@ -1,5 +1,6 @@
 #include "bench/board_bench_support.h"
 
+#include "bench/bench_ratio.h"
 #include "platform/root_prefix.h"
 
 #include <chrono>
@@ -118,6 +119,26 @@ void StopBoardSim()
     int status = 0;
     (void)waitpid(SimPid, &status, 0);
     SimPid = -1;
+}
+
+int RunWithBoardSim(int argc, char** argv, const char* program, bool (*startRegister)(), void (*stopRegister)(),
+                    const bool& failed, const char* failure)
+{
+    if (!OwnIpcNamespace(program) || !MakeSandboxRoot(program))
+        return 1;
+    int rc = 1;
+    if (!StartBoardSim())
+        std::fprintf(stderr, "%s: the board simulator did not come up\n", program);
+    else if (startRegister())
+        rc = RunAndReport(argc, argv);
+    stopRegister();
+    StopBoardSim();
+    RemoveSandboxRoot();
+    if (rc == 0 && failed) {
+        std::fprintf(stderr, "%s: %s (see above)\n", program, failure);
+        rc = 1;
+    }
+    return rc;
 }
 
 }  // namespace QvBench

@@ -25,4 +25,12 @@ void StopBoardSim();
 // simulator cannot be reached).
 std::string BoardSimCommand(const std::string& line);
 
+// The whole run of a program whose benchmarks drive the register against
+// the simulator: its IPC namespace and sandbox root, the simulator, the
+// register's side as startRegister makes it (false: it did not start), the
+// benchmarks, then stopRegister and everything removed again. 1 when any of
+// it failed or the benchmarks set `failed`, which `failure` then explains.
+int RunWithBoardSim(int argc, char** argv, const char* program, bool (*startRegister)(), void (*stopRegister)(),
+                    const bool& failed, const char* failure);
+
 }  // namespace QvBench

@@ -2,12 +2,14 @@
 // (node 249) answering the register's QVP02 requests on one pseudo-terminal,
 // with a flow model behind their delivery requests (flow_model.h).
 //
-//   board_sim --device /dev/ttyUSB0 [--sensor] [--pace] [--baud 115200]
+//   board_sim --device /dev/ttyUSB0 [--sensor] [--pace] [--valves] [--baud 115200]
 //             [--log /var/log/board_sim.jsonl] [--control /var/run/board_sim.sock]
 //
 // --pace hands the answers out at the line's byte rate (10 bits a byte: about
 // 87 us at 115200 baud) and serves a request only once its bytes could have
-// come in at that rate, so timings compare with the real wire.
+// come in at that rate, so timings compare with the real wire. --valves fits
+// the I/O board's flow valves (flow_model.h): the liquid then flows only
+// while the register opens them.
 //
 // Paths are logical: they lie under $QV_ROOT like everything the register
 // touches. The pseudo-terminal's slave side is linked at --device. Every
@@ -29,11 +31,13 @@
 //   set FIELD VALUE [node=N]          give a field a value (field 60 is the
 //                                     firmware version text, "v1.19.00")
 //   get FIELD [node=N]                read a field's value (JSON)
-//   fault KIND COUNT [ARG] [after=K] [node=N]
+//   fault KIND COUNT [ARG] [after=K] [code=C] [node=N]
 //                                     the next COUNT requests (-1: until
 //                                     cleared) are answered with the fault,
 //                                     after K requests it would apply to
-//                                     (default 0) have passed untouched:
+//                                     (default 0) have passed untouched;
+//                                     with code=C (0x31) only requests of
+//                                     that code count:
 //       silent                        no answer
 //       badcrc                        an answer with a corrupted CRC
 //       wronglen [DELTA]              an answer DELTA bytes (default 1)
@@ -46,6 +50,8 @@
 //                                     CHECKS further checks
 //       status BITS                   an empty answer with these status bits
 //       result CODE                   the one-byte device result CODE
+//       echo [N]                      an accepted image block's answer
+//                                     echoes its number plus N (default 1)
 //   clear [node=N]                    end every fault
 //   baud RATE                         the line rate the boards listen at
 //   sensor on|off                     whether node 249 answers
@@ -55,6 +61,12 @@
 // The flow model of a board:
 //   run | pause | end [node=N]        as command 0x24 with 0, 1, 2
 //   flow PPS [node=N]                 meter pulses per second while running
+//                                     (the high rate, with valves)
+//   valves on|off [node=N]            flow valves fitted on S1 and S2 or not
+//   lowflow PPS [node=N]              the rate through S2 alone (negative:
+//                                     a quarter of the high rate, the default)
+//   rundown MS [node=N]               how long the flow runs on after both
+//                                     valves close (default 200)
 //   pulses N [node=N]                 N pulses at once (counted while running)
 //   vcf X [node=N]                    net = gross x X (default 1)
 //   temp VALUE [UNIT] [node=N]        the temperature, in UNIT (0 Celsius,
@@ -69,6 +81,18 @@
 //   values [node=N]                   the polled values now, as JSON
 //   record params|valve|calibration|presets [node=N]
 //                                     the board's copy of a record, as JSON
+// The SPI flash and the firmware image (board_flash.h); a whole image sets
+// fields 60 and 283 to the version it names:
+//   flash erase [node=N]              erase the whole flash: the image
+//                                     header reads 16 bytes of 0xFF
+//   image [node=N]                    the image under way or the last one,
+//                                     and the flash's header, as JSON
+//   image expect SHA256|none [node=N] the end of an image whose SHA-256 is
+//                                     another is refused
+//   image codes 38|c3 node=249        the sensor board takes images by the
+//                                     I/O board's codes 0x38-0x3A, 0xC3
+//                                     being "not served", or by its own
+//                                     0xC3-0xC5 (the default)
 #include "sim/board/simulated_line.h"
 #include "sim/board/wire_records.h"
 
@@ -101,6 +125,7 @@ struct Options {
     unsigned baud = 115200;
     bool sensor = false;
     bool pace = false;
+    bool valves = false;
 };
 
 bool parse(int argc, char** argv, Options& o)
@@ -123,6 +148,8 @@ bool parse(int argc, char** argv, Options& o)
             o.sensor = true;
         } else if (a == "--pace") {
             o.pace = true;
+        } else if (a == "--valves") {
+            o.valves = true;
         } else {
             return false;
         }
@@ -190,8 +217,9 @@ int main(int argc, char** argv)
 {
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(
-            stderr, "usage: board_sim --device PATH [--sensor] [--pace] [--baud RATE] [--log PATH] [--control PATH]\n");
+        std::fprintf(stderr,
+                     "usage: board_sim --device PATH [--sensor] [--pace] [--valves] [--baud RATE] [--log PATH] "
+                     "[--control PATH]\n");
         return 2;
     }
     for (const sim::Layout* layout :
@@ -220,6 +248,8 @@ int main(int argc, char** argv)
     setvbuf(log, nullptr, _IOLBF, 0);
 
     sim::Line line(master, log, o.baud, o.sensor, o.pace);
+    if (o.valves)
+        (void)line.control("valves on");
     std::vector<Client> clients;
     while (!stop) {
         std::vector<pollfd> fds{{master, POLLIN, 0}, {listener, POLLIN, 0}};

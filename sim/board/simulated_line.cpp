@@ -1,5 +1,7 @@
 #include "sim/board/simulated_line.h"
 
+#include "sim/board/hex_text.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -32,23 +34,17 @@ constexpr unsigned kPortSelection = 329;
 constexpr unsigned kCalibrateSelectedPort = 331;
 constexpr unsigned kSelectedLoopCurrent = 332;
 constexpr unsigned kCodeSpaceCRC = 361;
+// The firmware version texts a board reports: its own field 60 and, as the
+// I/O board, field 283.
+constexpr unsigned kFirmwareVersion = 60;
+constexpr unsigned kIOBoardVersion = 283;
 constexpr unsigned kPorts = 6;
 
-std::string hex(const uint8_t* p, size_t n)
+// Takes one use of a fault; true when it applies to this request (of the
+// given code, -1 when it has none).
+bool take_fault(Fault& f, int code)
 {
-    static const char digits[] = "0123456789abcdef";
-    std::string s;
-    for (size_t i = 0; i < n; ++i) {
-        s += digits[p[i] >> 4];
-        s += digits[p[i] & 15];
-    }
-    return s;
-}
-
-// Takes one use of a fault; true when it applies to this request.
-bool take(Fault& f)
-{
-    if (f.count == 0)
+    if (f.count == 0 || (f.code >= 0 && f.code != code))
         return false;
     if (f.skip > 0) {
         --f.skip;
@@ -102,6 +98,15 @@ const char* request_name(uint8_t code)
     case 0x35: return "set_calibration";
     case 0x36: return "get_delivery_presets";
     case 0x37: return "set_delivery_presets";
+    case 0x38:
+    case 0xC3: return "image_start";
+    case 0x39:
+    case 0xC4: return "image_block";
+    case 0x3A:
+    case 0xC5: return "image_end";
+    case 0x3B: return "spi_erase";
+    case 0x3C: return "spi_read";
+    case 0x3D: return "spi_write";
     case 0x3E: return "get_vcf";
     case 0x42: return "set_valve_params";
     case 0xC0: return "get_sondrix_values";
@@ -125,6 +130,7 @@ Board::Board(uint8_t node_, const char* name_, unsigned fieldCount, bool sensor)
     , fields(fieldCount)
     , serves7A(!sensor)
     , delivery(sensor)
+    , flash(name_, sensor ? 1 : 0, sensor)
 {
     std::fill(std::begin(rxStatus), std::end(rxStatus), QVP_STATUS_RESYNC);
 }
@@ -192,6 +198,8 @@ void Line::write_line(const uint8_t* bytes, size_t n)
     }
 }
 
+bool Line::take(Fault& f) const { return take_fault(f, requestCode_); }
+
 Board* Line::board_of(uint8_t node)
 {
     if (node == io_.node)
@@ -245,6 +253,7 @@ void Line::on_frame()
     const uint8_t status = rx_.status;
     const uint8_t* data = rx_.rxData;
     const uint8_t len = rx_.rxDataLen;
+    requestCode_ = len > 0 ? data[0] : -1;
     std::ostringstream json;
     // "ms": when the request came in, on the simulator's monotonic clock.
     const auto ms =
@@ -329,6 +338,22 @@ bool Line::serve(Board& b, const uint8_t* data, uint8_t len, std::vector<uint8_t
     }
     if (b.delivery.serve(data, len, answer, json))
         return true;
+    std::string version;
+    if (b.flash.serve(data, len, answer, json, version)) {
+        // A new image runs with its own version from now on.
+        if (!version.empty()) {
+            (void)b.fields.set_from_text(kFirmwareVersion, version);
+            (void)b.fields.set_from_text(kIOBoardVersion, version);
+        }
+        if (BoardFlash::is_block(data[0]) && answer.size() == 3 && answer[0] == 0 && take(b.echo)) {
+            // ARG more (default one) than the block number sent.
+            const unsigned echoed = (answer[2] << 8 | answer[1]) + (b.echo.arg == 0 ? 1 : b.echo.arg);
+            answer[1] = static_cast<uint8_t>(echoed);
+            answer[2] = static_cast<uint8_t>(echoed >> 8);
+            json += ",\"fault\":\"echo\"";
+        }
+        return true;
+    }
     const uint8_t code = data[0];
     auto field_number = [&](unsigned& n, unsigned& valueAt) {
         const bool wide = code == 0x40 || code == 0x41;
@@ -514,9 +539,12 @@ std::string Line::control(const std::string& command)
     std::vector<std::string> words;
     Board* b = &io_;
     int after = 0;
+    int code = -1;
     for (std::string w; in >> w;) {
         if (w.rfind("after=", 0) == 0) {
             after = static_cast<int>(std::strtol(w.c_str() + 6, nullptr, 10));
+        } else if (w.rfind("code=", 0) == 0) {
+            code = static_cast<int>(std::strtol(w.c_str() + 5, nullptr, 0));
         } else if (w.rfind("node=", 0) == 0) {
             const unsigned node = static_cast<unsigned>(std::strtoul(w.c_str() + 5, nullptr, 10));
             b = node == sensor_.node ? &sensor_ : node == io_.node ? &io_ : nullptr;
@@ -543,7 +571,7 @@ std::string Line::control(const std::string& command)
         return n < b->fields.count() ? "ok " + b->fields.to_json(n) : "error bad field";
     }
     if (verb == "clear") {
-        b->silent = b->badcrc = b->wronglen = b->late = b->queued = b->status = b->result = Fault{};
+        b->silent = b->badcrc = b->wronglen = b->late = b->queued = b->status = b->result = b->echo = Fault{};
         return "ok";
     }
     if (verb == "baud" && words.size() == 2) {
@@ -563,6 +591,7 @@ std::string Line::control(const std::string& command)
         f.count = static_cast<int>(std::strtol(words[2].c_str(), nullptr, 10));
         f.arg = words.size() > 3 ? static_cast<unsigned>(std::strtol(words[3].c_str(), nullptr, 0)) : 0;
         f.skip = after;
+        f.code = code;
         const std::string& kind = words[1];
         Fault* target = kind == "silent" ? &b->silent
             : kind == "badcrc"           ? &b->badcrc
@@ -571,13 +600,16 @@ std::string Line::control(const std::string& command)
             : kind == "queued"           ? &b->queued
             : kind == "status"           ? &b->status
             : kind == "result"           ? &b->result
+            : kind == "echo"             ? &b->echo
                                          : nullptr;
         if (!target)
             return "error unknown fault";
         *target = f;
         return "ok";
     }
-    const std::string reply = b->delivery.control(words);
+    std::string reply = b->delivery.control(words);
+    if (reply.empty())
+        reply = b->flash.control(words);
     return reply.empty() ? "error unknown command" : reply;
 }
 

@@ -5,6 +5,7 @@
 
 #include "link/protocol/frame.h"
 #include "sim/board/board_fields.h"
+#include "sim/board/board_flash.h"
 #include "sim/board/delivery_board.h"
 
 #include <chrono>
@@ -17,11 +18,13 @@
 namespace sim {
 
 // Faults: each applies to the next `count` requests (-1: until cleared),
-// once `skip` requests it would apply to have passed untouched.
+// once `skip` requests it would apply to have passed untouched; with a
+// `code`, only to requests of that code.
 struct Fault {
     int count = 0;
     unsigned arg = 0;
     int skip = 0;
+    int code = -1;
 };
 
 struct Board {
@@ -31,6 +34,7 @@ struct Board {
     FieldTable fields;
     bool serves7A;  // the sensor board knows only the fallback code 0x7B
     DeliveryBoard delivery;
+    BoardFlash flash;
     uint8_t devStatus = 0;
     uint8_t lastCommand = 0xFF;
     uint8_t securityLevel = '1';
@@ -42,7 +46,7 @@ struct Board {
     bool pending = false;
     unsigned checksLeft = 0;
     std::vector<uint8_t> finalAnswer;
-    Fault silent, badcrc, wronglen, late, queued, status, result;
+    Fault silent, badcrc, wronglen, late, queued, status, result, echo;
 };
 
 class Line {
@@ -65,6 +69,8 @@ private:
         unsigned leadMs;
     };
     Board* board_of(uint8_t node);
+    // Takes one use of a fault for the request being served.
+    bool take(Fault& f) const;
     void on_frame();
     // Serves one request; false when it gets no answer.
     bool serve(Board& b, const uint8_t* data, uint8_t len, std::vector<uint8_t>& answer, uint8_t& status,
@@ -91,6 +97,7 @@ private:
     QVPReceiver rx_{};
     uint8_t accept_[1] = {249};
     unsigned count_ = 0;
+    int requestCode_ = -1;          // the first data byte of the request being served
     unsigned pendingBaud_ = 0;      // a change-rate request's new rate, set after its answer
     Board* movingBoard_ = nullptr;  // a board told its new node, which it takes after its answer
     uint8_t newNode_ = 0;

@@ -1,11 +1,29 @@
-// The tank gauging of delivery processing: the strapping tables that turn a
-// level sensor's loop current into a quantity, and the checks that keep a
-// tank's capacity and inventory in line. The field setters of the tank and
-// analog-port settings call these (handed down to the field layer at
-// start-up).
+// Tank inventory: the tanks' quantities, kept from the deliveries and from
+// level sensors through strapping tables that turn a level sensor's loop
+// current into a quantity, the checks that keep a tank's capacity and
+// inventory in line, and the inventory triggers. The field setters of the
+// tank and analog-port settings call the strapping-table operations (handed
+// down to the field layer at start-up).
 #pragma once
 
 #include <cstdint>
+
+// Set while a strapping-table learning run is active (the tank screens).
+extern bool UpdateStrapTable;
+
+// A delivery from tank begins.
+void NewGaulixDelivery(uint8_t tank);
+// A level sensor's loop current (mA) turned into the tank's inventory.
+void UpdateGaulixInventory(uint8_t tank, double mA);
+// A learning run's point of the strapping table at that current.
+void UpdateGaulixStrapTable(uint8_t tank, double mA);
+// The recovery (waste oil) delivery's total, at its end.
+void CalculateWasteOilTotal();
+// The tank's maximum capacity checked after a delivery.
+void UpdateGaulixMaxCapacity(uint8_t tank);
+// One register-state pass of the inventory triggers: they may set pause or
+// end requests and output bits in the two settings.
+void ProcessInventoryTriggers(uint32_t* ioDOutSetting, uint32_t* sdxDOutSetting);
 
 // Rebuilds tank tank's strapping table as a straight line through the values
 // at the two ends of its sensor's reading range (mA), then checks its
@@ -21,6 +39,3 @@ void InitializeGaulixLevels(uint8_t tank, double valueAtMinReading, double value
 void ValidateGaulixMaxCapacity(uint8_t tank);
 // Stretches the tank's strapping table to its fixed capacity.
 void ReshapeStrapTable(uint8_t tank);
-// Stops sensor-board output 0-3 blinking for an analog or inventory trigger;
-// 51 for another output.
-uint8_t ClearSDXAnalogDOUTBlinking(uint8_t output);

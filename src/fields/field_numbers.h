@@ -1,8 +1,10 @@
 // The field numbers the register's code names: one constant per field, named
-// QVRF_ and the field's name as the catalogue spells it. Where several fields
-// share a name, the constant adds what tells them apart after an underscore
-// (33, the weights-and-measures entry of the temperature, is
-// QVRF_Temperature_WM; 7, the live reading, would be QVRF_Temperature).
+// QVRF_ and the field's name as the catalogue spells it, a character that
+// cannot stand in a name written as an underscore ("D-In7 Air" is
+// QVRF_D_In7_Air). Where several fields share a name, the constant adds what
+// tells them apart after an underscore (33, the weights-and-measures entry of
+// the temperature, is QVRF_Temperature_WM; 7, the live reading, would be
+// QVRF_Temperature).
 //
 // This is the only place a field number is given a name: code that addresses
 // a field by number uses these, never a bare number or a local constant.
@@ -28,6 +30,7 @@ inline constexpr uint16_t QVRF_Residual = 8;
 inline constexpr uint16_t QVRF_ProductName = 11;
 inline constexpr uint16_t QVRF_GrossShift = 13;
 inline constexpr uint16_t QVRF_NetShift = 14;
+inline constexpr uint16_t QVRF_ShiftDeliveries = 15;
 inline constexpr uint16_t QVRF_ClearShift = 16;
 inline constexpr uint16_t QVRF_GrossTotalizer = 17;
 inline constexpr uint16_t QVRF_NetTotalizer = 18;
@@ -35,6 +38,7 @@ inline constexpr uint16_t QVRF_DateFormat = 19;
 inline constexpr uint16_t QVRF_Date = 20;
 inline constexpr uint16_t QVRF_Time = 21;
 inline constexpr uint16_t QVRF_SaleNumber = 22;
+inline constexpr uint16_t QVRF_NoFlowTimer = 25;
 inline constexpr uint16_t QVRF_S1Close = 26;
 inline constexpr uint16_t QVRF_PresetType = 27;
 inline constexpr uint16_t QVRF_PulseOutputEdge = 28;
@@ -43,6 +47,7 @@ inline constexpr uint16_t QVRF_TicketHeader = 30;
 inline constexpr uint16_t QVRF_Temperature_WM = 33;
 inline constexpr uint16_t QVRF_TemperatureOffset = 34;
 inline constexpr uint16_t QVRF_TemperatureUOM = 35;
+inline constexpr uint16_t QVRF_TicketRequired = 37;
 inline constexpr uint16_t QVRF_VolumeUOM = 38;
 inline constexpr uint16_t QVRF_DecimalDigits = 39;
 inline constexpr uint16_t QVRF_FlowDirection = 40;
@@ -74,8 +79,11 @@ inline constexpr uint16_t QVRF_Aux1Out = 86;
 inline constexpr uint16_t QVRF_Aux2Out = 87;
 inline constexpr uint16_t QVRF_DefaultProduct = 88;
 inline constexpr uint16_t QVRF_ProductType = 94;
+inline constexpr uint16_t QVRF_TotalPrice = 97;
 inline constexpr uint16_t QVRF_QVPNodeAddress = 102;
 inline constexpr uint16_t QVRF_MaxRawPressure = 109;
+inline constexpr uint16_t QVRF_CustomerID = 106;
+inline constexpr uint16_t QVRF_UseCustomerID = 108;
 inline constexpr uint16_t QVRF_MaxRawPressureFlowRate = 110;
 inline constexpr uint16_t QVRF_PulseOutputFrequency = 119;
 inline constexpr uint16_t QVRF_Aux1FlowRateToggle = 120;
@@ -102,6 +110,7 @@ inline constexpr uint16_t QVRF_PrintParam = 286;
 inline constexpr uint16_t QVRF_Mass = 287;
 inline constexpr uint16_t QVRF_DensityUOM = 289;
 inline constexpr uint16_t QVRF_Density = 290;
+inline constexpr uint16_t QVRF_DensityMinFlowRate = 292;
 inline constexpr uint16_t QVRF_DensityOffset = 293;
 inline constexpr uint16_t QVRF_MassPreset = 296;
 inline constexpr uint16_t QVRF_GrossPresetsAllowed = 298;
@@ -141,6 +150,7 @@ inline constexpr uint16_t QVRF_SDXAnalogPortValueAt4mA = 342;
 inline constexpr uint16_t QVRF_SDXAnalogPortValueAt20mA = 343;
 inline constexpr uint16_t QVRF_SDXAnalogPortValueLive = 344;
 inline constexpr uint16_t QVRF_ActiveSDXBoard = 349;
+inline constexpr uint16_t QVRF_AffectOfQVRHost = 351;
 inline constexpr uint16_t QVRF_SDXBoardVersion = 354;
 inline constexpr uint16_t QVRF_TimeZone = 355;
 inline constexpr uint16_t QVRF_IOBoardHardwareRev = 356;
@@ -167,6 +177,7 @@ inline constexpr uint16_t QVRF_AnalogMaxReading = 387;
 inline constexpr uint16_t QVRF_SDXAnalogMinReading = 388;
 inline constexpr uint16_t QVRF_SDXAnalogMaxReading = 389;
 inline constexpr uint16_t QVRF_PriceIncludingTaxes = 390;
+inline constexpr uint16_t QVRF_DisplayPrinterIcon = 391;
 inline constexpr uint16_t QVRF_AnalogTriggerDOUTBoard = 392;
 inline constexpr uint16_t QVRF_SDXAnalogTriggerDOUTBoard = 393;
 inline constexpr uint16_t QVRF_InventoryTriggerIX = 394;
@@ -190,13 +201,25 @@ inline constexpr uint16_t QVRF_StageTwoFlowRateDeadBand = 412;
 inline constexpr uint16_t QVRF_DeliveryPromptIX = 418;
 inline constexpr uint16_t QVRF_DeliveryPromptName = 419;
 inline constexpr uint16_t QVRF_EndDeliveryPromptName = 421;
+inline constexpr uint16_t QVRF_DeliveryPrompt = 420;
+inline constexpr uint16_t QVRF_EndDeliveryPrompt = 422;
+inline constexpr uint16_t QVRF_UseAdditive = 423;
 inline constexpr uint16_t QVRF_NetForReferenceOnly = 425;
+inline constexpr uint16_t QVRF_PumpPauseRun = 427;
+inline constexpr uint16_t QVRF_PumpStartDelay = 428;
+inline constexpr uint16_t QVRF_PumpResumeDelay = 429;
+inline constexpr uint16_t QVRF_PumpStopDelay = 430;
+inline constexpr uint16_t QVRF_ValveStartDelay = 431;
+inline constexpr uint16_t QVRF_ValveResumeDelay = 432;
 inline constexpr uint16_t QVRF_ReshapeStrappingTable = 435;
 inline constexpr uint16_t QVRF_EnableLowPowerMode = 438;
 inline constexpr uint16_t QVRF_WasteOilInterlockBoard = 440;
 inline constexpr uint16_t QVRF_WasteOilInterlockIX = 441;
 
 // Pseudo fields, 32661-32766.
+inline constexpr uint16_t QVRF_EthernetIPAddress = 32662;
+inline constexpr uint16_t QVRF_FlushingState = 32663;
+inline constexpr uint16_t QVRF_FlushNumber = 32665;
 inline constexpr uint16_t QVRF_DisplayedSaleNumber = 32667;
 inline constexpr uint16_t QVRF_SplitScreenDataDisplay = 32676;
 inline constexpr uint16_t QVRF_SDXDigitalInputIX = 32689;
@@ -205,10 +228,15 @@ inline constexpr uint16_t QVRF_SDXDigitalOutputIX = 32692;
 inline constexpr uint16_t QVRF_SDXDigitalOutput = 32693;
 inline constexpr uint16_t QVRF_SDXSolenoidOutputIX = 32694;
 inline constexpr uint16_t QVRF_SDXSolenoidOutput = 32695;
+inline constexpr uint16_t QVRF_LiveNetworkIPAddress = 32699;
 inline constexpr uint16_t QVRF_NumSDXBoards = 32704;
 inline constexpr uint16_t QVRF_QVRKxNetNumSlaves = 32706;
 inline constexpr uint16_t QVRF_QVRKxNetSlaveNode = 32707;
 inline constexpr uint16_t QVRF_QVRKxNetSlaveDeviceIX = 32708;
+inline constexpr uint16_t QVRF_NetworkName = 32710;
+inline constexpr uint16_t QVRF_NetworkPassword = 32711;
+inline constexpr uint16_t QVRF_NetworkIPAddress = 32712;
+inline constexpr uint16_t QVRF_DensityState = 32717;
 inline constexpr uint16_t QVRF_WiFiPort = 32718;
 inline constexpr uint16_t QVRF_PortNumber = 32726;
 inline constexpr uint16_t QVRF_Service = 32727;
@@ -219,6 +247,8 @@ inline constexpr uint16_t QVRF_ServiceActivated = 32736;
 inline constexpr uint16_t QVRF_ServiceName = 32737;
 inline constexpr uint16_t QVRF_DigitalInputIX = 32739;
 inline constexpr uint16_t QVRF_DigitalInput = 32740;
+inline constexpr uint16_t QVRF_Retries = 32731;
+inline constexpr uint16_t QVRF_D_In7_Air = 32741;
 inline constexpr uint16_t QVRF_DigitalOutputIX = 32742;
 inline constexpr uint16_t QVRF_DigitalOutput = 32743;
 inline constexpr uint16_t QVRF_SolenoidOutputIX = 32744;

@@ -3,14 +3,22 @@
 #include "register/startup_handshake.h"
 #include "register/startup_internal.h"
 
+#include "connectivity/can_communication.h"
 #include "connectivity/http_file_server.h"
 #include "connectivity/wireless_monitor.h"
 #include "connectivity/wireless_operations.h"
+#include "delivery/calibration_tickets.h"
 #include "delivery/delivery_control.h"
+#include "delivery/densitometer.h"
+#include "delivery/differential_pressure.h"
+#include "delivery/digital_io_rules.h"
 #include "delivery/log_printouts.h"
 #include "delivery/mass_meter.h"
+#include "delivery/presets_and_timers.h"
+#include "delivery/printer_driver.h"
 #include "delivery/printer_status.h"
 #include "delivery/stored_tickets.h"
+#include "delivery/tank_gauge.h"
 #include "delivery/tank_inventory.h"
 #include "delivery/transaction_log_writer.h"
 #include "factory/factory_config.h"
@@ -31,6 +39,7 @@
 #include "foundation/log/audit_log.h"
 #include "foundation/log/message_log.h"
 #include "foundation/os/ticks.h"
+#include "foundation/system/software_integrity.h"
 #include "foundation/system/software_packages.h"
 #include "gui/bridge/gui_main_loop.h"
 #include "link/protocol/board_link_requests.h"
@@ -38,6 +47,7 @@
 #include "link/services/board_polling.h"
 #include "link/services/host_link.h"
 #include "link/services/port_services.h"
+#include "link/services/upper_service_calls.h"
 #include "platform/root_prefix.h"
 
 #include <cstdio>
@@ -239,6 +249,8 @@ void inits()
     (void)keypad_start();
     (void)wm_switch_start();
     (void)power_good_input_start();
+    // Its result gates the start of deliveries.
+    (void)SoftwareIntegrityCheck();
 
     run_factory_test_if_asked();
 
@@ -246,6 +258,7 @@ void inits()
     UpperLayerCalls upperLayer{SetupRegister,       UpdateSSIDandWiFi,    InitializeSSIDandWiFi, GetSecurityLevel,
                                &MassMeterConnected, IOSetCalibrationData, PrintShiftTicket,      GetPressureCorrection,
                                GetDeliveryStatus,   GetDeliveryCode,      &NewMassMeterProduct};
+    upperLayer.ChangeHostNodeAddress = ChangeHostNodeAddress;
     upperLayer.InitializeLogs = InitializeLogs;
     upperLayer.LoadDeliveryTicket = LoadDeliveryTicket;
     upperLayer.QVRKxNetStatus = &QVRKxNetStatus;
@@ -258,6 +271,36 @@ void inits()
     upperLayer.StartPollIOBoardsThread = StartPollIOBoardsThread;
     upperLayer.QVP02IOInstalled = &QVP02IOInstalled;
     SetUpperLayerCalls(upperLayer);
+    // The link services reach delivery processing and connectivity likewise.
+    UpperServiceCalls services{};
+    services.SetupPrinter = SetupPrinter;
+    services.ShutdownPrinter = ShutdownPrinter;
+    services.SetupdP = SetupdP;
+    services.ShutdowndP = ShutdowndP;
+    services.SetupDensity = SetupDensity;
+    services.ShutdownDensity = ShutdownDensity;
+    services.SetupMassMeter = SetupMassMeter;
+    services.ShutdownMassMeter = ShutdownMassMeter;
+    services.SetupTLF2 = SetupTLF2;
+    services.ShutdownTLF2 = ShutdownTLF2;
+    services.SetupCANCommunication = SetupCANCommunication;
+    services.ShutdownCANCommunication = ShutdownCANCommunication;
+    services.PrinterConnected = &PrinterConnected;
+    services.QVRKxNetPrinter = &QVRKxNetPrinter;
+    services.LastIOdOutSetting = &LastIOdOutSetting;
+    services.LastSDXdOutSetting = &LastSDXdOutSetting;
+    services.IOStartDeliveryWithPrompts = IOStartDeliveryWithPrompts;
+    services.IOPauseDelivery = IOPauseDelivery;
+    services.IOEndDelivery = IOEndDelivery;
+    services.PrintLastDeliveryTicket = PrintLastDeliveryTicket;
+    services.PrintCalibrationTicket = PrintCalibrationTicket;
+    services.PrintUserText = PrintUserText;
+    services.ReadPrinterStatus = ReadPrinterStatus;
+    services.LogTicketState = &LogTicketState;
+    services.NumLogTicketLines = &NumLogTicketLines;
+    services.LTtext = &LTtext;
+    services.EndPrintLog = EndPrintLog;
+    SetUpperServiceCalls(services);
     SetSoftwarePackageCalls({GetFieldValue, SetFieldValue, WriteCalibrationData, QVRF_UIState});
     SetSleepMonitorCalls({GetFieldValue, QVRF_EnableLowPowerMode, register_state, QVP02_MinSinceLastRequest});
     (void)AccessDBInit();

@@ -16,13 +16,13 @@ cases=(
 )
 for c in "${cases[@]}"; do
   content=${c%%|*}; expected=${c#*|}
-  rm -f "$config" "$ROOT/var/log/kd7000_passes"
+  rm -f "$config"
   [ "$content" = "<missing>" ] || printf "$content\n" >"$config"
   kd_start -c
   wait_for 5 traced "$expected" || fail "'$content': $expected was not run"
   sleep 0.3
   started && fail "'$content': the register started after $expected"
-  traced ResetPortAssignments && fail "'$content': the normal start went on"
+  traced SetupPrinter && fail "'$content': the normal start went on"
   kill -KILL "$KD_PID"; wait "$KD_PID" 2>/dev/null || true; KD_PID=
 done
 

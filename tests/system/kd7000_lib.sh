@@ -76,11 +76,16 @@ requests() { jq -rc "$1" "$BOARD_LOG" 2>/dev/null; }
 # the sandbox root as its working folder (the database's server check writes
 # a file there). The stand-in trace starts empty. Each run has an IPC
 # namespace of its own, with queues of 16 messages: the register's queue
-# names are fixed, and tests run side by side.
+# names are fixed, and tests run side by side. It has a network namespace of
+# its own too, where its HTTP server's port is its alone and nothing reaches
+# beyond it; a test that talks to the server runs in a namespace of its own
+# already and shares it with the register (KD_SHARED_NET=1).
 kd_start() {
   rm -f "$TRACE"
   OK_ANSWERED=0
-  (cd "$ROOT" && QV_ROOT=$ROOT exec unshare --ipc -- sh -c 'echo 16 >/proc/sys/fs/mqueue/msg_max && exec "$@"' \
+  local net=--net
+  [ "${KD_SHARED_NET:-0}" = 1 ] && net=
+  (cd "$ROOT" && QV_ROOT=$ROOT exec unshare --ipc $net -- sh -c 'echo 16 >/proc/sys/fs/mqueue/msg_max && exec "$@"' \
     kd7000 "$KD7000" "$@" 7>&-) >"$CONSOLE" 2>&1 &
   KD_PID=$!
 }
@@ -105,14 +110,22 @@ wait_for() {
 
 traced() { grep -qxF -- "$1" "$TRACE" 2>/dev/null; }
 ok_prompt_shown() { traced 'ew_show \nPress OK to continue...\n'; }
-# The main loop runs. Without a database the start-up waits at its Ok prompt:
-# the first look that finds the prompt presses Ok.
+# passes SECONDS: the register-state passes seen from outside over that time
+# (tests/system/watchdog_passes.py): "COUNT MEAN_MS".
+passes() { python3 "$QV_SOURCE_DIR/tests/system/watchdog_passes.py" "$ROOT" "$1"; }
+# The main loop runs: the start-up is over (its boot text hidden) and the
+# register-state pass renews the watchdog credit several times a second.
+# Without a database the start-up waits at its Ok prompt: the first look that
+# finds the prompt presses Ok.
 started() {
   if [ "$OK_ANSWERED" = 0 ] && ok_prompt_shown; then
     key ok
     OK_ANSWERED=1
   fi
-  [ -s "$ROOT/var/log/kd7000_passes" ]
+  traced ew_hide || return 1
+  local n
+  read -r n _ < <(passes 1.5)
+  [ "$n" -ge 3 ]
 }
 
 # kd_stop SIGNAL LIMIT: sends the signal, expects the exit (within LIMIT s,

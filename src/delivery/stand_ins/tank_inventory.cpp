@@ -1,14 +1,24 @@
-// Stands in for the tank gauging of delivery processing
-// (delivery/tank_inventory.h): no strapping table is kept and no output
-// blinks, so the calls are only traced.
+// Stands in for the tank inventory (delivery/tank_inventory.h): no tank is
+// kept, no strapping table, no level sensor read and no inventory trigger
+// fires. The calls at the start and the end of a delivery and those of the
+// field setters are traced.
 #include "delivery/tank_inventory.h"
 
 #include "foundation/stand_ins/stand_in_support.h"
 
-namespace {
-constexpr uint8_t kSensorBoardOutputs = 4;
-constexpr uint8_t kNoSuchOutput = 51;
-}  // namespace
+bool UpdateStrapTable = false;
+
+void NewGaulixDelivery(uint8_t tank) { stand_in_trace("NewGaulixDelivery %u", unsigned(tank)); }
+
+void UpdateGaulixInventory(uint8_t, double) { }
+
+void UpdateGaulixStrapTable(uint8_t, double) { }
+
+void CalculateWasteOilTotal() { stand_in_trace("CalculateWasteOilTotal"); }
+
+void UpdateGaulixMaxCapacity(uint8_t tank) { stand_in_trace("UpdateGaulixMaxCapacity %u", unsigned(tank)); }
+
+void ProcessInventoryTriggers(uint32_t*, uint32_t*) { }
 
 void InitializeGaulixStrapTable(uint8_t tank, double minReading, double maxReading, double valueAtMinReading,
                                 double valueAtMaxReading)
@@ -25,9 +35,3 @@ void InitializeGaulixLevels(uint8_t tank, double valueAtMinReading, double value
 void ValidateGaulixMaxCapacity(uint8_t tank) { stand_in_trace("ValidateGaulixMaxCapacity %u", unsigned(tank)); }
 
 void ReshapeStrapTable(uint8_t tank) { stand_in_trace("ReshapeStrapTable %u", unsigned(tank)); }
-
-uint8_t ClearSDXAnalogDOUTBlinking(uint8_t output)
-{
-    stand_in_trace("ClearSDXAnalogDOUTBlinking %u", unsigned(output));
-    return output < kSensorBoardOutputs ? 0 : kNoSuchOutput;
-}

@@ -13,6 +13,7 @@
 #include "foundation/os/event_flags.h"
 #include "foundation/os/message_queue.h"
 #include "link/protocol/delivery_requests.h"
+#include "link/protocol/firmware_requests.h"
 #include "link/protocol/link_port.h"
 
 #include <atomic>
@@ -81,9 +82,6 @@ inline constexpr uint8_t QVP02HostNode = 251;
 inline constexpr uint8_t QVP02TxEnable = 1;
 inline constexpr bool QVP02BaudSearch = false;
 inline constexpr uint8_t QVP02BaudRateIX[7] = {5, 0, 1, 2, 3, 4, 6};
-
-// A firmware transfer's progress callback: a percentage, 101 failed, 102 done.
-using QVP02PercentFunction = void (*)(uint8_t percent);
 
 // The register network's records (served by its own thread only).
 struct QVRKxTicketDetails;

@@ -254,7 +254,13 @@ Parser parser_for(uint8_t code)
         return p;
     if (Parser p = delivery_parser(code))
         return p;
-    return sensor_board_parser(code);
+    if (Parser p = transaction_parser(code))
+        return p;
+    if (Parser p = network_parser(code))
+        return p;
+    if (Parser p = sensor_board_parser(code))
+        return p;
+    return firmware_parser(code);
 }
 
 }  // namespace qvp02

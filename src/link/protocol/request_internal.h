@@ -133,6 +133,20 @@ Parser request_parser(uint8_t code);
 // (delivery_requests.cpp, sensor_board_requests.cpp).
 Parser delivery_parser(uint8_t code);
 Parser sensor_board_parser(uint8_t code);
+// The parsers of the firmware image and SPI flash requests
+// (firmware_requests.cpp).
+Parser firmware_parser(uint8_t code);
+// The parsers of the transaction and ticket-line requests and of the
+// register network's requests (transaction_requests.cpp, network_requests.cpp).
+Parser transaction_parser(uint8_t code);
+Parser network_parser(uint8_t code);
+// A ticket line of the form [result, n (0-37), n bytes] (0x2E, 0x2F, 0x73,
+// 0x74): n to the slot's status pointer, the bytes to its data buffer.
+uint8_t parse_misc_line(QVP02Handle* h, uint8_t device, const uint8_t* rx, uint8_t len);
+// Requests such a line: [code, *ticketID] for a first line (86 for a ticket
+// above 4, before the port is locked), [code] for the next one (ticketID null).
+uint8_t misc_line(uint16_t ix, uint8_t device, uint8_t code, const uint8_t* ticketID, uint8_t* ticketSize,
+                  char* ticketLine, uint8_t mode);
 // The requests that send a record in blocks.
 enum : uint8_t {
     kSetDeliveryParams = 0x31,

@@ -3,10 +3,16 @@
 // out first. The port lock is held across all of it, so other threads'
 // requests on the same handle wait for the whole wrapper.
 //
+// A device still busy with an earlier request (92) has not taken this one:
+// the wrapper waits for the earlier answer, which belongs to the earlier
+// caller, and then sends its own request. Returning the earlier request's
+// result would report a request that never went out as done.
+//
 // A parameter record that gets no answer for one of its blocks is sent again
 // whole, from block 0: the board completes a record only from a run of its
 // blocks in order, so a resent tail alone would not make it whole.
 #include "link/protocol/delivery_requests.h"
+#include "link/protocol/network_requests.h"
 #include "link/protocol/request_internal.h"
 
 #include <functional>
@@ -32,6 +38,10 @@ uint8_t must(uint16_t ix, uint8_t device, const std::function<uint8_t(const Queu
             entryCalled = true;
         }
     };
+    // A device that reports an earlier request pending again and again is
+    // given up on with 92 rather than waited for without end.
+    constexpr unsigned kMaxEarlierWaits = 3;
+    unsigned earlierWaits = 0;
     uint8_t rc = QVP_OK;
     bool restart = true;
     while (restart) {
@@ -39,8 +49,6 @@ uint8_t must(uint16_t ix, uint8_t device, const std::function<uint8_t(const Queu
         bool timedOut = false;
         for (;;) {
             rc = builder(enter);
-            if (rc == QVP02_RC_PENDING)
-                rc = QVP02_RC_QUEUED;
             if (rc == QVP_RC_NO_ANSWER) {
                 if (timedOut)
                     break;
@@ -49,11 +57,17 @@ uint8_t must(uint16_t ix, uint8_t device, const std::function<uint8_t(const Queu
             }
             break;
         }
-        if (rc == QVP02_RC_QUEUED) {
+        const bool earlier = rc == QVP02_RC_PENDING;
+        if (earlier && ++earlierWaits > kMaxEarlierWaits)
+            break;
+        if (rc == QVP02_RC_QUEUED || earlier) {
             enter();
             rc = QVPWaitForQueuedRequest(ix, device);
         }
-        restart = rc == QVP02_RC_NOTHING_PENDING;
+        // After an earlier request's answer (whatever it was) this one is
+        // still to be sent; a device that stopped answering is not asked
+        // again.
+        restart = rc == QVP02_RC_NOTHING_PENDING || (earlier && rc != QVP_RC_NO_ANSWER);
     }
     if (entryCalled && ExitDelay)
         ExitDelay();
@@ -179,4 +193,30 @@ uint8_t QVP02MustSetDOUTOscillateTime(uint16_t hQVP02ix, uint8_t device, QVRlist
         hQVP02ix, device,
         [&](const QueuedHook&) { return QVP02SetDOUTOscillateTime(hQVP02ix, device, dOut, oTime, 0); }, EntryDelay,
         ExitDelay);
+}
+
+uint8_t QVP02KxMustGetSlaveStatus(uint16_t hQVP02ix, uint8_t device, uint8_t prnStatus, uint32_t* status,
+                                  DelayFunction EntryDelay, DelayFunction ExitDelay)
+{
+    return must(
+        hQVP02ix, device,
+        [&](const QueuedHook&) { return QVP02KxGetSlaveStatus(hQVP02ix, device, prnStatus, status, 0); }, EntryDelay,
+        ExitDelay);
+}
+
+uint8_t QVP02KxMustSetSlaveStatus(uint16_t hQVP02ix, uint8_t device, uint8_t prnStatus, uint32_t status,
+                                  DelayFunction EntryDelay, DelayFunction ExitDelay)
+{
+    return must(
+        hQVP02ix, device,
+        [&](const QueuedHook&) { return QVP02KxSetSlaveStatus(hQVP02ix, device, prnStatus, status, 0); }, EntryDelay,
+        ExitDelay);
+}
+
+uint8_t QVP02KxMustGetTicketDetails(uint16_t hQVP02ix, uint8_t device, QVRKxTicketDetails* TicketDetail,
+                                    DelayFunction EntryDelay, DelayFunction ExitDelay)
+{
+    return must(
+        hQVP02ix, device, [&](const QueuedHook&) { return QVP02KxGetTicketDetails(hQVP02ix, device, TicketDetail, 0); },
+        EntryDelay, ExitDelay);
 }

@@ -126,13 +126,21 @@ uint8_t serve_raw_request(QVP02IOMessage& m)
     return rc;
 }
 
+// The image built into the program goes with the message. A failed
+// transfer is logged: the board polling will report the board done once it
+// takes its parameters again, which says nothing of its image.
 uint8_t serve_image(QVP02IOMessage& m, bool kd7010)
 {
     auto& image = kd7010 ? m.Detail.SendKD7010Image : m.Detail.SendKD7011Image;
-    const uint8_t rc = kd7010 ? QVP02SendKD7010Image(hQVP02IOix, m.device, image.imageID, image.PercentFunction)
-                              : QVP02SendKD7011Image(hQVP02IOix, m.device, image.imageID, image.PercentFunction);
+    image.image = kd7010 ? KD7010_bin : KD7011_bin;
+    image.imageSize = kd7010 ? KD7010_bin_len : KD7011_bin_len;
+    const auto send = kd7010 ? QVP02SendKD7010Image : QVP02SendKD7011Image;
+    const uint8_t rc = send(hQVP02IOix, m.device, image.imageID, image.image, image.imageSize, image.PercentFunction);
+    const char* operation = kd7010 ? "QVP02SendKD7010Image" : "QVP02SendKD7011Image";
     if (rc == kOk)
         QVP02IOStatus[m.device] &= static_cast<uint8_t>(~QVP02IO_NODE_UPGRADE);
+    else
+        message_log_add_error_printf(__FILE__, __LINE__, operation, "%s error; rc = %u", operation, unsigned(rc));
     (kd7010 ? KD7010LoadState : KD7011LoadState) = kLoadEnded;
     return rc;
 }

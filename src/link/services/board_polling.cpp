@@ -322,7 +322,9 @@ bool poll_sensor_board()
         sensor_startup(node);
         traffic = true;
     }
-    if (!QVP02IOOnline(node) || PollSondrixStartup || KD7010LoadState == kLoadRunning || KD7011LoadState != kLoadIdle)
+    // The board link refuses the sensor board's requests while either image
+    // is under way, without a request on the line: such a pass is idle.
+    if (!QVP02IOOnline(node) || PollSondrixStartup || KD7010LoadState != kLoadIdle || KD7011LoadState != kLoadIdle)
         return traffic;
     if (drives_remote_display()) {
         // A field sent to a board makes the next poll of the I/O board's

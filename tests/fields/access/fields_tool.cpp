@@ -14,7 +14,8 @@
 //   fields_tool offset              print the image offset of the stored day
 //                                   brightness (SystemDataRW.dayBrightness)
 //   fields_tool poke NAME VALUE     start-up load, store a record member the
-//                                   fields cannot set yet, commit, save
+//                                   fields cannot set in one run (eth0Service:
+//                                   the service of port entry 8), commit, save
 //   fields_tool layout              print "NAME OFFSET FORMAT" of those members
 //                                   and of the ones the board polling writes
 //                                   (FORMAT as Python's struct, little-endian)
@@ -78,6 +79,37 @@ const Member kMembers[] = {
      UpdateIOBoardDataRW, 'i'},
     {"uiState", IMAGE_AT(SystemDataRW, SystemDataRWStructure, uiState), &SystemDataRW.uiState, UpdateSystemDataRW, 'I'},
     {"sdxStatus", IMAGE_AT(SDXDataRW, SDXDataRWStructure, status), &SDXDataRW.status, UpdateSDXDataRW, 'I'},
+    {"featureState", IMAGE_AT(IOBoardDataRW, IOBoardDataRWStructure, featureState), &IOBoardDataRW.featureState,
+     UpdateIOBoardDataRW, 'I'},
+    {"timeWithNoFlow", IMAGE_AT(IOBoardDataRW, IOBoardDataRWStructure, timeWithNoFlow), &IOBoardDataRW.timeWithNoFlow,
+     UpdateIOBoardDataRW, 'h'},
+    {"lastTime", IMAGE_AT(SystemDataRW, SystemDataRWStructure, lastTime), &SystemDataRW.lastTime, UpdateSystemDataRW,
+     'i'},
+    {"saleNumber", IMAGE_AT(SystemDataRW, SystemDataRWStructure, saleNumber), &SystemDataRW.saleNumber,
+     UpdateSystemDataRW, 'i'},
+    {"noFlowTimer", IMAGE_AT(SystemDataRW, SystemDataRWStructure, noFlowTimer), &SystemDataRW.noFlowTimer,
+     UpdateSystemDataRW, 'h'},
+    {"grossPreset", IMAGE_AT(CalibrationDataRW, CalibrationDataRWStructure, grossPreset),
+     &CalibrationDataRW.grossPreset, UpdateCalibrationDataRW, 'i'},
+    {"valveLogicType", IMAGE_AT(IOBoardDataWM, IOBoardDataWMStructure, valveLogicType), &IOBoardDataWM.valveLogicType,
+     UpdateIOBoardDataWM, 'B'},
+    {"grossShift", IMAGE_AT(CalibrationDataRO, CalibrationDataROStructure, grossShift), &CalibrationDataRO.grossShift,
+     UpdateCalibrationDataRO, 'i'},
+    {"netShift", IMAGE_AT(CalibrationDataRO, CalibrationDataROStructure, netShift), &CalibrationDataRO.netShift,
+     UpdateCalibrationDataRO, 'i'},
+    {"delsThisShift", IMAGE_AT(CalibrationDataRO, CalibrationDataROStructure, delsThisShift),
+     &CalibrationDataRO.delsThisShift, UpdateCalibrationDataRO, 'I'},
+    {"lastGrossQty", IMAGE_AT(CalibrationDataRO, CalibrationDataROStructure, lastGrossQty),
+     &CalibrationDataRO.lastGrossQty, UpdateCalibrationDataRO, 'i'},
+    {"grossOSQty", IMAGE_AT(CalibrationDataRO, CalibrationDataROStructure, grossOSQty), &CalibrationDataRO.grossOSQty,
+     UpdateCalibrationDataRO, 'i'},
+    {"grossOSFlowRate", IMAGE_AT(CalibrationDataRO, CalibrationDataROStructure, grossOSFlowRate),
+     &CalibrationDataRO.grossOSFlowRate, UpdateCalibrationDataRO, 'i'},
+    {"eth0Service", IMAGE_AT(SystemDataRW, SystemDataRWStructure, Port[8].serviceIX), &SystemDataRW.Port[8].serviceIX,
+     UpdateSystemDataRW, 'H'},
+    // The service of port entry 4 (COM4, the boards' port by default).
+    {"port4Service", IMAGE_AT(SystemDataRW, SystemDataRWStructure, Port) + 4 * sizeof(PortDefinitionStructure),
+     &SystemDataRW.Port[4].serviceIX, UpdateSystemDataRW, 'H'},
 };
 
 uint8_t Poke(const Member& m, const char* text)
@@ -89,9 +121,19 @@ uint8_t Poke(const Member& m, const char* text)
         std::memcpy(m.live, &v, sizeof v);
         break;
     }
+    case 'h': {
+        const auto v = static_cast<int16_t>(std::strtol(text, nullptr, 0));
+        std::memcpy(m.live, &v, sizeof v);
+        break;
+    }
     case 'i':
     case 'I': {
         const auto v = static_cast<uint32_t>(std::strtoll(text, nullptr, 0));
+        std::memcpy(m.live, &v, sizeof v);
+        break;
+    }
+    case 'H': {
+        const auto v = static_cast<uint16_t>(std::strtoul(text, nullptr, 0));
         std::memcpy(m.live, &v, sizeof v);
         break;
     }

@@ -23,6 +23,8 @@ tool=$1
 kills=${2:-200}
 lanes=${3:-2}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../../support/crash_lanes.sh
+source "$here/../../support/crash_lanes.sh"
 work=$(mktemp -d /tmp/qvcrash.XXXXXX)
 lane_pids=()
 trap 'for p in "${lane_pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait; rm -rf "$work"' EXIT
@@ -134,27 +136,12 @@ lane() {
     "ram_writing=${mid_write[ram]} flash_writing=${mid_write[flash]}" > "$work/lane.$lane"
 }
 
-start_ms=$(($(date +%s%N) / 1000000))
-for ((n = 1; n <= lanes; n++)); do
-  lane "$n" &
-  lane_pids+=($!)
-done
-wait "${lane_pids[@]}" || true
-lane_pids=()
-elapsed=$(($(date +%s%N) / 1000000 - start_ms))
+run_lanes "$lanes"
+elapsed=$lane_elapsed_ms
 
 declare -A total=([failures]=0 [saves]=0 [startup_kills]=0 [lost]=0
   [ram_between]=0 [flash_between]=0 [ram_writing]=0 [flash_writing]=0)
-for ((n = 1; n <= lanes; n++)); do
-  if [ ! -f "$work/lane.$n" ]; then
-    echo "FAIL: lane $n ended early"
-    total[failures]=$((total[failures] + 1))
-    continue
-  fi
-  for pair in $(cat "$work/lane.$n"); do
-    total[${pair%=*}]=$((total[${pair%=*}] + ${pair#*=}))
-  done
-done
+sum_lanes "$lanes" total
 if ! python3 "$here/check_image.py" "$images"/*.bin; then
   echo "FAIL: a record image after a restart has an unsound record"
   total[failures]=$((total[failures] + 1))

@@ -6,7 +6,9 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <poll.h>
+#include <sched.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -50,9 +52,9 @@ private:
 
 }  // namespace
 
-Wire::Wire(const std::string& root)
+Wire::Wire(const std::string& root, const std::string& deviceB)
     : a_(root, "/dev/ttyUSB0")
-    , b_(root, "/dev/ttyUSB1")
+    , b_(root, deviceB)
 {
     thread_ = std::thread([this] { run(); });
 }
@@ -61,6 +63,12 @@ Wire::~Wire()
 {
     stop_ = true;
     thread_.join();
+}
+
+void Wire::send_to_b(const Bytes& bytes)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    injectToB_.push_back(bytes);
 }
 
 std::vector<Bytes> Wire::frames_to_b()
@@ -96,6 +104,13 @@ void Wire::run()
         passed_.push_back({to, frame});
     };
     while (!stop_) {
+        std::vector<Bytes> inject;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            inject.swap(injectToB_);
+        }
+        for (const auto& bytes : inject)
+            b_.send(bytes);
         pollfd fds[2] = {{a_.master(), POLLIN, 0}, {b_.master(), POLLIN, 0}};
         (void)poll(fds, 2, 5);
         uint8_t buf[1024];
@@ -210,6 +225,37 @@ std::vector<std::string> BoardSim::select(const std::string& filter)
     for (std::string l; std::getline(out, l);)
         lines.push_back(l);
     return lines;
+}
+
+bool own_ipc_namespace()
+{
+    if (unshare(CLONE_NEWIPC) != 0)
+        return false;
+    std::ofstream("/proc/sys/fs/mqueue/msg_max") << 16;
+    return true;
+}
+
+namespace {
+std::mutex ProgressMutex;
+std::vector<unsigned> Progress;
+}  // namespace
+
+void record_progress(uint8_t percent)
+{
+    std::lock_guard<std::mutex> lock(ProgressMutex);
+    Progress.push_back(percent);
+}
+
+std::vector<unsigned> recorded_progress()
+{
+    std::lock_guard<std::mutex> lock(ProgressMutex);
+    return Progress;
+}
+
+void clear_progress()
+{
+    std::lock_guard<std::mutex> lock(ProgressMutex);
+    Progress.clear();
 }
 
 std::string jq(const std::string& json, const std::string& filter)

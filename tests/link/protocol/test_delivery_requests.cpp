@@ -357,9 +357,10 @@ TEST_F(DeliveryRequests, WrappersRepeatALostRequestAndAwaitAQueuedOne)
 }
 
 // A wrapper that finds the board still busy with an earlier request waits
-// for that one's answer, which lands in the earlier caller's record, and
-// gives its result; its own request is not sent.
-TEST_F(DeliveryRequests, AWrapperWaitsOutAnEarlierPendingRequest)
+// for that one's answer, which lands in the earlier caller's record, and then
+// sends its own: its result is that of its own request, never the earlier
+// one's.
+TEST_F(DeliveryRequests, AWrapperWaitsOutAnEarlierPendingRequestThenSendsItsOwn)
 {
     start();
     ASSERT_EQ(open_board(kIO, kIO), 0);
@@ -369,10 +370,11 @@ TEST_F(DeliveryRequests, AWrapperWaitsOutAnEarlierPendingRequest)
     ASSERT_EQ(QVP02GetDeliveryValues(ix, kIO, 0, &dv, 0), QVP02_RC_QUEUED);
     EXPECT_EQ(QVP02MustSetDigitalOutputs(ix, kIO, 1, 1, nullptr, nullptr), 0);
     EXPECT_EQ(requests("check").size(), 2U);
-    EXPECT_TRUE(requests("set_digital_outputs").empty()) << "its own request is not sent";
     EXPECT_EQ(dv.dvStatus, 0) << "the earlier poll's answer, in the earlier caller's record";
+    const auto sent = requests("set_digital_outputs");
+    ASSERT_EQ(sent.size(), 1U) << "its own request goes after the earlier answer";
     EXPECT_EQ(QVP02MustSetDigitalOutputs(ix, kIO, 1, 1, nullptr, nullptr), 0);
-    EXPECT_EQ(requests("set_digital_outputs").size(), 1U) << "with nothing pending it goes";
+    EXPECT_EQ(requests("set_digital_outputs").size(), 2U) << "with nothing pending it goes at once";
 }
 
 TEST_F(DeliveryRequests, ArgumentChecksSendNothing)

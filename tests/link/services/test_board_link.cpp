@@ -22,12 +22,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
-#include <sched.h>
 #include <sstream>
 #include <thread>
 
@@ -39,19 +37,13 @@ constexpr uint8_t kBaud115200 = 5;
 constexpr uint8_t kOffline = 210;
 constexpr uint8_t kBadNode = 202;
 
-// The queue name is fixed: each case (its own process) takes an IPC
-// namespace of its own, with queues of 16 messages.
-void own_ipc_namespace()
-{
-    ASSERT_EQ(unshare(CLONE_NEWIPC), 0) << "the tests need to be root";
-    std::ofstream("/proc/sys/fs/mqueue/msg_max") << 16;
-}
-
 class BoardLink : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        own_ipc_namespace();
+        // The queue name is fixed: each case (its own process) takes an IPC
+        // namespace of its own.
+        ASSERT_TRUE(qvtest::own_ipc_namespace()) << "the tests need to be root";
         AccessDBInit();
         (void)ReadActiveDataStructures();
         ClearAll = 0;
@@ -497,21 +489,19 @@ TEST_F(BoardPolling, AFlushIsBookedToTheFlushTotalAndTakenOffTheBoard)
     CalibrationDataRO.deliveryStart[0] = '\0';
     start_polling();
     ASSERT_TRUE(under_lock([] { return IOBoardCalibration == CalibrationDataRO.calibration; }));
-    // A state takes effect in the pass whose poll comes after it was set.
-    const auto state = [&](uint8_t value) {
-        {
-            std::lock_guard lock(DBmutex);
-            LineFlushingState = value;
-        }
-        const size_t polls = board_polls();
-        ASSERT_TRUE(qvtest::wait_until([&] { return board_polls() >= polls + 2; }));
+    // A state takes effect in a pass whose values the register takes in;
+    // a pass may leave them (a board still taking its parameters), so each
+    // step waits for what the state does, not for a count of polls.
+    const auto state = [](uint8_t value) {
+        std::lock_guard lock(DBmutex);
+        LineFlushingState = value;
     };
     state(3);
+    ASSERT_TRUE(under_lock([] { return CalibrationDataRO.deliveryStart[0] != '\0'; })) << "the flush is stamped";
     int32_t before = 0;
     {
         std::lock_guard lock(DBmutex);
         before = CalibrationDataRO.grossTotal;
-        EXPECT_NE(CalibrationDataRO.deliveryStart[0], '\0') << "the flush is stamped";
     }
     ASSERT_EQ(sim->command("flow 2000"), "ok");
     ASSERT_EQ(sim->command("run"), "ok");
@@ -519,16 +509,13 @@ TEST_F(BoardPolling, AFlushIsBookedToTheFlushTotalAndTakenOffTheBoard)
     ASSERT_EQ(sim->command("pause"), "ok");
     const int32_t flushed = board_gross_total() - before;
     state(6);
+    EXPECT_TRUE(under_lock([&] { return SystemDataRW.flushTotal == 500 + flushed; }));
     {
         std::lock_guard lock(DBmutex);
-        EXPECT_EQ(SystemDataRW.flushTotal, 500 + flushed);
         EXPECT_EQ(CalibrationDataRO.grossTotal, before) << "a flush is no delivery";
     }
     state(18);
-    {
-        std::lock_guard lock(DBmutex);
-        EXPECT_EQ(LineFlushingState, 1);
-    }
+    EXPECT_TRUE(under_lock([] { return LineFlushingState == 1; }));
     const auto restored = sim->select("select(.request == \"set_field\" and .field == 17) | .value");
     ASSERT_EQ(restored.size(), 1u) << "the board's totalizer is set back once";
     EXPECT_EQ(restored[0], std::to_string(before));
