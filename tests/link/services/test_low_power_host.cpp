@@ -40,8 +40,8 @@ protected:
         FieldStorage yes{};
         yes._List = kYes;
         ASSERT_EQ(SetFieldValue(QVRF_EnableLowPowerMode, &yes, true, false), 0);
-        SetSleepMonitorCalls({GetFieldValue, QVRF_EnableLowPowerMode, [] { return uint32_t{0}; },
-                              QVP02_MinSinceLastRequest});
+        SetSleepMonitorCalls(
+            {GetFieldValue, QVRF_EnableLowPowerMode, [] { return uint32_t{0}; }, QVP02_MinSinceLastRequest});
         lcd_backlight_brightness(80);
         sm_process();
     }
