@@ -6,3 +6,5 @@ void RegLogInitHelpers();
 // Copies the log settings of the system record into the logging library and
 // marks them loaded; at start-up and after every change of a log setting.
 void InitializeLogs();
+// Discards a prepared log printout (its lines, state and text).
+void EndPrintLog();

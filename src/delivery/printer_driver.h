@@ -6,6 +6,10 @@
 
 // Set while a ticket printer is connected to this register.
 extern bool PrinterConnected;
+// The running print job pauses on a printer error, and waits for the
+// operator's answer (ResumePrintProcess); the job waiting in the queue will.
+extern bool PauseOnError;
+extern bool QueuedPauseOnError;
 
 // Installs the driver when a printer port is assigned; 0, or 50 when the
 // I/O-board record is damaged.

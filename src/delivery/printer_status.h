@@ -15,3 +15,12 @@ extern bool QVRKxNetPrinter;
 // faults); with liveStatus the printer is asked first. Negative when it
 // cannot be told.
 int ReadPrinterStatus(bool liveStatus, bool slaveTicket);
+// A printer is available and the last delivery ticket is complete in the
+// print buffer.
+bool DeliveryTicketAvailable();
+// The operator's answer to a print paused on a printer error: continue
+// (true) or cancel.
+void ResumePrintProcess(bool continuePrint);
+// Prepares the open log view's printout and queues it: 0 queued (also when
+// there is no printer at all), 1 refused or failed.
+uint8_t PrintLogData();

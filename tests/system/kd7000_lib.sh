@@ -109,7 +109,7 @@ wait_for() {
 }
 
 traced() { grep -qxF -- "$1" "$TRACE" 2>/dev/null; }
-ok_prompt_shown() { traced 'ew_show \nPress OK to continue...\n'; }
+ok_prompt_shown() { traced 'BootStartEvent \nPress OK to continue...\n'; }
 # passes SECONDS: the register-state passes seen from outside over that time
 # (tests/system/watchdog_passes.py): "COUNT MEAN_MS".
 passes() { python3 "$QV_SOURCE_DIR/tests/system/watchdog_passes.py" "$ROOT" "$1"; }
@@ -122,7 +122,7 @@ started() {
     key ok
     OK_ANSWERED=1
   fi
-  traced ew_hide || return 1
+  traced BootCompleteEvent || return 1
   local n
   read -r n _ < <(passes 1.5)
   [ "$n" -ge 3 ]

@@ -37,3 +37,5 @@ void InitializeLogs()
         LogDef[i] = kDefaultLogSettings[i];
     LogsInitialized.store(true);
 }
+
+void EndPrintLog() { stand_in_trace("EndPrintLog"); }

@@ -5,6 +5,8 @@
 #include "foundation/stand_ins/stand_in_support.h"
 
 bool PrinterConnected = false;
+bool PauseOnError = false;
+bool QueuedPauseOnError = false;
 
 uint8_t SetupPrinter()
 {

@@ -5,3 +5,5 @@
 // One check of the monitor; the main loop runs it after the register-state
 // pass.
 void sm_process();
+// True while the register sleeps: the GUI then leaves the keypad alone.
+bool sm_in_low_power_mode();
