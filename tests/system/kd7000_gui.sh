@@ -62,7 +62,7 @@ running() {
   [ "$n" -ge 3 ]
 }
 wait_for 10 running || fail "without a frame buffer the main loop did not run"
-console | grep -q "EwBspDisplayInit: cannot open /dev/fb9" || fail "no word of the missing frame buffer"
+grep -q "EwBspDisplayInit: cannot open /dev/fb9" "$CONSOLE" || fail "no word of the missing frame buffer"
 grep -q "Event" "$TRACE" && fail "events reached a GUI that never started"
 kd_stop TERM 5
 [ "$KD_STATUS" = 0 ] || fail "without a frame buffer: exit status $KD_STATUS"

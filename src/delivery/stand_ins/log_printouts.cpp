@@ -38,4 +38,9 @@ void InitializeLogs()
     LogsInitialized.store(true);
 }
 
+// No log printout is ever prepared.
+char* LTtext = nullptr;
+uint16_t NumLogTicketLines = 0;
+uint8_t LogTicketState = 0;
+
 void EndPrintLog() { stand_in_trace("EndPrintLog"); }
