@@ -42,10 +42,11 @@ fail() { echo "FAIL: $*" >&2; echo "--- console:" >&2; cat "$CONSOLE" >&2 || tru
 
 
 # The keypad controller: keypad_sim reads its commands from a FIFO held open
-# on descriptor 7, so that it runs for the whole test.
+# on descriptor 7, so that it runs for the whole test, and from its command
+# socket (the panel's way in).
 mkfifo "$ROOT/keypad.in"
 exec 7<>"$ROOT/keypad.in"
-"$KEYPAD_SIM" --root "$ROOT" --hold <&7 >"$ROOT/keypad.out" 2>&1 &
+"$KEYPAD_SIM" --root "$ROOT" --hold --socket /var/run/keypad_sim.sock <&7 >"$ROOT/keypad.out" 2>&1 &
 KP_PID=$!
 for _ in $(seq 1200); do grep -q '^ready' "$ROOT/keypad.out" && break; sleep 0.05; done
 grep -q '^ready' "$ROOT/keypad.out" || fail "keypad_sim did not start"
