@@ -44,7 +44,7 @@ bool FrameView::Refresh()
 {
     // A file made anew (a fresh sandbox) is opened anew.
     const std::string path = root_ + "/dev/fb0";
-    struct stat now {};
+    struct stat now { };
     if (::stat(path.c_str(), &now) != 0 || !S_ISREG(now.st_mode) || now.st_ino != inode_)
         close();
     if (fd_ < 0 && ::stat(path.c_str(), &now) == 0 && S_ISREG(now.st_mode)) {

@@ -42,8 +42,7 @@ bool KeypadLink::connect()
 void KeypadLink::drain()
 {
     char buffer[256];
-    while (::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
-    }
+    while (::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT) > 0) { }
 }
 
 bool KeypadLink::Send(const std::string& command)

@@ -109,8 +109,8 @@ int main(int argc, char** argv)
                                           panel::kWidth * scale, panel::kHeight * scale, 0);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
     // Little-endian ARGB8888 is the frame buffer's byte order: B, G, R, A.
-    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                        SDL_TEXTUREACCESS_STREAMING, panel::kWidth, panel::kHeight)
+    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                                        panel::kWidth, panel::kHeight)
                                     : nullptr;
     if (!texture) {
         std::fprintf(stderr, "panel: %s\n", SDL_GetError());

@@ -41,13 +41,15 @@ void MakeProgressUpdateEvent()
 
 qv_flag_value_t TakeProgressUpdates(uint8_t* percent, uint8_t* rc)
 {
-    if (!ProgressUpdateEventMade.load(std::memory_order_acquire))
+    constexpr qv_flag_value_t kMailboxes = FlashProgressFlag | AsyncReturnFlag;
+    // Most passes find nothing: a look at the flags, without the timed wait.
+    if (!ProgressUpdateEventMade.load(std::memory_order_acquire)
+        || (qv_event_peek(&ProgressUpdateEvent) & kMailboxes) == 0)
         return 0;
-    // One look without waiting that clears what it found: a report made
-    // after it sets its bit again for the next pass and is never lost.
-    const qv_flag_value_t taken = qv_event_timed_wait(&ProgressUpdateEvent, FlashProgressFlag | AsyncReturnFlag,
-                                                      QV_EVENT_WAIT_ANY | QV_EVENT_CONSUME, 0)
-        & (FlashProgressFlag | AsyncReturnFlag);
+    // A look without waiting that clears what it found: a report made after
+    // it sets its bit again for the next pass and is never lost.
+    const qv_flag_value_t taken =
+        qv_event_timed_wait(&ProgressUpdateEvent, kMailboxes, QV_EVENT_WAIT_ANY | QV_EVENT_CONSUME, 0) & kMailboxes;
     *percent = ProgressPercent.load(std::memory_order_relaxed);
     *rc = AsyncRC.load(std::memory_order_relaxed);
     return taken;
