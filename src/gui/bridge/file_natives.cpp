@@ -7,6 +7,7 @@
 #include "delivery/log_views.h"
 #include "delivery/printer_status.h"
 #include "fields/access/field_utilities.h"
+#include "fields/config/configuration_file.h"
 #include "foundation/os/watchdog_credit.h"
 #include "foundation/system/removable_drive.h"
 #include "foundation/system/shell_command.h"
@@ -220,6 +221,16 @@ uint32_t EWGetDirectoryContents(const char* directoryName, const char* fileExten
 
 const char* EWGetFileName(uint32_t fileIndex) { return fileIndex < FileList.size() ? FileList[fileIndex].c_str() : ""; }
 
-// ---- Upload ----
+// ---- Configuration and upload ----
+
+uint8_t EWLoadJSONConfiguration(const char* fileName, uint8_t drive, bool clearAll, char** errorText)
+{
+    return LoadJSONConfiguration(fileName, drive, clearAll, errorText);
+}
+
+uint8_t EWSaveJSONConfiguration(const char* fileName, uint8_t dataSet, uint8_t drive)
+{
+    return SaveJSONConfiguration(fileName, dataSet, drive);
+}
 
 void EWSendCompTranViaFTP() { SendCompTranViaFTP(); }

@@ -79,6 +79,12 @@ int parseExt(const struct dirent* entry);
 uint8_t CheckSDCardBoot();
 
 // ---- Configuration and upload ----
+// The JSON configuration file of a drive (0 the USB stick, 1 the SD card):
+// loaded, after a Clear All with clearAll, or saved (dataSet 0 the whole,
+// 1 the reduced set). Loading may hand back an error text listing the
+// refused entries, which the caller frees; the result is then not 0.
+uint8_t EWLoadJSONConfiguration(const char* fileName, uint8_t drive, bool clearAll, char** errorText);
+uint8_t EWSaveJSONConfiguration(const char* fileName, uint8_t dataSet, uint8_t drive);
 // Starts the upload of the exported transaction file when a port has the FTP
 // service.
 void EWSendCompTranViaFTP();

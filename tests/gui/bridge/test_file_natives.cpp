@@ -151,3 +151,14 @@ TEST_F(FileNatives, TextsOfTheLogViewAndTheListAreCopiedWithinTheirBuffers)
     EXPECT_EQ(EWTransactionLogGetFirstScreen(8, 1095, 15), 1) << "only the rows of the list name a file";
     EXPECT_TRUE(EWIsFirstLogScreen() && EWIsLastLogScreen()) << "no view open";
 }
+
+TEST_F(FileNatives, TheConfigurationFileIsAskedForWithTheScreensArguments)
+{
+    char* errors = reinterpret_cast<char*>(1);
+    EXPECT_NE(EWLoadJSONConfiguration("truck7", 1, true, &errors), 0);
+    EXPECT_EQ(errors, nullptr) << "no error text to free";
+    EXPECT_NE(EWSaveJSONConfiguration("truck7", 1, 0), 0) << "nothing saved is reported as saved";
+    const std::string trace = qvtest::read_file(root.at("/var/log/kd7000_stubs.log"));
+    EXPECT_NE(trace.find("LoadJSONConfiguration truck7 1 1\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("SaveJSONConfiguration truck7 1 0\n"), std::string::npos) << trace;
+}
