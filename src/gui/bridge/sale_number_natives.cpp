@@ -174,6 +174,34 @@ uint8_t SetMoreAboveBelow(uint16_t th)
     return rc;
 }
 
+// Which way a full window moves: the stored deliveries before row 0 come in
+// at the top, those after row 14 at the bottom.
+struct Direction {
+    uint8_t (*read)(uint16_t, uint16_t, void*, ...);
+    uint8_t edgeRow;  // the row whose number the next read starts from
+    void (*shift)();  // makes the edge row free
+};
+void shift_all_down() { shift_down(kLastRow); }
+constexpr Direction kEarlier{QVMDBReadRecLT, 0, shift_all_down};
+constexpr Direction kLater{QVMDBReadRecGT, kLastRow, shift_up};
+
+// Moves a full window by up to `most` deliveries; *moved counts them. Then
+// the more flags, when no read failed.
+uint8_t move_window(const Direction& way, uint8_t most, uint16_t th, const Formats& formats, uint8_t* moved)
+{
+    DLTicketRecord rec{};
+    int32_t from = EWSaleNumber[way.edgeRow];
+    uint8_t rc = QVMDB_OK;
+    while (*moved < most && (rc = read(way.read, th, &rec, from)) == QVMDB_OK) {
+        from = rec.saleNumber;
+        way.shift();
+        write_row(way.edgeRow, rec, formats);
+        ++*moved;
+    }
+    rc = past_end_ok(rc);
+    return rc == QVMDB_OK ? SetMoreAboveBelow(th) : rc;
+}
+
 // A move of the window at its edge: the connection, the table and the
 // formats around move(th, formats), then the flags when it succeeded.
 template <class Move>
@@ -267,16 +295,9 @@ uint8_t EWSaleNumberScrollUp()
     }
     if (EWNumSaleNumberEntries != kSaleWindowRows)
         return QVMDB_OK;
-    return with_window([](uint16_t th, const Formats& formats) {
-        DLTicketRecord rec{};
-        uint8_t rc = read(QVMDBReadRecLT, th, &rec, EWSaleNumber[0]);
-        if (rc == QVMDB_OK) {
-            shift_down(kLastRow);
-            write_row(0, rec, formats);
-        }
-        rc = past_end_ok(rc);
-        return rc == QVMDB_OK ? SetMoreAboveBelow(th) : rc;
-    });
+    uint8_t moved = 0;
+    return with_window(
+        [&](uint16_t th, const Formats& formats) { return move_window(kEarlier, 1, th, formats, &moved); });
 }
 
 uint8_t EWSaleNumberScrollDown()
@@ -287,16 +308,9 @@ uint8_t EWSaleNumberScrollDown()
     }
     if (EWNumSaleNumberEntries != kSaleWindowRows)
         return QVMDB_OK;
-    return with_window([](uint16_t th, const Formats& formats) {
-        DLTicketRecord rec{};
-        uint8_t rc = read(QVMDBReadRecGT, th, &rec, EWSaleNumber[kLastRow]);
-        if (rc == QVMDB_OK) {
-            shift_up();
-            write_row(kLastRow, rec, formats);
-        }
-        rc = past_end_ok(rc);
-        return rc == QVMDB_OK ? SetMoreAboveBelow(th) : rc;
-    });
+    uint8_t moved = 0;
+    return with_window(
+        [&](uint16_t th, const Formats& formats) { return move_window(kLater, 1, th, formats, &moved); });
 }
 
 uint8_t EWSaleNumberPageUp()
@@ -305,29 +319,18 @@ uint8_t EWSaleNumberPageUp()
         EWSaleNumberSelectIX = 0;
         return QVMDB_OK;
     }
-    return with_window([](uint16_t th, const Formats& formats) {
-        DLTicketRecord rec{};
-        uint8_t count = 0;
-        int32_t above = EWSaleNumber[0];
-        uint8_t rc = QVMDB_OK;
-        while (count < kSaleWindowRows && (rc = read(QVMDBReadRecLT, th, &rec, above)) == QVMDB_OK) {
-            above = rec.saleNumber;
-            shift_down(kLastRow);
-            write_row(0, rec, formats);
-            ++count;
-        }
-        rc = past_end_ok(rc);
-        if (rc == QVMDB_OK)
-            rc = SetMoreAboveBelow(th);
-        if (rc == QVMDB_OK) {
-            // The selection stays on its delivery while that is still shown.
-            if (count == 0)
-                EWSaleNumberSelectIX = 0;
-            else if (EWSaleNumberSelectIX + count <= kLastRow)
-                EWSaleNumberSelectIX = uint8_t(EWSaleNumberSelectIX + count);
-        }
-        return rc;
+    uint8_t moved = 0;
+    const uint8_t rc = with_window([&](uint16_t th, const Formats& formats) {
+        return move_window(kEarlier, kSaleWindowRows, th, formats, &moved);
     });
+    // The selection stays on its delivery while that is still shown.
+    if (rc == QVMDB_OK) {
+        if (moved == 0)
+            EWSaleNumberSelectIX = 0;
+        else if (EWSaleNumberSelectIX + moved <= kLastRow)
+            EWSaleNumberSelectIX = uint8_t(EWSaleNumberSelectIX + moved);
+    }
+    return rc;
 }
 
 uint8_t EWSaleNumberPageDown()
@@ -337,28 +340,16 @@ uint8_t EWSaleNumberPageDown()
         EWSaleNumberSelectIX = EWNumSaleNumberEntries == 0 ? 0 : uint8_t(EWNumSaleNumberEntries - 1);
         return QVMDB_OK;
     }
-    return with_window([](uint16_t th, const Formats& formats) {
-        DLTicketRecord rec{};
-        uint8_t count = 0;
-        int32_t below = EWSaleNumber[kLastRow];
-        uint8_t rc = QVMDB_OK;
-        while (count < kSaleWindowRows && (rc = read(QVMDBReadRecGT, th, &rec, below)) == QVMDB_OK) {
-            below = rec.saleNumber;
-            shift_up();
-            write_row(kLastRow, rec, formats);
-            ++count;
-        }
-        rc = past_end_ok(rc);
-        if (rc == QVMDB_OK)
-            rc = SetMoreAboveBelow(th);
-        if (rc == QVMDB_OK) {
-            if (count == 0)
-                EWSaleNumberSelectIX = kLastRow;
-            else if (EWSaleNumberSelectIX >= count)
-                EWSaleNumberSelectIX = uint8_t(EWSaleNumberSelectIX - count);
-        }
-        return rc;
-    });
+    uint8_t moved = 0;
+    const uint8_t rc = with_window(
+        [&](uint16_t th, const Formats& formats) { return move_window(kLater, kSaleWindowRows, th, formats, &moved); });
+    if (rc == QVMDB_OK) {
+        if (moved == 0)
+            EWSaleNumberSelectIX = kLastRow;
+        else if (EWSaleNumberSelectIX >= moved)
+            EWSaleNumberSelectIX = uint8_t(EWSaleNumberSelectIX - moved);
+    }
+    return rc;
 }
 
 uint8_t EWGetSaleNumberData(char* numberText, char* dateTimeText, int32_t saleNumber)
