@@ -248,3 +248,10 @@ TEST_F(DeliveryNatives, CalibratedProductsBeyondTheListAreProductZero)
     EXPECT_EQ(EWGetCalibratedProduct(0xFFFFFFFFu), 0);
     EXPECT_STREQ(EWGetCurrentVersion(), "v1.19.00");
 }
+
+TEST_F(DeliveryNatives, ClearAllGoesThroughTheClearAllField)
+{
+    set(32756, "42");  // the day brightness, 95 after a Clear All
+    EXPECT_EQ(EWPerformClearAll(), 0);
+    EXPECT_EQ(text(32756), "95");
+}
