@@ -214,8 +214,9 @@ int main(int argc, char** argv)
             return rc;
         }
     }
-    std::fprintf(stderr,
-                 "usage: fields_tool clear | set N TEXT [N TEXT...] | get N | byte N | mode | seal | offset | layout |\n"
-                 "       poke NAME VALUE\n");
+    std::fprintf(
+        stderr,
+        "usage: fields_tool clear | set N TEXT [N TEXT...] | get N | byte N | mode | seal | offset | layout |\n"
+        "       poke NAME VALUE\n");
     return 2;
 }
