@@ -129,6 +129,8 @@ expect "deliveries begun" "$(meter_since "$lines" | grep -cx 'Delivery is beginn
 # pauses it, a remote print ends it.
 expect "resume" "$(host_command 0)" 00
 wait_for 30 flowing || fail "the host's resume: $(hex_word registerState)"
+# Valve logic 0 (the records' default): high flow opens S1 alone.
+expect "the valves at high flow" "$(board_valves)" $((S1))
 lines=$(meter_lines | wc -l)
 n=$(last_n)
 edge $STOP_IN
