@@ -84,8 +84,9 @@ extern uint8_t PRNmasterStatusMask;
 extern qv_mutex PRNmutex;
 
 // The running job pauses on a printer error (shift, calibration and log
-// printouts), or the job waiting for the printer will: the screens offer
-// continue and cancel while either is set.
+// printouts) and waits for the operator's answer (ResumePrintProcess), or the
+// job waiting for the printer will: the screens offer continue and cancel
+// while either is set.
 extern std::atomic<bool> PauseOnError;
 extern std::atomic<bool> QueuedPauseOnError;
 

@@ -8,49 +8,15 @@
 # wrote, bad input, a host that vanishes and comes back, and a port table
 # without the boards' service.
 . "$(dirname "$0")/kd7000_lib.sh"
+. "$(dirname "$0")/kd7000_host_lib.sh"
 
-HOST_CLIENT=$QV_BINARY_DIR/tests/system/host_client
-messages=$ROOT/root/Message_Log/Message_Log.log
 export_file=$ROOT/home/user/Export/QVRKxTrn.bin
-layout=$(fields layout)
-image() { # NAME: a member of the record image on the RAM disk
-  local offset format
-  read -r _ offset format < <(grep "^$1 " <<<"$layout")
-  python3 "$check_image" "$ram" --peek "$offset" "$format" 2>/dev/null || true
-}
-bit_set() { [ $(($(image "$1") & $2)) = $(($2)) ] 2>/dev/null; }
-
-# The host client as a coprocess: one command a line, one answer a line.
-HOST_PID=
-host_start() {
-  coproc HOST { cd "$ROOT" && QV_ROOT=$ROOT exec "$HOST_CLIENT" 2>>"$ROOT/host_client.err"; }
-  HOST_PID=$HOST_PID
-  local line=
-  read -r -t 60 line <&"${HOST[0]}" || true
-  [ "$line" = ready ] || fail "host_client did not start"
-}
-host_kill() {
-  if [ -n "$HOST_PID" ]; then kill -KILL "$HOST_PID" 2>/dev/null || true; wait "$HOST_PID" 2>/dev/null || true; fi
-  HOST_PID=
-}
-host() {
-  echo "$*" >&"${HOST[1]}"
-  local line=
-  read -r -t 300 line <&"${HOST[0]}" || fail "host_client did not answer '$*'"
-  echo "$line"
-}
-trap 'host_kill; cleanup' EXIT
-
-# expect WHAT GOT WANTED
-expect() { [ "$2" = "$3" ] || fail "$1: '$2', expected '$3'"; }
 
 # The register's records: cleared, a meter of 10 pulses a litre, the seal
 # closed; the last delivery ticket
 # placed in the record image (state 2, three lines, the middle one of 37
 # characters); the host transaction file with two records.
-fields clear
-fields poke kFactor 10
-fields poke decimals 1
+meter_records
 fields seal >/dev/null
 # The host computer's end of the wire lies where the printer's port is by
 # default (COM0): the printer is assigned to COM2, where the printer
@@ -132,29 +98,31 @@ expect "nothing to delete" "$(host req 43)" "0 7d"
 # screens' stand-in takes the prompts up), an end closes it; without a
 # delivery the end reprints the last ticket, and 3 and 4 choose what command
 # 6 prints.
+# A command that takes the register longer than its 60 ms is answered
+# "queued" first; reqw checks back for the final answer.
 open_delivery() { bit_set registerState 0x2; }
-closed_delivery() { ! bit_set registerState 0x2; }
-answer=$(host req 2400)
+closed_delivery() { bit_clear registerState 0x2; }
+answer=$(host reqw 2400)
 expect "start" "${answer:0:4}" "0 00"
 wait_for 30 open_delivery || fail "the host's start opened no delivery: $(image registerState)"
-answer=$(host req 2401)
+answer=$(host reqw 2401)
 expect "pause" "${answer:0:4}" "0 00"
-answer=$(host req 2402)
+answer=$(host reqw 2402)
 expect "end" "${answer:0:4}" "0 00"
 wait_for 30 closed_delivery || fail "the host's end did not close the delivery: $(image registerState)"
 # Without a delivery the end reprints the last ticket on the printer.
-answer=$(host req 2402)
+answer=$(host reqw 2402)
 expect "command 02" "${answer:0:4}" "0 00"
 # Command 6 prints the calibration ticket after 3 and the shift ticket after
 # 4. The calibration ticket's product walk is refused at this security level
 # (35, the builder's result), yet the ticket prints.
 answers=
 for command in 03 06 04 06; do
-  answer=$(host req 24$command)
+  answer=$(host reqw 24$command)
   answers="$answers${answer:0:4}|"
 done
 expect "commands 03 06 04 06" "$answers" "0 00|0 23|0 00|0 00|"
-answer=$(host req 2407)
+answer=$(host reqw 2407)
 expect "command 7" "${answer:0:4}" "0 24"
 # On the printer's wire, in order: the reprinted ticket, the calibration
 # ticket and the shift ticket, each after its set-up.
@@ -187,12 +155,10 @@ expect "product information again" "$(host product)" "0 2 KD7000a1.00.00"
 printer paper out >/dev/null
 queries() { printer count | cut -d' ' -f3; }
 asked=$(queries)
-answer=$(host req 2404)
+answer=$(host reqw 2404)
 expect "command 04" "${answer:0:4}" "0 00"
-# (Its answer may come as "queued", 0x26, when the products' walk takes
-# longer than the link allows.)
-answer=$(host req 2406)
-case "${answer:0:4}" in "0 00" | "0 26") ;; *) fail "the shift ticket: '$answer'" ;; esac
+answer=$(host reqw 2406)
+expect "the shift ticket" "${answer:0:4}" "0 00"
 paused() { [ "$(queries)" -ge $((asked + 3)) ]; }
 wait_for 30 paused || fail "the shift ticket did not keep asking the printer while paused"
 kd_stop TERM 10
@@ -205,7 +171,7 @@ fields poke port4Service 0
 kd_start -c
 wait_for 20 started || fail "the main loop did not start without the boards' port"
 expect "product information without the boards" "$(host product)" "0 2 KD7000a1.00.00"
-wait_for 20 grep -qF "QVP02Open error; rc = 203" "$messages" || fail "no board link error in the message log"
+wait_for 20 grep -qF "QVP02Open error; rc = 203" "$MESSAGES" || fail "no board link error in the message log"
 kd_stop TERM 10
 [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
 echo ok
