@@ -43,12 +43,17 @@ struct Member {
             sizeof record.member[0], commit                                                                     \
     }
 
+// The print buffer lives in the record image itself: nothing to commit.
+uint8_t InTheImage() { return 0; }
+
 const Member kMembers[] = {
     ONE("grossQty", CalibrationDataRO, grossQty, Kind::I32, UpdateCalibrationDataRO),
     ONE("netQty", CalibrationDataRO, netQty, Kind::I32, UpdateCalibrationDataRO),
     ONE("grossTotal", CalibrationDataRO, grossTotal, Kind::I32, UpdateCalibrationDataRO),
     ONE("netTotal", CalibrationDataRO, netTotal, Kind::I32, UpdateCalibrationDataRO),
     ONE("grossStartQty", CalibrationDataRO, grossStartQty, Kind::I32, UpdateCalibrationDataRO),
+    ONE("grossShift", CalibrationDataRO, grossShift, Kind::I32, UpdateCalibrationDataRO),
+    ONE("delsThisShift", CalibrationDataRO, delsThisShift, Kind::U32, UpdateCalibrationDataRO),
     ONE("netStartQty", CalibrationDataRO, netStartQty, Kind::I32, UpdateCalibrationDataRO),
     ONE("deliveryStart", CalibrationDataRO, deliveryStart, Kind::Text, UpdateCalibrationDataRO),
     ONE("deliveryFinish", CalibrationDataRO, deliveryFinish, Kind::Text, UpdateCalibrationDataRO),
@@ -75,6 +80,8 @@ const Member kMembers[] = {
     EACH("tankEnd", SystemDataRW, Tank, Kind::I32, UpdateSystemDataRW),
     EACH("headerText", SystemDataRW, headerText, Kind::Text, UpdateSystemDataRW),
     ONE("blankLinesBefore", SystemDataRW, blankLinesBeforeTicket, Kind::U8, UpdateSystemDataRW),
+    ONE("ticketBufferState", NVSRAM, deliveryTicketStatus, Kind::U8, InTheImage),
+    ONE("ticketNumberFormat", NVSRAM, deliveryTicketLine, Kind::Text, InTheImage),
     ONE("blankLinesAfter", SystemDataRW, blankLinesAfterTicket, Kind::U8, UpdateSystemDataRW),
 };
 
@@ -86,6 +93,20 @@ std::size_t MemberOffset(const Member& m)
     if (std::strcmp(m.name, "tankEnd") == 0)
         return offsetof(TankDefinitionStructure, endInventory);
     return 0;
+}
+
+// A text with "\r" and "\n" written as such.
+std::string LineEnds(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 'r' || text[i + 1] == 'n')) {
+            out += text[++i] == 'r' ? '\r' : '\n';
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 bool Poke(const std::string& member, const std::string& value)
@@ -118,7 +139,7 @@ bool Poke(const std::string& member, const std::string& value)
             std::memcpy(at, &v, sizeof v);
             break;
         }
-        case Kind::Text: (void)strncpy0(at, value.c_str(), m.size); break;
+        case Kind::Text: (void)strncpy0(at, LineEnds(value).c_str(), m.size); break;
         }
         return m.commit() == 0;
     }

@@ -18,11 +18,6 @@ export_file=$ROOT/home/user/Export/QVRKxTrn.bin
 # characters); the host transaction file with two records.
 meter_records
 fields seal >/dev/null
-# The host computer's end of the wire lies where the printer's port is by
-# default (COM0): the printer is assigned to COM2, where the printer
-# simulator answers.
-fields poke port0Service 0
-fields poke port2Service 2
 printer_start /dev/ttyUSB2
 python3 - "$flash" <<'EOF'
 import sys
@@ -163,7 +158,7 @@ paused() { [ "$(queries)" -ge $((asked + 3)) ]; }
 wait_for 30 paused || fail "the shift ticket did not keep asking the printer while paused"
 kd_stop TERM 10
 [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
-grep -q "Printer problem occurred. PRNstatus = " "$messages" || fail "the paused shift ticket did not end with its error"
+grep -q "Printer problem occurred. PRNstatus = " "$ROOT/root/Message_Log/Message_Log.log" || fail "the paused shift ticket did not end with its error"
 
 # Without a port for the boards the board link stays closed and says so; the
 # host link starts all the same.
