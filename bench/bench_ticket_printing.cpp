@@ -8,7 +8,9 @@
 // the status queries included). The driver asks for the printer's status
 // before every line and waits after every write for the bytes to leave plus
 // 10 ms, so each line costs two such margins on top of its wire time: the
-// ratio shows what that costs at each rate.
+// first ratio shows what that costs at each rate, the second
+// (long_ticket_vs_wire_and_margins_BAUD) sets the time beside the wire time
+// with those margins added, what the line and the driver's pacing allow.
 //
 // The program takes an IPC namespace of its own (the driver's queues have
 // fixed names) and a sandbox root; the register's records are cleared in it
@@ -16,8 +18,8 @@
 // job that does not end, or that ends with a printer error, ends the program
 // with status 1: no figure comes from a failed run.
 #include "delivery/printer_driver.h"
-#include "fields/access/pseudo_port_service_accessors.h"
 #include "fields/access/field_access.h"
+#include "fields/access/pseudo_port_service_accessors.h"
 #include "fields/access/record_reset.h"
 #include "fields/access/upper_layer_calls.h"
 #include "fields/records/delivery_state_words.h"
@@ -173,7 +175,13 @@ void BM_LongTicket(benchmark::State& state)
         return;
     state.counters["ticket_s"] = printed / state.iterations();
     state.counters["wire_s"] = wire / state.iterations();
-    QvBench::RecordRatio("long_ticket_vs_wire_" + std::to_string(baud), printed / wire, "<=3", state.iterations());
+    // The driver's own margins (10 ms after the query and 10 ms after the
+    // line, for each of the 82 lines) dominate at the high rates; the second
+    // ratio sets the time beside the wire time plus those margins.
+    const double margins = 2 * 0.010 * kLines * state.iterations();
+    QvBench::RecordRatio("long_ticket_vs_wire_" + std::to_string(baud), printed / wire, "<=9", state.iterations());
+    QvBench::RecordRatio("long_ticket_vs_wire_and_margins_" + std::to_string(baud), printed / (wire + margins),
+                         "<=1.25", state.iterations());
 }
 BENCHMARK(BM_LongTicket)
     ->Arg(9600)
