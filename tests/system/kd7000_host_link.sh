@@ -127,6 +127,15 @@ printed() {
 }
 prints_done() { [ "$(printed)" = 'setup A|line "FIRST|setup A|line "CALIBRATION TICKET|setup A|line "SHIFT START|' ]; }
 wait_for 30 prints_done || fail "the prints on the wire: $(printed)"
+# The shift ticket's job clears the shift totals of every product (holding the
+# records meanwhile) before it ends; the host's status shows the printer idle
+# once it has.
+printer_idle() {
+  local a
+  a=$(host reqw 23)
+  [ "${a:0:4}" = "0 00" ] && [ $((0x${a:6:2} & 0x8F)) = 0 ]
+}
+wait_for 60 printer_idle || fail "the printer did not end its jobs: $(host reqw 23)"
 
 # Noise, a frame with a wrong CRC and a frame cut short get no answer and
 # write nothing; the port serves on.
