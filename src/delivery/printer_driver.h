@@ -2,10 +2,21 @@
 // printer service by the port assignments, stopped with them.
 #pragma once
 
+#include "foundation/os/recursive_mutex.h"
+
 #include <cstdint>
 
 // Set while a port entry carries the printer service.
 extern bool PrinterConnected;
+// Who holds the printer, under PRNmutex: PRNaccess 0x01 a job of this
+// register, 0x02 the register network printing another register's ticket;
+// PRNmasterStatusMask 0x60 while the network holds it, so that this
+// register's own readers see the printer as not available.
+extern qv_mutex PRNmutex;
+extern uint8_t PRNaccess;
+extern uint8_t PRNmasterStatusMask;
+// The running print pauses on a printer error until continued or cancelled.
+extern bool PauseOnError;
 
 // Starts the driver on the printer port when it is not running; the result of
 // persisting the I/O-board record.

@@ -2,6 +2,7 @@
 // network slave hands to its master.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // The network print word the master reads from this register (request,
@@ -10,6 +11,9 @@
 extern uint32_t QVRKxNetStatus;
 // Set while this register prints on the register network master's printer.
 extern bool QVRKxNetPrinter;
+// The network master's printer status as this register last heard it (the
+// bits of the printer status byte); 0x60 while no master serves it.
+extern std::atomic<uint8_t> QVRKxNetPRNStatus;
 
 // The status byte of the printer this register uses (bit 0x80 busy, 0x70
 // faults); with liveStatus the printer is asked first. Negative when it

@@ -46,6 +46,7 @@
 #include "link/services/board_polling.h"
 #include "link/services/host_link.h"
 #include "link/services/port_services.h"
+#include "link/services/register_network.h"
 #include "link/services/upper_service_calls.h"
 #include "platform/root_prefix.h"
 
@@ -289,6 +290,20 @@ void inits()
     services.LTtext = &LTtext;
     services.EndPrintLog = EndPrintLog;
     SetUpperServiceCalls(services);
+    // The register network reaches the ticket printing the same way; the
+    // duplicate banners come with the ticket formats.
+    QVRKxNetPrinterCalls network{};
+    network.QVRKxNetStatus = &QVRKxNetStatus;
+    network.QVRKxNetPrinter = &QVRKxNetPrinter;
+    network.QVRKxNetPRNStatus = &QVRKxNetPRNStatus;
+    network.PRNmutex = &PRNmutex;
+    network.PRNaccess = &PRNaccess;
+    network.PRNmasterStatusMask = &PRNmasterStatusMask;
+    network.PauseOnError = &PauseOnError;
+    network.ReadPrinterStatus = ReadPrinterStatus;
+    network.PrintUserText = PrintUserText;
+    network.ClearShiftTotals = ClearShiftTotals;
+    SetQVRKxNetPrinterCalls(network);
     SetSoftwarePackageCalls({GetFieldValue, SetFieldValue, WriteCalibrationData, QVRF_UIState});
     (void)AccessDBInit();
     (void)ReadActiveDataStructures();

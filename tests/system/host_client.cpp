@@ -9,6 +9,9 @@
 //   tables                the downloaded field tables against the catalogue
 //                                                               -> "FIELDS MISMATCHES"
 //   req HEX               a request of the caller's own making  -> "RC HEX-ANSWER"
+//   ask NODE HEX          a request to any node, an answer "queued" followed
+//                         by checks until it is final (a register network's
+//                         slave behind the register)      -> "RC HEX-ANSWER"
 //   lines                 the last delivery ticket line by line -> "RC COUNT|LINE|LINE..."
 //   noise HEX             raw bytes onto the line                -> "ok"
 //   answers               frames the register has sent so far   -> "N"
@@ -21,6 +24,7 @@
 #include "link/protocol/transaction_requests.h"
 #include "tests/link/protocol/link_test_support.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -77,6 +81,22 @@ unsigned table_mismatches(uint16_t ix, uint16_t fields)
     return mismatches;
 }
 
+// One request and its final answer: "queued" answers are followed by the
+// link's checks, for a minute at most.
+std::string ask(uint16_t ix, uint8_t node, const qvtest::Bytes& request)
+{
+    uint16_t link = 0;
+    uint8_t rx[255];
+    uint8_t len = 0;
+    uint8_t rc = QVP02GetLinkPortHandle(ix, &link);
+    if (rc == 0)
+        rc = QVPSendRequest(link, node, request.data(), static_cast<uint8_t>(request.size()), rx, &len);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (rc == 0 && len == 1 && rx[0] == QVP_QUEUED_ANSWER && std::chrono::steady_clock::now() < deadline)
+        rc = QVPCheckRequest(link, node, rx, &len);
+    return std::to_string(rc) + ' ' + (rc == 0 ? hex(rx, len) : "");
+}
+
 }  // namespace
 
 int main()
@@ -119,6 +139,11 @@ int main()
             const uint8_t rc =
                 QVP02SendRequest(ix, kRegister, request.data(), static_cast<uint8_t>(request.size()), rx, &len);
             out << unsigned(rc) << ' ' << (rc == 0 ? hex(rx, len) : "");
+        } else if (command == "ask") {
+            std::string data;
+            in >> data;
+            const auto node = static_cast<uint8_t>(std::strtoul(argument.c_str(), nullptr, 10));
+            out << ask(ix, node, unhex(data));
         } else if (command == "lines") {
             char text[QVP02_MAX_TICKET_LINE + 1] = {};
             std::string lines;

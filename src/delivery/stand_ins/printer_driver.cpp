@@ -1,6 +1,7 @@
 // Stands in for the printer driver (delivery/printer_driver.h): no printer is
 // driven, but a port entry with the printer service counts as a printer
-// connected, as it does for the driver whether or not it could start. The
+// connected, as it does for the driver whether or not it could start, and its
+// lock is there for the register network to take. The
 // start and the stop are traced, the stop with the bound its threads would be
 // given, so the port services' order can be checked from outside.
 #include "delivery/printer_driver.h"
@@ -16,6 +17,15 @@ constexpr uint16_t kPrinterService = 2;
 }  // namespace
 
 bool PrinterConnected = false;
+qv_mutex PRNmutex;
+uint8_t PRNaccess = 0;
+uint8_t PRNmasterStatusMask = 0;
+bool PauseOnError = false;
+
+namespace {
+// No driver starts to initialise the lock: it is ready from the start.
+const bool lockReady = (qv_mutex_init(&PRNmutex), true);
+}  // namespace
 
 uint8_t SetupPrinter()
 {
