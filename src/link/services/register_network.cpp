@@ -209,7 +209,10 @@ uint8_t printer_status(bool live)
 
 bool stop_requested() { return (qv_event_peek(&QVRKxNetEvent) & kNetStop) != 0; }
 
-bool wait_for_stop(long ms) { return (qv_event_timed_wait(&QVRKxNetEvent, kNetStop, QV_EVENT_WAIT_ANY, ms) & kNetStop) != 0; }
+bool wait_for_stop(long ms)
+{
+    return (qv_event_timed_wait(&QVRKxNetEvent, kNetStop, QV_EVENT_WAIT_ANY, ms) & kNetStop) != 0;
+}
 
 }  // namespace kxnet_detail
 

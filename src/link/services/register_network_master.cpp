@@ -259,8 +259,12 @@ uint8_t printing_turn(Job& job, uint8_t status, bool* slow)
 {
     const uint8_t told = static_cast<uint8_t>((status & kPrinterFaults) | kPrintingMask[job.kind]);
     if (job.paused) {
-        if (tell(job.node, told, &job.word) != kOk || (job.word & kGiveUp))
+        if (tell(job.node, told, &job.word) != kOk)
             return kTicketFailed;
+        if (job.word & kGiveUp) {
+            job.word &= ~kDecisionBits;
+            return kTicketFailed;
+        }
         if (!(job.word & kGoOn)) {
             *slow = true;
             return kOk;
@@ -337,8 +341,7 @@ void duplicate_banner(const Job& job)
         return;
     const char* banner = banners[job.details.ticket];
     const auto size = static_cast<uint32_t>(std::strlen(banner));
-    while (print(banner, size) == kPrinterIsBusy && !wait_for_stop(kBusyRetryMs)) {
-    }
+    while (print(banner, size) == kPrinterIsBusy && !wait_for_stop(kBusyRetryMs)) { }
 }
 
 void serve(Job& job, const Slaves& slaves, bool live)

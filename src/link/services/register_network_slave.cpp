@@ -10,7 +10,9 @@
 // The word written by the master settles each ticket whose printed or failed
 // bit it newly sets: the register-state and printer bits of that ticket are
 // cleared, a printed ticket is logged. A bit the master merely hands back,
-// already settled, settles nothing again.
+// already settled, settles nothing again. The register no longer counts as
+// printing once its delivery ticket ended, or once any other print ended with
+// nothing else of it waiting at the master.
 //
 // Runs on the slave link's request thread under the host module mutex; the
 // word and the records change under the field mutex.
@@ -22,8 +24,8 @@
 #include "fields/records/persistent_records.h"
 #include "foundation/log/log_record_texts.h"
 #include "foundation/log/message_log.h"
-#include "link/services/host_link.h"
 #include "link/protocol/frame.h"
+#include "link/services/host_link.h"
 #include "link/services/host_link_internal.h"
 
 #include <cstring>
@@ -86,7 +88,10 @@ void put_be32(uint8_t* at, uint32_t value)
         at[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
 }
 
-uint32_t be32(const uint8_t* at) { return uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3]; }
+uint32_t be32(const uint8_t* at)
+{
+    return uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3];
+}
 
 void keep_printer_status(uint8_t status)
 {
@@ -112,17 +117,17 @@ bool shift_ticket_required()
     return GetFieldValue(QVRF_TicketRequired, &value, false) != kOk || value._List != kTicketNotRequired;
 }
 
-// The delivery ticket's end on the register: it no longer prints, and a
-// ticket that printed is no longer owed.
-void delivery_ticket_ended(bool printedOk)
+// A print's end on the register: it no longer prints, and a delivery ticket
+// that printed is no longer owed.
+void print_ended(uint32_t clear)
 {
     if (IOBoardDataRW.Header.crcError != 0)
         return;
-    IOBoardDataRW.registerState &= ~REG_PRINTING;
-    if (printedOk)
-        IOBoardDataRW.registerState &= ~REG_TICKET_PENDING;
+    IOBoardDataRW.registerState &= ~clear;
     (void)UpdateIOBoardDataRW();
 }
+
+constexpr uint32_t kAnyRequest = 0x3F;
 
 // Takes the master's word and settles the tickets it reports ended. Under
 // the field mutex.
@@ -130,6 +135,7 @@ void settle(uint32_t* status, uint32_t word)
 {
     const uint32_t before = *status;
     *status = word;
+    bool otherPrintEnded = false;
     for (unsigned k = 0; k < kPrintKinds; ++k) {
         const auto kind = static_cast<PrintKind>(k);
         const uint32_t ended = word & ~before & (printed(kind) | failed(kind));
@@ -142,7 +148,9 @@ void settle(uint32_t* status, uint32_t word)
         }
         const bool failedToo = (word & failed(kind)) != 0;
         if (kind == kDeliveryTicket)
-            delivery_ticket_ended(!failedToo);
+            print_ended(failedToo ? REG_PRINTING : REG_PRINTING | REG_TICKET_PENDING);
+        else
+            otherPrintEnded = true;
         if (kind == kShiftTicket && (printedOk || !shift_ticket_required())) {
             if (auto clear = printer_calls().ClearShiftTotals)
                 (void)clear();
@@ -152,6 +160,8 @@ void settle(uint32_t* status, uint32_t word)
         if (kSettling[k].pauses)
             no_pause_on_error();
     }
+    if (otherPrintEnded && (*status & kAnyRequest) == 0)
+        print_ended(REG_PRINTING);
 }
 
 void slave_name(uint8_t* txMsgSize, uint8_t* txMsg)
