@@ -9,7 +9,6 @@
 # without the boards' service.
 . "$(dirname "$0")/kd7000_lib.sh"
 
-HOST_CLIENT=$QV_BINARY_DIR/tests/system/host_client
 messages=$ROOT/root/Message_Log/Message_Log.log
 export_file=$ROOT/home/user/Export/QVRKxTrn.bin
 layout=$(fields layout)
@@ -20,29 +19,7 @@ image() { # NAME: a member of the record image on the RAM disk
 }
 bit_set() { [ $(($(image "$1") & $2)) = $(($2)) ] 2>/dev/null; }
 
-# The host client as a coprocess: one command a line, one answer a line.
-HOST_PID=
-host_start() {
-  coproc HOST { cd "$ROOT" && QV_ROOT=$ROOT exec "$HOST_CLIENT" 2>>"$ROOT/host_client.err"; }
-  HOST_PID=$HOST_PID
-  local line=
-  read -r -t 60 line <&"${HOST[0]}" || true
-  [ "$line" = ready ] || fail "host_client did not start"
-}
-host_kill() {
-  if [ -n "$HOST_PID" ]; then kill -KILL "$HOST_PID" 2>/dev/null || true; wait "$HOST_PID" 2>/dev/null || true; fi
-  HOST_PID=
-}
-host() {
-  echo "$*" >&"${HOST[1]}"
-  local line=
-  read -r -t 300 line <&"${HOST[0]}" || fail "host_client did not answer '$*'"
-  echo "$line"
-}
 trap 'host_kill; cleanup' EXIT
-
-# expect WHAT GOT WANTED
-expect() { [ "$2" = "$3" ] || fail "$1: '$2', expected '$3'"; }
 
 # The register's records: cleared, a meter of 10 pulses a litre, the seal
 # closed; the last delivery ticket
@@ -52,17 +29,7 @@ fields clear
 fields poke kFactor 10
 fields poke decimals 1
 fields seal >/dev/null
-python3 - "$flash" <<'EOF'
-import sys
-path = sys.argv[1]
-data = bytearray(open(path, 'rb').read())
-data[88596] = 2
-lines = [b'FIRST', b'L' * 37, b'LAST']
-for i in range(82):
-    at = 88635 + 38 * i
-    data[at:at + 38] = (lines[i] if i < len(lines) else b'').ljust(38, b'\0')
-open(path, 'wb').write(data)
-EOF
+place_ticket "$flash" FIRST "$(printf 'L%.0s' {1..37})" LAST
 rm -f "$ROOT"/mnt/ramdisk/QVRKxCal.*
 # transaction N: the record as stored, and as a host receives it (the numbers
 # most significant byte first).

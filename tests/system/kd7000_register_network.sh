@@ -17,7 +17,6 @@
 #   answers.
 . "$(dirname "$0")/kd7000_lib.sh"
 
-HOST_CLIENT=$QV_BINARY_DIR/tests/system/host_client
 RELAY=$QV_SOURCE_DIR/tests/system/qvp_relay.py
 MASTER=$ROOT
 SLAVE=$(mktemp -d /tmp/qvslave.XXXXXX)
@@ -29,10 +28,9 @@ MASTER_NODE=250
 SLAVE_PID=
 SLAVE_BS_PID=
 RELAY_PID=
-HOST_PID=
 DATABASES=()
 network_cleanup() {
-  if [ -n "$HOST_PID" ]; then kill -KILL "$HOST_PID" 2>/dev/null || true; wait "$HOST_PID" 2>/dev/null || true; fi
+  host_kill
   if [ -n "$SLAVE_PID" ]; then
     kill -CONT "$SLAVE_PID" 2>/dev/null || true
     kill -KILL "$SLAVE_PID" 2>/dev/null || true
@@ -47,8 +45,6 @@ network_cleanup() {
 }
 trap network_cleanup EXIT
 
-# expect WHAT GOT WANTED
-expect() { [ "$2" = "$3" ] || fail "$1: '$2', expected '$3'"; }
 # on ROOT COMMAND...: a helper of kd7000_lib.sh run for the register in ROOT.
 on() {
   local root=$1
@@ -70,21 +66,6 @@ wire() { jq -rc "$1" "$WIRE" 2>/dev/null; }
 to_slave() { wire "select(.dir == \"a>b\" and .to == $SLAVE_NODE) | .data"; }
 from_slave() { wire "select(.dir == \"b>a\" and .from == $SLAVE_NODE) | .data"; }
 hex_of() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
-
-# The host client as a coprocess on the master's COM1.
-host_start() {
-  coproc HOST { cd "$MASTER" && QV_ROOT=$MASTER exec "$HOST_CLIENT" 2>>"$MASTER/host_client.err"; }
-  HOST_PID=$HOST_PID
-  local line=
-  read -r -t 60 line <&"${HOST[0]}" || true
-  [ "$line" = ready ] || fail "host_client did not start"
-}
-host() {
-  echo "$*" >&"${HOST[1]}"
-  local line=
-  read -r -t 300 line <&"${HOST[0]}" || fail "host_client did not answer '$*'"
-  echo "$line"
-}
 
 layout=$(fields layout)
 
@@ -112,17 +93,7 @@ fields_of "$SLAVE" poke port0Service 0
 fields_of "$SLAVE" poke registerState 0x4000
 expect "the master's role" "$(fields_of "$MASTER" get 32705)" "0 Master"
 expect "the master's slave" "$(fields_of "$MASTER" get 32707)" "0 $SLAVE_NODE"
-python3 - "$SLAVE/var/ramdisk-backup/QVRKxCal.bin" <<'EOF'
-import sys
-path = sys.argv[1]
-data = bytearray(open(path, 'rb').read())
-data[88596] = 2
-lines = [b'FIRST', b'L' * 37, b'LAST']
-for i in range(82):
-    at = 88635 + 38 * i
-    data[at:at + 38] = (lines[i] if i < len(lines) else b'').ljust(38, b'\0')
-open(path, 'wb').write(data)
-EOF
+place_ticket "$SLAVE/var/ramdisk-backup/QVRKxCal.bin" FIRST "$(printf 'L%.0s' {1..37})" LAST
 rm -f "$MASTER"/mnt/ramdisk/QVRKxCal.* "$SLAVE"/mnt/ramdisk/QVRKxCal.*
 
 # A database server for each register.

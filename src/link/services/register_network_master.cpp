@@ -199,6 +199,17 @@ void ticket_details(Job& job)
     }
 }
 
+// A blank line of a part that has blank lines left into job.line.
+bool blank_line(Job& job, uint8_t lines)
+{
+    if (job.blanks >= lines)
+        return false;
+    ++job.blanks;
+    std::memcpy(job.line, BlankLine, 2);
+    job.size = 2;
+    return true;
+}
+
 // The next line of the job into job.line: 0 with a line, 125 when the ticket
 // has none left, or the slave's result.
 uint8_t next_line(Job& job)
@@ -206,12 +217,8 @@ uint8_t next_line(Job& job)
     for (;;) {
         switch (job.part) {
         case Job::Before:
-            if (job.blanks < job.details.before) {
-                ++job.blanks;
-                std::memcpy(job.line, BlankLine, 2);
-                job.size = 2;
+            if (blank_line(job, job.details.before))
                 return kOk;
-            }
             job.part = Job::First;
             break;
         case Job::First:
@@ -228,12 +235,8 @@ uint8_t next_line(Job& job)
             break;
         }
         case Job::After:
-            if (job.kind != kUserText && job.blanks < job.details.after) {
-                ++job.blanks;
-                std::memcpy(job.line, BlankLine, 2);
-                job.size = 2;
+            if (blank_line(job, job.kind == kUserText ? 0 : job.details.after))
                 return kOk;
-            }
             job.part = Job::Done;
             break;
         case Job::Done: return kNoMoreLines;

@@ -25,8 +25,8 @@ std::vector<int> printedUnder;
 int shiftsClosed = 0;
 
 const char* const kBanners[QVRKxNetTicketFormats] = {
-    "DUPLICATE 0\r\n", "DUPLICATE 1\r\n", "DUPLICATE 2\r\n",  "DUPLICATE 3\r\n", "DUPLICATE 4\r\n",
-    "DUPLICATE 5\r\n", "DUPLICATE 6\r\n", "DUPLICATE 7\r\n",  "DUPLICATE 8\r\n", "DUPLICATE 9\r\n",
+    "DUPLICATE 0\r\n",  "DUPLICATE 1\r\n",  "DUPLICATE 2\r\n",  "DUPLICATE 3\r\n", "DUPLICATE 4\r\n",
+    "DUPLICATE 5\r\n",  "DUPLICATE 6\r\n",  "DUPLICATE 7\r\n",  "DUPLICATE 8\r\n", "DUPLICATE 9\r\n",
     "DUPLICATE 10\r\n", "DUPLICATE 11\r\n", "DUPLICATE 12\r\n",
 };
 

@@ -50,16 +50,13 @@ struct Slave {
     // Falls silent after serving this many line requests (0 never).
     int muteAfterLines = 0;
     int lines = 0;
-    std::vector<uint8_t> told;       // the printer status of each 0x70
-    std::vector<uint32_t> written;   // the word of each 0x71
-    std::vector<Bytes> asked;        // every request heard, in order
-    std::vector<Bytes> unheard;      // and those that came while it was silent
+    std::vector<uint8_t> told;      // the printer status of each 0x70
+    std::vector<uint32_t> written;  // the word of each 0x71
+    std::vector<Bytes> asked;       // every request heard, in order
+    std::vector<Bytes> unheard;     // and those that came while it was silent
 };
 
-Bytes be32(uint32_t v)
-{
-    return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
-}
+Bytes be32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
 
 class Slaves {
 public:
@@ -328,8 +325,9 @@ TEST_F(NetworkMaster, APrinterFaultPausesAShiftTicketUntilTheSlaveDecides)
             slaves[kSlave].tickets[c.ticket] = {"A", "B", "C"};
         }
         start({kSlave});
-        ASSERT_TRUE(qvtest::wait_until([&] { return !slaves.get(kSlave).written.empty()
-                                                 && (slaves.get(kSlave).written.back() & 0x3F3F00) != 0; }));
+        ASSERT_TRUE(qvtest::wait_until([&] {
+            return !slaves.get(kSlave).written.empty() && (slaves.get(kSlave).written.back() & 0x3F3F00) != 0;
+        }));
         EXPECT_EQ(netfakes::Printed(), c.printed);
         const Slave s = slaves.get(kSlave);
         EXPECT_EQ(s.written.back(), c.last);
@@ -337,7 +335,8 @@ TEST_F(NetworkMaster, APrinterFaultPausesAShiftTicketUntilTheSlaveDecides)
         EXPECT_EQ(paused, c.pausedFirst);
         if (c.pausedFirst) {
             EXPECT_EQ(s.written.front(), c.word | kPaused);
-            const auto pause = std::find_if(s.asked.begin(), s.asked.end(), [](const Bytes& r) { return r[0] == 0x71; });
+            const auto pause =
+                std::find_if(s.asked.begin(), s.asked.end(), [](const Bytes& r) { return r[0] == 0x71; });
             ASSERT_NE(pause, s.asked.end());
             EXPECT_EQ((*pause)[1], 0x40 | (c.ticket == 2 ? 0x84 : 0x82)) << "the slave is told of the fault";
         }
@@ -412,9 +411,8 @@ TEST_F(NetworkMaster, ASlaveThatFallsSilentMidTicketIsServedAgainOnceItAnswers)
     // it again.
     ASSERT_TRUE(qvtest::wait_until([&] {
         const Slave s = slaves.get(kSlave);
-        const auto failedWord = std::find_if(s.unheard.begin(), s.unheard.end(), [](const Bytes& r) {
-            return r[0] == 0x71 && (r[3] & 0x04);
-        });
+        const auto failedWord = std::find_if(s.unheard.begin(), s.unheard.end(),
+                                             [](const Bytes& r) { return r[0] == 0x71 && (r[3] & 0x04); });
         return failedWord != s.unheard.end()
             && std::find_if(failedWord, s.unheard.end(), [](const Bytes& r) { return r[0] == 0x70; })
             != s.unheard.end();
@@ -447,9 +445,8 @@ TEST_F(NetworkMaster, AStopWhilePrintingEndsTheTicketAsFailed)
     EXPECT_EQ(slaves.get(kSlave).written, (std::vector<uint32_t>{0x100010}));
     EXPECT_EQ(netfakes::PRNaccess, 0);
     EXPECT_FALSE(QVRKxNetSlaveTicket);
-    EXPECT_TRUE(qvtest::wait_until([] {
-        return qvtest::find_thread("QVRKxNetThread") == 0 && qvtest::find_thread("QVP02KxThread") == 0;
-    }));
+    EXPECT_TRUE(qvtest::wait_until(
+        [] { return qvtest::find_thread("QVRKxNetThread") == 0 && qvtest::find_thread("QVP02KxThread") == 0; }));
     EXPECT_EQ(QVP02Kxmh.load(), nullptr);
 }
 
@@ -458,9 +455,8 @@ TEST_F(NetworkMaster, AMasterWithoutSlavesLeavesTheNetworkDown)
     start({});
     EXPECT_EQ(QVRKxNetPortIX, 10);
     EXPECT_EQ(QVP02Kxmh.load(), nullptr);
-    EXPECT_TRUE(qvtest::wait_until([] {
-        return qvtest::find_thread("QVRKxNetThread") == 0 && qvtest::find_thread("QVP02KxThread") == 0;
-    }));
+    EXPECT_TRUE(qvtest::wait_until(
+        [] { return qvtest::find_thread("QVRKxNetThread") == 0 && qvtest::find_thread("QVP02KxThread") == 0; }));
 }
 
 // Without ticket printing the master polls nobody, but a host's request for

@@ -151,8 +151,8 @@ TEST_F(NetworkSlave, RequestsOfTheWrongLengthAreAnswered218)
     set_word(0x11);
     set_register_state(REG_PRINTING | REG_TICKET_PENDING);
     const Bytes cases[] = {
-        {0x70}, {0x70, 0x81, 0}, {0x71, 0x81, 0, 0, 1}, {0x71, 0x81, 0, 0, 1, 1, 0}, {0x72, 0}, {0x73}, {0x73, 0, 0},
-        {0x74, 0},
+        {0x70},    {0x70, 0x81, 0}, {0x71, 0x81, 0, 0, 1}, {0x71, 0x81, 0, 0, 1, 1, 0},
+        {0x72, 0}, {0x73},          {0x73, 0, 0},          {0x74, 0},
     };
     for (const auto& request : cases) {
         SCOPED_TRACE(testing::PrintToString(request));
@@ -185,12 +185,12 @@ TEST_F(NetworkSlave, AWordThatReportsATicketEndedSettlesIt)
     struct Case {
         const char* what;
         uint32_t before, sent, after;
-        uint32_t stateAfter;       // of REG_PRINTING | REG_TICKET_PENDING, both set before
-        uint8_t printerAfter;      // sent with 0xFF
-        bool pauseAfter;           // PauseOnError set before
+        uint32_t stateAfter;   // of REG_PRINTING | REG_TICKET_PENDING, both set before
+        uint8_t printerAfter;  // sent with 0xFF
+        bool pauseAfter;       // PauseOnError set before
         int shiftsClosed;
         bool logged;
-        uint8_t ticketRequired;    // field 37: 0 Yes, 1 No
+        uint8_t ticketRequired;  // field 37: 0 Yes, 1 No
     };
     const Case cases[] = {
         {"delivery ticket printed", 0x1, 0x101, 0x100, 0, 0xFE, true, 0, true, 0},
@@ -217,7 +217,7 @@ TEST_F(NetworkSlave, AWordThatReportsATicketEndedSettlesIt)
         netfakes::PauseOnError = true;
         const int closed = netfakes::ShiftsClosed();
         const size_t logged = count_of(message_log(), kFinished);
-        Bytes request = {0x71, 0xFF, uint8_t(c.sent >> 24), uint8_t(c.sent >> 16), uint8_t(c.sent >> 8),
+        Bytes request = {0x71,           0xFF, uint8_t(c.sent >> 24), uint8_t(c.sent >> 16), uint8_t(c.sent >> 8),
                          uint8_t(c.sent)};
         ASSERT_EQ(ask(request), Bytes{0});
         EXPECT_EQ(word(), c.after);
