@@ -11,6 +11,11 @@
 extern uint32_t QVRKxNetStatus;
 // Set while this register prints on the register network master's printer.
 extern bool QVRKxNetPrinter;
+// Set while the network master answers.
+extern bool QVRKxNetMasterOnline;
+// Set while this register, as the network master, prints another register's
+// ticket.
+extern bool QVRKxNetSlaveTicket;
 // The network master's printer status as this register last heard it (the
 // bits of the printer status byte); 0x60 while no master serves it.
 extern std::atomic<uint8_t> QVRKxNetPRNStatus;

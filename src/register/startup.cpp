@@ -20,6 +20,7 @@
 #include "delivery/stored_tickets.h"
 #include "delivery/tank_gauge.h"
 #include "delivery/tank_inventory.h"
+#include "delivery/ticket_texts.h"
 #include "delivery/transaction_log_writer.h"
 #include "factory/factory_config.h"
 #include "factory/keypad_display_tests.h"
@@ -290,11 +291,12 @@ void inits()
     services.LTtext = &LTtext;
     services.EndPrintLog = EndPrintLog;
     SetUpperServiceCalls(services);
-    // The register network reaches the ticket printing the same way; the
-    // duplicate banners come with the ticket formats.
+    // The register network reaches the ticket printing the same way.
     QVRKxNetPrinterCalls network{};
     network.QVRKxNetStatus = &QVRKxNetStatus;
     network.QVRKxNetPrinter = &QVRKxNetPrinter;
+    network.QVRKxNetMasterOnline = &QVRKxNetMasterOnline;
+    network.QVRKxNetSlaveTicket = &QVRKxNetSlaveTicket;
     network.QVRKxNetPRNStatus = &QVRKxNetPRNStatus;
     network.PRNmutex = &PRNmutex;
     network.PRNaccess = &PRNaccess;
@@ -303,6 +305,8 @@ void inits()
     network.ReadPrinterStatus = ReadPrinterStatus;
     network.PrintUserText = PrintUserText;
     network.ClearShiftTotals = ClearShiftTotals;
+    static_assert(std::size(DuplicateTicketText) == QVRKxNetTicketFormats);
+    network.DuplicateTicketText = DuplicateTicketText;
     SetQVRKxNetPrinterCalls(network);
     SetSoftwarePackageCalls({GetFieldValue, SetFieldValue, WriteCalibrationData, QVRF_UIState});
     (void)AccessDBInit();

@@ -1,9 +1,10 @@
 // Stands in for the printer driver (delivery/printer_driver.h): no printer is
-// driven, but a port entry with the printer service counts as a printer
-// connected, as it does for the driver whether or not it could start, and its
-// lock is there for the register network to take. The
-// start and the stop are traced, the stop with the bound its threads would be
-// given, so the port services' order can be checked from outside.
+// driven, no driver runs and no job queue is open, but a port entry with the
+// printer service counts as a printer connected, as it does for the driver
+// whether or not it could start, and the printer's lock is there for the
+// register network to take. The start and the stop are traced, the stop with
+// the bound its threads would be given, so the port services' order can be
+// checked from outside.
 #include "delivery/printer_driver.h"
 
 #include "fields/records/persistent_records.h"
@@ -17,6 +18,8 @@ constexpr uint16_t kPrinterService = 2;
 }  // namespace
 
 bool PrinterConnected = false;
+bool PRNInstalled = false;
+qv_message_handle_t* PrinterQueueMH = nullptr;
 qv_mutex PRNmutex;
 uint8_t PRNaccess = 0;
 uint8_t PRNmasterStatusMask = 0;

@@ -37,8 +37,6 @@ std::atomic<qv_message_handle_t*> QVP02Kxmh{nullptr};
 std::atomic<uint8_t> QVRKxNetPortIX{10};
 std::atomic<uint8_t> QVRKxNetRC[10] = {215, 215, 215, 215, 215, 215, 215, 215, 215, 215};
 std::atomic<uint16_t> hQVPKxNetIX[10] = {};
-std::atomic<bool> QVRKxNetMasterOnline{false};
-std::atomic<bool> QVRKxNetSlaveTicket{false};
 
 namespace kxnet_detail {
 
@@ -207,6 +205,12 @@ uint8_t printer_status(bool live)
     return status < 0 ? kPrinterFault : static_cast<uint8_t>(status);
 }
 
+void set_flag(bool* flag, bool value)
+{
+    if (flag)
+        *flag = value;
+}
+
 bool stop_requested() { return (qv_event_peek(&QVRKxNetEvent) & kNetStop) != 0; }
 
 bool wait_for_stop(long ms)
@@ -238,7 +242,7 @@ void SetupQVRKxNetwork()
     bool ok = !master || start_link_thread();
     QVRKxNetTimeout = 0;
     if (!master) {
-        QVRKxNetMasterOnline = true;
+        set_flag(calls.QVRKxNetMasterOnline, true);
         QVRKxNetTimeout = kSlaveTimeoutMs;
         install_slave_link(s);
     } else if (s.numSlaves > 0) {
@@ -254,8 +258,8 @@ void SetupQVRKxNetwork()
             (void)qv_event_clearbits(&QVRKxNetEvent, kNetThreadStopped);
             qv_thread_delay(kSettleMs);
             QVRKxNetInstalled = true;
-            if (!master && calls.QVRKxNetPrinter)
-                *calls.QVRKxNetPrinter = true;
+            if (!master)
+                set_flag(calls.QVRKxNetPrinter, true);
         }
     }
     if (!ok)
@@ -277,8 +281,8 @@ void ShutdownQVRKxNetwork()
     if (QVRKxNetRole == kSlave) {
         if (QVRKxNetRC[portIX] == kOk)
             (void)QVPUninstall(hQVPKxNetIX[portIX]);
-        if (QVRKxNetTicketPrinting == kYes && calls.QVRKxNetPrinter)
-            *calls.QVRKxNetPrinter = false;
+        if (QVRKxNetTicketPrinting == kYes)
+            set_flag(calls.QVRKxNetPrinter, false);
     }
     qv_message_handle_t* mh = QVP02Kxmh;
     if (!(qv_event_peek(&QVRKxNetEvent) & kLinkThreadStopped)) {

@@ -31,11 +31,6 @@ extern std::atomic<uint8_t> QVRKxNetRC[10];
 // Per port entry: the link handle of the network's port.
 extern std::atomic<uint16_t> hQVPKxNetIX[10];
 
-// A slave: the master has been heard from in the last ten seconds.
-extern std::atomic<bool> QVRKxNetMasterOnline;
-// The master: the printer is printing a slave's ticket.
-extern std::atomic<bool> QVRKxNetSlaveTicket;
-
 // What the network needs of the ticket printing above it, handed down by the
 // start-up with SetQVRKxNetPrinterCalls. What was not handed down is taken as
 // a register without a printer would have it: no print word to serve, a
@@ -45,6 +40,10 @@ struct QVRKxNetPrinterCalls {
     uint32_t* QVRKxNetStatus;
     // Set while this register prints on the network master's printer.
     bool* QVRKxNetPrinter;
+    // A slave: the master has been heard from in the last ten seconds.
+    bool* QVRKxNetMasterOnline;
+    // The master: the printer is printing a slave's ticket.
+    bool* QVRKxNetSlaveTicket;
     // The master printer's status as this register last heard it.
     std::atomic<uint8_t>* QVRKxNetPRNStatus;
     // The printer lock, the access bits it guards (0x01 the register's own

@@ -60,6 +60,8 @@ inline constexpr uint8_t kPrinterNotServing = 0x60;
 
 // The calls handed down; members not handed down are null.
 const QVRKxNetPrinterCalls& printer_calls();
+// Sets one of the flags handed down, when it was.
+void set_flag(bool* flag, bool value);
 // The printer status through the handed-down call; 0x40 (not available)
 // when it cannot be told.
 uint8_t printer_status(bool live);

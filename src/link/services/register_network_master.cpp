@@ -135,10 +135,10 @@ Take take_printer(PrintKind kind)
         *c.PRNaccess |= kNetworkPrinting;
         if (c.PRNmasterStatusMask)
             *c.PRNmasterStatusMask = kPrinterNotServing;
-        QVRKxNetSlaveTicket = true;
+        set_flag(c.QVRKxNetSlaveTicket, true);
         return Take::Taken;
     }
-    QVRKxNetSlaveTicket = true;
+    set_flag(c.QVRKxNetSlaveTicket, true);
     return Take::Taken;
 }
 
@@ -151,7 +151,7 @@ void release_printer()
             *c.PRNmasterStatusMask = 0;
         *c.PRNaccess &= static_cast<uint8_t>(~kNetworkPrinting);
     }
-    QVRKxNetSlaveTicket = false;
+    set_flag(c.QVRKxNetSlaveTicket, false);
 }
 
 uint8_t default_of(uint16_t field, uint8_t otherwise)

@@ -272,7 +272,7 @@ void master_fell_silent()
             }
         }
     }
-    QVRKxNetMasterOnline = false;
+    set_flag(printer_calls().QVRKxNetMasterOnline, false);
     if (status)
         *status = 0;
 }
@@ -282,7 +282,7 @@ void master_fell_silent()
 void ProcessQVRKxNetMessage(uint16_t hQVPix, uint8_t reqType, uint8_t, uint8_t, uint8_t rxStatus, uint8_t rxMsgSize,
                             const uint8_t* rxMsg, uint8_t* txStatus, uint8_t* txMsgSize, uint8_t* txMsg)
 {
-    QVRKxNetMasterOnline = true;
+    set_flag(printer_calls().QVRKxNetMasterOnline, true);
     if (txStatus) {
         *txStatus = rxStatus & (QVP_STATUS_SEQUENCE | QVP_STATUS_RESYNC);
         if (reqType == 2)

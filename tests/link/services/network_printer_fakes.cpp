@@ -8,6 +8,8 @@ namespace netfakes {
 
 uint32_t QVRKxNetStatus = 0;
 bool QVRKxNetPrinter = false;
+bool QVRKxNetMasterOnline = false;
+bool QVRKxNetSlaveTicket = false;
 std::atomic<uint8_t> QVRKxNetPRNStatus{0x60};
 qv_mutex PRNmutex;
 uint8_t PRNaccess = 0;
@@ -66,6 +68,8 @@ void HandDown()
     }
     QVRKxNetStatus = 0;
     QVRKxNetPrinter = false;
+    QVRKxNetMasterOnline = false;
+    QVRKxNetSlaveTicket = false;
     QVRKxNetPRNStatus = 0x60;
     PRNaccess = 0;
     PRNmasterStatusMask = 0;
@@ -76,6 +80,8 @@ void HandDown()
     QVRKxNetPrinterCalls c{};
     c.QVRKxNetStatus = &QVRKxNetStatus;
     c.QVRKxNetPrinter = &QVRKxNetPrinter;
+    c.QVRKxNetMasterOnline = &QVRKxNetMasterOnline;
+    c.QVRKxNetSlaveTicket = &QVRKxNetSlaveTicket;
     c.QVRKxNetPRNStatus = &QVRKxNetPRNStatus;
     c.PRNmutex = &PRNmutex;
     c.PRNaccess = &PRNaccess;

@@ -20,6 +20,8 @@ void HandDown();
 
 extern uint32_t QVRKxNetStatus;
 extern bool QVRKxNetPrinter;
+extern bool QVRKxNetMasterOnline;
+extern bool QVRKxNetSlaveTicket;
 extern std::atomic<uint8_t> QVRKxNetPRNStatus;
 extern qv_mutex PRNmutex;
 extern uint8_t PRNaccess;

@@ -219,7 +219,7 @@ TEST_F(NetworkMaster, AWaitingDeliveryTicketIsPrintedLineByLine)
         << "every line printed with the printer held by the network";
     EXPECT_EQ(netfakes::PRNaccess, 0) << "the printer given back";
     EXPECT_EQ(netfakes::PRNmasterStatusMask, 0);
-    EXPECT_FALSE(QVRKxNetSlaveTicket);
+    EXPECT_FALSE(netfakes::QVRKxNetSlaveTicket);
 }
 
 TEST_F(NetworkMaster, TheDeliveryTicketGoesBeforeAShiftTicketOfTheSameSlave)
@@ -417,7 +417,7 @@ TEST_F(NetworkMaster, ASlaveThatFallsSilentMidTicketIsServedAgainOnceItAnswers)
             && std::find_if(failedWord, s.unheard.end(), [](const Bytes& r) { return r[0] == 0x70; })
             != s.unheard.end();
     }));
-    EXPECT_FALSE(QVRKxNetSlaveTicket);
+    EXPECT_FALSE(netfakes::QVRKxNetSlaveTicket);
     EXPECT_EQ(netfakes::PRNaccess, 0) << "the printer given back";
     EXPECT_EQ(netfakes::Printed(), (Lines{"A", "B"}));
     {
@@ -444,7 +444,7 @@ TEST_F(NetworkMaster, AStopWhilePrintingEndsTheTicketAsFailed)
     ShutdownQVRKxNetwork();
     EXPECT_EQ(slaves.get(kSlave).written, (std::vector<uint32_t>{0x100010}));
     EXPECT_EQ(netfakes::PRNaccess, 0);
-    EXPECT_FALSE(QVRKxNetSlaveTicket);
+    EXPECT_FALSE(netfakes::QVRKxNetSlaveTicket);
     EXPECT_TRUE(qvtest::wait_until(
         [] { return qvtest::find_thread("QVRKxNetThread") == 0 && qvtest::find_thread("QVP02KxThread") == 0; }));
     EXPECT_EQ(QVP02Kxmh.load(), nullptr);

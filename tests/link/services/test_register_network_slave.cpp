@@ -141,7 +141,7 @@ TEST_F(NetworkSlave, TheMasterFindsTheSlaveByItsNameAndTheSlavePrintsThroughIt)
     EXPECT_EQ(pid, 2);
     EXPECT_STREQ(name, "QVRKxNet:017");
     EXPECT_TRUE(netfakes::QVRKxNetPrinter) << "a slave prints through its master";
-    EXPECT_TRUE(QVRKxNetMasterOnline);
+    EXPECT_TRUE(netfakes::QVRKxNetMasterOnline);
 }
 
 // The network's requests of another length than their own are answered
@@ -296,14 +296,14 @@ TEST_F(NetworkSlave, AMasterSilentForTenSecondsIsTakenForGone)
     set_register_state(REG_PRINTING | REG_TICKET_PENDING);
     netfakes::PauseOnError = true;
     ASSERT_EQ(ask({0x70, 0x00}), (Bytes{0, 0, 0, 0, 0x10}));
-    EXPECT_TRUE(QVRKxNetMasterOnline);
-    ASSERT_TRUE(qvtest::wait_until([] { return !QVRKxNetMasterOnline; }));
+    EXPECT_TRUE(netfakes::QVRKxNetMasterOnline);
+    ASSERT_TRUE(qvtest::wait_until([] { return !netfakes::QVRKxNetMasterOnline; }));
     EXPECT_EQ(word(), 0u);
     EXPECT_EQ(netfakes::QVRKxNetPRNStatus, 0x60);
     EXPECT_EQ(register_state(), REG_TICKET_PENDING);
     EXPECT_FALSE(netfakes::PauseOnError);
     ASSERT_EQ(ask({0x70, 0x00}), (Bytes{0, 0, 0, 0, 0}));
-    EXPECT_TRUE(QVRKxNetMasterOnline);
+    EXPECT_TRUE(netfakes::QVRKxNetMasterOnline);
 }
 
 TEST_F(NetworkSlave, TheShutdownTakesTheLinkAndTheNetworkPrinterAway)
