@@ -36,8 +36,10 @@ extern qv_message_handle_t* PrinterQueueMH;
 extern qv_mutex PRNmutex;
 extern uint8_t PRNaccess;
 extern uint8_t PRNmasterStatusMask;
-// The running print pauses on a printer error until continued or cancelled.
+// The running print job pauses on a printer error, and waits for the
+// operator's answer (ResumePrintProcess); the job waiting in the queue will.
 extern bool PauseOnError;
+extern bool QueuedPauseOnError;
 
 // Starts the driver on the printer port when it is not running; the result of
 // persisting the I/O-board record.

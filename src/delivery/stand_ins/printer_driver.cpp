@@ -24,6 +24,7 @@ qv_mutex PRNmutex;
 uint8_t PRNaccess = 0;
 uint8_t PRNmasterStatusMask = 0;
 bool PauseOnError = false;
+bool QueuedPauseOnError = false;
 
 namespace {
 // No driver starts to initialise the lock: it is ready from the start.
