@@ -8,10 +8,11 @@
 //   product               its product information              -> "RC PID NAME"
 //   tables                the downloaded field tables against the catalogue
 //                                                               -> "FIELDS MISMATCHES"
-//   req HEX               a request of the caller's own making  -> "RC HEX-ANSWER"
-//   ask NODE HEX          a request to any node, an answer "queued" followed
-//                         by checks until it is final (a register network's
-//                         slave behind the register)      -> "RC HEX-ANSWER"
+//   req HEX               a request of the caller's own making to the
+//                         register, an answer "queued" followed by checks
+//                         until it is final                -> "RC HEX-ANSWER"
+//   ask NODE HEX          the same to any node (a register network's slave
+//                         behind the register)            -> "RC HEX-ANSWER"
 //   lines                 the last delivery ticket line by line -> "RC COUNT|LINE|LINE..."
 //   noise HEX             raw bytes onto the line                -> "ok"
 //   answers               frames the register has sent so far   -> "N"
@@ -133,12 +134,10 @@ int main()
             (void)QVP02GetNumFields(ix, &fields);
             out << fields << ' ' << table_mismatches(ix, fields);
         } else if (command == "req") {
-            const qvtest::Bytes request = unhex(argument);
-            uint8_t rx[255];
-            uint8_t len = 0;
-            const uint8_t rc =
-                QVP02SendRequest(ix, kRegister, request.data(), static_cast<uint8_t>(request.size()), rx, &len);
-            out << unsigned(rc) << ' ' << (rc == 0 ? hex(rx, len) : "");
+            // A request that takes the register longer than its interim
+            // answer allows (an fsynced file change on a busy machine) is
+            // answered "queued" first: the host fetches the final answer.
+            out << ask(ix, kRegister, unhex(argument));
         } else if (command == "ask") {
             std::string data;
             in >> data;
