@@ -162,10 +162,17 @@ expect "the master's own field untouched" "${answer:6}" "00"
 echo "== a slave that stops answering"
 kill -STOP "$SLAVE_PID"
 asked=$(to_slave | grep -c '^70' || true)
-answered=$(from_slave | wc -l)
 words=$(from_slave | grep -c '^00........$' || true)
 answer=$(read_field $SLAVE_NODE)
-[ "${answer%% *}" != 0 ] || fail "an answer from a stopped slave: $answer"
+# A frame the slave sent just before it stopped is on the line by now.
+answered=$(from_slave | wc -l)
+# The relay finds nobody and the master sends no answer: the host, told
+# "queued" while the master waited, learns at its check that nothing comes
+# (209), or hears nothing at all (210).
+case "$answer" in
+  209 | 210) ;;
+  *) fail "a stopped slave reported as '$answer'" ;;
+esac
 expect "the master's own requests" "$(host ask $MASTER_NODE 01)" "0 00"
 polled_on() { [ "$(to_slave | grep -c '^70' || true)" -ge $((asked + 2)) ]; }
 wait_for 60 polled_on || fail "the master stopped polling a silent slave"
