@@ -20,6 +20,7 @@
 #include "delivery/stored_tickets.h"
 #include "delivery/tank_gauge.h"
 #include "delivery/tank_inventory.h"
+#include "delivery/ticket_texts.h"
 #include "delivery/transaction_log_writer.h"
 #include "factory/factory_config.h"
 #include "factory/keypad_display_tests.h"
@@ -47,6 +48,7 @@
 #include "link/services/board_polling.h"
 #include "link/services/host_link.h"
 #include "link/services/port_services.h"
+#include "link/services/register_network.h"
 #include "link/services/upper_service_calls.h"
 #include "platform/root_prefix.h"
 
@@ -301,6 +303,23 @@ void inits()
     services.LTtext = &LTtext;
     services.EndPrintLog = EndPrintLog;
     SetUpperServiceCalls(services);
+    // The register network reaches the ticket printing the same way.
+    QVRKxNetPrinterCalls network{};
+    network.QVRKxNetStatus = &QVRKxNetStatus;
+    network.QVRKxNetPrinter = &QVRKxNetPrinter;
+    network.QVRKxNetMasterOnline = &QVRKxNetMasterOnline;
+    network.QVRKxNetSlaveTicket = &QVRKxNetSlaveTicket;
+    network.QVRKxNetPRNStatus = &QVRKxNetPRNStatus;
+    network.PRNmutex = &PRNmutex;
+    network.PRNaccess = &PRNaccess;
+    network.PRNmasterStatusMask = &PRNmasterStatusMask;
+    network.PauseOnError = &PauseOnError;
+    network.ReadPrinterStatus = ReadPrinterStatus;
+    network.PrintUserText = PrintUserText;
+    network.ClearShiftTotals = ClearShiftTotals;
+    static_assert(std::size(DuplicateTicketText) == QVRKxNetTicketFormats);
+    network.DuplicateTicketText = DuplicateTicketText;
+    SetQVRKxNetPrinterCalls(network);
     SetSoftwarePackageCalls({GetFieldValue, SetFieldValue, WriteCalibrationData, QVRF_UIState});
     SetSleepMonitorCalls({GetFieldValue, QVRF_EnableLowPowerMode, register_state, QVP02_MinSinceLastRequest});
     (void)AccessDBInit();
