@@ -26,9 +26,8 @@
 #define TOOLS_ERROR(...) (void)message_log_add_error_printf(__FILE__, __LINE__, __func__, __VA_ARGS__)
 
 const char* const MessageLogFileNames[kRotatedLogFiles] = {
-    "/root/Message_Log/Message_Log.log.5", "/root/Message_Log/Message_Log.log.4",
-    "/root/Message_Log/Message_Log.log.3", "/root/Message_Log/Message_Log.log.2",
-    "/root/Message_Log/Message_Log.log.1", "/root/Message_Log/Message_Log.log",
+    "/root/Message_Log/Message_Log.log.5", "/root/Message_Log/Message_Log.log.4", "/root/Message_Log/Message_Log.log.3",
+    "/root/Message_Log/Message_Log.log.2", "/root/Message_Log/Message_Log.log.1", "/root/Message_Log/Message_Log.log",
 };
 const char* const WaterLogFileNames[kRotatedLogFiles] = {
     "/root/Water_Log/Water_Log.log.5", "/root/Water_Log/Water_Log.log.4", "/root/Water_Log/Water_Log.log.3",
@@ -376,8 +375,8 @@ void SaveFilePosition(LogScreen* screen, int fileIndex, int64_t before, int64_t 
     }
 }
 
-int processFiles(int startFileIndex, LogScreen* screen, int64_t startReadPos, const char* const* fileList,
-                 int numFiles, const char* loggerTag)
+int processFiles(int startFileIndex, LogScreen* screen, int64_t startReadPos, const char* const* fileList, int numFiles,
+                 const char* loggerTag)
 {
     if (!Tools.bound())
         return 0;
@@ -452,8 +451,8 @@ int fetchDpLogPrintFileLines(unsigned w, PrintBufferData* data)
     return PrintFromFirstScreen(w, data, DpLogFileNames, " dP_Log - ");
 }
 
-bool LogModelToolsInit(LogLimits* screenDef, LogScreen** firstScreen, LogScreen** currentScreen,
-                       LogScreen** lastScreen, char* displayBuffer, std::size_t displayBufferSize, int* numScreens)
+bool LogModelToolsInit(LogLimits* screenDef, LogScreen** firstScreen, LogScreen** currentScreen, LogScreen** lastScreen,
+                       char* displayBuffer, std::size_t displayBufferSize, int* numScreens)
 {
     Tools = {screenDef, firstScreen, currentScreen, lastScreen, displayBuffer, displayBufferSize, numScreens};
     return true;

@@ -64,8 +64,8 @@ void processLogLine(const char* line, char* out, std::size_t size, const char* l
 void SaveFilePosition(LogScreen* screen, int fileIndex, int64_t before, int64_t after);
 // Fills the display buffer with one screen of the bound view, from a start
 // file of the list and a read position in it; 0.
-int processFiles(int startFileIndex, LogScreen* screen, int64_t startReadPos, const char* const* fileList,
-                 int numFiles, const char* loggerTag);
+int processFiles(int startFileIndex, LogScreen* screen, int64_t startReadPos, const char* const* fileList, int numFiles,
+                 const char* loggerTag);
 // Appends the printout lines (ticket width w) of the bound view from a start
 // file and position; 0.
 int fetchPrintFileLines(std::vector<std::string>& lines, unsigned w, int startFileIndex, LogScreen* screen,
@@ -78,6 +78,5 @@ int fetchSmartLogPrintFileLines(unsigned w, PrintBufferData* data);
 int fetchDpLogPrintFileLines(unsigned w, PrintBufferData* data);
 
 // Binds the view state into the tools; true.
-bool LogModelToolsInit(LogLimits* screenDef, LogScreen** firstScreen, LogScreen** currentScreen,
-                       LogScreen** lastScreen, char* displayBuffer, std::size_t displayBufferSize,
-                       int* numScreens);
+bool LogModelToolsInit(LogLimits* screenDef, LogScreen** firstScreen, LogScreen** currentScreen, LogScreen** lastScreen,
+                       char* displayBuffer, std::size_t displayBufferSize, int* numScreens);

@@ -459,19 +459,19 @@ int CloseLogScreen()
 bool LogScreenModelInit(LogLimits* screenDef, LogScreen** firstScreen, LogScreen** currentScreen,
                         LogScreen** lastScreen, char* displayBuffer, std::size_t displayBufferSize, int* numScreens)
 {
-    bool bound =
-        LogModelToolsInit(screenDef, firstScreen, currentScreen, lastScreen, displayBuffer, displayBufferSize, numScreens);
-    bound = MsgLogModelInit(screenDef, firstScreen, currentScreen, lastScreen, displayBuffer, displayBufferSize,
-                            numScreens)
+    bool bound = LogModelToolsInit(screenDef, firstScreen, currentScreen, lastScreen, displayBuffer, displayBufferSize,
+                                   numScreens);
+    bound =
+        MsgLogModelInit(screenDef, firstScreen, currentScreen, lastScreen, displayBuffer, displayBufferSize, numScreens)
         && bound;
-    bound = WtrLogModelInit(screenDef, firstScreen, currentScreen, lastScreen, displayBuffer, displayBufferSize,
-                            numScreens)
+    bound =
+        WtrLogModelInit(screenDef, firstScreen, currentScreen, lastScreen, displayBuffer, displayBufferSize, numScreens)
         && bound;
     bound = SmartLogModelInit(screenDef, firstScreen, currentScreen, lastScreen, displayBuffer, displayBufferSize,
                               numScreens)
         && bound;
-    bound = dPLogModelInit(screenDef, firstScreen, currentScreen, lastScreen, displayBuffer, displayBufferSize,
-                           numScreens)
+    bound =
+        dPLogModelInit(screenDef, firstScreen, currentScreen, lastScreen, displayBuffer, displayBufferSize, numScreens)
         && bound;
     return bound;
 }

@@ -26,7 +26,7 @@ bool MsgLogModelInit(LogLimits* screenDef, LogScreen** firstScreen, LogScreen** 
                      char* displayBuffer, std::size_t displayBufferSize, int* numScreens);
 bool WtrLogModelInit(LogLimits* screenDef, LogScreen** firstScreen, LogScreen** currentScreen, LogScreen** lastScreen,
                      char* displayBuffer, std::size_t displayBufferSize, int* numScreens);
-bool SmartLogModelInit(LogLimits* screenDef, LogScreen** firstScreen, LogScreen** currentScreen,
-                       LogScreen** lastScreen, char* displayBuffer, std::size_t displayBufferSize, int* numScreens);
+bool SmartLogModelInit(LogLimits* screenDef, LogScreen** firstScreen, LogScreen** currentScreen, LogScreen** lastScreen,
+                       char* displayBuffer, std::size_t displayBufferSize, int* numScreens);
 bool dPLogModelInit(LogLimits* screenDef, LogScreen** firstScreen, LogScreen** currentScreen, LogScreen** lastScreen,
                     char* displayBuffer, std::size_t displayBufferSize, int* numScreens);

@@ -64,7 +64,7 @@ int Fill(const RotatedLog& log, LogScreen* screen, int startFileIndex, int64_t s
 }
 
 int OpenView(RotatedLog& log, uint64_t start, uint64_t end, uint32_t messageType, std::size_t maxBuffer,
-                uint32_t maxLines)
+             uint32_t maxLines)
 {
     const LogScreenBinding& b = log.binding;
     if (!b.bound())
@@ -177,8 +177,8 @@ bool WtrLogModelInit(LogLimits* screenDef, LogScreen** firstScreen, LogScreen** 
                 numScreens);
 }
 
-bool SmartLogModelInit(LogLimits* screenDef, LogScreen** firstScreen, LogScreen** currentScreen,
-                       LogScreen** lastScreen, char* displayBuffer, std::size_t displayBufferSize, int* numScreens)
+bool SmartLogModelInit(LogLimits* screenDef, LogScreen** firstScreen, LogScreen** currentScreen, LogScreen** lastScreen,
+                       char* displayBuffer, std::size_t displayBufferSize, int* numScreens)
 {
     return Bind(SmartModel, screenDef, firstScreen, currentScreen, lastScreen, displayBuffer, displayBufferSize,
                 numScreens);

@@ -25,10 +25,7 @@ void RegisterFilesTest::SetUp()
     (void)EditQVRReset(false);
 }
 
-void RegisterFilesTest::TearDown()
-{
-    message_log_shutdown();
-}
+void RegisterFilesTest::TearDown() { message_log_shutdown(); }
 
 uint8_t RegisterFilesTest::set_rc(uint16_t field, void* value) { return SetFieldValue(field, value, true, false); }
 

@@ -144,8 +144,9 @@ TEST_F(LogViews, AuditLineLongerThanAChunkShowsInPieces)
     write(kAudit, "before\n" + x + "\nafter\n");
     ASSERT_EQ(AuditLogGetFirstScreen(kBuffer, kLines), 0);
     const std::vector<std::string> screens = PageAll(LOG_VIEW_AUDIT);
-    EXPECT_EQ(screens, (std::vector<std::string>{"after\n", std::string(1093, 'X') + "\n",
-                                                 std::string(1093, 'X') + "\n", std::string(814, 'X') + "\nbefore\n"}));
+    EXPECT_EQ(screens,
+              (std::vector<std::string>{"after\n", std::string(1093, 'X') + "\n", std::string(1093, 'X') + "\n",
+                                        std::string(814, 'X') + "\nbefore\n"}));
     EXPECT_EQ(CurrentScreen, LastScreen);
     ExpectRebuiltSame(LOG_VIEW_AUDIT, screens);
 }
@@ -203,8 +204,9 @@ TEST_F(TransactionView, LastLineWithoutNewlineAndLinesLongerThanAChunk)
     Put("head\n" + std::string(3000, 'Y') + "\ntail\n");
     ASSERT_EQ(TransactionLogGetFirstScreen(name.c_str(), kBuffer, kLines), 0);
     screens = PageAll(LOG_VIEW_TRANSACTION);
-    EXPECT_EQ(screens, (std::vector<std::string>{"head\n", std::string(1093, 'Y') + "\n",
-                                                 std::string(1093, 'Y') + "\n", std::string(814, 'Y') + "\ntail\n"}));
+    EXPECT_EQ(screens,
+              (std::vector<std::string>{"head\n", std::string(1093, 'Y') + "\n", std::string(1093, 'Y') + "\n",
+                                        std::string(814, 'Y') + "\ntail\n"}));
     EXPECT_EQ(CurrentScreen, LastScreen);
     ExpectRebuiltSame(LOG_VIEW_TRANSACTION, screens);
 }
@@ -227,13 +229,16 @@ TEST_F(LogViews, RotatedViewPagesAcrossFilesAndRebuildsTheSame)
     auto water = [](int n) {
         return LogLine("2024-02-01 08:00:0" + std::to_string(n), "Water_Log", " TANK: " + std::to_string(n) + ".0 ppm");
     };
-    auto shown = [](int n) { return "2024-02-01 08:00:0" + std::to_string(n) + " DEBUG  TANK: " + std::to_string(n) + ".0 ppm\n"; };
+    auto shown = [](int n) {
+        return "2024-02-01 08:00:0" + std::to_string(n) + " DEBUG  TANK: " + std::to_string(n) + ".0 ppm\n";
+    };
     write("/root/Water_Log/Water_Log.log.1", water(1) + water(2) + water(3) + water(4) + water(5));
     write("/root/Water_Log/Water_Log.log", water(6) + water(7) + water(8) + water(9));
     ASSERT_EQ(WaterLogGetFirstScreen(kBuffer, 4), 0);
     const std::vector<std::string> screens = PageAll(LOG_VIEW_WATER);
-    EXPECT_EQ(screens, (std::vector<std::string>{shown(1) + shown(2) + shown(3), shown(4) + shown(5) + shown(6),
-                                                 shown(7) + shown(8) + shown(9)}));
+    EXPECT_EQ(screens,
+              (std::vector<std::string>{shown(1) + shown(2) + shown(3), shown(4) + shown(5) + shown(6),
+                                        shown(7) + shown(8) + shown(9)}));
     const LogScreen* last = CurrentScreen;
     EXPECT_EQ(GetNextLogScreen(LOG_VIEW_WATER), 1);
     EXPECT_EQ(CurrentScreen, last);
@@ -251,7 +256,8 @@ TEST_F(LogViews, SmartPumpViewCarriesItsHeaderWithoutTheLevel)
           LogLine("2024-03-01 09:00:00", "Smart_Log", "[WRNNG],  42, 1, 12.5, DONE")
               + LogLine("2024-03-01 09:10:00", "Smart_Log", "[WRNNG],  43, 2, 7.0, CREEP"));
     ASSERT_EQ(SmartLogGetFirstScreen(kBuffer, kLines), 0);
-    EXPECT_EQ(Screen(), header + "2024-03-01 09:00:00   42, 1, 12.5, DONE\n" + "2024-03-01 09:10:00   43, 2, 7.0, CREEP\n");
+    EXPECT_EQ(Screen(),
+              header + "2024-03-01 09:00:00   42, 1, 12.5, DONE\n" + "2024-03-01 09:10:00   43, 2, 7.0, CREEP\n");
 }
 
 class MessageView : public LogViews {
@@ -334,8 +340,8 @@ TEST_F(MessageView, PrintoutCutsLinesForTheTicket)
     uint16_t count = 0;
     PrintBufferData data{&text, 0, &count};
     ASSERT_EQ(fetchMessagePrintFileLines(35, &data), 0);
-    const std::string expected = "2024-01-31 09:00:00 DEBUG aaaaaaaa\r\n" + std::string(34, 'a') + "\r\n"
-        + std::string(31, 'a') + "\n    \r\n";
+    const std::string expected =
+        "2024-01-31 09:00:00 DEBUG aaaaaaaa\r\n" + std::string(34, 'a') + "\r\n" + std::string(31, 'a') + "\n    \r\n";
     EXPECT_EQ(std::string(text), expected);
     EXPECT_EQ(data.size, expected.size() + 1);
     EXPECT_EQ(count, 3);
@@ -489,8 +495,9 @@ TEST_F(TransListPages, RowsFollowTheDateFormat)
         std::size_t width;
         const char* row;
     };
-    for (const Case c : {Case{0, 32, "01/31/24     14:05:09     001234"}, Case{1, 32, "31/01/24     14:05:09     001234"},
-                         Case{2, 32, "24/01/31     14:05:09     001234"}, Case{0, 20, "01/31/24     14:05:0"}}) {
+    for (const Case c :
+         {Case{0, 32, "01/31/24     14:05:09     001234"}, Case{1, 32, "31/01/24     14:05:09     001234"},
+          Case{2, 32, "24/01/31     14:05:09     001234"}, Case{0, 20, "01/31/24     14:05:0"}}) {
         set(QVRF_DateFormat, c.format);
         ASSERT_EQ(GetFirstListTrans(c.width, 8), 0);
         EXPECT_STREQ(TransactionList[0].displayTransID, c.row) << "format " << int(c.format);
