@@ -207,6 +207,7 @@ inline constexpr uint16_t QVRF_WasteOilInterlockBoard = 440;
 inline constexpr uint16_t QVRF_WasteOilInterlockIX = 441;
 
 // Pseudo fields, 32661-32766.
+inline constexpr uint16_t QVRF_EthernetIPAddress = 32662;
 inline constexpr uint16_t QVRF_FlushingState = 32663;
 inline constexpr uint16_t QVRF_FlushNumber = 32665;
 inline constexpr uint16_t QVRF_DisplayedSaleNumber = 32667;
@@ -216,9 +217,13 @@ inline constexpr uint16_t QVRF_SDXDigitalInputIX = 32689;
 inline constexpr uint16_t QVRF_SDXDigitalInput = 32690;
 inline constexpr uint16_t QVRF_SDXDigitalOutputIX = 32692;
 inline constexpr uint16_t QVRF_SDXDigitalOutput = 32693;
+inline constexpr uint16_t QVRF_LiveNetworkIPAddress = 32699;
 inline constexpr uint16_t QVRF_NumSDXBoards = 32704;
 inline constexpr uint16_t QVRF_QVRKxNetNumSlaves = 32706;
 inline constexpr uint16_t QVRF_QVRKxNetSlaveDeviceIX = 32708;
+inline constexpr uint16_t QVRF_NetworkName = 32710;
+inline constexpr uint16_t QVRF_NetworkPassword = 32711;
+inline constexpr uint16_t QVRF_NetworkIPAddress = 32712;
 inline constexpr uint16_t QVRF_DensityState = 32717;
 inline constexpr uint16_t QVRF_WiFiPort = 32718;
 inline constexpr uint16_t QVRF_FTPUserName = 32719;
