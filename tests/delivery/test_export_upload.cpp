@@ -180,7 +180,6 @@ TEST_F(ExportUpload, SettingsThatAreIncompleteOrMissingSendNothing)
     }
     EXPECT_EQ(log_lines("user: 'driver', IP: '[::1]:'").size(), 1U);
     EXPECT_EQ(read(kJson + ".sending"), "{\"KxTransaction\":5}");
-
 }
 
 // Without a port of the network file service a request starts nothing: the

@@ -143,9 +143,10 @@ void SftpPeer::start()
                    + "/authorized_keys\nStrictModes no\nUsePAM no\nPasswordAuthentication no\n"
                      "KbdInteractiveAuthentication no\nPermitRootLogin prohibit-password\n"
                      "PubkeyAcceptedAlgorithms +ssh-rsa\nSubsystem sftp internal-sftp\n");
-    sshd_.start("exec unshare -m sh -c 'mount -t tmpfs tmpfs /run && mkdir -p /run/sshd && exec /usr/sbin/sshd -D -e -f "
-                    + dir_ + "/sshd_config'",
-                dir_ + "/sshd.log");
+    sshd_.start(
+        "exec unshare -m sh -c 'mount -t tmpfs tmpfs /run && mkdir -p /run/sshd && exec /usr/sbin/sshd -D -e -f " + dir_
+            + "/sshd_config'",
+        dir_ + "/sshd.log");
     must(wait_for_port(port_, 60), "sshd did not start: " + read_file(dir_ + "/sshd.log"));
 }
 
@@ -162,8 +163,8 @@ void FtpPeer::start(int throttle, bool closeOnSsh)
 {
     if (port_ == 0)
         port_ = free_loopback_port();
-    server_.start("exec /usr/bin/python3 " + source_dir() + "/tests/delivery/ftp_peer.py " + std::to_string(port_)
-                      + " " + home_ + " " + user_ + " " + password_
+    server_.start("exec /usr/bin/python3 " + source_dir() + "/tests/delivery/ftp_peer.py " + std::to_string(port_) + " "
+                      + home_ + " " + user_ + " " + password_
                       + (throttle > 0 ? " --throttle " + std::to_string(throttle) : std::string())
                       + (closeOnSsh ? " --close-on-ssh" : ""),
                   dir_ + "/ftp.log");
