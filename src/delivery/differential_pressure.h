@@ -20,3 +20,8 @@ void dPAnalogInput();
 // The factor the maximum corrected differential pressure is divided by at a
 // flow rate (raw, at the register's decimals).
 double GetPressureCorrection(int32_t flowRate);
+// Starts the transducer's service on the port with its service (or takes it
+// from an analog input); stops it, waiting at most SerialPortShutdownDelay
+// steps of 100 ms.
+void SetupdP();
+void ShutdowndP();

@@ -1,14 +1,15 @@
-// The ticket printer driver: the printer on the port that carries the printer
-// service, its job queue and threads.
+// The ticket printer driver and its job queue: started on the port with the
+// printer service by the port assignments, stopped with them.
 #pragma once
 
 #include <cstdint>
 
-// Set while a ticket printer is connected to this register.
+// Set while a port entry carries the printer service.
 extern bool PrinterConnected;
 
-// Installs the driver when a printer port is assigned; 0, or 50 when the
-// I/O-board record is damaged.
+// Starts the driver on the printer port when it is not running; the result of
+// persisting the I/O-board record.
 uint8_t SetupPrinter();
-// Stops the driver's threads and closes its port; returns as SetupPrinter.
+// Stops the driver's threads and closes its port, waiting for each thread at
+// most SerialPortShutdownDelay steps of 100 ms.
 uint8_t ShutdownPrinter();
