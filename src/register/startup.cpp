@@ -40,6 +40,7 @@
 #include "foundation/os/ticks.h"
 #include "foundation/system/software_integrity.h"
 #include "foundation/system/software_packages.h"
+#include "foundation/system/transfer_library.h"
 #include "gui/bridge/gui_main_loop.h"
 #include "link/protocol/board_link_requests.h"
 #include "link/services/board_link_thread.h"
@@ -53,8 +54,6 @@
 #include <cstring>
 #include <curl/curl.h>
 #include <unistd.h>
-
-int curlRC = -1;
 
 namespace {
 
