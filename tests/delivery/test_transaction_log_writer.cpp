@@ -62,8 +62,7 @@ TEST_F(LogPurge, RetainZeroKeepsEveryTransactionFileAndTheAuditLogIsTrimmed)
     set(QVRF_LogRetain, int16_t{0});
     set(QVRF_LogIX, int16_t{7});
     PurgeLogFiles();
-    for (const std::string& name :
-         {Dated(-400), Dated(-31), Dated(-29), Dated(0), std::string("notes.txt")})
+    for (const std::string& name : {Dated(-400), Dated(-31), Dated(-29), Dated(0), std::string("notes.txt")})
         EXPECT_TRUE(exists("/root/Trans_Log/" + name)) << name;
     EXPECT_EQ(AuditHead(), "audit line 501");
     EXPECT_EQ(Field(QVRF_LogIX), 7);
@@ -78,8 +77,8 @@ TEST_F(LogPurge, FilesOlderThanTheRetainDaysGo)
     PurgeLogFiles();
     EXPECT_FALSE(exists("/root/Trans_Log/" + Dated(-400)));
     EXPECT_FALSE(exists("/root/Trans_Log/" + Dated(-31)));
-    for (const std::string& name : {Dated(-29), Dated(0), std::string("notes.txt"),
-                                    std::string("20241399_000000_000001_Trans_Log.log")})
+    for (const std::string& name :
+         {Dated(-29), Dated(0), std::string("notes.txt"), std::string("20241399_000000_000001_Trans_Log.log")})
         EXPECT_TRUE(exists("/root/Trans_Log/" + name)) << name;
     EXPECT_EQ(AuditHead(), "audit line 501");
     EXPECT_EQ(Field(QVRF_LogIX), 12);
