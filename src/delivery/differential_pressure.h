@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+// Set while the transducer answers.
+extern bool TransducerPresent;
 // Set while the transducer is on an analog input; the register-state pass
 // then reads it on every half-second step (dPAnalogInput).
 extern bool dPAnalog;

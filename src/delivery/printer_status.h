@@ -10,6 +10,11 @@
 extern uint32_t QVRKxNetStatus;
 // Set while this register prints on the register network master's printer.
 extern bool QVRKxNetPrinter;
+// Set while the network master answers.
+extern bool QVRKxNetMasterOnline;
+// Set while this register, as the network master, prints another register's
+// ticket.
+extern bool QVRKxNetSlaveTicket;
 
 // The status byte of the printer this register uses (bit 0x80 busy, 0x70
 // faults); with liveStatus the printer is asked first. Negative when it

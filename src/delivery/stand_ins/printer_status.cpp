@@ -8,6 +8,8 @@
 
 uint32_t QVRKxNetStatus = 0;
 bool QVRKxNetPrinter = false;
+bool QVRKxNetMasterOnline = false;
+bool QVRKxNetSlaveTicket = false;
 
 int ReadPrinterStatus(bool, bool) { return 0; }
 
