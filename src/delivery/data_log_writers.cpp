@@ -1,0 +1,104 @@
+// The data logs of a delivery (delivery/transaction_log_writer.h): one line
+// each per call in the smart-pump and water logs. The lines are written only
+// while their log type is on in the log settings (the log calls decide that).
+#include "delivery/transaction_log_writer.h"
+
+#include "delivery/export_values.h"
+#include "delivery/ticket_line_blocks.h"
+#include "fields/access/field_access.h"
+#include "fields/access/pseudo_port_service_accessors.h"
+#include "fields/field_numbers.h"
+#include "foundation/log/message_log.h"
+#include "foundation/util/volume_and_date_texts.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr uint8_t kSmartPumpService = 9;
+constexpr int16_t kWaterSensor = 8;
+constexpr uint8_t kYes = 0;
+constexpr uint8_t kSensorPorts = 6;
+constexpr uint8_t kHighestDecimals = 3;
+
+bool Read(uint16_t field, FieldStorage* value) { return GetFieldValue(field, value, false) == fieldrc::Ok; }
+
+double RealOr0(uint16_t field)
+{
+    FieldStorage v{};
+    return Read(field, &v) ? v._fFloat : 0.0;
+}
+
+// Selects a service's record; true when it is activated (0, Yes).
+bool ServiceOn(uint8_t service)
+{
+    int16_t ix = service;
+    if (SetServiceIX(&ix, true, false) != fieldrc::Ok)
+        return false;
+    FieldStorage activated{};
+    return GetServiceActivated(&activated, false) == fieldrc::Ok && activated._Byte == kYes;
+}
+
+uint8_t AnalogUnitIndex(uint16_t field)
+{
+    FieldStorage v{};
+    return Read(field, &v) && v._Byte <= 2 ? v._Byte : 0;
+}
+
+}  // namespace
+
+void WriteSmartPumpLog()
+{
+    if (!ServiceOn(kSmartPumpService))
+        return;
+    FieldStorage sale{};
+    if (!Read(QVRF_SaleNumber, &sale))
+        sale._sLong = 0;
+    FieldStorage product{};
+    if (!Read(QVRF_ProductNumber, &product))
+        product._Byte = 16;
+    FieldStorage decimals{};
+    if (!Read(QVRF_DecimalDigits, &decimals))
+        decimals._Byte = 1;
+    FieldStorage rate{};
+    if (!Read(QVRF_AvgFlowRate, &rate))
+        rate._Volume = 0;
+    char flowRate[13] = {};
+    (void)QVP02VolumeToASCIIZ(flowRate, sizeof flowRate, decimals._Byte, rate._Volume);
+    char state[11] = {};
+    if (GetSmartPumpText(state, sizeof state) != 0)
+        state[0] = '\0';
+    smart_log_add(sale._sLong, static_cast<uint8_t>(product._Byte + 1), flowRate, state);
+}
+
+void WriteWaterLog()
+{
+    FieldStorage service{};
+    if (Read(QVRF_AnalogPortService, &service) && service._sInteger == kWaterSensor) {
+        FieldStorage name{};
+        if (!Read(QVRF_AnalogPortName, &name))
+            (void)std::snprintf(name._Text, sizeof name._Text, "WATER LVL");
+        water_log_add(name._Text, exportvalues::AnalogUnit(AnalogUnitIndex(QVRF_AnalogPortUOM)),
+                      RealOr0(QVRF_AnalogPortValueAverage), RealOr0(QVRF_AnalogPortValueHigh));
+    }
+    FieldStorage boards{};
+    if (!Read(QVRF_NumSDXBoards, &boards) || boards._Byte == 0)
+        return;
+    FieldStorage remembered{};
+    if (!Read(QVRF_SDXAnalogPortIX, &remembered))
+        remembered._Byte = 0;
+    for (uint8_t p = 0; p < kSensorPorts; ++p) {
+        uint8_t port = p;
+        if (SetFieldValue(QVRF_SDXAnalogPortIX, &port, false, false) != fieldrc::Ok)
+            continue;
+        FieldStorage portService{};
+        if (!Read(QVRF_SDXAnalogPortService, &portService) || portService._sInteger != kWaterSensor)
+            continue;
+        FieldStorage name{};
+        if (!Read(QVRF_SDXAnalogPortName, &name))
+            (void)std::snprintf(name._Text, sizeof name._Text, "WATER %u", unsigned(p));
+        water_log_add(name._Text, exportvalues::AnalogUnit(AnalogUnitIndex(QVRF_SDXAnalogPortUOM)),
+                      RealOr0(QVRF_SDXAnalogPortValueAverage), RealOr0(QVRF_SDXAnalogPortValueHigh));
+    }
+    (void)SetFieldValue(QVRF_SDXAnalogPortIX, &remembered._Byte, false, false);
+}
