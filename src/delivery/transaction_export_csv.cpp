@@ -67,8 +67,8 @@ std::string Build(const QVRKxTranRecord& t)
     l.Field(UseAdditive(t.useAdditive));
     for (int i = 0; i < kStartPrompts; ++i)
         l.Field(t.deliveryPrompt[i]);
-    for (int32_t value : {t.grossQty, t.netQty, t.startGrossTotal, t.endGrossTotal, t.startNetTotal, t.endNetTotal,
-                          t.auxQty})
+    for (int32_t value :
+         {t.grossQty, t.netQty, t.startGrossTotal, t.endGrossTotal, t.startNetTotal, t.endNetTotal, t.auxQty})
         l.Field(volume(value));
     l.Field(t.meterNumber);
     l.Field(t.unitID);

@@ -92,10 +92,7 @@ private:
 
 // Whether prompt i can be selected: its entries are written when it can,
 // whatever its texts.
-bool PromptSelectable(uint8_t i)
-{
-    return SetFieldValue(QVRF_DeliveryPromptIX, &i, false, false) == fieldrc::Ok;
-}
+bool PromptSelectable(uint8_t i) { return SetFieldValue(QVRF_DeliveryPromptIX, &i, false, false) == fieldrc::Ok; }
 
 void Build(Builder& b, const QVRKxTranRecord& t)
 {

@@ -136,8 +136,9 @@ TEST_F(TransactionExports, JsonObjectsBackToBackWithEveryFieldInOrder)
           std::string("\"NO\"|2|\"GROSS DELIVERY\"|\"123.45\"|\"GALLONS\"|"),
           std::string("71|\"AUX QUANTITY\"|\"-0.05\"|\"LITRES\"|"),
           std::string("126|\"AVERAGE FLOW RATE\"|\"25.00\"|\"GAL/MIN\"|"),
-          std::string("287|\"WEIGHT (REF.)\"|\"44.00\"|\"KGS\"|"), std::string("61|\"PRICE/GALLON\"|\"1.234\"|\"USD\"|"),
-          std::string("63|\"% TAX\"|\"5.000\"|\"USD\"|"), std::string("66|\"TOTAL % TAX\"|\"7.620\"|\"USD\"|"),
+          std::string("287|\"WEIGHT (REF.)\"|\"44.00\"|\"KGS\"|"),
+          std::string("61|\"PRICE/GALLON\"|\"1.234\"|\"USD\"|"), std::string("63|\"% TAX\"|\"5.000\"|\"USD\"|"),
+          std::string("66|\"TOTAL % TAX\"|\"7.620\"|\"USD\"|"),
           std::string("109|\"MAX DP / DELIVERY\"|\"12.3\"|\"PSI\"|"),
           std::string("352|\"WATER LVL LOW\"|\"1\"|\"ppm\"|"), std::string("353|\"WATER LVL HIGH\"|\"8\"|\"ppm\"|"),
           std::string("364|\" LOW\"|\"0\"|\"ppm\"|"), std::string("365|\"SUMP HIGH\"|\"20\"|\"%%\"|"),
@@ -173,7 +174,8 @@ TEST_F(TransactionExports, XmlFileThatDoesNotParseIsMovedAside)
     EXPECT_EQ(read(kXml + ".unreadable.1"), broken);
     EXPECT_EQ(XPath("count(/CompTran/KxTransaction)"), "1");
     EXPECT_EQ(XPath("string(//saleNumber)"), "42");
-    EXPECT_EQ(log_lines("could not be read; it is kept as '/home/user/Export/KxTransaction.xml.unreadable.1'").size(), 1U);
+    EXPECT_EQ(log_lines("could not be read; it is kept as '/home/user/Export/KxTransaction.xml.unreadable.1'").size(),
+              1U);
     write(kXml, "not xml at all");
     ExportTransactionInXML();
     EXPECT_EQ(read(kXml + ".unreadable.2"), "not xml at all");
@@ -194,10 +196,12 @@ TEST_F(TransactionExports, CsvLinesOf69QuotedFields)
                               "r[19], r[22], r[25], r[29], r[33], r[36], r[37], r[48], r[50], r[64], r[65]]))\n";
     write("/check.py", check);
     const std::string out = Run("PYTHONIOENCODING=utf-8 /usr/bin/python3 " + at("/check.py") + " " + at(kCsv));
-    EXPECT_EQ(out,
-              "2 [69, 69] 2 2\n"
-              "42|ACME \"Fuels\"|0|NO|Jos\xC3\xA9|no name|a&b|123.45|-0.05|15.2|1.234|5.000|12.3|WATER LVL|1|SUMP|20|DONE|YES\n"
-              "43|ACME \"Fuels\"|0|NO|Jos\xC3\xA9|no name|a&b|12345|-5|15.2|1.234|5.000|12.3|WATER LVL|1|SUMP|20|DONE|YES\n");
+    EXPECT_EQ(
+        out,
+        "2 [69, 69] 2 2\n"
+        "42|ACME \"Fuels\"|0|NO|Jos\xC3\xA9|no name|a&b|123.45|-0.05|15.2|1.234|5.000|12.3|WATER "
+        "LVL|1|SUMP|20|DONE|YES\n"
+        "43|ACME \"Fuels\"|0|NO|Jos\xC3\xA9|no name|a&b|12345|-5|15.2|1.234|5.000|12.3|WATER LVL|1|SUMP|20|DONE|YES\n");
     EXPECT_NE(read(kCsv).find("\"ACME \"\"Fuels\"\"\""), std::string::npos) << "the quote doubled";
 }
 
