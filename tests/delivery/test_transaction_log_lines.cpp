@@ -239,10 +239,12 @@ TEST_F(TransactionLogLines, ARegularDeliveryWritesItsLinesTheHostRecordAndTheExp
     // temperature, sale, water, gross, net, start and end net totalizers
     // (compensated), flow rate, status, compensation, date format, decimals,
     // product, units, temperature unit, start, finish.
-    EXPECT_EQ(HostRecords(), "80\n15.26|42|7.6|12345|12001|90000|102001|3000|1024|1|0|2|2|1|0|06/15/24 "
-                             "10:00:00|06/15/24 10:12:34\n");
+    EXPECT_EQ(HostRecords(),
+              "80\n15.26|42|7.6|12345|12001|90000|102001|3000|1024|1|0|2|2|1|0|06/15/24 "
+              "10:00:00|06/15/24 10:12:34\n");
     const std::string csv = qvtest::read_file(root.at("/home/user/Export/KxTransaction.csv"));
-    EXPECT_EQ(csv.rfind("\"42\",\"06/15/24 10:00:00\",\"06/15/24 10:12:34\",\"CUST-7\",\"2\",\"Diesel\",\"YES\",", 0), 0U)
+    EXPECT_EQ(csv.rfind("\"42\",\"06/15/24 10:00:00\",\"06/15/24 10:12:34\",\"CUST-7\",\"2\",\"Diesel\",\"YES\",", 0),
+              0U)
         << csv;
     EXPECT_EQ(Folder("/home/user/Export").size(), 2U) << ::testing::PrintToString(Folder("/home/user/Export"));
 }
@@ -271,33 +273,34 @@ TEST_F(TransactionLogLines, AFlushingNamesItsTotalizerAndItsNumber)
 TEST_F(TransactionLogLines, AWasteOilRecoveryListsItsTanksAndNothingOfADelivery)
 {
     WriteTransactionLog(2);
-    EXPECT_EQ(LogLines("000042"), (std::vector<std::string>{
-                                       " TRANSACTION TYPE WASTE OIL ",
-                                       " CUSTOMER ID CUST-7 ",
-                                       " Driver Ann ",
-                                       " START DATE:TIME 06/15/24 10:00:00 ",
-                                       " FINISH DATE:TIME 06/15/24 10:12:34 ",
-                                       " PRODUCT # 3 ",
-                                       " PRODUCT NAME DSL Diesel",
-                                       " TANK # 1 ",
-                                       " START TANK VOLUME 10.00 LITRES",
-                                       " END TANK VOLUME 15.00 LITRES",
-                                       " TANK # 2 ",
-                                       " START TANK VOLUME 20.00 LITRES",
-                                       " END TANK VOLUME 22.50 LITRES",
-                                       " TOTAL RECOVERY VOLUME 7.50 LITRES",
-                                       " SALE NUMBER 42 ",
-                                       " UNIT ID TRUCK 12 ",
-                                       " Signed YES ",
-                                   }));
+    EXPECT_EQ(LogLines("000042"),
+              (std::vector<std::string>{
+                  " TRANSACTION TYPE WASTE OIL ",
+                  " CUSTOMER ID CUST-7 ",
+                  " Driver Ann ",
+                  " START DATE:TIME 06/15/24 10:00:00 ",
+                  " FINISH DATE:TIME 06/15/24 10:12:34 ",
+                  " PRODUCT # 3 ",
+                  " PRODUCT NAME DSL Diesel",
+                  " TANK # 1 ",
+                  " START TANK VOLUME 10.00 LITRES",
+                  " END TANK VOLUME 15.00 LITRES",
+                  " TANK # 2 ",
+                  " START TANK VOLUME 20.00 LITRES",
+                  " END TANK VOLUME 22.50 LITRES",
+                  " TOTAL RECOVERY VOLUME 7.50 LITRES",
+                  " SALE NUMBER 42 ",
+                  " UNIT ID TRUCK 12 ",
+                  " Signed YES ",
+              }));
     EXPECT_EQ(HostRecords(), "80\n0.00|42|0.0|0|0|0|0|0|1024|1|0|2|2|1|2|06/15/24 10:00:00|06/15/24 10:12:34\n");
 }
 
 TEST_F(TransactionLogLines, OptionalLinesFollowTheirSettings)
 {
-    scripted::Byte(QVRF_PrintWeight, 1);                 // No
-    scripted::Real(QVRF_SecondaryUnitMultiplier, 0.0);   // no aux unit
-    scripted::Integer(QVRF_AnalogPortService, 0);        // not a water sensor
+    scripted::Byte(QVRF_PrintWeight, 1);                // No
+    scripted::Real(QVRF_SecondaryUnitMultiplier, 0.0);  // no aux unit
+    scripted::Integer(QVRF_AnalogPortService, 0);       // not a water sensor
     scripted::Byte(QVRF_NumSDXBoards, 0);
     WriteTransactionLog(0);
     std::vector<std::string> expected;

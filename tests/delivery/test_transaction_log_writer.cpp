@@ -1,17 +1,24 @@
-// The transaction log writer's start-up purge, judged by the files left in
-// the sandbox root: the transaction log files older than the transaction
-// log's retain days go, a retain of 0 keeps them all, and the audit log is
-// trimmed to its last 1000 lines either way; the selected log settings are
-// left as they were.
+// The transaction log writer's start-up purge and its data logs, in the
+// register's records, judged by the files in the sandbox root: the
+// transaction log files older than the transaction log's retain days go, a
+// retain of 0 keeps them all, and the audit log is trimmed to its last 1000
+// lines either way, the selected log settings left as they were; the water
+// log gets a line for each water sensor, the smart-pump log one while its
+// service is on.
 #include "delivery/transaction_log_writer.h"
 
 #include "fields/access/field_access.h"
 #include "fields/field_numbers.h"
+#include "fields/records/persistent_records.h"
 #include "foundation/log/audit_log.h"
+#include "foundation/log/message_log.h"
 #include "tests/delivery/register_files_fixture.h"
 
 #include <ctime>
+#include <fstream>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -83,6 +90,83 @@ TEST_F(LogPurge, FilesOlderThanTheRetainDaysGo)
     EXPECT_EQ(AuditHead(), "audit line 501");
     EXPECT_EQ(Field(QVRF_LogIX), 12);
     EXPECT_EQ(Field(QVRF_LogRetain), 1);
+}
+
+class DataLogs : public qvtest::RegisterFilesTest {
+protected:
+    void SetUp() override
+    {
+        RegisterFilesTest::SetUp();
+        water_log_startup();
+        smart_log_startup();
+    }
+    void TearDown() override
+    {
+        smart_log_shutdown();
+        water_log_shutdown();
+        RegisterFilesTest::TearDown();
+    }
+    // The lines of a rotating log after its logger tag.
+    std::vector<std::string> Lines(const std::string& log) const
+    {
+        std::ifstream in(at("/root/" + log + "/" + log + ".log"));
+        std::vector<std::string> lines;
+        const std::string tag = " " + log + " - ";
+        for (std::string line; std::getline(in, line);)
+            if (line.find(" DEBUG ") != std::string::npos)
+                lines.push_back(line.substr(line.find(tag) + tag.size()));
+        return lines;
+    }
+};
+
+TEST_F(DataLogs, WaterLineForEachWaterSensor)
+{
+    WriteWaterLog();
+    EXPECT_TRUE(Lines("Water_Log").empty()) << "no water sensor yet";
+    set(QVRF_AnalogPortService, int16_t{8});
+    set(QVRF_AnalogPortUOM, uint8_t{1});
+    set_text(QVRF_AnalogPortName, "TANK WATER");
+    {
+        std::lock_guard<qv_mutex> lock(DBmutex);
+        IOBoardDataRW.avgAnalogPortValue = 3.46;
+        IOBoardDataRW.highAnalogPortValue = 7.6;
+        SystemDataWM.numSDXBoards = 1;
+        SDXDataWM.AnalogPort[4].serviceIX = 8;
+        SDXDataWM.AnalogPort[4].UOM = 0;
+        std::snprintf(SDXDataWM.AnalogPort[4].name, sizeof SDXDataWM.AnalogPort[4].name, "SUMP");
+        SDXDataRW.avgAnalogPortValue[4] = 12.04;
+        SDXDataRW.highAnalogPortValue[4] = 20.0;
+    }
+    set(QVRF_SDXAnalogPortIX, uint8_t{2});
+    WriteWaterLog();
+    EXPECT_EQ(Lines("Water_Log"),
+              (std::vector<std::string>{" TANK WATER: 3.5 %%, 7.6 %%", " SUMP: 12.0 ppm, 20.0 ppm"}));
+    FieldStorage port{};
+    ASSERT_EQ(GetFieldValue(QVRF_SDXAnalogPortIX, &port, false), 0);
+    EXPECT_EQ(port._Byte, 2) << "the selected sensor-board port is put back";
+}
+
+TEST_F(DataLogs, SmartPumpLineWhileItsServiceIsOn)
+{
+    set(QVRF_ServiceIX, int16_t{9});
+    set(QVRF_ServiceActivated, uint8_t{1});  // No
+    WriteSmartPumpLog();
+    EXPECT_TRUE(Lines("Smart_Log").empty());
+    set(QVRF_ServiceActivated, uint8_t{0});  // Yes
+    set(QVRF_SaleNumber, int32_t{42});
+    set(QVRF_DecimalDigits, uint8_t{1});
+    {
+        std::lock_guard<qv_mutex> lock(DBmutex);
+        IOBoardDataRW.smartPumpState = 8;
+    }
+    set(QVRF_ServiceIX, int16_t{3});
+    WriteSmartPumpLog();
+    FieldStorage rate{};
+    ASSERT_EQ(GetFieldValue(QVRF_AvgFlowRate, &rate, false), 0);
+    EXPECT_EQ(Lines("Smart_Log"), std::vector<std::string>{"[WRNNG],  42, 1, 0.0, PERFORMED"});
+    FieldStorage service{};
+    ASSERT_EQ(GetFieldValue(QVRF_ServiceIX, &service, false), 0);
+    EXPECT_EQ(service._sInteger, 9) << "the smart pump's service stays selected";
 }
 
 }  // namespace
