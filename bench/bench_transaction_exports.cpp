@@ -189,8 +189,8 @@ void BM_Export(benchmark::State& state, const Format& format, int n)
     const std::string baseline = qv_path("/tmp/append.bin");
     (void)std::remove(baseline.c_str());
     QvBench::MeasureRatio(
-        state, std::string("export_") + format.name + "_" + std::to_string(n) + "_vs_append",
-        Goal(format, n), [&] { format.exportOne(); },
+        state, std::string("export_") + format.name + "_" + std::to_string(n) + "_vs_append", Goal(format, n),
+        [&] { format.exportOne(); },
         [&] {
             const UniqueFd fd(::open(baseline.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
             if (!fd || !write_all(fd.get(), sample.added.data(), sample.added.size()))
