@@ -42,10 +42,11 @@ fail() { echo "FAIL: $*" >&2; echo "--- console:" >&2; cat "$CONSOLE" >&2 || tru
 
 
 # The keypad controller: keypad_sim reads its commands from a FIFO held open
-# on descriptor 7, so that it runs for the whole test.
+# on descriptor 7, so that it runs for the whole test, and from its command
+# socket (the panel's way in).
 mkfifo "$ROOT/keypad.in"
 exec 7<>"$ROOT/keypad.in"
-"$KEYPAD_SIM" --root "$ROOT" --hold <&7 >"$ROOT/keypad.out" 2>&1 &
+"$KEYPAD_SIM" --root "$ROOT" --hold --socket /var/run/keypad_sim.sock <&7 >"$ROOT/keypad.out" 2>&1 &
 KP_PID=$!
 for _ in $(seq 1200); do grep -q '^ready' "$ROOT/keypad.out" && break; sleep 0.05; done
 grep -q '^ready' "$ROOT/keypad.out" || fail "keypad_sim did not start"
@@ -109,7 +110,7 @@ wait_for() {
 }
 
 traced() { grep -qxF -- "$1" "$TRACE" 2>/dev/null; }
-ok_prompt_shown() { traced 'ew_show \nPress OK to continue...\n'; }
+ok_prompt_shown() { traced 'BootStartEvent \nPress OK to continue...\n'; }
 # passes SECONDS: the register-state passes seen from outside over that time
 # (tests/system/watchdog_passes.py): "COUNT MEAN_MS".
 passes() { python3 "$QV_SOURCE_DIR/tests/system/watchdog_passes.py" "$ROOT" "$1"; }
@@ -122,7 +123,7 @@ started() {
     key ok
     OK_ANSWERED=1
   fi
-  traced ew_hide || return 1
+  traced BootCompleteEvent || return 1
   local n
   read -r n _ < <(passes 1.5)
   [ "$n" -ge 3 ]

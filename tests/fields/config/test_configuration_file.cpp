@@ -421,10 +421,10 @@ INSTANTIATE_TEST_SUITE_P(Board, BoardStates, ::testing::Values(Board::Online, Bo
 
 TEST_F(ConfigurationFile, StartedFromTheSdCardTheCardIsNeitherMountedNorUnmounted)
 {
-    // The root file system on the card's second partition, as mount lists it.
+    // The root file system on the card's second partition: mount lists it
+    // first.
     std::filesystem::create_directories(root.at("/var/lib/fakebin"));
-    qvtest::write_file(root.at("/var/lib/fakebin/mtab"),
-                       root.path() + "/dev/mmcblk1p2\t" + root.path() + "/\text4\tdefaults\t-\t-\n");
+    qvtest::write_file(root.at("/var/lib/fakebin/root-device"), "/dev/mmcblk1p2\n");
     std::filesystem::create_directories(root.at("/media/mmcblk1p1"));
     StartBoard(Board::Online);
     ASSERT_TRUE(CheckSDCardBoot());
