@@ -122,12 +122,10 @@ TEST_F(TransactionFiles, AFinishedDeliveryLeavesItsLogFileHostRecordAndExport)
         lines.push_back(line);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], " TRANSACTION TYPE REGULAR ");
-    char grossText[32];
-    std::snprintf(grossText, sizeof grossText, " GROSS DELIVERY %d.%d LITRES", static_cast<int>(gross / 10),
-                  static_cast<int>(gross % 10));
-    EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(grossText)), lines.end())
-        << grossText << "\n"
-        << ::testing::PrintToString(lines);
+    const std::string grossText =
+        " GROSS DELIVERY " + std::to_string(gross / 10) + "." + std::to_string(gross % 10) + " LITRES";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), grossText), lines.end()) << grossText << "\n"
+                                                                             << ::testing::PrintToString(lines);
     EXPECT_NE(std::find(lines.begin(), lines.end(), " SALE NUMBER " + std::to_string(sale) + " "), lines.end());
 
     struct stat st { };
