@@ -269,6 +269,7 @@ void inits()
     upperLayer.ShutdownPollIOBoardsThread = ShutdownPollIOBoardsThread;
     upperLayer.StartPollIOBoardsThread = StartPollIOBoardsThread;
     upperLayer.QVP02IOInstalled = &QVP02IOInstalled;
+    upperLayer.dPConnected = &dPConnected;
     SetUpperLayerCalls(upperLayer);
     // The link services reach delivery processing and connectivity likewise.
     UpperServiceCalls services{};

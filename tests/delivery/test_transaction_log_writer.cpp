@@ -4,10 +4,14 @@
 // retain of 0 keeps them all, and the audit log is trimmed to its last 1000
 // lines either way, the selected log settings left as they were; the water
 // log gets a line for each water sensor, the smart-pump log one while its
-// service is on.
+// service is on, the differential-pressure log one while its service is on
+// and a transducer is connected.
 #include "delivery/transaction_log_writer.h"
 
+#include "delivery/differential_pressure.h"
+
 #include "fields/access/field_access.h"
+#include "fields/access/pseudo_fields.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "foundation/log/audit_log.h"
@@ -99,9 +103,12 @@ protected:
         RegisterFilesTest::SetUp();
         water_log_startup();
         smart_log_startup();
+        dp_log_startup();
     }
     void TearDown() override
     {
+        dPConnected = false;
+        dp_log_shutdown();
         smart_log_shutdown();
         water_log_shutdown();
         RegisterFilesTest::TearDown();
@@ -167,6 +174,44 @@ TEST_F(DataLogs, SmartPumpLineWhileItsServiceIsOn)
     FieldStorage service{};
     ASSERT_EQ(GetFieldValue(QVRF_ServiceIX, &service, false), 0);
     EXPECT_EQ(service._sInteger, 9) << "the smart pump's service stays selected";
+}
+
+TEST_F(DataLogs, DifferentialPressureLineWhileItsServiceIsOnAndATransducerIsConnected)
+{
+    const auto decimals = [](uint8_t digits) {
+        std::lock_guard<qv_mutex> lock(DBmutex);
+        IOBoardDataWM.decimals = digits;
+    };
+    {
+        std::lock_guard<qv_mutex> lock(DBmutex);
+        LiveCorrecteddP = 12.34;
+        LiveRawdP = 10.06;
+        LivedPFlowRate = 4567;
+        IOBoardDataRW.maxdP = 20.25;
+        IOBoardDataRW.maxdPFlowRate = 98765;
+    }
+    decimals(2);
+    set(QVRF_ServiceIX, int16_t{4});
+    set(QVRF_ServiceActivated, uint8_t{0});  // Yes
+    set(QVRF_ServiceIX, int16_t{9});
+    WritedPLog(true);
+    EXPECT_TRUE(Lines("dP_Log").empty()) << "no transducer connected";
+
+    dPConnected = true;
+    WritedPLog(true);
+    WritedPLog(false);
+    decimals(7);  // out of range: the field's default of 1
+    WritedPLog(false);
+    set(QVRF_ServiceActivated, uint8_t{1});  // No: the differential-pressure service is the selected one
+    WritedPLog(true);
+    // The raw maximum is the corrected one through the correction at its
+    // flow rate, which is 1 without a transducer module.
+    EXPECT_EQ(Lines("dP_Log"),
+              (std::vector<std::string>{" Live: 12.3, 10.1, 45.67", " End : 20.2, 20.2, 987.65",
+                                        " End : 20.2, 20.2, 9876.5"}));
+    FieldStorage service{};
+    ASSERT_EQ(GetFieldValue(QVRF_ServiceIX, &service, false), 0);
+    EXPECT_EQ(service._sInteger, 4) << "the differential-pressure service stays selected";
 }
 
 }  // namespace
