@@ -6,6 +6,7 @@
 
 #include "delivery/differential_pressure.h"
 #include "delivery/export_values.h"
+#include "delivery/sensor_board_ports.h"
 #include "delivery/ticket_line_blocks.h"
 #include "fields/access/field_access.h"
 #include "fields/access/pseudo_fields.h"
@@ -23,7 +24,6 @@ constexpr uint8_t kDifferentialPressureService = 4;
 constexpr uint8_t kSmartPumpService = 9;
 constexpr int16_t kWaterSensor = 8;
 constexpr uint8_t kYes = 0;
-constexpr uint8_t kSensorPorts = 6;
 constexpr uint8_t kHighestDecimals = 3;
 constexpr uint8_t kFallbackDecimals = 1;
 constexpr unsigned kPressureDecimals = 1;
@@ -121,24 +121,11 @@ void WriteWaterLog()
         water_log_add(name._Text, exportvalues::AnalogUnit(AnalogUnitIndex(QVRF_AnalogPortUOM)),
                       RealOr0(QVRF_AnalogPortValueAverage), RealOr0(QVRF_AnalogPortValueHigh));
     }
-    FieldStorage boards{};
-    if (!Read(QVRF_NumSDXBoards, &boards) || boards._Byte == 0)
-        return;
-    FieldStorage remembered{};
-    if (!Read(QVRF_SDXAnalogPortIX, &remembered))
-        remembered._Byte = 0;
-    for (uint8_t p = 0; p < kSensorPorts; ++p) {
-        uint8_t port = p;
-        if (SetFieldValue(QVRF_SDXAnalogPortIX, &port, false, false) != fieldrc::Ok)
-            continue;
-        FieldStorage portService{};
-        if (!Read(QVRF_SDXAnalogPortService, &portService) || portService._sInteger != kWaterSensor)
-            continue;
+    ForEachSensorBoardWaterPort([](uint8_t p) {
         FieldStorage name{};
         if (!Read(QVRF_SDXAnalogPortName, &name))
             (void)std::snprintf(name._Text, sizeof name._Text, "WATER %u", unsigned(p));
         water_log_add(name._Text, exportvalues::AnalogUnit(AnalogUnitIndex(QVRF_SDXAnalogPortUOM)),
                       RealOr0(QVRF_SDXAnalogPortValueAverage), RealOr0(QVRF_SDXAnalogPortValueHigh));
-    }
-    (void)SetFieldValue(QVRF_SDXAnalogPortIX, &remembered._Byte, false, false);
+    });
 }

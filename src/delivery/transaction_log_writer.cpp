@@ -14,6 +14,7 @@
 
 #include "delivery/export_upload.h"
 #include "delivery/export_values.h"
+#include "delivery/sensor_board_ports.h"
 #include "delivery/transaction_exports.h"
 #include "delivery/transaction_record.h"
 #include "fields/access/field_access.h"
@@ -64,25 +65,6 @@ void WaterLines(const char* name, uint8_t uom, double low, double high, double a
     (void)trans_log_add_double(low, 0, Label(kWaterLabel, "%s LOW", name).c_str(), unit);
     (void)trans_log_add_double(high, 0, Label(kWaterLabel, "%s HIGH", name).c_str(), unit);
     (void)trans_log_add_double(average, 0, Label(kWaterLabel, "%s AVERAGE", name).c_str(), unit);
-}
-
-// Which of the sensor board's ports are water sensors, read again as the
-// gathering read them: the selected port is put back afterwards.
-void SensorBoardWaterPorts(bool (&water)[kSensorPorts])
-{
-    FieldStorage boards{};
-    if (!Read(QVRF_NumSDXBoards, &boards) || boards._Byte == 0)
-        return;
-    FieldStorage remembered{};
-    if (!Read(QVRF_SDXAnalogPortIX, &remembered))
-        remembered._Byte = 0;
-    for (uint8_t p = 0; p < kSensorPorts; ++p) {
-        uint8_t port = p;
-        FieldStorage service{};
-        water[p] = SetFieldValue(QVRF_SDXAnalogPortIX, &port, false, false) == fieldrc::Ok
-            && Read(QVRF_SDXAnalogPortService, &service) && service._sInteger == kWaterSensor;
-    }
-    (void)SetFieldValue(QVRF_SDXAnalogPortIX, &remembered._Byte, false, false);
 }
 
 template <std::size_t N>
@@ -165,7 +147,7 @@ void WriteLines(uint8_t type)
         if (Read(QVRF_AnalogPortService, &service) && service._sInteger == kWaterSensor)
             WaterLines(t.analogName, t.analogUOM, t.analogLow, t.analogHigh, t.analogAverage);
         bool water[kSensorPorts] = {};
-        SensorBoardWaterPorts(water);
+        ForEachSensorBoardWaterPort([&water](uint8_t p) { water[p] = true; });
         for (uint8_t p = 0; p < kSensorPorts; ++p)
             if (water[p])
                 WaterLines(t.SDX[p].analogName, t.SDX[p].analogUOM, t.SDX[p].analogLow, t.SDX[p].analogHigh,
