@@ -266,6 +266,24 @@ LogScreen* NewLogScreen() { return std::make_unique<LogScreen>().release(); }
 
 void FreeLogScreen(LogScreen* screen) { std::unique_ptr<LogScreen> owned(screen); }
 
+namespace {
+
+// A descriptor view's first screen: linked when it was built, else dropped
+// (1).
+int EndFirstScreen(LogScreen* screen, bool built)
+{
+    if (!built) {
+        if (LastScreen == screen)
+            LastScreen = nullptr;
+        FreeLogScreen(screen);
+        return 1;
+    }
+    Append(screen);
+    return 0;
+}
+
+}  // namespace
+
 int AuditLogGetFirstScreen(std::size_t maxBuffer, uint32_t maxLines)
 {
     OpenDescriptorView(LOG_VIEW_AUDIT, maxBuffer, maxLines);
@@ -281,14 +299,7 @@ int AuditLogGetFirstScreen(std::size_t maxBuffer, uint32_t maxLines)
     const off_t size = ::lseek(fd, 0, SEEK_END);
     if (size >= 0)
         screen->startPt = screen->endPt = static_cast<int>(size);
-    if (size < 0 || TakeBackwards(screen) != 0) {
-        if (LastScreen == screen)
-            LastScreen = nullptr;
-        FreeLogScreen(screen);
-        return 1;
-    }
-    Append(screen);
-    return 0;
+    return EndFirstScreen(screen, size >= 0 && TakeBackwards(screen) == 0);
 }
 
 int BuildNextAuditLogScreen(LogScreen* screen)
@@ -332,14 +343,7 @@ int TransactionLogGetFirstScreen(const char* transFileName, std::size_t maxBuffe
     NumLogFilesUsed = 1;
     screen->fdStart = fd;
     screen->startPt = 0;
-    if (TakeForwards(screen, true) != 0) {
-        if (LastScreen == screen)
-            LastScreen = nullptr;
-        FreeLogScreen(screen);
-        return 1;
-    }
-    Append(screen);
-    return 0;
+    return EndFirstScreen(screen, TakeForwards(screen, true) == 0);
 }
 
 int BuildNextTransLogScreen(LogScreen* screen)
