@@ -37,18 +37,7 @@ protected:
         for (const char* file : kQRFiles)
             write_file(root.at(file), "last ticket");
     }
-    std::vector<std::string> Folder(const std::string& logical) const
-    {
-        std::vector<std::string> names;
-        if (DIR* dir = ::opendir(root.at(logical).c_str())) {
-            while (const dirent* e = ::readdir(dir))
-                if (e->d_name[0] != '.')
-                    names.push_back(e->d_name);
-            ::closedir(dir);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Folder(const std::string& logical) const { return qvtest::folder_names(root.at(logical)); }
     bool run_until(const std::function<bool()>& condition)
     {
         return passes_until([&] {

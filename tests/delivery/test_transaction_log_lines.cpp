@@ -170,18 +170,7 @@ protected:
     }
     void TearDown() override { message_log_shutdown(); }
 
-    // The names in a folder of the root, "." and ".." left out.
-    std::vector<std::string> Folder(const std::string& logical) const
-    {
-        std::vector<std::string> names;
-        if (DIR* dir = ::opendir(root.at(logical).c_str())) {
-            while (const dirent* e = ::readdir(dir))
-                if (e->d_name[0] != '.')
-                    names.push_back(e->d_name);
-            ::closedir(dir);
-        }
-        return names;
-    }
+    std::vector<std::string> Folder(const std::string& logical) const { return qvtest::folder_names(root.at(logical)); }
     // The lines of the only transaction log file, after checking its name.
     std::vector<std::string> LogLines(const std::string& tag) const
     {
