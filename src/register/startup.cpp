@@ -42,6 +42,7 @@
 #include "foundation/os/ticks.h"
 #include "foundation/system/software_integrity.h"
 #include "foundation/system/software_packages.h"
+#include "foundation/system/transfer_library.h"
 #include "gui/bridge/gui_main_loop.h"
 #include "link/protocol/board_link_requests.h"
 #include "link/services/board_link_thread.h"
@@ -56,8 +57,6 @@
 #include <cstring>
 #include <curl/curl.h>
 #include <unistd.h>
-
-int curlRC = -1;
 
 namespace {
 
@@ -272,6 +271,7 @@ void inits()
     upperLayer.ShutdownPollIOBoardsThread = ShutdownPollIOBoardsThread;
     upperLayer.StartPollIOBoardsThread = StartPollIOBoardsThread;
     upperLayer.QVP02IOInstalled = &QVP02IOInstalled;
+    upperLayer.dPConnected = &dPConnected;
     SetUpperLayerCalls(upperLayer);
     // The link services reach delivery processing and connectivity likewise.
     UpperServiceCalls services{};
