@@ -1,31 +1,11 @@
 # Helpers of the system tests that steer the register from a host computer
 # and watch its deliveries from outside (sourced after kd7000_lib.sh):
-# - host_client, a host computer on the register's COM1, run as a coprocess;
+# - the host client (kd7000_lib.sh) started with the register and kept;
 # - the members of the record image the register keeps on its RAM disk;
 # - the board simulator's request log and its polled values.
 
-HOST_CLIENT=$QV_BINARY_DIR/tests/system/host_client
 MESSAGES=$ROOT/root/Message_Log/Message_Log.log
 
-# The host client as a coprocess: one command a line, one answer a line.
-HOST_PID=
-host_start() {
-  coproc HOST { cd "$ROOT" && QV_ROOT=$ROOT exec "$HOST_CLIENT" 2>>"$ROOT/host_client.err"; }
-  HOST_PID=$HOST_PID
-  local line=
-  read -r -t 60 line <&"${HOST[0]}" || true
-  [ "$line" = ready ] || fail "host_client did not start"
-}
-host_kill() {
-  if [ -n "$HOST_PID" ]; then kill -KILL "$HOST_PID" 2>/dev/null || true; wait "$HOST_PID" 2>/dev/null || true; fi
-  HOST_PID=
-}
-host() {
-  echo "$*" >&"${HOST[1]}"
-  local line=
-  read -r -t 300 line <&"${HOST[0]}" || fail "host_client did not answer '$*'"
-  echo "$line"
-}
 trap 'host_kill; cleanup' EXIT
 
 # run_register: the register started from the records in flash (the RAM
@@ -49,14 +29,11 @@ stop_register() {
   [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
 }
 
-# expect WHAT GOT WANTED
-expect() { [ "$2" = "$3" ] || fail "$1: '$2', expected '$3'"; }
-
 # host_answer HEX WHAT: a request of the host's; prints the answer's bytes in
 # hex once the link has carried it (the first is the register's result).
 host_answer() {
   local answer
-  answer=$(host reqw "$1")
+  answer=$(host req "$1")
   [ "${answer%% *}" = 0 ] || fail "$2: the link answered '$answer'"
   echo "${answer#* }"
 }
@@ -84,31 +61,7 @@ host_get() {
 be32() { printf %08x $(($1 & 0xFFFFFFFF)); }
 be16() { printf %04x $(($1 & 0xFFFF)); }
 
-# image NAME [FILE]: a member of the record image (fields_tool layout), from
-# the RAM disk unless told; empty while the record that holds it is unsound.
-# The register replaces the file by renames, between which it is missing for
-# a moment: a read that finds no file is made again.
 layout=$(fields layout)
-image() {
-  local offset format file=${2:-$ram} try
-  read -r _ offset format < <(grep "^$1 " <<<"$layout")
-  for try in 1 2 3 4 5 6 7 8 9 10; do
-    [ -e "$file" ] && python3 "$check_image" "$file" --peek "$offset" "$format" 2>/dev/null && return 0
-    sleep 0.02
-  done
-  return 0
-}
-# bit_set NAME BITS, bit_clear NAME BITS: all the bits set, or none of them.
-bit_set() {
-  local v
-  v=$(image "$1")
-  [ -n "$v" ] && [ $((v & $2)) = $(($2)) ]
-}
-bit_clear() {
-  local v
-  v=$(image "$1")
-  [ -n "$v" ] && [ $((v & $2)) = 0 ]
-}
 hex_word() { printf 0x%08X "$(image "$1")"; }
 
 # The board's requests: the number of the last one logged; the output

@@ -19,17 +19,7 @@ export_file=$ROOT/home/user/Export/QVRKxTrn.bin
 meter_records
 fields seal >/dev/null
 printer_start /dev/ttyUSB2
-python3 - "$flash" <<'EOF'
-import sys
-path = sys.argv[1]
-data = bytearray(open(path, 'rb').read())
-data[88596] = 2
-lines = [b'FIRST', b'L' * 37, b'LAST']
-for i in range(82):
-    at = 88635 + 38 * i
-    data[at:at + 38] = (lines[i] if i < len(lines) else b'').ljust(38, b'\0')
-open(path, 'wb').write(data)
-EOF
+place_ticket "$flash" FIRST "$(printf 'L%.0s' {1..37})" LAST
 rm -f "$ROOT"/mnt/ramdisk/QVRKxCal.*
 # transaction N: the record as stored, and as a host receives it (the numbers
 # most significant byte first).
@@ -94,30 +84,30 @@ expect "nothing to delete" "$(host req 43)" "0 7d"
 # delivery the end reprints the last ticket, and 3 and 4 choose what command
 # 6 prints.
 # A command that takes the register longer than its 60 ms is answered
-# "queued" first; reqw checks back for the final answer.
+# "queued" first; req checks back for the final answer.
 open_delivery() { bit_set registerState 0x2; }
 closed_delivery() { bit_clear registerState 0x2; }
-answer=$(host reqw 2400)
+answer=$(host req 2400)
 expect "start" "${answer:0:4}" "0 00"
 wait_for 30 open_delivery || fail "the host's start opened no delivery: $(image registerState)"
-answer=$(host reqw 2401)
+answer=$(host req 2401)
 expect "pause" "${answer:0:4}" "0 00"
-answer=$(host reqw 2402)
+answer=$(host req 2402)
 expect "end" "${answer:0:4}" "0 00"
 wait_for 30 closed_delivery || fail "the host's end did not close the delivery: $(image registerState)"
 # Without a delivery the end reprints the last ticket on the printer.
-answer=$(host reqw 2402)
+answer=$(host req 2402)
 expect "command 02" "${answer:0:4}" "0 00"
 # Command 6 prints the calibration ticket after 3 and the shift ticket after
 # 4. The calibration ticket's product walk is refused at this security level
 # (35, the builder's result), yet the ticket prints.
 answers=
 for command in 03 06 04 06; do
-  answer=$(host reqw 24$command)
+  answer=$(host req 24$command)
   answers="$answers${answer:0:4}|"
 done
 expect "commands 03 06 04 06" "$answers" "0 00|0 23|0 00|0 00|"
-answer=$(host reqw 2407)
+answer=$(host req 2407)
 expect "command 7" "${answer:0:4}" "0 24"
 # On the printer's wire, in order: the reprinted ticket, the calibration
 # ticket and the shift ticket, each after its set-up.
@@ -132,10 +122,10 @@ wait_for 30 prints_done || fail "the prints on the wire: $(printed)"
 # once it has.
 printer_idle() {
   local a
-  a=$(host reqw 23)
+  a=$(host req 23)
   [ "${a:0:4}" = "0 00" ] && [ $((0x${a:6:2} & 0x8F)) = 0 ]
 }
-wait_for 60 printer_idle || fail "the printer did not end its jobs: $(host reqw 23)"
+wait_for 60 printer_idle || fail "the printer did not end its jobs: $(host req 23)"
 
 # Noise, a frame with a wrong CRC and a frame cut short get no answer and
 # write nothing; the port serves on.
@@ -159,9 +149,9 @@ expect "product information again" "$(host product)" "0 2 KD7000a1.00.00"
 printer paper out >/dev/null
 queries() { printer count | cut -d' ' -f3; }
 asked=$(queries)
-answer=$(host reqw 2404)
+answer=$(host req 2404)
 expect "command 04" "${answer:0:4}" "0 00"
-answer=$(host reqw 2406)
+answer=$(host req 2406)
 expect "the shift ticket" "${answer:0:4}" "0 00"
 paused() { [ "$(queries)" -ge $((asked + 3)) ]; }
 wait_for 30 paused || fail "the shift ticket did not keep asking the printer while paused"
