@@ -251,15 +251,17 @@ int main(int argc, char** argv)
             while ((eol = c.pending.find('\n')) != std::string::npos) {
                 const std::string reply = printer.control(c.pending.substr(0, eol)) + "\n";
                 c.pending.erase(0, eol + 1);
+                // A hang-up is done before its answer, so a test that has the
+                // answer knows the line is down.
+                if (const unsigned ms = printer.takeHangup(); ms != 0 && line.master >= 0) {
+                    close_line(line, device);
+                    printer.setLine(-1);
+                    returnAt = Clock::now() + std::chrono::milliseconds(ms);
+                }
                 (void)!write(c.fd, reply.data(), reply.size());
             }
         }
         std::erase_if(clients, [](const Client& c) { return c.fd < 0; });
-        if (const unsigned ms = printer.takeHangup(); ms != 0 && line.master >= 0) {
-            close_line(line, device);
-            printer.setLine(-1);
-            returnAt = Clock::now() + std::chrono::milliseconds(ms);
-        }
     }
     for (const auto& c : clients)
         close(c.fd);

@@ -59,6 +59,7 @@ serial_port_handle_struct* PRNport = nullptr;
 qv_message_handle_t* PrinterMH = nullptr;
 std::atomic<uint8_t> PrinterType{kFallbackPrinterType};
 std::atomic<uint32_t> UserTextRTSTimer{0};
+std::atomic<bool> SlaveLinePending{false};
 std::atomic<uint32_t> UserBlasterTimer{0};
 
 namespace {
@@ -359,6 +360,7 @@ uint8_t ShutdownPrinter()
                                      "A printer thread did not end; its port stays open.");
     }
     PRNInstalled = false;
+    SlaveLinePending = false;
     ClearRegisterStateBits(REG_PRINTING);
     return PersistIOBoardRecord();
 }

@@ -41,6 +41,10 @@ extern serial_port_handle_struct* PRNport;
 extern qv_message_handle_t* PrinterMH;
 // Field 56, read afresh on every pass of the printer thread.
 extern std::atomic<uint8_t> PrinterType;
+// A line of another register's ticket has been handed to the printer thread
+// and not printed yet: its text is in the user-text print area, which the
+// next line must not overwrite before then.
+extern std::atomic<bool> SlaveLinePending;
 // Millisecond stamps (0 = not running): RTS is kept on after a user text; a
 // Blaster is not asked for its status right after a user text.
 extern std::atomic<uint32_t> UserTextRTSTimer;

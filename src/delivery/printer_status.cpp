@@ -167,8 +167,10 @@ uint8_t PrintUserText(const char* text, uint32_t textSize, bool printDuringDeliv
         return kDeliveryActive;
     if (textSize > kLongestUserText || (text == nullptr && textSize != 0))
         return kTooLong;
+    // A line of another register's ticket waits for the line before it to be
+    // printed, whose text is still in the print area.
     if (((PRNpending.load() & PRN_USER_TEXT) && !QVRKxNetSlaveTicket) || (status & (PRN_NOT_READY | PRN_BUSY))
-        || (QVRKxNetSlaveTicket && !printDuringDeliveryOK))
+        || (QVRKxNetSlaveTicket && (!printDuringDeliveryOK || SlaveLinePending.load())))
         return kBusy;
     {
         std::lock_guard lock(DBmutex);
@@ -185,10 +187,14 @@ uint8_t PrintUserText(const char* text, uint32_t textSize, bool printDuringDeliv
         // The pending bit is set before the send: a line in pass-through may
         // be printed, and its bit cleared, before the send returns.
         const PrinterMessage job{0, PRN_JOB_USER_TEXT, 0};
+        const bool slaveLine = QVRKxNetSlaveTicket;
         PRNpending |= PRN_USER_TEXT;
-        const bool sent = QVRKxNetSlaveTicket ? SendToPrinterThread(job) : QueuePrinterJob(job);
+        if (slaveLine)
+            SlaveLinePending = true;
+        const bool sent = slaveLine ? SendToPrinterThread(job) : QueuePrinterJob(job);
         if (!sent) {
             PRNpending &= static_cast<uint8_t>(~PRN_USER_TEXT);
+            SlaveLinePending = false;
             return kBusy;  // the queue is full: the caller keeps its text
         }
         if (PrinterType.load() == kBlaster) {

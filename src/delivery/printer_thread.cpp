@@ -349,6 +349,7 @@ void EndJob(const Job& job)
     case PRN_JOB_USER_TEXT:
         PRNstatus &= static_cast<uint8_t>(~PRN_USER_TEXT);
         PRNpending &= static_cast<uint8_t>(~PRN_USER_TEXT);
+        SlaveLinePending = false;
         RTSTimerLength = QVRKxNetSlaveTicket ? kNetworkUserTextRTSMs : kUserTextRTSMs;
         UserTextRTSTimer = Stamp();
         break;
