@@ -26,6 +26,8 @@
 //   until MASK VALUE       waits until PRNstatus & MASK is VALUE
 //   show FIELD             field FIELD's text, "field N TEXT"
 //   state                  "state PRINTING PENDING PRNstatus PRNpending"
+//   device PATH            waits until the logical PATH exists (a line
+//                          that returns after a hang-up)
 //   sim COMMAND            a command to the printer simulator's control
 //                          socket, its reply printed
 // A refused setting ends the run with status 2, a wait that times out with 3.
@@ -200,6 +202,12 @@ int Step(const std::string& line, const std::string& folder)
         const uint32_t state = RegisterState();
         std::printf("state printing %d pending %d PRNstatus 0x%02X PRNpending 0x%02X\n", (state & REG_PRINTING) != 0,
                     (state & REG_TICKET_PENDING) != 0, unsigned(PRNstatus.load()), unsigned(PRNpending.load()));
+    } else if (what == "device") {
+        const std::string path = qv_path(rest.c_str());
+        if (!WaitFor([&] { return access(path.c_str(), F_OK) == 0; })) {
+            std::printf("no %s\n", rest.c_str());
+            return 3;
+        }
     } else if (what == "sim") {
         std::printf("sim %s\n", SimCommand(rest).c_str());
     } else {
