@@ -152,7 +152,11 @@ from_slave | grep -qE '^00..0102$' || fail "no layout with one blank line before
 expect "the ticket's lines asked for" "$(to_slave | grep -E '^7[34]' | tr '\n' ' ')" "7300 74 74 74 "
 expect "its lines" "$(from_slave | grep -E "^0025|^0005|^0004|^7d$" | tr '\n' ' ')" \
   "0005$(hex_of FIRST) 0025$(hex_of LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL) 0004$(hex_of LAST) 7d "
-expect "the printed bit sent back" "$(to_slave | grep -E '^71' | tail -1)" "710000000101"
+# The printed bit, with the master's printer status: no fault, and the last
+# line's job (0x08) may still be on its way to the paper.
+told=$(to_slave | grep -E '^71' | tail -1)
+expect "the printed bit sent back" "${told:0:2} ${told:4}" "71 00000101"
+case "${told:2:2}" in 00 | 08) ;; *) fail "the master's printer status sent back: ${told:2:2}" ;; esac
 after_print() { from_slave | grep -qx 0000000100; }
 wait_for 30 after_print || fail "the slave's word after the print: $(from_slave | tail -3)"
 
