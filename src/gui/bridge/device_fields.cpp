@@ -40,8 +40,8 @@ struct FieldRow {
 
 #define QVR_FIELD(member, number, type, width, security, flags, value, defaultValue, label, editLabel, description, \
                   shortLabel)                                                                                       \
-    {&DeviceClass::member, number, type, width, security, uint16_t(flags), value, defaultValue, label, editLabel,     \
-     description, shortLabel},
+    {&DeviceClass::member, number, type,      width,       security,  uint16_t(flags), value,                       \
+     defaultValue,         label,  editLabel, description, shortLabel},
 const FieldRow kFieldRows[] = {
 #include "gui/bridge/device_fields.inc"
 };
