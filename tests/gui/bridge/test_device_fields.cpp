@@ -112,8 +112,8 @@ TEST_F(DeviceFieldsTest, SecondObjectsOfANumberAreInNoSlot)
 
 TEST_F(DeviceFieldsTest, RegisterNumbersWithoutAnObjectStayEmpty)
 {
-    std::vector<int32_t> empty = {9, 10, 12, 64, 67, 88, 89, 90, 99, 100, 101, 103, 104, 112, 113, 122, 123, 124, 125,
-                                  128, 262, 263, 264, 364, 365, 384, 424, 442, 443, 444};
+    std::vector<int32_t> empty = {9,   10,  12,  64,  67,  88,  89,  90,  99,  100, 101, 103, 104, 112, 113,
+                                  122, 123, 124, 125, 128, 262, 263, 264, 364, 365, 384, 424, 442, 443, 444};
     for (int32_t n = 134; n <= 255; ++n)
         if (n != 192)
             empty.push_back(n);

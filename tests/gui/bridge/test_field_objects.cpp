@@ -89,8 +89,7 @@ TEST_F(FieldObjectTest, RuleTableGivesSizesAndOrder)
         {16, 2, 2, true},        // a Yes/No list
         {392, 252, 252, true},   // the largest table
         {32680, 3, 3, true},     // the deadman range 32677-32688
-        {32685, 3, 3, true},
-        {32838, 1, 1, false},
+        {32685, 3, 3, true},    {32838, 1, 1, false},
     };
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.number);
