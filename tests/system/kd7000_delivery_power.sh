@@ -41,9 +41,12 @@ POWER_LOSS_END=0x10000000
 
 # power_cut: the register killed; the supervisor saves the RAM disk (the
 # record image the register kept there) to flash, where the next start reads it.
+# The kill may cut a save of the image short: the files are saved as they
+# are, and the next start recovers the image from them.
 power_cut() {
   kd_stop KILL 10
-  cp "$ram" "$flash"
+  rm -f "$ROOT"/var/ramdisk-backup/QVRKxCal.*
+  cp "$ROOT"/mnt/ramdisk/QVRKxCal.* "$ROOT"/var/ramdisk-backup/
 }
 # prepare STATE SECONDS_BACK: the records with that register state ("-" as
 # the register left it) and the time stamp that many seconds back, the
