@@ -50,17 +50,17 @@ TEST_F(DeviceFieldsTest, EveryRegisteredObjectSitsInTheSlotOfItsNumber)
 {
     EXPECT_EQ(DeviceClass::FieldObjectCount(), 483);
     int32_t registered[3] = {};
-    for (int32_t n = 0; n < DeviceClass::kQVRFieldSlots; ++n)
+    for (int32_t n = 0; n < DeviceClass::kRegisterSlots; ++n)
         if (QVRField* f = device->QVRFields[size_t(n)]) {
             EXPECT_EQ(f->FieldNum, n);
             ++registered[0];
         }
-    for (int32_t i = 0; i < DeviceClass::kQVRPsuedoFieldSlots; ++i)
+    for (int32_t i = 0; i < DeviceClass::kRegisterPsuedoSlots; ++i)
         if (QVRField* f = device->QVRPsuedoFields[size_t(i)]) {
             EXPECT_EQ(f->FieldNum, device->BasePsuedoFields - i - 1);
             ++registered[1];
         }
-    for (int32_t i = 0; i < DeviceClass::kEWPsuedoFieldSlots; ++i)
+    for (int32_t i = 0; i < DeviceClass::kGuiOnlySlots; ++i)
         if (QVRField* f = device->EWPsuedoFields[size_t(i)]) {
             EXPECT_EQ(f->FieldNum, i + device->BasePsuedoFields + 1);
             ++registered[2];

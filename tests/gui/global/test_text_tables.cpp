@@ -42,8 +42,10 @@ TEST_F(TextTablesTest, EveryConstantHasAnEnglishText)
 #include "gui/global/texts_en.inc"
 #undef QVR_TEXT
     EXPECT_GT(QVRStrings::ConstantCount(), 1500);
-    // A Spanish text for every label and table entry that follows the language.
+    // A Spanish and a French text for every label and table entry that
+    // follows the language.
     EXPECT_GE(QVRStrings::SpanishCount(), 150);
+    EXPECT_EQ(QVRStrings::FrenchCount(), QVRStrings::SpanishCount());
 }
 
 TEST_F(TextTablesTest, MessageTablesFillTheirCodesOnly)
@@ -123,11 +125,15 @@ TEST_F(TextTablesTest, LanguageChangeReloadsOnlyPerLanguageEntries)
     // Help texts have one text for all languages.
     EXPECT_EQ(t->ErrorStringsHelp[100], EwLoadString(QVRStringsPrinterNotReadyHelp));
 
+    EwSetLanguage(3);  // French
+    EXPECT_EQ(utf8(t->YesNoListItems[0]), "Oui");
+    EXPECT_EQ(utf8(t->UnitOfMeasureListItems[2]), "Mètre cube");
+
     // A language without texts of its own shows English.
-    EwSetLanguage(3);
+    EwSetLanguage(5);
     EXPECT_EQ(t->ErrorStrings[100], english100);
     EXPECT_EQ(utf8(t->YesNoListItems[0]), "Yes");
-    EXPECT_EQ(t->reInits, 2);
+    EXPECT_EQ(t->reInits, 3);
 }
 
 }  // namespace
