@@ -195,6 +195,31 @@ TEST_F(DeviceFieldsTest, ConstructionValuesOfTheTable)
     EXPECT_EQ(device->QVRF_Mass_EW.ShortFieldLabel, EwLoadString(QVRStringsMassShort));
 }
 
+TEST_F(DeviceFieldsTest, FlagTotalsOfTheRegisteredObjects)
+{
+    int32_t live[2] = {}, legal[2] = {};
+    for (const QVRField* f : device->QVRFields)
+        if (f) {
+            live[0] += f->IsLive;
+            legal[0] += f->IsLegallyRelevant;
+        }
+    for (const QVRField* f : device->QVRPsuedoFields)
+        if (f) {
+            live[0] += f->IsLive;
+            legal[0] += f->IsLegallyRelevant;
+        }
+    for (const QVRField* f : device->EWPsuedoFields) {
+        live[1] += f->IsLive;
+        legal[1] += f->IsLegallyRelevant;
+        EXPECT_FALSE(f->SkipErrorFlag);
+    }
+    // Register fields: 102 live and 214 legally relevant; GUI-only: 29 each.
+    EXPECT_EQ(live[0], 102);
+    EXPECT_EQ(legal[0], 214);
+    EXPECT_EQ(live[1], 29);
+    EXPECT_EQ(legal[1], 29);
+}
+
 TEST_F(DeviceFieldsTest, LanguageChangeRelabelsAndResortsButKeepsValues)
 {
     QVRField& date = device->QVRF_Date_UL_EW;
