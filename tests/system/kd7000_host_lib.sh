@@ -83,31 +83,7 @@ host_get() {
 be32() { printf %08x $(($1 & 0xFFFFFFFF)); }
 be16() { printf %04x $(($1 & 0xFFFF)); }
 
-# image NAME [FILE]: a member of the record image (fields_tool layout), from
-# the RAM disk unless told; empty while the record that holds it is unsound.
-# The register replaces the file by renames, between which it is missing for
-# a moment: a read that finds no file is made again.
 layout=$(fields layout)
-image() {
-  local offset format file=${2:-$ram} try
-  read -r _ offset format < <(grep "^$1 " <<<"$layout")
-  for try in 1 2 3 4 5 6 7 8 9 10; do
-    [ -e "$file" ] && python3 "$check_image" "$file" --peek "$offset" "$format" 2>/dev/null && return 0
-    sleep 0.02
-  done
-  return 0
-}
-# bit_set NAME BITS, bit_clear NAME BITS: all the bits set, or none of them.
-bit_set() {
-  local v
-  v=$(image "$1")
-  [ -n "$v" ] && [ $((v & $2)) = $(($2)) ]
-}
-bit_clear() {
-  local v
-  v=$(image "$1")
-  [ -n "$v" ] && [ $((v & $2)) = 0 ]
-}
 hex_word() { printf 0x%08X "$(image "$1")"; }
 
 # The board's requests: the number of the last one logged; the output
