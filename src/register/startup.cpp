@@ -3,6 +3,7 @@
 #include "register/startup_handshake.h"
 #include "register/startup_internal.h"
 
+#include "connectivity/can_communication.h"
 #include "connectivity/http_file_server.h"
 #include "connectivity/wireless_monitor.h"
 #include "connectivity/wireless_operations.h"
@@ -46,6 +47,7 @@
 #include <cstdio>
 #include <cstring>
 #include <curl/curl.h>
+#include <mutex>
 #include <unistd.h>
 
 int curlRC = -1;
@@ -207,6 +209,30 @@ void run_factory_test_if_asked()
     }
 }
 
+// The CAN communication comes up when its service is activated. The port
+// assignments do not start their services yet, so the start-up asks for it
+// after them.
+void setup_can_if_activated()
+{
+    constexpr uint16_t kCANService = 12;
+    constexpr uint8_t kYes = 0;
+    bool activated = false;
+    {
+        std::lock_guard lock(DBmutex);
+        FieldStorage remembered{};
+        FieldStorage service{};
+        service._uInteger = kCANService;
+        FieldStorage flag{};
+        if (GetFieldValue(QVRF_ServiceIX, &remembered, false) == fieldrc::Ok
+            && SetFieldValue(QVRF_ServiceIX, &service, false, false) == fieldrc::Ok) {
+            activated = GetFieldValue(QVRF_ServiceActivated, &flag, false) == fieldrc::Ok && flag._List == kYes;
+            (void)SetFieldValue(QVRF_ServiceIX, &remembered, false, false);
+        }
+    }
+    if (activated)
+        SetupCANCommunication();
+}
+
 }  // namespace
 
 void inits()
@@ -264,6 +290,7 @@ void inits()
 
     SetupQVP02IO();
     (void)ResetPortAssignments();
+    setup_can_if_activated();
     SetupRegister();
 
     set_unknown(IOBoardVersion);

@@ -11,6 +11,11 @@ int8_t GetSecurityLevel();
 // reads the printer now.
 uint16_t GetDeliveryStatus(bool live);
 uint16_t GetDeliveryCode(bool live);
+// The machine status byte a host is answered with: the switch position, the
+// printer's busy bit, the delivery's state, an error bit.
+uint8_t GetMachineStatus(bool live);
+// The low byte of the printer status; live reads the printer now.
+uint8_t GetPrinterStatus(bool live);
 
 // The host watchdog, once per register-state pass: the value of field 351
 // (AffectOfQVRHost); with 2 ("QVRHost Required") a delivery whose host fell

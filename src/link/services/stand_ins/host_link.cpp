@@ -15,6 +15,8 @@ int8_t GetSecurityLevel() { return 0; }
 // No status is reported until the host link works the words out.
 uint16_t GetDeliveryStatus(bool) { return 0; }
 uint16_t GetDeliveryCode(bool) { return 0; }
+uint8_t GetMachineStatus(bool) { return 0; }
+uint8_t GetPrinterStatus(bool) { return 0; }
 
 uint8_t CheckSlaveTimer()
 {
