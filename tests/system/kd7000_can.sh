@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# The register's CAN communication from outside: the real kd7000 in a sandbox
+# root with the CAN communication service activated, the frame broker of can0
+# started by this test, frames put on the bus with can-send and everything on
+# it taken by can-dump (candump -L lines). A delivery flows on the board
+# simulator meanwhile (a delivery open and a prompted start in the image, as
+# the delivery tests make one).
+# - At start: can0 brought up through ip, the register on the bus, one
+#   thread "CANCom".
+# - Before a peer: no cyclic frame; 100#010203 comes back as
+#   101#0102030000000000; 7FF and extended frames get no echo; the test
+#   frame's switches and key read back over SDO (0x2016, 0x2018, 0x2020); a
+#   segmented upload of 0x1008; NMT stop silences SDO, pre-operational revives
+#   it, a start for node 3 or a reset of node 2 changes nothing.
+# - After 0x135: 0x1B0-0x1B5 in order on every pass, 0x1B0 and 0x1B3 fixed,
+#   0x1B2 following the delivery's flow rate and gross quantity; no more echo.
+# - SIGTERM: "ip link set can0 down" in the fakebin log, the register off the
+#   bus.
+. "$(dirname "$0")/kd7000_lib.sh"
+
+CAN_BIN=$QV_BINARY_DIR/sim/can
+FAKEBIN_LOG=$ROOT/var/log/fakebin.log
+DUMP=$ROOT/can0.dump
+layout=$(fields layout)
+image() { # NAME: a member of the record image on the RAM disk
+  local offset format
+  read -r _ offset format < <(grep "^$1 " <<<"$layout")
+  python3 "$check_image" "$ram" --peek "$offset" "$format" 2>/dev/null || true
+}
+
+# The bus: the broker, and a dump of every frame from before the register
+# starts.
+(QV_ROOT=$ROOT exec "$CAN_BIN/can-broker" 7>&-) >"$ROOT/broker.out" 2>&1 &
+BROKER_PID=$!
+DUMP_PID=
+stop_bus() {
+  if [ -n "$KD_PID" ] && kill -0 "$KD_PID" 2>/dev/null; then kill -KILL "$KD_PID" 2>/dev/null || true; fi
+  [ -z "$DUMP_PID" ] || kill "$DUMP_PID" 2>/dev/null || true
+  kill "$BROKER_PID" 2>/dev/null || true
+  [ -z "$DUMP_PID" ] || wait "$DUMP_PID" 2>/dev/null || true
+  wait "$BROKER_PID" 2>/dev/null || true
+  cleanup
+}
+trap stop_bus EXIT
+control() { echo "$1" | socat -t 30 - "UNIX-CONNECT:$ROOT/run/can/can0.ctl" 2>/dev/null; }
+broker_up() { [ "$(control ping)" = ok ]; }
+wait_for 10 broker_up || fail "can-broker did not start"
+(QV_ROOT=$ROOT exec "$CAN_BIN/can-dump" -L can0 7>&-) >"$DUMP" 2>"$ROOT/dump.err" &
+DUMP_PID=$!
+clients() { [ "$(control clients)" = "$1" ]; }
+wait_for 10 clients 1 || fail "can-dump did not join the bus"
+send() { QV_ROOT=$ROOT "$CAN_BIN/can-send" can0 "$@"; }
+# What a failure shows of the bus and the register.
+bus_state() {
+  echo "broker: $(control stats), $(control clients) clients; dump: $(kill -0 "$DUMP_PID" 2>/dev/null && echo running || echo gone)" \
+    "$(cat "$ROOT/dump.err" 2>/dev/null); kd7000: $(kill -0 "$KD_PID" 2>/dev/null && echo running || echo gone);" \
+    "last frames: $(frames | tail -n 8 | paste -sd' ')"
+}
+
+# The frames on the bus so far, a line each without time stamp and interface.
+frames() { sed -e 's/^([0-9]*\.[0-9]*) can0 //' "$DUMP"; }
+# The frames after the last line that is exactly $1.
+frames_after() { frames | awk -v mark="$1" '$0 == mark { n = NR } { line[NR] = $0 } END { for (i = n + 1; i <= NR; ++i) print line[i] }'; }
+on_bus() { frames | grep -qxF "$1"; }
+# send_await FRAME EXPECTED: sends a frame and waits until EXPECTED is on the
+# bus after it.
+send_await() {
+  send "$1"
+  after_has() { frames_after "$1" | grep -qxF "$2"; }
+  wait_for 20 after_has "$1" "$2" || fail "no $2 after $1: $(frames_after "$1" | head -n 20 | paste -sd' '); $(bus_state)"
+}
+
+# A meter of 10 pulses a litre, the seal shut, the CAN service activated, and
+# a delivery open whose prompted start the screens' stand-in takes up.
+fields clear
+fields poke kFactor 10
+fields poke decimals 1
+fields poke status 0
+fields seal
+[ "$(fields service 12 0)" = 0 ] || fail "the CAN communication service could not be activated"
+fields poke registerState $((0x2 | 0x100000))
+fields poke lastTime "$(date +%s)"
+rm -f "$ROOT"/mnt/ramdisk/QVRKxCal.*
+board_start --valves
+board flow 200 >/dev/null
+
+kd_start -c
+wait_for 20 started || fail "the main loop did not start"
+wait_for 20 clients 2 || fail "the register did not join the bus"
+# The register's threads named CANCom.
+cancom_threads() { cat /proc/"$KD_PID"/task/*/comm 2>/dev/null | grep -cx CANCom; }
+one_cancom() { [ "$(cancom_threads)" = 1 ]; }
+wait_for 20 one_cancom || fail "not one thread CANCom but $(cancom_threads)"
+grep -qx "ip link set can0 up type can bitrate 500000" "$FAKEBIN_LOG" || fail "can0 was not brought up: $(cat "$FAKEBIN_LOG")"
+
+# --- Before a peer -------------------------------------------------------------
+# The register has made many passes by now. The frames are handled in order,
+# so an echo of 7FF or of the extended frame would come before 101.
+send 7FF#01 12345678#0102
+send_await 100#010203 101#0102030000000000
+[ "$(frames | paste -sd' ')" = "7FF#01 12345678#0102 100#010203 101#0102030000000000" ] ||
+  fail "before a peer the bus holds more than the echo: $(frames | head -n 20 | paste -sd' ')"
+
+# The test frame's switches and key, read over SDO (the requests are echoed
+# as 0x603 before their answers).
+send_await 735#050000 736#0500000000000000
+send_await 602#4016200000000000 582#4F16200001000000
+send_await 602#4017200000000000 582#4F17200000000000
+send_await 602#4018200000000000 582#4F18200001000000
+send_await 735#00000390 736#0000039000000000
+send_await 602#4020200000000000 582#4B20200090000000
+# A segmented upload of the device name.
+send_await 602#4008100000000000 582#410810000B000000
+send_await 602#6000000000000000 582#005156524B784B44
+send_await 602#7000000000000000 582#1737303030000000
+
+# NMT: stopped, the first upload goes unanswered; pre-operational again, the
+# next is answered. A start of node 3 and a reset of node 2 change nothing.
+send 000#0202 602#4009100000000000 000#8000
+send_await 602#4001200000000000 582#4B012000DC000000
+frames_after 000#0202 | grep -q '^582#4209' && fail "an SDO request was answered while the node was stopped"
+send 000#0103 000#8102
+send_await 602#4009100000000000 582#42091000332E3030
+
+# --- A peer ------------------------------------------------------------------
+# The frames of whole passes after a line: "ok" when they run 1B0-1B5 over
+# and over and there are at least $2 whole passes. With $3 = "strict" the
+# first frame after the line must begin a pass; otherwise the pass on its way
+# may end first.
+passes_after() {
+  frames_after "$1" | python3 -c '
+import sys
+frames = [l.strip() for l in sys.stdin if l.strip()]
+want, strict = int(sys.argv[1]), sys.argv[2] == "strict"
+ids = ["1B0", "1B1", "1B2", "1B3", "1B4", "1B5"]
+first = next((i for i, f in enumerate(frames) if f.startswith("1B0#")), len(frames))
+lead = [f.split("#")[0] for f in frames[:first]]
+rest = frames[first:]
+if (strict and lead) or lead != ids[6 - len(lead):6 if lead else 0]:
+    print("not a pass first: " + " ".join(frames[:12]))
+elif any(f.split("#")[0] != ids[i % 6] for i, f in enumerate(rest)):
+    print("out of order: " + " ".join(rest[:24]))
+elif len(rest) // 6 >= want:
+    print("ok")
+' "$2" "${3:-}"
+}
+enough_passes() { [ "$(passes_after "$@")" = ok ]; }
+send 135#0000000000000000
+wait_for 20 enough_passes 135#0000000000000000 20 strict ||
+  fail "no passes of 1B0-1B5 after the peer: $(passes_after 135#0000000000000000 20 strict)"
+after_peer=$(frames_after 135#0000000000000000)
+[ "$(grep -c '^1B0#' <<<"$after_peer")" = "$(grep -c '^1B0#A14C09000A000000$' <<<"$after_peer")" ] ||
+  fail "a 0x1B0 frame is not A14C09000A000000: $(grep '^1B0#' <<<"$after_peer" | sort -u | paste -sd' ')"
+[ "$(grep -c '^1B3#' <<<"$after_peer")" = "$(grep -c '^1B3#0101020305050607$' <<<"$after_peer")" ] ||
+  fail "a 0x1B3 frame is not 0101020305050607: $(grep '^1B3#' <<<"$after_peer" | sort -u | paste -sd' ')"
+
+# No more echo: whole passes only after a frame that was echoed before.
+send 100#AABB
+wait_for 20 enough_passes 100#AABB 5 || fail "no passes after 100#AABB: $(passes_after 100#AABB 5); $(bus_state)"
+
+# 0x1B2 follows the delivery: its flow rate (bits 0-17) while it flows, then,
+# with the flow stopped, its gross quantity (bits 18-39) as the register's
+# record holds it.
+delctl2() { # the last 0x1B2 as "FLOW SUM"
+  local data
+  data=$(frames | grep '^1B2#' | tail -n 1 | cut -d'#' -f2)
+  python3 -c 'import sys; w = int.from_bytes(bytes.fromhex(sys.argv[1]), "little"); print(w & 0x3FFFF, w >> 18 & 0x3FFFFF)' "$data"
+}
+flow_sent() { local flow; read -r flow _ < <(delctl2); [ "$flow" -gt 0 ]; }
+wait_for 20 flow_sent || fail "0x1B2 shows no flow rate while the delivery flows: $(delctl2)"
+board flow 0 >/dev/null
+sum_follows() {
+  local flow sum qty
+  read -r flow sum < <(delctl2)
+  qty=$(image grossQty)
+  [ "$flow" = 0 ] && [ -n "$qty" ] && [ "$qty" -gt 0 ] && [ "$sum" = $((qty & 0x3FFFFF)) ]
+}
+wait_for 30 sum_follows || fail "0x1B2 does not show the gross quantity $(image grossQty): $(delctl2)"
+
+# --- SIGTERM -----------------------------------------------------------------
+kd_stop TERM 10
+[ "$KD_STATUS" = 0 ] || fail "SIGTERM: exit status $KD_STATUS"
+[ "$(grep -c '^ip link set can0' "$FAKEBIN_LOG")" = 2 ] &&
+  [ "$(tail -n 1 < <(grep '^ip link set can0' "$FAKEBIN_LOG"))" = "ip link set can0 down" ] ||
+  fail "can0 was not taken down once at the end: $(cat "$FAKEBIN_LOG")"
+wait_for 10 clients 1 || fail "the register is still on the bus"
+echo ok
