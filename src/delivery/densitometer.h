@@ -7,3 +7,8 @@ extern bool DensitometerPresent;
 // Set by delivery control at a new delivery; the densitometer's poller takes
 // it and starts its sampling afresh.
 extern bool NewDensitometerDelivery;
+
+// Starts its poller on the port with its service; stops it, waiting at most
+// SerialPortShutdownDelay steps of 100 ms.
+void SetupDensity();
+void ShutdownDensity();

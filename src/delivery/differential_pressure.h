@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+// Set while the transducer answers.
+extern bool TransducerPresent;
 // Set while the transducer is on an analog input; the register-state pass
 // then reads it on every half-second step (dPAnalogInput).
 extern bool dPAnalog;
@@ -20,3 +22,8 @@ void dPAnalogInput();
 // The factor the maximum corrected differential pressure is divided by at a
 // flow rate (raw, at the register's decimals).
 double GetPressureCorrection(int32_t flowRate);
+// Starts the transducer's service on the port with its service (or takes it
+// from an analog input); stops it, waiting at most SerialPortShutdownDelay
+// steps of 100 ms.
+void SetupdP();
+void ShutdowndP();

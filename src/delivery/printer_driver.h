@@ -1,14 +1,37 @@
-// The ticket printer driver: the printer on the port that carries the printer
-// service, its job queue and threads.
+// The ticket printer driver and its job queue: started on the port with the
+// printer service by the port assignments, stopped with them.
 #pragma once
+
+#include "foundation/os/message_queue.h"
 
 #include <cstdint>
 
-// Set while a ticket printer is connected to this register.
+// Set while a port entry carries the printer service.
 extern bool PrinterConnected;
+// Set while the driver's threads run.
+extern bool PRNInstalled;
 
-// Installs the driver when a printer port is assigned; 0, or 50 when the
-// I/O-board record is damaged.
+// A print job, the item of the job queues (3 bytes): the delivery-ticket
+// format whose duplicate banner a duplicate ends with, the job, and a status
+// byte that is not used (0).
+struct PrinterMessage {
+    uint8_t deliveryTicket;
+    uint8_t ID;
+    uint8_t status;
+};
+static_assert(sizeof(PrinterMessage) == 3);
+
+// Jobs of PrinterMessage.ID.
+inline constexpr uint8_t PRN_JOB_ORIGINAL_TICKET = 2;
+inline constexpr uint8_t PRN_JOB_DUPLICATE_TICKET = 3;
+
+// The job queue "/PrinterQueueMessage" the driver takes its jobs from; null
+// while the driver is not installed.
+extern qv_message_handle_t* PrinterQueueMH;
+
+// Starts the driver on the printer port when it is not running; the result of
+// persisting the I/O-board record.
 uint8_t SetupPrinter();
-// Stops the driver's threads and closes its port; returns as SetupPrinter.
+// Stops the driver's threads and closes its port, waiting for each thread at
+// most SerialPortShutdownDelay steps of 100 ms.
 uint8_t ShutdownPrinter();

@@ -10,8 +10,17 @@
 extern uint32_t QVRKxNetStatus;
 // Set while this register prints on the register network master's printer.
 extern bool QVRKxNetPrinter;
+// Set while the network master answers.
+extern bool QVRKxNetMasterOnline;
+// Set while this register, as the network master, prints another register's
+// ticket.
+extern bool QVRKxNetSlaveTicket;
 
 // The status byte of the printer this register uses (bit 0x80 busy, 0x70
 // faults); with liveStatus the printer is asked first. Negative when it
 // cannot be told.
 int ReadPrinterStatus(bool liveStatus, bool slaveTicket);
+// Queues one line of text: 0 queued (also when there is no printer at all),
+// 96 printer busy, 97 text longer than 37, 100 no printer driver, 120 a
+// delivery is open and printDuringDeliveryOK is false.
+uint8_t PrintUserText(const char* text, uint32_t textSize, bool printDuringDeliveryOK);

@@ -9,12 +9,16 @@
 #include "connectivity/wireless_operations.h"
 #include "delivery/calibration_tickets.h"
 #include "delivery/delivery_control.h"
+#include "delivery/densitometer.h"
 #include "delivery/differential_pressure.h"
+#include "delivery/digital_io_rules.h"
 #include "delivery/log_printouts.h"
 #include "delivery/mass_meter.h"
 #include "delivery/presets_and_timers.h"
+#include "delivery/printer_driver.h"
 #include "delivery/printer_status.h"
 #include "delivery/stored_tickets.h"
+#include "delivery/tank_gauge.h"
 #include "delivery/tank_inventory.h"
 #include "delivery/transaction_log_writer.h"
 #include "factory/factory_config.h"
@@ -42,12 +46,12 @@
 #include "link/services/board_polling.h"
 #include "link/services/host_link.h"
 #include "link/services/port_services.h"
+#include "link/services/upper_service_calls.h"
 #include "platform/root_prefix.h"
 
 #include <cstdio>
 #include <cstring>
 #include <curl/curl.h>
-#include <mutex>
 #include <unistd.h>
 
 int curlRC = -1;
@@ -209,30 +213,6 @@ void run_factory_test_if_asked()
     }
 }
 
-// The CAN communication comes up when its service is activated. The port
-// assignments do not start their services yet, so the start-up asks for it
-// after them.
-void setup_can_if_activated()
-{
-    constexpr uint16_t kCANService = 12;
-    constexpr uint8_t kYes = 0;
-    bool activated = false;
-    {
-        std::lock_guard lock(DBmutex);
-        FieldStorage remembered{};
-        FieldStorage service{};
-        service._uInteger = kCANService;
-        FieldStorage flag{};
-        if (GetFieldValue(QVRF_ServiceIX, &remembered, false) == fieldrc::Ok
-            && SetFieldValue(QVRF_ServiceIX, &service, false, false) == fieldrc::Ok) {
-            activated = GetFieldValue(QVRF_ServiceActivated, &flag, false) == fieldrc::Ok && flag._List == kYes;
-            (void)SetFieldValue(QVRF_ServiceIX, &remembered, false, false);
-        }
-    }
-    if (activated)
-        SetupCANCommunication();
-}
-
 }  // namespace
 
 void inits()
@@ -270,6 +250,7 @@ void inits()
     UpperLayerCalls upperLayer{SetupRegister,       UpdateSSIDandWiFi,    InitializeSSIDandWiFi, GetSecurityLevel,
                                &MassMeterConnected, IOSetCalibrationData, PrintShiftTicket,      GetPressureCorrection,
                                GetDeliveryStatus,   GetDeliveryCode,      &NewMassMeterProduct};
+    upperLayer.ChangeHostNodeAddress = ChangeHostNodeAddress;
     upperLayer.InitializeLogs = InitializeLogs;
     upperLayer.LoadDeliveryTicket = LoadDeliveryTicket;
     upperLayer.QVRKxNetStatus = &QVRKxNetStatus;
@@ -278,6 +259,36 @@ void inits()
     upperLayer.ReshapeStrapTable = ReshapeStrapTable;
     upperLayer.ClearSDXAnalogDOUTBlinking = ClearSDXAnalogDOUTBlinking;
     SetUpperLayerCalls(upperLayer);
+    // The link services reach delivery processing and connectivity likewise.
+    UpperServiceCalls services{};
+    services.SetupPrinter = SetupPrinter;
+    services.ShutdownPrinter = ShutdownPrinter;
+    services.SetupdP = SetupdP;
+    services.ShutdowndP = ShutdowndP;
+    services.SetupDensity = SetupDensity;
+    services.ShutdownDensity = ShutdownDensity;
+    services.SetupMassMeter = SetupMassMeter;
+    services.ShutdownMassMeter = ShutdownMassMeter;
+    services.SetupTLF2 = SetupTLF2;
+    services.ShutdownTLF2 = ShutdownTLF2;
+    services.SetupCANCommunication = SetupCANCommunication;
+    services.ShutdownCANCommunication = ShutdownCANCommunication;
+    services.PrinterConnected = &PrinterConnected;
+    services.QVRKxNetPrinter = &QVRKxNetPrinter;
+    services.LastIOdOutSetting = &LastIOdOutSetting;
+    services.LastSDXdOutSetting = &LastSDXdOutSetting;
+    services.IOStartDeliveryWithPrompts = IOStartDeliveryWithPrompts;
+    services.IOPauseDelivery = IOPauseDelivery;
+    services.IOEndDelivery = IOEndDelivery;
+    services.PrintLastDeliveryTicket = PrintLastDeliveryTicket;
+    services.PrintCalibrationTicket = PrintCalibrationTicket;
+    services.PrintUserText = PrintUserText;
+    services.ReadPrinterStatus = ReadPrinterStatus;
+    services.LogTicketState = &LogTicketState;
+    services.NumLogTicketLines = &NumLogTicketLines;
+    services.LTtext = &LTtext;
+    services.EndPrintLog = EndPrintLog;
+    SetUpperServiceCalls(services);
     SetSoftwarePackageCalls({GetFieldValue, SetFieldValue, WriteCalibrationData, QVRF_UIState});
     (void)AccessDBInit();
     (void)ReadActiveDataStructures();
@@ -290,7 +301,6 @@ void inits()
 
     SetupQVP02IO();
     (void)ResetPortAssignments();
-    setup_can_if_activated();
     SetupRegister();
 
     set_unknown(IOBoardVersion);

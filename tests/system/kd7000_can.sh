@@ -13,7 +13,9 @@
 #   segmented upload of 0x1008; NMT stop silences SDO, pre-operational revives
 #   it, a start for node 3 or a reset of node 2 changes nothing.
 # - After 0x135: 0x1B0-0x1B5 in order on every pass, 0x1B0 and 0x1B3 fixed,
-#   0x1B2 following the delivery's flow rate and gross quantity; no more echo.
+#   no more echo; 0x1B1, 0x1B2, 0x1B4 and 0x1B5 following the delivery (open
+#   and flowing, its flow rate and gross quantity) and the board's pulser
+#   fault.
 # - SIGTERM: "ip link set can0 down" in the fakebin log, the register off the
 #   bus.
 . "$(dirname "$0")/kd7000_lib.sh"
@@ -158,24 +160,57 @@ after_peer=$(frames_after 135#0000000000000000)
 send 100#AABB
 wait_for 20 enough_passes 100#AABB 5 || fail "no passes after 100#AABB: $(passes_after 100#AABB 5); $(bus_state)"
 
-# 0x1B2 follows the delivery: its flow rate (bits 0-17) while it flows, then,
-# with the flow stopped, its gross quantity (bits 18-39) as the register's
-# record holds it.
-delctl2() { # the last 0x1B2 as "FLOW SUM"
-  local data
-  data=$(frames | grep '^1B2#' | tail -n 1 | cut -d'#' -f2)
-  python3 -c 'import sys; w = int.from_bytes(bytes.fromhex(sys.argv[1]), "little"); print(w & 0x3FFFF, w >> 18 & 0x3FFFFF)' "$data"
+# The last whole pass holds: EXPR, a Python expression over the data bytes
+# of its frames f[0] (0x1B0) to f[5] (0x1B5), and w(i, k), the k-th 16-bit
+# word of f[i].
+pass_holds() {
+  frames | python3 -c '
+import sys
+frames = [l.strip().split("#") for l in sys.stdin if "#" in l]
+ids = ["1B0", "1B1", "1B2", "1B3", "1B4", "1B5"]
+for i in range(len(frames) - 6, -1, -1):
+    if [f[0] for f in frames[i:i + 6]] == ids:
+        f = [bytes.fromhex(d) for _, d in frames[i:i + 6]]
+        w = lambda i, k: f[i][2 * k] | f[i][2 * k + 1] << 8
+        sys.exit(0 if eval("(" + sys.argv[1] + ")") else 1)
+sys.exit(1)
+' "$1"
 }
-flow_sent() { local flow; read -r flow _ < <(delctl2); [ "$flow" -gt 0 ]; }
-wait_for 20 flow_sent || fail "0x1B2 shows no flow rate while the delivery flows: $(delctl2)"
+last_pass() { frames | grep '^1B[0-5]#' | tail -n 6 | paste -sd' '; }
+
+# While the delivery flows: 0x1B1 has flow and is active (byte 1 bits 2 and 3,
+# the delivery code's 0x0004 and 0x0008), as 0x1B4's byte 3 and 0x1B5's
+# second word; the security level in 0x1B4's byte 4 has its delivery bit; the
+# flow rate in 0x1B2's bits 0-17 is not 0.
+flowing() {
+  pass_holds 'f[1][1] & 0x0C == 0x0C and f[4][3] & 0x0C == 0x0C and w(5, 1) & 0x0C == 0x0C
+    and f[4][4] & 0x80 and int.from_bytes(f[2], "little") & 0x3FFFF > 0'
+}
+wait_for 20 flowing || fail "the cyclic frames do not show a flowing delivery: $(last_pass)"
+
+# With the flow stopped, 0x1B2's gross quantity (bits 18-39) is the one in the
+# register's record and its flow rate is 0.
 board flow 0 >/dev/null
 sum_follows() {
-  local flow sum qty
-  read -r flow sum < <(delctl2)
+  local qty
   qty=$(image grossQty)
-  [ "$flow" = 0 ] && [ -n "$qty" ] && [ "$qty" -gt 0 ] && [ "$sum" = $((qty & 0x3FFFFF)) ]
+  [ -n "$qty" ] && [ "$qty" -gt 0 ] &&
+    pass_holds "int.from_bytes(f[2], 'little') & 0x3FFFF == 0 and int.from_bytes(f[2], 'little') >> 18 & 0x3FFFFF == $((qty & 0x3FFFFF))"
 }
-wait_for 30 sum_follows || fail "0x1B2 does not show the gross quantity $(image grossQty): $(delctl2)"
+wait_for 30 sum_follows || fail "0x1B2 does not show the gross quantity $(image grossQty): $(last_pass)"
+
+# The board's pulser fault: the delivery status's 0x0040 (0x1B4 byte 2, 0x1B5
+# first word), gone with the fault, and the machine status's error bit 0x80
+# (0x1B4 byte 0, 0x1B5 third word, 0x1B1's working state in byte 0 bit 5),
+# which the register's state keeps once the fault ended the delivery.
+pulser_fault() { pass_holds "f[4][2] & 0x40 and w(5, 0) & 0x40 and f[4][0] & 0x80 and w(5, 2) & 0x80 and f[1][0] & 0x20"; }
+no_fault() { pass_holds "not (f[4][2] & 0x40 or w(5, 0) & 0x40 or f[4][0] & 0x80 or w(5, 2) & 0x80 or f[1][0] & 0x20)"; }
+wait_for 20 no_fault || fail "the cyclic frames show a fault: $(last_pass)"
+board status 0x2 >/dev/null
+wait_for 20 pulser_fault || fail "the cyclic frames do not show the pulser fault: $(last_pass)"
+board status 0 >/dev/null
+fault_gone() { pass_holds "not (f[4][2] & 0x40 or w(5, 0) & 0x40)"; }
+wait_for 20 fault_gone || fail "the cyclic frames still show the pulser fault: $(last_pass)"
 
 # --- SIGTERM -----------------------------------------------------------------
 kd_stop TERM 10

@@ -152,6 +152,24 @@ expect_file() { # path expected
   [ "$got" = "$2" ] || fail "$1 holds '$got', expected '$2'"
 }
 
+# db_link: a MariaDB server for the register: the test run's shared one
+# (QV_TEST_MARIADB_ROOT) linked into the root or, when the test runs alone, a
+# private one started there and stopped at the exit (stop_private stops it
+# earlier). sql ARGS...: the administrator's client on it ($sock).
+sock=$ROOT/var/run/mysqld/mysqld.sock
+private=0
+db_link() {
+  if [ -n "${QV_TEST_MARIADB_ROOT:-}" ]; then
+    ln -s "$QV_TEST_MARIADB_ROOT/var/run/mysqld/mysqld.sock" "$sock"
+  else
+    private=1
+    "$QV_SOURCE_DIR/scripts/mariadb" start "$ROOT"
+  fi
+  trap 'stop_private; cleanup' EXIT
+}
+stop_private() { if [ $private = 1 ]; then "$QV_SOURCE_DIR/scripts/mariadb" stop "$ROOT" || true; private=0; fi; }
+sql() { mariadb --no-defaults --socket="$sock" -uroot -pTWM7KaZ -N -B "$@"; }
+
 # The console without carriage returns (some messages end in "\n\r").
 console() { tr -d '\r' <"$CONSOLE"; }
 

@@ -1,8 +1,9 @@
 // Stands in for the differential-pressure transducer
-// (delivery/differential_pressure.h): none is connected, so there is no
-// pressure to read and no correction.
+// (delivery/differential_pressure.h): none is connected or answers, so there
+// is no pressure to read and no correction.
 #include "delivery/differential_pressure.h"
 
+bool TransducerPresent = false;
 bool dPAnalog = false;
 bool NewTransducerDelivery = false;
 uint8_t LiveTransducerException = 0;

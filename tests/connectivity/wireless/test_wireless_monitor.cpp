@@ -483,7 +483,7 @@ TEST_F(WirelessMonitor, ABluetoothDisconnectStopsThePrinterAroundItsRequest)
     SetupWireless();
     const std::string trace = root.at("/var/log/kd7000_stubs.log");
     ASSERT_EQ(Answer([] { return BLDisconnect(2); }), 0);
-    EXPECT_EQ(qvtest::read_file(trace), "ShutdownPrinter\nSetupPrinter\n");
+    EXPECT_EQ(qvtest::read_file(trace), "ShutdownPrinter 65535\nSetupPrinter\n");
     EXPECT_EQ(ConnectionsTable[2].Status, 0u);
     EXPECT_EQ(Text(ConnectionsTable[2].Port), "");
     EXPECT_EQ(Text(ConnectionsTable[0].Address), "AA:BB:CC:DD:EE:02") << "the device is the last disconnected one";
@@ -491,18 +491,19 @@ TEST_F(WirelessMonitor, ABluetoothDisconnectStopsThePrinterAroundItsRequest)
     // Started again after a reply that cannot be used, too.
     Scenario(R"({"answers":[{"prefix":"bl disconnect","reply":"garbage"}]})");
     ASSERT_EQ(Answer([] { return BLDisconnect(2); }), 0);
-    EXPECT_EQ(qvtest::read_file(trace), "ShutdownPrinter\nSetupPrinter\nShutdownPrinter\nSetupPrinter\n");
+    EXPECT_EQ(qvtest::read_file(trace), "ShutdownPrinter 65535\nSetupPrinter\nShutdownPrinter 65535\nSetupPrinter\n");
 
     // A connect restarts the printer only when it succeeded.
     Scenario(R"({"answers":[{"prefix":"bl connect","error":4,"message":"no"}]})");
     ASSERT_EQ(Answer([] { return BLConnect(2); }), 0);
     EXPECT_EQ(BLError(), 4);
-    EXPECT_EQ(qvtest::read_file(trace), "ShutdownPrinter\nSetupPrinter\nShutdownPrinter\nSetupPrinter\n");
+    EXPECT_EQ(qvtest::read_file(trace), "ShutdownPrinter 65535\nSetupPrinter\nShutdownPrinter 65535\nSetupPrinter\n");
     Scenario(R"({"answers":[]})");
     ASSERT_EQ(Answer([] { return BLConnect(2); }), 0);
     EXPECT_EQ(ConnectionsTable[2].Status, 4u);
     EXPECT_EQ(qvtest::read_file(trace),
-              "ShutdownPrinter\nSetupPrinter\nShutdownPrinter\nSetupPrinter\nShutdownPrinter\nSetupPrinter\n");
+              "ShutdownPrinter 65535\nSetupPrinter\nShutdownPrinter 65535\nSetupPrinter\nShutdownPrinter "
+              "65535\nSetupPrinter\n");
 }
 
 TEST_F(WirelessMonitor, BadArgumentsAndAStoppedModuleGiveOne)

@@ -110,6 +110,9 @@ const Member kMembers[] = {
      &CalibrationDataRO.grossOSFlowRate, UpdateCalibrationDataRO, 'i'},
     {"eth0Service", IMAGE_AT(SystemDataRW, SystemDataRWStructure, Port[8].serviceIX), &SystemDataRW.Port[8].serviceIX,
      UpdateSystemDataRW, 'H'},
+    // The service of port entry 4 (COM4, the boards' port by default).
+    {"port4Service", IMAGE_AT(SystemDataRW, SystemDataRWStructure, Port) + 4 * sizeof(PortDefinitionStructure),
+     &SystemDataRW.Port[4].serviceIX, UpdateSystemDataRW, 'H'},
 };
 
 uint8_t Poke(const Member& m, const char* text)
