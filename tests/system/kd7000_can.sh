@@ -98,9 +98,9 @@ grep -qx "ip link set can0 up type can bitrate 500000" "$FAKEBIN_LOG" || fail "c
 # --- Before a peer -------------------------------------------------------------
 # The register has made many passes by now. The frames are handled in order,
 # so an echo of 7FF or of the extended frame would come before 101.
-send 7FF#01 12345678#0102
+send 7FF#01 12345678#0102 00000100#03
 send_await 100#010203 101#0102030000000000
-[ "$(frames | paste -sd' ')" = "7FF#01 12345678#0102 100#010203 101#0102030000000000" ] ||
+[ "$(frames | paste -sd' ')" = "7FF#01 12345678#0102 00000100#03 100#010203 101#0102030000000000" ] ||
   fail "before a peer the bus holds more than the echo: $(frames | head -n 20 | paste -sd' ')"
 
 # The test frame's switches and key, read over SDO (the requests are echoed

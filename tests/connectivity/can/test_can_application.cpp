@@ -14,6 +14,7 @@
 #include "fields/access/pseudo_fields.h"
 #include "fields/access/record_reset.h"
 #include "fields/records/persistent_records.h"
+#include "foundation/log/message_log.h"
 #include "tests/connectivity/can/can_bus.h"
 #include "tests/connectivity/can/fake_host_status.h"
 #include "tests/support/sandbox_root.h"
@@ -106,6 +107,7 @@ protected:
     {
         const std::string path = qvtest::source_dir() + "/sim/fakebin:" + std::getenv("PATH");
         ASSERT_EQ(setenv("PATH", path.c_str(), 1), 0);
+        message_log_startup();
         (void)AccessDBInit();
         (void)ReadActiveDataStructures();
         ClearAll = 0;
@@ -140,11 +142,22 @@ protected:
             ASSERT_TRUE(client.receive_text().starts_with(id));
     }
 
-    // The next pass's six frames.
+    // The next six frames: a pass, when the frames before were whole passes.
     std::vector<std::string> pass()
     {
         std::vector<std::string> frames;
         for (int i = 0; i < 6; ++i)
+            frames.push_back(client.receive_text());
+        return frames;
+    }
+    // The six frames from the next 0x1B0 on, when an answer may have come in
+    // the middle of a pass.
+    std::vector<std::string> next_pass()
+    {
+        std::vector<std::string> frames{client.receive_text()};
+        while (!frames[0].empty() && frames[0] != kSysSta1)
+            frames[0] = client.receive_text();
+        for (int i = 1; i < 6; ++i)
             frames.push_back(client.receive_text());
         return frames;
     }
@@ -404,6 +417,12 @@ TEST_F(CanApplication, ASetUpWhileRunningReleasesFirstAndStartsNoSecondThread)
     EXPECT_EQ(sent_before_echo("100#02"), std::vector<std::string>{"101#0200000000000000"});
     EXPECT_EQ(qvtest::read_file(root.at("/var/log/fakebin.log")),
               "ip link set can0 up type can bitrate 500000\nip link set can0 up type can bitrate 500000\n");
+    // The start of the thread is logged once.
+    const std::string log = qvtest::read_file(root.at("/root/Message_Log/Message_Log.log"));
+    const std::string line = "[SYSTM],  SetupCANCommunication(), Successfully started CANCom.";
+    const size_t first = log.find(line);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << log;
 }
 
 TEST_F(CanApplication, AShutdownReleasesAndTakesCan0DownAndASetUpBringsItBack)
@@ -441,7 +460,7 @@ TEST_F(CanApplication, NmtStopSilencesSdoAndAResetChangesNothing)
     client.send("000#8102");
     client.send("000#0103");
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(pass()[0], kSysSta1);
+        EXPECT_EQ(next_pass()[5].substr(0, 4), "1B5#");
     EXPECT_EQ(sdo_answer("602#4009100000000000"), "582#42091000332E3030") << "a reset is only stored";
     EXPECT_EQ(CosNmtCheckNodeReset(), 129);
     EXPECT_EQ(CosNmtGetNodeState(), eCOS_NMT_STATE_PREOPERATIONAL);
