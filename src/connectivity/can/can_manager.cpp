@@ -437,41 +437,6 @@ void CosMgrProcessRxMsg(const CpCanMsg_ts* ptsCanMsgV)
     CosPdoSend_CANMDebug(kEchoCase, static_cast<int32_t>(frame.ulIdentifier));
 }
 
-uint8_t CosMgrCanRcvHandler(CpCanMsg_ts* ptsCanMsgV, uint8_t ubBufferIdxV)
-{
-    if (ptsCanMsgV != nullptr && CpMsgIsOverrun(ptsCanMsgV))
-        CosEmcySend(COS_EMCY_OVERRUN, nullptr);
-    const uint8_t nodeState = CosNmtGetNodeState();
-    switch (ubBufferIdxV) {
-    case COS_BUF_NMT: CosNmtMessageHandler(); break;
-    case COS_BUF_SYNC:
-        if (nodeState == eCOS_NMT_STATE_OPERATIONAL)
-            CosSyncMessageHandler();
-        break;
-    case COS_BUF_SDO_RCV:
-        if (nodeState != eCOS_NMT_STATE_STOPPED)
-            CosSdoMessageHandler();
-        break;
-    case COS_BUF_NMT_ERR:
-        if (ptsCanMsgV != nullptr && CpMsgIsRemote(ptsCanMsgV))
-            CosNmtGuardingHandler();
-        break;
-    case COS_BUF_HBC_1: CosNmtHBConsHandler(0); break;
-    case COS_BUF_HBC_2: CosNmtHBConsHandler(1); break;
-    case COS_BUF_RPDO_1:
-    case COS_BUF_RPDO_2:
-        if (nodeState == eCOS_NMT_STATE_OPERATIONAL)
-            CosPdoRcvDataUpdate(static_cast<uint8_t>(ubBufferIdxV - COS_BUF_RPDO_1));
-        break;
-    default: {
-        const uint8_t additional[5] = {ubBufferIdxV, 0, 0, 0, 0};
-        CosEmcySend(COS_EMCY_BAD_BUFFER, additional);
-        break;
-    }
-    }
-    return 0;
-}
-
 uint8_t CosMgrCanTrmHandler(CpCanMsg_ts* ptsCanMsgV, uint8_t ubBufferIdxV)
 {
     (void)ptsCanMsgV;
