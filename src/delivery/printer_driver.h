@@ -28,6 +28,10 @@ inline constexpr uint8_t PRN_JOB_DUPLICATE_TICKET = 3;
 // The job queue "/PrinterQueueMessage" the driver takes its jobs from; null
 // while the driver is not installed.
 extern qv_message_handle_t* PrinterQueueMH;
+// The running print job pauses on a printer error, and waits for the
+// operator's answer (ResumePrintProcess); the job waiting in the queue will.
+extern bool PauseOnError;
+extern bool QueuedPauseOnError;
 
 // Starts the driver on the printer port when it is not running; the result of
 // persisting the I/O-board record.

@@ -30,6 +30,10 @@ void ProcessInventoryTriggers(uint32_t* ioDOutSetting, uint32_t* sdxDOutSetting)
 // capacity and commits SystemDataRW. Tanks above 11 are left alone.
 void InitializeGaulixStrapTable(uint8_t tank, double minReading, double maxReading, double valueAtMinReading,
                                 double valueAtMaxReading);
+// Stores the tank's level at the low and high end of its sensor's range
+// (the smaller and the larger value) and whether they came in reverse order.
+// Tanks above 11 are left alone.
+void InitializeGaulixLevels(uint8_t tank, double valueAtMinReading, double valueAtMaxReading);
 // Raises an active-sensor tank's maximum capacity to its high level where it
 // is lower, and caps every tank's inventory at its maximum capacity.
 void ValidateGaulixMaxCapacity(uint8_t tank);

@@ -20,9 +20,7 @@
 #   bus.
 . "$(dirname "$0")/kd7000_lib.sh"
 
-CAN_BIN=$QV_BINARY_DIR/sim/can
 FAKEBIN_LOG=$ROOT/var/log/fakebin.log
-DUMP=$ROOT/can0.dump
 layout=$(fields layout)
 image() { # NAME: a member of the record image on the RAM disk
   local offset format
@@ -32,42 +30,21 @@ image() { # NAME: a member of the record image on the RAM disk
 
 # The bus: the broker, and a dump of every frame from before the register
 # starts.
-(QV_ROOT=$ROOT exec "$CAN_BIN/can-broker" 7>&-) >"$ROOT/broker.out" 2>&1 &
-BROKER_PID=$!
-DUMP_PID=
-stop_bus() {
-  if [ -n "$KD_PID" ] && kill -0 "$KD_PID" 2>/dev/null; then kill -KILL "$KD_PID" 2>/dev/null || true; fi
-  [ -z "$DUMP_PID" ] || kill "$DUMP_PID" 2>/dev/null || true
-  kill "$BROKER_PID" 2>/dev/null || true
-  [ -z "$DUMP_PID" ] || wait "$DUMP_PID" 2>/dev/null || true
-  wait "$BROKER_PID" 2>/dev/null || true
-  cleanup
-}
-trap stop_bus EXIT
-control() { echo "$1" | socat -t 30 - "UNIX-CONNECT:$ROOT/run/can/can0.ctl" 2>/dev/null; }
-broker_up() { [ "$(control ping)" = ok ]; }
-wait_for 10 broker_up || fail "can-broker did not start"
-(QV_ROOT=$ROOT exec "$CAN_BIN/can-dump" -L can0 7>&-) >"$DUMP" 2>"$ROOT/dump.err" &
-DUMP_PID=$!
-clients() { [ "$(control clients)" = "$1" ]; }
-wait_for 10 clients 1 || fail "can-dump did not join the bus"
-send() { QV_ROOT=$ROOT "$CAN_BIN/can-send" can0 "$@"; }
+can_bus_start
 # What a failure shows of the bus and the register.
 bus_state() {
-  echo "broker: $(control stats), $(control clients) clients; dump: $(kill -0 "$DUMP_PID" 2>/dev/null && echo running || echo gone)" \
+  echo "broker: $(can_control stats), $(can_control clients) clients; dump: $(kill -0 "$CAN_DUMP_PID" 2>/dev/null && echo running || echo gone)" \
     "$(cat "$ROOT/dump.err" 2>/dev/null); kd7000: $(kill -0 "$KD_PID" 2>/dev/null && echo running || echo gone);" \
-    "last frames: $(frames | tail -n 8 | paste -sd' ')"
+    "last frames: $(can_frames | tail -n 8 | paste -sd' ')"
 }
 
-# The frames on the bus so far, a line each without time stamp and interface.
-frames() { sed -e 's/^([0-9]*\.[0-9]*) can0 //' "$DUMP"; }
 # The frames after the last line that is exactly $1.
-frames_after() { frames | awk -v mark="$1" '$0 == mark { n = NR } { line[NR] = $0 } END { for (i = n + 1; i <= NR; ++i) print line[i] }'; }
-on_bus() { frames | grep -qxF "$1"; }
+frames_after() { can_frames | awk -v mark="$1" '$0 == mark { n = NR } { line[NR] = $0 } END { for (i = n + 1; i <= NR; ++i) print line[i] }'; }
+on_bus() { can_frames | grep -qxF "$1"; }
 # send_await FRAME EXPECTED: sends a frame and waits until EXPECTED is on the
 # bus after it.
 send_await() {
-  send "$1"
+  can_send "$1"
   after_has() { frames_after "$1" | grep -qxF "$2"; }
   wait_for 20 after_has "$1" "$2" || fail "no $2 after $1: $(frames_after "$1" | head -n 20 | paste -sd' '); $(bus_state)"
 }
@@ -88,7 +65,7 @@ board flow 200 >/dev/null
 
 kd_start -c
 wait_for 20 started || fail "the main loop did not start"
-wait_for 20 clients 2 || fail "the register did not join the bus"
+wait_for 20 can_clients 2 || fail "the register did not join the bus"
 # The register's threads named CANCom.
 cancom_threads() { cat /proc/"$KD_PID"/task/*/comm 2>/dev/null | grep -cx CANCom; }
 one_cancom() { [ "$(cancom_threads)" = 1 ]; }
@@ -97,11 +74,14 @@ grep -qx "ip link set can0 up type can bitrate 500000" "$FAKEBIN_LOG" || fail "c
 
 # --- Before a peer -------------------------------------------------------------
 # The register has made many passes by now. The frames are handled in order,
-# so an echo of 7FF or of the extended frame would come before 101.
-send 7FF#01 12345678#0102 00000100#03
+# so an echo of 7FF or of the extended frame would come before 101. The Ok
+# that answered the start-up's prompt may have gone out as a key's test frame
+# (735#19..., 735#99...); nothing else of the register's may.
+can_send 7FF#01 12345678#0102 00000100#03
 send_await 100#010203 101#0102030000000000
-[ "$(frames | paste -sd' ')" = "7FF#01 12345678#0102 00000100#03 100#010203 101#0102030000000000" ] ||
-  fail "before a peer the bus holds more than the echo: $(frames | head -n 20 | paste -sd' ')"
+not_keys() { can_frames | grep -vx '735#[19]900000000000000' | paste -sd' '; }
+[ "$(not_keys)" = "7FF#01 12345678#0102 00000100#03 100#010203 101#0102030000000000" ] ||
+  fail "before a peer the bus holds more than the echo: $(can_frames | head -n 20 | paste -sd' ')"
 
 # The test frame's switches and key, read over SDO (the requests are echoed
 # as 0x603 before their answers).
@@ -118,10 +98,10 @@ send_await 602#7000000000000000 582#1737303030000000
 
 # NMT: stopped, the first upload goes unanswered; pre-operational again, the
 # next is answered. A start of node 3 and a reset of node 2 change nothing.
-send 000#0202 602#4009100000000000 000#8000
+can_send 000#0202 602#4009100000000000 000#8000
 send_await 602#4001200000000000 582#4B012000DC000000
 frames_after 000#0202 | grep -q '^582#4209' && fail "an SDO request was answered while the node was stopped"
-send 000#0103 000#8102
+can_send 000#0103 000#8102
 send_await 602#4009100000000000 582#42091000332E3030
 
 # --- A peer ------------------------------------------------------------------
@@ -147,7 +127,7 @@ elif len(rest) // 6 >= want:
 ' "$2" "${3:-}"
 }
 enough_passes() { [ "$(passes_after "$@")" = ok ]; }
-send 135#0000000000000000
+can_send 135#0000000000000000
 wait_for 20 enough_passes 135#0000000000000000 20 strict ||
   fail "no passes of 1B0-1B5 after the peer: $(passes_after 135#0000000000000000 20 strict)"
 after_peer=$(frames_after 135#0000000000000000)
@@ -157,14 +137,14 @@ after_peer=$(frames_after 135#0000000000000000)
   fail "a 0x1B3 frame is not 0101020305050607: $(grep '^1B3#' <<<"$after_peer" | sort -u | paste -sd' ')"
 
 # No more echo: whole passes only after a frame that was echoed before.
-send 100#AABB
+can_send 100#AABB
 wait_for 20 enough_passes 100#AABB 5 || fail "no passes after 100#AABB: $(passes_after 100#AABB 5); $(bus_state)"
 
 # The last whole pass holds: EXPR, a Python expression over the data bytes
 # of its frames f[0] (0x1B0) to f[5] (0x1B5), and w(i, k), the k-th 16-bit
 # word of f[i].
 pass_holds() {
-  frames | python3 -c '
+  can_frames | python3 -c '
 import sys
 frames = [l.strip().split("#") for l in sys.stdin if "#" in l]
 ids = ["1B0", "1B1", "1B2", "1B3", "1B4", "1B5"]
@@ -176,7 +156,7 @@ for i in range(len(frames) - 6, -1, -1):
 sys.exit(1)
 ' "$1"
 }
-last_pass() { frames | grep '^1B[0-5]#' | tail -n 6 | paste -sd' '; }
+last_pass() { can_frames | grep '^1B[0-5]#' | tail -n 6 | paste -sd' '; }
 
 # While the delivery flows: 0x1B1 has flow and is active (byte 1 bits 2 and 3,
 # the delivery code's 0x0004 and 0x0008), as 0x1B4's byte 3 and 0x1B5's
@@ -218,5 +198,5 @@ kd_stop TERM 10
 [ "$(grep -c '^ip link set can0' "$FAKEBIN_LOG")" = 2 ] &&
   [ "$(tail -n 1 < <(grep '^ip link set can0' "$FAKEBIN_LOG"))" = "ip link set can0 down" ] ||
   fail "can0 was not taken down once at the end: $(cat "$FAKEBIN_LOG")"
-wait_for 10 clients 1 || fail "the register is still on the bus"
+wait_for 10 can_clients 1 || fail "the register is still on the bus"
 echo ok

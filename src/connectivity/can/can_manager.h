@@ -91,7 +91,8 @@ void CosPdoSend_CANM(uint8_t ubCaseV);
 void CosPdoSend_CANMDebug(uint8_t ubCaseV, int32_t slIdentifierV);
 
 // The test frame 0x735 (DLC 8) on buffer case + 9, recorded in transmit row
-// 1: the key code followed by seven zero bytes, or the eight bytes given.
+// 1: the key code followed by seven zero bytes, or the eight bytes given. The
+// GUI echoes every keypad key with case 3.
 void TestSignal(uint8_t ubCaseV, uint8_t ubKeyCodeV);
 void TestSignalBytes(uint8_t ubCaseV, const uint8_t* pubDataV);
 

@@ -19,6 +19,8 @@ constexpr uint16_t kPrinterService = 2;
 bool PrinterConnected = false;
 bool PRNInstalled = false;
 qv_message_handle_t* PrinterQueueMH = nullptr;
+bool PauseOnError = false;
+bool QueuedPauseOnError = false;
 
 uint8_t SetupPrinter()
 {

@@ -27,6 +27,11 @@ void InitializeGaulixStrapTable(uint8_t tank, double minReading, double maxReadi
                    valueAtMinReading, valueAtMaxReading);
 }
 
+void InitializeGaulixLevels(uint8_t tank, double valueAtMinReading, double valueAtMaxReading)
+{
+    stand_in_trace("InitializeGaulixLevels %u %g %g", unsigned(tank), valueAtMinReading, valueAtMaxReading);
+}
+
 void ValidateGaulixMaxCapacity(uint8_t tank) { stand_in_trace("ValidateGaulixMaxCapacity %u", unsigned(tank)); }
 
 void ReshapeStrapTable(uint8_t tank) { stand_in_trace("ReshapeStrapTable %u", unsigned(tank)); }
