@@ -15,7 +15,9 @@ TestFrameRow test_frame_row()
         char texts[CAN_TABLE_ROW_TEXTS][CAN_TABLE_TEXT_SIZE] = {};
         if (GetTxData(&texts[0][0]) != 2)
             continue;
-        const auto text = [&](int column) { return std::string(texts[column], strnlen(texts[column], CAN_TABLE_TEXT_SIZE)); };
+        const auto text = [&](int column) {
+            return std::string(texts[column], strnlen(texts[column], CAN_TABLE_TEXT_SIZE));
+        };
         TestFrameRow row;
         row.id = text(0);
         row.count = row.id.empty() ? 0 : std::stoi(text(4)) + 1;
