@@ -12,6 +12,9 @@
 #   frame's switches and key read back over SDO (0x2016, 0x2018, 0x2020); a
 #   segmented upload of 0x1008; NMT stop silences SDO, pre-operational revives
 #   it, a start for node 3 or a reset of node 2 changes nothing.
+# - SDO: expedited reads and writes and their aborts (type size, a frame of
+#   seven bytes, no object, no sub-index, wrong toggle), a text of 64
+#   characters stored and one of 65 refused.
 # - After 0x135: 0x1B0-0x1B5 in order on every pass, 0x1B0 and 0x1B3 fixed,
 #   no more echo; 0x1B1, 0x1B2, 0x1B4 and 0x1B5 following the delivery (open
 #   and flowing, its flow rate and gross quantity) and the board's pulser
@@ -103,6 +106,59 @@ send_await 602#4001200000000000 582#4B012000DC000000
 frames_after 000#0202 | grep -q '^582#4209' && fail "an SDO request was answered while the node was stopped"
 can_send 000#0103 000#8102
 send_await 602#4009100000000000 582#42091000332E3030
+
+# --- SDO ---------------------------------------------------------------------
+# Expedited requests and their aborts: 0x2001 reads 220 and takes 258 with
+# 0x2B; four bytes to the UNSIGNED16 0x2000 (0x06070010); seven bytes
+# (0x08000000, naming the previous request's object); an object that does not
+# exist (0x06020000) and a sub-index that does not (0x06090011).
+send_await 602#4001200000000000 582#4B012000DC000000
+send_await 602#2B01200002010000 582#6001200000000000
+send_await 602#4001200000000000 582#4B01200002010000
+send_await 602#2300200001000000 582#8000200010000706
+send_await 602#4009100000000000 582#42091000332E3030
+send_await 602#40011000000000 582#8009100000000008
+send_await 602#4004100000000000 582#8004100000000206
+send_await 602#4000100100000000 582#8000100111000906
+# A wrong toggle in an upload (0x05030000).
+send_await 602#4008100000000000 582#410810000B000000
+send_await 602#7000000000000000 582#8008100000000305
+# sdo_text INDEX TEXT: "REQUEST ANSWER" lines of a segmented download of
+# TEXT to the string object INDEX and of its upload afterwards; with TEXT
+# longer than the object, the download's refusal and the unchanged object's
+# upload of OLD ($3).
+sdo_text() {
+  python3 - "$@" <<'PY'
+import sys
+index, text = int(sys.argv[1], 16), sys.argv[2].encode()
+old = sys.argv[3].encode() if len(sys.argv) > 3 else text
+mux = (index & 0xFF, index >> 8, 0)
+def frame(cob, data): return "%03X#%s" % (cob, bytes(data).hex().upper().ljust(16, "0"))
+def segments(payload, reply):
+    toggle = 0
+    for at in range(0, len(payload), 7):
+        part = payload[at:at + 7]
+        last = at + 7 >= len(payload)
+        yield toggle | (7 - len(part)) << 1 | last, part, toggle
+        toggle ^= 0x10
+init = frame(0x602, [0x21, *mux, *len(text).to_bytes(4, "little")])
+if len(text) > 64:
+    print(init, frame(0x582, [0x80, *mux, 0x12, 0, 7, 6]))
+else:
+    print(init, frame(0x582, [0x60, *mux]))
+    for cmd, part, toggle in segments(text, None):
+        print(frame(0x602, [cmd, *part]), frame(0x582, [0x20 | toggle]))
+print(frame(0x602, [0x40, *mux]), frame(0x582, [0x41, *mux, *len(old).to_bytes(4, "little")]))
+for cmd, part, toggle in segments(old, None):
+    print(frame(0x602, [0x60 | toggle]), frame(0x582, [cmd, *part]))
+PY
+}
+sdo_exchange() { while read -r request answer; do send_await "$request" "$answer"; done < <(sdo_text "$@"); }
+text64=$(python3 -c 'print("".join(chr(65 + i % 26) for i in range(64)))')
+# 64 characters fill 0x1021 and read back; 65 are refused at the initiate
+# (0x06070012) and leave them as they were.
+sdo_exchange 1021 "$text64"
+sdo_exchange 1021 "${text64}Z" "$text64"
 
 # --- A peer ------------------------------------------------------------------
 # The frames of whole passes after a line: "ok" when they run 1B0-1B5 over
