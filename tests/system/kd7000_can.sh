@@ -24,12 +24,6 @@
 . "$(dirname "$0")/kd7000_lib.sh"
 
 FAKEBIN_LOG=$ROOT/var/log/fakebin.log
-layout=$(fields layout)
-image() { # NAME: a member of the record image on the RAM disk
-  local offset format
-  read -r _ offset format < <(grep "^$1 " <<<"$layout")
-  python3 "$check_image" "$ram" --peek "$offset" "$format" 2>/dev/null || true
-}
 
 # The bus: the broker, and a dump of every frame from before the register
 # starts.
