@@ -6,6 +6,12 @@
 # kept in the run's folder, named in the output.
 #
 #   can_fuzz.sh FUZZER RUNS [more libFuzzer options]
+#
+# ctest runs 200000 inputs. An hour's run, without a bound on the inputs:
+#   tests/connectivity/can/fuzz/can_fuzz.sh \
+#     build/debug/tests/connectivity/can/fuzz/can_receive_fuzzer -1 -max_total_time=3600 -use_value_profile=1
+# The last one, on one core of a busy shared machine, ran 40252414 inputs
+# (11178 a second, 9516 of them new to the corpus) and found nothing.
 set -euo pipefail
 fuzzer=$1 runs=$2
 shift 2
