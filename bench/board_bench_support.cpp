@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace QvBench {
 
@@ -66,12 +67,12 @@ void RemoveSandboxRoot()
         (void)std::system(("rm -rf " + Root).c_str());
 }
 
-std::string BoardSimCommand(const std::string& line)
+std::string SimulatorCommand(const std::string& socketPath, const std::string& line)
 {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    const std::string path = Root + "/var/run/board_sim.sock";
+    const std::string path = Root + socketPath;
     std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
     std::string reply;
     if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
@@ -87,39 +88,54 @@ std::string BoardSimCommand(const std::string& line)
     return reply;
 }
 
-bool StartBoardSim()
+std::string BoardSimCommand(const std::string& line) { return SimulatorCommand("/var/run/board_sim.sock", line); }
+
+pid_t StartSimulator(const std::string& program, const std::vector<std::string>& args, bool (*ready)())
 {
-    const std::string program = std::string(QV_BINARY_DIR_PATH) + "/sim/board/board_sim";
-    SimPid = fork();
-    if (SimPid == 0) {
-        execl(program.c_str(), program.c_str(), "--device", "/dev/ttymxc3", "--pace", static_cast<char*>(nullptr));
+    const std::string path = std::string(QV_BINARY_DIR_PATH) + "/" + program;
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        execv(path.c_str(), argv.data());
         _exit(127);
     }
-    if (SimPid < 0)
-        return false;
+    if (pid < 0)
+        return -1;
     const auto deadline = Clock::now() + kStartDeadline;
     while (Clock::now() < deadline) {
         int status = 0;
-        if (waitpid(SimPid, &status, WNOHANG) == SimPid) {
-            SimPid = -1;
-            return false;
-        }
-        if (access((Root + "/dev/ttymxc3").c_str(), F_OK) == 0 && BoardSimCommand("ping") == "ok")
-            return true;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return -1;
+        if (ready())
+            return pid;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return false;
+    StopSimulator(pid);
+    return -1;
 }
 
-void StopBoardSim()
+void StopSimulator(pid_t& pid)
 {
-    if (SimPid <= 0)
+    if (pid <= 0)
         return;
-    kill(SimPid, SIGTERM);
+    kill(pid, SIGTERM);
     int status = 0;
-    (void)waitpid(SimPid, &status, 0);
-    SimPid = -1;
+    (void)waitpid(pid, &status, 0);
+    pid = -1;
 }
+
+bool StartBoardSim()
+{
+    SimPid = StartSimulator("sim/board/board_sim", {"--device", "/dev/ttymxc3", "--pace"}, [] {
+        return access((Root + "/dev/ttymxc3").c_str(), F_OK) == 0 && BoardSimCommand("ping") == "ok";
+    });
+    return SimPid > 0;
+}
+
+void StopBoardSim() { StopSimulator(SimPid); }
 
 int RunWithBoardSim(int argc, char** argv, const char* program, bool (*startRegister)(), void (*stopRegister)(),
                     const bool& failed, const char* failure)

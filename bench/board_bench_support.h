@@ -6,6 +6,8 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
+#include <vector>
 
 namespace QvBench {
 
@@ -24,6 +26,13 @@ void StopBoardSim();
 // Sends one control command and returns the reply line ("" when the
 // simulator cannot be reached).
 std::string BoardSimCommand(const std::string& line);
+// Any simulator of the build tree (its path there, "sim/printer/printer_sim"):
+// started with its arguments until `ready` answers true (its pid, or -1 when
+// it did not come up), one control command to the socket at its logical
+// path, and stopped.
+pid_t StartSimulator(const std::string& program, const std::vector<std::string>& args, bool (*ready)());
+std::string SimulatorCommand(const std::string& socketPath, const std::string& line);
+void StopSimulator(pid_t& pid);
 
 // The whole run of a program whose benchmarks drive the register against
 // the simulator: its IPC namespace and sandbox root, the simulator, the

@@ -177,19 +177,19 @@ void RequestNetworkOriginal()
 }
 
 // Hands a ticket job to the local printer and commits the register-state
-// word: REG_PRINTING tells whether the job was taken. The send may wait for
-// room in the queue, so it runs without DBmutex.
+// word: REG_PRINTING tells whether the job was taken (a full queue takes
+// none). The bit is set before the send, since the printer thread may end a
+// short job, and clear the bit, before the send returns.
 void QueueTicketJob(uint8_t format, uint8_t job)
 {
     {
         std::lock_guard lock(DBmutex);
-        IOBoardDataRW.registerState &= ~REG_PRINTING;
-    }
-    const PrinterMessage message{format, job, 0};
-    const bool taken = PrinterQueueMH != nullptr && qv_message_send(PrinterQueueMH, &message, sizeof message);
-    std::lock_guard lock(DBmutex);
-    if (taken)
         IOBoardDataRW.registerState |= REG_PRINTING;
+    }
+    const bool taken = QueuePrinterJob(PrinterMessage{format, job, 0});
+    std::lock_guard lock(DBmutex);
+    if (!taken)
+        IOBoardDataRW.registerState &= ~REG_PRINTING;
     (void)UpdateIOBoardDataRW();
 }
 

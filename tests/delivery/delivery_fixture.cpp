@@ -68,6 +68,9 @@ void DeliveryTest::SetUp()
         CalibrationDataWM.kFactor = 10.0;
         IOBoardDataWM.decimals = 1;
         SystemDataWM.volumeUOM = 1;
+        // The register has no printer, so no ticket is required of it (a
+        // required ticket without a printer refuses every start).
+        SystemDataWM.ticketRequired = 1;
         SystemDataRW.noFlowTimer = 0;
         // Records made afresh come up in calibration mode with the seal taken
         // as open; the board's seal is shut.

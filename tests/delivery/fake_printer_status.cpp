@@ -1,7 +1,16 @@
-// A printer status the test sets, in place of the stand-in with no printer.
+// The printer as delivery control's tests have it: a printer status the test
+// sets, and no printer driver, calibration ticket or log printout, in place
+// of the register's printer modules.
+#include "delivery/calibration_tickets.h"
+#include "delivery/printer_driver.h"
 #include "delivery/printer_status.h"
 
 int FakePrinterStatus = 0;
+
+bool PrinterConnected = false;
+std::atomic<bool> PRNInstalled{false};
+qv_message_handle_t* PrinterQueueMH = nullptr;
+bool QueuePrinterJob(const PrinterMessage&) { return false; }
 
 uint32_t QVRKxNetStatus = 0;
 bool QVRKxNetPrinter = false;
@@ -9,3 +18,6 @@ bool QVRKxNetMasterOnline = false;
 bool QVRKxNetSlaveTicket = false;
 
 int ReadPrinterStatus(bool, bool) { return FakePrinterStatus; }
+
+uint8_t PrintCalibrationTicket() { return 0; }
+uint8_t PrintShiftTicket() { return 0; }

@@ -8,8 +8,12 @@
 int FakeTicketPrinterStatus = 0;
 
 bool PrinterConnected = false;
-bool PRNInstalled = false;
+std::atomic<bool> PRNInstalled{false};
 qv_message_handle_t* PrinterQueueMH = nullptr;
+bool QueuePrinterJob(const PrinterMessage& job)
+{
+    return PrinterQueueMH != nullptr && qv_message_trysend(PrinterQueueMH, &job, sizeof job);
+}
 
 uint32_t QVRKxNetStatus = 0;
 bool QVRKxNetPrinter = false;

@@ -65,7 +65,7 @@ pause_and_end_when_back() {
 
 # No printer; the seal open on the board.
 meter_records
-expect "no printer" "$(fields set 32726 COM0 32727 "Not Used")" 0
+expect "no printer" "$(fields set 32726 COM2 32727 "Not Used")" 0
 board_start --valves
 board flow 100 >/dev/null
 board status 0x800 >/dev/null

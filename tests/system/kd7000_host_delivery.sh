@@ -22,12 +22,13 @@
 
 # A meter of 10 pulses a litre (a pulse is 0.1 L), litres, valve logic 1
 # (high flow opens S1 and S2), the slow-down 10.0 L before a preset, the last
-# sale number 999999, no printer (so no ticket is owed), the seal closed.
+# sale number 999999, no printer and no ticket required (so none is owed),
+# the seal closed.
 meter_records
 fields poke s1Close 100
 fields poke valveLogicType 1
 fields poke saleNumber 999999
-expect "litres and no printer" "$(fields set 38 Litres 32726 COM0 32727 "Not Used")" 0
+expect "litres and no printer" "$(fields set 38 Litres 32726 COM2 32727 "Not Used" 37 No)" 0
 fields seal
 # High flow 40 L/s, low flow (S2 alone) 1 L/s.
 board_start --valves

@@ -94,14 +94,15 @@ stop_register
 # D-In4 Remote Start, D-In5 Remote Stop, D-In6 Remote Print, D-In3 the
 # deadman; D-Out4 the deadman's output (warning: blinking every 500 ms, good:
 # on, expired: off). The user security unlocked (the host may write field
-# 351), no printer (no ticket owed, which would keep the host from writing).
+# 351), no printer and no ticket required (no ticket owed, which would keep
+# the host from writing).
 START_IN=0x8
 STOP_IN=0x10
 PRINT_IN=0x20
 meter_records
 expect "the inputs and outputs" "$(fields set 32739 D-In4 32740 "Remote Start" 32739 D-In5 32740 "Remote Stop" \
   32739 D-In6 32740 "Remote Print" 32739 "D-In3 ChC" 32740 Deadman 32742 D-Out4 32743 Deadman 73 UnLocked \
-  32726 COM0 32727 "Not Used")" 0
+  32726 COM2 32727 "Not Used" 37 No)" 0
 fields seal
 run_register
 

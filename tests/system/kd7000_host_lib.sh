@@ -16,6 +16,7 @@ HOST_OPEN=0
 run_register() {
   rm -f "$ROOT"/mnt/ramdisk/QVRKxCal.*
   [ -n "$HOST_PID" ] || host_start
+  [ -n "$PS_PID" ] || printer_start /dev/ttyUSB2
   kd_start -c
   wait_for 20 started || fail "the main loop did not start"
   if [ "$HOST_OPEN" = 0 ]; then
@@ -103,10 +104,15 @@ board_valves() { echo $(($(board_value digitalOut) & (S1 | S2))); }
 
 # meter_records: the records cleared, a meter of 10 pulses a litre (a pulse
 # is 0.1 of a unit); the register stopped.
+# The host's end of its wire lies where the printer's port is by default
+# (COM0), so the printer is moved to COM2, where the printer simulator
+# answers (run_register starts it).
 meter_records() {
   fields clear
   fields poke kFactor 10
   fields poke decimals 1
+  fields poke port0Service 0
+  fields poke port2Service 2
 }
 # A delivery open and flowing: the word says so, and the board's valves are
 # open.

@@ -18,6 +18,7 @@ export_file=$ROOT/home/user/Export/QVRKxTrn.bin
 # characters); the host transaction file with two records.
 meter_records
 fields seal >/dev/null
+printer_start /dev/ttyUSB2
 place_ticket "$flash" FIRST "$(printf 'L%.0s' {1..37})" LAST
 rm -f "$ROOT"/mnt/ramdisk/QVRKxCal.*
 # transaction N: the record as stored, and as a host receives it (the numbers
@@ -94,19 +95,37 @@ expect "pause" "${answer:0:4}" "0 00"
 answer=$(host req 2402)
 expect "end" "${answer:0:4}" "0 00"
 wait_for 30 closed_delivery || fail "the host's end did not close the delivery: $(image registerState)"
-traced_before=$(wc -l <"$TRACE")
-# The reprint finds the printer port of the port table without its driver
-# (the driver is a stand-in that never runs): 100.
+# Without a delivery the end reprints the last ticket on the printer.
 answer=$(host req 2402)
-expect "command 02" "${answer:0:4}" "0 64"
+expect "command 02" "${answer:0:4}" "0 00"
+# Command 6 prints the calibration ticket after 3 and the shift ticket after
+# 4. The calibration ticket's product walk is refused at this security level
+# (35, the builder's result), yet the ticket prints.
+answers=
 for command in 03 06 04 06; do
   answer=$(host req 24$command)
-  expect "command $command" "${answer:0:4}" "0 00"
+  answers="$answers${answer:0:4}|"
 done
+expect "commands 03 06 04 06" "$answers" "0 00|0 23|0 00|0 00|"
 answer=$(host req 2407)
 expect "command 7" "${answer:0:4}" "0 24"
-reached=$(tail -n +$((traced_before + 1)) "$TRACE" | grep -E '^(PrintLastDeliveryTicket|PrintCalibrationTicket|PrintShiftTicket)' | tr '\n' ' ')
-expect "the prints" "$reached" "PrintCalibrationTicket PrintShiftTicket "
+# On the printer's wire, in order: the reprinted ticket, the calibration
+# ticket and the shift ticket, each after its set-up.
+printed() {
+  printer_events 2 | grep -E '^(setup|line "(FIRST|CALIBRATION TICKET|SHIFT START))' |
+    sed -E 's/^(line "(FIRST|CALIBRATION TICKET|SHIFT START)).*/\1/' | tr '\n' '|'
+}
+prints_done() { [ "$(printed)" = 'setup A|line "FIRST|setup A|line "CALIBRATION TICKET|setup A|line "SHIFT START|' ]; }
+wait_for 30 prints_done || fail "the prints on the wire: $(printed)"
+# The shift ticket's job clears the shift totals of every product (holding the
+# records meanwhile) before it ends; the host's status shows the printer idle
+# once it has.
+printer_idle() {
+  local a
+  a=$(host req 23)
+  [ "${a:0:4}" = "0 00" ] && [ $((0x${a:6:2} & 0x8F)) = 0 ]
+}
+wait_for 60 printer_idle || fail "the printer did not end its jobs: $(host req 23)"
 
 # Noise, a frame with a wrong CRC and a frame cut short get no answer and
 # write nothing; the port serves on.
@@ -125,8 +144,20 @@ host_start
 expect "open again" "$(host open)" 0
 expect "product information again" "$(host product)" "0 2 KD7000a1.00.00"
 
+# A shift ticket paused on paper out waits for the operator; a shutdown ends
+# the wait and the job, and the register stops as it should.
+printer paper out >/dev/null
+queries() { printer count | cut -d' ' -f3; }
+asked=$(queries)
+answer=$(host req 2404)
+expect "command 04" "${answer:0:4}" "0 00"
+answer=$(host req 2406)
+expect "the shift ticket" "${answer:0:4}" "0 00"
+paused() { [ "$(queries)" -ge $((asked + 3)) ]; }
+wait_for 30 paused || fail "the shift ticket did not keep asking the printer while paused"
 kd_stop TERM 10
 [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
+grep -q "Printer problem occurred. PRNstatus = " "$ROOT/root/Message_Log/Message_Log.log" || fail "the paused shift ticket did not end with its error"
 
 # Without a port for the boards the board link stays closed and says so; the
 # host link starts all the same.

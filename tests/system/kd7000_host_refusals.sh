@@ -12,8 +12,8 @@
 # the image is not stamped, the seal is not followed) while the watchdog and
 # the shutdown are still served.
 #
-# Not here: 96 and 100 come from the printer's status, which no printer
-# driver reports yet.
+# Not here: 96 and 100 come from the printer's status (the printer's own
+# checks show them).
 . "$(dirname "$0")/kd7000_lib.sh"
 . "$(dirname "$0")/kd7000_host_lib.sh"
 
@@ -35,10 +35,12 @@ refused() {
 }
 # The records of every group: a meter of 10 pulses a litre, the seal closed,
 # the user security unlocked (level 2: the host may write the preset
-# requirement), the printer of the default port table on COM0.
+# requirement), the printer on COM2 (meter_records), and no ticket required
+# unless a group asks for one: leaving calibration mode prints a calibration
+# ticket, whose printing would otherwise refuse a start made meanwhile.
 base_records() {
   meter_records
-  expect "unlocked" "$(fields set 73 UnLocked)" 0
+  expect "unlocked" "$(fields set 73 UnLocked 37 No)" 0
   fields seal
 }
 

@@ -10,6 +10,7 @@ set -euo pipefail
 KD7000=${QV_BINARY_DIR:?}/src/register/kd7000
 KEYPAD_SIM=$QV_BINARY_DIR/sim/keypad/keypad_sim
 BOARD_SIM=$QV_BINARY_DIR/sim/board/board_sim
+PRINTER_SIM=$QV_BINARY_DIR/sim/printer/printer_sim
 ROOT=$(mktemp -d /tmp/qvroot.XXXXXX)
 CONSOLE=$ROOT/console.txt
 TRACE=$ROOT/var/log/kd7000_stubs.log
@@ -17,6 +18,7 @@ BOARD_LOG=$ROOT/var/log/board_sim.jsonl
 KD_PID=
 KP_PID=
 BS_PID=
+PS_PID=
 OK_ANSWERED=0
 "$QV_SOURCE_DIR/sim/sandbox" "$ROOT" >/dev/null
 # The record image on the RAM disk and in flash, read from outside with
@@ -92,6 +94,7 @@ cleanup() {
   can_bus_stop
   if [ -n "$KP_PID" ]; then kill "$KP_PID" 2>/dev/null || true; wait "$KP_PID" 2>/dev/null || true; fi
   if [ -n "$BS_PID" ]; then kill "$BS_PID" 2>/dev/null || true; wait "$BS_PID" 2>/dev/null || true; fi
+  if [ -n "$PS_PID" ]; then kill "$PS_PID" 2>/dev/null || true; wait "$PS_PID" 2>/dev/null || true; fi
   rm -rf "$ROOT"
 }
 trap cleanup EXIT
@@ -127,6 +130,21 @@ board_stop() {
   if [ -n "$BS_PID" ]; then kill "$BS_PID" 2>/dev/null || true; wait "$BS_PID" 2>/dev/null || true; fi
   BS_PID=
 }
+# printer CMD...: one command to the printer simulator's control socket
+# (sim/printer); prints its reply line.
+printer() { printf '%s\n' "$*" | socat -t 30 - "UNIX-CONNECT:$ROOT/var/run/printer_sim.sock"; }
+printer_up() { [ "$(printer ping 2>/dev/null)" != "" ]; }
+# printer_start DEVICE [args...]: starts the printer simulator on the port's
+# device (a logical path); it captures every byte in
+# $ROOT/var/log/printer_sim.bin.
+printer_start() {
+  (QV_ROOT=$ROOT exec "$PRINTER_SIM" --device "$@" 7>&-) >>"$ROOT/printer_sim.out" 2>&1 &
+  PS_PID=$!
+  wait_for 10 printer_up || fail "printer_sim did not start"
+}
+# printer_events TYPE: the capture decoded for printer type TYPE, an event a
+# line.
+printer_events() { "$PRINTER_SIM" decode "$1" "$ROOT/var/log/printer_sim.bin"; }
 # requests JQFILTER: what the filter keeps of the board simulator's request
 # log, a line each (texts raw, objects compact).
 requests() { jq -rc "$1" "$BOARD_LOG" 2>/dev/null; }

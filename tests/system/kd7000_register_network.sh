@@ -8,9 +8,10 @@
 #
 # - the master opens its link to the slave (the slave's name, the field
 #   tables, pump and print) and then polls its network print word (0x70);
-# - a ticket the slave asks for is printed by the master line by line up to
-#   its printer (the stand-in's trace), and the slave takes it for printed:
-#   its request bit cleared, REG_TICKET_PENDING cleared in its image;
+# - a ticket the slave asks for is printed by the master line by line on its
+#   printer (the printer simulator on the master's COM3), and the slave takes
+#   it for printed: its request bit cleared, REG_TICKET_PENDING cleared in its
+#   image;
 # - the host reads and writes a field of the slave through the master;
 # - a slave that stops answering leaves the host without an answer and the
 #   master polling on, not hung; it is polled and reached again once it
@@ -71,7 +72,9 @@ layout=$(fields layout)
 
 # The images. Both: cleared, the seal closed, COM2 given to the network,
 # ticket printing over the network. The master: node 250, one slave at node
-# 17, host requests relayed. The slave: node 17, no printer of its own, a
+# 17, host requests relayed, its printer on COM3 (COM0, the printer's port by
+# default, is where the host's end of its wire lies). The slave: node 17, no
+# printer of its own, a
 # blank line before its tickets and two after, and its last delivery ticket
 # (three lines, the middle one of 37 characters) in the image, still owed.
 for root in "$MASTER" "$SLAVE"; do
@@ -84,6 +87,7 @@ fields_of "$MASTER" set 32706 1 >/dev/null
 fields_of "$MASTER" set 32707 $SLAVE_NODE >/dev/null
 fields_of "$MASTER" set 32725 Yes >/dev/null
 fields_of "$MASTER" set 32671 Yes >/dev/null
+fields_of "$MASTER" set 32726 COM0 32727 "Not Used" 32726 COM3 32727 Printer >/dev/null
 fields_of "$SLAVE" set 102 $SLAVE_NODE >/dev/null
 fields_of "$SLAVE" set 32705 Slave >/dev/null
 fields_of "$SLAVE" set 32671 Yes >/dev/null
@@ -109,6 +113,7 @@ linked() { [ -L "$MASTER/dev/ttyUSB2" ] && [ -L "$SLAVE/dev/ttyUSB2" ]; }
 wait_for 10 linked || fail "the relay did not link its ports"
 (QV_ROOT=$SLAVE exec "$BOARD_SIM" --device /dev/ttymxc3 7>&-) >>"$SLAVE/board_sim.out" 2>&1 &
 SLAVE_BS_PID=$!
+printer_start /dev/ttyUSB3
 host_start
 
 on "$SLAVE" kd_start -c
@@ -134,8 +139,11 @@ echo "== a ticket of the slave printed by the master"
 # The slave's word gets the delivery ticket's request bit as its ticket
 # printing would set it: through the master, as any master may write it.
 expect "the request bit written" "$(host ask $SLAVE_NODE 7100$(printf '%08x' 1))" "0 00"
-printed_lines() { on "$MASTER" grep -E '^PrintUserText' "$TRACE" 2>/dev/null | tr '\n' '|'; }
-all_printed() { [ "$(printed_lines)" = "PrintUserText 2|PrintUserText 5|PrintUserText 37|PrintUserText 4|PrintUserText 2|PrintUserText 2|" ]; }
+# On the master's printer, apart from its status queries: the blank line
+# before, the three lines as the slave keeps them (without line ends) and the
+# two blank lines after, each line sent alone in pass-through.
+printed_lines() { printer_events 2 | grep -v '^query' | tr '\n' '|'; }
+all_printed() { [ "$(printed_lines)" = 'feed|line "FIRST'"$(printf 'L%.0s' {1..37})"'LAST\r\n"|feed|' ]; }
 wait_for 60 all_printed || fail "the master printed '$(printed_lines)'"
 owed() { [ $(($(peek "$SLAVE" registerState) & 0x4000)) != 0 ]; }
 wait_for 30 eval '! owed' || fail "REG_TICKET_PENDING still set on the slave: $(peek "$SLAVE" registerState)"
@@ -144,7 +152,11 @@ from_slave | grep -qE '^00..0102$' || fail "no layout with one blank line before
 expect "the ticket's lines asked for" "$(to_slave | grep -E '^7[34]' | tr '\n' ' ')" "7300 74 74 74 "
 expect "its lines" "$(from_slave | grep -E "^0025|^0005|^0004|^7d$" | tr '\n' ' ')" \
   "0005$(hex_of FIRST) 0025$(hex_of LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL) 0004$(hex_of LAST) 7d "
-expect "the printed bit sent back" "$(to_slave | grep -E '^71' | tail -1)" "710000000101"
+# The printed bit, with the master's printer status: no fault, and the last
+# line's job (0x08) may still be on its way to the paper.
+told=$(to_slave | grep -E '^71' | tail -1)
+expect "the printed bit sent back" "${told:0:2} ${told:4}" "71 00000101"
+case "${told:2:2}" in 00 | 08) ;; *) fail "the master's printer status sent back: ${told:2:2}" ;; esac
 after_print() { from_slave | grep -qx 0000000100; }
 wait_for 30 after_print || fail "the slave's word after the print: $(from_slave | tail -3)"
 

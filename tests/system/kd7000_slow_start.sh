@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A signal that arrives during a slow start-up is taken only once the
 # start-up completes, or after 4 s when it takes longer; either way the
-# program ends with status 0. The stand-in of the log views' start-up is
+# program ends with status 0. The log views' start-up is
 # made slow through its test hook.
 . "$(dirname "$0")/kd7000_lib.sh"
 
@@ -11,7 +11,7 @@ shutdown_began() { grep -q "Starting KD7000 Shutdown" "$CONSOLE"; }
 # Times are taken from the process start, seen as the unblanking of the
 # display ("-c"), which comes before the shutdown thread is made.
 unblanked() { grep -qx 0 "$ROOT/sys/class/graphics/fb0/blank"; }
-# Start-up of about 2.5 s (1.5 s in the stand-in, 1 s boot text): the signal waits
+# Start-up of about 2.5 s (1.5 s in the log views' start-up, 1 s boot text): the signal waits
 # for it, and the main loop still reaches its safe point.
 printf 1 >"$ROOT/sys/class/graphics/fb0/blank"
 QV_TEST_SLOW_START_MS=1500 kd_start -c

@@ -54,6 +54,17 @@ bool qv_message_send(qv_message_handle_t* mh, const void* msg, size_t msgSize)
     return rc == 0;
 }
 
+bool qv_message_trysend(qv_message_handle_t* mh, const void* msg, size_t msgSize)
+{
+    if (!mh || !msg || msgSize == 0)
+        return false;
+    int rc;
+    do {
+        rc = mq_timedsend(*mh, static_cast<const char*>(msg), msgSize, QV_MESSAGE_PRIORITY, &kNoWait);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
 size_t qv_message_receive(qv_message_handle_t* mh, void* msg, size_t msgLimit)
 {
     if (!mh || !msg || msgLimit == 0)

@@ -17,6 +17,9 @@ qv_message_handle_t* qv_message_open(const char* name, long msgSize);
 bool qv_message_close(qv_message_handle_t* mh);
 // Blocks while the queue is full.
 bool qv_message_send(qv_message_handle_t* mh, const void* msg, size_t msgSize);
+// As send, but never waits: false at once when the queue is full. For
+// senders that must not hang on a reader that has stopped.
+bool qv_message_trysend(qv_message_handle_t* mh, const void* msg, size_t msgSize);
 // Block until a message arrives; return its size, 0 on error or bad
 // arguments. msgLimit must be at least the queue's message size.
 size_t qv_message_receive(qv_message_handle_t* mh, void* msg, size_t msgLimit);

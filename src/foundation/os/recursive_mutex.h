@@ -11,6 +11,8 @@ struct qv_mutex {
     // So a qv_mutex works with std::lock_guard and std::scoped_lock.
     void lock() { pthread_mutex_lock(&pthread_mutex); }
     void unlock() { pthread_mutex_unlock(&pthread_mutex); }
+    // Takes the mutex only when that needs no wait.
+    bool try_lock() { return pthread_mutex_trylock(&pthread_mutex) == 0; }
 };
 
 void qv_mutex_init(qv_mutex* mutex);

@@ -52,8 +52,9 @@ struct QVRKxNetPrinterCalls {
     qv_mutex* PRNmutex;
     uint8_t* PRNaccess;
     uint8_t* PRNmasterStatusMask;
-    // A running print pauses on a printer error.
-    bool* PauseOnError;
+    // A running print pauses on a printer error (read and written by several
+    // threads).
+    std::atomic<bool>* PauseOnError;
     int (*ReadPrinterStatus)(bool liveStatus, bool slaveTicket);
     uint8_t (*PrintUserText)(const char* text, uint32_t textSize, bool printDuringDeliveryOK);
     uint8_t (*ClearShiftTotals)();

@@ -107,7 +107,7 @@ void clear_printer_bit(uint8_t bit)
 
 void no_pause_on_error()
 {
-    if (bool* pause = printer_calls().PauseOnError)
+    if (std::atomic<bool>* pause = printer_calls().PauseOnError)
         *pause = false;
 }
 

@@ -89,6 +89,22 @@ TEST_F(MessageTest, SixteenFitAndTheSeventeenthWaitsForRoom)
     }
 }
 
+TEST_F(MessageTest, TrySendTakesSixteenAndRefusesTheSeventeenthAtOnce)
+{
+    for (int i = 0; i < 16; ++i) {
+        Msg m{i, ""};
+        ASSERT_TRUE(qv_message_trysend(mh, &m, sizeof m)) << i;
+    }
+    Msg extra{16, ""};
+    EXPECT_FALSE(qv_message_trysend(mh, &extra, sizeof extra));
+    Msg first{};
+    ASSERT_EQ(qv_message_receive(mh, &first, sizeof first), sizeof first);
+    EXPECT_EQ(first.seq, 0);
+    EXPECT_TRUE(qv_message_trysend(mh, &extra, sizeof extra));
+    EXPECT_FALSE(qv_message_trysend(nullptr, &extra, sizeof extra));
+    EXPECT_FALSE(qv_message_trysend(mh, nullptr, sizeof extra));
+}
+
 TEST_F(MessageTest, ReopenedNameStartsEmpty)
 {
     Msg m{7, "stale"};

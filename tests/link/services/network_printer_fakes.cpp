@@ -14,7 +14,7 @@ std::atomic<uint8_t> QVRKxNetPRNStatus{0x60};
 qv_mutex PRNmutex;
 uint8_t PRNaccess = 0;
 uint8_t PRNmasterStatusMask = 0;
-bool PauseOnError = false;
+std::atomic<bool> PauseOnError{false};
 std::atomic<int> PrinterStatus{0};
 std::atomic<int> FaultAfterPrints{0};
 std::atomic<uint8_t> PrintRc{0};

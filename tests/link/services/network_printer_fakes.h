@@ -26,7 +26,7 @@ extern std::atomic<uint8_t> QVRKxNetPRNStatus;
 extern qv_mutex PRNmutex;
 extern uint8_t PRNaccess;
 extern uint8_t PRNmasterStatusMask;
-extern bool PauseOnError;
+extern std::atomic<bool> PauseOnError;
 
 // What ReadPrinterStatus answers, and after how many printed lines the
 // printer reports a fault (0x40; 0 never).

@@ -223,7 +223,7 @@ TEST_F(NetworkSlave, AWordThatReportsATicketEndedSettlesIt)
         EXPECT_EQ(word(), c.after);
         EXPECT_EQ(register_state(), c.stateAfter);
         EXPECT_EQ(netfakes::QVRKxNetPRNStatus, c.printerAfter);
-        EXPECT_EQ(netfakes::PauseOnError, c.pauseAfter);
+        EXPECT_EQ(netfakes::PauseOnError.load(), c.pauseAfter);
         EXPECT_EQ(netfakes::ShiftsClosed() - closed, c.shiftsClosed);
         EXPECT_EQ(count_of(message_log(), kFinished) - logged, c.logged ? 1u : 0u);
     }
@@ -301,7 +301,7 @@ TEST_F(NetworkSlave, AMasterSilentForTenSecondsIsTakenForGone)
     EXPECT_EQ(word(), 0u);
     EXPECT_EQ(netfakes::QVRKxNetPRNStatus, 0x60);
     EXPECT_EQ(register_state(), REG_TICKET_PENDING);
-    EXPECT_FALSE(netfakes::PauseOnError);
+    EXPECT_FALSE(netfakes::PauseOnError.load());
     ASSERT_EQ(ask({0x70, 0x00}), (Bytes{0, 0, 0, 0, 0}));
     EXPECT_TRUE(netfakes::QVRKxNetMasterOnline);
 }
