@@ -8,6 +8,11 @@ void SetupRegister();
 
 #include <cstdint>
 
+// Service activations read at every start and resume (0 = Yes): the
+// Recovery/Non-Metered service (15), with which the delivered quantity comes
+// from the tanks' inventory changes.
+extern uint8_t WasteOilEnabled;
+
 // Sends the calibration of the product just made active to the I/O board and
 // takes its presets and totalisers as the start of the next delivery.
 uint8_t IOSetCalibrationData(uint8_t product);

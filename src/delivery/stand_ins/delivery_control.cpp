@@ -5,6 +5,9 @@
 
 #include "foundation/stand_ins/stand_in_support.h"
 
+// No service is read: the recovery service counts as off (1, No).
+uint8_t WasteOilEnabled = 1;
+
 void SetupRegister() { stand_in_trace("SetupRegister"); }
 
 uint8_t IOSetCalibrationData(uint8_t)

@@ -69,11 +69,6 @@ constexpr int kMaxPriceSteps = 100000;
 constexpr uint16_t kRecoveryService = 15;
 constexpr uint8_t kTankDecimals = 3;
 
-// Register-state and feature-state bits of the running presets.
-constexpr uint32_t REG_GROSS_PRESET_ACTIVE = 0x00000200u;
-constexpr uint32_t REG_NET_PRESET_ACTIVE = 0x00000400u;
-constexpr uint32_t FEAT_MASS_PRESET_ACTIVE = 0x00000001u;
-
 // An option member of a record, checked as its getter checks it.
 uint8_t option(const RecordHeaderStructure& header, uint8_t member, uint8_t max, uint8_t* out)
 {

@@ -10,11 +10,11 @@
 
 #include <cstdint>
 
-// Register-state bits: the counter was advanced in this calibration-mode
-// period (cleared by the register-state process when the mode begins and
-// ends).
-constexpr uint32_t REG_CALIB_EVENT_COUNTED = 0x40000000u;
-constexpr uint32_t REG_CONFIG_EVENT_COUNTED = 0x20000000u;
+#include "fields/records/delivery_state_words.h"
+
+// The counters mark the calibration-mode period in which they advanced with
+// REG_CALIB_EVENT_COUNTED and REG_CONFIG_EVENT_COUNTED (cleared by the
+// register-state process when the mode begins and ends).
 
 // Pending-change markers: the decimal digits (4: nothing pending) and the
 // monetary decimals (5: nothing pending) before the last change; the setters

@@ -11,10 +11,10 @@
 
 #include <cstdint>
 
-// Feature-state bits (IOBoardDataRW.featureState) these fields set: every
-// end-of-delivery prompt was named; the additive is in use.
-inline constexpr uint32_t FEAT_END_PROMPTS_DONE = 0x4000u;
-inline constexpr uint32_t FEAT_USE_ADDITIVE = 0x8000u;
+// The feature-state bits these fields set: FEAT_END_PROMPTS_DONE (every
+// end-of-delivery prompt was named) and FEAT_USE_ADDITIVE (the additive is in
+// use).
+#include "fields/records/delivery_state_words.h"
 
 // The prompt fields 419-422 address (0-5; the end prompts 0-3).
 extern uint8_t DeliveryPromptIX;

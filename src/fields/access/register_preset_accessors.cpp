@@ -29,9 +29,6 @@ constexpr int32_t kMaxMassPreset = 10000000;
 constexpr double kMaxPricePreset = 99999.99;
 constexpr uint8_t kNoPresetQty = 115;
 
-constexpr uint32_t REG_DELIVERY_ACTIVE = 0x00000002u;
-constexpr uint32_t FEAT_MASS_PRESET_ACTIVE = 0x00000001u;
-
 // What tells the gross preset from the net one.
 struct QuantityPreset {
     uint16_t field;

@@ -22,18 +22,13 @@
 
 #include <cstdint>
 
+#include "fields/records/delivery_state_words.h"
 #include "fields/records/record_substructures.h"
 
 // Commit states of a record header.
 constexpr uint8_t RECORD_STATUS_STABLE = 187;
 constexpr uint8_t RECORD_STATUS_WRITING = 188;
 constexpr uint8_t RECORD_STATUS_SHADOW_COMPLETE = 189;
-
-// The bits of the board words that the records layer itself sets: the
-// register enters calibration mode when a record is damaged, and Clear All
-// carries the seal state over into the rebuilt I/O-board record.
-constexpr uint32_t REG_CALIBRATION_MODE = 0x80000000u;  // IOBoardDataRW.registerState
-constexpr uint32_t IOB_WM_SEAL_OPEN = 0x00000800u;      // IOBoardDataRW.status
 
 #pragma pack(push, 1)
 

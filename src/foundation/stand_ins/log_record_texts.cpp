@@ -5,3 +5,5 @@
 uint8_t CreateMsgLogRecordText(uint8_t, const char*, ...) { return 0; }
 
 uint8_t CreateAuditLogRecordText(const char*, ...) { return 0; }
+
+uint8_t CreateMsgLogRecordQVP(const char*, unsigned, const char*, uint8_t, uint16_t, uint8_t) { return 0; }

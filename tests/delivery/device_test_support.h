@@ -1,0 +1,62 @@
+// What the tests of the field devices, the analog inputs and the tank
+// inventory share: a register with freshly cleared records in a sandbox root,
+// its message, water and dP logs open there (read back from their files),
+// field reads and writes, and the delivery-state words.
+#pragma once
+
+#include "fields/access/field_access.h"
+#include "tests/support/sandbox_root.h"
+
+#include <cstdint>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace devtest {
+
+// The records rebuilt from their defaults, calibration mode off, the logs
+// open in the root.
+class DeviceRecords : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    template <typename T>
+    static T Field(uint16_t field, uint8_t expectRc = 0)
+    {
+        FieldStorage value{};
+        EXPECT_EQ(GetFieldValue(field, &value, false), expectRc) << "field " << field;
+        T out{};
+        std::memcpy(&out, value._raw, sizeof out);
+        return out;
+    }
+    template <typename T>
+    static uint8_t SetField(uint16_t field, T value, bool persist = true)
+    {
+        FieldStorage storage{};
+        std::memcpy(storage._raw, &value, sizeof value);
+        return SetFieldValue(field, &storage, persist, false);
+    }
+
+    qvtest::SandboxRoot root;
+};
+
+// The delivery-state words under DBmutex.
+uint32_t register_state();
+uint32_t feature_state();
+void set_register_state(uint32_t bits);
+void clear_register_state(uint32_t bits);
+void set_feature_state(uint32_t bits);
+void clear_feature_state(uint32_t bits);
+
+// The texts of the message log's lines after a type tag ("[ERROR], ",
+// "[WRNNG], ", "[SYSTM], "), and the whole lines of the water and dP logs,
+// oldest first.
+std::vector<std::string> message_lines(const std::string& tag);
+std::vector<std::string> water_lines();
+std::vector<std::string> dp_lines();
+// Whether some line of the list contains text.
+bool has_line(const std::vector<std::string>& lines, const std::string& text);
+
+}  // namespace devtest
