@@ -362,8 +362,7 @@ void UpdateGaulixInventory(uint8_t tank, double mA)
     }
     t.inventory = inventory;
     if (WasteOilEnabled == kYes)
-        t.endInventory =
-            QVP02VolumeToVolume(kStoredDecimals, inventory, SystemDataRW.inventoryDecimals, kTruncate);
+        t.endInventory = QVP02VolumeToVolume(kStoredDecimals, inventory, SystemDataRW.inventoryDecimals, kTruncate);
 }
 
 void UpdateGaulixStrapTable(uint8_t tank, double mA)
@@ -400,8 +399,8 @@ void UpdateGaulixStrapTable(uint8_t tank, double mA)
                 const double Qs = (h - b) / mAd * Qm;
                 const double w = (h - b) / kSegment;
                 const double before = table[u].qty;
-                table[u].qty = table[k].qty
-                    + ((table[u].qty - table[k].qty) * table[u].avgCount + Qs) / (table[u].avgCount + w);
+                table[u].qty =
+                    table[k].qty + ((table[u].qty - table[k].qty) * table[u].avgCount + Qs) / (table[u].avgCount + w);
                 table[u].avgCount += w;
                 Qa += table[u].qty - before;
                 learned = true;

@@ -3,8 +3,13 @@
 #include "fields/access/record_reset.h"
 #include "fields/records/persistent_records.h"
 #include "foundation/log/message_log.h"
+#include "foundation/os/ticks.h"
+#include "link/protocol/board_link_requests.h"
+#include "link/services/board_link_thread.h"
 #include "platform/root_prefix.h"
+#include "tests/link/protocol/link_test_support.h"
 
+#include <atomic>
 #include <fstream>
 #include <mutex>
 
@@ -54,6 +59,54 @@ void DeviceRecords::TearDown()
     water_log_shutdown();
     message_log_shutdown();
 }
+
+void BoardRecords::SetUp()
+{
+    DeviceRecords::SetUp();
+    // The board link's queue has a fixed name: each case (its own process)
+    // takes an IPC namespace of its own.
+    ASSERT_TRUE(qvtest::own_ipc_namespace()) << "the tests need to be root";
+    {
+        std::lock_guard lock(DBmutex);
+        SystemDataWM.numSDXBoards = 1;
+        SystemDataWM.sdxNode[0] = 249;
+    }
+    board = std::make_unique<qvtest::BoardSim>(root.path(), "/dev/ttyUSB0", std::vector<std::string>{"--sensor"});
+    SetupQVP02IO();
+    ASSERT_NE(QVP02IOmh, nullptr);
+    ASSERT_EQ(QVP02IOOpen(QVP02IOmh, QVP02HostNode, 0, 5, QVP02TxEnable, 250, 1, false, nullptr, 250, 250), 0);
+}
+
+void BoardRecords::TearDown()
+{
+    (void)QVP02IOClose(QVP02IOmh);
+    (void)ShutdownQVP02IOThread();
+    board.reset();
+    DeviceRecords::TearDown();
+}
+
+std::vector<std::string> BoardRecords::blinks()
+{
+    std::vector<std::string> out;
+    for (const std::string& line :
+         board->select("select(.request == \"set_dout_oscillate\") | \"\\(.to) \\(.dout) \\(.otime)\""))
+        out.push_back(line.size() >= 2 ? line.substr(1, line.size() - 2) : line);
+    return out;
+}
+
+namespace {
+std::atomic<unsigned long long> TestClockMs{1000000};
+void test_clock(long long* seconds, long* nanoseconds)
+{
+    const unsigned long long ms = TestClockMs.load();
+    *seconds = static_cast<long long>(ms / 1000);
+    *nanoseconds = static_cast<long>(ms % 1000) * 1000000L;
+}
+}  // namespace
+
+void use_test_clock() { qv_ticks_set_clock(test_clock); }
+void advance_ticks(unsigned ticks) { TestClockMs += ticks * 10ull; }
+void restore_clock() { qv_ticks_set_clock(nullptr); }
 
 uint32_t register_state()
 {

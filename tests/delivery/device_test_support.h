@@ -5,11 +5,13 @@
 #pragma once
 
 #include "fields/access/field_access.h"
+#include "tests/link/protocol/link_test_support.h"
 #include "tests/support/sandbox_root.h"
 
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,25 @@ protected:
 
     qvtest::SandboxRoot root;
 };
+
+// The records with the board link open on the board simulator (the I/O
+// board at node 250 and a sensor board at 249, on /dev/ttyUSB0): what the
+// register asks of the boards is read from the simulator's request log.
+class BoardRecords : public DeviceRecords {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The blink requests so far, "node output time" each.
+    std::vector<std::string> blinks();
+
+    std::unique_ptr<qvtest::BoardSim> board;
+};
+
+// A test clock for the tick counters, moved by hand: ticks of 10 ms.
+void use_test_clock();
+void advance_ticks(unsigned ticks);
+void restore_clock();
 
 // The delivery-state words under DBmutex.
 uint32_t register_state();

@@ -63,8 +63,8 @@ TEST_F(TankInventory, TheTableStartsAsALineThroughItsReadingRange)
         // table still rises.
         {"an inverted sensor", 4.0, 20.0, 800, 0, 0, 160, 0, 0, 5, 800, 800, 0, 800000, 1},
         {"equal values count as inverted", 4.0, 20.0, 50, 50, 0, 160, 50, 50, 50, 50, 50, 50000, 50000, 1},
-        {"levels round half away from zero", 4.0, 20.0, 0.0625, 1.0625, 0, 160, 0.0625, 0.0625, 0.06875, 1.0625,
-         1.0625, 63, 1063, 0},
+        {"levels round half away from zero", 4.0, 20.0, 0.0625, 1.0625, 0, 160, 0.0625, 0.0625, 0.06875, 1.0625, 1.0625,
+         63, 1063, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,7 +103,7 @@ TEST_F(TankInventory, ARangeTheTableCannotTakeLeavesItAsItWas)
         double minReading, maxReading, atMin, atMax;
     };
     const Case refused[] = {
-        {3.9, 20.0, 0, 100}, {4.0, 20.1, 0, 100}, {4.0, 4.05, 0, 100},  {12.0, 12.0, 0, 100},
+        {3.9, 20.0, 0, 100}, {4.0, 20.1, 0, 100},  {4.0, 4.05, 0, 100},  {12.0, 12.0, 0, 100},
         {15.0, 5.0, 0, 100}, {kNaN, 20.0, 0, 100}, {4.0, 20.0, kNaN, 1}, {4.0, 20.0, 0, INFINITY},
     };
     for (const Case& c : refused) {
