@@ -2,12 +2,14 @@
 // (node 249) answering the register's QVP02 requests on one pseudo-terminal,
 // with a flow model behind their delivery requests (flow_model.h).
 //
-//   board_sim --device /dev/ttyUSB0 [--sensor] [--pace] [--baud 115200]
+//   board_sim --device /dev/ttyUSB0 [--sensor] [--pace] [--valves] [--baud 115200]
 //             [--log /var/log/board_sim.jsonl] [--control /var/run/board_sim.sock]
 //
 // --pace hands the answers out at the line's byte rate (10 bits a byte: about
 // 87 us at 115200 baud) and serves a request only once its bytes could have
-// come in at that rate, so timings compare with the real wire.
+// come in at that rate, so timings compare with the real wire. --valves fits
+// the I/O board's flow valves (flow_model.h): the liquid then flows only
+// while the register opens them.
 //
 // Paths are logical: they lie under $QV_ROOT like everything the register
 // touches. The pseudo-terminal's slave side is linked at --device. Every
@@ -59,6 +61,12 @@
 // The flow model of a board:
 //   run | pause | end [node=N]        as command 0x24 with 0, 1, 2
 //   flow PPS [node=N]                 meter pulses per second while running
+//                                     (the high rate, with valves)
+//   valves on|off [node=N]            flow valves fitted on S1 and S2 or not
+//   lowflow PPS [node=N]              the rate through S2 alone (negative:
+//                                     a quarter of the high rate, the default)
+//   rundown MS [node=N]               how long the flow runs on after both
+//                                     valves close (default 200)
 //   pulses N [node=N]                 N pulses at once (counted while running)
 //   vcf X [node=N]                    net = gross x X (default 1)
 //   temp VALUE [UNIT] [node=N]        the temperature, in UNIT (0 Celsius,
@@ -117,6 +125,7 @@ struct Options {
     unsigned baud = 115200;
     bool sensor = false;
     bool pace = false;
+    bool valves = false;
 };
 
 bool parse(int argc, char** argv, Options& o)
@@ -139,6 +148,8 @@ bool parse(int argc, char** argv, Options& o)
             o.sensor = true;
         } else if (a == "--pace") {
             o.pace = true;
+        } else if (a == "--valves") {
+            o.valves = true;
         } else {
             return false;
         }
@@ -206,8 +217,9 @@ int main(int argc, char** argv)
 {
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(
-            stderr, "usage: board_sim --device PATH [--sensor] [--pace] [--baud RATE] [--log PATH] [--control PATH]\n");
+        std::fprintf(stderr,
+                     "usage: board_sim --device PATH [--sensor] [--pace] [--valves] [--baud RATE] [--log PATH] "
+                     "[--control PATH]\n");
         return 2;
     }
     for (const sim::Layout* layout :
@@ -236,6 +248,8 @@ int main(int argc, char** argv)
     setvbuf(log, nullptr, _IOLBF, 0);
 
     sim::Line line(master, log, o.baud, o.sensor, o.pace);
+    if (o.valves)
+        (void)line.control("valves on");
     std::vector<Client> clients;
     while (!stop) {
         std::vector<pollfd> fds{{master, POLLIN, 0}, {listener, POLLIN, 0}};

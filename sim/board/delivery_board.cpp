@@ -136,7 +136,7 @@ bool DeliveryBoard::serve(const uint8_t* data, uint8_t len, std::vector<uint8_t>
         const uint32_t setting = le32(data + 5);
         model_.set_outputs(mask, setting);
         json += ",\"mask\":" + std::to_string(mask) + ",\"setting\":" + std::to_string(setting)
-            + ",\"outputs\":" + std::to_string(model_.outputs());
+            + ",\"outputs\":" + std::to_string(model_.outputs()) + quantities_json();
         answer = {0};
         return true;
     }
@@ -184,6 +184,16 @@ bool DeliveryBoard::serve(const uint8_t* data, uint8_t len, std::vector<uint8_t>
     }
 }
 
+// The quantities metered when an output request came in, for its log line:
+// what had flowed by the time the valves were told to move.
+std::string DeliveryBoard::quantities_json() const
+{
+    Record values(kDeliveryValues);
+    model_.fill(values);
+    return ",\"grossQty\":" + json_number(values.get("grossQty")) + ",\"netQty\":" + json_number(values.get("netQty"))
+        + ",\"flowRate\":" + json_number(values.get("flowRate"));
+}
+
 std::string DeliveryBoard::control(const std::vector<std::string>& words)
 {
     const std::string& verb = words[0];
@@ -194,6 +204,18 @@ std::string DeliveryBoard::control(const std::vector<std::string>& words)
     model_.advance();
     if (verb == "run" || verb == "pause" || verb == "end") {
         model_.command(verb == "run" ? 0 : verb == "pause" ? 1 : 2);
+        return "ok";
+    }
+    if (verb == "valves" && (a1 == "on" || a1 == "off")) {
+        model_.set_valves(a1 == "on");
+        return "ok";
+    }
+    if (verb == "lowflow" && !a1.empty()) {
+        model_.set_low_rate(v1);
+        return "ok";
+    }
+    if (verb == "rundown" && !a1.empty()) {
+        model_.set_run_down(v1 / 1000);
         return "ok";
     }
     if (verb == "flow" && !a1.empty()) {

@@ -9,8 +9,9 @@
 //
 // Every request is decoded into the log line: a block's members (those whose
 // last byte it carries), the register-state word of a poll and the values
-// answered, the outputs, the calibration and preset records, the arguments of
-// the correction factor and the factor answered. The factor the board
+// answered, the outputs with the quantities and flow rate metered when they
+// came, the calibration and preset records, the arguments of the correction
+// factor and the factor answered. The factor the board
 // computes (0x3E) is 1 for compensation type 0, otherwise
 // 1 - compParam x (temp - baseTemp).
 #pragma once
@@ -44,6 +45,7 @@ private:
     // result byte.
     bool take_block(Assembly& a, const uint8_t* data, uint8_t len, std::vector<uint8_t>& answer, std::string& json);
     bool serves(uint8_t code) const;
+    std::string quantities_json() const;
 
     bool sensor_;
     FlowModel model_;

@@ -1,5 +1,6 @@
 #include "sim/board/flow_model.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sim {
@@ -10,6 +11,8 @@ constexpr uint32_t kGrossSlowDown = 0x10000000;
 constexpr uint32_t kNetSlowDown = 0x20000000;
 constexpr uint32_t kGrossReached = 0x40000000;
 constexpr uint32_t kNetReached = 0x80000000;
+constexpr uint32_t kValveS1 = 0x10000;
+constexpr uint32_t kValveS2 = 0x20000;
 
 enum : uint8_t { kIdle = 0, kRunning = 1, kPaused = 2, kEnded = 3 };
 
@@ -63,13 +66,14 @@ void FlowModel::command(uint8_t command)
 
 void FlowModel::advance(Clock::time_point now)
 {
-    const double dt = std::chrono::duration<double>(now - last_).count();
+    const double dt = open_seconds(now);
+    const double rate = valve_rate(last_);
     last_ = now;
-    if (!flowing() || pulseRate_ <= 0 || dt <= 0) {
+    if (!flowing() || rate <= 0 || dt <= 0) {
         pulseCarry_ = 0;
         return;
     }
-    const double total = pulseRate_ * dt + pulseCarry_;
+    const double total = rate * dt + pulseCarry_;
     const double whole = std::floor(total);
     pulseCarry_ = total - whole;
     add_pulses(whole);
@@ -105,6 +109,45 @@ void FlowModel::check_preset(int32_t qty, const char* target, uint32_t slowBit, 
     }
 }
 
+void FlowModel::set_valves(bool fitted)
+{
+    advance();
+    valves_ = fitted;
+    closingRate_ = 0;
+}
+
+void FlowModel::set_outputs(uint32_t mask, uint32_t setting)
+{
+    const bool wasOpen = (outputs_ & (kValveS1 | kValveS2)) != 0;
+    const double rate = valve_rate(last_);
+    outputs_ = (outputs_ & ~mask) | (setting & mask);
+    if (wasOpen && (outputs_ & (kValveS1 | kValveS2)) == 0) {
+        closingRate_ = rate;
+        closedAt_ = last_;
+    }
+}
+
+double FlowModel::valve_rate(Clock::time_point at) const
+{
+    if (!valves_ || (outputs_ & kValveS1))
+        return pulseRate_;
+    if (outputs_ & kValveS2)
+        return lowRate_ >= 0 ? lowRate_ : pulseRate_ / 4;
+    return at < closedAt_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(runDown_))
+        ? closingRate_
+        : 0;
+}
+
+double FlowModel::open_seconds(Clock::time_point now) const
+{
+    double dt = std::chrono::duration<double>(now - last_).count();
+    if (valves_ && (outputs_ & (kValveS1 | kValveS2)) == 0) {
+        const double left = std::chrono::duration<double>(closedAt_ - last_).count() + runDown_;
+        dt = std::clamp(left, 0.0, dt);
+    }
+    return dt;
+}
+
 bool FlowModel::set_adc(unsigned index, double value)
 {
     if (index >= std::size(adc_))
@@ -121,7 +164,8 @@ int32_t FlowModel::flow_rate() const
     const double kFactor = params_.get("kFactor");
     if (!flowing() || !(kFactor > 0))
         return 0;
-    const double perUnit = pulseRate_ / kFactor * seconds_per_rate_unit(static_cast<int>(params_.get("flowRateUOM")));
+    const double perUnit =
+        valve_rate(last_) / kFactor * seconds_per_rate_unit(static_cast<int>(params_.get("flowRateUOM")));
     return static_cast<int32_t>(std::lround(perUnit * std::pow(10.0, params_.get("decimals"))));
 }
 
@@ -154,6 +198,7 @@ std::string FlowModel::to_json() const
     std::string json = "{\"flowing\":" + std::string(flowing() ? "true" : "false");
     json += ",\"pulses\":" + json_number(pulses_) + ",\"pulse_rate\":" + json_number(pulseRate_);
     json += ",\"kFactor\":" + json_number(params_.get("kFactor"));
+    json += ",\"valves\":" + std::string(valves_ ? "true" : "false");
     return json + "," + values.members_json(0, values.layout().size) + "}";
 }
 

@@ -18,6 +18,14 @@
 // the presets record (0x36). The net preset works the same on the net
 // quantity with 0x20000000 and 0x80000000. A new parameter record clears the
 // preset bits and the stop.
+//
+// Valves: with valves fitted (board_sim --valves, or the control command
+// "valves on"), the liquid flows only through the flow valves on the solenoid
+// outputs S1 (0x10000) and S2 (0x20000): S1 open gives the pulse rate set
+// (high flow), S2 open alone the low rate (a quarter of it unless set), and
+// once both close the flow runs on at its last rate for the run-down time
+// (200 ms unless set) and then stops. Without valves the pulse rate flows
+// whenever the delivery runs.
 #pragma once
 
 #include "sim/board/wire_records.h"
@@ -42,6 +50,11 @@ public:
     void add_pulses(double n);
 
     void set_pulse_rate(double pulsesPerSecond) { pulseRate_ = pulsesPerSecond; }
+    // The valves of the class comment: fitted or not, the low rate (negative:
+    // a quarter of the pulse rate) and the run-down time.
+    void set_valves(bool fitted);
+    void set_low_rate(double pulsesPerSecond) { lowRate_ = pulsesPerSecond; }
+    void set_run_down(double seconds) { runDown_ = seconds; }
     void set_vcf(double vcf) { vcf_ = vcf; }
     // unit -1: the unit of the last parameter record.
     void set_temperature(double value, int unit)
@@ -54,7 +67,7 @@ public:
     bool set_adc(unsigned index, double value);
     // The 4-20 mA reading of an input (0-5; 0 for another index).
     double adc(unsigned index) const { return index < std::size(adc_) ? adc_[index] : 0.0; }
-    void set_outputs(uint32_t mask, uint32_t setting) { outputs_ = (outputs_ & ~mask) | (setting & mask); }
+    void set_outputs(uint32_t mask, uint32_t setting);
     void set_valid(bool valid) { valid_ = valid; }
     void set_presets(const Record& presets) { presets_ = presets; }
 
@@ -69,6 +82,10 @@ public:
 
 private:
     bool flowing() const { return state_ == 1 && !presetStop_; }
+    // The pulse rate the valves let through now, and the seconds of the
+    // interval from the last advance to now in which it flowed.
+    double valve_rate(Clock::time_point now) const;
+    double open_seconds(Clock::time_point now) const;
     int32_t gross_qty() const;
     int32_t net_qty() const;
     int32_t flow_rate() const;
@@ -83,6 +100,11 @@ private:
     bool presetStop_ = false;
     uint32_t presetBits_ = 0;
     double pulseRate_ = 0;
+    bool valves_ = false;
+    double lowRate_ = -1;
+    double runDown_ = 0.2;
+    double closingRate_ = 0;  // the rate at the moment both valves closed
+    Clock::time_point closedAt_{};
     double pulseCarry_ = 0;
     double pulses_ = 0;      // metered since the last parameter record
     double grossUnits_ = 0;  // in steps of the decimals, since the last record

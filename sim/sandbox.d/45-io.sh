@@ -1,4 +1,5 @@
-# Keypad, switch and power-good lines, LEDs and removable drives.
+# Keypad, switch and power-good lines, LEDs, removable drives and the
+# Ethernet link state.
 #
 # sysfs attributes are plain files here; only missing ones are made, so a
 # second run keeps what a test or the register wrote. The keypad controller's
@@ -22,3 +23,8 @@ for line in 140:0 142:1 146:1; do
 done
 qv_io_file "$ROOT/sys/class/leds/kypdled/brightness" "0"
 qv_io_file "$ROOT/sys/class/leds/kypdled/max_brightness" "255"
+
+# The Ethernet port's link state, which the register probes every half second:
+# a cable plugged in and the link up.
+qv_io_file "$ROOT/sys/class/net/eth0/carrier" $'1\n'
+qv_io_file "$ROOT/sys/class/net/eth0/operstate" $'up\n'

@@ -159,8 +159,9 @@ void log_pause(const Port& p, const char* unit)
                       unit);
     } else {
         std::snprintf(text, sizeof text, "Delivery paused due to %.10s above threshold trigger.", p.def.name);
-        std::snprintf(water, sizeof water, "Delivery paused due to %.10s at %.1lf %s, which is above threshold trigger!",
-                      p.def.name, p.average, unit);
+        std::snprintf(water, sizeof water,
+                      "Delivery paused due to %.10s at %.1lf %s, which is above threshold trigger!", p.def.name,
+                      p.average, unit);
     }
     message_log_add_warning_printf(__FILE__, __LINE__, __func__, "%s", text);
     (void)CreateMsgLogRecordText(kClassWarning, "%s", text);
@@ -242,8 +243,8 @@ bool loop_fault(Port& p, unsigned i, const Output& out, uint8_t outputNumber, un
 }
 
 // Step 2: the threshold condition of trigger i (equality never holds).
-void threshold(Port& p, unsigned i, const TriggerDefinitionStructure& trigger, const Output& out,
-               uint8_t outputNumber, unsigned now, bool& triggerTimer)
+void threshold(Port& p, unsigned i, const TriggerDefinitionStructure& trigger, const Output& out, uint8_t outputNumber,
+               unsigned now, bool& triggerTimer)
 {
     const bool holds = (trigger.activate == kAbove && p.average > trigger.threshold)
         || (trigger.activate == kBelow && p.average < trigger.threshold);
@@ -395,8 +396,10 @@ void io_board_port(uint32_t* ioDOutSetting, uint32_t* sdxDOutSetting)
         return;
     if (IOBoardDataWM.AnalogPort.serviceIX != kWaterSensorService)
         return;
-    Port p{IOBoardDataWM.AnalogPort, IOBoardDataRW.analogPortStatus, IOadc420mAValue,
-           AnalogRunningAverage.average(), LastErrorTicks, LastTriggerTicks, LastStandbyTicks, Board::IO};
+    Port p{IOBoardDataWM.AnalogPort, IOBoardDataRW.analogPortStatus,
+           IOadc420mAValue,          AnalogRunningAverage.average(),
+           LastErrorTicks,           LastTriggerTicks,
+           LastStandbyTicks,         Board::IO};
     supervise(p);
     IOBoardDataRW.analogPortStatus = p.status;
     (void)UpdateIOBoardDataRW();
@@ -419,9 +422,8 @@ void sensor_board_port(uint32_t* ioDOutSetting, uint32_t* sdxDOutSetting)
         const double sample = value._fFloat;
         ring.store(sample);
         if (SDXDataWM.AnalogPort[ix].serviceIX == kWaterSensorService) {
-            Port p{SDXDataWM.AnalogPort[ix], SDXDataRW.analogPortStatus[ix], SDXadc420mAValue[ix],
-                   ring.average(), SDXLastErrorTicks[ix], SDXLastTriggerTicks[ix], SDXLastStandbyTicks[ix],
-                   Board::Sensor};
+            Port p{SDXDataWM.AnalogPort[ix], SDXDataRW.analogPortStatus[ix], SDXadc420mAValue[ix],    ring.average(),
+                   SDXLastErrorTicks[ix],    SDXLastTriggerTicks[ix],        SDXLastStandbyTicks[ix], Board::Sensor};
             supervise(p);
             SDXDataRW.analogPortStatus[ix] = p.status;
             (void)UpdateIOBoardDataRW();

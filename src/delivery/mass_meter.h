@@ -4,6 +4,11 @@
 
 // Set while a link to the mass meter is open.
 extern bool MassMeterConnected;
+// Set while the mass meter's readings are taken as the delivered quantity.
+extern bool MassMeterPresent;
 // Set when another product was selected while a mass meter is connected;
 // consumed by the mass meter's service.
 extern bool NewMassMeterProduct;
+// Set by delivery control at a new delivery; consumed by the mass meter's
+// service.
+extern bool NewMassMeterDelivery;

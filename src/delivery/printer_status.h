@@ -8,3 +8,10 @@
 // printed and failed bits per print kind, the pause and the operator's
 // answer). Read and written under DBmutex.
 extern uint32_t QVRKxNetStatus;
+// Set while this register prints on the register network master's printer.
+extern bool QVRKxNetPrinter;
+
+// The status byte of the printer this register uses (bit 0x80 busy, 0x70
+// faults); with liveStatus the printer is asked first. Negative when it
+// cannot be told.
+int ReadPrinterStatus(bool liveStatus, bool slaveTicket);

@@ -19,6 +19,9 @@
 
 #include <cstdint>
 
+// Set while a strapping-table learning run is active (the tank screens).
+extern bool UpdateStrapTable;
+
 // Rebuilds tank tank's strapping table as a straight line through the values
 // at the two ends of its sensor's reading range (mA), then checks its
 // capacity and commits SystemDataRW (DBmutex). 113, and the table as it was,
@@ -58,7 +61,3 @@ uint8_t ReshapeStrapTable(uint8_t tank);
 // One register-state pass of the inventory triggers: they may set pause or
 // end requests (each once a delivery) and output bits in the two settings.
 void ProcessInventoryTriggers(uint32_t* ioDOutSetting, uint32_t* sdxDOutSetting);
-
-// Stops sensor-board output 0-3 blinking for an analog or inventory trigger;
-// 51 for another output.
-uint8_t ClearSDXAnalogDOUTBlinking(uint8_t output);

@@ -1,8 +1,10 @@
 // The field numbers the register's code names: one constant per field, named
-// QVRF_ and the field's name as the catalogue spells it. Where several fields
-// share a name, the constant adds what tells them apart after an underscore
-// (33, the weights-and-measures entry of the temperature, is
-// QVRF_Temperature_WM; 7, the live reading, would be QVRF_Temperature).
+// QVRF_ and the field's name as the catalogue spells it, a character that
+// cannot stand in a name written as an underscore ("D-In7 Air" is
+// QVRF_D_In7_Air). Where several fields share a name, the constant adds what
+// tells them apart after an underscore (33, the weights-and-measures entry of
+// the temperature, is QVRF_Temperature_WM; 7, the live reading, would be
+// QVRF_Temperature).
 //
 // This is the only place a field number is given a name: code that addresses
 // a field by number uses these, never a bare number or a local constant.
@@ -28,6 +30,7 @@ inline constexpr uint16_t QVRF_Residual = 8;
 inline constexpr uint16_t QVRF_ProductName = 11;
 inline constexpr uint16_t QVRF_GrossShift = 13;
 inline constexpr uint16_t QVRF_NetShift = 14;
+inline constexpr uint16_t QVRF_ShiftDeliveries = 15;
 inline constexpr uint16_t QVRF_ClearShift = 16;
 inline constexpr uint16_t QVRF_GrossTotalizer = 17;
 inline constexpr uint16_t QVRF_NetTotalizer = 18;
@@ -35,6 +38,7 @@ inline constexpr uint16_t QVRF_DateFormat = 19;
 inline constexpr uint16_t QVRF_Date = 20;
 inline constexpr uint16_t QVRF_Time = 21;
 inline constexpr uint16_t QVRF_SaleNumber = 22;
+inline constexpr uint16_t QVRF_NoFlowTimer = 25;
 inline constexpr uint16_t QVRF_S1Close = 26;
 inline constexpr uint16_t QVRF_PresetType = 27;
 inline constexpr uint16_t QVRF_PulseOutputEdge = 28;
@@ -42,6 +46,7 @@ inline constexpr uint16_t QVRF_TicketHeader = 30;
 inline constexpr uint16_t QVRF_Temperature_WM = 33;
 inline constexpr uint16_t QVRF_TemperatureOffset = 34;
 inline constexpr uint16_t QVRF_TemperatureUOM = 35;
+inline constexpr uint16_t QVRF_TicketRequired = 37;
 inline constexpr uint16_t QVRF_VolumeUOM = 38;
 inline constexpr uint16_t QVRF_DecimalDigits = 39;
 inline constexpr uint16_t QVRF_FlowDirection = 40;
@@ -70,8 +75,11 @@ inline constexpr uint16_t QVRF_UserSetKey = 81;
 inline constexpr uint16_t QVRF_QVRReset = 82;
 inline constexpr uint16_t QVRF_Aux1Out = 86;
 inline constexpr uint16_t QVRF_Aux2Out = 87;
+inline constexpr uint16_t QVRF_DefaultProduct = 88;
 inline constexpr uint16_t QVRF_ProductType = 94;
+inline constexpr uint16_t QVRF_TotalPrice = 97;
 inline constexpr uint16_t QVRF_QVPNodeAddress = 102;
+inline constexpr uint16_t QVRF_CustomerID = 106;
 inline constexpr uint16_t QVRF_MaxRawPressureFlowRate = 110;
 inline constexpr uint16_t QVRF_PulseOutputFrequency = 119;
 inline constexpr uint16_t QVRF_Aux1FlowRateToggle = 120;
@@ -97,6 +105,7 @@ inline constexpr uint16_t QVRF_PrintParam = 286;
 inline constexpr uint16_t QVRF_Mass = 287;
 inline constexpr uint16_t QVRF_DensityUOM = 289;
 inline constexpr uint16_t QVRF_Density = 290;
+inline constexpr uint16_t QVRF_DensityMinFlowRate = 292;
 inline constexpr uint16_t QVRF_DensityOffset = 293;
 inline constexpr uint16_t QVRF_MassPreset = 296;
 inline constexpr uint16_t QVRF_GrossPresetsAllowed = 298;
@@ -134,6 +143,7 @@ inline constexpr uint16_t QVRF_SDXAnalogPortValueAt4mA = 342;
 inline constexpr uint16_t QVRF_SDXAnalogPortValueAt20mA = 343;
 inline constexpr uint16_t QVRF_SDXAnalogPortValueLive = 344;
 inline constexpr uint16_t QVRF_ActiveSDXBoard = 349;
+inline constexpr uint16_t QVRF_AffectOfQVRHost = 351;
 inline constexpr uint16_t QVRF_SDXBoardVersion = 354;
 inline constexpr uint16_t QVRF_TimeZone = 355;
 inline constexpr uint16_t QVRF_IOBoardHardwareRev = 356;
@@ -160,6 +170,7 @@ inline constexpr uint16_t QVRF_AnalogMaxReading = 387;
 inline constexpr uint16_t QVRF_SDXAnalogMinReading = 388;
 inline constexpr uint16_t QVRF_SDXAnalogMaxReading = 389;
 inline constexpr uint16_t QVRF_PriceIncludingTaxes = 390;
+inline constexpr uint16_t QVRF_DisplayPrinterIcon = 391;
 inline constexpr uint16_t QVRF_AnalogTriggerDOUTBoard = 392;
 inline constexpr uint16_t QVRF_SDXAnalogTriggerDOUTBoard = 393;
 inline constexpr uint16_t QVRF_InventoryTriggerIX = 394;
@@ -180,21 +191,45 @@ inline constexpr uint16_t QVRF_StageOneFlowRateDeadBand = 409;
 inline constexpr uint16_t QVRF_StageTwoFlowVolume = 410;
 inline constexpr uint16_t QVRF_StageTwoFlowRate = 411;
 inline constexpr uint16_t QVRF_StageTwoFlowRateDeadBand = 412;
+inline constexpr uint16_t QVRF_DeliveryPromptIX = 418;
+inline constexpr uint16_t QVRF_DeliveryPrompt = 420;
+inline constexpr uint16_t QVRF_EndDeliveryPrompt = 422;
+inline constexpr uint16_t QVRF_UseAdditive = 423;
 inline constexpr uint16_t QVRF_NetForReferenceOnly = 425;
+inline constexpr uint16_t QVRF_PumpPauseRun = 427;
+inline constexpr uint16_t QVRF_PumpStartDelay = 428;
+inline constexpr uint16_t QVRF_PumpResumeDelay = 429;
+inline constexpr uint16_t QVRF_PumpStopDelay = 430;
+inline constexpr uint16_t QVRF_ValveStartDelay = 431;
+inline constexpr uint16_t QVRF_ValveResumeDelay = 432;
 inline constexpr uint16_t QVRF_ReshapeStrappingTable = 435;
 inline constexpr uint16_t QVRF_WasteOilInterlockBoard = 440;
 inline constexpr uint16_t QVRF_WasteOilInterlockIX = 441;
 
 // Pseudo fields, 32661-32766.
+inline constexpr uint16_t QVRF_FlushingState = 32663;
+inline constexpr uint16_t QVRF_FlushNumber = 32665;
 inline constexpr uint16_t QVRF_DisplayedSaleNumber = 32667;
 inline constexpr uint16_t QVRF_SplitScreenDataDisplay = 32676;
+inline constexpr uint16_t QVRF_SDXDigitalInputIX = 32689;
+inline constexpr uint16_t QVRF_SDXDigitalInput = 32690;
+inline constexpr uint16_t QVRF_SDXDigitalOutputIX = 32692;
+inline constexpr uint16_t QVRF_SDXDigitalOutput = 32693;
 inline constexpr uint16_t QVRF_NumSDXBoards = 32704;
 inline constexpr uint16_t QVRF_QVRKxNetNumSlaves = 32706;
 inline constexpr uint16_t QVRF_QVRKxNetSlaveDeviceIX = 32708;
+inline constexpr uint16_t QVRF_DensityState = 32717;
 inline constexpr uint16_t QVRF_WiFiPort = 32718;
 inline constexpr uint16_t QVRF_Service = 32727;
 inline constexpr uint16_t QVRF_Baud = 32729;
 inline constexpr uint16_t QVRF_Timeout = 32730;
+inline constexpr uint16_t QVRF_ServiceIX = 32733;
+inline constexpr uint16_t QVRF_ServiceActivated = 32736;
+inline constexpr uint16_t QVRF_DigitalInputIX = 32739;
+inline constexpr uint16_t QVRF_DigitalInput = 32740;
+inline constexpr uint16_t QVRF_D_In7_Air = 32741;
+inline constexpr uint16_t QVRF_DigitalOutputIX = 32742;
+inline constexpr uint16_t QVRF_DigitalOutput = 32743;
 inline constexpr uint16_t QVRF_Profile = 32746;
 inline constexpr uint16_t QVRF_ProfileHomeField = 32748;
 inline constexpr uint16_t QVRF_ProfileSetupField = 32750;

@@ -6,9 +6,12 @@
 #include "connectivity/http_file_server.h"
 #include "connectivity/wireless_monitor.h"
 #include "connectivity/wireless_operations.h"
+#include "delivery/calibration_tickets.h"
 #include "delivery/delivery_control.h"
+#include "delivery/differential_pressure.h"
 #include "delivery/log_printouts.h"
 #include "delivery/mass_meter.h"
+#include "delivery/presets_and_timers.h"
 #include "delivery/printer_status.h"
 #include "delivery/stored_tickets.h"
 #include "delivery/tank_inventory.h"
@@ -30,6 +33,7 @@
 #include "foundation/log/audit_log.h"
 #include "foundation/log/message_log.h"
 #include "foundation/os/ticks.h"
+#include "foundation/system/software_integrity.h"
 #include "foundation/system/software_packages.h"
 #include "gui/bridge/gui_main_loop.h"
 #include "link/protocol/board_link_requests.h"
@@ -231,6 +235,8 @@ void inits()
     (void)keypad_start();
     (void)wm_switch_start();
     (void)power_good_input_start();
+    // Its result gates the start of deliveries.
+    (void)SoftwareIntegrityCheck();
 
     run_factory_test_if_asked();
 

@@ -1,9 +1,11 @@
 #include "tests/support/sandbox_root.h"
 
 #include "platform/root_prefix.h"
+#include "platform/unique_fd.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -52,10 +54,15 @@ std::string read_file(const std::string& path)
     return ss.str();
 }
 
+// The file is opened close-on-exec: a program a test writes and then runs
+// must not be held open for writing by a child another thread forked
+// meanwhile, or running it fails with "text file busy" and a shell would go
+// on to the next program of that name on PATH.
 void write_file(const std::string& path, const std::string& content)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
+    const UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (fd)
+        (void)write_all(fd.get(), content.data(), content.size());
 }
 
 SandboxRoot::SandboxRoot()

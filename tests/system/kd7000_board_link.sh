@@ -38,6 +38,10 @@ fields poke numSDXBoards 1
 fields poke sdxNode0 249
 fields poke s1Close 150
 fields poke sdxTemperatureOffset 0.25
+# The seal shut, as the board reports it: the register stays out of
+# calibration mode, and its state word stays what the blocks carry.
+fields poke status 0
+fields seal
 rm -f "$ROOT"/mnt/ramdisk/QVRKxCal.*
 board_start --sensor
 

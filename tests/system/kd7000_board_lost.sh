@@ -75,7 +75,6 @@ kd_stop TERM 10
 # A board that does not answer when the register starts: the link is not
 # opened, the boot text shows no version, and the message log says why.
 board silent on >/dev/null
-rm -f "$ROOT/var/log/kd7000_passes"
 kd_start -c
 wait_for 20 started || fail "the main loop did not start without an answering board"
 traced 'ew_show I/O Board: KD7010 <unknown>\n' || fail "the boot text shows a version no board gave"
@@ -91,7 +90,6 @@ kd_stop TERM 10
 opened=$(jq -r 'select(.request == "get_field") | .n' "$BOARD_LOG.off" | sed -n 1p)
 board silent off >/dev/null
 board fault result -1 113 after="$opened" >/dev/null
-rm -f "$ROOT/var/log/kd7000_passes"
 kd_start -c
 wait_for 20 started || fail "the main loop did not start beside a board that refuses"
 traced 'ew_show I/O Board: KD7010 <unknown>\n' || fail "the boot text shows a version the board refused"

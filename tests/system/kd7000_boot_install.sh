@@ -44,7 +44,6 @@ in_order() { # the trace holds these lines in this order
   done
 }
 run_until_started() { # label
-  rm -f "$ROOT/var/log/kd7000_passes"
   kd_start -c
   wait_for 8 started || fail "$1: main loop did not start"
   kd_stop TERM 5
@@ -53,14 +52,13 @@ run_until_started() { # label
 
 # Package missing from the import folder. The prompt holds the start-up
 # until Ok: another key does not answer it.
-rm -f "$ROOT/var/log/kd7000_passes"
 kd_start -c
 wait_for 8 ok_prompt_shown || fail "no Ok prompt"
 key up
 key 53
 sleep 0.5
 traced "ew_show Continuing with the startup process...\n" && fail "a key other than Ok answered the prompt"
-[ -e "$ROOT/var/log/kd7000_passes" ] && fail "the main loop ran before Ok"
+traced ew_hide && fail "the start-up went on before Ok"
 key ok
 wait_for 5 traced "ew_show Continuing with the startup process...\n" || fail "Ok did not answer the prompt"
 wait_for 5 started || fail "package missing: main loop did not start"

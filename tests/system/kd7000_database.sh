@@ -33,7 +33,6 @@ expect_catalogue_columns() {
     <(columns) || fail "$1: the stored columns differ from the catalogue"
 }
 run_once() { # label
-  rm -f "$ROOT/var/log/kd7000_passes"
   kd_start -c
   wait_for 10 started || fail "$1: main loop did not start"
   kd_stop TERM 5

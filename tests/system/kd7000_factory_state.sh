@@ -16,7 +16,7 @@ cases=(
 )
 for c in "${cases[@]}"; do
   content=${c%%|*}; expected=${c#*|}
-  rm -f "$config" "$ROOT/var/log/kd7000_passes"
+  rm -f "$config"
   [ "$content" = "<missing>" ] || printf "$content\n" >"$config"
   kd_start -c
   wait_for 5 traced "$expected" || fail "'$content': $expected was not run"

@@ -5,7 +5,6 @@
 . "$(dirname "$0")/kd7000_lib.sh"
 
 run_once() { # label
-  rm -f "$ROOT/var/log/kd7000_passes"
   kd_start -c
   wait_for 5 started || fail "$1: main loop did not start"
   kd_stop TERM 5
@@ -24,7 +23,6 @@ expect_file /sys/class/backlight/backlight/brightness 00
 
 # Backlight files that go missing while the register runs: reported, and
 # the shutdown still completes.
-rm -f "$ROOT/var/log/kd7000_passes"
 kd_start -c
 wait_for 8 started || fail "missing backlight: main loop did not start"
 mv "$ROOT/sys/class/backlight/backlight" "$ROOT/sys/class/backlight/gone"

@@ -105,14 +105,22 @@ wait_for() {
 
 traced() { grep -qxF -- "$1" "$TRACE" 2>/dev/null; }
 ok_prompt_shown() { traced 'ew_show \nPress OK to continue...\n'; }
-# The main loop runs. Without a database the start-up waits at its Ok prompt:
-# the first look that finds the prompt presses Ok.
+# passes SECONDS: the register-state passes seen from outside over that time
+# (tests/system/watchdog_passes.py): "COUNT MEAN_MS".
+passes() { python3 "$QV_SOURCE_DIR/tests/system/watchdog_passes.py" "$ROOT" "$1"; }
+# The main loop runs: the start-up is over (its boot text hidden) and the
+# register-state pass renews the watchdog credit several times a second.
+# Without a database the start-up waits at its Ok prompt: the first look that
+# finds the prompt presses Ok.
 started() {
   if [ "$OK_ANSWERED" = 0 ] && ok_prompt_shown; then
     key ok
     OK_ANSWERED=1
   fi
-  [ -s "$ROOT/var/log/kd7000_passes" ]
+  traced ew_hide || return 1
+  local n
+  read -r n _ < <(passes 1.5)
+  [ "$n" -ge 3 ]
 }
 
 # kd_stop SIGNAL LIMIT: sends the signal, expects the exit (within LIMIT s,

@@ -6,7 +6,6 @@
 . "$(dirname "$0")/kd7000_lib.sh"
 
 run_once() { # label
-  rm -f "$ROOT/var/log/kd7000_passes"
   kd_start -c
   wait_for 8 started || fail "$1: main loop did not start"
   kd_stop TERM 5

@@ -27,13 +27,12 @@ traced ew_hide || fail "shutdown began before the start-up completed"
 [ "$began" -ge 2300 ] || fail "shutdown began after $began ms, before the start-up completed"
 kd_stop TERM 5
 [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
-traced CheckForShutdown || fail "the main loop never saw the shutdown request"
+grep -qx "QVR data saved successfully by main thread." "$CONSOLE" || fail "the main loop never saw the shutdown request"
 echo "signal taken after $began ms, at the end of the start-up"
 
 # Start-up of about 6 s: the shutdown begins after the 4 s wait, and the
 # time-out is noted in the message log (every type is logged until the log
 # settings are loaded).
-rm -f "$ROOT/var/log/kd7000_passes"
 printf 1 >"$ROOT/sys/class/graphics/fb0/blank"
 QV_TEST_SLOW_START_MS=5000 kd_start -c
 wait_for 5 unblanked || fail "no start-up"

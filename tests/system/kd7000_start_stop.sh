@@ -6,36 +6,29 @@
 . "$(dirname "$0")/kd7000_lib.sh"
 
 for sig in TERM INT; do
-  rm -f "$ROOT/var/log/kd7000_passes" "$ROOT/mnt/ramdisk/Watchdog"
+  rm -f "$ROOT/mnt/ramdisk/Watchdog"
   printf '1' >"$ROOT/sys/class/graphics/fb0/blank"
   kd_start -c
   wait_for 5 started || fail "main loop did not start"
   expect_file /sys/class/graphics/fb0/blank 0
   expect_file /sys/class/backlight/backlight/brightness 07
 
-  # The stand-in register-state pass rewrites its count every 20 passes;
-  # the file times of two reports at least 40 passes apart give the pace,
-  # free of the polling's own delays. A busy machine makes passes late, never
-  # early: the loop must keep its 50 ms and not run faster.
-  passes=$ROOT/var/log/kd7000_passes
-  report() { # count and file time of one report, read while it stood still
-    local m a c
-    while :; do
-      m=$(stat -c %.9Y "$passes"); c=$(cat "$passes"); a=$(stat -c %.9Y "$passes")
-      [ "$m" = "$a" ] && [ -n "$c" ] && { echo "$c ${m/./}"; return; }
-    done
-  }
-  p0=$(cat "$passes")
-  wait_for 3 grep -qvx "$p0" "$passes" || fail "pass count stands still"
-  read -r p0 m0 < <(report)
-  at_least() { [ "$(cat "$passes")" -ge "$1" ] 2>/dev/null; }
-  wait_for 4 at_least "$((p0 + 40))" || fail "no 40 more passes"
-  read -r p1 m1 < <(report)
-  pass_ms=$(( (m1 - m0) / ((p1 - p0) * 1000000) ))
-  [ "$pass_ms" -ge 49 ] || fail "a main-loop pass took $pass_ms ms, expected 50"
+  # The register-state passes, counted from outside through the watchdog
+  # credit they renew (tests/system/watchdog_passes.py), give the pace of the
+  # main loop over 3 s, free of the polling's own delays. A busy machine makes
+  # passes late, never early: the loop must keep its 50 ms and not run faster.
+  read -r count pass_ms < <(passes 3)
+  [ "$count" -ge 10 ] || fail "only $count passes in 3 s"
+  [ "${pass_ms%.*}" -ge 49 ] || fail "a main-loop pass took $pass_ms ms, expected 50"
 
-  credit=$(od -An -tu4 "$ROOT/mnt/ramdisk/Watchdog" | tr -d ' ')
-  [ "$credit" = 5000 ] || fail "watchdog credit $credit, expected 5000"
+  # The passes keep the credit at least at 5000 ms; the shell commands of the
+  # Ethernet probe raise it to 10000 ms, which no supervisor lowers here.
+  credit_kept() {
+    local credit
+    credit=$(od -An -tu4 "$ROOT/mnt/ramdisk/Watchdog" | tr -d ' ')
+    [ "$credit" = 5000 ] || [ "$credit" = 10000 ]
+  }
+  wait_for 5 credit_kept || fail "watchdog credit $(od -An -tu4 "$ROOT/mnt/ramdisk/Watchdog"), expected 5000 or 10000"
   # Each save of the record image replaces the file (written beside it and
   # renamed), so a new inode shows the save at shutdown.
   image_inode=$(stat -c %i "$ROOT/var/ramdisk-backup/QVRKxCal.bin")
@@ -51,7 +44,7 @@ for sig in TERM INT; do
   expect_file /sys/class/graphics/fb0/blank 1
   # The main loop's side of the handshake ran: record image saved to flash,
   # safe point.
-  traced CheckForShutdown || fail "the main loop never saw the shutdown request"
+  grep -qx "QVR data saved successfully by main thread." "$CONSOLE" || fail "the main loop never saw the shutdown request"
   [ "$(stat -c %i "$ROOT/var/ramdisk-backup/QVRKxCal.bin")" != "$image_inode" ] ||
     fail "the record image was not saved to flash at shutdown"
   traced "ShutdownServices 10" || fail "port services not stopped with the shutdown bound"
@@ -59,7 +52,6 @@ for sig in TERM INT; do
 done
 
 # Without "-c" the display is neither unblanked nor blanked.
-rm -f "$ROOT/var/log/kd7000_passes"
 printf 'X' >"$ROOT/sys/class/graphics/fb0/blank"
 printf '03' >"$ROOT/sys/class/backlight/backlight/brightness"
 kd_start

@@ -2,4 +2,6 @@
 #include "delivery/mass_meter.h"
 
 bool MassMeterConnected = false;
+bool MassMeterPresent = false;
 bool NewMassMeterProduct = false;
+bool NewMassMeterDelivery = false;

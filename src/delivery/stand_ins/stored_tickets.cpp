@@ -1,6 +1,7 @@
 // Stands in for the stored delivery tickets (delivery/stored_tickets.h).
 //
-// No ticket is composed or printed yet, so there is no print buffer to fill.
+// No ticket is composed or printed yet, so there is no print buffer to fill
+// and nothing to print; the prints are traced.
 // The load asks the table as the real one will: the row of the sale on the
 // sale-number key, with the database library's result, 10 when no ticket of
 // that sale is stored. Each call is traced with its sale number and result.
@@ -35,4 +36,16 @@ uint8_t LoadDeliveryTicket(int32_t saleNumber)
     const uint8_t rc = ReadStoredTicket(saleNumber);
     stand_in_trace("LoadDeliveryTicket(%ld) = %u", static_cast<long>(saleNumber), unsigned(rc));
     return rc;
+}
+
+uint8_t PrintDeliveryTicket()
+{
+    stand_in_trace("PrintDeliveryTicket");
+    return 0;
+}
+
+uint8_t PrintLastDeliveryTicket()
+{
+    stand_in_trace("PrintLastDeliveryTicket");
+    return 0;
 }

@@ -1,16 +1,6 @@
-// Stands in for the blinking of the sensor board's trigger outputs
-// (delivery/tank_inventory.h): no output blinks, so the call is only traced.
+// Stands in for the flag of a strapping-table learning run
+// (delivery/tank_inventory.h), which the tank screens set: no run is ever
+// started.
 #include "delivery/tank_inventory.h"
 
-#include "foundation/stand_ins/stand_in_support.h"
-
-namespace {
-constexpr uint8_t kSensorBoardOutputs = 4;
-constexpr uint8_t kNoSuchOutput = 51;
-}  // namespace
-
-uint8_t ClearSDXAnalogDOUTBlinking(uint8_t output)
-{
-    stand_in_trace("ClearSDXAnalogDOUTBlinking %u", unsigned(output));
-    return output < kSensorBoardOutputs ? 0 : kNoSuchOutput;
-}
+bool UpdateStrapTable = false;

@@ -23,7 +23,9 @@
 #include "link/protocol/board_link_requests.h"
 
 uint8_t FooterIX = 0;
-bool RegisterCommand = false;
+// True until a host gives a delivery command: the register starts as its own
+// master.
+bool RegisterCommand = true;
 
 namespace {
 

@@ -11,8 +11,9 @@
 
 // The ticket footer line selected by field 302 for field 303 (0-7).
 extern uint8_t FooterIX;
-// Set by a write of Yes to field 16: true for a local write, false for a
-// host write; the register-state process consumes it.
+// True when the last delivery command came from the register's own screens
+// (initially true), false when it came from a host. A write of Yes to field
+// 16 sets it: true for a local write, false for a host write.
 extern bool RegisterCommand;
 
 // Sends the remote-display value (field 358: 0 the quantity, 1 the flow rate)

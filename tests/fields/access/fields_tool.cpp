@@ -78,6 +78,32 @@ const Member kMembers[] = {
      UpdateIOBoardDataRW, 'i'},
     {"uiState", IMAGE_AT(SystemDataRW, SystemDataRWStructure, uiState), &SystemDataRW.uiState, UpdateSystemDataRW, 'I'},
     {"sdxStatus", IMAGE_AT(SDXDataRW, SDXDataRWStructure, status), &SDXDataRW.status, UpdateSDXDataRW, 'I'},
+    {"featureState", IMAGE_AT(IOBoardDataRW, IOBoardDataRWStructure, featureState), &IOBoardDataRW.featureState,
+     UpdateIOBoardDataRW, 'I'},
+    {"timeWithNoFlow", IMAGE_AT(IOBoardDataRW, IOBoardDataRWStructure, timeWithNoFlow), &IOBoardDataRW.timeWithNoFlow,
+     UpdateIOBoardDataRW, 'h'},
+    {"lastTime", IMAGE_AT(SystemDataRW, SystemDataRWStructure, lastTime), &SystemDataRW.lastTime, UpdateSystemDataRW,
+     'i'},
+    {"saleNumber", IMAGE_AT(SystemDataRW, SystemDataRWStructure, saleNumber), &SystemDataRW.saleNumber,
+     UpdateSystemDataRW, 'i'},
+    {"noFlowTimer", IMAGE_AT(SystemDataRW, SystemDataRWStructure, noFlowTimer), &SystemDataRW.noFlowTimer,
+     UpdateSystemDataRW, 'h'},
+    {"grossPreset", IMAGE_AT(CalibrationDataRW, CalibrationDataRWStructure, grossPreset),
+     &CalibrationDataRW.grossPreset, UpdateCalibrationDataRW, 'i'},
+    {"valveLogicType", IMAGE_AT(IOBoardDataWM, IOBoardDataWMStructure, valveLogicType), &IOBoardDataWM.valveLogicType,
+     UpdateIOBoardDataWM, 'B'},
+    {"grossShift", IMAGE_AT(CalibrationDataRO, CalibrationDataROStructure, grossShift), &CalibrationDataRO.grossShift,
+     UpdateCalibrationDataRO, 'i'},
+    {"netShift", IMAGE_AT(CalibrationDataRO, CalibrationDataROStructure, netShift), &CalibrationDataRO.netShift,
+     UpdateCalibrationDataRO, 'i'},
+    {"delsThisShift", IMAGE_AT(CalibrationDataRO, CalibrationDataROStructure, delsThisShift),
+     &CalibrationDataRO.delsThisShift, UpdateCalibrationDataRO, 'I'},
+    {"lastGrossQty", IMAGE_AT(CalibrationDataRO, CalibrationDataROStructure, lastGrossQty),
+     &CalibrationDataRO.lastGrossQty, UpdateCalibrationDataRO, 'i'},
+    {"grossOSQty", IMAGE_AT(CalibrationDataRO, CalibrationDataROStructure, grossOSQty), &CalibrationDataRO.grossOSQty,
+     UpdateCalibrationDataRO, 'i'},
+    {"grossOSFlowRate", IMAGE_AT(CalibrationDataRO, CalibrationDataROStructure, grossOSFlowRate),
+     &CalibrationDataRO.grossOSFlowRate, UpdateCalibrationDataRO, 'i'},
 };
 
 uint8_t Poke(const Member& m, const char* text)
@@ -86,6 +112,11 @@ uint8_t Poke(const Member& m, const char* text)
     switch (m.format) {
     case 'd': {
         const double v = std::strtod(text, nullptr);
+        std::memcpy(m.live, &v, sizeof v);
+        break;
+    }
+    case 'h': {
+        const auto v = static_cast<int16_t>(std::strtol(text, nullptr, 0));
         std::memcpy(m.live, &v, sizeof v);
         break;
     }

@@ -3,6 +3,7 @@
 // function handed a bare number, is the drift the header exists to prevent.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -102,10 +103,15 @@ TEST(FieldNumbers, EveryNamedNumberIsTheFieldItsNameSays)
         ASSERT_NE(row, nullptr) << c.name << " = " << c.number << " is not in the catalogue";
         ASSERT_STRNE(row->name, "") << c.name << " = " << c.number << " is a number without a field";
         const std::string stem = c.name.substr(5);
-        if (stem == row->name)
+        // A character that cannot stand in a name is spelt as an underscore.
+        std::string spelt = row->name;
+        for (char& ch : spelt)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        if (stem == spelt)
             continue;
         // A name several rows share is told apart by a suffix.
-        const std::string shared = std::string(row->name) + "_";
+        const std::string shared = spelt + "_";
         EXPECT_TRUE(stem.rfind(shared, 0) == 0 && stem.size() > shared.size() && RowsNamed(row->name) > 1)
             << c.name << " = " << c.number << " is the field " << row->name;
     }

@@ -243,6 +243,50 @@ TEST_F(FlowModel, PresetsSlowDownThenStopAndReportTheOvershoot)
     EXPECT_EQ(poll().grossQty, dv.grossQty) << "stopped";
 }
 
+// With valves fitted the liquid flows only through the flow valves on S1 and
+// S2: S1 the high rate, S2 alone the low rate, and after both close it runs
+// on for the run-down time and stops. Each output request is logged with the
+// quantity metered when it came.
+TEST_F(FlowModel, ValvesGateTheFlowAndItRunsDownAfterTheyClose)
+{
+    constexpr uint32_t kS1 = 0x10000, kS2 = 0x20000, kValves = kS1 | kS2;
+    send(Metering{10.0, 1, 0, 0, 0, 0});
+    act("valves on");
+    act("flow 100");  // 10 units a second: 600 a minute, in tenths 6000
+    act("cmd 0");
+    struct Case {
+        uint32_t setting;
+        const char* lowflow;
+        QVRflowrate rate;
+    };
+    for (const Case& c : {Case{0, nullptr, 0}, Case{kS1, nullptr, 6000}, Case{kS1 | kS2, nullptr, 6000},
+                          Case{kS2, nullptr, 1500}, Case{kS2, "lowflow 50", 3000}, Case{kS1, nullptr, 6000}}) {
+        SCOPED_TRACE(c.setting);
+        if (c.lowflow)
+            act(c.lowflow);
+        ASSERT_EQ(QVP02SetDigitalOutputs(ix, kIO, kValves, c.setting, 1), 0);
+        EXPECT_EQ(poll().flowRate, c.rate);
+    }
+    EXPECT_TRUE(wait_until([&] { return poll().grossQty > 0; })) << "S1 open: the liquid flows";
+
+    // Both closed: the flow runs on at its last rate, then stops for good.
+    act("rundown 600000");
+    ASSERT_EQ(QVP02SetDigitalOutputs(ix, kIO, kValves, 0, 1), 0);
+    const QVRvolume atClose = std::stoi(jq(requests("set_digital_outputs").back(), ".grossQty"));
+    EXPECT_EQ(poll().flowRate, 6000) << "running down";
+    EXPECT_TRUE(wait_until([&] { return poll().grossQty > atClose; })) << "metered after the close";
+    act("rundown 0");
+    const QVRvolume stopped = poll().grossQty;
+    EXPECT_EQ(poll().flowRate, 0);
+    act("pulses 0");  // a request between the polls, time passing
+    EXPECT_EQ(poll().grossQty, stopped) << "nothing flows through closed valves";
+    EXPECT_EQ(jq(requests("set_digital_outputs").back(), ".outputs"), "0");
+
+    // Without valves the rate flows whatever the outputs.
+    act("valves off");
+    EXPECT_EQ(poll().flowRate, 6000);
+}
+
 TEST_F(FlowModel, DvStatusOnlyAfterAWholeRecordAndAHalfRecordChangesNothing)
 {
     EXPECT_EQ(poll().dvStatus, 0);

@@ -1,0 +1,38 @@
+// What the modules of delivery processing share among themselves: the list
+// values and service numbers they test, the service activation look-up, the
+// start permission and the flow-valve request.
+#pragma once
+
+#include <cstdint>
+
+// Yes/No lists store 0 for Yes.
+inline constexpr uint8_t kYes = 0;
+inline constexpr uint8_t kNo = 1;
+
+// Services (the service table's indexes).
+inline constexpr uint16_t kWaterSensorService = 8;
+inline constexpr uint16_t kSmartPumpService = 9;
+inline constexpr uint16_t kLPGReliefService = 13;
+inline constexpr uint16_t kPumpControlService = 14;
+inline constexpr uint16_t kRecoveryService = 15;
+inline constexpr uint16_t kLineFlushingService = 16;
+
+// The result of every flow operation while the board link is not open.
+inline constexpr uint8_t kNoBoardLink = 215;
+
+// ServiceActivated's answer for a service that cannot be selected.
+inline constexpr uint8_t kServiceNotSelectable = 0xFF;
+
+// The "activated" list value of a service (0 = Yes; 1 when it cannot be
+// read), or kServiceNotSelectable. The service selection (field 32733) is
+// put back as it was. The caller holds DBmutex.
+uint8_t ServiceActivated(uint16_t service);
+// The start permission of a new delivery: 0, or the first refusal.
+uint8_t CheckDeliveryStart();
+// Sets both flow-valve outputs (solenoid1 | solenoid2 of IOBoardDataWM) to
+// setting on the I/O board, unless they hold it already; the request's
+// result. The caller holds DBmutex.
+uint8_t SetFlowValves(uint32_t setting);
+// Whether the flow valves may open now: not while either board reports the
+// deadman expired, nor while the optical air eliminator reports air.
+bool ValveGateOpen();
