@@ -9,6 +9,12 @@
 // 65535 means no bound.
 extern uint16_t SerialPortShutdownDelay;
 
+// The serial port number of each port entry's number (COM0-COM4, BT0, WF0,
+// WF1, ETH0, ETH1): for devices, the board link, the printer and the field
+// devices, and for the host link, which takes the other Bluetooth port.
+inline constexpr uint8_t QVPPortNumber[10] = {0, 1, 2, 3, 4, 6, 8, 9, 10, 11};
+inline constexpr uint8_t QVPPortNumberHost[10] = {0, 1, 2, 3, 4, 7, 8, 9, 10, 11};
+
 // Stops every port service and starts the assigned ones again; the result of
 // the final parameter download.
 uint8_t ResetPortAssignments();
