@@ -23,7 +23,9 @@ constexpr size_t kRequestSize = 10;
 
 class AsciiMassMeter final : public Device {
 public:
-    explicit AsciiMassMeter(const Options& o) : ids_(o.ids) {}
+    explicit AsciiMassMeter(const Options& o)
+        : ids_(o.ids)
+    { }
 
     void receive(const uint8_t* data, size_t size, Host& host) override
     {
@@ -65,8 +67,8 @@ private:
     {
         const char address = static_cast<char>(frame[3]);
         const char command = static_cast<char>(frame[4]);
-        std::string json = ",\"request\":" + json_text(std::string(1, command)) + ",\"address\":"
-            + json_text(std::string(1, address)) + ",\"bytes\":\"" + hex(frame) + "\"";
+        std::string json = ",\"request\":" + json_text(std::string(1, command))
+            + ",\"address\":" + json_text(std::string(1, address)) + ",\"bytes\":\"" + hex(frame) + "\"";
         const unsigned id = static_cast<unsigned>(address - 'A') + 1;
         if (std::find(ids_.begin(), ids_.end(), id) == ids_.end()) {
             host.log(json + ",\"answered\":false");

@@ -49,7 +49,7 @@ public:
     // A control command of the device; empty when it is not one of its.
     virtual std::string control(const std::vector<std::string>& words, Host& host) = 0;
     // Called every few milliseconds, for what the device sends unasked.
-    virtual void tick(Host&) {}
+    virtual void tick(Host&) { }
 };
 
 struct Options {

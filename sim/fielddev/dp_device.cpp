@@ -74,8 +74,8 @@ private:
     void serve(const Bytes& frame, Host& host)
     {
         const bool read = frame[1] == kRead;
-        std::string json = std::string(",\"request\":\"") + (read ? "read" : "initialise") + "\",\"bytes\":\""
-            + hex(frame) + "\"";
+        std::string json =
+            std::string(",\"request\":\"") + (read ? "read" : "initialise") + "\",\"bytes\":\"" + hex(frame) + "\"";
         const uint16_t crc = crc16(frame.data(), frame.size() - 2);
         if (frame[frame.size() - 2] != (crc >> 8) || frame.back() != (crc & 0xFF)) {
             host.log(json + ",\"error\":\"crc\"");
@@ -96,8 +96,9 @@ private:
             const uint8_t s = status >= 0 ? static_cast<uint8_t>(status) : status_;
             uint32_t bits = 0;
             std::memcpy(&bits, &pressure_, sizeof bits);
-            answer.insert(answer.end(), {kRead, static_cast<uint8_t>(bits >> 24), static_cast<uint8_t>(bits >> 16),
-                                         static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits), s});
+            answer.insert(answer.end(),
+                          {kRead, static_cast<uint8_t>(bits >> 24), static_cast<uint8_t>(bits >> 16),
+                           static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits), s});
             json += ",\"pressure\":" + json_number(pressure_) + ",\"status\":" + std::to_string(s);
         }
         push_crc(answer);

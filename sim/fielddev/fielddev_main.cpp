@@ -165,7 +165,11 @@ std::vector<std::string> words_of(const std::string& line)
 // The line, the faults and the log around one device.
 class Simulator final : public fielddev::Host {
 public:
-    Simulator(int master, FILE* log, std::string mode) : master_(master), log_(log), mode_(std::move(mode)) {}
+    Simulator(int master, FILE* log, std::string mode)
+        : master_(master)
+        , log_(log)
+        , mode_(std::move(mode))
+    { }
 
     void send(const fielddev::Bytes& bytes) override
     {
@@ -333,8 +337,9 @@ int main(int argc, char** argv)
 {
     Arguments a;
     if (!parse(argc, argv, a)) {
-        std::fprintf(stderr, "usage: fielddev --mode densitometer|dp|ascii|modbus|gauge --device PATH [--ids 1,4] "
-                             "[--log PATH] [--control PATH]\n");
+        std::fprintf(stderr,
+                     "usage: fielddev --mode densitometer|dp|ascii|modbus|gauge --device PATH [--ids 1,4] "
+                     "[--log PATH] [--control PATH]\n");
         return 2;
     }
     std::signal(SIGTERM, on_signal);

@@ -52,7 +52,8 @@ void push_crc(Bytes& frame)
 
 class ModbusMassMeter final : public Device {
 public:
-    explicit ModbusMassMeter(const Options& o) : ids_(o.ids)
+    explicit ModbusMassMeter(const Options& o)
+        : ids_(o.ids)
     {
         master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
@@ -147,10 +148,12 @@ private:
         const uint8_t function = frame[1];
         const uint16_t address = be16(&frame[2]);
         const uint16_t count = be16(&frame[4]);
-        std::string json = ",\"request\":\"" + std::string(function == 16 ? "write" : function == 3 ? "holding" : "input")
-            + "\",\"id\":" + std::to_string(id) + ",\"function\":" + std::to_string(function)
-            + ",\"address\":" + std::to_string(address) + ",\"count\":" + std::to_string(count) + ",\"bytes\":\""
-            + hex(frame) + "\"";
+        std::string json = ",\"request\":\""
+            + std::string(function == 16      ? "write"
+                              : function == 3 ? "holding"
+                                              : "input")
+            + "\",\"id\":" + std::to_string(id) + ",\"function\":" + std::to_string(function) + ",\"address\":"
+            + std::to_string(address) + ",\"count\":" + std::to_string(count) + ",\"bytes\":\"" + hex(frame) + "\"";
         if (function == 16) {
             json += ",\"values\":[";
             for (uint16_t i = 0; i < count && 7u + 2u * i + 1 < frame.size(); ++i)

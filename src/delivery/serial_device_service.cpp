@@ -20,9 +20,9 @@ constexpr serial_baud_rate_enum kBaudOfCode[] = {SERIAL_BAUD_115200, SERIAL_BAUD
                                                  SERIAL_BAUD_38400};
 
 template <typename Step>
-bool bounded_wait(qv_event_t* events, qv_flag_value_t bits, Step step)
+bool bounded_wait(qv_event_t* events, qv_flag_value_t bits, Bound limit, Step step)
 {
-    const uint16_t bound = SerialPortShutdownDelay;
+    const uint16_t bound = limit == Bound::None ? kNoBound : SerialPortShutdownDelay;
     for (unsigned n = 0; bound == kNoBound || n < bound; ++n) {
         step();
         (void)WDTkick(kWatchdogCreditMs);
@@ -66,14 +66,14 @@ serial_port_handle_struct* open_port(const PortDefinitionStructure& port, serial
                                dataBits, parity, SERIAL_STOP_BITS_1, mode);
 }
 
-bool wait_for(qv_event_t* events, qv_flag_value_t bits)
+bool wait_for(qv_event_t* events, qv_flag_value_t bits, Bound bound)
 {
-    return bounded_wait(events, bits, [] {});
+    return bounded_wait(events, bits, bound, [] {});
 }
 
-bool abort_until(serial_port_handle_struct* port, qv_event_t* events, qv_flag_value_t bits)
+bool abort_until(serial_port_handle_struct* port, qv_event_t* events, qv_flag_value_t bits, Bound bound)
 {
-    return bounded_wait(events, bits, [port] { serial_port_abort(port); });
+    return bounded_wait(events, bits, bound, [port] { serial_port_abort(port); });
 }
 
 }  // namespace field_device

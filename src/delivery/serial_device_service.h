@@ -52,13 +52,16 @@ serial_port_handle_struct* open_port(const PortDefinitionStructure& port, serial
 // RS-232 without handshake for a port of type 0, RS-485 two-wire otherwise.
 serial_mode_enum mode_of(const PortDefinitionStructure& port);
 
+// How long a stop waits: at most SerialPortShutdownDelay steps (65535:
+// without bound), or without bound.
+enum class Bound { ShutdownDelay, None };
 // Waits for all of bits in steps of 100 ms, raising the watchdog credit to
-// 5000 ms before each step, at most SerialPortShutdownDelay steps (65535:
-// without bound). True when they came.
-bool wait_for(qv_event_t* events, qv_flag_value_t bits);
+// 5000 ms before each step. True when they came.
+bool wait_for(qv_event_t* events, qv_flag_value_t bits, Bound bound = Bound::ShutdownDelay);
 // As wait_for, aborting the port's pending read before each step: the byte
 // reader's end.
-bool abort_until(serial_port_handle_struct* port, qv_event_t* events, qv_flag_value_t bits);
+bool abort_until(serial_port_handle_struct* port, qv_event_t* events, qv_flag_value_t bits,
+                 Bound bound = Bound::ShutdownDelay);
 
 // Starts a thread that owns one share of a service's state: entry receives it
 // as a heap-allocated std::shared_ptr<T>* and deletes it when it ends. False

@@ -60,6 +60,12 @@ void DeviceRecords::TearDown()
     message_log_shutdown();
 }
 
+void QueueRecords::SetUp()
+{
+    DeviceRecords::SetUp();
+    ASSERT_TRUE(qvtest::own_ipc_namespace()) << "the tests need to be root";
+}
+
 void BoardRecords::SetUp()
 {
     DeviceRecords::SetUp();

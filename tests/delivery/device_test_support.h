@@ -44,6 +44,13 @@ protected:
     qvtest::SandboxRoot root;
 };
 
+// The records in an IPC namespace of the case's own, for the services whose
+// queues have fixed names.
+class QueueRecords : public DeviceRecords {
+protected:
+    void SetUp() override;
+};
+
 // The records with the board link open on the board simulator (the I/O
 // board at node 250 and a sensor board at 249, on /dev/ttyUSB0): what the
 // register asks of the boards is read from the simulator's request log.

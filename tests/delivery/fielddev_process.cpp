@@ -17,8 +17,11 @@
 namespace devtest {
 
 FieldDev::FieldDev(std::string root, std::string mode, std::string device, std::string name, std::string ids)
-    : root_(std::move(root)), mode_(std::move(mode)), device_(std::move(device)), name_(std::move(name)),
-      ids_(std::move(ids))
+    : root_(std::move(root))
+    , mode_(std::move(mode))
+    , device_(std::move(device))
+    , name_(std::move(name))
+    , ids_(std::move(ids))
 {
     start();
 }
@@ -28,8 +31,15 @@ FieldDev::~FieldDev() { stop(); }
 void FieldDev::start()
 {
     const std::string program = qvtest::binary_dir() + "/sim/fielddev/fielddev";
-    std::vector<std::string> args{program,   "--mode", mode_, "--device", device_, "--log", "/var/log/" + name_ + ".jsonl",
-                                  "--control", "/var/run/" + name_ + ".sock"};
+    std::vector<std::string> args{program,
+                                  "--mode",
+                                  mode_,
+                                  "--device",
+                                  device_,
+                                  "--log",
+                                  "/var/log/" + name_ + ".jsonl",
+                                  "--control",
+                                  "/var/run/" + name_ + ".sock"};
     if (!ids_.empty()) {
         args.push_back("--ids");
         args.push_back(ids_);
@@ -47,7 +57,8 @@ void FieldDev::start()
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (access(socket.c_str(), F_OK) == 0 && access((root_ + device_).c_str(), F_OK) == 0 && command("ping") == "ok")
+        if (access(socket.c_str(), F_OK) == 0 && access((root_ + device_).c_str(), F_OK) == 0
+            && command("ping") == "ok")
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -185,7 +185,7 @@ TEST_F(Densitometer, ADensitometerThatFallsSilentEndsTheDelivery)
     EXPECT_EQ(Field<uint8_t>(QVRF_DensityState), 0);
 }
 
-class DensityOutOfRange : public Densitometer, public ::testing::WithParamInterface<uint8_t> {};
+class DensityOutOfRange : public Densitometer, public ::testing::WithParamInterface<uint8_t> { };
 
 // A density out of range for more than 30 polls makes the state 4; the next
 // reply raises FEAT_DENSITY_ERROR and, except for LPG, ends the delivery. A
@@ -235,14 +235,14 @@ TEST_F(Densitometer, TheMassPresetFollowsTheDensity)
 
 // A poller that cannot end in time is left what it uses: the stop logs it
 // and returns; the poller ends later and the port can be opened again. Here
-// the poller takes an answer that comes a byte every 80 ms and then waits for
+// the poller takes an answer that comes a byte every 60 ms and then waits for
 // the field mutex, which the test holds.
 TEST_F(Densitometer, AStopThatGivesUpWaitingFreesNothingThePollerUses)
 {
     SetupDensity();
     wait_polls(1);
     SerialPortShutdownDelay = 10;
-    ASSERT_EQ(sim->command("fault slow 80"), "ok");
+    ASSERT_EQ(sim->command("fault slow 60"), "ok");
     wait_polls(1);
     {
         std::lock_guard lock(DBmutex);
