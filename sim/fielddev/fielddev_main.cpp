@@ -22,8 +22,10 @@
 // answered "ok ..." or "error ...":
 //
 //   ping                         is the simulator up
-//   fault KIND [ARG] [count=N]   the next N answers (default 1; -1 until
-//                                cleared) come with the fault:
+//   fault KIND [ARG] [count=N] [after=K]
+//                                the next N answers (default 1; -1 until
+//                                cleared) come with the fault, once K
+//                                answers (default 0) have passed untouched:
 //       silent                   no answer
 //       garbage                  bytes of 0xE5 in the answer's place
 //       short                    the answer without its last byte
@@ -184,7 +186,9 @@ public:
             return;
         }
         fielddev::Bytes out = bytes;
-        if (fault_.count != 0 && fault_.kind != "exception" && fault_.kind != "status") {
+        if (fault_.after > 0) {
+            --fault_.after;
+        } else if (fault_.count != 0 && fault_.kind != "exception" && fault_.kind != "status") {
             const std::string kind = fault_.kind;
             const long arg = fault_.arg;
             consume();
@@ -216,7 +220,7 @@ public:
 
     long take_fault(const std::string& kind) override
     {
-        if (fault_.count == 0 || fault_.kind != kind)
+        if (fault_.count == 0 || fault_.kind != kind || fault_.after > 0)
             return -1;
         const long arg = fault_.arg;
         consume();
@@ -251,10 +255,12 @@ public:
             return "ok";
         }
         if (w[0] == "fault" && w.size() >= 2) {
-            Fault f{w[1], 0, 1};
+            Fault f{w[1], 0, 1, 0};
             for (size_t i = 2; i < w.size(); ++i) {
                 if (w[i].rfind("count=", 0) == 0)
                     f.count = std::atoi(w[i].c_str() + 6);
+                else if (w[i].rfind("after=", 0) == 0)
+                    f.after = std::atoi(w[i].c_str() + 6);
                 else
                     f.arg = std::strtol(w[i].c_str(), nullptr, 0);
             }
@@ -288,6 +294,7 @@ private:
         std::string kind;
         long arg = 0;
         int count = 0;
+        int after = 0;  // answers still to pass untouched
     };
     struct Late {
         unsigned long due;

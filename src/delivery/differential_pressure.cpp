@@ -248,7 +248,9 @@ void* dPInputThread(void* argument)
 
 class Poller {
 public:
-    explicit Poller(DPService& s) : s_(s) {}
+    explicit Poller(DPService& s)
+        : s_(s)
+    { }
 
     void exchange()
     {

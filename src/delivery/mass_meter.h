@@ -12,3 +12,8 @@ extern bool NewMassMeterProduct;
 // Set by delivery control at a new delivery; consumed by the mass meter's
 // service.
 extern bool NewMassMeterDelivery;
+
+// Starts the mass meter's service on the port with its service; stops it,
+// waiting at most SerialPortShutdownDelay steps of 100 ms.
+void SetupMassMeter();
+void ShutdownMassMeter();

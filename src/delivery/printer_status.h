@@ -15,3 +15,7 @@ extern bool QVRKxNetPrinter;
 // faults); with liveStatus the printer is asked first. Negative when it
 // cannot be told.
 int ReadPrinterStatus(bool liveStatus, bool slaveTicket);
+// Queues one line of text: 0 queued (also when there is no printer at all),
+// 96 printer busy, 97 text longer than 37, 100 no printer driver, 120 a
+// delivery is open and printDuringDeliveryOK is false.
+uint8_t PrintUserText(const char* text, uint32_t textSize, bool printDuringDeliveryOK);

@@ -36,6 +36,8 @@ public:
             ::close(fd_);
         fd_ = fd;
     }
+    // Hands the descriptor over to an owner outside this holder.
+    int release() { return std::exchange(fd_, -1); }
     // Closes now and reports whether the close succeeded: for files whose
     // last write error only shows at the close.
     bool close()

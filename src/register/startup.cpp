@@ -3,17 +3,22 @@
 #include "register/startup_handshake.h"
 #include "register/startup_internal.h"
 
+#include "connectivity/can_communication.h"
 #include "connectivity/http_file_server.h"
 #include "connectivity/wireless_monitor.h"
 #include "connectivity/wireless_operations.h"
 #include "delivery/calibration_tickets.h"
 #include "delivery/delivery_control.h"
+#include "delivery/densitometer.h"
 #include "delivery/differential_pressure.h"
+#include "delivery/digital_io_rules.h"
 #include "delivery/log_printouts.h"
 #include "delivery/mass_meter.h"
 #include "delivery/presets_and_timers.h"
+#include "delivery/printer_driver.h"
 #include "delivery/printer_status.h"
 #include "delivery/stored_tickets.h"
+#include "delivery/tank_gauge.h"
 #include "delivery/tank_inventory.h"
 #include "delivery/transaction_log_writer.h"
 #include "factory/factory_config.h"
@@ -41,6 +46,7 @@
 #include "link/services/board_polling.h"
 #include "link/services/host_link.h"
 #include "link/services/port_services.h"
+#include "link/services/upper_service_calls.h"
 #include "platform/root_prefix.h"
 
 #include <cstdio>
@@ -244,6 +250,7 @@ void inits()
     UpperLayerCalls upperLayer{SetupRegister,       UpdateSSIDandWiFi,    InitializeSSIDandWiFi, GetSecurityLevel,
                                &MassMeterConnected, IOSetCalibrationData, PrintShiftTicket,      GetPressureCorrection,
                                GetDeliveryStatus,   GetDeliveryCode,      &NewMassMeterProduct};
+    upperLayer.ChangeHostNodeAddress = ChangeHostNodeAddress;
     upperLayer.InitializeLogs = InitializeLogs;
     upperLayer.LoadDeliveryTicket = LoadDeliveryTicket;
     upperLayer.QVRKxNetStatus = &QVRKxNetStatus;
@@ -252,6 +259,36 @@ void inits()
     upperLayer.ReshapeStrapTable = ReshapeStrapTable;
     upperLayer.ClearSDXAnalogDOUTBlinking = ClearSDXAnalogDOUTBlinking;
     SetUpperLayerCalls(upperLayer);
+    // The link services reach delivery processing and connectivity likewise.
+    UpperServiceCalls services{};
+    services.SetupPrinter = SetupPrinter;
+    services.ShutdownPrinter = ShutdownPrinter;
+    services.SetupdP = SetupdP;
+    services.ShutdowndP = ShutdowndP;
+    services.SetupDensity = SetupDensity;
+    services.ShutdownDensity = ShutdownDensity;
+    services.SetupMassMeter = SetupMassMeter;
+    services.ShutdownMassMeter = ShutdownMassMeter;
+    services.SetupTLF2 = SetupTLF2;
+    services.ShutdownTLF2 = ShutdownTLF2;
+    services.SetupCANCommunication = SetupCANCommunication;
+    services.ShutdownCANCommunication = ShutdownCANCommunication;
+    services.PrinterConnected = &PrinterConnected;
+    services.QVRKxNetPrinter = &QVRKxNetPrinter;
+    services.LastIOdOutSetting = &LastIOdOutSetting;
+    services.LastSDXdOutSetting = &LastSDXdOutSetting;
+    services.IOStartDeliveryWithPrompts = IOStartDeliveryWithPrompts;
+    services.IOPauseDelivery = IOPauseDelivery;
+    services.IOEndDelivery = IOEndDelivery;
+    services.PrintLastDeliveryTicket = PrintLastDeliveryTicket;
+    services.PrintCalibrationTicket = PrintCalibrationTicket;
+    services.PrintUserText = PrintUserText;
+    services.ReadPrinterStatus = ReadPrinterStatus;
+    services.LogTicketState = &LogTicketState;
+    services.NumLogTicketLines = &NumLogTicketLines;
+    services.LTtext = &LTtext;
+    services.EndPrintLog = EndPrintLog;
+    SetUpperServiceCalls(services);
     SetSoftwarePackageCalls({GetFieldValue, SetFieldValue, WriteCalibrationData, QVRF_UIState});
     (void)AccessDBInit();
     (void)ReadActiveDataStructures();

@@ -8,10 +8,14 @@
 #include "link/services/board_link_thread.h"
 #include "platform/root_prefix.h"
 #include "tests/link/protocol/link_test_support.h"
+#include "tests/support/thread_state.h"
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <mutex>
+#include <sys/syscall.h>
+#include <thread>
 
 namespace devtest {
 
@@ -98,6 +102,20 @@ std::vector<std::string> BoardRecords::blinks()
          board->select("select(.request == \"set_dout_oscillate\") | \"\\(.to) \\(.dout) \\(.otime)\""))
         out.push_back(line.size() >= 2 ? line.substr(1, line.size() - 2) : line);
     return out;
+}
+
+bool await_thread_in_futex(const char* name)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int inFutex = 0;
+    while (std::chrono::steady_clock::now() < end && inFutex < 3) {
+        const pid_t tid = qvtest::find_thread(name);
+        std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+        long number = -1;
+        inFutex = tid != 0 && (in >> number) && number == SYS_futex ? inFutex + 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return inFutex == 3;
 }
 
 namespace {

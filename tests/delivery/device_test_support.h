@@ -65,6 +65,12 @@ protected:
     std::unique_ptr<qvtest::BoardSim> board;
 };
 
+// Waits until this process's thread of that name waits in a futex (for a
+// mutex or a condition variable) on three readings in a row: a poller that
+// does so has left its queue's wait and is inside a poll. False when it did
+// not within a generous deadline.
+bool await_thread_in_futex(const char* name);
+
 // A test clock for the tick counters, moved by hand: ticks of 10 ms.
 void use_test_clock();
 void advance_ticks(unsigned ticks);

@@ -300,19 +300,17 @@ TEST_F(DeliveryControl, PowerBackWithin15SecondsResumesPausedAfter16EndsTheDeliv
     };
     for (const Case& c : {Case{5, false}, Case{15, false}, Case{16, true}, Case{-1, true}}) {
         SCOPED_TRACE(c.offSeconds);
-        // A delivery flowing when the power went.
-        {
-            std::lock_guard lock(DBmutex);
-            IOBoardDataRW.registerState = REG_DELIVERY_ACTIVE;
-            IOBoardDataRW.featureState = 0;
-        }
-        // The stamp and the recovery must see the same second.
+        // The stamp and the recovery must see the same second; an attempt
+        // that crossed one starts again from a delivery flowing when the
+        // power went.
         unsigned before = 0;
         time_t t0 = 0;
         do {
             t0 = wall_clock_now();
             {
                 std::lock_guard lock(DBmutex);
+                IOBoardDataRW.registerState = REG_DELIVERY_ACTIVE;
+                IOBoardDataRW.featureState = 0;
                 SystemDataRW.lastTime = c.offSeconds < 0 ? -1 : static_cast<int32_t>(t0 - c.offSeconds);
             }
             before = last_request();

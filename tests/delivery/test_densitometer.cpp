@@ -57,13 +57,12 @@ protected:
         const size_t target = polls() + n;
         ASSERT_TRUE(wait_until([&] { return polls() >= target; }));
     }
-    // The state and the density after the next two polls, so the reading the
-    // simulator has now is the one judged.
+    // The state once the reading the simulator has now has been judged: a
+    // poll that began after it was set is complete when the next one goes
+    // out (the poller takes one at a time).
     uint8_t state_after_polls()
     {
-        wait_polls(2);
-        // The poll's answer is judged up to 100 ms after the request.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        wait_polls(3);
         return Field<uint8_t>(QVRF_DensityState);
     }
     static void start_delivery(int32_t sampleCount)
@@ -169,18 +168,24 @@ TEST_F(Densitometer, RepliesThatCannotBeUsed)
     EXPECT_TRUE(DensitometerPresent);
 }
 
-// More than 13 polls without a reply during a delivery end it: the end comes
-// with the 13th silent poll after the last reading, not before.
+// More than 13 polls without a reply during a delivery end it: twelve
+// silent polls after a reading do not, thirteen do.
 TEST_F(Densitometer, ADensitometerThatFallsSilentEndsTheDelivery)
 {
     SetupDensity();
     start_delivery(0);
     wait_polls(2);
-    ASSERT_EQ(sim->command("silent on"), "ok");
-    const size_t before = sim->count("select(.fault == \"silent line\")");
-    ASSERT_EQ(before, 0u);
+    auto silent = [&] { return sim->count("select(.fault == \"silent\")"); };
+    ASSERT_EQ(sim->command("fault silent count=12"), "ok");
+    ASSERT_TRUE(wait_until([&] { return silent() == 12; }));
+    const std::string last = sim->select("select(.fault == \"silent\") | .n").back();
+    ASSERT_TRUE(wait_until([&] { return sim->count("select(.n > " + last + " and .answer)") >= 1; }));
+    EXPECT_EQ(register_state() & REG_END_REQUEST, 0u) << "twelve silent polls";
+    EXPECT_EQ(feature_state() & FEAT_DENSITY_ERROR, 0u);
+
+    ASSERT_EQ(sim->command("fault silent count=13"), "ok");
     ASSERT_TRUE(wait_until([] { return (register_state() & REG_END_REQUEST) != 0; }));
-    EXPECT_EQ(sim->count("select(.fault == \"silent line\")"), 13u);
+    EXPECT_EQ(silent(), 25u) << "with the thirteenth";
     EXPECT_NE(feature_state() & FEAT_DENSITY_ERROR, 0u);
     EXPECT_EQ(Field<uint8_t>(QVRF_DensityState), 0);
 }
@@ -235,17 +240,15 @@ TEST_F(Densitometer, TheMassPresetFollowsTheDensity)
 
 // A poller that cannot end in time is left what it uses: the stop logs it
 // and returns; the poller ends later and the port can be opened again. Here
-// the poller takes an answer that comes a byte every 60 ms and then waits for
-// the field mutex, which the test holds.
+// the poller waits for the field mutex, which the test holds.
 TEST_F(Densitometer, AStopThatGivesUpWaitingFreesNothingThePollerUses)
 {
     SetupDensity();
     wait_polls(1);
     SerialPortShutdownDelay = 10;
-    ASSERT_EQ(sim->command("fault slow 60"), "ok");
-    wait_polls(1);
     {
         std::lock_guard lock(DBmutex);
+        ASSERT_TRUE(devtest::await_thread_in_futex("Density"));
         ShutdownDensity();
         EXPECT_FALSE(DensityInstalled);
         EXPECT_TRUE(devtest::has_line(devtest::message_lines("[SYSTM], "), "Density thread did not stop"));

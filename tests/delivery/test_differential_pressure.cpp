@@ -101,18 +101,27 @@ TEST_F(DigitalTransducer, TenReadsMakeAnUpdateInPsi)
     }
 }
 
-// Three averaged updates at or above the shutdown pressure end the delivery;
-// fields 109 and 110 hold its highest pressure, and a stop leaves the live
-// values in place.
+// Three averaged updates at or above the shutdown pressure end the delivery:
+// 29 reads (two updates and nine samples) do not, the thirtieth does. Fields
+// 109 and 110 hold the delivery's highest pressure, and a stop leaves the
+// live values in place.
 TEST_F(DigitalTransducer, ThreeUpdatesOverTheShutdownPressureEndTheDelivery)
 {
     ASSERT_EQ(sim->command("pressure 0.1"), "ok");  // 1.4 psi
+    // The initialisation and 29 reads are answered, then nothing.
+    ASSERT_EQ(sim->command("fault silent count=-1 after=30"), "ok");
     start_delivery();
     SetupdP();
+    ASSERT_TRUE(wait_until([&] { return sim->count("select(.fault == \"silent\")") >= 2; }));
+    EXPECT_EQ(reads(), 29u);
+    EXPECT_EQ(register_state() & REG_END_REQUEST, 0u);
+    EXPECT_NEAR(Field<double>(QVRF_MaxRawPressure), 1.4, 1e-9) << "kept from the first update";
+
+    // One more initialisation and one more read.
+    ASSERT_EQ(sim->command("fault silent count=-1 after=2"), "ok");
     ASSERT_TRUE(wait_until([] { return (register_state() & REG_END_REQUEST) != 0; }));
-    EXPECT_EQ(reads(), 30u) << "the end comes with the third update";
+    EXPECT_EQ(reads(), 30u);
     EXPECT_NE(feature_state() & FEAT_DP_OVERRANGE, 0u);
-    EXPECT_NEAR(Field<double>(QVRF_MaxRawPressure), 1.4, 1e-9);
     EXPECT_EQ(Field<int32_t>(QVRF_MaxRawPressureFlowRate), 0);
     EXPECT_FALSE(NewTransducerDelivery) << "taken by the poller";
     ShutdowndP();
@@ -129,12 +138,26 @@ TEST_F(DigitalTransducer, FaultyAnswers)
     ASSERT_TRUE(wait_until([&] { return sim->count("select(.request == \"initialise\")") > initialisations; }));
     wait_reads(1);
 
-    // Ten other exceptions in a row keep the last code; ten faulty status
-    // bytes the last status.
-    ASSERT_EQ(sim->command("fault exception 3 count=10"), "ok");
+    // Other exceptions are kept from the tenth in a row; so are faulty status
+    // bytes. Nine, and a good read after them, keep nothing.
+    auto answered_after = [&](const char* fault) {
+        const std::string last = sim->select(std::string("select(") + fault + ") | .n").back();
+        return sim->count("select(.n > " + last + " and .request == \"read\" and .pressure)") >= 1;
+    };
+    ASSERT_EQ(sim->command("fault exception 3 count=9"), "ok");
+    ASSERT_TRUE(wait_until([&] { return sim->count("select(.exception == 3)") == 9; }));
+    ASSERT_TRUE(wait_until([&] { return answered_after(".exception == 3"); }));
+    ASSERT_EQ(sim->command("fault status 0x10 count=9"), "ok");
+    ASSERT_TRUE(wait_until([&] { return sim->count("select(.status == 16)") == 9; }));
+    ASSERT_TRUE(wait_until([&] { return answered_after(".status == 16"); }));
+    wait_reads(1);
+    EXPECT_EQ(LiveTransducerException, 0);
+    EXPECT_EQ(LiveTransducerStatus, 0);
+    ASSERT_EQ(sim->command("fault exception 3 count=-1"), "ok");
     ASSERT_TRUE(wait_until([] { return LiveTransducerException == 3; }));
-    ASSERT_EQ(sim->command("fault status 0x10 count=10"), "ok");
+    ASSERT_EQ(sim->command("fault status 0x10 count=-1"), "ok");
     ASSERT_TRUE(wait_until([] { return LiveTransducerStatus == 0x10; }));
+    ASSERT_EQ(sim->command("clear"), "ok");
 
     // Pressures that are no reading take no update.
     ASSERT_EQ(sim->command("pressure 0.06897"), "ok");
@@ -153,9 +176,8 @@ TEST_F(DigitalTransducer, FaultyAnswers)
     ASSERT_TRUE(wait_until(
         [] { return devtest::has_line(devtest::message_lines("[SYSTM], "), "ERROR: Transducer message CRC error"); }));
     ASSERT_EQ(sim->command("fault short count=3"), "ok");
-    ASSERT_TRUE(wait_until([] {
-        return devtest::has_line(devtest::message_lines("[SYSTM], "), "WARNING: Transducer message timeout");
-    }));
+    ASSERT_TRUE(wait_until(
+        [] { return devtest::has_line(devtest::message_lines("[SYSTM], "), "WARNING: Transducer message timeout"); }));
     wait_reads(3);
     size_t timeouts = 0;
     for (const std::string& line : devtest::message_lines("[SYSTM], "))
@@ -169,18 +191,17 @@ TEST_F(DigitalTransducer, FaultyAnswers)
     EXPECT_TRUE(TransducerPresent);
 }
 
-// A poller that takes an answer a byte every 70 ms while the test holds the
-// field mutex cannot end in time: the stop logs it and frees nothing the
-// poller uses; the poller ends later and the port opens again.
+// A poller that waits for the field mutex, which the test holds, cannot end
+// in time: the stop logs it and frees nothing the poller uses; the poller
+// ends later and the port opens again.
 TEST_F(DigitalTransducer, AStopThatGivesUpWaitingFreesNothingThePollerUses)
 {
     SetupdP();
     wait_reads(1);
     SerialPortShutdownDelay = 10;
-    ASSERT_EQ(sim->command("fault slow 70"), "ok");
-    ASSERT_TRUE(wait_until([&] { return sim->count("select(.fault == \"slow\")") == 1; }));
     {
         std::lock_guard lock(DBmutex);
+        ASSERT_TRUE(devtest::await_thread_in_futex("dP"));
         ShutdowndP();
         EXPECT_FALSE(dPInstalled);
         EXPECT_TRUE(devtest::has_line(devtest::message_lines("[SYSTM], "), "dP thread did not stop"));

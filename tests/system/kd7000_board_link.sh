@@ -53,8 +53,14 @@ wait_for 20 polled || fail "the boards are not polled"
 # The start-up exchange, in order: the I/O board's product information, the
 # version of both boards, the I/O board's parameter and valve blocks and its
 # first poll, the sensor board's product information and parameter block and
-# its first poll.
-order=$(requests 'select(.request != "field_parameters") | "\(.request) \(.to)"' | awk '!seen[$0]++' | sed -n 1,9p)
+# its first poll. The port assignment and the register set-up send the
+# delivery parameters once more each on their own, somewhere after the link
+# opened, so the exchange is looked for as a subsequence of what the boards
+# received.
+in_order() { # the expected lines, one by one, in the order of the log
+  awk 'BEGIN { i = 0 } NR == FNR { want[n++] = $0; next } i < n && $0 == want[i] { i++ } END { exit (i < n) }' <(printf '%s\n' "$1") -
+}
+order=$(requests 'select(.request != "field_parameters") | "\(.request) \(.to)"')
 expected="product_info 250
 get_field 250
 get_field 249
@@ -64,14 +70,16 @@ get_delivery_values 250
 product_info 249
 set_sondrix_params 249
 get_sondrix_values 249"
-[ "$order" = "$expected" ] || fail "start-up exchange out of order: $order"
+in_order "$expected" <<<"$order" || fail "start-up exchange out of order: $order"
 # The blocks as they went on the wire: 0x31 in 255 and 196 bytes, 0x42 in
 # 58, 0xC1 in 255 and 184.
 sizes() { requests "select(.request == \"$1\") | (.data | length / 2)" | sed -n "1,$2p" | tr '\n' ' '; }
 [ "$(sizes set_delivery_params 2)" = "255 196 " ] || fail "0x31 blocks: $(sizes set_delivery_params 2)"
 [ "$(sizes set_valve_params 1)" = "58 " ] || fail "0x42 block: $(sizes set_valve_params 1)"
 [ "$(sizes set_sondrix_params 2)" = "255 184 " ] || fail "0xC1 blocks: $(sizes set_sondrix_params 2)"
-[ "$(count set_delivery_params)" = 2 ] || fail "the parameter block went more than once"
+# Three times in two blocks: the start-up exchange's, the port assignment's
+# and the register set-up's, which finds the link open.
+[ "$(count set_delivery_params)" = 6 ] || fail "the parameter block did not go exactly three times: $(count set_delivery_params) blocks"
 
 # Each decoded block holds the records.
 state=$(image registerState)

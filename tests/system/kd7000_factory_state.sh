@@ -22,7 +22,7 @@ for c in "${cases[@]}"; do
   wait_for 5 traced "$expected" || fail "'$content': $expected was not run"
   sleep 0.3
   started && fail "'$content': the register started after $expected"
-  traced ResetPortAssignments && fail "'$content': the normal start went on"
+  traced SetupPrinter && fail "'$content': the normal start went on"
   kill -KILL "$KD_PID"; wait "$KD_PID" 2>/dev/null || true; KD_PID=
 done
 

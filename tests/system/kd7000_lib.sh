@@ -76,11 +76,16 @@ requests() { jq -rc "$1" "$BOARD_LOG" 2>/dev/null; }
 # the sandbox root as its working folder (the database's server check writes
 # a file there). The stand-in trace starts empty. Each run has an IPC
 # namespace of its own, with queues of 16 messages: the register's queue
-# names are fixed, and tests run side by side.
+# names are fixed, and tests run side by side. It has a network namespace of
+# its own too, where its HTTP server's port is its alone and nothing reaches
+# beyond it; a test that talks to the server runs in a namespace of its own
+# already and shares it with the register (KD_SHARED_NET=1).
 kd_start() {
   rm -f "$TRACE"
   OK_ANSWERED=0
-  (cd "$ROOT" && QV_ROOT=$ROOT exec unshare --ipc -- sh -c 'echo 16 >/proc/sys/fs/mqueue/msg_max && exec "$@"' \
+  local net=--net
+  [ "${KD_SHARED_NET:-0}" = 1 ] && net=
+  (cd "$ROOT" && QV_ROOT=$ROOT exec unshare --ipc $net -- sh -c 'echo 16 >/proc/sys/fs/mqueue/msg_max && exec "$@"' \
     kd7000 "$KD7000" "$@" 7>&-) >"$CONSOLE" 2>&1 &
   KD_PID=$!
 }

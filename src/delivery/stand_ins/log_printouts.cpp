@@ -37,3 +37,10 @@ void InitializeLogs()
         LogDef[i] = kDefaultLogSettings[i];
     LogsInitialized.store(true);
 }
+
+// No log printout is ever prepared.
+char* LTtext = nullptr;
+uint16_t NumLogTicketLines = 0;
+uint8_t LogTicketState = 0;
+
+void EndPrintLog() { stand_in_trace("EndPrintLog"); }

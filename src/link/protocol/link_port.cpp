@@ -54,11 +54,18 @@ bool LastEthernetCableAttached = true;
 // The port locks and usable flags are indexed by handle index; the handle of
 // an index is read only under its port lock, so a request never uses a handle
 // that an uninstall is freeing.
+//
+// Installing and uninstalling take the lifecycle lock for their whole run, so
+// they never overlap; the link lock is held only while the list changes.
+// Stopping a port's threads happens under neither the link lock nor the port
+// lock: a request thread may still be inside its processor and need them (a
+// host that changes the register's node address) before it can stop.
 struct PortTable {
     qv_mutex QVPHandleMutex[QVP_MAX_HANDLES];
     bool AccessQVPHandle[QVP_MAX_HANDLES];
     QVPHandle* handleOfIx[QVP_MAX_HANDLES];
     qv_mutex sdk;
+    qv_mutex lifecycle;
 };
 
 PortTable& ports()
@@ -68,6 +75,7 @@ PortTable& ports()
         for (auto& m : t.QVPHandleMutex)
             qv_mutex_init(&m);
         qv_mutex_init(&t.sdk);
+        qv_mutex_init(&t.lifecycle);
         return t;
     }();
     return table;
@@ -76,11 +84,21 @@ PortTable& ports()
 void AccessSDK() { qv_mutex_lock(&ports().sdk); }
 void ReleaseSDK() { qv_mutex_unlock(&ports().sdk); }
 
-struct SdkLock {
+class SdkLock {
+public:
     SdkLock() { AccessSDK(); }
-    ~SdkLock() { ReleaseSDK(); }
+    ~SdkLock() { release(); }
     SdkLock(const SdkLock&) = delete;
     SdkLock& operator=(const SdkLock&) = delete;
+    void release()
+    {
+        if (held_)
+            ReleaseSDK();
+        held_ = false;
+    }
+
+private:
+    bool held_ = true;
 };
 
 QVPHandle* find_handle(uint16_t ix)
@@ -184,7 +202,7 @@ uint8_t start_receive_thread(QVPHandle* h, int priority)
 }
 
 // Stops the threads and frees everything of a handle that is already out of
-// the list. Called with the port lock held.
+// the list and no longer usable. Called under the lifecycle lock only.
 void destroy_handle(QVPHandle* h)
 {
     qv_event_setbits(&h->events, QVP_EV_STOP_ALL);
@@ -231,6 +249,17 @@ void unlink_handle(QVPHandle* h)
         link = &(*link)->next;
     if (*link)
         *link = h->next;
+}
+
+// Takes a handle out of the list and makes its index unusable, under the link
+// lock and then its port lock (a request under way on the port ends first).
+void retire_handle(QVPHandle* h)
+{
+    SdkLock sdk;
+    std::lock_guard<qv_mutex> portLock(ports().QVPHandleMutex[h->ix]);
+    unlink_handle(h);
+    ports().AccessQVPHandle[h->ix] = false;
+    ports().handleOfIx[h->ix] = nullptr;
 }
 
 // The exchange of one request with one node; the port lock is held.
@@ -342,14 +371,17 @@ uint8_t QVPInstall(uint8_t PID, const char* name, uint8_t nodeAddr, uint32_t por
     if (timeout < kMinTimeout)
         return QVP_RC_BAD_TIMEOUT;
 
-    SdkLock sdk;
+    std::lock_guard<qv_mutex> life(ports().lifecycle);
     uint16_t ix = 0;
-    for (QVPHandle* h = hQVPHead; h; h = h->next) {
-        if (h->portNumber == portNumber)
-            return QVP_RC_PORT_IN_USE;
+    {
+        SdkLock sdk;
+        for (QVPHandle* h = hQVPHead; h; h = h->next) {
+            if (h->portNumber == portNumber)
+                return QVP_RC_PORT_IN_USE;
+        }
+        while (ix < QVP_MAX_HANDLES && find_handle(ix))
+            ++ix;
     }
-    while (ix < QVP_MAX_HANDLES && find_handle(ix))
-        ++ix;
     if (ix >= QVP_MAX_HANDLES)
         return QVP_RC_NO_MEMORY;
     auto* h = new (std::nothrow) QVPHandle{};
@@ -364,6 +396,7 @@ uint8_t QVPInstall(uint8_t PID, const char* name, uint8_t nodeAddr, uint32_t por
         return QVP_RC_BAD_PORT;
     }
 
+    SdkLock sdk;
     // Insert in index order.
     QVPHandle** link = &hQVPHead;
     while (*link && (*link)->ix < ix)
@@ -371,7 +404,7 @@ uint8_t QVPInstall(uint8_t PID, const char* name, uint8_t nodeAddr, uint32_t por
     h->next = *link;
     *link = h;
 
-    std::lock_guard<qv_mutex> portLock(ports().QVPHandleMutex[ix]);
+    std::unique_lock<qv_mutex> portLock(ports().QVPHandleMutex[ix]);
     ports().AccessQVPHandle[ix] = true;
     ports().handleOfIx[ix] = h;
     qv_mutex_init(&h->rxMutex);
@@ -408,6 +441,8 @@ uint8_t QVPInstall(uint8_t PID, const char* name, uint8_t nodeAddr, uint32_t por
         unlink_handle(h);
         ports().AccessQVPHandle[ix] = false;
         ports().handleOfIx[ix] = nullptr;
+        portLock.unlock();
+        sdk.release();
         destroy_handle(h);
         return rc;
     }
@@ -419,15 +454,15 @@ uint8_t QVPInstall(uint8_t PID, const char* name, uint8_t nodeAddr, uint32_t por
 
 uint8_t QVPUninstall(uint16_t hQVPix)
 {
-    SdkLock sdk;
-    QVPHandle* h = find_handle(hQVPix);
+    std::lock_guard<qv_mutex> life(ports().lifecycle);
+    QVPHandle* h = nullptr;
+    {
+        SdkLock sdk;
+        h = find_handle(hQVPix);
+    }
     if (!h)
         return QVP_RC_NO_HANDLE;
-    const uint16_t ix = h->ix;
-    std::lock_guard<qv_mutex> portLock(ports().QVPHandleMutex[ix]);
-    unlink_handle(h);
-    ports().AccessQVPHandle[ix] = false;
-    ports().handleOfIx[ix] = nullptr;
+    retire_handle(h);
     destroy_handle(h);
     return QVP_OK;
 }

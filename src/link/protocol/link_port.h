@@ -12,7 +12,10 @@
 // sends the answers; the final answer of a queued request is fetched later by
 // the requester with a check. One port can be master and slave at once.
 //
-// Lock order: link lock -> port lock (held for a whole exchange) -> node mutex.
+// Lock order: lifecycle lock (install, uninstall) -> link lock -> port lock
+// (held for a whole exchange) -> node mutex. An uninstall waits for the port's
+// threads holding only the lifecycle lock, so a request processor may use the
+// link's calls until its thread stops.
 #pragma once
 
 #include <cstddef>

@@ -72,6 +72,10 @@ struct NodeInformation {
     uint8_t txStatus;
 };
 
+// Interim answers "queued" in flight at once: one more than the response
+// queue holds, so a buffer is never rewritten while its pointer waits there.
+constexpr unsigned QVP_INTERIM_SLOTS = QV_MESSAGE_QUEUE_DEPTH + 1;
+
 struct QVPHandle {
     QVPHandle* next;
     qv_thread_handle_t bsyTH, rcvTH, reqTH, rspTH;
@@ -100,6 +104,11 @@ struct QVPHandle {
     uint8_t lastRxTo;
     uint8_t lastRxFrom;
     QVPReceiver rx;
+    // The busy thread's interim answers, used in turn. They live as long as
+    // the handle, since the response thread may send one after the busy
+    // thread has gone.
+    QVPResponse interim[QVP_INTERIM_SLOTS];
+    unsigned nextInterim;
     char bsyThreadName[16], rcvThreadName[16], reqThreadName[16], rspThreadName[16];
     // "/QVPRspMQ_11_255" takes 17 bytes with its terminator.
     char rspMQName[24];

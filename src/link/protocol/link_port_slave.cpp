@@ -137,21 +137,23 @@ void* request_thread(void* arg)
 void* busy_thread(void* arg)
 {
     auto* h = static_cast<QVPHandle*>(arg);
-    // The interim answer has its own buffer, so a final answer stored while
-    // the interim still waits in the queue cannot change it.
-    QVPResponse interim{};
     for (;;) {
         const auto bits = qv_event_wait(&h->events, QVP_EV_SERVING | QVP_EV_STOP_BSY, QV_EVENT_WAIT_ANY);
         if (bits & QVP_EV_STOP_BSY)
             break;
-        const bool served = qv_event_timed_wait(&h->events, QVP_EV_SERVED | QVP_EV_STOP_BSY,
-                                                QV_EVENT_WAIT_ANY | QV_EVENT_CONSUME, kBusyAfterMs)
-            != 0;
-        if (qv_event_peek(&h->events) & QVP_EV_STOP_BSY)
+        // The wait consumes what it saw: a stop request that came during it
+        // is known only from what it returns.
+        const auto seen = qv_event_timed_wait(&h->events, QVP_EV_SERVED | QVP_EV_STOP_BSY,
+                                              QV_EVENT_WAIT_ANY | QV_EVENT_CONSUME, kBusyAfterMs);
+        if ((seen | qv_event_peek(&h->events)) & QVP_EV_STOP_BSY)
             break;
+        const bool served = seen != 0;
         std::lock_guard<qv_mutex> lock(h->rxMutex);
         if (served || !(qv_event_peek(&h->events) & QVP_EV_SERVING))
             continue;
+        // The interim answer has its own buffer, so a final answer stored
+        // while the interim still waits in the queue cannot change it.
+        QVPResponse& interim = h->interim[h->nextInterim++ % QVP_INTERIM_SLOTS];
         interim.from = h->lastRxFrom;
         interim.status = low_bits(h->lastRxStatus);
         interim.len = 1;

@@ -14,7 +14,8 @@
 //   fields_tool offset              print the image offset of the stored day
 //                                   brightness (SystemDataRW.dayBrightness)
 //   fields_tool poke NAME VALUE     start-up load, store a record member the
-//                                   fields cannot set yet, commit, save
+//                                   fields cannot set in one run (eth0Service:
+//                                   the service of port entry 8), commit, save
 //   fields_tool layout              print "NAME OFFSET FORMAT" of those members
 //                                   and of the ones the board polling writes
 //                                   (FORMAT as Python's struct, little-endian)
@@ -104,6 +105,11 @@ const Member kMembers[] = {
      UpdateCalibrationDataRO, 'i'},
     {"grossOSFlowRate", IMAGE_AT(CalibrationDataRO, CalibrationDataROStructure, grossOSFlowRate),
      &CalibrationDataRO.grossOSFlowRate, UpdateCalibrationDataRO, 'i'},
+    {"eth0Service", IMAGE_AT(SystemDataRW, SystemDataRWStructure, Port[8].serviceIX), &SystemDataRW.Port[8].serviceIX,
+     UpdateSystemDataRW, 'H'},
+    // The service of port entry 4 (COM4, the boards' port by default).
+    {"port4Service", IMAGE_AT(SystemDataRW, SystemDataRWStructure, Port) + 4 * sizeof(PortDefinitionStructure),
+     &SystemDataRW.Port[4].serviceIX, UpdateSystemDataRW, 'H'},
 };
 
 uint8_t Poke(const Member& m, const char* text)
@@ -123,6 +129,11 @@ uint8_t Poke(const Member& m, const char* text)
     case 'i':
     case 'I': {
         const auto v = static_cast<uint32_t>(std::strtoll(text, nullptr, 0));
+        std::memcpy(m.live, &v, sizeof v);
+        break;
+    }
+    case 'H': {
+        const auto v = static_cast<uint16_t>(std::strtoul(text, nullptr, 0));
         std::memcpy(m.live, &v, sizeof v);
         break;
     }

@@ -1,5 +1,5 @@
-// The stand-ins' trace stays bounded, and the stand-ins of security checks
-// refuse: the security level is the lowest.
+// The stand-ins' trace stays bounded. (The security level, whose stand-in
+// answered the lowest level, is the host link's own now and tested there.)
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "foundation/stand_ins/stand_in_support.h"
-#include "link/services/host_link.h"
 #include "platform/root_prefix.h"
 #include "tests/support/sandbox_root.h"
 
@@ -71,7 +70,5 @@ TEST_F(StandIns, ATraceLeftFullByAnEarlierRunStaysAsItIs)
     stand_in_trace("ew_hide");
     EXPECT_EQ(trace(), full);
 }
-
-TEST_F(StandIns, TheSecurityLevelIsTheLowest) { EXPECT_EQ(GetSecurityLevel(), 0); }
 
 }  // namespace

@@ -52,9 +52,9 @@ private:
 
 }  // namespace
 
-Wire::Wire(const std::string& root)
+Wire::Wire(const std::string& root, const std::string& deviceB)
     : a_(root, "/dev/ttyUSB0")
-    , b_(root, "/dev/ttyUSB1")
+    , b_(root, deviceB)
 {
     thread_ = std::thread([this] { run(); });
 }
@@ -63,6 +63,12 @@ Wire::~Wire()
 {
     stop_ = true;
     thread_.join();
+}
+
+void Wire::send_to_b(const Bytes& bytes)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    injectToB_.push_back(bytes);
 }
 
 std::vector<Bytes> Wire::frames_to_b()
@@ -98,6 +104,13 @@ void Wire::run()
         passed_.push_back({to, frame});
     };
     while (!stop_) {
+        std::vector<Bytes> inject;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            inject.swap(injectToB_);
+        }
+        for (const auto& bytes : inject)
+            b_.send(bytes);
         pollfd fds[2] = {{a_.master(), POLLIN, 0}, {b_.master(), POLLIN, 0}};
         (void)poll(fds, 2, 5);
         uint8_t buf[1024];

@@ -22,7 +22,8 @@ struct Passed {
     Bytes frame;
 };
 
-// Two pseudo-terminals, at /dev/ttyUSB0 (side A) and /dev/ttyUSB1 (side B),
+// Two pseudo-terminals, at /dev/ttyUSB0 (side A) and /dev/ttyUSB1 or another
+// device (side B),
 // joined by a relay thread that forwards whole frames and records them. It
 // can drop the next frames towards B, and hold back the next frame towards A
 // until the next frame from A has come in: the held frame is then passed on
@@ -31,7 +32,7 @@ struct Passed {
 // its own before the answer to that next frame can come.
 class Wire {
 public:
-    explicit Wire(const std::string& root);
+    explicit Wire(const std::string& root, const std::string& deviceB = "/dev/ttyUSB1");
     ~Wire();
     void drop_to_b(int frames) { dropToB_ = frames; }
     void hold_next_to_a(int leadMs)
@@ -39,6 +40,9 @@ public:
         leadMs_ = leadMs;
         holdToA_ = true;
     }
+    // Puts raw bytes on the line towards B, as if A had sent them (noise,
+    // broken frames); the relay writes them between whole frames.
+    void send_to_b(const Bytes& bytes);
     // The frames seen so far in one direction, raw.
     std::vector<Bytes> frames_to_b();
     std::vector<Bytes> frames_to_a();
@@ -59,6 +63,7 @@ private:
     std::vector<Bytes> toB_, toA_;
     std::vector<Passed> passed_;
     std::vector<Bytes> held_;
+    std::vector<Bytes> injectToB_;
     std::thread thread_;
 };
 

@@ -4,6 +4,7 @@
 #include "link/protocol/link_port.h"
 #include "tests/link/protocol/link_test_support.h"
 #include "tests/support/sandbox_root.h"
+#include "tests/support/thread_state.h"
 
 #include <atomic>
 #include <cstring>
@@ -17,12 +18,33 @@ using qvtest::Bytes;
 constexpr uint8_t kMasterNode = 251;
 constexpr uint8_t kSlaveNode = 1;
 std::atomic<int> served{0};
+// Request 0x13: the processor changes its port's node address again and
+// again until the port is gone, then takes a while longer to finish.
+std::atomic<bool> nodeChangeServing{false};
+std::atomic<bool> nodeChangeEnded{false};
+std::atomic<uint8_t> nodeChangeRc{0};
+
+void change_node_until_gone(uint16_t ix)
+{
+    nodeChangeServing = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    uint8_t rc = 0;
+    while (rc == 0 && std::chrono::steady_clock::now() < deadline) {
+        rc = QVPChangeNodeAddress(ix, kSlaveNode);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    nodeChangeRc = rc;
+    // Long enough that an uninstall that gave up on this thread would have
+    // returned before it ends.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    nodeChangeEnded = true;
+}
 
 // The slave's requests: 0x00 product information, 0x10 echo, 0x11 a slow
 // one (250 ms), 0x12 the number of requests served so far (every answer
-// differs from the one before), 0x7D check, 0x7E abort (turned into status
-// bits on reception).
-void processor(uint16_t, uint8_t reqType, uint8_t, uint8_t, uint8_t, uint8_t rxMsgSize, const uint8_t* rxMsg,
+// differs from the one before), 0x13 node changes until the port goes, 0x7D
+// check, 0x7E abort (turned into status bits on reception).
+void processor(uint16_t hQVPix, uint8_t reqType, uint8_t, uint8_t, uint8_t, uint8_t rxMsgSize, const uint8_t* rxMsg,
                uint8_t* txStatus, uint8_t* txMsgSize, uint8_t* txMsg)
 {
     if (reqType == 2) {
@@ -38,6 +60,11 @@ void processor(uint16_t, uint8_t reqType, uint8_t, uint8_t, uint8_t, uint8_t rxM
         const uint8_t info[] = {0, 2, 'S', 'L', 'A', 'V', 'E', 0};
         std::memcpy(txMsg, info, sizeof info);
         *txMsgSize = sizeof info;
+        return;
+    }
+    if (rxMsgSize > 0 && rxMsg[0] == 0x13) {
+        change_node_until_gone(hQVPix);
+        *txMsgSize = 0;
         return;
     }
     if (rxMsgSize > 0 && rxMsg[0] == 0x11)
@@ -255,6 +282,27 @@ TEST_F(LinkPort, LateAnswerIsNeverTakenForTheNextRequest)
         EXPECT_EQ(answer, unstuff(last.frame).data) << "the master took the answer to its last transmission";
         EXPECT_EQ(wire.held_to_a(), 0U);
     }
+}
+
+// An uninstall stops the port's threads without holding the link's locks: a
+// processor that is serving meanwhile (a host setting the register's node)
+// still gets through the link's calls, learns that its port is gone, and its
+// thread ends before the uninstall returns.
+TEST_F(LinkPort, UninstallWaitsForAServingProcessorThatUsesTheLink)
+{
+    install_master(0, 400);
+    std::thread client([this] { (void)send({0x13}); });
+    ASSERT_TRUE(qvtest::wait_until([] { return nodeChangeServing.load(); }));
+    ASSERT_EQ(QVPUninstall(slave), 0);
+    EXPECT_TRUE(nodeChangeEnded) << "the uninstall returned with the request thread still serving";
+    EXPECT_EQ(nodeChangeRc, QVP_RC_NO_HANDLE) << "the processor's node change learns that the port is gone";
+    // A thread that has said it is down may still be leaving the kernel's
+    // list for a moment; one left behind on the handle never does.
+    for (const char* name : {"QVPBsy:1:001", "QVPReq:1:001", "QVPRsp:1:001", "QVPRcv:1:001"})
+        EXPECT_TRUE(qvtest::wait_until([name] { return qvtest::find_thread(name) == 0; }))
+            << name << " outlived the uninstall";
+    slave = 0xFFFF;
+    client.join();
 }
 
 TEST_F(LinkPort, InstallChecksAndHandles)

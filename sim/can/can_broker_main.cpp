@@ -1,0 +1,337 @@
+// can-broker: plays one CAN interface of the sandbox, for the register and
+// the tools, on a PC whose kernel has no CAN.
+//
+//   can-broker [--root DIR] [IFNAME]          IFNAME defaults to can0
+//
+// Listens on DIR/run/can/IFNAME (DIR defaults to $QV_ROOT), an AF_UNIX
+// SOCK_SEQPACKET socket. Each message a connection sends must be one
+// struct can_frame (16 bytes); the broker hands it, unchanged, to every other
+// connection and never back to its sender, as a bus does. A message of any
+// other size is refused (counted, not passed on). A connection whose queue is
+// full loses the frame (counted), as a controller whose receive queue
+// overflows does; the broker never waits for a slow reader.
+//
+// Control commands come on DIR/run/can/IFNAME.ctl (a stream socket), one a
+// line, each answered with one line:
+//
+//   ping                  ok
+//   clients               the number of frame connections
+//   stats                 "frames F dropped D refused R": frames passed on,
+//                         copies lost to full queues, messages refused
+//   error busoff          an error frame to every connection (bus off,
+//   error ctrl [HEX]      controller problem with data byte 1 = HEX (default
+//   error HEX             04, receive error passive), or the error classes
+//                         HEX); answered "ok N", N the connections reached
+//   quit                  ok, then the broker ends
+//
+// Printed at start: "ready <frame socket path>". SIGTERM and SIGINT end it;
+// it removes its two sockets.
+#include "sim/can/can_wire.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <linux/can/error.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+void on_signal(int) { g_stop = 1; }
+
+constexpr size_t kMaxConnections = 64;
+
+int listen_unix(const std::string& path, int type)
+{
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof addr.sun_path) {
+        std::fprintf(stderr, "can-broker: socket path too long: %s\n", path.c_str());
+        return -1;
+    }
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    ::unlink(path.c_str());
+    const int fd = ::socket(AF_UNIX, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0) {
+        std::fprintf(stderr, "can-broker: cannot listen on %s: %s\n", path.c_str(), std::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+struct Control {
+    int fd;
+    std::string pending;
+};
+
+class Broker {
+public:
+    Broker(int frameListener, int controlListener)
+        : frameListener_(frameListener)
+        , controlListener_(controlListener)
+    { }
+
+    void run()
+    {
+        while (!g_stop && !quit_) {
+            std::vector<pollfd> fds;
+            fds.push_back({frameListener_, POLLIN, 0});
+            fds.push_back({controlListener_, POLLIN, 0});
+            for (const int c : clients_)
+                fds.push_back({c, POLLIN, 0});
+            const size_t polledClients = clients_.size();
+            for (const auto& c : controls_)
+                fds.push_back({c.fd, POLLIN, 0});
+            if (::poll(fds.data(), fds.size(), 200) <= 0)
+                continue;
+            // Note the connections polled in this round by descriptor before
+            // anything changes the lists: accepting adds to them, and a
+            // connection found gone while frames are passed on leaves them.
+            std::vector<int> readable;
+            std::vector<int> commands;
+            for (size_t i = 2; i < fds.size(); ++i)
+                if (fds[i].revents)
+                    (i < 2 + polledClients ? readable : commands).push_back(fds[i].fd);
+            if (fds[0].revents & POLLIN)
+                accept_frame_connection();
+            if (fds[1].revents & POLLIN)
+                accept_control_connection();
+            for (const int fd : readable)
+                if (std::find(clients_.begin(), clients_.end(), fd) != clients_.end())
+                    serve_frames(fd);
+            for (const int fd : commands)
+                serve_control(fd);
+        }
+        for (const int c : clients_)
+            ::close(c);
+        for (const auto& c : controls_)
+            ::close(c.fd);
+    }
+
+private:
+    void accept_frame_connection()
+    {
+        const int fd = ::accept4(frameListener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0)
+            return;
+        if (clients_.size() >= kMaxConnections) {
+            ::close(fd);
+            return;
+        }
+        clients_.push_back(fd);
+    }
+
+    void accept_control_connection()
+    {
+        const int fd = ::accept4(controlListener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0)
+            return;
+        if (controls_.size() >= kMaxConnections) {
+            ::close(fd);
+            return;
+        }
+        controls_.push_back({fd, {}});
+    }
+
+    void drop_client(int fd)
+    {
+        ::close(fd);
+        std::erase(clients_, fd);
+    }
+
+    // Every frame waiting on the connection, each passed on to the others.
+    void serve_frames(int fd)
+    {
+        for (;;) {
+            can_frame frame{};
+            const ssize_t n = ::recv(fd, &frame, sizeof frame, MSG_DONTWAIT | MSG_TRUNC);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return;
+            if (n <= 0) {
+                drop_client(fd);
+                return;
+            }
+            if (n != static_cast<ssize_t>(sizeof frame)) {
+                ++refused_;
+                continue;
+            }
+            ++frames_;
+            (void)deliver(frame, fd);
+        }
+    }
+
+    // Hands the frame to every connection but the sender; the number reached.
+    size_t deliver(const can_frame& frame, int sender)
+    {
+        size_t reached = 0;
+        std::vector<int> gone;
+        for (const int c : clients_) {
+            if (c == sender)
+                continue;
+            const ssize_t n = ::send(c, &frame, sizeof frame, MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n == static_cast<ssize_t>(sizeof frame))
+                ++reached;
+            else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS))
+                ++dropped_;
+            else
+                gone.push_back(c);
+        }
+        for (const int c : gone)
+            drop_client(c);
+        return reached;
+    }
+
+    void serve_control(int fd)
+    {
+        auto it = std::find_if(controls_.begin(), controls_.end(), [fd](const Control& c) { return c.fd == fd; });
+        if (it == controls_.end())
+            return;
+        char buffer[512];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            return;
+        if (n <= 0 || it->pending.size() > 4096) {
+            ::close(fd);
+            controls_.erase(it);
+            return;
+        }
+        it->pending.append(buffer, static_cast<size_t>(n));
+        size_t end;
+        while ((end = it->pending.find('\n')) != std::string::npos) {
+            const std::string line = it->pending.substr(0, end);
+            it->pending.erase(0, end + 1);
+            const std::string reply = command(line) + "\n";
+            (void)!::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+        }
+    }
+
+    std::string command(const std::string& line)
+    {
+        std::vector<std::string> words;
+        size_t pos = 0;
+        while (pos < line.size()) {
+            const size_t start = line.find_first_not_of(" \t\r", pos);
+            if (start == std::string::npos)
+                break;
+            const size_t stop = line.find_first_of(" \t\r", start);
+            words.push_back(line.substr(start, stop - start));
+            pos = stop == std::string::npos ? line.size() : stop;
+        }
+        if (words.empty())
+            return "error: empty command";
+        if (words[0] == "ping")
+            return "ok";
+        if (words[0] == "clients")
+            return std::to_string(clients_.size());
+        if (words[0] == "stats")
+            return "frames " + std::to_string(frames_) + " dropped " + std::to_string(dropped_) + " refused "
+                + std::to_string(refused_);
+        if (words[0] == "quit") {
+            quit_ = true;
+            return "ok";
+        }
+        if (words[0] == "error" && words.size() >= 2)
+            return inject_error(words);
+        return "error: unknown command: " + line;
+    }
+
+    std::string inject_error(const std::vector<std::string>& words)
+    {
+        can_frame frame{};
+        frame.len = CAN_ERR_DLC;
+        if (words[1] == "busoff") {
+            frame.can_id = CAN_ERR_FLAG | CAN_ERR_BUSOFF;
+        } else if (words[1] == "ctrl") {
+            frame.can_id = CAN_ERR_FLAG | CAN_ERR_CRTL;
+            frame.data[1] = words.size() > 2 ? static_cast<__u8>(std::strtoul(words[2].c_str(), nullptr, 16))
+                                             : CAN_ERR_CRTL_RX_PASSIVE;
+        } else {
+            char* end = nullptr;
+            const unsigned long classes = std::strtoul(words[1].c_str(), &end, 16);
+            if (end == words[1].c_str() || *end != '\0' || classes == 0 || classes > CAN_ERR_MASK)
+                return "error: unknown error class: " + words[1];
+            frame.can_id = CAN_ERR_FLAG | static_cast<canid_t>(classes);
+        }
+        return "ok " + std::to_string(deliver(frame, -1));
+    }
+
+    int frameListener_;
+    int controlListener_;
+    std::vector<int> clients_;
+    std::vector<Control> controls_;
+    unsigned long frames_ = 0;
+    unsigned long dropped_ = 0;
+    unsigned long refused_ = 0;
+    bool quit_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string rootArg;
+    std::string ifname = "can0";
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--root" && i + 1 < argc) {
+            rootArg = argv[++i];
+        } else if (!a.empty() && a[0] != '-') {
+            ifname = a;
+        } else {
+            std::fprintf(stderr, "usage: can-broker [--root DIR] [IFNAME]\n");
+            return 2;
+        }
+    }
+    const std::string root = cansim::sandbox_root(rootArg, "can-broker");
+    if (root.empty())
+        return 2;
+    if (ifname.empty() || ifname.size() > 15 || ifname.find('/') != std::string::npos) {
+        std::fprintf(stderr, "can-broker: bad interface name: %s\n", ifname.c_str());
+        return 2;
+    }
+
+    const std::string folder = root + "/run/can";
+    (void)::mkdir((root + "/run").c_str(), 0755);
+    (void)::mkdir(folder.c_str(), 0755);
+    const std::string framePath = cansim::frame_socket_path(root, ifname);
+    const std::string controlPath = cansim::control_socket_path(root, ifname);
+
+    struct sigaction sa { };
+    sa.sa_handler = on_signal;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    // The control socket first: once the frame socket exists, the register
+    // takes the interface for present, and a test may steer it at once.
+    const int controlListener = listen_unix(controlPath, SOCK_STREAM);
+    const int frameListener = controlListener < 0 ? -1 : listen_unix(framePath, SOCK_SEQPACKET);
+    if (frameListener < 0) {
+        ::unlink(controlPath.c_str());
+        return 1;
+    }
+    std::printf("ready %s\n", framePath.c_str());
+    std::fflush(stdout);
+
+    Broker broker(frameListener, controlListener);
+    broker.run();
+
+    ::unlink(framePath.c_str());
+    ::unlink(controlPath.c_str());
+    ::close(frameListener);
+    ::close(controlListener);
+    return 0;
+}

@@ -1,0 +1,225 @@
+// The HTTP file server on libmicrohttpd: the library runs one internal
+// polling thread, this file gives it the request handler and the completion
+// callback.
+//
+//   "/"                 GET, HEAD  the directory page (HTML) with the upload form
+//   "/api/files[/Cat]"  GET, HEAD  the file list (JSON), all categories or one
+//   "/", "/api/files"   POST       an upload (http_uploads.cpp); other methods 403
+//   "/<category>/<name>" GET, HEAD  the file, streamed from its descriptor
+//   anything else                  GET, HEAD 404; other methods close the connection
+//
+// A download names a category of the table and a plain file name in it: no
+// '/', '\' or control character, no leading '.', at most 255 bytes. The file
+// is opened without following a link and served only when it is a regular
+// file, so nothing outside the served folders can be reached.
+#include "connectivity/http_file_server.h"
+
+#include "connectivity/http_internal.h"
+#include "fields/records/persistent_records.h"
+#include "platform/root_prefix.h"
+#include "platform/unique_fd.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+MHD_Response* file_not_found_response = nullptr;
+MHD_Response* request_refused_response = nullptr;
+MHD_Response* internal_error_response = nullptr;
+MHD_Response* upload_too_large_response = nullptr;
+
+namespace {
+
+constexpr uint16_t kNetworkFileService = 6;
+constexpr unsigned kPortEntries = 10;
+constexpr size_t kConnectionMemoryLimit = 262144;
+constexpr unsigned kConnectionTimeoutSeconds = 120;
+constexpr size_t kLongestFileName = 255;
+
+constexpr const char* kFileNotFoundPage =
+    "<html><head><title>File not found</title></head><body>File not found</body></html>";
+constexpr const char* kRequestRefusedPage =
+    "<html><head><title>Request refused</title></head><body>Request refused (file exists?)</body></html>";
+constexpr const char* kInternalErrorPage =
+    "<html><head><title>Internal error</title></head><body>Internal error</body></html>";
+constexpr const char* kUploadTooLargePage =
+    "<html><head><title>Upload too large</title></head><body>Upload too large</body></html>";
+
+MHD_Daemon* httpDaemon = nullptr;
+
+MHD_Response* canned_page(const char* text)
+{
+    MHD_Response* response =
+        MHD_create_response_from_buffer(std::strlen(text), const_cast<char*>(text), MHD_RESPMEM_PERSISTENT);
+    if (response)
+        mark_as_html(response);
+    return response;
+}
+
+void release_page(MHD_Response*& response)
+{
+    if (response)
+        MHD_destroy_response(response);
+    response = nullptr;
+}
+
+void release_pages()
+{
+    release_page(file_not_found_response);
+    release_page(request_refused_response);
+    release_page(internal_error_response);
+    release_page(upload_too_large_response);
+    update_cached_response(nullptr);
+}
+
+// The TCP port of the first port entry that carries the network file
+// service; 0 when there is none, it has no port, or the record is damaged.
+uint16_t service_port()
+{
+    std::lock_guard lock(DBmutex);
+    if (SystemDataRW.Header.crcError != 0)
+        return 0;
+    for (unsigned i = 0; i < kPortEntries; ++i)
+        if (SystemDataRW.Port[i].serviceIX == kNetworkFileService)
+            return SystemDataRW.Port[i].wiFiPort;
+    return 0;
+}
+
+bool plain_name(std::string_view name)
+{
+    if (name.empty() || name.size() > kLongestFileName || name[0] == '.')
+        return false;
+    for (const char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f)
+            return false;
+    }
+    return true;
+}
+
+const DownloadCategory* category_named(std::string_view name)
+{
+    for (const DownloadCategory* c = downloadCategories; c->dirname; ++c)
+        if (name == c->longname)
+            return c;
+    return nullptr;
+}
+
+MHD_Result not_found(MHD_Connection* connection)
+{
+    return MHD_queue_response(connection, MHD_HTTP_NOT_FOUND, file_not_found_response);
+}
+
+MHD_Result serve_download(MHD_Connection* connection, std::string_view url)
+{
+    if (url.empty() || url[0] != '/')
+        return not_found(connection);
+    const std::string_view path = url.substr(1);
+    const size_t slash = path.find('/');
+    if (slash == std::string_view::npos)
+        return not_found(connection);
+    const DownloadCategory* category = category_named(path.substr(0, slash));
+    const std::string name(path.substr(slash + 1));
+    if (!category || !plain_name(name))
+        return not_found(connection);
+
+    UniqueFd folder(::open(qv_path(category->dirname).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder)
+        return not_found(connection);
+    // Not blocking on the open: a FIFO in the folder must not hold the
+    // server's only thread.
+    UniqueFd file(::openat(folder.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st { };
+    if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return not_found(connection);
+    (void)::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
+
+    MHD_Response* response = MHD_create_response_from_fd(static_cast<uint64_t>(st.st_size), file.get());
+    if (!response)
+        return MHD_NO;
+    (void)file.release();
+    const MHD_Result queued = MHD_queue_response(connection, MHD_HTTP_OK, response);
+    MHD_destroy_response(response);
+    return queued;
+}
+
+bool is_method(const char* method, const char* name) { return std::strcmp(method, name) == 0; }
+
+MHD_Result generate_page(void*, MHD_Connection* connection, const char* url, const char* method, const char*,
+                         const char* upload_data, size_t* upload_data_size, void** con_cls)
+{
+    const bool read = is_method(method, MHD_HTTP_METHOD_GET) || is_method(method, MHD_HTTP_METHOD_HEAD);
+    const bool root = std::strcmp(url, "/") == 0;
+    const bool api = std::strncmp(url, "/api/files", 10) == 0;
+    if (root || api) {
+        if (read && root) {
+            update_directory(false, nullptr);
+            return return_directory_response(connection);
+        }
+        if (read) {
+            update_directory(true, std::strlen(url) > 11 ? url + 11 : nullptr);
+            return return_api_response(connection);
+        }
+        if (is_method(method, MHD_HTTP_METHOD_POST))
+            return handle_upload(connection, upload_data, upload_data_size, con_cls);
+        return MHD_queue_response(connection, MHD_HTTP_FORBIDDEN, request_refused_response);
+    }
+    if (!read)
+        return MHD_NO;
+    return serve_download(connection, url);
+}
+
+void response_completed_callback(void*, MHD_Connection*, void** con_cls, MHD_RequestTerminationCode)
+{
+    end_upload(*con_cls);
+    *con_cls = nullptr;
+}
+
+}  // namespace
+
+// The library's internal polling thread serves every connection, the one
+// thread a pool of one would give (the library warns that such a pool goes
+// unused, so none is asked for).
+int http_start()
+{
+    const uint16_t port = service_port();
+    if (port == 0) {
+        std::printf("HTTP Service is not enabled\n");
+        return 1;
+    }
+    if (httpDaemon)
+        return 0;
+    file_not_found_response = canned_page(kFileNotFoundPage);
+    request_refused_response = canned_page(kRequestRefusedPage);
+    internal_error_response = canned_page(kInternalErrorPage);
+    upload_too_large_response = canned_page(kUploadTooLargePage);
+    if (!file_not_found_response || !request_refused_response || !internal_error_response
+        || !upload_too_large_response) {
+        release_pages();
+        return 1;
+    }
+    update_directory(false, nullptr);
+    httpDaemon = MHD_start_daemon(MHD_USE_AUTO | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_ERROR_LOG, port, nullptr,
+                                  nullptr, &generate_page, nullptr, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+                                  kConnectionMemoryLimit, MHD_OPTION_CONNECTION_TIMEOUT, kConnectionTimeoutSeconds,
+                                  MHD_OPTION_NOTIFY_COMPLETED, &response_completed_callback, nullptr, MHD_OPTION_END);
+    if (!httpDaemon) {
+        release_pages();
+        return 1;
+    }
+    return 0;
+}
+
+int http_shutdown()
+{
+    if (httpDaemon)
+        MHD_stop_daemon(httpDaemon);
+    httpDaemon = nullptr;
+    release_pages();
+    return 0;
+}

@@ -1,0 +1,453 @@
+// The HTTP file server from outside: curl (and a raw socket where curl would
+// not misbehave) against the server in a network namespace of the case's own,
+// where a dummy eth0 holds 10.77.0.2 and the port table's network file
+// service listens on 8080; the files in the sandbox root's served folders.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <dirent.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "connectivity/http_file_server.h"
+#include "fields/access/field_access.h"
+#include "fields/access/record_reset.h"
+#include "fields/records/persistent_records.h"
+#include "platform/unique_fd.h"
+#include "tests/support/sandbox_root.h"
+
+namespace {
+
+using qvtest::read_file;
+using qvtest::run_capture;
+using qvtest::write_file;
+
+constexpr const char* kAddress = "10.77.0.2";
+constexpr uint16_t kPort = 8080;
+const std::string kBase = "http://10.77.0.2:8080";
+
+bool WaitFor(const std::function<bool()>& condition, int seconds = 60)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
+}
+
+std::string Quoted(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+struct Reply {
+    int status = 0;  // the HTTP status, 0 when none came
+    std::string body;
+    std::string contentType;
+};
+
+class HttpFileServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(unshare(CLONE_NEWNET), 0) << "the tests need to be root";
+        ASSERT_EQ(std::system("ip link set lo up && { ip link add eth0 type dummy 2>/dev/null"
+                              " || ip link add eth0 type veth peer name eth0peer; }"
+                              " && ip addr add 10.77.0.2/24 dev eth0 && ip link set eth0 up"),
+                  0);
+        (void)AccessDBInit();
+        (void)ReadActiveDataStructures();
+        ClearAll = 0;
+        (void)EditQVRReset(false);
+        for (const char* folder : {"/root/Flow_Log", "/media/mmcblk1p1/QVRKxConfig", "/root/.ssh", "/etc"})
+            ASSERT_EQ(std::system(("mkdir -p " + root.at(folder)).c_str()), 0);
+        // What a way out of the served folders would find.
+        write_file(root.at("/etc/passwd"), "root:x:0:0\n");
+        write_file(root.at("/root/.ssh/id_rsa"), "PRIVATE KEY\n");
+    }
+    void TearDown() override { (void)http_shutdown(); }
+
+    void Start() { ASSERT_EQ(http_start(), 0); }
+
+    // A request with curl; extra holds curl's own arguments, quoted.
+    Reply Curl(const std::string& path, const std::string& extra = "") const
+    {
+        const std::string body = root.at("/tmp/curl.body");
+        const std::string headers = root.at("/tmp/curl.headers");
+        (void)std::remove(body.c_str());
+        (void)std::remove(headers.c_str());
+        const std::string out = run_capture("curl -s --path-as-is --max-time 120 -o " + body + " -D " + headers
+                                            + " -w '%{http_code}' " + extra + " " + Quoted(kBase + path));
+        Reply reply;
+        reply.status = std::atoi(out.c_str());
+        reply.body = read_file(body);
+        const std::string h = read_file(headers);
+        const size_t type = h.find("Content-Type: ");
+        if (type != std::string::npos)
+            reply.contentType = h.substr(type + 14, h.find("\r\n", type) - type - 14);
+        return reply;
+    }
+
+    Reply Upload(const std::string& category, const std::string& file, const std::string& filename) const
+    {
+        std::string form;
+        if (!category.empty())
+            form += "-F " + Quoted("category=" + category) + " ";
+        form += "-F " + Quoted("upload=@" + file + ";filename=" + filename);
+        return Curl("/", form);
+    }
+
+    std::string Local(const std::string& name, const std::string& content) const
+    {
+        const std::string path = root.at("/tmp/" + name);
+        write_file(path, content);
+        return path;
+    }
+
+    std::vector<std::string> Hidden(const std::string& folder) const
+    {
+        std::vector<std::string> names;
+        if (DIR* dir = ::opendir(root.at(folder).c_str())) {
+            while (const dirent* e = ::readdir(dir))
+                if (std::strncmp(e->d_name, ".upload", 7) == 0)
+                    names.push_back(e->d_name);
+            ::closedir(dir);
+        }
+        return names;
+    }
+
+    static UniqueFd Connect()
+    {
+        UniqueFd s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(kPort);
+        (void)inet_pton(AF_INET, kAddress, &address.sin_addr);
+        EXPECT_EQ(::connect(s.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        return s;
+    }
+
+    qvtest::SandboxRoot root;
+};
+
+TEST_F(HttpFileServer, ThePageListsTheFilesOfEachFolderEscaped)
+{
+    write_file(root.at("/home/user/Export/KxTransaction.json"), "{}");
+    write_file(root.at("/home/user/Export/a&b <c> \"d\".txt"), "x");
+    write_file(root.at("/home/user/Export/.hidden"), "x");
+    ASSERT_EQ(::symlink("/etc/passwd", root.at("/home/user/Export/link").c_str()), 0);
+    ASSERT_EQ(::mkdir(root.at("/home/user/Export/folder").c_str(), 0755), 0);
+    Start();
+    const Reply page = Curl("/");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.contentType, "text/html");
+    EXPECT_EQ(page.body.rfind("<html>\n<head><title>Welcome</title></head>\n<body>\n<form method=\"POST\" "
+                              "enctype=\"multipart/form-data\" action=\"/\">\n<h1>Upload</h1>\n",
+                              0),
+              0u);
+    EXPECT_NE(page.body.find("<h2>Export</h2>\n"), std::string::npos);
+    EXPECT_NE(page.body.find("<li><a href=\"Export/KxTransaction.json\">KxTransaction.json</a></li>\n"),
+              std::string::npos);
+    EXPECT_NE(page.body.find("<li><a href=\"Export/a%26b%20%3Cc%3E%20%22d%22.txt\">a&amp;b &lt;c&gt; &quot;d&quot;.txt"
+                             "</a></li>\n"),
+              std::string::npos);
+    EXPECT_EQ(page.body.find("hidden"), std::string::npos);
+    EXPECT_EQ(page.body.find("link"), std::string::npos) << "links are not listed";
+    EXPECT_EQ(page.body.find("folder"), std::string::npos);
+    std::vector<std::string> headings;
+    for (size_t at = page.body.find("<h2>"); at != std::string::npos; at = page.body.find("<h2>", at + 1))
+        headings.push_back(page.body.substr(at + 4, page.body.find("</h2>", at) - at - 4));
+    EXPECT_EQ(headings,
+              (std::vector<std::string>{"Export", "Import", "QVRKxConfig", "Audit_Log", "dP_Log", "Flow_Log",
+                                        "Message_Log", "Smart_Log", "Trans_Log", "Water_Log"}));
+    EXPECT_EQ(page.body.substr(page.body.size() - 21), "</ol>\n</body>\n</html>");
+    EXPECT_EQ(Curl("/", "-I").status, 200) << "HEAD";
+}
+
+TEST_F(HttpFileServer, TheFileListIsValidJsonWhateverTheNamesHold)
+{
+    const std::vector<std::string> names = {"q\"uote.txt", "less<than.txt", "amp&er.txt", "back\\slash.txt",
+                                            "new\nline.txt"};
+    for (const auto& name : names)
+        write_file(root.at("/home/user/Import/" + name), name);
+    write_file(root.at("/root/Trans_Log/20240101_120000_000001_Trans_Log.log"), "sale");
+    Start();
+    const Reply list = Curl("/api/files");
+    EXPECT_EQ(list.status, 200);
+    EXPECT_EQ(list.contentType, "application/json");
+    write_file(root.at("/tmp/list.json"), list.body);
+    int status = 0;
+    const std::string keys = run_capture(
+        "jq -c '.api.files.Import | to_entries | map([.key, .value]) | sort' " + root.at("/tmp/list.json"), &status);
+    EXPECT_EQ(status, 0) << list.body;
+    EXPECT_EQ(keys,
+              "[[\"amp&er.txt\",\"Import/amp&er.txt\"],[\"back\\\\slash.txt\",\"Import/back\\\\slash.txt\"],"
+              "[\"less<than.txt\",\"Import/less<than.txt\"],[\"new\\nline.txt\",\"Import/new\\nline.txt\"],"
+              "[\"q\\\"uote.txt\",\"Import/q\\\"uote.txt\"]]\n");
+
+    const Reply one = Curl("/api/files/Trans_Log");
+    EXPECT_EQ(one.body,
+              "{\"api\": {\"files\": {\n"
+              " \"Trans_Log\": {\n"
+              "  \"20240101_120000_000001_Trans_Log.log\": \"Trans_Log/20240101_120000_000001_Trans_Log.log\" \n"
+              " } \n"
+              " }\n}\n}\n");
+    const Reply none = Curl("/api/files/Nothing");
+    EXPECT_EQ(none.status, 200);
+    EXPECT_EQ(none.body, "{\"api\": {\"files\": {\n }\n}\n}\n");
+}
+
+TEST_F(HttpFileServer, EveryCategoryServesItsFilesByteForByte)
+{
+    const std::pair<const char*, const char*> categories[] = {
+        {"Export", "/home/user/Export"},
+        {"Import", "/home/user/Import"},
+        {"QVRKxConfig", "/media/mmcblk1p1/QVRKxConfig"},
+        {"Audit_Log", "/root/Audit_Log"},
+        {"dP_Log", "/root/dP_Log"},
+        {"Flow_Log", "/root/Flow_Log"},
+        {"Message_Log", "/root/Message_Log"},
+        {"Smart_Log", "/root/Smart_Log"},
+        {"Trans_Log", "/root/Trans_Log"},
+        {"Water_Log", "/root/Water_Log"},
+    };
+    const size_t sizes[] = {0, 1, 1000, 4096, 65535, 65537, 300000, 1 << 20, 3000001, 17};
+    const size_t* size = sizes;
+    for (const auto& [category, folder] : categories) {
+        const std::string path = root.at(std::string(folder) + "/file-" + category + ".bin");
+        ASSERT_EQ(std::system(("head -c " + std::to_string(*size++) + " /dev/urandom > " + path).c_str()), 0);
+    }
+    Start();
+    for (const auto& [category, folder] : categories) {
+        SCOPED_TRACE(category);
+        const std::string name = std::string("file-") + category + ".bin";
+        const Reply reply = Curl("/" + std::string(category) + "/" + name);
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.body, read_file(root.at(std::string(folder) + "/" + name)));
+    }
+}
+
+TEST_F(HttpFileServer, OnlyPlainFilesOfTheServedFoldersAreServed)
+{
+    write_file(root.at("/home/user/Export/.hidden"), "x");
+    write_file(root.at("/root/Config/Other"), "x");
+    ASSERT_EQ(::symlink(root.at("/etc/passwd").c_str(), root.at("/home/user/Export/link").c_str()), 0);
+    ASSERT_EQ(::mkdir(root.at("/home/user/Export/folder").c_str(), 0755), 0);
+    write_file(root.at("/home/user/Export/folder/inner"), "x");
+    ASSERT_EQ(::mkfifo(root.at("/home/user/Export/fifo").c_str(), 0644), 0);
+    Start();
+    const std::string refused[] = {
+        "/../etc/passwd",
+        "//etc/passwd",
+        "/%2e%2e/etc/passwd",
+        "/Export/../../../etc/passwd",
+        "/Export/%2e%2e%2f%2e%2e%2fetc/passwd",
+        "/.ssh/id_rsa",
+        "/root/.ssh/id_rsa",
+        "/Config/FactoryConfig",
+        "/Config/Other",
+        "/Export/link",
+        "/Export/folder",
+        "/Export/folder/inner",
+        "/Export/fifo",
+        "/Export/.hidden",
+        "/Export/" + std::string(5000, 'n'),
+        "/Export/",
+        "/Export",
+        "/Export/missing",
+        "/Nothing/x",
+    };
+    for (const auto& path : refused) {
+        SCOPED_TRACE(path.substr(0, 60));
+        const Reply reply = Curl(path);
+        EXPECT_EQ(reply.status, 404);
+        EXPECT_EQ(reply.body, "<html><head><title>File not found</title></head><body>File not found</body></html>");
+    }
+    EXPECT_EQ(Curl("/", "-X DELETE").status, 403);
+    EXPECT_EQ(Curl("/api/files", "-X PUT").status, 403);
+    const Reply put = Curl("/Export/x", "-X PUT");
+    EXPECT_EQ(put.status, 0) << "the connection is closed without an answer";
+}
+
+TEST_F(HttpFileServer, UploadsLandInTheirFolderAndReplaceWhatWasThere)
+{
+    ASSERT_EQ(std::system(("rm -rf " + root.at("/media/mmcblk1p1")).c_str()), 0);
+    Start();
+    const Reply config = Upload("Configuration", Local("a.json", "{\"new\":1}"), "a.json");
+    EXPECT_EQ(config.status, 200);
+    EXPECT_NE(config.body.find("<li><a href=\"QVRKxConfig/a.json\">a.json</a></li>"), std::string::npos)
+        << "answered with the rebuilt page";
+    EXPECT_EQ(read_file(root.at("/media/mmcblk1p1/QVRKxConfig/a.json")), "{\"new\":1}");
+    struct stat st { };
+    ASSERT_EQ(::stat(root.at("/media/mmcblk1p1/QVRKxConfig").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(root.at("/media/mmcblk1p1/QVRKxConfig/a.json").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    EXPECT_EQ(Upload("Configuration", Local("b.json", "second"), "a.json").status, 200);
+    EXPECT_EQ(read_file(root.at("/media/mmcblk1p1/QVRKxConfig/a.json")), "second");
+    EXPECT_EQ(Upload("Firmware", Local("fw.deb", std::string(300000, 'f')), "kd7000.deb").status, 200);
+    EXPECT_EQ(read_file(root.at("/home/user/Import/kd7000.deb")), std::string(300000, 'f'));
+    EXPECT_EQ(Hidden("/home/user/Import"), std::vector<std::string>{}) << "no temporary file is left";
+}
+
+TEST_F(HttpFileServer, RefusedUploadsStoreNothing)
+{
+    write_file(root.at("/home/user/Import/keep.txt"), "old");
+    Start();
+    const std::string file = Local("x.txt", "new");
+    for (const char* name : {"../keep.txt", "a..b", "sub/keep.txt", "sub\\keep.txt", ".."}) {
+        SCOPED_TRACE(name);
+        const Reply reply = Upload("Firmware", file, name);
+        EXPECT_EQ(reply.status, 403);
+        EXPECT_EQ(
+            reply.body,
+            "<html><head><title>Request refused</title></head><body>Request refused (file exists?)</body></html>");
+    }
+    EXPECT_EQ(Upload("", file, "keep.txt").status, 403) << "no category before the file";
+    EXPECT_EQ(read_file(root.at("/home/user/Import/keep.txt")), "old");
+    EXPECT_EQ(run_capture("ls -A " + root.at("/home/user/Import")), "keep.txt\n");
+    EXPECT_EQ(run_capture("ls -A " + root.at("/home")), "user\n");
+}
+
+TEST_F(HttpFileServer, UploadsOver64MiBAreRefusedAndKeepTheOldFile)
+{
+    write_file(root.at("/home/user/Import/big.bin"), "old");
+    Start();
+    const std::string over = root.at("/tmp/over.bin");
+    ASSERT_EQ(std::system(("head -c " + std::to_string(64 * 1024 * 1024 + 1) + " /dev/zero > " + over).c_str()), 0);
+    EXPECT_EQ(Upload("Firmware", over, "big.bin").status, 413) << "read to its end";
+    const std::string far = root.at("/tmp/far.bin");
+    ASSERT_EQ(std::system(("head -c " + std::to_string(80 * 1024 * 1024) + " /dev/zero > " + far).c_str()), 0);
+    EXPECT_EQ(Upload("Firmware", far, "big.bin").status, 413) << "refused by its announced length";
+    EXPECT_EQ(read_file(root.at("/home/user/Import/big.bin")), "old");
+    EXPECT_EQ(Hidden("/home/user/Import"), std::vector<std::string>{});
+    // Exactly 64 MiB is taken.
+    ASSERT_EQ(::truncate(over.c_str(), 64 * 1024 * 1024), 0);
+    EXPECT_EQ(Upload("Firmware", over, "big.bin").status, 200);
+    struct stat st { };
+    ASSERT_EQ(::stat(root.at("/home/user/Import/big.bin").c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 64 * 1024 * 1024);
+}
+
+TEST_F(HttpFileServer, AnUploadCutOffHalfWayKeepsTheOldFile)
+{
+    write_file(root.at("/home/user/Import/keep.cfg"), "old");
+    Start();
+    const std::string part = "--XyZ\r\nContent-Disposition: form-data; name=\"category\"\r\n\r\nFirmware\r\n"
+                             "--XyZ\r\nContent-Disposition: form-data; name=\"upload\"; filename=\"keep.cfg\"\r\n"
+                             "Content-Type: application/octet-stream\r\n\r\n"
+        + std::string(200000, 'n');
+    const std::string head = "POST / HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=XyZ\r\n"
+                             "Content-Length: 1000000\r\n\r\n";
+    {
+        UniqueFd s = Connect();
+        ASSERT_TRUE(write_all(s.get(), head.data(), head.size()));
+        ASSERT_TRUE(write_all(s.get(), part.data(), part.size()));
+        EXPECT_TRUE(WaitFor([&] { return Hidden("/home/user/Import").size() == 1; })) << "the upload is under way";
+    }
+    EXPECT_TRUE(WaitFor([&] { return Hidden("/home/user/Import").empty(); })) << "its temporary file goes";
+    EXPECT_EQ(read_file(root.at("/home/user/Import/keep.cfg")), "old");
+    EXPECT_EQ(Curl("/Import/keep.cfg").body, "old");
+}
+
+TEST_F(HttpFileServer, AMalformedFormStoresNothing)
+{
+    write_file(root.at("/home/user/Import/keep.cfg"), "old");
+    Start();
+    struct Case {
+        const char* name;
+        std::string body;
+    };
+    const std::string file = "--XyZ\r\nContent-Disposition: form-data; name=\"category\"\r\n\r\nFirmware\r\n"
+                             "--XyZ\r\nContent-Disposition: form-data; name=\"upload\"; filename=\"keep.cfg\"\r\n\r\n"
+                             "new content";
+    const Case cases[] = {
+        {"no closing boundary", file},
+        {"garbage", std::string(5000, '\x01')},
+        {"another boundary",
+         "--Other\r\nContent-Disposition: form-data; name=\"upload\"; filename=\"keep.cfg\"\r\n\r\n"
+         "x\r\n--Other--\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string body = Local("body.bin", c.body);
+        const Reply reply = Curl("/", "-H 'Content-Type: multipart/form-data; boundary=XyZ' --data-binary @" + body);
+        EXPECT_EQ(reply.status, 403);
+        EXPECT_EQ(read_file(root.at("/home/user/Import/keep.cfg")), "old");
+        EXPECT_EQ(Hidden("/home/user/Import"), std::vector<std::string>{});
+    }
+    // The same form ended properly is taken.
+    const std::string body = Local("body.bin", file + "\r\n--XyZ--\r\n");
+    EXPECT_EQ(Curl("/", "-H 'Content-Type: multipart/form-data; boundary=XyZ' --data-binary @" + body).status, 200);
+    EXPECT_EQ(read_file(root.at("/home/user/Import/keep.cfg")), "new content");
+}
+
+TEST_F(HttpFileServer, ASlowOrCutRequestDoesNotHoldOthersUp)
+{
+    write_file(root.at("/home/user/Export/a.txt"), "served");
+    Start();
+    UniqueFd slow = Connect();
+    const std::string start = "GET /Export/a.txt HTTP/1.1\r\nHo";
+    ASSERT_TRUE(write_all(slow.get(), start.data(), start.size()));
+    {
+        UniqueFd cut = Connect();
+        const std::string half = "POST / HTTP/1.1\r\nContent-Length: 50\r\n\r\nabc";
+        ASSERT_TRUE(write_all(cut.get(), half.data(), half.size()));
+    }
+    EXPECT_EQ(Curl("/Export/a.txt").body, "served") << "served while another client is slow";
+    const std::string rest = "st: x\r\nConnection: close\r\n\r\n";
+    ASSERT_TRUE(write_all(slow.get(), rest.data(), rest.size()));
+    std::string answer;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(slow.get(), buffer, sizeof buffer)) > 0)
+        answer.append(buffer, static_cast<size_t>(n));
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+    EXPECT_EQ(answer.substr(answer.size() - 6), "served");
+}
+
+TEST_F(HttpFileServer, TheServerStartsOnlyOnTheFirstFileServicePort)
+{
+    const auto port = [](unsigned entry, uint16_t service, uint16_t tcp) {
+        std::lock_guard lock(DBmutex);
+        SystemDataRW.Port[entry].serviceIX = service;
+        SystemDataRW.Port[entry].wiFiPort = tcp;
+    };
+    port(7, 0, 8080);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(http_start(), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "HTTP Service is not enabled\n");
+    port(8, 6, 0);
+    port(9, 6, 8081);
+    EXPECT_EQ(http_start(), 1) << "the first entry with the service has no port";
+    port(8, 6, 8082);
+    EXPECT_EQ(http_start(), 0);
+    EXPECT_EQ(run_capture("curl -s -o /dev/null -w '%{http_code}' http://10.77.0.2:8082/"), "200");
+    EXPECT_EQ(http_shutdown(), 0);
+    EXPECT_NE(run_capture("curl -s -o /dev/null -w '%{http_code}' http://10.77.0.2:8082/"), "200");
+    {
+        std::lock_guard lock(DBmutex);
+        SystemDataRW.Header.crcError = 1;
+    }
+    EXPECT_EQ(http_start(), 1) << "a damaged system record";
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// A host computer for the system tests: it links a pseudo-terminal at
+// /dev/ttyUSB1 of the sandbox root (the register's COM1) to one at
+// /dev/ttyUSB0, speaks to the register from there through the request
+// library as a master, and puts raw bytes on the line for the bad requests.
+// It reads one command a line from its input and answers each with one line:
+//
+//   open                  open the register at node 250        -> "RC"
+//   product               its product information              -> "RC PID NAME"
+//   tables                the downloaded field tables against the catalogue
+//                                                               -> "FIELDS MISMATCHES"
+//   req HEX               a request of the caller's own making  -> "RC HEX-ANSWER"
+//   lines                 the last delivery ticket line by line -> "RC COUNT|LINE|LINE..."
+//   noise HEX             raw bytes onto the line                -> "ok"
+//   answers               frames the register has sent so far   -> "N"
+//   quit
+//
+// The catalogue it compares with is the field layer's table; the tables it
+// compares are what the register sent on the wire.
+#include "fields/access/field_access.h"
+#include "link/protocol/request_library.h"
+#include "link/protocol/transaction_requests.h"
+#include "tests/link/protocol/link_test_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr uint8_t kHostNode = 251;
+constexpr uint8_t kRegister = 250;
+constexpr uint32_t kPort = 0;  // /dev/ttyUSB0
+constexpr uint8_t kLibraryBaud19200 = 1;
+
+std::string hex(const uint8_t* bytes, size_t n)
+{
+    std::string out;
+    char two[3];
+    for (size_t i = 0; i < n; ++i) {
+        std::snprintf(two, sizeof two, "%02x", bytes[i]);
+        out += two;
+    }
+    return out;
+}
+
+qvtest::Bytes unhex(const std::string& text)
+{
+    qvtest::Bytes out;
+    for (size_t i = 0; i + 1 < text.size(); i += 2)
+        out.push_back(static_cast<uint8_t>(std::strtoul(text.substr(i, 2).c_str(), nullptr, 16)));
+    return out;
+}
+
+unsigned table_mismatches(uint16_t ix, uint16_t fields)
+{
+    unsigned mismatches = 0;
+    for (uint16_t f = 0; f < fields; ++f) {
+        uint8_t type = 0;
+        uint8_t width = 0;
+        int8_t security = 0;
+        uint8_t wantType = 0;
+        uint8_t wantSize = 0;
+        int8_t wantSecurity = 0;
+        (void)GetFieldType(f, &wantType);
+        (void)GetFieldSize(f, &wantSize);
+        (void)GetFieldSecurity(f, &wantSecurity);
+        if (QVP02GetFieldType(ix, f, &type) != 0 || type != wantType)
+            ++mismatches;
+        if (QVP02GetFieldWidth(ix, f, &width) != 0 || width != wantSize)
+            ++mismatches;
+        if (QVP02GetFieldSecurity(ix, f, &security) != 0 || security != wantSecurity)
+            ++mismatches;
+    }
+    return mismatches;
+}
+
+}  // namespace
+
+int main()
+{
+    const char* root = std::getenv("QV_ROOT");
+    if (!root) {
+        std::fprintf(stderr, "host_client: QV_ROOT is not set\n");
+        return 2;
+    }
+    qvtest::Wire wire(root);
+    uint16_t ix = 0;
+    bool open = false;
+    std::cout << "ready" << std::endl;
+    for (std::string line; std::getline(std::cin, line);) {
+        std::istringstream in(line);
+        std::string command, argument;
+        in >> command >> argument;
+        std::ostringstream out;
+        if (command == "open") {
+            const uint8_t rc =
+                QVP02Open(kHostNode, kPort, kLibraryBaud19200, 0, 1000, 2, false, nullptr, kRegister, kRegister, &ix);
+            open = rc == 0;
+            out << unsigned(rc);
+        } else if (command == "product") {
+            uint16_t link = 0;
+            uint8_t pid = 0;
+            char name[16] = {};
+            uint8_t rc = QVP02GetLinkPortHandle(ix, &link);
+            if (rc == 0)
+                rc = QVPGetProductInformation(link, kRegister, &pid, name);
+            out << unsigned(rc) << ' ' << unsigned(pid) << ' ' << name;
+        } else if (command == "tables") {
+            uint16_t fields = 0;
+            (void)QVP02GetNumFields(ix, &fields);
+            out << fields << ' ' << table_mismatches(ix, fields);
+        } else if (command == "req") {
+            const qvtest::Bytes request = unhex(argument);
+            uint8_t rx[255];
+            uint8_t len = 0;
+            const uint8_t rc =
+                QVP02SendRequest(ix, kRegister, request.data(), static_cast<uint8_t>(request.size()), rx, &len);
+            out << unsigned(rc) << ' ' << (rc == 0 ? hex(rx, len) : "");
+        } else if (command == "lines") {
+            char text[QVP02_MAX_TICKET_LINE + 1] = {};
+            std::string lines;
+            unsigned count = 0;
+            uint8_t rc = QVP02GetFirstTicketLine(ix, kRegister, text, 1);
+            while (rc == 0) {
+                lines += '|';
+                lines += text;
+                ++count;
+                rc = QVP02GetNextTicketLine(ix, kRegister, text, 1);
+            }
+            out << unsigned(rc) << ' ' << count << lines;
+        } else if (command == "noise") {
+            wire.send_to_b(unhex(argument));
+            out << "ok";
+        } else if (command == "answers") {
+            out << wire.frames_to_a().size();
+        } else if (command == "quit") {
+            break;
+        } else {
+            out << "unknown command";
+        }
+        std::cout << out.str() << std::endl;
+    }
+    if (open)
+        (void)QVP02Close(ix);
+    return 0;
+}

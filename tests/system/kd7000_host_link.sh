@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# The host link of the real register, judged by a host computer on COM1
+# (host_client, the request library as master and raw bytes) and from the
+# register's files: the product information, the field tables against the
+# catalogue, the security rule with the seal closed, commands reaching
+# delivery control (the record image, the stand-ins' trace), the lines of a
+# ticket placed in the record image, the host transaction file the test
+# wrote, bad input, a host that vanishes and comes back, and a port table
+# without the boards' service.
+. "$(dirname "$0")/kd7000_lib.sh"
+
+HOST_CLIENT=$QV_BINARY_DIR/tests/system/host_client
+messages=$ROOT/root/Message_Log/Message_Log.log
+export_file=$ROOT/home/user/Export/QVRKxTrn.bin
+layout=$(fields layout)
+image() { # NAME: a member of the record image on the RAM disk
+  local offset format
+  read -r _ offset format < <(grep "^$1 " <<<"$layout")
+  python3 "$check_image" "$ram" --peek "$offset" "$format" 2>/dev/null || true
+}
+bit_set() { [ $(($(image "$1") & $2)) = $(($2)) ] 2>/dev/null; }
+
+# The host client as a coprocess: one command a line, one answer a line.
+HOST_PID=
+host_start() {
+  coproc HOST { cd "$ROOT" && QV_ROOT=$ROOT exec "$HOST_CLIENT" 2>>"$ROOT/host_client.err"; }
+  HOST_PID=$HOST_PID
+  local line=
+  read -r -t 60 line <&"${HOST[0]}" || true
+  [ "$line" = ready ] || fail "host_client did not start"
+}
+host_kill() {
+  if [ -n "$HOST_PID" ]; then kill -KILL "$HOST_PID" 2>/dev/null || true; wait "$HOST_PID" 2>/dev/null || true; fi
+  HOST_PID=
+}
+host() {
+  echo "$*" >&"${HOST[1]}"
+  local line=
+  read -r -t 300 line <&"${HOST[0]}" || fail "host_client did not answer '$*'"
+  echo "$line"
+}
+trap 'host_kill; cleanup' EXIT
+
+# expect WHAT GOT WANTED
+expect() { [ "$2" = "$3" ] || fail "$1: '$2', expected '$3'"; }
+
+# The register's records: cleared, a meter of 10 pulses a litre, the seal
+# closed; the last delivery ticket
+# placed in the record image (state 2, three lines, the middle one of 37
+# characters); the host transaction file with two records.
+fields clear
+fields poke kFactor 10
+fields poke decimals 1
+fields seal >/dev/null
+python3 - "$flash" <<'EOF'
+import sys
+path = sys.argv[1]
+data = bytearray(open(path, 'rb').read())
+data[88596] = 2
+lines = [b'FIRST', b'L' * 37, b'LAST']
+for i in range(82):
+    at = 88635 + 38 * i
+    data[at:at + 38] = (lines[i] if i < len(lines) else b'').ljust(38, b'\0')
+open(path, 'wb').write(data)
+EOF
+rm -f "$ROOT"/mnt/ramdisk/QVRKxCal.*
+# transaction N: the record as stored, and as a host receives it (the numbers
+# most significant byte first).
+transaction() {
+  python3 - "$1" "$2" <<'EOF'
+import struct, sys
+n, form = int(sys.argv[1]), sys.argv[2]
+numbers = ((n % 1000) / 4, n, n * 0.125, n * 10, n * 10 - 3, n * 100, n * 100 + 10, n % 977, (n * 7) & 0xFFFF)
+rest = struct.pack('<6B18s18s', n % 3, n % 4, n % 4, n % 8, n % 5, n % 2, b'S%09d' % n, b'E%09d' % n)
+if form == 'stored':
+    sys.stdout.buffer.write(struct.pack('<fidiiiiiH', *numbers) + rest)
+else:
+    print((struct.pack('>fidiiiiiH', *numbers) + rest).hex())
+EOF
+}
+mkdir -p "$(dirname "$export_file")"
+{ transaction 41 stored; transaction 42 stored; } >"$export_file"
+
+host_start
+kd_start -c
+wait_for 20 started || fail "the main loop did not start"
+
+expect "open" "$(host open)" 0
+expect "product information" "$(host product)" "0 2 KD7000a1.00.00"
+expect "the tables against the catalogue" "$(host tables)" "445 0"
+block=$(host req 7a0001)
+expect "block 1 of the types" "${block%% *} $(((${#block} - 2) / 2 - 2))" "0 192"
+expect "field 241 by the short request" "$(host req 20f1)" "0 21"
+
+# A class-3 field with the seal closed: refused, unwritten; a class-1 text is
+# written and reads back.
+expect "a class-3 write" "$(host req 41000801)" "0 23"
+written=$(host req 41000b504554524f4c00)
+expect "a class-1 write" "${written:0:4}" "0 00"
+read_back=$(host req 40000b)
+expect "the text read back" "${read_back:6}" "504554524f4c00"
+expect "a text without its zero" "$(host req 41000b4b45524f)" "0 71"
+read_back=$(host req 40000b)
+expect "nothing written" "${read_back:6}" "504554524f4c00"
+
+# The ticket placed in the image, line by line; after its last line 125
+# until the next first line.
+expect "the ticket's lines" "$(host lines)" "125 3|FIRST|LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL|LAST"
+expect "after the last line" "$(host req 2d)" "0 7d"
+expect "and again" "$(host req 2d)" "0 7d"
+expect "a new first line" "$(host req 2c)" "0 00$(printf FIRST | od -An -tx1 | tr -d ' \n')00"
+
+# The host transaction file: reads remove nothing, deletes take the head.
+first="0 00$(transaction 41 wire)"
+second="0 00$(transaction 42 wire)"
+expect "the oldest record" "$(host req 42)" "$first"
+expect "read again" "$(host req 42)" "$first"
+expect "delete" "$(host req 43)" "0 00"
+expect "the next record" "$(host req 42)" "$second"
+expect "delete" "$(host req 43)" "0 00"
+expect "an empty file" "$(host req 42)" "0 7d"
+expect "nothing to delete" "$(host req 43)" "0 7d"
+[ ! -s "$export_file" ] || fail "the transaction file still holds $(stat -c %s "$export_file") bytes"
+
+# Commands reach delivery control: a prompted start opens a delivery (the
+# screens' stand-in takes the prompts up), an end closes it; without a
+# delivery the end reprints the last ticket, and 3 and 4 choose what command
+# 6 prints.
+open_delivery() { bit_set registerState 0x2; }
+closed_delivery() { ! bit_set registerState 0x2; }
+answer=$(host req 2400)
+expect "start" "${answer:0:4}" "0 00"
+wait_for 30 open_delivery || fail "the host's start opened no delivery: $(image registerState)"
+answer=$(host req 2401)
+expect "pause" "${answer:0:4}" "0 00"
+answer=$(host req 2402)
+expect "end" "${answer:0:4}" "0 00"
+wait_for 30 closed_delivery || fail "the host's end did not close the delivery: $(image registerState)"
+traced_before=$(wc -l <"$TRACE")
+for command in 02 03 06 04 06; do
+  answer=$(host req 24$command)
+  expect "command $command" "${answer:0:4}" "0 00"
+done
+answer=$(host req 2407)
+expect "command 7" "${answer:0:4}" "0 24"
+reached=$(tail -n +$((traced_before + 1)) "$TRACE" | grep -E '^(PrintLastDeliveryTicket|PrintCalibrationTicket|PrintShiftTicket)' | tr '\n' ' ')
+expect "the prints" "$reached" "PrintLastDeliveryTicket PrintCalibrationTicket PrintShiftTicket "
+
+# Noise, a frame with a wrong CRC and a frame cut short get no answer and
+# write nothing; the port serves on.
+before=$(host answers)
+host noise 00ff7e7e13fa7e7efafb0241000b4100aabb >/dev/null
+host noise 7e7efa >/dev/null
+expect "a request after the noise" "$(host req 01)" "0 00"
+expect "answers to the noise" "$(($(host answers) - before))" 1
+expect "a known code of the wrong length" "$(host req 20)" "0 da"
+read_back=$(host req 40000b)
+expect "nothing written by the noise" "${read_back:6}" "504554524f4c00"
+
+# The host vanishes (its line hangs up) and another one comes.
+host_kill
+host_start
+expect "open again" "$(host open)" 0
+expect "product information again" "$(host product)" "0 2 KD7000a1.00.00"
+
+kd_stop TERM 10
+[ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
+
+# Without a port for the boards the board link stays closed and says so; the
+# host link starts all the same.
+fields poke port4Service 0
+kd_start -c
+wait_for 20 started || fail "the main loop did not start without the boards' port"
+expect "product information without the boards" "$(host product)" "0 2 KD7000a1.00.00"
+wait_for 20 grep -qF "QVP02Open error; rc = 203" "$messages" || fail "no board link error in the message log"
+kd_stop TERM 10
+[ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
+echo ok
