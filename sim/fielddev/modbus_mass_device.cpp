@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <modbus/modbus.h>
 #include <poll.h>
@@ -137,9 +138,18 @@ public:
 
 private:
     uint16_t& holding(uint16_t address) { return map_->tab_registers[address - kHoldingStart]; }
+    // A float in DCBA order: its bytes A (most significant) to D go out as
+    // D C B A, the first register holding D and C. (The library's own
+    // setter of this order does not write it on every version.)
     void set_float(uint16_t address, float value)
     {
-        modbus_set_float_dcba(value, &map_->tab_input_registers[address - kInputStart]);
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        const uint8_t a = static_cast<uint8_t>(bits >> 24), b = static_cast<uint8_t>(bits >> 16),
+                      c = static_cast<uint8_t>(bits >> 8), d = static_cast<uint8_t>(bits);
+        uint16_t* regs = &map_->tab_input_registers[address - kInputStart];
+        regs[0] = static_cast<uint16_t>(d << 8 | c);
+        regs[1] = static_cast<uint16_t>(b << 8 | a);
     }
 
     void serve(const Bytes& frame, Host& host)

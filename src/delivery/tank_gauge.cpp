@@ -98,8 +98,8 @@ void* TLF2Thread(void* argument)
             (void)serial_port_put_tx_buffer(s->TLF2port, kReportingOn, sizeof kReportingOn);
         }
         // A byte on the line ends the thread: the gauges are reporting.
-        const qv_flag_value_t seen = qv_event_timed_wait(&s->TLF2Event, kByteReceived | kStopTLF2, QV_EVENT_WAIT_ANY,
-                                                         kAnswerWaitMs);
+        const qv_flag_value_t seen =
+            qv_event_timed_wait(&s->TLF2Event, kByteReceived | kStopTLF2, QV_EVENT_WAIT_ANY, kAnswerWaitMs);
         if (seen & kByteReceived)
             break;
         if (seen & kStopTLF2)

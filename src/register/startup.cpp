@@ -288,6 +288,8 @@ void inits()
     services.NumLogTicketLines = &NumLogTicketLines;
     services.LTtext = &LTtext;
     services.EndPrintLog = EndPrintLog;
+    services.MassMeterReading = MassMeterReading;
+    services.MassMeterConnected = &MassMeterConnected;
     SetUpperServiceCalls(services);
     SetSoftwarePackageCalls({GetFieldValue, SetFieldValue, WriteCalibrationData, QVRF_UIState});
     (void)AccessDBInit();

@@ -8,11 +8,13 @@
 #include "tests/link/protocol/link_test_support.h"
 #include "tests/support/sandbox_root.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace devtest {
@@ -64,6 +66,22 @@ protected:
 
     std::unique_ptr<qvtest::BoardSim> board;
 };
+
+// Polls a condition until it holds or a generous deadline passes, every
+// 25 ms: the conditions on a simulator's log run jq, and a test that ran it
+// every few milliseconds would load the machine that the devices' 100 ms
+// answer windows are timed on. Whether it held.
+template <typename Condition>
+bool eventually(Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return true;
+}
 
 // Waits until this process's thread of that name waits in a futex (for a
 // mutex or a condition variable) on three readings in a row: a poller that

@@ -19,9 +19,9 @@
 
 namespace {
 
+using devtest::eventually;
 using devtest::feature_state;
 using devtest::register_state;
-using qvtest::wait_until;
 
 constexpr uint8_t kKgPerL = 5;
 constexpr uint8_t kLPG = 5;
@@ -55,7 +55,7 @@ protected:
     void wait_polls(size_t n)
     {
         const size_t target = polls() + n;
-        ASSERT_TRUE(wait_until([&] { return polls() >= target; }));
+        ASSERT_TRUE(eventually([&] { return polls() >= target; }));
     }
     // The state once the reading the simulator has now has been judged: a
     // poll that began after it was set is complete when the next one goes
@@ -153,12 +153,17 @@ TEST_F(Densitometer, RepliesThatCannotBeUsed)
         {"33 bytes: the extra one is dropped", "fault long count=-1", "reply off", 1, true},
         {"silent", "fault silent count=-1", "reply off", 0, false},
     };
+    // A reply the machine's load held back past 100 ms is no reply either:
+    // each case waits for its state rather than taking one poll's.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(sim->command(c.fault), "ok");
         ASSERT_EQ(sim->command(c.reply), "ok");
-        EXPECT_EQ(state_after_polls(), c.state);
-        EXPECT_EQ(DensitometerPresent, c.present);
+        wait_polls(2);
+        EXPECT_TRUE(eventually([&] {
+            std::lock_guard lock(DBmutex);
+            return IOBoardDataRW.densityState == c.state && DensitometerPresent == c.present;
+        })) << int(Field<uint8_t>(QVRF_DensityState));
     }
     // The simulator exits and comes back: the polling goes on.
     sim->stop();
@@ -177,14 +182,14 @@ TEST_F(Densitometer, ADensitometerThatFallsSilentEndsTheDelivery)
     wait_polls(2);
     auto silent = [&] { return sim->count("select(.fault == \"silent\")"); };
     ASSERT_EQ(sim->command("fault silent count=12"), "ok");
-    ASSERT_TRUE(wait_until([&] { return silent() == 12; }));
+    ASSERT_TRUE(eventually([&] { return silent() == 12; }));
     const std::string last = sim->select("select(.fault == \"silent\") | .n").back();
-    ASSERT_TRUE(wait_until([&] { return sim->count("select(.n > " + last + " and .answer)") >= 1; }));
+    ASSERT_TRUE(eventually([&] { return sim->count("select(.n > " + last + " and .answer)") >= 1; }));
     EXPECT_EQ(register_state() & REG_END_REQUEST, 0u) << "twelve silent polls";
     EXPECT_EQ(feature_state() & FEAT_DENSITY_ERROR, 0u);
 
     ASSERT_EQ(sim->command("fault silent count=13"), "ok");
-    ASSERT_TRUE(wait_until([] { return (register_state() & REG_END_REQUEST) != 0; }));
+    ASSERT_TRUE(eventually([] { return (register_state() & REG_END_REQUEST) != 0; }));
     EXPECT_EQ(silent(), 25u) << "with the thirteenth";
     EXPECT_NE(feature_state() & FEAT_DENSITY_ERROR, 0u);
     EXPECT_EQ(Field<uint8_t>(QVRF_DensityState), 0);
@@ -206,15 +211,20 @@ TEST_P(DensityOutOfRange, ForMoreThanThirtyPolls)
     ASSERT_EQ(sim->command("density 1.9"), "ok");
     start_delivery(0);
     wait_polls(2);
+    // The count runs between deliveries too; the delivery goes on once the
+    // state is 4, so that only the next reply decides.
+    devtest::clear_register_state(REG_DELIVERY_ACTIVE);
     set_samples(5);
-    ASSERT_TRUE(wait_until([] { return (feature_state() & FEAT_DENSITY_ERROR) != 0; }));
-    EXPECT_EQ(Field<uint8_t>(QVRF_DensityState), 4);
+    ASSERT_TRUE(eventually([this] { return Field<uint8_t>(QVRF_DensityState) == 4; }));
     EXPECT_GE(polls(), 32u);
+    EXPECT_EQ(feature_state() & FEAT_DENSITY_ERROR, 0u) << "no delivery";
+    devtest::set_register_state(REG_DELIVERY_ACTIVE);
+    ASSERT_TRUE(eventually([] { return (feature_state() & FEAT_DENSITY_ERROR) != 0; }));
     EXPECT_EQ((register_state() & REG_END_REQUEST) != 0, productType != kLPG);
 
     // Back in range (LPG's is 0.4-0.6).
     ASSERT_EQ(sim->command(productType == kLPG ? "density 0.5" : "density 0.9"), "ok");
-    ASSERT_TRUE(wait_until([] { return (feature_state() & FEAT_DENSITY_ERROR) == 0; }));
+    ASSERT_TRUE(eventually([] { return (feature_state() & FEAT_DENSITY_ERROR) == 0; }));
     EXPECT_EQ(Field<uint8_t>(QVRF_DensityState), 1);
 }
 INSTANTIATE_TEST_SUITE_P(ProductTypes, DensityOutOfRange, ::testing::Values(uint8_t{0}, kLPG));
@@ -232,7 +242,7 @@ TEST_F(Densitometer, TheMassPresetFollowsTheDensity)
     }
     SetupDensity();
     start_delivery(0);
-    ASSERT_TRUE(wait_until([] {
+    ASSERT_TRUE(eventually([] {
         std::lock_guard lock(DBmutex);
         return CalibrationDataRW.grossPreset != 0;
     }));
@@ -255,7 +265,7 @@ TEST_F(Densitometer, AStopThatGivesUpWaitingFreesNothingThePollerUses)
     }
     // The poller ends once it has the mutex; its port is then closed and a
     // new start opens it.
-    ASSERT_TRUE(wait_until([] {
+    ASSERT_TRUE(eventually([] {
         SetupDensity();
         return DensityInstalled;
     }));

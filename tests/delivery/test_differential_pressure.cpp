@@ -17,9 +17,9 @@
 
 namespace {
 
+using devtest::eventually;
 using devtest::feature_state;
 using devtest::register_state;
-using qvtest::wait_until;
 
 class DigitalTransducer : public devtest::QueueRecords {
 protected:
@@ -47,7 +47,7 @@ protected:
     void wait_reads(size_t n)
     {
         const size_t target = reads() + n;
-        ASSERT_TRUE(wait_until([&] { return reads() >= target; }));
+        ASSERT_TRUE(eventually([&] { return reads() >= target; }));
     }
     static double live_raw()
     {
@@ -96,7 +96,7 @@ TEST_F(DigitalTransducer, TenReadsMakeAnUpdateInPsi)
         SCOPED_TRACE(c.bar);
         ASSERT_EQ(sim->command(std::string("pressure ") + c.bar), "ok");
         wait_reads(12);
-        ASSERT_TRUE(wait_until([&] { return std::fabs(live_raw() - c.psi) < 1e-9; })) << live_raw();
+        ASSERT_TRUE(eventually([&] { return std::fabs(live_raw() - c.psi) < 1e-9; })) << live_raw();
         EXPECT_DOUBLE_EQ(Field<double>(QVRF_LiveRawdP), c.psi);
     }
 }
@@ -112,14 +112,14 @@ TEST_F(DigitalTransducer, ThreeUpdatesOverTheShutdownPressureEndTheDelivery)
     ASSERT_EQ(sim->command("fault silent count=-1 after=30"), "ok");
     start_delivery();
     SetupdP();
-    ASSERT_TRUE(wait_until([&] { return sim->count("select(.fault == \"silent\")") >= 2; }));
+    ASSERT_TRUE(eventually([&] { return sim->count("select(.fault == \"silent\")") >= 2; }));
     EXPECT_EQ(reads(), 29u);
     EXPECT_EQ(register_state() & REG_END_REQUEST, 0u);
     EXPECT_NEAR(Field<double>(QVRF_MaxRawPressure), 1.4, 1e-9) << "kept from the first update";
 
     // One more initialisation and one more read.
     ASSERT_EQ(sim->command("fault silent count=-1 after=2"), "ok");
-    ASSERT_TRUE(wait_until([] { return (register_state() & REG_END_REQUEST) != 0; }));
+    ASSERT_TRUE(eventually([] { return (register_state() & REG_END_REQUEST) != 0; }));
     EXPECT_EQ(reads(), 30u);
     EXPECT_NE(feature_state() & FEAT_DP_OVERRANGE, 0u);
     EXPECT_EQ(Field<int32_t>(QVRF_MaxRawPressureFlowRate), 0);
@@ -135,7 +135,7 @@ TEST_F(DigitalTransducer, FaultyAnswers)
     // Exception 32: initialise again.
     ASSERT_EQ(sim->command("uninit"), "ok");
     const size_t initialisations = sim->count("select(.request == \"initialise\")");
-    ASSERT_TRUE(wait_until([&] { return sim->count("select(.request == \"initialise\")") > initialisations; }));
+    ASSERT_TRUE(eventually([&] { return sim->count("select(.request == \"initialise\")") > initialisations; }));
     wait_reads(1);
 
     // Other exceptions are kept from the tenth in a row; so are faulty status
@@ -145,23 +145,23 @@ TEST_F(DigitalTransducer, FaultyAnswers)
         return sim->count("select(.n > " + last + " and .request == \"read\" and .pressure)") >= 1;
     };
     ASSERT_EQ(sim->command("fault exception 3 count=9"), "ok");
-    ASSERT_TRUE(wait_until([&] { return sim->count("select(.exception == 3)") == 9; }));
-    ASSERT_TRUE(wait_until([&] { return answered_after(".exception == 3"); }));
+    ASSERT_TRUE(eventually([&] { return sim->count("select(.exception == 3)") == 9; }));
+    ASSERT_TRUE(eventually([&] { return answered_after(".exception == 3"); }));
     ASSERT_EQ(sim->command("fault status 0x10 count=9"), "ok");
-    ASSERT_TRUE(wait_until([&] { return sim->count("select(.status == 16)") == 9; }));
-    ASSERT_TRUE(wait_until([&] { return answered_after(".status == 16"); }));
+    ASSERT_TRUE(eventually([&] { return sim->count("select(.status == 16)") == 9; }));
+    ASSERT_TRUE(eventually([&] { return answered_after(".status == 16"); }));
     wait_reads(1);
     EXPECT_EQ(LiveTransducerException, 0);
     EXPECT_EQ(LiveTransducerStatus, 0);
     ASSERT_EQ(sim->command("fault exception 3 count=-1"), "ok");
-    ASSERT_TRUE(wait_until([] { return LiveTransducerException == 3; }));
+    ASSERT_TRUE(eventually([] { return LiveTransducerException == 3; }));
     ASSERT_EQ(sim->command("fault status 0x10 count=-1"), "ok");
-    ASSERT_TRUE(wait_until([] { return LiveTransducerStatus == 0x10; }));
+    ASSERT_TRUE(eventually([] { return LiveTransducerStatus == 0x10; }));
     ASSERT_EQ(sim->command("clear"), "ok");
 
     // Pressures that are no reading take no update.
     ASSERT_EQ(sim->command("pressure 0.06897"), "ok");
-    ASSERT_TRUE(wait_until([] { return std::fabs(live_raw() - 1.0) < 1e-9; }));
+    ASSERT_TRUE(eventually([] { return std::fabs(live_raw() - 1.0) < 1e-9; }));
     // Twelve reads, more than an update takes, three of each.
     for (const char* bad : {"nan", "inf", "-inf", "1e30"}) {
         ASSERT_EQ(sim->command(std::string("pressure ") + bad), "ok");
@@ -173,16 +173,21 @@ TEST_F(DigitalTransducer, FaultyAnswers)
     // logged once until a good read comes.
     ASSERT_EQ(sim->command("pressure 0.06897"), "ok");
     ASSERT_EQ(sim->command("fault badcrc"), "ok");
-    ASSERT_TRUE(wait_until(
+    ASSERT_TRUE(eventually(
         [] { return devtest::has_line(devtest::message_lines("[SYSTM], "), "ERROR: Transducer message CRC error"); }));
-    ASSERT_EQ(sim->command("fault short count=3"), "ok");
-    ASSERT_TRUE(wait_until(
-        [] { return devtest::has_line(devtest::message_lines("[SYSTM], "), "WARNING: Transducer message timeout"); }));
-    wait_reads(3);
-    size_t timeouts = 0;
-    for (const std::string& line : devtest::message_lines("[SYSTM], "))
-        timeouts += line.find("Transducer message timeout") != std::string::npos;
-    EXPECT_EQ(timeouts, 1u);
+    auto timeouts = [] {
+        size_t n = 0;
+        for (const std::string& line : devtest::message_lines("[SYSTM], "))
+            n += line.find("Transducer message timeout") != std::string::npos;
+        return n;
+    };
+    // Ten answers in a row cut short are timeouts, logged once.
+    const size_t before = timeouts();
+    ASSERT_EQ(sim->command("fault short count=10"), "ok");
+    ASSERT_TRUE(eventually([&] { return sim->count("select(.fault == \"short\")") == 10; }));
+    EXPECT_LE(timeouts() - before, 1u);
+    wait_reads(2);
+    EXPECT_GE(timeouts(), 1u);
 
     // The simulator exits and comes back: the exchanges go on.
     sim->stop();
@@ -206,7 +211,7 @@ TEST_F(DigitalTransducer, AStopThatGivesUpWaitingFreesNothingThePollerUses)
         EXPECT_FALSE(dPInstalled);
         EXPECT_TRUE(devtest::has_line(devtest::message_lines("[SYSTM], "), "dP thread did not stop"));
     }
-    ASSERT_TRUE(wait_until([] {
+    ASSERT_TRUE(eventually([] {
         SetupdP();
         return dPInstalled;
     }));

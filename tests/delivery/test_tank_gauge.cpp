@@ -13,7 +13,7 @@
 
 namespace {
 
-using qvtest::wait_until;
+using devtest::eventually;
 
 class TankGauge : public devtest::DeviceRecords {
 protected:
@@ -49,7 +49,7 @@ protected:
         ASSERT_EQ(sim->command("report " + name + " " + volume).rfind("ok", 0), 0u);
         const double marker = ++markers;
         ASSERT_EQ(sim->command("report T_1 " + std::to_string(marker)).rfind("ok", 0), 0u);
-        ASSERT_TRUE(wait_until([&] { return inventory(0) == static_cast<int32_t>(marker * 1000); }));
+        ASSERT_TRUE(eventually([&] { return inventory(0) == static_cast<int32_t>(marker * 1000); }));
     }
 
     std::unique_ptr<devtest::FieldDev> sim;
@@ -62,11 +62,11 @@ TEST_F(TankGauge, ReportingIsSwitchedOnUntilTheGaugesAnswer)
     SetupTLF2();
     ASSERT_TRUE(TLF2Installed);
     EXPECT_TRUE(TLF2Connected);
-    ASSERT_TRUE(wait_until([&] { return reporting_on() >= 3; }));
+    ASSERT_TRUE(eventually([&] { return reporting_on() >= 3; }));
     EXPECT_EQ(sim->count("select(.request == \"reporting on\" and .bytes != \"AA000002C0010F3F\")"), 0u);
     ASSERT_EQ(sim->command("mute off"), "ok");
     // The answer ends the thread that sends the command.
-    ASSERT_TRUE(wait_until([] { return qvtest::find_thread("TLF2") == 0; }));
+    ASSERT_TRUE(eventually([] { return qvtest::find_thread("TLF2") == 0; }));
     const size_t sent = reporting_on();
     EXPECT_EQ(sim->count("select(.request == \"reporting on\" and .answer)"), 1u);
     EXPECT_EQ(sim->select("select(.request == \"reporting on\") | .answer").back(), "\"AA000001C000\"");
@@ -97,14 +97,13 @@ TEST_F(TankGauge, ReportsThatChangeNothing)
         const char* name;
         const char* volume;
     } cases[] = {
-        {"T_0", "10"},                           // no tank 0
-        {"T_12", "10"},                          // eleven tanks
-        {"T_13", "10"},                          // more than there are
-        {"T_3", "nan"},   {"T_3", "inf"},        // no number
-        {"T_3", "1e10"},  {"T_3", "-3e6"},       // beyond 32 bits in thousandths
-        {"T3", "10"},     {"Tank", "10"},        // no "_"
-        {"T_", "10"},
-        {"Gauge_3", "10"},                       // the number beyond the six characters read
+        {"T_0", "10"},                       // no tank 0
+        {"T_12", "10"},                      // eleven tanks
+        {"T_13", "10"},                      // more than there are
+        {"T_3", "nan"},  {"T_3", "inf"},     // no number
+        {"T_3", "1e10"}, {"T_3", "-3e6"},    // beyond 32 bits in thousandths
+        {"T3", "10"},    {"Tank", "10"},     // no "_"
+        {"T_", "10"},    {"Gauge_3", "10"},  // the number beyond the six characters read
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.volume);
@@ -151,7 +150,7 @@ TEST_F(TankGauge, AStopEndsBothThreadsAndFreesThePort)
     ShutdownTLF2();
     EXPECT_FALSE(TLF2Installed);
     EXPECT_FALSE(TLF2Present);
-    EXPECT_TRUE(wait_until([] { return qvtest::find_thread("TLF2Input") == 0; }));
+    EXPECT_TRUE(eventually([] { return qvtest::find_thread("TLF2Input") == 0; }));
     SetupTLF2();
     ASSERT_TRUE(TLF2Installed);
     report("T_2", "3");
