@@ -46,20 +46,19 @@
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "link/protocol/board_link_requests.h"
-#include "link/protocol/frame.h"
 #include "link/services/board_link_thread.h"
 #include "link/services/board_polling.h"
 #include "platform/root_prefix.h"
 
 #include "bench/bench_ratio.h"
 #include "bench/board_bench_support.h"
+#include "bench/board_request_log.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sched.h>
 #include <string>
 #include <sys/socket.h>
@@ -77,7 +76,6 @@ using namespace std::chrono_literals;
 constexpr uint8_t kIONode = 250;
 // The total price of the delivery, with its taxes (no named number yet).
 constexpr uint16_t kTotalPrice = 97;
-constexpr double kWireUsPerByte = 10.0 * 1e6 / 115200.0;
 constexpr auto kStateDeadline = 30s;
 // The security level of a technician in calibration mode, who may change
 // the decimals and select every product.
@@ -137,102 +135,8 @@ BENCHMARK_CAPTURE(BM_ComputedRead, AnalogLive, QVRF_SDXAnalogPortValueLive, "fie
 
 // ---- The simulator -------------------------------------------------------
 
-// The bytes of a hex text as the simulator logs request and answer data.
-std::vector<uint8_t> FromHex(const std::string& hex)
-{
-    std::vector<uint8_t> bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-    return bytes;
-}
-
-// The text of a string member of one JSON log line ("" when absent).
-std::string Member(const std::string& line, const std::string& name)
-{
-    const std::string key = "\"" + name + "\":\"";
-    const size_t at = line.find(key);
-    if (at == std::string::npos)
-        return "";
-    const size_t start = at + key.size();
-    return line.substr(start, line.find('"', start) - start);
-}
-
-// What the simulator logged since the last look, as wire time.
-struct Exchanges {
-    long count = 0;        // requests other than polls, answered at once
-    long polls = 0;        // 0x30, the polling's, not the change's
-    long faulty = 0;       // unanswered, repeated, late or to another node
-    long fieldSets = 0;    // a field value sent to the board
-    long decimalSets = 0;  // of them, the decimals (39)
-    double wireUs = 0;     // request and answer frames, stuffed as they went
-    double floorUs = 0;    // each exchange's wire time or the port's hold, the longer
-    Exchanges& operator+=(const Exchanges& o)
-    {
-        count += o.count;
-        polls += o.polls;
-        faulty += o.faulty;
-        fieldSets += o.fieldSets;
-        decimalSets += o.decimalSets;
-        wireUs += o.wireUs;
-        floorUs += o.floorUs;
-        return *this;
-    }
-};
-
-// The bytes of one message of these data bytes, framed and stuffed.
-unsigned FrameBytes(uint8_t to, uint8_t from, uint8_t status, const std::vector<uint8_t>& data)
-{
-    uint8_t frame[QVP_MAX_FRAME];
-    return QVPBuildMessage(to, from, status, data.data(), static_cast<uint8_t>(data.size()), frame);
-}
-
-class RequestLog {
-public:
-    Exchanges next()
-    {
-        Exchanges e;
-        std::ifstream in(QvBench::SandboxRoot() + "/var/log/board_sim.jsonl");
-        in.seekg(offset_);
-        std::string line;
-        // Only whole lines count; a line still being written is read next time.
-        while (std::getline(in, line) && !in.eof()) {
-            offset_ += static_cast<std::streamoff>(line.size() + 1);
-            if (line.find("\"request\"") == std::string::npos)
-                continue;
-            if (line.find("\"answer\":") != std::string::npos || line.find("\"repeat\":true") != std::string::npos
-                || line.find("\"to\":" + std::to_string(kIONode) + ",") == std::string::npos) {
-                ++e.faulty;
-                continue;
-            }
-            if (line.find("\"request\":\"get_delivery_values\"") != std::string::npos) {
-                ++e.polls;
-                continue;
-            }
-            const std::vector<uint8_t> request = FromHex(Member(line, "data"));
-            const std::vector<uint8_t> answer = FromHex(Member(line, "reply"));
-            const unsigned requestBytes = FrameBytes(kIONode, QVP_MASTER_NODE, 0, request);
-            const double requestUs = requestBytes * kWireUsPerByte;
-            const double answerUs = FrameBytes(QVP_MASTER_NODE, kIONode, QVP_STATUS_RESPONSE, answer) * kWireUsPerByte;
-            // The port's transmitter stays on after a request for at least
-            // this long; on a pseudo-terminal the request leaves at once, so
-            // the answer comes in during the hold.
-            const double holdUs = (requestBytes / 12 + 4) * 1000.0;
-            ++e.count;
-            const bool fieldSet = line.find("\"request\":\"set_field\"") != std::string::npos;
-            e.fieldSets += fieldSet;
-            e.decimalSets +=
-                fieldSet && line.find("\"field\":" + std::to_string(QVRF_DecimalDigits) + ",") != std::string::npos;
-            e.wireUs += requestUs + answerUs;
-            e.floorUs += std::max(requestUs + answerUs, holdUs);
-        }
-        return e;
-    }
-
-private:
-    std::streamoff offset_ = 0;
-};
-
-RequestLog Log;
+// The decimal sets among the field sets the simulator logged.
+QvBench::RequestLog Log(kIONode, QVRF_DecimalDigits);
 
 // ---- The decimal change --------------------------------------------------
 
@@ -275,7 +179,7 @@ void BM_DecimalChange(benchmark::State& state)
     }
     double totalUs = 0;
     uint8_t decimals = 2;
-    Exchanges e;
+    QvBench::Exchanges e;
     for (auto _ : state) {
         decimals = decimals == 2 ? 3 : 2;
         // Only what the line carried during the change counts.
@@ -299,9 +203,9 @@ void BM_DecimalChange(benchmark::State& state)
         return;
     const double changes = double(state.iterations());
     // Each change sent the decimals once, and every exchange went cleanly.
-    if (e.decimalSets != state.iterations() || e.faulty != 0) {
+    if (e.countedSets != state.iterations() || e.faulty != 0) {
         Fail(state,
-             "the changes did not reach the board cleanly: " + std::to_string(e.decimalSets) + " of "
+             "the changes did not reach the board cleanly: " + std::to_string(e.countedSets) + " of "
                  + std::to_string(state.iterations()) + " decimal sets, " + std::to_string(e.faulty)
                  + " faulty requests");
         return;

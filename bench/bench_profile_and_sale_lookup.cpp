@@ -8,10 +8,10 @@
 //   the loads.
 // - sale_number_lookup_vs_keyed_read: the sale-number look-up in a table of
 //   7500 stored tickets (the table opened, the ticket read by its sale
-//   number, the table closed, the ticket loaded for printing by the
-//   stored-ticket stand-in, which opens, reads and closes as the real loader
-//   will, and the system record committed), beside one read of a ticket by its
-//   sale number on a table already open.
+//   number, the table closed, the ticket loaded into the print buffer, which
+//   opens, reads and closes the table again, and the system record
+//   committed), beside one read of a ticket by its sale number on a table
+//   already open.
 //
 // Both run in a sandbox root with a private MariaDB server; a rename or a
 // look-up that fails ends its benchmark with the error and the program exits
@@ -29,7 +29,6 @@
 
 #include <random>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -80,20 +79,8 @@ BENCHMARK(ProfileRename)->Unit(benchmark::kMicrosecond);
 void SaleNumberLookUp(benchmark::State& state)
 {
     FreshRecords();
-    const std::vector<TableDefinition> tables(DBTable, DBTable + DBTableCount);
-    if (!QvBench::Sql(state, "DROP DATABASE IF EXISTS KD7000;") || !QvBench::StartAndCreate(state, tables)) {
-        (void)StopDatabase();
+    if (!QvBench::FreshTicketTable(state, kStoredTickets))
         return;
-    }
-    if (!QvBench::Sql(state,
-                      "USE KD7000;"
-                      "INSERT INTO DLTicket (saleNumber, lineNum, date, time, lineText1, lineText40)"
-                      " SELECT seq, 82, '24/01/01', '10:00:00', CONCAT('TICKET ', seq), 'A LINE OF THE TICKET'"
-                      " FROM seq_1_to_"
-                          + std::to_string(kStoredTickets) + ";")) {
-        (void)StopDatabase();
-        return;
-    }
     uint16_t th = 0;
     if (QVMDBOpenTable(kTicketTable, &th) != 0) {
         QvBench::DbFail(state, "the ticket table cannot be opened");

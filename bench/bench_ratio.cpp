@@ -69,8 +69,11 @@ int RunAndReport(int argc, char** argv)
     benchmark::Shutdown();
     std::fflush(stdout);
     std::lock_guard lock(RatiosMutex());
+    // Two decimals, or three significant digits for a ratio too small to
+    // show in two (a pass beside the period it runs in).
     for (const auto& [name, ratio] : Ratios())
-        std::printf("ratio %s %.2f %s\n", name.c_str(), ratio.measured, ratio.goal.c_str());
+        std::printf(ratio.measured != 0 && ratio.measured < 0.01 ? "ratio %s %.3g %s\n" : "ratio %s %.2f %s\n",
+                    name.c_str(), ratio.measured, ratio.goal.c_str());
     if (reporter.errors != 0)
         std::fprintf(stderr, "%d benchmark(s) ended in an error\n", reporter.errors);
     return reporter.errors == 0 ? 0 : 1;

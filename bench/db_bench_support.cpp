@@ -50,6 +50,22 @@ bool Sql(benchmark::State& state, const std::string& statements)
     return false;
 }
 
+bool FreshTicketTable(benchmark::State& state, int count)
+{
+    // The connection keeps using the catalogue it was started with.
+    static const std::vector<TableDefinition> tables(DBTable, DBTable + DBTableCount);
+    const bool made = Sql(state, "DROP DATABASE IF EXISTS KD7000;") && StartAndCreate(state, tables)
+        && Sql(state,
+               "USE KD7000;"
+               "INSERT INTO DLTicket (saleNumber, lineNum, date, time, lineText1, lineText40)"
+               " SELECT seq, 82, '24/01/01', '10:00:00', CONCAT('TICKET ', seq), 'A LINE OF THE TICKET'"
+               " FROM seq_1_to_"
+                   + std::to_string(count) + ";");
+    if (!made)
+        (void)StopDatabase();
+    return made;
+}
+
 bool StartAndCreate(benchmark::State& state, const std::vector<TableDefinition>& tables)
 {
     if (const uint8_t rc = StartDatabase(DBServer, DBDatabase, DBUser, DBPassword, static_cast<uint16_t>(tables.size()),

@@ -31,6 +31,11 @@ bool Sql(benchmark::State& state, const std::string& statements);
 // catalogue given.
 bool StartAndCreate(benchmark::State& state, const std::vector<TableDefinition>& tables);
 
+// The register database made afresh on this thread, with `count` stored
+// tickets of sale numbers 1 to count in DLTicket (two lines each, one finish
+// stamp for all); on failure the database is stopped again.
+bool FreshTicketTable(benchmark::State& state, int count);
+
 // Makes the sandbox root (QV_ROOT, sim/fakebin first on PATH), starts the
 // server in it, runs the benchmarks and reports their ratios, stops the
 // server and removes the root. 1 when a step, a benchmark or a DbFail failed.

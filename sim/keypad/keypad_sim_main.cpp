@@ -2,13 +2,17 @@
 //
 //   keypad_sim [--root DIR] [--device /dev/ttymxc2] [--heartbeat MS]
 //              [--version N] [--boot por|bor|wdt|swe|none] [--hold]
+//              [--socket /var/run/keypad_sim.sock]
 //
 // The pseudo-terminal is linked at DIR + device (DIR defaults to $QV_ROOT),
 // where the register's keypad driver opens it. Like the real controller, the
 // simulator reports why it booted, then sends a heartbeat frame carrying its
 // firmware version every MS milliseconds (0: none). Every frame is a value
-// and its complement. Commands come on standard input, one per line; each is
-// answered "ok" (or "error: ...") once its bytes are written:
+// and its complement. Commands come on standard input, one per line, and,
+// with --socket, from any client of a Unix stream socket at DIR + the path
+// given (the PC panel sends its keys there); each is answered "ok" (or
+// "error: ...") once its bytes are written, on standard output or to the
+// client that sent it:
 //
 //   press K | release K | key K   K: 16-127 or fn1-fn5 up down left right ok
 //                                 symbol backspace; key = press then release
@@ -37,6 +41,8 @@
 #include <poll.h>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
@@ -55,6 +61,7 @@ struct Options {
     int version = 5;
     std::string boot = "por";
     bool hold = false;
+    std::string socket;
 };
 
 const std::map<std::string, int> kKeyNames = {{"fn1", 16},   {"fn2", 17}, {"fn3", 18},    {"fn4", 19},
@@ -194,14 +201,17 @@ public:
         return left.count() < 0 ? 0 : static_cast<int>(left.count());
     }
 
-    // Runs one command line; false ends the simulator.
-    bool command(const std::string& text)
+    // Runs one command line and puts its answer into *reply; false ends the
+    // simulator.
+    bool command(const std::string& text, std::string* answer)
     {
         std::istringstream in(text);
         std::string verb, arg;
         in >> verb;
-        if (verb.empty())
+        if (verb.empty()) {
+            answer->clear();
             return true;
+        }
         in >> arg;
         std::string reply = "ok";
         int value = 0;
@@ -253,7 +263,7 @@ public:
         }
         if (reply == "ok" && !bytes.empty() && !line_.send(bytes))
             reply = "error: write failed";
-        std::cout << reply << std::endl;
+        *answer = reply;
         return true;
     }
 
@@ -277,10 +287,101 @@ private:
     Clock::time_point nextHeartbeat_ = Clock::now();
 };
 
+// The command socket: a listening Unix stream socket and its clients, each
+// with the part of a line it has sent so far.
+class CommandSocket {
+public:
+    bool open(const std::string& path)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (path.size() >= sizeof address.sun_path)
+            return false;
+        std::strcpy(address.sun_path, path.c_str());
+        listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        ::unlink(path.c_str());
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+            || ::listen(listener_, 4) != 0)
+            return false;
+        path_ = path;
+        return true;
+    }
+    ~CommandSocket()
+    {
+        for (const Client& c : clients_)
+            ::close(c.fd);
+        if (listener_ >= 0)
+            ::close(listener_);
+        if (!path_.empty())
+            ::unlink(path_.c_str());
+    }
+    // The descriptors to watch: the listener first, then the clients.
+    void watch(std::vector<pollfd>& fds) const
+    {
+        if (listener_ < 0)
+            return;
+        fds.push_back({listener_, POLLIN, 0});
+        for (const Client& c : clients_)
+            fds.push_back({c.fd, POLLIN, 0});
+    }
+    // Serves what poll found ready (fds from watch(), beginning at first);
+    // false once a client asked to quit.
+    bool serve(const std::vector<pollfd>& fds, size_t first, Simulator& sim)
+    {
+        if (listener_ < 0)
+            return true;
+        bool running = true;
+        std::vector<Client> kept;
+        for (size_t i = 0; i < clients_.size(); ++i) {
+            Client c = clients_[i];
+            const short events = fds[first + 1 + i].revents;
+            bool open = true;
+            if (events & (POLLIN | POLLHUP | POLLERR)) {
+                char buffer[512];
+                const ssize_t n = ::read(c.fd, buffer, sizeof buffer);
+                if (n <= 0)
+                    open = false;
+                else
+                    c.pending.append(buffer, static_cast<size_t>(n));
+                size_t end;
+                while (running && (end = c.pending.find('\n')) != std::string::npos) {
+                    std::string reply;
+                    running = sim.command(c.pending.substr(0, end), &reply);
+                    c.pending.erase(0, end + 1);
+                    if (!reply.empty()) {
+                        reply += '\n';
+                        (void)::send(c.fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+                    }
+                }
+            }
+            if (open)
+                kept.push_back(c);
+            else
+                ::close(c.fd);
+        }
+        clients_ = kept;
+        if (fds[first].revents & POLLIN) {
+            const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd >= 0)
+                clients_.push_back({fd, {}});
+        }
+        return running;
+    }
+
+private:
+    struct Client {
+        int fd;
+        std::string pending;
+    };
+    int listener_ = -1;
+    std::string path_;
+    std::vector<Client> clients_;
+};
+
 int usage()
 {
     std::cerr << "usage: keypad_sim [--root DIR] [--device PATH] [--heartbeat MS] [--version N] "
-                 "[--boot por|bor|wdt|swe|none] [--hold]\n";
+                 "[--boot por|bor|wdt|swe|none] [--hold] [--socket PATH]\n";
     return 2;
 }
 
@@ -306,6 +407,8 @@ int main(int argc, char** argv)
             options.boot = argv[++i];
         else if (arg == "--hold")
             options.hold = true;
+        else if (arg == "--socket" && hasValue)
+            options.socket = argv[++i];
         else
             return usage();
     }
@@ -328,17 +431,30 @@ int main(int argc, char** argv)
         return 1;
     }
     Simulator sim(line, options);
+    CommandSocket commands;
+    if (!options.socket.empty() && !commands.open(options.root + options.socket)) {
+        std::cerr << "keypad_sim: cannot listen at " << options.root + options.socket << ": " << std::strerror(errno)
+                  << "\n";
+        return 1;
+    }
     if (options.boot != "none")
         (void)line.send(frame(kBootValues.at(options.boot)));
     std::cout << "ready " << line.link() << std::endl;
 
     bool inputOpen = true;
     std::string pending;
+    std::vector<pollfd> fds;
     while (!g_stop) {
         sim.heartbeat_if_due();
-        pollfd p{STDIN_FILENO, POLLIN, 0};
-        const int ready = ::poll(&p, inputOpen ? 1 : 0, sim.ms_to_heartbeat());
+        fds.clear();
+        fds.push_back({inputOpen ? STDIN_FILENO : -1, POLLIN, 0});
+        commands.watch(fds);
+        const int ready = ::poll(fds.data(), fds.size(), sim.ms_to_heartbeat());
         if (ready <= 0)
+            continue;
+        if (fds.size() > 1 && !commands.serve(fds, 1, sim))
+            break;
+        if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
             continue;
         char buffer[512];
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
@@ -352,8 +468,11 @@ int main(int argc, char** argv)
         size_t end;
         bool running = true;
         while (running && (end = pending.find('\n')) != std::string::npos) {
-            running = sim.command(pending.substr(0, end));
+            std::string reply;
+            running = sim.command(pending.substr(0, end), &reply);
             pending.erase(0, end + 1);
+            if (!reply.empty())
+                std::cout << reply << std::endl;
         }
         if (!running)
             break;

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+// Set while the transducer answers.
+extern bool TransducerPresent;
 // Set while the transducer is on an analog input; the register-state pass
 // then reads it on every half-second step (dPAnalogInput).
 extern bool dPAnalog;
@@ -27,7 +29,6 @@ extern uint8_t LiveTransducerStatus;
 // runs; the transducer answered (the analog one: was read).
 extern bool dPConnected;
 extern bool dPInstalled;
-extern bool TransducerPresent;
 
 // Starts the serial transducer's poller on the first port with the dP
 // service, or else takes the first analog port with that service (the I/O

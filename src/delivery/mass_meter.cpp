@@ -218,7 +218,6 @@ bool modbus_new_delivery(Cycle& c)
     return true;
 }
 
-
 // Whether the transmitter-presence input (an I/O-board input with use 10) is
 // on; the input selection is put back.
 bool presence_input_on()

@@ -31,8 +31,9 @@ constexpr uint8_t kGallons = 0;
 
 void send(MassMeterService& s, char address, char command)
 {
-    const uint8_t request[] = {kFrame, kFrame, 0x23, static_cast<uint8_t>(address), static_cast<uint8_t>(command),
-                               0x3F,   0x0D,   0x0A, kFrame,                        kFrame};
+    const uint8_t request[] = {
+        kFrame, kFrame, 0x23,  static_cast<uint8_t>(address), static_cast<uint8_t>(command), 0x3F, 0x0D,
+        0x0A,   kFrame, kFrame};
     (void)serial_port_put_tx_buffer(s.MassMeterPort, request, sizeof request);
 }
 
@@ -51,8 +52,8 @@ bool receive(MassMeterService& s, char* text)
     unsigned length = 0;
     bool ended = false;
     while (frames < 4) {
-        if (qv_event_timed_wait(&s.MassMeterEvent, field_device::kByteReceived,
-                                QV_EVENT_WAIT_ANY | QV_EVENT_CONSUME, kByteGapMs)
+        if (qv_event_timed_wait(&s.MassMeterEvent, field_device::kByteReceived, QV_EVENT_WAIT_ANY | QV_EVENT_CONSUME,
+                                kByteGapMs)
             == 0)
             return false;
         while (frames < 4 && s.MassInReadIX != s.MassInWriteIX) {

@@ -19,6 +19,8 @@
 //   an end before that gives INCOMPLETE. The end bookkeeping sets IDLE.
 #pragma once
 
+#include "delivery/ticket_texts.h"
+
 #include <cstdint>
 
 enum SmartPumpState : uint8_t {
@@ -34,8 +36,8 @@ enum SmartPumpState : uint8_t {
     SMART_PUMP_INCOMPLETE = 9,
     SMART_PUMP_FAILED = 10,
 };
-// The state names of tickets and logs, by state.
-extern const char* const SmartPumpStateText[11];
+// The state names of tickets and logs, by state: SmartPumpStateText of the
+// tickets' texts.
 
 // The pump and valve timers, in half-second steps (0: not running), and the
 // pump output (0: the pump runs).

@@ -13,8 +13,6 @@
 #include "foundation/log/message_log.h"
 #include "foundation/os/ticks.h"
 
-const char* const SmartPumpStateText[11] = {"IDLE", "ACTIVE", "RESUME",    "OVERRIDE",   "SHUTDOWN", "START",
-                                            "INIT", "RUN",    "PERFORMED", "INCOMPLETE", "FAILED"};
 unsigned SmartPumpTick = 0;
 
 namespace {

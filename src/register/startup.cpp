@@ -31,6 +31,7 @@
 #include "fields/records/persistent_records.h"
 #include "foundation/db/register_database.h"
 #include "foundation/drivers/keypad_driver.h"
+#include "foundation/drivers/low_power_monitor.h"
 #include "foundation/drivers/power_good_input.h"
 #include "foundation/drivers/text_console.h"
 #include "foundation/drivers/usb_watch.h"
@@ -92,6 +93,13 @@ void show_all(std::initializer_list<const char*> texts)
 void link_error(const char* operation, uint8_t rc)
 {
     message_log_add_error_printf(__FILE__, __LINE__, operation, "%s error; rc = %u", operation, unsigned(rc));
+}
+
+// The register-state word, for the low-power monitor.
+uint32_t register_state()
+{
+    std::lock_guard lock(DBmutex);
+    return IOBoardDataRW.registerState;
 }
 
 void set_unknown(char (&text)[11]) { std::snprintf(text, sizeof text, "%s", "<unknown>"); }
@@ -258,6 +266,10 @@ void inits()
     upperLayer.ValidateGaulixMaxCapacity = ValidateGaulixMaxCapacity;
     upperLayer.ReshapeStrapTable = ReshapeStrapTable;
     upperLayer.ClearSDXAnalogDOUTBlinking = ClearSDXAnalogDOUTBlinking;
+    upperLayer.InitializeGaulixLevels = InitializeGaulixLevels;
+    upperLayer.ShutdownPollIOBoardsThread = ShutdownPollIOBoardsThread;
+    upperLayer.StartPollIOBoardsThread = StartPollIOBoardsThread;
+    upperLayer.QVP02IOInstalled = &QVP02IOInstalled;
     SetUpperLayerCalls(upperLayer);
     // The link services reach delivery processing and connectivity likewise.
     UpperServiceCalls services{};
@@ -292,6 +304,7 @@ void inits()
     services.MassMeterConnected = &MassMeterConnected;
     SetUpperServiceCalls(services);
     SetSoftwarePackageCalls({GetFieldValue, SetFieldValue, WriteCalibrationData, QVRF_UIState});
+    SetSleepMonitorCalls({GetFieldValue, QVRF_EnableLowPowerMode, register_state, QVP02_MinSinceLastRequest});
     (void)AccessDBInit();
     (void)ReadActiveDataStructures();
     InitializeLogs();

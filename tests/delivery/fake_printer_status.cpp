@@ -5,5 +5,7 @@ int FakePrinterStatus = 0;
 
 uint32_t QVRKxNetStatus = 0;
 bool QVRKxNetPrinter = false;
+bool QVRKxNetMasterOnline = false;
+bool QVRKxNetSlaveTicket = false;
 
 int ReadPrinterStatus(bool, bool) { return FakePrinterStatus; }

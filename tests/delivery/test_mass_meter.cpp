@@ -17,9 +17,9 @@
 
 namespace {
 
+using devtest::eventually;
 using devtest::feature_state;
 using devtest::register_state;
-using devtest::eventually;
 
 constexpr uint8_t kKGS = 4;
 constexpr uint8_t kLBS = 3;
@@ -277,12 +277,9 @@ TEST_F(ModbusMassMeter, AnswersThatCannotBeUsed)
         const char* forward;
     };
     const Case cases[] = {
-        {"a wrong CRC", "fault badcrc count=-1", "2"},
-        {"an exception", "fault exception 2 count=-1", "3"},
-        {"garbage", "fault garbage count=-1", "4"},
-        {"a short answer", "fault short count=-1", "5"},
-        {"a late answer", "fault late 300 count=-1", "6"},
-        {"a total that is no number", "clear", "nan"},
+        {"a wrong CRC", "fault badcrc count=-1", "2"},     {"an exception", "fault exception 2 count=-1", "3"},
+        {"garbage", "fault garbage count=-1", "4"},        {"a short answer", "fault short count=-1", "5"},
+        {"a late answer", "fault late 300 count=-1", "6"}, {"a total that is no number", "clear", "nan"},
         {"a total beyond 32 bits", "clear", "3e8"},
     };
     int32_t expected = 100;

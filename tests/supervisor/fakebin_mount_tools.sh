@@ -27,7 +27,11 @@ check "missing path" "mountpoint: /nowhere: No such file or directory rc=1" \
 check "mount" "rc=0" "$(run mount -t tmpfs -o size=16m tmpfs "$ram")"
 check "mounted" "/mnt/ramdisk is a mountpoint rc=0" "$(run mountpoint "$ram" | tr '\n' ' ' | sed 's/ $//')"
 check "a fresh tmpfs is empty" "" "$(ls -A "$ram")"
-check "listing" "tmpfs on /mnt/ramdisk type tmpfs (rw,size=16m)" "$(mount)"
+check "listing" "/dev/mmcblk0p2 on / type ext4 (rw,relatime)
+tmpfs on /mnt/ramdisk type tmpfs (rw,size=16m)" "$(mount)"
+echo /dev/mmcblk1p2 > "$root/var/lib/fakebin/root-device"
+check "booted from the SD card" "/dev/mmcblk1p2 on / type ext4 (rw,relatime)" "$(mount -l | head -n 1)"
+rm "$root/var/lib/fakebin/root-device"
 echo "on the tmpfs" > "$ram/record"
 
 # Mounts stack: the second hides the first until it goes.
@@ -60,7 +64,7 @@ check "no mount point" "mount: /none: mount point does not exist. rc=32" \
 check "without a sandbox root" "rc=1" "$(QV_ROOT= run mountpoint /mnt | tail -1)"
 
 check "every call is logged" "mountpoint $ram" "$(head -1 "$root/var/log/fakebin.log")"
-check "calls logged" 14 "$(wc -l < "$root/var/log/fakebin.log")"
+check "calls logged" 15 "$(wc -l < "$root/var/log/fakebin.log")"
 
 # A drive: the stick is a folder under the root; what is written under the
 # mount point stays on it after the unmount.

@@ -100,8 +100,8 @@ poll=$(requests 'select(.request == "get_delivery_values") | .data' | sed -n 1p)
 poll=$(requests 'select(.request == "get_sondrix_values") | .data' | sed -n 1p)
 [ "$poll" = "$(printf 'c0%08x' "$state")" ] || fail "0xC0 request $poll for register state $state"
 # The boot text shows both boards' versions.
-traced 'ew_show I/O Board: KD7010 v1.19.00\n' || fail "no I/O board version on the boot text"
-traced 'ew_show Sondrix Board: KD7011 v1.19.00\n' || fail "no sensor board version on the boot text"
+traced 'BootStartEvent I/O Board: KD7010 v1.19.00\n' || fail "no I/O board version on the boot text"
+traced 'BootStartEvent Sondrix Board: KD7011 v1.19.00\n' || fail "no sensor board version on the boot text"
 
 # A delivery: the board meters, the image follows. Paused, the board's
 # figures stand still and the image must come to hold exactly them.

@@ -35,7 +35,7 @@ board set 60 v1.18.00 >/dev/null
 kd_start -c
 wait_for 20 started || fail "the main loop did not start"
 wait_for 20 bit_set uiState 0x10000000 || fail "UIState $(image uiState) without the upgrade bit"
-traced 'ew_show I/O Board: KD7010 v1.18.00\n' || fail "the boot text does not show the board's version"
+traced 'BootStartEvent I/O Board: KD7010 v1.18.00\n' || fail "the boot text does not show the board's version"
 polling() { after 0 get_delivery_values; }
 wait_for 20 polling || fail "the board is not polled"
 
@@ -77,7 +77,7 @@ kd_stop TERM 10
 board silent on >/dev/null
 kd_start -c
 wait_for 20 started || fail "the main loop did not start without an answering board"
-traced 'ew_show I/O Board: KD7010 <unknown>\n' || fail "the boot text shows a version no board gave"
+traced 'BootStartEvent I/O Board: KD7010 <unknown>\n' || fail "the boot text shows a version no board gave"
 grep -Eq " StartPollIOBoardsThread error; rc = [1-9][0-9]*$" "$ROOT/root/Message_Log/Message_Log.log" ||
   fail "no message for the board link that did not open"
 kd_stop TERM 10
@@ -92,7 +92,7 @@ board silent off >/dev/null
 board fault result -1 113 after="$opened" >/dev/null
 kd_start -c
 wait_for 20 started || fail "the main loop did not start beside a board that refuses"
-traced 'ew_show I/O Board: KD7010 <unknown>\n' || fail "the boot text shows a version the board refused"
+traced 'BootStartEvent I/O Board: KD7010 <unknown>\n' || fail "the boot text shows a version the board refused"
 grep -Eq " QVP02MustGetField error; rc = 113$" "$ROOT/root/Message_Log/Message_Log.log" ||
   fail "no message for the version the board refused"
 kd_stop TERM 10

@@ -57,19 +57,19 @@ wait_for 8 ok_prompt_shown || fail "no Ok prompt"
 key up
 key 53
 sleep 0.5
-traced "ew_show Continuing with the startup process...\n" && fail "a key other than Ok answered the prompt"
-traced ew_hide && fail "the start-up went on before Ok"
+traced "BootStartEvent Continuing with the startup process...\n" && fail "a key other than Ok answered the prompt"
+traced BootCompleteEvent && fail "the start-up went on before Ok"
 key ok
-wait_for 5 traced "ew_show Continuing with the startup process...\n" || fail "Ok did not answer the prompt"
+wait_for 5 traced "BootStartEvent Continuing with the startup process...\n" || fail "Ok did not answer the prompt"
 wait_for 5 started || fail "package missing: main loop did not start"
 kd_stop TERM 5
 [ "$KD_STATUS" = 0 ] || fail "package missing: exit status $KD_STATUS"
-in_order "ew_show I/O Board: KD7010 v1.19.00\n" \
-  "ew_show \nAdditional software components are required for this upgrade.\n\n" \
-  "ew_show QVRComponents-signed.tar.gz file is included in the Import\n" \
-  "ew_show \nPress OK to continue...\n" \
-  "ew_show Continuing with the startup process...\n" ew_hide
-traced "ew_show \nStand by while additional software components are installed...\n" &&
+in_order "BootStartEvent I/O Board: KD7010 v1.19.00\n" \
+  "BootStartEvent \nAdditional software components are required for this upgrade.\n\n" \
+  "BootStartEvent QVRComponents-signed.tar.gz file is included in the Import\n" \
+  "BootStartEvent \nPress OK to continue...\n" \
+  "BootStartEvent Continuing with the startup process...\n" BootCompleteEvent
+traced "BootStartEvent \nStand by while additional software components are installed...\n" &&
   fail "a missing package was verified"
 grep -q "StartDatabase error" "$CONSOLE" && fail "25 reported as a start error"
 
@@ -78,14 +78,14 @@ grep -q "StartDatabase error" "$CONSOLE" && fail "25 reported as a start error"
 # start-up goes on after Ok.
 touch "$package"
 run_until_started "package present"
-in_order "ew_show \nStand by while additional software components are installed...\n" \
-  "ew_show \nThe signature check on QVRComponents-signed.tar.gz failed!\n" "ew_show \nPress OK to continue...\n" \
-  "ew_show Continuing with the startup process...\n" ew_hide
+in_order "BootStartEvent \nStand by while additional software components are installed...\n" \
+  "BootStartEvent \nThe signature check on QVRComponents-signed.tar.gz failed!\n" "BootStartEvent \nPress OK to continue...\n" \
+  "BootStartEvent Continuing with the startup process...\n" BootCompleteEvent
 for installed in "$kx_update" "$ROOT/usr/bin/updater.sh" "$ROOT/home/user/Import/Temp.tar.gz"; do
   [ -e "$installed" ] && fail "a package that failed its signature check was installed: ${installed#"$ROOT"} is there"
 done
 grep -q "^apt-get" "$fakebin_log" 2>/dev/null && fail "the package manager ran for a package that failed its check"
-traced "ew_show ." && fail "installation progress shown without an installation"
+traced "BootStartEvent ." && fail "installation progress shown without an installation"
 grep -q "software components have been installed\|failed to install" "$TRACE" && fail "an installation result was shown"
 [ -z "$(ls "$ROOT/tmp")" ] || fail "the signature check left its folder behind"
 
@@ -104,7 +104,7 @@ component_package() {
   {
     echo '#!/bin/sh'
     echo 'i=0'
-    echo 'while [ $i -lt 1200 ] && ! grep -qxF "ew_show ." "$QV_ROOT/var/log/kd7000_stubs.log"; do'
+    echo 'while [ $i -lt 1200 ] && ! grep -qxF "BootStartEvent ." "$QV_ROOT/var/log/kd7000_stubs.log"; do'
     echo '  sleep 0.05; i=$((i + 1))'
     echo 'done'
     echo "ln -sf '$server_sock' \"\$QV_ROOT/var/run/mysqld/mysqld.sock\""
@@ -120,9 +120,9 @@ component_package() {
 # while it installs, the database comes up after it, and the main loop runs.
 component_package 0
 run_until_started "signed package"
-in_order "ew_show \nStand by while additional software components are installed...\n" "ew_show ." \
-  "ew_show \nThe software components have been installed successfully!\n" "ew_show \nPress OK to continue...\n" \
-  "ew_show Continuing with the startup process...\n" ew_hide
+in_order "BootStartEvent \nStand by while additional software components are installed...\n" "BootStartEvent ." \
+  "BootStartEvent \nThe software components have been installed successfully!\n" "BootStartEvent \nPress OK to continue...\n" \
+  "BootStartEvent Continuing with the startup process...\n" BootCompleteEvent
 [ "$(tail -n 1 "$kx_update/errors_check.txt")" = "Done reading error count = 0" ] ||
   fail "errors_check.txt does not end with a count of 0"
 [ -S "$sock" ] || fail "the package's updater did not run"
@@ -138,8 +138,8 @@ grep -q "StartDatabase error" "$CONSOLE" && fail "the database did not come up"
 rm -f "$sock" "$fakebin_log"
 component_package 3
 run_until_started "failing updater"
-in_order "ew_show \nStand by while additional software components are installed...\n" \
-  "ew_show \nThe software components failed to install; rc = 215.\n" "ew_show \nPress OK to continue...\n" \
-  "ew_show Continuing with the startup process...\n" ew_hide
+in_order "BootStartEvent \nStand by while additional software components are installed...\n" \
+  "BootStartEvent \nThe software components failed to install; rc = 215.\n" "BootStartEvent \nPress OK to continue...\n" \
+  "BootStartEvent Continuing with the startup process...\n" BootCompleteEvent
 grep -q "^apt-get" "$fakebin_log" && fail "the package manager ran after a failed updater"
 echo ok

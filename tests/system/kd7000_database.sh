@@ -10,18 +10,7 @@
 # test runs alone, a private one started here.
 . "$(dirname "$0")/kd7000_lib.sh"
 
-sock=$ROOT/var/run/mysqld/mysqld.sock
-private=0
-if [ -n "${QV_TEST_MARIADB_ROOT:-}" ]; then
-  ln -s "$QV_TEST_MARIADB_ROOT/var/run/mysqld/mysqld.sock" "$sock"
-else
-  private=1
-  "$QV_SOURCE_DIR/scripts/mariadb" start "$ROOT"
-fi
-stop_private() { if [ $private = 1 ]; then "$QV_SOURCE_DIR/scripts/mariadb" stop "$ROOT" || true; private=0; fi; }
-trap 'stop_private; cleanup' EXIT
-
-sql() { mariadb --no-defaults --socket="$sock" -uroot -pTWM7KaZ -N -B "$@"; }
+db_link
 schema() { mariadb-dump --no-defaults --socket="$sock" -uroot -pTWM7KaZ --no-data --skip-dump-date KD7000; }
 columns() {
   sql -e "SELECT table_name, column_name, column_type FROM information_schema.columns

@@ -29,7 +29,7 @@ done
 printf 'STATE=NO TEST\n' >"$config"
 kd_start -c
 wait_for 5 started || fail "STATE=NO TEST: the register did not start"
-grep -q "^Test" "$ROOT/var/log/kd7000_stubs.log" && fail "STATE=NO TEST ran a factory test"
+grep -Eq "^Test(Menu|Keypad|CANBus)" "$ROOT/var/log/kd7000_stubs.log" && fail "STATE=NO TEST ran a factory test"
 kd_stop TERM 5
 [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
 echo ok

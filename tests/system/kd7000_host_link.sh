@@ -137,14 +137,18 @@ answer=$(host req 2402)
 expect "end" "${answer:0:4}" "0 00"
 wait_for 30 closed_delivery || fail "the host's end did not close the delivery: $(image registerState)"
 traced_before=$(wc -l <"$TRACE")
-for command in 02 03 06 04 06; do
+# The reprint finds the printer port of the port table without its driver
+# (the driver is a stand-in that never runs): 100.
+answer=$(host req 2402)
+expect "command 02" "${answer:0:4}" "0 64"
+for command in 03 06 04 06; do
   answer=$(host req 24$command)
   expect "command $command" "${answer:0:4}" "0 00"
 done
 answer=$(host req 2407)
 expect "command 7" "${answer:0:4}" "0 24"
 reached=$(tail -n +$((traced_before + 1)) "$TRACE" | grep -E '^(PrintLastDeliveryTicket|PrintCalibrationTicket|PrintShiftTicket)' | tr '\n' ' ')
-expect "the prints" "$reached" "PrintLastDeliveryTicket PrintCalibrationTicket PrintShiftTicket "
+expect "the prints" "$reached" "PrintCalibrationTicket PrintShiftTicket "
 
 # Noise, a frame with a wrong CRC and a frame cut short get no answer and
 # write nothing; the port serves on.

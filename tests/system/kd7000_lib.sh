@@ -42,10 +42,11 @@ fail() { echo "FAIL: $*" >&2; echo "--- console:" >&2; cat "$CONSOLE" >&2 || tru
 
 
 # The keypad controller: keypad_sim reads its commands from a FIFO held open
-# on descriptor 7, so that it runs for the whole test.
+# on descriptor 7, so that it runs for the whole test, and from its command
+# socket (the panel's way in).
 mkfifo "$ROOT/keypad.in"
 exec 7<>"$ROOT/keypad.in"
-"$KEYPAD_SIM" --root "$ROOT" --hold <&7 >"$ROOT/keypad.out" 2>&1 &
+"$KEYPAD_SIM" --root "$ROOT" --hold --socket /var/run/keypad_sim.sock <&7 >"$ROOT/keypad.out" 2>&1 &
 KP_PID=$!
 for _ in $(seq 1200); do grep -q '^ready' "$ROOT/keypad.out" && break; sleep 0.05; done
 grep -q '^ready' "$ROOT/keypad.out" || fail "keypad_sim did not start"
@@ -109,7 +110,7 @@ wait_for() {
 }
 
 traced() { grep -qxF -- "$1" "$TRACE" 2>/dev/null; }
-ok_prompt_shown() { traced 'ew_show \nPress OK to continue...\n'; }
+ok_prompt_shown() { traced 'BootStartEvent \nPress OK to continue...\n'; }
 # passes SECONDS: the register-state passes seen from outside over that time
 # (tests/system/watchdog_passes.py): "COUNT MEAN_MS".
 passes() { python3 "$QV_SOURCE_DIR/tests/system/watchdog_passes.py" "$ROOT" "$1"; }
@@ -122,7 +123,7 @@ started() {
     key ok
     OK_ANSWERED=1
   fi
-  traced ew_hide || return 1
+  traced BootCompleteEvent || return 1
   local n
   read -r n _ < <(passes 1.5)
   [ "$n" -ge 3 ]
@@ -151,6 +152,24 @@ expect_file() { # path expected
   got=$(cat "$ROOT$1" 2>/dev/null || echo "<missing>")
   [ "$got" = "$2" ] || fail "$1 holds '$got', expected '$2'"
 }
+
+# db_link: a MariaDB server for the register: the test run's shared one
+# (QV_TEST_MARIADB_ROOT) linked into the root or, when the test runs alone, a
+# private one started there and stopped at the exit (stop_private stops it
+# earlier). sql ARGS...: the administrator's client on it ($sock).
+sock=$ROOT/var/run/mysqld/mysqld.sock
+private=0
+db_link() {
+  if [ -n "${QV_TEST_MARIADB_ROOT:-}" ]; then
+    ln -s "$QV_TEST_MARIADB_ROOT/var/run/mysqld/mysqld.sock" "$sock"
+  else
+    private=1
+    "$QV_SOURCE_DIR/scripts/mariadb" start "$ROOT"
+  fi
+  trap 'stop_private; cleanup' EXIT
+}
+stop_private() { if [ $private = 1 ]; then "$QV_SOURCE_DIR/scripts/mariadb" stop "$ROOT" || true; private=0; fi; }
+sql() { mariadb --no-defaults --socket="$sock" -uroot -pTWM7KaZ -N -B "$@"; }
 
 # The console without carriage returns (some messages end in "\n\r").
 console() { tr -d '\r' <"$CONSOLE"; }

@@ -23,7 +23,9 @@ wait_for 8 ok_prompt_shown || fail "no Ok prompt"
 key ok
 wait_for 8 shutdown_began || fail "no shutdown"
 began=$(ms_since "$t0")
-traced ew_hide || fail "shutdown began before the start-up completed"
+# The boot display's end reaches the screens in the main loop's first pass,
+# which may come just after the shutdown began.
+wait_for 5 traced BootCompleteEvent || fail "the start-up never completed"
 [ "$began" -ge 2300 ] || fail "shutdown began after $began ms, before the start-up completed"
 kd_stop TERM 5
 [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"

@@ -45,3 +45,9 @@ uint8_t CosMgrIdCheck(uint32_t ulIdentifierV);
 // The bus-state handler: turns the controller's bus state into the status
 // text and emergency messages; 0.
 uint8_t CosMgrCanErrHandler(CpState_ts* ptsErrV);
+
+// The CAN test frame 0x735 on transmit buffer caseNo + 9: the byte first and
+// seven zero bytes, or eight given bytes; recorded in row 1 of the transmit
+// monitor. The GUI echoes every keypad key with case 3.
+void TestSignal(uint8_t caseNo, uint8_t data);
+void TestSignalBytes(uint8_t caseNo, const uint8_t* data);

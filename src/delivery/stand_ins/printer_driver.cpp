@@ -1,8 +1,9 @@
 // Stands in for the printer driver (delivery/printer_driver.h): no printer is
-// driven, but a port entry with the printer service counts as a printer
-// connected, as it does for the driver whether or not it could start. The
-// start and the stop are traced, the stop with the bound its threads would be
-// given, so the port services' order can be checked from outside.
+// driven, no driver runs and no job queue is open, but a port entry with the
+// printer service counts as a printer connected, as it does for the driver
+// whether or not it could start. The start and the stop are traced, the stop
+// with the bound its threads would be given, so the port services' order can
+// be checked from outside.
 #include "delivery/printer_driver.h"
 
 #include "fields/records/persistent_records.h"
@@ -16,6 +17,10 @@ constexpr uint16_t kPrinterService = 2;
 }  // namespace
 
 bool PrinterConnected = false;
+bool PRNInstalled = false;
+qv_message_handle_t* PrinterQueueMH = nullptr;
+bool PauseOnError = false;
+bool QueuedPauseOnError = false;
 
 uint8_t SetupPrinter()
 {

@@ -193,6 +193,9 @@ uint8_t EditQVRReset(bool initRadio)
         // image file must follow them like after any committed change.
         if (marks.replaced)
             SaveDatabase = true;
+        // Every record is whole now, even after an image that could not be
+        // read whole: its saves may go on.
+        ImageInMemoryReplaced();
         ReadNVRAMStructures();
         if (marks.systemRW && initRadio) {
             (void)upper_layer::UpdateSSIDandWiFi();

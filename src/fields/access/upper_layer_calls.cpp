@@ -90,4 +90,27 @@ uint8_t ClearSDXAnalogDOUTBlinking(uint8_t output)
     return calls.ClearSDXAnalogDOUTBlinking ? calls.ClearSDXAnalogDOUTBlinking(output) : 0;
 }
 
+void InitializeGaulixLevels(uint8_t tank, double valueAtMinReading, double valueAtMaxReading)
+{
+    if (calls.InitializeGaulixLevels)
+        calls.InitializeGaulixLevels(tank, valueAtMinReading, valueAtMaxReading);
+}
+
+uint8_t ShutdownPollIOBoardsThread()
+{
+    return calls.ShutdownPollIOBoardsThread ? calls.ShutdownPollIOBoardsThread() : 0;
+}
+
+uint8_t StartPollIOBoardsThread() { return calls.StartPollIOBoardsThread ? calls.StartPollIOBoardsThread() : 0; }
+
+bool BoardLinkInstalled() { return calls.QVP02IOInstalled && calls.QVP02IOInstalled->load(); }
+
+bool dPConnected() { return calls.dPConnected && *calls.dPConnected; }
+
+uint8_t GetSmartPumpText(char* text, unsigned size)
+{
+    constexpr uint8_t kNoText = 1;
+    return calls.GetSmartPumpText ? calls.GetSmartPumpText(text, size) : kNoText;
+}
+
 }  // namespace upper_layer

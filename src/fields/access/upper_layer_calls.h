@@ -4,7 +4,9 @@
 // network settings of connectivity, the host link's security level, status
 // words and node address, the mass meter's connection and product flags, the
 // log settings' reload, the load of a stored delivery ticket, the register
-// network's status word and the tank gauging of delivery processing.
+// network's status word, the tank gauging of delivery processing, the board
+// polling of the device link and the states of the differential-pressure and
+// smart-pump services.
 //
 // The field layer never includes those layers. The start-up hands their
 // calls down with SetUpperLayerCalls before the records are read, and the
@@ -15,6 +17,7 @@
 // lowest (a security check refuses).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 struct UpperLayerCalls {
@@ -39,6 +42,16 @@ struct UpperLayerCalls {
     void (*ValidateGaulixMaxCapacity)(uint8_t tank);
     uint8_t (*ReshapeStrapTable)(uint8_t tank);
     uint8_t (*ClearSDXAnalogDOUTBlinking)(uint8_t output);
+    void (*InitializeGaulixLevels)(uint8_t tank, double valueAtMinReading, double valueAtMaxReading);
+    // The board polling of the device link, stopped and started again by a
+    // configuration import.
+    uint8_t (*ShutdownPollIOBoardsThread)();
+    uint8_t (*StartPollIOBoardsThread)();
+    const std::atomic<bool>* QVP02IOInstalled;
+    // The differential-pressure transducer's connection and the smart pump's
+    // state text, for their log records.
+    const bool* dPConnected;
+    uint8_t (*GetSmartPumpText)(char* text, unsigned size);
 };
 
 void SetUpperLayerCalls(const UpperLayerCalls& calls);
@@ -88,5 +101,20 @@ uint8_t InitializeGaulixStrapTable(uint8_t tank, double minReading, double maxRe
 void ValidateGaulixMaxCapacity(uint8_t tank);
 uint8_t ReshapeStrapTable(uint8_t tank);
 uint8_t ClearSDXAnalogDOUTBlinking(uint8_t output);
+// A tank's level at the two ends of its sensor's range; nothing without
+// delivery processing.
+void InitializeGaulixLevels(uint8_t tank, double valueAtMinReading, double valueAtMaxReading);
+
+// The board polling stopped and started again: 0 when the calls were not
+// handed down (there is no polling to stop); whether the board link is open
+// and polled (false when not handed down).
+uint8_t ShutdownPollIOBoardsThread();
+uint8_t StartPollIOBoardsThread();
+bool BoardLinkInstalled();
+// False when the flag was not handed down: no transducer is connected.
+bool dPConnected();
+// The smart pump's state text (size bytes with its terminator): 0, or
+// non-zero when there is no text (also when the call was not handed down).
+uint8_t GetSmartPumpText(char* text, unsigned size);
 
 }  // namespace upper_layer

@@ -227,9 +227,9 @@ bool ParameterBlockCRCErrors()
     return damaged || LiveParameterBlockCRCErrors();
 }
 
-bool ReadActiveDataStructures()
+bool ReadActiveDataStructures(uint8_t drive)
 {
-    ReadCalibrationData(0);
+    ReadCalibrationData(drive);
 
     std::lock_guard lock(DBmutex);
 

@@ -89,14 +89,21 @@ uint8_t UpdateProfile();
 // The image file. Drive 0 is flash, 1 the RAM disk; both take DBmutex.
 void ReadCalibrationData(uint8_t drive);
 void WriteCalibrationData(uint8_t drive);
+// Whether the image in memory is whole: it came from a complete read of its
+// file, or was replaced as a whole since (ImageInMemoryReplaced, called by
+// Clear All and Rebuild). After a failed or short read both drives' saves
+// are refused, so the image files keep the last good image.
+bool ImageInMemorySound();
+void ImageInMemoryReplaced();
 // Paths here are machine paths (already through qv_path()).
 bool ValidateQVRKxCalFile(const char* path);
 bool CreateQVRKxCalFile(const char* path);
 bool CreateQVRKxCalBINFile(bool sourceExists, const char* source, const char* path);
 
-// Start-up load; true when a live record is damaged (the register is then
-// put into calibration mode).
-bool ReadActiveDataStructures();
+// Start-up load from flash (drive 0), or from the RAM disk (drive 1) when a
+// configuration has been copied back there; true when a live record is
+// damaged (the register is then put into calibration mode).
+bool ReadActiveDataStructures(uint8_t drive = 0);
 void ReadNVRAMStructures();
 void ValidateAllStructures();
 bool ParameterBlockCRCErrors();

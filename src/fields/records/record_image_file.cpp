@@ -42,6 +42,12 @@ namespace {
 
 constexpr uint8_t RAM_DISK = 1;
 
+// The image in memory came from a whole read of its file (or was replaced
+// as a whole since). Changed under DBmutex.
+bool imageSound = true;
+// A refused save is reported once, not on every main-loop pass.
+bool refusalReported = false;
+
 // The three file names of one drive, logical (for messages) and mapped.
 struct ImagePaths {
     std::string binLogical, tmpLogical;
@@ -190,6 +196,8 @@ void ReadCalibrationData(uint8_t drive)
             RECORDS_WARNING("WARNING! Unable to open the QVR.Kx calibration file, %s.", p.binLogical.c_str());
         } else {
             complete = read_all(fd.get(), &NVSRAM, QVRKX_CAL_FILE_SIZE) == QVRKX_CAL_FILE_SIZE;
+            imageSound = complete;
+            refusalReported = false;
             if (!complete)
                 RECORDS_WARNING("WARNING! Not all parameters were read from the QVR.Kx calibration file, %s.",
                                 p.binLogical.c_str());
@@ -203,6 +211,19 @@ void ReadCalibrationData(uint8_t drive)
         WriteCalibrationData(RAM_DISK);
 }
 
+bool ImageInMemorySound()
+{
+    std::lock_guard lock(DBmutex);
+    return imageSound;
+}
+
+void ImageInMemoryReplaced()
+{
+    std::lock_guard lock(DBmutex);
+    imageSound = true;
+    refusalReported = false;
+}
+
 void WriteCalibrationData(uint8_t drive)
 {
     if (drive != RAM_DISK)
@@ -210,6 +231,15 @@ void WriteCalibrationData(uint8_t drive)
 
     std::lock_guard lock(DBmutex);
     const ImagePaths p(drive);
+    if (!imageSound) {
+        // The flag stays up: the records are saved once they are whole again.
+        if (!refusalReported)
+            RECORDS_WARNING(
+                "WARNING! The QVR.Kx parameters were not saved to %s: the parameter file was not read whole.",
+                p.binLogical.c_str());
+        refusalReported = true;
+        return;
+    }
     const bool bin = ValidateQVRKxCalFile(p.bin.c_str());
     const bool tmp = ValidateQVRKxCalFile(p.tmp.c_str());
     const bool next = ValidateQVRKxCalFile(p.next.c_str());

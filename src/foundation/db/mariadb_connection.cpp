@@ -201,8 +201,12 @@ bool ConnectClient(Connection& c)
     bool ok = mysql_real_connect(c.mysql, c.server.c_str(), c.user.c_str(), c.password.c_str(), database, 0,
                                  socket.c_str(), 0)
         != nullptr;
-    // The stored-ticket table's row is wider than InnoDB's strict mode allows.
-    ok = ok && mysql_set_character_set(c.mysql, "utf8mb4") == 0
+    // The register's texts are single-byte ISO-8859-1: the connection says so,
+    // and the server converts them to and from the tables' utf8mb4, so every
+    // byte of a text comes back as it went in (as UTF-8 bytes they would be
+    // refused whenever one is above 0x7F). The stored-ticket table's row is
+    // wider than InnoDB's strict mode allows.
+    ok = ok && mysql_set_character_set(c.mysql, "latin1") == 0
         && mysql_query(c.mysql, "SET SESSION innodb_strict_mode=0;") == 0;
     if (!ok) {
         KeepConnectionError(c, __LINE__);

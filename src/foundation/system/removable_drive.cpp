@@ -166,6 +166,13 @@ void start_loggers()
 
 }  // namespace
 
+const char* RemovableDriveFolder(unsigned char drive)
+{
+    if (drive > REMOVABLE_DRIVE_SD)
+        return nullptr;
+    return choose_variant(drive).mountFolder;
+}
+
 unsigned char MountRemovableDrive(unsigned char drive)
 {
     if (drive > REMOVABLE_DRIVE_SD)

@@ -20,6 +20,11 @@ enum : unsigned char {
     LOG_SELECT_DP = 0x20,       // /root/dP_Log
 };
 
+// The folder the drive is mounted on by the next operation ("/media/sda1",
+// "/media/sdb1" when the hot-plug watch found the stick there, or
+// "/media/mmcblk1p1"); null for a drive above 1. Files written to the drive
+// go below it.
+const char* RemovableDriveFolder(unsigned char drive);
 // Creates the mount folder, mounts the drive and checks the mount; 0, 212,
 // or 254 for a drive above 1. A drive that is already mounted gives 212.
 unsigned char MountRemovableDrive(unsigned char drive);

@@ -9,6 +9,7 @@
 #include "gui/kit/effects.h"
 #include "gui/kit/graphics_canvas.h"
 #include "gui/kit/graphics_display.h"
+#include "gui/kit/gui_pass.h"
 #include "gui/kit/kit_string.h"
 #include "gui/kit/kit_types.h"
 #include "gui/kit/object_runtime.h"

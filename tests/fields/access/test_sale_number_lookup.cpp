@@ -1,10 +1,11 @@
 // The pseudo fields that reach the register database, against a real MariaDB
 // server: the sale-number look-up (32667) in the stored-ticket table, with
-// the rows put there by the mariadb client and the ticket loaded by the
-// stand-in of the stored tickets, which reads the table as the real loader
-// will and traces each call; and the sensor-board count (32704), which sets
-// up the sensor-board tables. Judged in the table rows, the stand-in's trace
-// and the record image the register saves.
+// the rows put there by the mariadb client and the ticket loaded into the
+// print buffer by the stored tickets; and the sensor-board count (32704),
+// which sets up the sensor-board tables. Judged in the table rows, the print
+// buffer and the look-up's number in the record image the register saves, and
+// the loads in the trace of the QR-code stand-in, which every load calls once
+// the ticket is in the buffer.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -31,6 +32,8 @@ constexpr uint8_t kNoTicket = 10;
 constexpr uint16_t kConfigEvent = 43;
 const std::size_t kSaleAt =
     offsetof(RecordImageStructure, SystemDataRW) + offsetof(SystemDataRWStructure, displayedSaleNumber);
+constexpr std::size_t kBufferStateAt = 88596;
+constexpr std::size_t kFirstLineAt = 88635;
 const std::size_t kSensorBoardsAt =
     offsetof(RecordImageStructure, SystemDataWM) + offsetof(SystemDataWMStructure, numSDXBoards);
 
@@ -59,7 +62,7 @@ protected:
         std::string rows;
         for (int sale : sales)
             rows += (rows.empty() ? "" : ",") + std::string("(") + std::to_string(sale)
-                + ", 82, '24/06/15', '10:00:00', 'SALE " + std::to_string(sale) + "\r\n')";
+                + ", 82, '24/06/15', '10:00:00', 'SALE " + std::to_string(sale) + "\\r\\n')";
         ASSERT_EQ(server.sql("INSERT INTO DLTicket (saleNumber, lineNum, date, time, lineText1) VALUES " + rows + ";"),
                   "");
     }
@@ -73,15 +76,21 @@ protected:
         EXPECT_EQ(GetFieldValue(QVRF_DisplayedSaleNumber, &sale, false), 0);
         return sale;
     }
-    // What the stored-ticket stand-in was asked, "LoadDeliveryTicket(N) = rc".
+    // The tickets loaded, "CreateDTQRCode(N)", oldest first.
     std::vector<std::string> Loads() const
     {
         std::istringstream trace(qvtest::read_file(server.root().at(kStandInTracePath)));
         std::vector<std::string> loads;
         for (std::string line; std::getline(trace, line);)
-            if (line.rfind("LoadDeliveryTicket(", 0) == 0)
+            if (line.rfind("CreateDTQRCode(", 0) == 0)
                 loads.push_back(line);
         return loads;
+    }
+    // The print buffer's state byte and first line as the saved image holds
+    // them.
+    static std::string Buffer()
+    {
+        return imagepeek::Peek(kBufferStateAt, "B") + " " + imagepeek::PeekText(kFirstLineAt, 38);
     }
     std::string Count(const char* table) { return server.sql(std::string("SELECT COUNT(*) FROM ") + table + ";"); }
 
@@ -110,7 +119,8 @@ TEST_F(DatabaseFields, ASaleNumberShowsItsStoredTicketOrTheNewest)
         EXPECT_EQ(imagepeek::Peek(kSaleAt, "i"), std::to_string(c.shown)) << c.wanted;
         const auto after = Loads();
         ASSERT_EQ(after.size(), loads + 1) << c.wanted;
-        EXPECT_EQ(after.back(), "LoadDeliveryTicket(" + std::to_string(c.shown) + ") = 0");
+        EXPECT_EQ(after.back(), "CreateDTQRCode(" + std::to_string(c.shown) + ")");
+        EXPECT_EQ(Buffer(), "2 SALE " + std::to_string(c.shown) + "\\r\\n") << c.wanted;
     }
     uint32_t now = 0;
     ASSERT_EQ(GetFieldValue(kConfigEvent, &now, false), 0);
@@ -126,10 +136,13 @@ TEST_F(DatabaseFields, AnEmptyTableLooksUpSaleZeroWhoseTicketIsNotStored)
 {
     SystemDataRW.displayedSaleNumber = 77;
     ASSERT_EQ(UpdateSystemDataRW(), 0);
+    const std::string buffer = Buffer();
+    EXPECT_EQ(buffer.substr(0, 2), "0 ") << "Clear All empties the print buffer";
     EXPECT_EQ(Look(205), kNoTicket);
     EXPECT_EQ(Shown(), 77);
     EXPECT_EQ(imagepeek::Peek(kSaleAt, "i"), "77");
-    EXPECT_EQ(Loads(), std::vector<std::string>{"LoadDeliveryTicket(0) = 10"});
+    EXPECT_TRUE(Loads().empty());
+    EXPECT_EQ(Buffer(), buffer) << "the print buffer is left as it was";
 
     // The table dropped: the look-up makes it again, still empty.
     server.sql("DROP TABLE DLTicket;");
@@ -196,7 +209,8 @@ TEST_F(StoppedServer, TheDatabasesCodeComesBackAndNothingIsStored)
     EXPECT_EQ(Look(317), QVMDB_CREATE_TABLE_FAILED);
     EXPECT_EQ(Shown(), 205);
     EXPECT_EQ(imagepeek::Peek(kSaleAt, "i"), "205");
-    EXPECT_EQ(Loads(), std::vector<std::string>{"LoadDeliveryTicket(205) = 0"});
+    EXPECT_EQ(Loads(), std::vector<std::string>{"CreateDTQRCode(205)"});
+    EXPECT_EQ(Buffer(), "2 SALE 205\\r\\n") << "the print buffer keeps the last ticket loaded";
 }
 
 }  // namespace

@@ -8,12 +8,17 @@ usage: check_image.py FILE...     exit 0 when every record of every file is soun
        check_image.py FILE --peek OFFSET FORMAT
                                   print the value at OFFSET (a Python struct
                                   format, little-endian) when the record that
-                                  holds it is sound; exit 1 otherwise
+                                  holds it is sound, or when it lies in the
+                                  ticket print areas behind the records (which
+                                  have no CRC); exit 1 otherwise
 """
 import struct
 import sys
 
 FILE_SIZE = 144924
+# The print areas of the tickets, from the delivery ticket's state byte to
+# the end of the saved image.
+PRINT_AREAS = 88596
 
 # name, offset, instances, stride, size
 RECORDS = [
@@ -108,6 +113,9 @@ def peek(path, offset, fmt):
                     return 1
                 print(struct.unpack_from("<" + fmt, image, offset)[0])
                 return 0
+    if PRINT_AREAS <= offset < FILE_SIZE:
+        print(struct.unpack_from("<" + fmt, image, offset)[0])
+        return 0
     return 1
 
 

@@ -1,5 +1,6 @@
 #include "tests/foundation/db/db_server.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 #include <unistd.h>
@@ -59,6 +60,20 @@ void DbServer::restart()
     const std::string said = run_capture(source_dir() + "/scripts/mariadb restart " + root_.path() + " 2>&1", &status);
     if (status != 0)
         throw std::runtime_error("the server did not come back: " + said + server_logs());
+}
+
+void DbServer::halt()
+{
+    if (!private_)
+        throw std::runtime_error("only a private server is halted");
+    const pid_t pid = static_cast<pid_t>(std::stol(read_file(root_.at("/var/run/mysqld/mysqld.pid"))));
+    if (kill(pid, SIGTERM) != 0)
+        throw std::runtime_error("the server could not be stopped");
+    // A busy machine may take a while to let it go: two minutes.
+    for (int i = 0; i < 1200 && kill(pid, 0) == 0; ++i)
+        usleep(100000);
+    if (kill(pid, 0) == 0)
+        throw std::runtime_error("the server did not stop");
 }
 
 void DbServer::unplug()

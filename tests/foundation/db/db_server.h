@@ -26,6 +26,9 @@ public:
     void restart();
     // Makes the server unreachable for this sandbox.
     void unplug();
+    // Stops the private server by its pid and keeps its data: restart()
+    // brings it back with every row it held.
+    void halt();
     const SandboxRoot& root() const { return root_; }
 
 private:

@@ -8,26 +8,7 @@
 # test runs alone, a private one started here.
 set -euo pipefail
 tool=$1
-src=$QV_SOURCE_DIR
-root=$(mktemp -d /tmp/qvroot.XXXXXX)
-private=0
-cleanup() {
-  if [ $private = 1 ]; then "$src/scripts/mariadb" stop "$root" || true; fi
-  rm -rf "$root"
-}
-trap cleanup EXIT
-"$src/sim/sandbox" "$root" >/dev/null
-export QV_ROOT=$root PATH=$src/sim/fakebin:$PATH
-sock=$root/var/run/mysqld/mysqld.sock
-if [ -n "${QV_TEST_MARIADB_ROOT:-}" ]; then
-  ln -s "$QV_TEST_MARIADB_ROOT/var/run/mysqld/mysqld.sock" "$sock"
-else
-  private=1
-  "$src/scripts/mariadb" start "$root"
-fi
-sql() { mariadb --no-defaults --socket="$sock" -uroot -pTWM7KaZ -N -B "$@"; }
-sql -e "DROP DATABASE IF EXISTS KD7000; DROP USER IF EXISTS 'QVRdb'@'localhost';"
-cd "$root" # the server check writes its file in the working folder
+. "$QV_SOURCE_DIR/tests/foundation/db/db_root.sh"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 expect_line() { grep -qF -- "$2" <<<"$1" || fail "missing \"$2\" in:"$'\n'"$1"; }

@@ -334,9 +334,11 @@ TEST_F(FirmwareLoad, ABoardSilentMidTransferTimesOutAndIsTakenBackWhenItAnswers)
     ASSERT_TRUE(qvtest::wait_until([] { return count_of(kNotYet) >= 2; }));
     EXPECT_FALSE(QVP02IOOnline(kIO));
     // The passes that can make no request while the board is silent rest
-    // between them rather than spin (a spinning thread takes a good share
-    // of a core even on a busy machine).
-    EXPECT_LT(polling_cpu_share(std::chrono::seconds(1)), 0.05);
+    // between them rather than spin. A spinning thread takes about half a
+    // core here and still a third of one with three runnable threads to each
+    // core; a resting one takes a few hundredths at most, even on a machine
+    // so busy that its wake-ups cost more than they should.
+    EXPECT_LT(polling_cpu_share(std::chrono::seconds(1)), 0.25);
     EXPECT_TRUE(logged("QVP02SendKD7010Image error; rc = 210"));
     ASSERT_EQ(sim->command("silent off"), "ok");
     ASSERT_TRUE(qvtest::wait_until(done));

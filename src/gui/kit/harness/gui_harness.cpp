@@ -8,8 +8,9 @@
 
 namespace GuiTest {
 
-Harness::Harness(XPtr<Core::Root> root, int32_t stepMs)
+Harness::Harness(XPtr<Core::Root> root, int32_t stepMs, Core::PassInput* input)
     : stepMs_(stepMs)
+    , input_(*this, input)
 {
     EwUseSteppedClock(0);
     root_ = root ? root : EwNewObject<Core::Root>();
@@ -28,26 +29,34 @@ Harness::~Harness()
     EwUseSystemClock();
 }
 
+bool Harness::Input::ProcessData()
+{
+    const bool outer = outer_ && outer_->ProcessData();
+    return !harness_.root_->DirtyAreas().empty() || outer;
+}
+
+int32_t Harness::Input::ReadKey(bool* down)
+{
+    if (harness_.keys_.empty())
+        return outer_ ? outer_->ReadKey(down) : CoreKeyCodeNoKey;
+    const KeyEvent k = harness_.keys_.front();
+    harness_.keys_.erase(harness_.keys_.begin());
+    *down = k.down;
+    return k.code;
+}
+
+void Harness::Input::ProcessMailboxes()
+{
+    if (outer_)
+        outer_->ProcessMailboxes();
+}
+
 bool Harness::Pass()
 {
-    if (!keys_.empty()) {
-        const KeyEvent k = keys_.front();
-        keys_.erase(keys_.begin());
-        if (root_->DriveKeyboardHitting(k.code, 0, k.down))
-            ++keysHandled_;
-    }
-    (void)EwProcessTimers();
-    (void)EwProcessSignals();
-    // The program draws only after a pass that did something; drawing
-    // whenever something is dirty shows the same picture in tests.
-    bool drew = false;
-    if (root_->DoesNeedUpdate()) {
-        const XRect area = root_->Update(display_->BackBuffer());
-        display_->Present(area);
-        drew = !area.IsEmpty();
-    }
-    EwReclaimMemory();
-    return drew;
+    last_ = Core::RunGuiPass(*root_, *display_, input_);
+    if (last_.KeyHandled)
+        ++keysHandled_;
+    return last_.Drew;
 }
 
 void Harness::RunPasses(int32_t n)

@@ -2,10 +2,14 @@
 // clock, feeds keys, and dumps what is shown (PNG, text tree) so that screen
 // tests assert on the picture and on the visible views without OCR.
 //
-// A pass follows the order of the program's GUI pass: one key event, the
+// A pass is the program's GUI pass (gui/kit/gui_pass.h): one key event, the
 // expired timers and effects, the posted signals and system events, a screen
 // update when something waits to be drawn (then the idle signals may run in
-// the next pass), and the freeing of unreferenced objects.
+// the next pass), and the freeing of unreferenced objects. Views a test
+// changes between passes count as the pass's device data, so they are drawn
+// in the next pass as the program draws what its screens change. A test may
+// hand the harness a pass input of its own (the bridge's keypad bytes and
+// mailboxes); the harness's scripted keys come first.
 //
 // Key scripts are words separated by blanks:
 //   Ok Up Down Left Right F1..F5 Delete Backspace Period 0..9
@@ -21,6 +25,7 @@
 #include <memory>
 #include <string>
 
+#include "gui/kit/gui_pass.h"
 #include "gui/kit/kit.h"
 
 namespace GuiTest {
@@ -28,8 +33,9 @@ namespace GuiTest {
 class Harness {
 public:
     // A fresh kit: stepped clock at 0, a memory display of the root's size.
-    // With no root given, a plain Core::Root of 800x480 is made.
-    explicit Harness(XPtr<Core::Root> root = nullptr, int32_t stepMs = 50);
+    // With no root given, a plain Core::Root of 800x480 is made; with no
+    // input given, only the harness's own keys come in.
+    explicit Harness(XPtr<Core::Root> root = nullptr, int32_t stepMs = 50, Core::PassInput* input = nullptr);
     ~Harness();
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
@@ -52,8 +58,24 @@ public:
     bool WriteTreeDump(const std::string& path);
 
     int32_t KeysHandled() const { return keysHandled_; }
+    // What the last pass did.
+    const Core::PassReport& LastPass() const { return last_; }
 
 private:
+    class Input : public Core::PassInput {
+    public:
+        Input(Harness& harness, Core::PassInput* outer)
+            : harness_(harness)
+            , outer_(outer)
+        { }
+        bool ProcessData() override;
+        int32_t ReadKey(bool* down) override;
+        void ProcessMailboxes() override;
+
+    private:
+        Harness& harness_;
+        Core::PassInput* outer_;
+    };
     XPtr<Core::Root> root_;
     std::unique_ptr<Graphics::MemoryDisplay> display_;
     int32_t stepMs_;
@@ -62,6 +84,8 @@ private:
         bool down;
     };
     std::vector<KeyEvent> keys_;
+    Input input_;
+    Core::PassReport last_;
     int32_t keysHandled_ = 0;
 };
 

@@ -1,0 +1,168 @@
+// The worker jobs and the maintenance natives.
+#include "gui/bridge/worker_jobs.h"
+
+#include "fields/access/pseudo_system_information.h"
+#include "foundation/db/mariadb.h"
+#include "foundation/db/register_database.h"
+#include "foundation/os/threads.h"
+#include "foundation/os/ticks.h"
+#include "foundation/system/removable_drive.h"
+#include "foundation/system/software_packages.h"
+#include "foundation/util/string_helpers.h"
+#include "gui/bridge/file_natives.h"
+#include "gui/bridge/native_entry_points.h"
+#include "link/services/firmware_transfer.h"
+#include "platform/root_prefix.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+
+namespace {
+
+constexpr const char* kThreadName = "EWWorkerThread";
+constexpr int kThreadPriority = 10;
+constexpr size_t kThreadStack = 32768;
+constexpr unsigned kStartPauseMs = 50;
+constexpr uint8_t kCannotStart = 216;
+constexpr uint8_t kNotListed = 113;
+constexpr uint8_t kConnectionOpen = 26;
+constexpr const char* kUpgradeScriptOutput = "/home/user/Import/kx_update/custom_script.txt";
+constexpr unsigned kScriptLine = 256;  // 255 characters and the terminator
+
+// A job as its thread gets it. The upgrade file's name is taken from the
+// listing when the job is asked for: the listing belongs to the GUI thread,
+// which may list another folder while the job runs.
+struct Job {
+    EWWorkerOperationDetail detail;
+    std::string fileName;
+};
+
+// One job at a time: a job asked for while another runs waits for it.
+std::mutex JobMutex;
+
+uint8_t run(const Job& job)
+{
+    const uint8_t logType = static_cast<uint8_t>(job.detail.logType);
+    switch (job.detail.workID) {
+    case EW_WORK_DELETE_LOGS: return DeleteLogFiles(logType);
+    case EW_WORK_UPGRADE: return job.fileName.empty() ? 0 : UpgradeKD7000(job.fileName.c_str(), true);
+    case EW_WORK_IMPORT: return ImportKD7000UpgradeFiles(job.detail.drive);
+    case EW_WORK_EXPORT_LOGS: return ExportLogFiles(job.detail.drive, logType);
+    default: return 0;
+    }
+}
+
+void* EWWorkerThread(void* arg)
+{
+    // The job belongs to this thread, whatever way it ends.
+    std::unique_ptr<Job> job(static_cast<Job*>(arg));
+    uint8_t result = 0;
+    {
+        std::lock_guard lock(JobMutex);
+        result = run(*job);
+    }
+    job.reset();
+    ew_async_return(result);
+    return nullptr;
+}
+
+void start(uint8_t workID, uint32_t fileNum, uint32_t logType, uint8_t drive)
+{
+    EWWorkerOperationDetail detail{};
+    detail.workID = workID;
+    detail.fileNum = fileNum;
+    detail.logType = logType;
+    detail.drive = drive;
+    (void)EWStartWorkThread(&detail);
+}
+
+}  // namespace
+
+uint8_t EWStartWorkThread(const EWWorkerOperationDetail* detail)
+{
+    if (!detail)
+        return 0;
+    std::unique_ptr<Job> job(new (std::nothrow) Job{*detail, {}});
+    if (!job) {
+        // The screen waiting for this job hears that it never started.
+        ew_async_return(kCannotStart);
+        return 0;
+    }
+    if (detail->workID == EW_WORK_UPGRADE)
+        job->fileName = EWGetFileName(detail->fileNum);
+    qv_thread_handle_t thread;
+    if (qv_thread_create(&thread, EWWorkerThread, kThreadName, kThreadPriority, kThreadStack, job.get()) != 0) {
+        ew_async_return(kCannotStart);
+        return 0;
+    }
+    (void)job.release();
+    qv_ticks_delay_msec(kStartPauseMs);
+    return 0;
+}
+
+void EWDeleteLogFiles(uint8_t logType) { start(EW_WORK_DELETE_LOGS, 0, logType, 0); }
+
+void EWUpgradeKD7000(uint32_t fileNum) { start(EW_WORK_UPGRADE, fileNum, 0, 0); }
+
+void EWMountDrive(uint8_t drive) { start(EW_WORK_IMPORT, 0, 0, drive); }
+
+void EWExportLogFiles(uint8_t drive, uint32_t logType) { start(EW_WORK_EXPORT_LOGS, 0, logType, drive); }
+
+uint8_t EWVerifyKD7000(uint32_t fileNum)
+{
+    const char* name = EWGetFileName(fileNum);
+    if (*name == '\0')
+        return kNotListed;
+    return VerifyKD7000(name);
+}
+
+uint8_t EWCheckKD7010Upgrade() { return CheckKD7010Upgrade(); }
+
+uint8_t EWCheckKD7011Upgrade(uint8_t sdxIX) { return CheckKD7011Upgrade(sdxIX); }
+
+void EWLoadKD7010FactoryImage(bool mustLoad) { (void)LoadKD7010FactoryImage(mustLoad, ew_flash_progress); }
+
+void EWLoadKD7011FactoryImage(uint8_t sdxIX, bool mustLoad)
+{
+    (void)LoadKD7011FactoryImage(sdxIX, mustLoad, ew_flash_progress);
+}
+
+bool EWUpgradeErrorMessage(char* buffer)
+{
+    if (!buffer)
+        return false;
+    FILE* file = std::fopen(qv_path(kUpgradeScriptOutput).c_str(), "re");
+    if (!file)
+        return false;
+    bool found = false;
+    char line[kScriptLine];
+    while (std::fgets(line, sizeof line, file)) {
+        if (std::strstr(line, "failed")) {
+            // The line keeps its own line end.
+            std::snprintf(buffer, kUpgradeErrorSize, "Error:%s\n", line);
+            found = true;
+        }
+    }
+    std::fclose(file);
+    return found;
+}
+
+uint8_t GetMariaDBVersion(char* buffer, bool)
+{
+    const uint8_t rc = StartDatabase(DBServer, DBDatabase, DBUser, DBPassword, DBTableCount, DBTable);
+    if (rc != 0 && rc != kConnectionOpen) {
+        strncpy0(buffer, "Not Installed", kVersionTextSize);
+        return rc;
+    }
+    (void)QVMDBGetMDBVersion(buffer, kVersionTextSize);
+    if (rc == kConnectionOpen)
+        return kConnectionOpen;
+    (void)StopDatabase();
+    return 0;
+}
+
+uint8_t GetBrandNewVersion(char* buffer, bool sdk) { return GetBrandVersion(buffer, sdk); }

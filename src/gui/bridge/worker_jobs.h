@@ -1,0 +1,71 @@
+// Long jobs of the screens and the maintenance natives: deleting and
+// exporting log folders, importing upgrade files from a drive and installing
+// an upgrade run on a worker thread, whose result code reaches the GUI
+// through ew_async_return; the board firmware loads run on the board link
+// and report their progress through ew_flash_progress. Beside them: the
+// firmware version checks, the signature check of a listed upgrade file, the
+// upgrade script's error, and the version texts of the database server and
+// the branding package.
+//
+// Jobs run one at a time, in the order they were asked for, each on a
+// thread of its own, and each reports its result when it ends; a job that
+// cannot be started reports 216.
+#pragma once
+
+#include <cstdint>
+
+// The jobs.
+enum : uint8_t {
+    EW_WORK_DELETE_LOGS = 0,
+    EW_WORK_UPGRADE = 1,
+    EW_WORK_IMPORT = 2,
+    EW_WORK_EXPORT_LOGS = 3,
+};
+
+// A job as the screens ask for it. logType holds log folders as bits (0x01
+// transaction, 0x02 message, 0x04 audit (export only), 0x08 water, 0x10
+// smart pump, 0x20 differential pressure); drive 0 is the USB stick, 1 the
+// SD card; fileNum indexes the last directory listing.
+struct EWWorkerOperationDetail {
+    uint32_t fileNum;
+    uint8_t workID;
+    uint32_t logType;
+    uint8_t drive;
+    uint8_t ioIX;
+    uint8_t calibration;
+};
+
+// Starts a job; always 0 (the result comes later).
+uint8_t EWStartWorkThread(const EWWorkerOperationDetail* detail);
+void EWDeleteLogFiles(uint8_t logType);
+// Installs listed upgrade file fileNum and restarts the register; a number
+// outside the listing reports 0 and installs nothing.
+void EWUpgradeKD7000(uint32_t fileNum);
+// Imports the upgrade files of a drive.
+void EWMountDrive(uint8_t drive);
+void EWExportLogFiles(uint8_t drive, uint32_t logType);
+
+// The signature check of listed upgrade file fileNum: 0 valid, 113 outside
+// the listing.
+uint8_t EWVerifyKD7000(uint32_t fileNum);
+// 201 when the board's firmware is not this program's version, 0 when it is,
+// or the version read's code.
+uint8_t EWCheckKD7010Upgrade();
+uint8_t EWCheckKD7011Upgrade(uint8_t sdxIX);
+// Starts a board's firmware load (when needed, or always with mustLoad);
+// the progress comes through ew_flash_progress.
+void EWLoadKD7010FactoryImage(bool mustLoad);
+void EWLoadKD7011FactoryImage(uint8_t sdxIX, bool mustLoad);
+// The last line of the upgrade script's output that reports a failure, as
+// "Error:<line>\n" in buffer (kUpgradeErrorSize bytes); false, with the
+// buffer untouched, when there is none.
+inline constexpr unsigned kUpgradeErrorSize = 263;
+bool EWUpgradeErrorMessage(char* buffer);
+// The database server's version, cut at its first '-', in buffer
+// (kVersionTextSize bytes); "Not Installed" and the start's code when the
+// database cannot be reached, 26 when this thread's connection was open
+// already, else 0.
+inline constexpr unsigned kVersionTextSize = 49;
+uint8_t GetMariaDBVersion(char* buffer, bool sdk);
+// The branding package's version text (17 bytes).
+uint8_t GetBrandNewVersion(char* buffer, bool sdk);

@@ -1,0 +1,116 @@
+// Stands in for the ready screen (gui/screens/delivery/detailed_pump_and_print.h)
+// until the delivery screens are built. It shows a plain ready screen, traces
+// every key it receives, and plays the least part of the screens in a
+// delivery once the boot display has ended:
+//   DetailedPumpAndPrint key <code> ['<character>'] down|repeat|up
+// Every 30 ms, as the device object's poller reads the register, it reads
+// the register-state word through the delivery natives (which marks a new
+// delivery's state read); begins a start a host asked for with prompts
+// (REG_START_PROMPTS) as the screens begin it after their start prompts and
+// opens its valves; and, once the flow has stopped after an end
+// (REG_DELIVERY_FINISHED), reports the end prompts done.
+#include "gui/screens/delivery/detailed_pump_and_print.h"
+
+#include "fields/records/delivery_state_words.h"
+#include "foundation/stand_ins/stand_in_support.h"
+#include "gui/bridge/delivery_natives.h"
+#include "gui/bridge/device_class.h"
+#include "platform/font_location.h"
+
+namespace Screens {
+
+namespace {
+
+constexpr int32_t kPollMs = 30;
+
+struct Look {
+    Resources::Font Title{"ReadyTitle", font_path("DejaVuSans-Bold.ttf"), 48};
+    Resources::Font Caption{"ReadyCaption", font_path("DejaVuSans.ttf"), 20};
+    XStyleVariant<XColor> Background{XColor::Rgb(0x1E3A5F), XColor::Rgb(0x000000)};
+    XStyleVariant<XColor> Text{XColor::Rgb(0xFFFFFF), XColor::Rgb(0xC0C0C0)};
+};
+
+Look& look()
+{
+    static auto* l = new Look;
+    return *l;
+}
+
+void play_the_screens()
+{
+    const uint32_t state = EWGetDeliveryStatus();
+    if (state & REG_START_PROMPTS) {
+        EWClearStartDeliveryPromptsFlag();
+        if (EWRemoteBeginDelivery() == 0)
+            (void)EWStartHighFlowDelivery(0);
+    }
+    if ((state & (REG_DELIVERY_ACTIVE | REG_DELIVERY_FINISHED)) == (REG_DELIVERY_ACTIVE | REG_DELIVERY_FINISHED)
+        && (EWGetFeatureStatusBits() & FEAT_END_PROMPTS_DONE) == 0)
+        EWEndPromptsComplete();
+}
+
+}  // namespace
+
+struct DetailedPumpAndPrint::Parts : XObject {
+    explicit Parts(DetailedPumpAndPrint& screen)
+        : Keys(&screen)
+    {
+        Background.SetName("Background");
+        Background.OnSetBounds({0, 0, 800, 480});
+        Title.SetName("Title");
+        Title.OnSetBounds({0, 150, 800, 260});
+        Title.OnSetFont(&look().Title);
+        Title.OnSetString(u"Ready");
+        Caption.SetName("Caption");
+        Caption.OnSetBounds({0, 270, 800, 310});
+        Caption.OnSetFont(&look().Caption);
+        Caption.OnSetString(u"KD7000 v1.19.00");
+        screen.Add(&Background);
+        screen.Add(&Title);
+        screen.Add(&Caption);
+        Keys.OnPress = EwNewSlot(this, &Parts::Press);
+        Keys.OnRelease = EwNewSlot(this, &Parts::Release);
+        Poll.OnSetPeriod(kPollMs);
+        Poll.OnTrigger = EwNewSlot(this, &Parts::PollRegister);
+        Poll.OnSetEnabled(true);
+    }
+
+    void trace(const char* how)
+    {
+        if (Keys.CharCode != 0)
+            stand_in_trace("DetailedPumpAndPrint key %d '%c' %s", Keys.Code, char(Keys.CharCode), how);
+        else
+            stand_in_trace("DetailedPumpAndPrint key %d %s", Keys.Code, how);
+    }
+    void Press(XObject*) { trace(Keys.Repetition ? "repeat" : "down"); }
+    void Release(XObject*) { trace("up"); }
+    void PollRegister(XObject*)
+    {
+        if (EwGetAutoObject<Application::DeviceClass>()->OnGetBootComplete())
+            play_the_screens();
+    }
+
+    Views::Rectangle Background;
+    Views::Text Title;
+    Views::Text Caption;
+    Core::KeyPressHandler Keys;
+    Core::Timer Poll;
+};
+
+DetailedPumpAndPrint::DetailedPumpAndPrint()
+{
+    OnSetBounds({0, 0, 800, 480});
+    parts_ = std::make_unique<Parts>(*this);
+    UpdateDayNightMode();
+}
+
+DetailedPumpAndPrint::~DetailedPumpAndPrint() = default;
+
+void DetailedPumpAndPrint::UpdateDayNightMode()
+{
+    parts_->Background.OnSetColor(EwGetVariantOf(look().Background));
+    parts_->Title.OnSetColor(EwGetVariantOf(look().Text));
+    parts_->Caption.OnSetColor(EwGetVariantOf(look().Text));
+}
+
+}  // namespace Screens

@@ -1,0 +1,322 @@
+// The GUI main loop's glue: the keypad and remote keys as kit keys, the GUI
+// pass with its mailboxes run through the headless harness, and the GUI's
+// start on a frame-buffer file of a sandbox root. The device object, the
+// ready screen and the CAN test frame are their stand-ins, which trace what
+// reaches them.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "connectivity/can/object_dictionary.h"
+#include "fields/access/field_access.h"
+#include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_main_loop.h"
+#include "gui/bridge/idle_screen.h"
+#include "gui/bridge/native_entry_points.h"
+#include "gui/kit/harness/gui_harness.h"
+#include "tests/gui/bridge/bridge_fakes.h"
+#include "tests/support/sandbox_root.h"
+
+namespace {
+
+// The keypad driver's queue, played by the test.
+std::deque<int> keypadQueue;
+int keypadCalls = 0;
+int fakeKeypad()
+{
+    ++keypadCalls;
+    if (keypadQueue.empty())
+        return 0;
+    const int byte = keypadQueue.front();
+    keypadQueue.pop_front();
+    return byte;
+}
+
+int16_t& slot() { return CO_OD_RAM.QVR_Simulated_KeyPress; }
+
+struct Key {
+    int32_t code;
+    bool down;
+    friend bool operator==(const Key&, const Key&) = default;
+};
+
+Key read_key(GuiBridge::PassInput& input)
+{
+    bool down = false;
+    const int32_t code = input.ReadKey(&down);
+    return {code, code != 0 && down};
+}
+
+// The stand-ins' trace lines, in order.
+std::vector<std::string> trace(const qvtest::SandboxRoot& root)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(qvtest::read_file(root.at("/var/log/kd7000_stubs.log")));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> lines_with(const qvtest::SandboxRoot& root, const std::string& part)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : trace(root))
+        if (line.find(part) != std::string::npos)
+            found.push_back(line);
+    return found;
+}
+
+class KeyInput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        keypadQueue.clear();
+        keypadCalls = 0;
+        bridgefake::LowPower = false;
+        slot() = 0;
+        CO_OD_RAM.myResults = 0;
+    }
+    std::vector<std::string> echoes() { return lines_with(root, "TestSignal"); }
+    qvtest::SandboxRoot root;
+    GuiBridge::PassInput input{nullptr, fakeKeypad};
+};
+
+}  // namespace
+
+TEST_F(KeyInput, KeypadBytesGiveTheKitKeysOfTheTable)
+{
+    const struct {
+        int byte;
+        Key key;
+    } cases[] = {
+        {0x19, {1, true}},   {0x99, {1, false}},   {'5', {15, true}},   {'A', {0, false}},  {0x1A, {137, true}},
+        {0x1B, {151, true}}, {0x9B, {151, false}}, {0x10, {26, true}},  {0x11, {27, true}}, {0x12, {28, true}},
+        {0x13, {29, true}},  {0x14, {30, true}},   {0x94, {30, false}}, {0x15, {4, true}},  {0x16, {5, true}},
+        {0x17, {6, true}},   {0x18, {7, true}},    {'0', {10, true}},   {'9', {19, true}},  {0x80 | '9', {19, false}},
+        {0x1C, {0, false}},  {'/', {0, false}},    {':', {0, false}},   {0x0F, {0, false}}, {0x7F, {0, false}},
+    };
+    for (const auto& c : cases) {
+        keypadQueue = {c.byte};
+        EXPECT_EQ(read_key(input), c.key) << "keypad byte " << c.byte;
+        // Every keypad byte is echoed on CAN as it came, release bit and all.
+        ASSERT_FALSE(echoes().empty());
+        EXPECT_EQ(echoes().back(), "TestSignal 3 " + std::to_string(c.byte));
+        // The last key taken, without its release bit, is readable over CAN.
+        EXPECT_EQ(CO_OD_RAM.myResults, c.byte & 0x7F);
+    }
+    EXPECT_EQ(KitKeyOfKeypadCode('7'), 17);
+}
+
+TEST_F(KeyInput, NoKeyLeavesTheStateAlone)
+{
+    bool down = true;
+    EXPECT_EQ(input.ReadKey(&down), 0);
+    EXPECT_TRUE(down);
+    down = false;
+    EXPECT_EQ(input.ReadKey(&down), 0);
+    EXPECT_FALSE(down);
+    EXPECT_TRUE(echoes().empty());
+}
+
+TEST_F(KeyInput, TheRemoteSlotRepeatsItsKeyUntilChangedAndIsNotEchoed)
+{
+    slot() = 0x16;
+    for (int pass = 0; pass < 3; ++pass)
+        EXPECT_EQ(read_key(input), (Key{5, true})) << "pass " << pass;
+    EXPECT_EQ(slot(), 0x16) << "reading does not empty the slot";
+    EXPECT_EQ(CO_OD_RAM.myResults, 0x16);
+    slot() = 0x96;
+    EXPECT_EQ(read_key(input), (Key{5, false}));
+    // Only the low byte counts.
+    slot() = 0x0119;
+    EXPECT_EQ(read_key(input), (Key{1, true}));
+    EXPECT_TRUE(echoes().empty()) << "a remote key is not echoed";
+
+    // A keypad key comes first; the slot waits.
+    keypadQueue = {0x1B};
+    EXPECT_EQ(read_key(input), (Key{151, true}));
+    EXPECT_EQ(read_key(input), (Key{1, true}));
+}
+
+TEST_F(KeyInput, TheSlotsEmptyValueEmptiesItWithoutAKey)
+{
+    slot() = 0x80;
+    bool down = true;
+    EXPECT_EQ(input.ReadKey(&down), 0);
+    EXPECT_EQ(slot(), 0);
+    EXPECT_EQ(CO_OD_RAM.myResults, 0x80);
+    EXPECT_EQ(read_key(input), (Key{0, false}));
+    // A key written afterwards is delivered as usual.
+    slot() = 0x19;
+    EXPECT_EQ(read_key(input), (Key{1, true}));
+}
+
+TEST_F(KeyInput, InLowPowerModeTheKeypadWaitsAndTheRemoteSlotIsRead)
+{
+    bridgefake::LowPower = true;
+    keypadQueue = {0x19};
+    EXPECT_EQ(read_key(input), (Key{0, false}));
+    EXPECT_EQ(keypadCalls, 0) << "the keypad is not read";
+    slot() = 0x17;
+    EXPECT_EQ(read_key(input), (Key{6, true}));
+    bridgefake::LowPower = false;
+    slot() = 0;
+    EXPECT_EQ(read_key(input), (Key{1, true})) << "the queued key is still there";
+}
+
+namespace {
+
+// The bridge run through the headless harness: the GUI's root with the ready
+// screen, the keypad played by the test, and the mailboxes.
+class BridgePass : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        keypadQueue.clear();
+        AccessDBInit();
+        MakeProgressUpdateEvent();
+    }
+
+    qvtest::SandboxRoot root;
+    GuiBridge::PassInput input{EwGetAutoObject<Application::DeviceClass>(), fakeKeypad};
+    GuiTest::Harness harness{EwNewObject<Idle::IdleScreen>(), 50, &input};
+};
+
+}  // namespace
+
+TEST_F(BridgePass, KeypadBytesReachTheReadyScreen)
+{
+    ASSERT_EQ(lines_with(root, "LoadNewScreen"),
+              std::vector<std::string>{"LoadNewScreen Screens::DetailedPumpAndPrint"});
+    keypadQueue = {0x19, 0x99, 'A', 0xC1, '5', 0xB5, 0x1A, 0x9A, 0x1B, 0x9B};
+    harness.RunPasses(int32_t(keypadQueue.size()) + 1);
+    EXPECT_EQ(lines_with(root, "DetailedPumpAndPrint key"),
+              (std::vector<std::string>{
+                  "DetailedPumpAndPrint key 1 down",
+                  "DetailedPumpAndPrint key 1 up",
+                  "DetailedPumpAndPrint key 15 '5' down",
+                  "DetailedPumpAndPrint key 15 '5' up",
+                  "DetailedPumpAndPrint key 137 '.' down",
+                  "DetailedPumpAndPrint key 137 '.' up",
+                  "DetailedPumpAndPrint key 151 down",
+                  "DetailedPumpAndPrint key 151 up",
+              }));
+    EXPECT_EQ(harness.KeysHandled(), 8);
+}
+
+TEST_F(BridgePass, TwoReportsBeforeAPassGiveOneEventWithTheLaterValue)
+{
+    harness.RunPasses(2);
+    ew_async_return(7);
+    ew_async_return(9);
+    ew_flash_progress(10);
+    ew_flash_progress(20);
+    harness.Pass();
+    EXPECT_EQ(lines_with(root, "AsyncEvent"), std::vector<std::string>{"AsyncEvent 9"});
+    EXPECT_EQ(lines_with(root, "FlashPercentEvent"), std::vector<std::string>{"FlashPercentEvent 20"});
+    harness.RunPasses(2);
+    EXPECT_EQ(lines_with(root, "AsyncEvent").size(), 1u) << "a report is delivered once";
+    // A report from another thread reaches the next pass.
+    std::thread([] { ew_async_return(216); }).join();
+    harness.Pass();
+    EXPECT_EQ(lines_with(root, "AsyncEvent").back(), "AsyncEvent 216");
+}
+
+TEST_F(BridgePass, APassWithNothingToDoDrawsNothing)
+{
+    harness.RunPasses(3);
+    harness.Pass();  // the ready screen's poll, due after the last step
+    harness.Pass();
+    EXPECT_FALSE(harness.LastPass().Busy());
+    EXPECT_FALSE(harness.LastPass().Drew);
+    // A key makes the pass busy.
+    keypadQueue = {0x19};
+    harness.Pass();
+    EXPECT_TRUE(harness.LastPass().KeyHandled);
+}
+
+namespace {
+
+// The program's own start and passes on the sandbox's frame-buffer file.
+class GuiStart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        unsetenv("EW_FBDEVICE");
+        AccessDBInit();
+    }
+    // The pixel at (x, y) of the frame-buffer file as 0xRRGGBB.
+    uint32_t pixel(int x, int y)
+    {
+        std::ifstream fb(root.at("/dev/fb0"), std::ios::binary);
+        fb.seekg((std::streamoff(y) * 800 + x) * 4);
+        unsigned char bgra[4] = {};
+        fb.read(reinterpret_cast<char*>(bgra), 4);
+        return uint32_t(bgra[2]) << 16 | uint32_t(bgra[1]) << 8 | bgra[0];
+    }
+    qvtest::SandboxRoot root;
+};
+
+}  // namespace
+
+TEST_F(GuiStart, TheGuiStartsOnTheFrameBufferWithTheReadyScreen)
+{
+    EXPECT_EQ(ew_show("too early\n"), 0);
+    EXPECT_EQ(ew_hide(), 0);
+    ASSERT_EQ(EwInit(), 1);
+    EXPECT_EQ(qvtest::read_file(root.at("/sys/class/backlight/backlight/brightness")), "07");
+    // As the start-up shows its boot texts: each followed by three passes.
+    EXPECT_EQ(ew_show("Hello\n"), 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(EwProcess(), 1);
+    EXPECT_EQ(pixel(10, 10), 0x1E3A5Fu) << "the ready screen's background";
+    int lit = 0;
+    for (int x = 300; x < 500; ++x)
+        lit += pixel(x, 205) == 0xFFFFFFu;
+    EXPECT_GT(lit, 10) << "the ready screen's title";
+
+    EXPECT_EQ(ew_hide(), 0);
+    (void)EwProcess();
+    EXPECT_EQ(lines_with(root, "Event"),
+              (std::vector<std::string>{"BootStartEvent Hello\\n", "BootCompleteEvent", "QVP02InitializeEvent"}))
+        << "nothing before the start, then the events in trigger order";
+    EXPECT_EQ(GetScreenNumber(), -1);
+}
+
+TEST_F(GuiStart, WithoutAFrameBufferTheRegisterRunsOnAndTheMailboxesAreOnlyEmptied)
+{
+    setenv("EW_FBDEVICE", "/dev/fb9", 1);
+    EXPECT_EQ(EwInit(), 0);
+    EXPECT_EQ(ew_show("text\n"), 0);
+    EXPECT_EQ(ew_hide(), 0);
+    ew_async_return(5);
+    ew_flash_progress(50);
+    EXPECT_EQ(EwProcess(), 1);
+    uint8_t percent = 0, rc = 0;
+    EXPECT_EQ(TakeProgressUpdates(&percent, &rc), 0u) << "the pass took the reports";
+    EXPECT_TRUE(lines_with(root, "Event").empty());
+    EXPECT_EQ(qvtest::read_file(root.at("/sys/class/backlight/backlight/brightness")), "00")
+        << "nothing after the display's failure ran";
+}
+
+TEST(EntryPoints, ReportsBeforeTheGuiStartHaveNowhereToGo)
+{
+    ew_async_return(3);
+    uint8_t percent = 0, rc = 0;
+    EXPECT_EQ(TakeProgressUpdates(&percent, &rc), 0u);
+    MakeProgressUpdateEvent();
+    EXPECT_EQ(TakeProgressUpdates(&percent, &rc), 0u) << "the earlier report was dropped";
+    ew_async_return(4);
+    EXPECT_EQ(TakeProgressUpdates(&percent, &rc), AsyncReturnFlag);
+    EXPECT_EQ(rc, 4);
+    EXPECT_EQ(TakeProgressUpdates(&percent, &rc), 0u);
+    EXPECT_EQ(EWSetScreenNumber(53), 0);
+    EXPECT_EQ(GetScreenNumber(), 53);
+}

@@ -1,0 +1,170 @@
+// The worker jobs on sandbox drives (the fakebin mount tools play the USB
+// stick and the SD card as folders of the sandbox root) and the maintenance
+// natives. Each job's result is taken from the GUI's mailbox as a GUI pass
+// takes it.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "gui/bridge/file_natives.h"
+#include "gui/bridge/worker_jobs.h"
+#include "tests/gui/bridge/job_reports.h"
+#include "tests/support/sandbox_root.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class WorkerJobs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string path = qvtest::source_dir() + "/sim/fakebin:" + std::getenv("PATH");
+        setenv("PATH", path.c_str(), 1);
+        for (const char* folder : {"Trans_Log", "Message_Log", "Audit_Log", "Water_Log"}) {
+            fs::create_directories(root.at(std::string("/root/") + folder));
+            qvtest::write_file(root.at(std::string("/root/") + folder + "/" + folder + ".log.1"),
+                               std::string(folder) + " lines\n");
+        }
+        jobreports::Open();
+    }
+    std::vector<std::string> fakebin_calls(const std::string& tool)
+    {
+        std::vector<std::string> calls;
+        std::ifstream log(root.at("/var/log/fakebin.log"));
+        for (std::string line; std::getline(log, line);)
+            if (line.rfind(tool + " ", 0) == 0)
+                calls.push_back(line);
+        return calls;
+    }
+    qvtest::SandboxRoot root;
+};
+
+}  // namespace
+
+TEST_F(WorkerJobs, AnExportLeavesTheFoldersOnTheStick)
+{
+    fs::create_directories(root.at("/dev/sda1"));
+    EWExportLogFiles(0, 0x01 | 0x04 | 0x0100);  // only the low byte counts
+    EXPECT_EQ(jobreports::Next(), 0);
+    EXPECT_EQ(qvtest::read_file(root.at("/dev/sda1/Export/Trans_Log/Trans_Log.log.1")), "Trans_Log lines\n");
+    EXPECT_TRUE(fs::exists(root.at("/dev/sda1/Export/Audit_Log/Audit_Log.log.1")));
+    EXPECT_FALSE(fs::exists(root.at("/dev/sda1/Export/Message_Log")));
+}
+
+TEST_F(WorkerJobs, JobsOnAMissingOrUnknownDriveReportTheirCode)
+{
+    EWMountDrive(2);
+    EXPECT_EQ(jobreports::Next(), 212) << "no drive 2";
+    EWExportLogFiles(0, 0x01);
+    EXPECT_EQ(jobreports::Next(), 212) << "no stick plugged in";
+    EXPECT_TRUE(fakebin_calls("cp").empty());
+}
+
+TEST_F(WorkerJobs, DeletingTheAuditLogAloneDeletesNothing)
+{
+    EWDeleteLogFiles(0x04);
+    EXPECT_EQ(jobreports::Next(), 0);
+    for (const std::string folder : {"Trans_Log", "Message_Log", "Audit_Log", "Water_Log"})
+        EXPECT_TRUE(fs::exists(root.at("/root/" + folder + "/" + folder + ".log.1"))) << folder;
+    EWDeleteLogFiles(0x01 | 0x08);
+    EXPECT_EQ(jobreports::Next(), 0);
+    // The loggers, started again, may make their folders anew: the files are
+    // what went.
+    EXPECT_FALSE(fs::exists(root.at("/root/Trans_Log/Trans_Log.log.1")));
+    EXPECT_FALSE(fs::exists(root.at("/root/Water_Log/Water_Log.log.1")));
+    EXPECT_TRUE(fs::exists(root.at("/root/Message_Log/Message_Log.log.1")));
+    EXPECT_TRUE(fs::exists(root.at("/root/Audit_Log/Audit_Log.log.1")));
+}
+
+TEST_F(WorkerJobs, TwoExportsAtOnceRunOneAfterTheOtherAndBothReport)
+{
+    fs::create_directories(root.at("/dev/sda1"));
+    // Slow mounts: two jobs at the same time would mount twice in a row.
+    fs::create_directories(root.at("/var/lib/fakebin/slow"));
+    qvtest::write_file(root.at("/var/lib/fakebin/slow/mount"), "0.3\n");
+    EWExportLogFiles(0, 0x01);
+    EWExportLogFiles(0, 0x02);
+    EXPECT_EQ(jobreports::Collect(2), (std::vector<uint8_t>{0, 0}));
+    std::vector<std::string> order;
+    std::ifstream log(root.at("/var/log/fakebin.log"));
+    for (std::string line; std::getline(log, line);)
+        if (line.rfind("mount ", 0) == 0 || line.rfind("umount ", 0) == 0)
+            order.push_back(line.substr(0, line.find(' ')));
+    EXPECT_EQ(order, (std::vector<std::string>{"mount", "umount", "mount", "umount"}));
+    EXPECT_TRUE(fs::exists(root.at("/dev/sda1/Export/Trans_Log")));
+    EXPECT_TRUE(fs::exists(root.at("/dev/sda1/Export/Message_Log")));
+}
+
+TEST_F(WorkerJobs, UpgradesAndChecksOutsideTheListingDoNothing)
+{
+    fs::create_directories(root.at("/home/user/Import"));
+    qvtest::write_file(root.at("/home/user/Import/kd7000_1.20.deb"), "not a package");
+    ASSERT_EQ(EWGetDirectoryContents("/home/user/Import", ".deb"), 1u);
+    EWUpgradeKD7000(1);
+    EXPECT_EQ(jobreports::Next(), 0) << "nothing to install";
+    EXPECT_EQ(EWVerifyKD7000(1), 113);
+    EXPECT_EQ(EWVerifyKD7000(0xFFFFFFFF), 113);
+    EXPECT_NE(EWVerifyKD7000(0), 0) << "a file that is no signed package";
+    EXPECT_TRUE(fakebin_calls("dpkg").empty());
+    EXPECT_TRUE(fakebin_calls("apt-get").empty());
+}
+
+TEST_F(WorkerJobs, AJobThatCannotStartReports216)
+{
+    // A child whose address space is full: the job's thread cannot be made.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        std::ifstream status("/proc/self/status");
+        long vmKb = 0;
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmSize:", 0) == 0)
+                vmKb = std::atol(line.c_str() + 7);
+        limit.rlim_cur = rlim_t(vmKb) * 1024 + 16 * 1024;
+        setrlimit(RLIMIT_AS, &limit);
+        EWDeleteLogFiles(0x04);
+        const auto result = jobreports::Next(std::chrono::seconds(5));
+        _exit(result && *result == 216 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(WorkerJobs, TheLaterFailedLineOfTheUpgradeScriptWins)
+{
+    char buffer[kUpgradeErrorSize];
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_FALSE(EWUpgradeErrorMessage(buffer)) << "no script output";
+    EXPECT_EQ(buffer[0], 'x') << "the buffer is left alone";
+    fs::create_directories(root.at("/home/user/Import/kx_update"));
+    qvtest::write_file(root.at("/home/user/Import/kx_update/custom_script.txt"),
+                       "step 1 done\ncopy failed: disk full\nstep 3 done\nchecksum failed\n");
+    EXPECT_TRUE(EWUpgradeErrorMessage(buffer));
+    EXPECT_STREQ(buffer, "Error:checksum failed\n\n");
+    // A line longer than a line of the script is read in pieces, each within
+    // the buffer.
+    qvtest::write_file(root.at("/home/user/Import/kx_update/custom_script.txt"), std::string(400, 'f') + "failed\n");
+    EXPECT_TRUE(EWUpgradeErrorMessage(buffer));
+    EXPECT_LT(std::strlen(buffer), kUpgradeErrorSize);
+}
+
+TEST_F(WorkerJobs, WithoutADatabaseTheServersVersionIsNotInstalled)
+{
+    char version[kVersionTextSize];
+    EXPECT_NE(GetMariaDBVersion(version, false), 0);
+    EXPECT_STREQ(version, "Not Installed");
+}

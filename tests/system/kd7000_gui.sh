@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The GUI of the stand-alone register from outside: keypad frames from
+# keypad_sim reach the ready screen as the kit's keys (its stand-in traces
+# each one), keypad noise gives none, and the frame-buffer file shows the
+# ready screen. A register whose GUI finds no frame buffer runs on without it.
+. "$(dirname "$0")/kd7000_lib.sh"
+
+# A key held past the kit's repeat delay on a busy machine repeats; the
+# repeats are left out.
+keys_seen() { grep '^DetailedPumpAndPrint key' "$TRACE" 2>/dev/null | grep -v ' repeat$' || true; }
+ok_ups_at_least() { [ "$(keys_seen | grep -c '^DetailedPumpAndPrint key 1 up$')" -ge "$1" ]; }
+
+kd_start -c
+wait_for 5 started || fail "main loop did not start"
+key ok
+wait_for 5 ok_ups_at_least 1 || fail "Ok never reached the ready screen"
+
+# Frames as the controller sends them: '5', 'A' (no key of the kit), Symbol,
+# Backspace, bytes that make no frame, and Ok to mark the end.
+for f in 53 181 65 193; do echo "frame $f" >&7; done
+key symbol
+key backspace
+echo "raw 19 19 19 E7 00 E5" >&7
+key ok
+wait_for 5 ok_ups_at_least 2 || fail "the closing Ok never reached the ready screen"
+expected="DetailedPumpAndPrint key 1 down
+DetailedPumpAndPrint key 1 up
+DetailedPumpAndPrint key 15 '5' down
+DetailedPumpAndPrint key 15 '5' up
+DetailedPumpAndPrint key 137 '.' down
+DetailedPumpAndPrint key 137 '.' up
+DetailedPumpAndPrint key 151 down
+DetailedPumpAndPrint key 151 up
+DetailedPumpAndPrint key 1 down
+DetailedPumpAndPrint key 1 up"
+[ "$(keys_seen)" = "$expected" ] || fail "keys seen by the ready screen:
+$(keys_seen)"
+# Each keypad key is echoed on CAN as it came, release bit and all.
+grep -qx "TestSignal 3 53" "$TRACE" || fail "no CAN echo of '5'"
+grep -qx "TestSignal 3 181" "$TRACE" || fail "no CAN echo of the release of '5'"
+
+# The frame-buffer file read as the panel reads it (B, G, R, A per pixel):
+# the ready screen's background and its white title.
+png=$ROOT/home.png
+convert -size 800x480 -depth 8 "bgra:$ROOT/dev/fb0" "$png" || fail "the frame-buffer file does not convert"
+[ -n "${QV_TEST_KEEP:-}" ] && cp "$png" "$QV_TEST_KEEP/kd7000_home.png"
+pixel() { convert "$png" -format "%[hex:p{$1,$2}]" info: | cut -c1-6; }
+[ "$(pixel 10 10)" = 1E3A5F ] || fail "background pixel $(pixel 10 10), expected the ready screen's 1E3A5F"
+white=$(convert "$png" -crop 200x60+300+175 -fill black +opaque white -format '%[fx:mean*w*h]' info:)
+[ "${white%.*}" -ge 50 ] || fail "no title on the ready screen ($white white pixels)"
+kd_stop TERM 5
+[ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
+
+# No frame buffer for the GUI: its start fails, the register runs on, keys
+# go nowhere, and the shutdown is as ever.
+rm -f "$TRACE"
+EW_FBDEVICE=/dev/fb9 kd_start -c
+running() {
+  key ok # answers the Ok prompt of the start without a database, unseen
+  local n
+  read -r n _ < <(passes 1.5)
+  [ "$n" -ge 3 ]
+}
+wait_for 10 running || fail "without a frame buffer the main loop did not run"
+grep -q "EwBspDisplayInit: cannot open /dev/fb9" "$CONSOLE" || fail "no word of the missing frame buffer"
+grep -q "Event" "$TRACE" && fail "events reached a GUI that never started"
+kd_stop TERM 5
+[ "$KD_STATUS" = 0 ] || fail "without a frame buffer: exit status $KD_STATUS"
+echo "ok"

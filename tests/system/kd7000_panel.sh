@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The PC panel under a virtual display of this test's own (Xvfb): a shot of
+# its window (xwd) is the frame-buffer file's picture, at scale 1 and, each
+# pixel a square of four, at scale 2; a key typed into the window (xdotool)
+# reaches the ready screen as Ok down and up; the backlight dims the window
+# and blanking makes it black; a missing or short frame-buffer file and a
+# missing keypad simulator are waited for, never a crash.
+. "$(dirname "$0")/kd7000_lib.sh"
+
+PANEL=$QV_BINARY_DIR/sim/panel/panel
+[ -x "$PANEL" ] || fail "no panel program (SDL2 missing?)"
+XVFB_PID=
+PANEL_PID=
+stop_panel() {
+  if [ -n "$PANEL_PID" ]; then kill "$PANEL_PID" 2>/dev/null || true; wait "$PANEL_PID" 2>/dev/null || true; fi
+  PANEL_PID=
+}
+stop_display() {
+  stop_panel
+  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; fi
+}
+trap 'stop_display; cleanup' EXIT
+
+# A display number of its own: Xvfb picks a free one and names it.
+exec 8>"$ROOT/display"
+Xvfb -displayfd 8 -screen 0 1700x1000x24 -nolisten tcp >"$ROOT/xvfb.log" 2>&1 &
+XVFB_PID=$!
+display_named() { [ -s "$ROOT/display" ]; }
+wait_for 10 display_named || fail "Xvfb did not start: $(cat "$ROOT/xvfb.log")"
+export DISPLAY=:$(head -n 1 "$ROOT/display")
+exec 8>&-
+
+# panel_start ROOT SCALE [args]: the panel on the sandbox ROOT.
+panel_start() {
+  stop_panel
+  local root=$1 scale=$2
+  shift 2
+  "$PANEL" --root "$root" --scale "$scale" "$@" >"$ROOT/panel.out" 2>&1 7>&- &
+  PANEL_PID=$!
+  window_up() { xdotool search --name "^KD7000 panel$" >/dev/null 2>&1; }
+  wait_for 10 window_up || fail "no panel window: $(cat "$ROOT/panel.out")"
+}
+panel_alive() { kill -0 "$PANEL_PID" 2>/dev/null || fail "the panel ended: $(cat "$ROOT/panel.out")"; }
+# shot FILE: the panel's window as a PNG.
+shot() { xwd -name "KD7000 panel" -silent | convert xwd:- "$1"; }
+# frame ROOT FILE: the frame-buffer file of ROOT as a PNG, as the panel reads
+# it (B, G, R, A).
+frame() { convert -size 800x480 -depth 8 "bgra:$1/dev/fb0" -alpha off "$2"; }
+differing() { compare -metric AE "$1" "$2" /dev/null 2>&1 || true; }
+# shows PNG: the window shows exactly that picture.
+shows() { shot "$ROOT/shot.png" && [ "$(differing "$ROOT/shot.png" "$1")" = 0 ]; }
+
+kd_start -c
+wait_for 5 started || fail "main loop did not start"
+
+panel_start "$ROOT" 1
+frame "$ROOT" "$ROOT/frame.png"
+wait_for 10 shows "$ROOT/frame.png" ||
+  fail "the window differs from the frame-buffer file in $(differing "$ROOT/shot.png" "$ROOT/frame.png") pixels"
+
+# A PC key, typed into the window, reaches the ready screen.
+rm -f "$TRACE"
+window=$(xdotool search --name "^KD7000 panel$" | head -n 1)
+xdotool windowfocus --sync "$window" key Return
+ok_seen() { grep -qx "DetailedPumpAndPrint key 1 up" "$TRACE" 2>/dev/null; }
+wait_for 10 ok_seen || fail "Enter did not reach the ready screen as Ok"
+[ "$(grep '^DetailedPumpAndPrint key' "$TRACE" | grep -v ' repeat$')" = "DetailedPumpAndPrint key 1 down
+DetailedPumpAndPrint key 1 up" ] || fail "keys seen: $(grep '^DetailedPumpAndPrint' "$TRACE")"
+
+# Twice the size: each pixel a square of four.
+panel_start "$ROOT" 2
+convert "$ROOT/frame.png" -filter point -resize 200% "$ROOT/frame2.png"
+wait_for 10 shows "$ROOT/frame2.png" ||
+  fail "at scale 2 the window differs in $(differing "$ROOT/shot.png" "$ROOT/frame2.png") pixels"
+kd_stop TERM 5
+[ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
+
+# A sandbox without a frame-buffer file or keypad simulator: the panel waits.
+other=$ROOT/other
+mkdir -p "$other"
+"$QV_SOURCE_DIR/sim/sandbox" "$other" >/dev/null
+rm -f "$other/dev/fb0"
+printf 7 >"$other/sys/class/backlight/backlight/brightness"
+printf 0 >"$other/sys/class/graphics/fb0/blank"
+panel_start "$other" 1
+window=$(xdotool search --name "^KD7000 panel$" | head -n 1)
+xdotool windowfocus --sync "$window" key Return Up 5
+convert -size 800x480 xc:black "$ROOT/black.png"
+wait_for 10 shows "$ROOT/black.png" || fail "without a frame-buffer file the window is not black"
+head -c 1000 "$ROOT/dev/fb0" >"$other/dev/fb0"
+sleep 0.3
+panel_alive
+shows "$ROOT/black.png" || fail "a short frame-buffer file was shown"
+cp "$ROOT/dev/fb0" "$other/dev/fb0"
+wait_for 10 shows "$ROOT/frame.png" || fail "the whole frame-buffer file did not appear"
+truncate -s 100 "$other/dev/fb0"
+wait_for 10 shows "$ROOT/black.png" || fail "a file cut short is still shown"
+cp "$ROOT/dev/fb0" "$other/dev/fb0"
+wait_for 10 shows "$ROOT/frame.png" || fail "the frame did not come back"
+
+# The backlight dims the window; a blanked display is black.
+printf 3 >"$other/sys/class/backlight/backlight/brightness"
+# Each colour scaled by the light, 3 * 255 / 7 = 109 of 255, cut to whole
+# steps.
+convert "$ROOT/frame.png" -fx "floor(u*255*109/255)/255" -depth 8 "$ROOT/dim.png"
+wait_for 10 shows "$ROOT/dim.png" ||
+  fail "the backlight at 3 of 7 is not shown: $(differing "$ROOT/shot.png" "$ROOT/dim.png") pixels differ"
+printf 1 >"$other/sys/class/graphics/fb0/blank"
+wait_for 10 shows "$ROOT/black.png" || fail "a blanked display is not black"
+panel_alive
+stop_panel
+echo "ok"
