@@ -198,30 +198,78 @@ void MeasurePolls(benchmark::State& state, const Service& s)
 
 void BM_Densitometer(benchmark::State& state)
 {
-    MeasurePolls(state, {"densitometer_cpu_per_poll_vs_period", "densitometer", "/dev/ttyUSB1", "", 2, 5, 1, 0,
-                         {"Density", "DensityInput"}, "\"request\"", 500, SetupDensity, ShutdownDensity});
+    MeasurePolls(state,
+                 {"densitometer_cpu_per_poll_vs_period",
+                  "densitometer",
+                  "/dev/ttyUSB1",
+                  "",
+                  2,
+                  5,
+                  1,
+                  0,
+                  {"Density", "DensityInput"},
+                  "\"request\"",
+                  500,
+                  SetupDensity,
+                  ShutdownDensity});
 }
 BENCHMARK(BM_Densitometer)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_DigitalDp(benchmark::State& state)
 {
-    MeasurePolls(state, {"dp_cpu_per_poll_vs_period", "dp", "/dev/ttyUSB2", "", 3, 4, 2, 0, {"dP", "dPInput"},
-                         "\"request\"", 500, SetupdP, ShutdowndP});
+    MeasurePolls(state,
+                 {"dp_cpu_per_poll_vs_period",
+                  "dp",
+                  "/dev/ttyUSB2",
+                  "",
+                  3,
+                  4,
+                  2,
+                  0,
+                  {"dP", "dPInput"},
+                  "\"request\"",
+                  500,
+                  SetupdP,
+                  ShutdowndP});
 }
 BENCHMARK(BM_DigitalDp)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_AsciiMassMeter(benchmark::State& state)
 {
-    MeasurePolls(state, {"ascii_mass_meter_cpu_per_request_vs_period", "ascii", "/dev/ttyUSB3", "1", 4, 10, 3, 0,
-                         {"MassMeter", "MassMeterInput"}, "\"request\"", 250, SetupMassMeter, ShutdownMassMeter});
+    MeasurePolls(state,
+                 {"ascii_mass_meter_cpu_per_request_vs_period",
+                  "ascii",
+                  "/dev/ttyUSB3",
+                  "1",
+                  4,
+                  10,
+                  3,
+                  0,
+                  {"MassMeter", "MassMeterInput"},
+                  "\"request\"",
+                  250,
+                  SetupMassMeter,
+                  ShutdownMassMeter});
 }
 BENCHMARK(BM_AsciiMassMeter)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ModbusMassMeter(benchmark::State& state)
 {
     // A cycle begins with the read of the status group (0x5000).
-    MeasurePolls(state, {"modbus_mass_meter_cpu_per_cycle_vs_cycle", "modbus", "/dev/ttyUSB5", "1", 5, 10, 0, 1,
-                         {"MassMeter"}, "\"address\":20480", 0, SetupMassMeter, ShutdownMassMeter});
+    MeasurePolls(state,
+                 {"modbus_mass_meter_cpu_per_cycle_vs_cycle",
+                  "modbus",
+                  "/dev/ttyUSB5",
+                  "1",
+                  5,
+                  10,
+                  0,
+                  1,
+                  {"MassMeter"},
+                  "\"address\":20480",
+                  0,
+                  SetupMassMeter,
+                  ShutdownMassMeter});
 }
 BENCHMARK(BM_ModbusMassMeter)->Iterations(1)->Unit(benchmark::kMillisecond);
 

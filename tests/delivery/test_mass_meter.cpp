@@ -12,6 +12,7 @@
 #include "link/services/port_services.h"
 #include "tests/delivery/device_test_support.h"
 #include "tests/delivery/fielddev_process.h"
+#include "tests/support/thread_state.h"
 
 #include <mutex>
 
@@ -302,6 +303,30 @@ TEST_F(ModbusMassMeter, AnswersThatCannotBeUsed)
     sim->start();
     ASSERT_EQ(sim->command("forward 2"), "ok");
     ASSERT_TRUE(eventually([] { return published().present && published().qty == 200; }));
+}
+
+// A stop that gives up waiting for the thread (held here at the field
+// mutex) says so and leaves the thread its links; the thread ends once it has
+// the mutex, and a new start reads the transmitter again.
+TEST_F(ModbusMassMeter, AStopThatGivesUpWaitingFreesNothingTheThreadUses)
+{
+    start(0, "1");
+    wait_cycles(1);
+    SerialPortShutdownDelay = 10;
+    {
+        std::lock_guard lock(DBmutex);
+        ASSERT_TRUE(devtest::await_thread_in_futex("MassMeter"));
+        ShutdownMassMeter();
+        EXPECT_FALSE(MassMeterInstalled);
+        EXPECT_TRUE(devtest::has_line(devtest::message_lines("[SYSTM], "), "MassMeter thread did not stop"));
+    }
+    ASSERT_TRUE(eventually([] { return qvtest::find_thread("MassMeter") == 0; }));
+    SetupMassMeter();
+    ASSERT_TRUE(MassMeterInstalled);
+    new_delivery();
+    ASSERT_TRUE(eventually(delivery_taken));
+    ASSERT_EQ(sim->command("forward 4"), "ok");
+    ASSERT_TRUE(eventually([] { return published().present && published().qty == 400; }));
 }
 
 // --- ASCII ---------------------------------------------------------------------------
