@@ -73,8 +73,9 @@ TEST_F(TankInventory, TheTableStartsAsALineThroughItsReadingRange)
         ASSERT_EQ(InitializeGaulixStrapTable(1, c.minReading, c.maxReading, c.atMin, c.atMax), 0);
         EXPECT_EQ(Tank(1).minSTix, c.minSTix);
         EXPECT_EQ(Tank(1).maxSTix, c.maxSTix);
-        EXPECT_EQ(Tank(1).minReading, c.minReading);
-        EXPECT_EQ(Tank(1).maxReading, c.maxReading);
+        // The record is packed: its doubles are compared as copies.
+        EXPECT_EQ(double{Tank(1).minReading}, c.minReading);
+        EXPECT_EQ(double{Tank(1).maxReading}, c.maxReading);
         EXPECT_NEAR(Qty(1, 0), c.point0, 1e-9);
         EXPECT_NEAR(Qty(1, c.minSTix), c.pointMin, 1e-9);
         EXPECT_NEAR(Qty(1, c.minSTix + 1), c.pointAfterMin, 1e-9);
@@ -86,7 +87,7 @@ TEST_F(TankInventory, TheTableStartsAsALineThroughItsReadingRange)
         EXPECT_EQ(Tank(1).stIXLow, 161);
         EXPECT_EQ(Tank(1).stIXHigh, 0);
         for (const auto& point : Tank(1).StrapTable)
-            EXPECT_EQ(point.avgCount, 0);
+            EXPECT_EQ(double{point.avgCount}, 0);
     }
     EXPECT_EQ(NVSRAM.SystemDataRW.record.Tank[1].maxSTix, Tank(1).maxSTix) << "the table is committed";
 }
