@@ -6,9 +6,11 @@
 // Every 30 ms, as the device object's poller reads the register, it reads
 // the register-state word through the delivery natives (which marks a new
 // delivery's state read); begins a start a host asked for with prompts
-// (REG_START_PROMPTS) as the screens begin it after their start prompts and
-// opens its valves; and, once the flow has stopped after an end
-// (REG_DELIVERY_FINISHED), reports the end prompts done.
+// (REG_START_PROMPTS) as the screens begin it after their start prompts,
+// traces how it came out and opens its valves:
+//   EWRemoteBeginDelivery <rc>
+// and, once the flow has stopped after an end (REG_DELIVERY_FINISHED while
+// the delivery is ending), reports the end prompts done.
 #include "gui/screens/delivery/detailed_pump_and_print.h"
 
 #include "fields/records/delivery_state_words.h"
@@ -41,10 +43,18 @@ void play_the_screens()
     const uint32_t state = EWGetDeliveryStatus();
     if (state & REG_START_PROMPTS) {
         EWClearStartDeliveryPromptsFlag();
-        if (EWRemoteBeginDelivery() == 0)
+        // The screens show a refused start by its code; here the trace says
+        // how each start came out.
+        const uint8_t rc = EWRemoteBeginDelivery();
+        stand_in_trace("EWRemoteBeginDelivery %u", unsigned(rc));
+        if (rc == 0)
             (void)EWStartHighFlowDelivery(0);
     }
-    if ((state & (REG_DELIVERY_ACTIVE | REG_DELIVERY_FINISHED)) == (REG_DELIVERY_ACTIVE | REG_DELIVERY_FINISHED)
+    // The end prompts belong to the end in progress: after its bookkeeping a
+    // delivery the pump keeps open still reads finished, but is no longer
+    // ending, and must not be booked again.
+    constexpr uint32_t kFlowStoppedAfterEnd = REG_DELIVERY_ACTIVE | REG_DELIVERY_ENDING | REG_DELIVERY_FINISHED;
+    if ((state & kFlowStoppedAfterEnd) == kFlowStoppedAfterEnd
         && (EWGetFeatureStatusBits() & FEAT_END_PROMPTS_DONE) == 0)
         EWEndPromptsComplete();
 }
