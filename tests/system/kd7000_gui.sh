@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The GUI of the stand-alone register from outside: keypad frames from
 # keypad_sim reach the ready screen as the kit's keys (its stand-in traces
-# each one), keypad noise gives none, and the frame-buffer file shows the
-# ready screen. A register whose GUI finds no frame buffer runs on without it.
+# each one), keypad noise gives none, every keypad byte goes out on CAN as
+# the test frame, and the frame-buffer file shows the ready screen. A
+# register whose GUI finds no frame buffer runs on without it.
 . "$(dirname "$0")/kd7000_lib.sh"
 
 # A key held past the kit's repeat delay on a busy machine repeats; the
@@ -10,8 +11,15 @@
 keys_seen() { grep '^DetailedPumpAndPrint key' "$TRACE" 2>/dev/null | grep -v ' repeat$' || true; }
 ok_ups_at_least() { [ "$(keys_seen | grep -c '^DetailedPumpAndPrint key 1 up$')" -ge "$1" ]; }
 
+# Cleared records with the CAN communication service activated, and a bus
+# for it.
+can_bus_start
+fields clear
+[ "$(fields service 12 0)" = 0 ] || fail "the CAN communication service could not be activated"
+
 kd_start -c
 wait_for 5 started || fail "main loop did not start"
+wait_for 20 can_clients 2 || fail "the register did not join the CAN bus"
 key ok
 wait_for 5 ok_ups_at_least 1 || fail "Ok never reached the ready screen"
 
@@ -36,8 +44,9 @@ DetailedPumpAndPrint key 1 up"
 [ "$(keys_seen)" = "$expected" ] || fail "keys seen by the ready screen:
 $(keys_seen)"
 # Each keypad key is echoed on CAN as it came, release bit and all.
-grep -qx "TestSignal 3 53" "$TRACE" || fail "no CAN echo of '5'"
-grep -qx "TestSignal 3 181" "$TRACE" || fail "no CAN echo of the release of '5'"
+echoed() { can_frames | grep -qx "735#$1"; }
+wait_for 10 echoed 3500000000000000 || fail "no CAN echo of '5': $(can_frames | paste -sd' ')"
+wait_for 10 echoed B500000000000000 || fail "no CAN echo of the release of '5': $(can_frames | paste -sd' ')"
 
 # The frame-buffer file read as the panel reads it (B, G, R, A per pixel):
 # the ready screen's background and its white title.

@@ -1,24 +1,49 @@
 // The GUI's device object (the autoobject ApplicationDevice): the GUI's view
-// of the register. What the rest of the bridge calls of it is declared here:
-// the five system events through which native code reaches the screens, and
-// the members the root's start sets.
+// of the register. It embeds one field object for every field a screen shows
+// (device_fields.inc), registers them by number in three lookup arrays, and
+// holds the status words, error list, selections and flags the screens share,
+// the field-update timer, the system events through which native code
+// reaches the GUI, and references to the system overlays.
+//
+// Lookup slots. Every registered object's FieldNum is the number of its slot:
+//   register field n (0-443)            QVRFields[n]
+//   register pseudo field n (32661-32766) QVRPsuedoFields[32766 - n]
+//                                        (BasePsuedoFields - n - 1)
+//   GUI-only field n (32768-32843)       EWPsuedoFields[n - 32768]
+//                                        (n - BasePsuedoFields - 1)
+// A slot without an object stays null. The second object of a number (the dP
+// twins of 32806, 32838 and 32839, and four register objects) and the ghost
+// field (65535) are in no slot.
 //
 // Each *TriggerEvent queues its system event with its context; the handlers
 // run in the signal step of a later GUI pass, in trigger order, never inside
 // the call that triggered.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <memory>
 
+#include "gui/bridge/qvr_field.h"
 #include "gui/kit/kit.h"
 
 namespace Application {
 
 class DeviceClass : public XObject {
 public:
+    static constexpr int32_t kRegisterSlots = 445;
+    static constexpr int32_t kRegisterPsuedoSlots = 200;
+    static constexpr int32_t kGuiOnlySlots = 76;
+
+    // Builds every field object with its construction values, connects the
+    // timers and events, and registers the objects in the lookup arrays.
     DeviceClass();
     ~DeviceClass() override;
+    // After a language change: applies again every label whose constant has a
+    // text per language, and the idle status text. Values, numbers and flags
+    // stay; the field objects refill their option lists themselves.
+    void __ReInit() override;
+
+    // ---- Ways in from the bridge ----
 
     // A boot text to append to the boot display.
     void BootStartTriggerEvent(const XString& info);
@@ -37,18 +62,201 @@ public:
     Core::Group* OnGetIdleScreen() const { return IdleScreen.get(); }
     // True once the boot display has ended.
     bool OnGetBootComplete() const { return BootComplete; }
+    // The status text of the delivery screens; notifies its observers.
+    void OnSetDeliveryStatusText(const XString& value);
 
-    // The GUI's root, stored by the root's start.
-    XWeak<Core::Root> RootScreen;
-    // The register-state word as the GUI last read it.
-    uint32_t DeliveryStatus = 0;
+    // The slots the constructor connects: the poller's tick, the five system
+    // events and the ends of the black and white display-test screens.
+    void onFieldUpdateTimer(XObject* sender);
+    void onBootCompleteEvent(XObject* sender);
+    void onBootStartEvent(XObject* sender);
+    void onQVP02Init(XObject* sender);
+    void onFlashPercentEvent(XObject* sender);
+    void onAsyncEvent(XObject* sender);
+    void onBlackTimer(XObject* sender);
+    void onWhiteTimer(XObject* sender);
 
-private:
+    // ---- 1. Screens and dialogs (null until set) ----
+    XPtr<Core::Group> BootScreen;
     XPtr<Core::Group> IdleScreen;
+    XPtr<Core::Group> BlackScreen;
+    XPtr<Core::Group> WhiteScreen;
+    XPtr<Core::Group> PrintInProgressScreen;
+    XWeak<Core::Root> RootScreen;
+    XPtr<Core::Group> dPShutDownScreen;
+    XPtr<Core::Group> ClearAllInfo;
+    XPtr<Core::Group> WaterSensorShutDownScreen;
+
+    // ---- 2. Lookup arrays ----
+    std::array<::QVRFields::QVRField*, kRegisterSlots> QVRFields{};
+    std::array<::QVRFields::QVRField*, kRegisterPsuedoSlots> QVRPsuedoFields{};
+    std::array<::QVRFields::QVRField*, kGuiOnlySlots> EWPsuedoFields{};
+    // The tank gauges on the screen now shown.
+    std::array<XWeak<Core::Group>, 4> ActiveTankLevels{};
+    std::array<XPtr<::QVRFields::Tank>, 12> Tanks{};
+
+    // ---- 3. Timers ----
+    Core::Timer FieldUpdateTimer;
+    // ---- 4. System events and their handlers ----
+    Core::SystemEvent BootCompleteEvent;
+    Core::SystemEvent BootStartEvent;
+    Core::SystemEventHandler BootCompleteEventHandler;
+    Core::SystemEventHandler BootStartEventHandler;
+    Core::SystemEvent QVP02InitializeEvent;
+    Core::SystemEventHandler QVP02InitEventHandler;
+    Core::Timer BlackTimer;
+    Core::Timer WhiteTimer;
+    Core::SystemEvent FlashPercentEvent;
+    Core::SystemEventHandler FlashPercentEventHandler;
+    Core::SystemEvent AsyncEvent;
+    Core::SystemEventHandler AsyncEventHandler;
+
+    // ---- 5. Field objects ----
+#define QVR_FIELD(member, ...) ::QVRFields::QVRField member;
+#include "gui/bridge/device_fields.inc"
+#undef QVR_FIELD
+
+    // ---- 6. Texts ----
+    XString DeliveryStatusText;
+    XString CurrentPortNumber;
+    XString CurrentService;
+    XString CurrentInput;
+    XString CurrentOutput;
+    XString CurrentSolenoid;
+    XString TempLinearProverQty;
+    XString TempLinearPointNum;
+    XString TempLinearFlowRate;
+    XString CurrentSDXAnalogInput;
+    XString CurrentAnalogTriggerIndex;
+    XString CurrentTankIndex;
+    XString CurrentSDXInput;
+    XString CurrentSDXOutput;
+    XString CurrentSDXSolenoid;
+    XString Backup_QVRF_IOPortService;
+    XString Backup_QVRF_IOPortType;
+    XString Backup_QVRF_IOBaudRate;
+    XString Backup_QVRF_IOTimeout;
+    XString Backup_QVRF_IORetries;
+    XString Backup_QVRF_WiFiPort;
+    XString CurrentSondrixBoard;
+    XString CurrentInventoryTriggerIndex;
+    std::array<XString, 200> GlobalArraySaleNumber{};
+    std::array<XString, 200> GlobalArrayDateTime{};
+
+    // ---- 7. Status words ----
+    uint32_t DeliveryStatus = 0;
+    uint32_t StatusBits = 0;
+    uint32_t IOInputStatusBits = 0;
+    uint32_t IOOutputStatusBits = 0;
+    uint32_t FeatureStatusBits = 0;
+    uint32_t AnalogInputStatusBits = 0;
+    std::array<uint32_t, 6> SondrixAnalogInputStatusBits{};
+    int32_t WirelessStatusBits = 0;
+    int32_t WifiStatusBits = 0;
+    int32_t BluetoothStatusBits = 0;
+    int32_t EthernetStatusBits = 0;
+
+    // ---- 8. Field-number lists ----
+    std::array<int32_t, 100> HomeFields{};
+    int32_t MaxHomeFields = 0;
+    int32_t MaxDynamicHomeFields = 0;
+    std::array<int32_t, 100> SetupFields{};
+    int32_t MaxSetupFields = 0;
+    std::array<int32_t, 100> SplitScreenFields{};
+    int32_t MaxSplitScreenFields = 0;
+    std::array<uint16_t, 100> ActiveDelivSetupFieldArray{};
+    int32_t NumActiveDelivSetupFields = 0;
+    std::array<int32_t, 24> TempQVRKxSetupFields{};
+    std::array<int32_t, 12> TempAviationHomeFields{};
+    std::array<int32_t, 24> TempAviationSetupFields{};
+    std::array<int32_t, 12> TempCustomHomeFields{};
+    std::array<int32_t, 24> TempCustomSetupFields{};
+
+    // ---- 9. Lookup bounds and other limits ----
+    int32_t MaxQVRKxFields = 0;
+    int32_t NumQVRPsuedoFields = 0;
+    int32_t BaseQVRKxFields = 0;
+    int32_t NumEWPsuedoFields = 0;
+    int32_t BasePsuedoFields = 0;
+    int32_t MaxServices = 0;
+    int32_t MaxProfiles = 0;
+    int32_t NumKFactorProducts = 0;
+    uint32_t MaxWirelessConnections = 0;
+
+    // ---- 10. Errors ----
+    int32_t NumActiveErrors = 0;
+    std::array<uint16_t, 50> ActiveErrorCodes{};
+    std::array<bool, 300> SkipErrorFlags{};
+    bool FieldErrorStatus = false;
+
+    // ---- 11. Other numbers ----
+    int32_t EditLinearizationPt = 0;
+    int32_t WirelessUpdateCounter = 0;
+    int32_t FlashStatus = 0;
+    int32_t CurrentLogIndex = 0;
+    int32_t StartDeliveryPromptIndex = 0;
+    int32_t EndDeliveryPromptIndex = 0;
+    int32_t NumberOfValidSaleNumbers = 0;
+    int32_t ActualDisplayedSaleNumber = 0;
+    int32_t SelectedSaleNumber = 0;
+    uint16_t InstallFirmwareIndex = 0;
+    uint16_t BlackWhiteDelivStatus = 0;
+    std::array<uint8_t, 16> KFactorArray{};
+    uint8_t LineFlushState = 0;
+    uint8_t SmartPumpState = 0;
+    uint8_t AsyncOpRC = 0;
+    uint8_t WirelessPasswordStatus = 0;
+    uint8_t PrinterStatus = 0;
+    uint8_t CurrentCalibration = 0;
+    uint8_t CurrentMeter = 0;
+    int8_t CurrentKD7011FlashBoard = 0;
+    int8_t FlashPercentage = 0;
+    int8_t BrightnessPercent = 0;
+    int8_t SystemSecurity = 0;
+
+    // ---- 12. Flags ----
+    bool UpdateStrapTable = false;
+    bool InitializeSetupPromptsEntered = false;
+    bool SetupPromptsEntered = false;
+    bool UpdateEthernetIPAddress = false;
+    bool ProcessSpecialCharacters = false;
+    bool MoreNumbersBelow = false;
+    bool MoreNumbersAbove = false;
+    bool FieldQRStatus = false;
+    bool BeginProcessingEndDelivery = false;
+    bool ClearAllSoftwareUpdate = false;
+    bool dPShutdownInEffect = false;
+    bool SoftwareUpdateInProgress = false;
+    bool LoadInProgress = false;
+    bool SpeedUpCounter = false;
+    bool DiagFromActiveDelivery = false;
+    bool SondrixBoardsPresent = false;
+    bool UpdateWiFiIPAddress = false;
+    bool IsBoardRevJOrHigher = false;
+    bool StatusTextSeen = false;
+    bool WirelessOpInProgress = false;
+    bool UpgradeKD7000Complete = false;
+    bool EditLinearizationProverQty = false;
+    bool PrinterPauseNeeded = false;
+    bool PowerFailDeliveryPaused = false;
+    bool FieldUpdateTimerActive = false;
+    bool PasswordCancelled = false;
+    bool ScreenUpdateNeeded = false;
+    bool IsMemoryCorrupt = false;
+    bool PrinterConnected = false;
+    bool KnownActiveDelivery = false;
+    bool FactoryModeEntered = false;
+    bool HasQVPFieldChanged = false;
+    bool PromptSetupPassword = false;
+    bool PromptMenuPassword = false;
+    bool IsPumpAndPrintActive = false;
+    bool CalibDelivJustEnded = false;
+    bool HoseResetEnabled = false;
     bool BootComplete = false;
-    // The events and their handlers.
-    struct Events;
-    std::unique_ptr<Events> events_;
+    bool CapsLock = false;
+
+    // Number of embedded field objects (tests).
+    static int32_t FieldObjectCount();
 };
 
 }  // namespace Application

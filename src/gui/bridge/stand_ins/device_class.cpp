@@ -1,13 +1,13 @@
-// Stands in for the GUI's device object (gui/bridge/device_class.h) until it
-// is built: its five system events are queued and handled as the kit
-// handles system events, in a later pass and in trigger order, and each
-// handler traces what it received:
+// Stands in for the device object's poller, first load and event handling
+// (gui/bridge/device_class.h) until they are built: its five system events are
+// queued and handled as the kit handles system events, in a later pass and in
+// trigger order, and each handler traces what it received:
 //   BootStartEvent <text>      a boot text, its line ends written as "\n"
 //   BootCompleteEvent          the boot display ends
 //   QVP02InitializeEvent       the first field load would run
 //   FlashPercentEvent <n>      a board-flash percentage
 //   AsyncEvent <rc>            a worker job's result
-// The boot text is not drawn and no field is loaded.
+// The boot text is not drawn, no field is loaded and the timers do nothing.
 #include "gui/bridge/device_class.h"
 
 #include "foundation/stand_ins/stand_in_support.h"
@@ -49,80 +49,65 @@ uint8_t byteOf(XObject* context)
 
 }  // namespace
 
-// The five events with their handlers, which act on the device.
-struct DeviceClass::Events : XObject {
-    explicit Events(DeviceClass& owner)
-        : device(owner)
-    {
-        bind(BootStart, &Events::OnBootStart);
-        bind(BootComplete, &Events::OnBootComplete);
-        bind(QVP02Initialize, &Events::OnQVP02Initialize);
-        bind(FlashPercent, &Events::OnFlashPercent);
-        bind(Async, &Events::OnAsync);
-    }
+void DeviceClass::onBootStartEvent(XObject*)
+{
+    const auto* boot = EwCastObject<BootContext>(BootStartEventHandler.Context);
+    stand_in_trace("BootStartEvent %s", boot ? escaped(boot->Info).c_str() : "");
+}
 
-    struct Event {
-        Core::SystemEvent Trigger;
-        Core::SystemEventHandler Handler;
-    };
-    void bind(Event& event, void (Events::*slot)(XObject*))
-    {
-        event.Handler.OnSetEvent(&event.Trigger);
-        event.Handler.OnEvent = EwNewSlot(this, slot);
-    }
+void DeviceClass::onBootCompleteEvent(XObject*)
+{
+    BootComplete = true;
+    stand_in_trace("BootCompleteEvent");
+}
 
-    void OnBootStart(XObject*)
-    {
-        const auto* boot = EwCastObject<BootContext>(BootStart.Handler.Context);
-        stand_in_trace("BootStartEvent %s", boot ? escaped(boot->Info).c_str() : "");
-    }
-    void OnBootComplete(XObject*)
-    {
-        device.BootComplete = true;
-        stand_in_trace("BootCompleteEvent");
-    }
-    void OnQVP02Initialize(XObject*) { stand_in_trace("QVP02InitializeEvent"); }
-    void OnFlashPercent(XObject*)
-    {
-        stand_in_trace("FlashPercentEvent %u", unsigned(byteOf(FlashPercent.Handler.Context)));
-    }
-    void OnAsync(XObject*) { stand_in_trace("AsyncEvent %u", unsigned(byteOf(Async.Handler.Context))); }
+void DeviceClass::onQVP02Init(XObject*) { stand_in_trace("QVP02InitializeEvent"); }
 
-    DeviceClass& device;
-    Event BootStart, BootComplete, QVP02Initialize, FlashPercent, Async;
-};
+void DeviceClass::onFlashPercentEvent(XObject*)
+{
+    stand_in_trace("FlashPercentEvent %u", unsigned(byteOf(FlashPercentEventHandler.Context)));
+}
 
-DeviceClass::DeviceClass()
-    : events_(std::make_unique<Events>(*this))
-{ }
+void DeviceClass::onAsyncEvent(XObject*)
+{
+    stand_in_trace("AsyncEvent %u", unsigned(byteOf(AsyncEventHandler.Context)));
+}
 
-DeviceClass::~DeviceClass() = default;
+void DeviceClass::onFieldUpdateTimer(XObject*) { }
+void DeviceClass::onBlackTimer(XObject*) { }
+void DeviceClass::onWhiteTimer(XObject*) { }
 
 void DeviceClass::BootStartTriggerEvent(const XString& info)
 {
     XPtr<BootContext> context = EwNewObject<BootContext>();
     context->Info = info;
-    events_->BootStart.Trigger.Trigger(context.get());
+    BootStartEvent.Trigger(context.get());
 }
 
-void DeviceClass::BootCompleteTriggerEvent() { events_->BootComplete.Trigger.Trigger(nullptr); }
+void DeviceClass::BootCompleteTriggerEvent() { BootCompleteEvent.Trigger(nullptr); }
 
-void DeviceClass::InitializeQVP02TriggerEvent() { events_->QVP02Initialize.Trigger.Trigger(nullptr); }
+void DeviceClass::InitializeQVP02TriggerEvent() { QVP02InitializeEvent.Trigger(nullptr); }
 
 void DeviceClass::FlashPercentTriggerEvent(uint8_t percent)
 {
     XPtr<ByteContext> context = EwNewObject<ByteContext>();
     context->Value = percent;
-    events_->FlashPercent.Trigger.Trigger(context.get());
+    FlashPercentEvent.Trigger(context.get());
 }
 
 void DeviceClass::AsyncTriggerEvent(uint8_t rc)
 {
     XPtr<ByteContext> context = EwNewObject<ByteContext>();
     context->Value = rc;
-    events_->Async.Trigger.Trigger(context.get());
+    AsyncEvent.Trigger(context.get());
 }
 
 void DeviceClass::OnSetIdleScreen(Core::Group* screen) { IdleScreen = XPtr<Core::Group>(screen); }
+
+void DeviceClass::OnSetDeliveryStatusText(const XString& value)
+{
+    if (EwCompString(DeliveryStatusText, value) != 0)
+        DeliveryStatusText = value;
+}
 
 }  // namespace Application
