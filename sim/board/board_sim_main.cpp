@@ -69,6 +69,8 @@
 //                                     valves close (default 200)
 //   pulses N [node=N]                 N pulses at once (counted while running)
 //   vcf X [node=N]                    net = gross x X (default 1)
+//   getvcf X|off [node=N]             the correction factor the answers to
+//                                     0x3E carry (off: computed)
 //   temp VALUE [UNIT] [node=N]        the temperature, in UNIT (0 Celsius,
 //                                     1 Fahrenheit) or, without, in the unit
 //                                     of the last parameter record

@@ -166,7 +166,7 @@ bool DeliveryBoard::serve(const uint8_t* data, uint8_t len, std::vector<uint8_t>
         const double compParam = be_double(data + 9);
         const double temp = be_double(data + 17);
         const uint8_t compType = data[25];
-        const double vcf = compType == 0 ? 1.0 : 1.0 - compParam * (temp - baseTemp);
+        const double vcf = answered_vcf(compType == 0 ? 1.0 : 1.0 - compParam * (temp - baseTemp));
         json += ",\"baseTemp\":" + json_number(baseTemp) + ",\"compParam\":" + json_number(compParam)
             + ",\"temp\":" + json_number(temp) + ",\"compType\":" + std::to_string(compType)
             + ",\"tempUOM\":" + std::to_string(data[26]) + ",\"vcf\":" + json_number(vcf);
@@ -226,6 +226,8 @@ std::string DeliveryBoard::control(const std::vector<std::string>& words)
         model_.add_pulses(v1);
         return "ok";
     }
+    if (verb == "getvcf")
+        return vcf_answer_control(words);
     if (verb == "vcf" && !a1.empty()) {
         model_.set_vcf(v1);
         return "ok";
@@ -264,5 +266,21 @@ std::string DeliveryBoard::control(const std::vector<std::string>& words)
     }
     return "";
 }
+
+std::string DeliveryBoard::vcf_answer_control(const std::vector<std::string>& words)
+{
+    const std::string a1 = arg(words, 1);
+    if (a1 == "off") {
+        vcfSet_ = false;
+        return "ok";
+    }
+    if (a1.empty())
+        return "error bad input";
+    vcfSet_ = true;
+    vcfAnswer_ = std::strtod(a1.c_str(), nullptr);
+    return "ok";
+}
+
+double DeliveryBoard::answered_vcf(double computed) const { return vcfSet_ ? vcfAnswer_ : computed; }
 
 }  // namespace sim

@@ -13,7 +13,7 @@
 // came, the calibration and preset records, the arguments of the correction
 // factor and the factor answered. The factor the board
 // computes (0x3E) is 1 for compensation type 0, otherwise
-// 1 - compParam x (temp - baseTemp).
+// 1 - compParam x (temp - baseTemp), unless a test set the factor to answer.
 #pragma once
 
 #include "sim/board/flow_model.h"
@@ -45,6 +45,10 @@ private:
     // result byte.
     bool take_block(Assembly& a, const uint8_t* data, uint8_t len, std::vector<uint8_t>& answer, std::string& json);
     bool serves(uint8_t code) const;
+    // The correction factor a test set for the answers to 0x3E ("getvcf X";
+    // "getvcf off" goes back to computing it), and the factor answered.
+    std::string vcf_answer_control(const std::vector<std::string>& words);
+    double answered_vcf(double computed) const;
     std::string quantities_json() const;
 
     bool sensor_;
@@ -52,6 +56,8 @@ private:
     Assembly params_;
     Assembly valve_;
     Record calibration_;
+    bool vcfSet_ = false;
+    double vcfAnswer_ = 1.0;
     uint8_t oscillatingOutput_ = 0;
     int16_t oscillateTime_ = 0;
 };

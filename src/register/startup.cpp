@@ -302,6 +302,8 @@ void inits()
     services.NumLogTicketLines = &NumLogTicketLines;
     services.LTtext = &LTtext;
     services.EndPrintLog = EndPrintLog;
+    services.MassMeterReading = MassMeterReading;
+    services.MassMeterConnected = &MassMeterConnected;
     SetUpperServiceCalls(services);
     // The register network reaches the ticket printing the same way.
     QVRKxNetPrinterCalls network{};

@@ -7,6 +7,7 @@
 
 int8_t FakeSecurityLevel = 4;
 bool FakeMassMeterConnected = false;
+uint8_t FakeStrapTableAnswer = 0;
 
 std::vector<std::string>& FieldNeighbourCalls()
 {
@@ -47,13 +48,15 @@ const bool handedDown = [] {
                           [] { return recorded(FakeSecurityLevel, "GetSecurityLevel()"); }, &FakeMassMeterConnected};
     calls.InitializeGaulixStrapTable = [](uint8_t tank, double minReading, double maxReading, double atMin,
                                           double atMax) {
-        (void)recorded(0, "InitializeGaulixStrapTable(%u, %g, %g, %g, %g)", unsigned(tank), minReading, maxReading,
-                       atMin, atMax);
+        return recorded(FakeStrapTableAnswer, "InitializeGaulixStrapTable(%u, %g, %g, %g, %g)", unsigned(tank),
+                        minReading, maxReading, atMin, atMax);
     };
     calls.ValidateGaulixMaxCapacity = [](uint8_t tank) {
         (void)recorded(0, "ValidateGaulixMaxCapacity(%u)", unsigned(tank));
     };
-    calls.ReshapeStrapTable = [](uint8_t tank) { (void)recorded(0, "ReshapeStrapTable(%u)", unsigned(tank)); };
+    calls.ReshapeStrapTable = [](uint8_t tank) {
+        return recorded(FakeStrapTableAnswer, "ReshapeStrapTable(%u)", unsigned(tank));
+    };
     calls.ClearSDXAnalogDOUTBlinking = [](uint8_t output) {
         return recorded(uint8_t{0}, "ClearSDXAnalogDOUTBlinking(%u)", unsigned(output));
     };

@@ -29,3 +29,6 @@ std::vector<std::string> FieldNeighbourCallsOf(const std::string& prefix);
 extern int8_t FakeSecurityLevel;
 // The connection flag the fake mass meter reports.
 extern bool FakeMassMeterConnected;
+// What the fake tank gauging answers a table rebuild and a reshape; 0 unless
+// a test sets 113.
+extern uint8_t FakeStrapTableAnswer;

@@ -224,8 +224,9 @@ bool AcceptsMinReading(const Port& p, double v) { return v >= MinAnalogReading &
 bool AcceptsMaxReading(const Port& p, double v) { return v > p.minReading && v <= MaxAnalogReading; }
 
 // The first tank whose level this port measures gets its strapping table
-// rebuilt from the port's scaling and range.
-void RebuildStrapTable(const Side& s)
+// rebuilt from the port's scaling and range: 0, or 113 when the table cannot
+// take them (it is then left as it was).
+uint8_t RebuildStrapTable(const Side& s)
 {
     for (uint8_t tank = 0; tank < kTanks; ++tank) {
         const TankDefinitionStructure& t = SystemDataRW.Tank[tank];
@@ -234,9 +235,9 @@ void RebuildStrapTable(const Side& s)
         if (!fed)
             continue;
         const Port& p = *s.port;
-        upper_layer::InitializeGaulixStrapTable(tank, p.minReading, p.maxReading, p.valueAt4mA, p.valueAt20mA);
-        return;
+        return upper_layer::InitializeGaulixStrapTable(tank, p.minReading, p.maxReading, p.valueAt4mA, p.valueAt20mA);
     }
+    return fieldrc::Ok;
 }
 
 uint8_t SetScaling(Board board, double Port::*member, bool (*accepts)(const Port&, double), const void* v, bool w,
@@ -250,8 +251,14 @@ uint8_t SetScaling(Board board, double Port::*member, bool (*accepts)(const Port
     // A NaN fails every comparison, so it is refused here.
     if (!accepts(*s.port, real))
         return fieldrc::OutOfRange;
+    // A range the tank's table cannot take is refused whole: the port keeps
+    // the value the table was built from.
+    const double previous = s.port->*member;
     s.port->*member = real;
-    RebuildStrapTable(s);
+    if (RebuildStrapTable(s) != fieldrc::Ok) {
+        s.port->*member = previous;
+        return fieldrc::OutOfRange;
+    }
     return FinishStore(w, s.commit, Counter);
 }
 

@@ -500,8 +500,10 @@ uint8_t SetReshapeStrappingTable(const void* v, bool w, bool)
     const auto reshape = Take<uint8_t>(v);
     if (reshape > 1)
         return fieldrc::OutOfRange;
+    // A table without a span cannot be stretched: the setting stays as it was.
+    if (reshape == 0 && SystemDataRW.deliveryTank < kTanks
+        && upper_layer::ReshapeStrapTable(SystemDataRW.deliveryTank) != fieldrc::Ok)
+        return fieldrc::OutOfRange;
     SystemDataWM.reshapeStrapTable = reshape;
-    if (reshape == 0 && SystemDataRW.deliveryTank < kTanks)
-        upper_layer::ReshapeStrapTable(SystemDataRW.deliveryTank);
     return FinishStore(w, UpdateSystemDataWM, EventCounter::Configuration);
 }

@@ -69,11 +69,12 @@ void ClearKxNetStatus()
         *calls.QVRKxNetStatus = 0;
 }
 
-void InitializeGaulixStrapTable(uint8_t tank, double minReading, double maxReading, double valueAtMinReading,
-                                double valueAtMaxReading)
+uint8_t InitializeGaulixStrapTable(uint8_t tank, double minReading, double maxReading, double valueAtMinReading,
+                                   double valueAtMaxReading)
 {
-    if (calls.InitializeGaulixStrapTable)
-        calls.InitializeGaulixStrapTable(tank, minReading, maxReading, valueAtMinReading, valueAtMaxReading);
+    if (!calls.InitializeGaulixStrapTable)
+        return 0;
+    return calls.InitializeGaulixStrapTable(tank, minReading, maxReading, valueAtMinReading, valueAtMaxReading);
 }
 
 void ValidateGaulixMaxCapacity(uint8_t tank)
@@ -82,11 +83,7 @@ void ValidateGaulixMaxCapacity(uint8_t tank)
         calls.ValidateGaulixMaxCapacity(tank);
 }
 
-void ReshapeStrapTable(uint8_t tank)
-{
-    if (calls.ReshapeStrapTable)
-        calls.ReshapeStrapTable(tank);
-}
+uint8_t ReshapeStrapTable(uint8_t tank) { return calls.ReshapeStrapTable ? calls.ReshapeStrapTable(tank) : 0; }
 
 uint8_t ClearSDXAnalogDOUTBlinking(uint8_t output)
 {

@@ -37,10 +37,10 @@ struct UpperLayerCalls {
     uint8_t (*LoadDeliveryTicket)(int32_t saleNumber);
     uint32_t* QVRKxNetStatus;
     // The tank gauging of delivery processing.
-    void (*InitializeGaulixStrapTable)(uint8_t tank, double minReading, double maxReading, double valueAtMinReading,
-                                       double valueAtMaxReading);
+    uint8_t (*InitializeGaulixStrapTable)(uint8_t tank, double minReading, double maxReading, double valueAtMinReading,
+                                          double valueAtMaxReading);
     void (*ValidateGaulixMaxCapacity)(uint8_t tank);
-    void (*ReshapeStrapTable)(uint8_t tank);
+    uint8_t (*ReshapeStrapTable)(uint8_t tank);
     uint8_t (*ClearSDXAnalogDOUTBlinking)(uint8_t output);
     void (*InitializeGaulixLevels)(uint8_t tank, double valueAtMinReading, double valueAtMaxReading);
     // The board polling of the device link, stopped and started again by a
@@ -92,12 +92,14 @@ void ClearKxNetStatus();
 // the analog port that feeds it, the tank's capacity and inventory brought
 // into line, its table reshaped to its fixed capacity, and a sensor-board
 // output (0-3) an analog or inventory trigger made blink stopped (51 for
-// another output). Without delivery processing there is no table to keep and
-// nothing blinks: nothing happens, and the blinking answers 0.
-void InitializeGaulixStrapTable(uint8_t tank, double minReading, double maxReading, double valueAtMinReading,
-                                double valueAtMaxReading);
+// another output). The rebuild and the reshape answer 113 when the table
+// cannot take the readings or has no span, and then leave it as it was.
+// Without delivery processing there is no table to keep and nothing blinks:
+// nothing happens, and each answers 0.
+uint8_t InitializeGaulixStrapTable(uint8_t tank, double minReading, double maxReading, double valueAtMinReading,
+                                   double valueAtMaxReading);
 void ValidateGaulixMaxCapacity(uint8_t tank);
-void ReshapeStrapTable(uint8_t tank);
+uint8_t ReshapeStrapTable(uint8_t tank);
 uint8_t ClearSDXAnalogDOUTBlinking(uint8_t output);
 // A tank's level at the two ends of its sensor's range; nothing without
 // delivery processing.

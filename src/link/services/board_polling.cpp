@@ -25,6 +25,7 @@
 #include "foundation/os/threads.h"
 #include "foundation/os/ticks.h"
 #include "link/services/board_link_thread.h"
+#include "link/services/upper_service_calls.h"
 
 #include <cstring>
 #include <iterator>
@@ -130,6 +131,17 @@ QVRvolume rescaled(const QVRDeliveryValues& dv, QVRvolume volume)
     return QVP02VolumeToVolume(dv.decimals, volume, IOBoardDataWM.decimals, SystemDataWM.residual);
 }
 
+// The gross quantity: the mass meter's while it is present, else the
+// board's.
+QVRvolume gross_quantity(const QVRDeliveryValues& dv)
+{
+    int32_t mass = 0;
+    uint8_t decimals = 0;
+    if (upper_service::MassMeterReading(&mass, &decimals))
+        return QVP02VolumeToVolume(decimals, mass, IOBoardDataWM.decimals, SystemDataWM.residual);
+    return rescaled(dv, dv.grossQty);
+}
+
 // Line flushing between deliveries: the board's totalizer counts the flush,
 // which is booked to the flush total and then taken back off the board.
 void flush_line(const QVRDeliveryValues& dv, uint8_t node)
@@ -172,7 +184,7 @@ void copy_io_values(const QVRDeliveryValues& dv, uint8_t node)
         } else {
             if (deliveryOpen)
                 CalibrationDataRO.meterQty = dv.meterQty;
-            CalibrationDataRO.grossQty = rescaled(dv, dv.grossQty);
+            CalibrationDataRO.grossQty = gross_quantity(dv);
             CalibrationDataRO.netQty = rescaled(dv, dv.netQty);
             CalibrationDataRO.grossTotal = rescaled(dv, dv.grossTotal);
             CalibrationDataRO.netTotal = rescaled(dv, dv.netTotal);
@@ -181,6 +193,11 @@ void copy_io_values(const QVRDeliveryValues& dv, uint8_t node)
     }
     IOBoardDataRW.status = dv.status;
     IOBoardDataRW.pulserReversals = dv.reversalCount;
+    // A mass meter measures the delivery: the pulser's reversals say nothing.
+    if (upper_service::MassMeterConnected()) {
+        IOBoardDataRW.status &= ~kStatusReversal;
+        IOBoardDataRW.pulserReversals = 0;
+    }
     FlowRate = rescaled(dv, dv.flowRate);
     IOBoardDataRW.linearError = dv.linearError;
     IOBoardDataRW.VCF = dv.VCF;

@@ -83,4 +83,11 @@ bool LogTicket(const char** text, uint16_t* lines)
 
 void EndPrintLog() { run(calls.EndPrintLog); }
 
+bool MassMeterReading(int32_t* quantity, uint8_t* decimals)
+{
+    return calls.MassMeterReading != nullptr && calls.MassMeterReading(quantity, decimals);
+}
+
+bool MassMeterConnected() { return calls.MassMeterConnected && *calls.MassMeterConnected; }
+
 }  // namespace upper_service

@@ -52,6 +52,11 @@ struct UpperServiceCalls {
     const uint16_t* NumLogTicketLines;
     char* const* LTtext;
     void (*EndPrintLog)();
+    // The mass meter's reading, which the board polling takes as the gross
+    // quantity while the mass meter is present: true then, with the quantity
+    // and its decimals; and whether a mass meter is connected.
+    bool (*MassMeterReading)(int32_t* quantity, uint8_t* decimals);
+    const bool* MassMeterConnected;
 };
 
 void SetUpperServiceCalls(const UpperServiceCalls& calls);
@@ -86,5 +91,8 @@ uint8_t ReadPrinterStatus(bool liveStatus);
 // The log printout: true with its lines and count when one is complete.
 bool LogTicket(const char** text, uint16_t* lines);
 void EndPrintLog();
+// False, with nothing written, when no mass meter reading was handed down.
+bool MassMeterReading(int32_t* quantity, uint8_t* decimals);
+bool MassMeterConnected();
 
 }  // namespace upper_service

@@ -23,6 +23,9 @@
 //   fields_tool poke NAME VALUE     start-up load, store a record member the
 //                                   fields cannot set in one run (eth0Service:
 //                                   the service of port entry 8), commit, save
+//   fields_tool port E S [T] [N]    start-up load, give port entry E the
+//                                   service S (type T, port number N where
+//                                   given), commit, save
 //   fields_tool layout              print "NAME OFFSET FORMAT" of those members
 //                                   and of the ones the board polling writes
 //                                   (FORMAT as Python's struct, little-endian)
@@ -30,6 +33,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <mutex>
 #include <string>
 
 #include "fields/access/field_access.h"
@@ -226,6 +231,21 @@ int main(int argc, char** argv)
             std::printf("%s %zu %c\n", m.name, m.offset, m.format);
         return 0;
     }
+    if (command == "port" && argc > 3 && Number(argv[2]) < std::size(SystemDataRW.Port)) {
+        uint8_t rc = 0;
+        {
+            std::lock_guard lock(DBmutex);
+            PortDefinitionStructure& port = SystemDataRW.Port[Number(argv[2])];
+            port.serviceIX = Number(argv[3]);
+            if (argc > 4)
+                port.type = static_cast<uint8_t>(Number(argv[4]));
+            if (argc > 5)
+                port.number = static_cast<uint8_t>(Number(argv[5]));
+            rc = UpdateSystemDataRW();
+        }
+        WriteCalibrationData(FLASH);
+        return rc;
+    }
     if (command == "poke" && argc > 3) {
         for (const Member& m : kMembers) {
             if (argv[2] != std::string(m.name))
@@ -238,6 +258,6 @@ int main(int argc, char** argv)
     std::fprintf(
         stderr,
         "usage: fields_tool clear | set N TEXT [N TEXT...] | service N ACTIVATED | get N | byte N | mode | seal |\n"
-        "       offset | layout | poke NAME VALUE\n");
+        "       offset | layout | poke NAME VALUE | port ENTRY SERVICE [TYPE] [NUMBER]\n");
     return 2;
 }

@@ -480,6 +480,21 @@ TEST_F(AnalogPorts, AChangedScalingRebuildsTheStrappingTableOfTheTankThePortFeed
     EXPECT_EQ(FieldNeighbourCallsOf("InitializeGaulixStrapTable"), expected);
 }
 
+// A range the tank's table refuses (it would fall on one point) is refused by
+// the setter too, and the port keeps the value the table was built from.
+TEST_F(AnalogPorts, ARangeTheTanksTableRefusesIsNotStored)
+{
+    SystemDataRW.Tank[2].analogPortBoard = kIOBoard;
+    ASSERT_EQ(Put(QVRF_AnalogPortService, {'h', 11}), 0);
+    FakeStrapTableAnswer = 113;
+    EXPECT_EQ(Put(QVRF_AnalogMaxReading, {'r', 4.05}), 113);
+    EXPECT_EQ(Put(QVRF_AnalogPortValueAt20mA, {'r', 1500}), 113);
+    FakeStrapTableAnswer = 0;
+    EXPECT_EQ(IOBoardDataWM.AnalogPort.maxReading, 20.0);
+    EXPECT_EQ(IOBoardDataWM.AnalogPort.valueAt20mA, DefaultIOBoardDataWM.AnalogPort.valueAt20mA);
+    EXPECT_EQ(FieldNeighbourCallsOf("InitializeGaulixStrapTable").size(), 2u);
+}
+
 TEST_F(AnalogPorts, TheGeneralSettingsKeepTheirLimits)
 {
     struct Case {

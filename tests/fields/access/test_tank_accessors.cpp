@@ -489,4 +489,16 @@ TEST_F(Tanks, YesReshapesTheDeliveryTanksStrappingTable)
     EXPECT_EQ(Put(QVRF_ReshapeStrappingTable, {'b', 0}), 50);
 }
 
+// A table that cannot be reshaped (it has no span) leaves the setting as it
+// was.
+TEST_F(Tanks, AReshapeTheTableRefusesIsNotStored)
+{
+    SystemDataRW.deliveryTank = 3;
+    SystemDataWM.reshapeStrapTable = 1;
+    FakeStrapTableAnswer = 113;
+    EXPECT_EQ(Put(QVRF_ReshapeStrappingTable, {'b', 0}), 113);
+    FakeStrapTableAnswer = 0;
+    EXPECT_EQ(SystemDataWM.reshapeStrapTable, 1);
+}
+
 }  // namespace

@@ -18,6 +18,10 @@ uint32_t LastSDXdOutSetting = 0;
 char* LogText = nullptr;
 uint16_t LogLines = 0;
 uint8_t LogState = 0;
+std::atomic<bool> MassMeterPresent{false};
+std::atomic<int32_t> MassMeterQty{0};
+std::atomic<uint8_t> MassMeterDecimals{0};
+bool MassMeterConnected = false;
 
 namespace {
 
@@ -68,6 +72,10 @@ void HandDown()
     LogText = nullptr;
     LogLines = 0;
     LogState = 0;
+    MassMeterPresent = false;
+    MassMeterQty = 0;
+    MassMeterDecimals = 0;
+    MassMeterConnected = false;
     UpperServiceCalls c{};
     c.SetupPrinter = [] {
         record("SetupPrinter()");
@@ -123,6 +131,12 @@ void HandDown()
     c.NumLogTicketLines = &LogLines;
     c.LTtext = &LogText;
     c.EndPrintLog = [] { record("EndPrintLog()"); };
+    c.MassMeterReading = [](int32_t* quantity, uint8_t* decimals) {
+        *quantity = MassMeterQty;
+        *decimals = MassMeterDecimals;
+        return MassMeterPresent.load();
+    };
+    c.MassMeterConnected = &MassMeterConnected;
     SetUpperServiceCalls(c);
 }
 

@@ -28,6 +28,12 @@ extern std::atomic<int> PrinterStatus;        // ReadPrinterStatus
 extern std::atomic<uint8_t> PrintUserTextRc;  // PrintUserText
 extern uint32_t LastIOdOutSetting;
 extern uint32_t LastSDXdOutSetting;
+// The mass meter's reading (MassMeterReading: the quantity and its decimals,
+// true while present) and whether one is connected.
+extern std::atomic<bool> MassMeterPresent;
+extern std::atomic<int32_t> MassMeterQty;
+extern std::atomic<uint8_t> MassMeterDecimals;
+extern bool MassMeterConnected;
 // The log printout a host may read.
 extern char* LogText;
 extern uint16_t LogLines;

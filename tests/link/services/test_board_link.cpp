@@ -17,6 +17,7 @@
 #include "link/services/board_link_thread.h"
 #include "link/services/board_polling.h"
 #include "tests/link/protocol/link_test_support.h"
+#include "tests/link/services/service_call_fakes.h"
 #include "tests/support/sandbox_root.h"
 
 #include <atomic>
@@ -475,6 +476,41 @@ TEST_F(BoardPolling, QuantitiesWaitForTheBoardToHaveTheProduct)
     std::lock_guard lock(DBmutex);
     EXPECT_EQ(CalibrationDataRO.grossQty, -7);
     EXPECT_EQ(CalibrationDataRO.grossTotal, -7);
+}
+
+// While a mass meter is present its quantity is the gross quantity, brought
+// to the register's decimals; while one is connected the pulser's fault and
+// reversals say nothing and are cleared.
+TEST_F(BoardPolling, AMassMeterGivesTheGrossQuantityAndSilencesThePulser)
+{
+    SystemDataWM.tempUOM = 0;
+    IOBoardDataWM.decimals = 2;
+    CalibrationDataWM.kFactor = 100;
+    servicefakes::HandDown();
+    servicefakes::MassMeterQty = 1234;  // 123.4 at one decimal
+    servicefakes::MassMeterDecimals = 1;
+    servicefakes::MassMeterPresent = true;
+    servicefakes::MassMeterConnected = true;
+    start_polling();
+    ASSERT_EQ(sim->command("flow 1000"), "ok");
+    ASSERT_EQ(sim->command("run"), "ok");
+    ASSERT_EQ(sim->command("status 0x2"), "ok");  // the pulser's fault
+    const size_t polls = board_polls();
+    ASSERT_TRUE(qvtest::wait_until([&] { return board_polls() >= polls + 3; }));
+    EXPECT_TRUE(under_lock([] {
+        return CalibrationDataRO.grossQty == 12340 && FlowRate > 0 && (IOBoardDataRW.status & IOB_PULSER_FAULT) == 0
+            && IOBoardDataRW.pulserReversals == 0;
+    })) << CalibrationDataRO.grossQty
+        << " " << IOBoardDataRW.status;
+
+    // Gone: the board's own quantity and status again.
+    servicefakes::MassMeterPresent = false;
+    servicefakes::MassMeterConnected = false;
+    EXPECT_TRUE(under_lock([] {
+        return CalibrationDataRO.grossQty > 0 && CalibrationDataRO.grossQty != 12340
+            && (IOBoardDataRW.status & IOB_PULSER_FAULT) != 0;
+    })) << CalibrationDataRO.grossQty
+        << " " << IOBoardDataRW.status;
 }
 
 // Line flushing between deliveries: the flushed quantity, counted by the

@@ -1,0 +1,330 @@
+// The differential-pressure transducer: the digital one against its
+// simulator (sim/fielddev, mode dp) on COM2, judged by the bytes on the wire
+// (the simulator's log), the live values and fields, the delivery-state words
+// and the message log; the analog one sample by sample as the register-state
+// pass takes it; the pressure correction as a table.
+#include "delivery/differential_pressure.h"
+
+#include "fields/access/pseudo_fields.h"
+#include "fields/field_numbers.h"
+#include "fields/records/persistent_records.h"
+#include "link/services/port_services.h"
+#include "tests/delivery/device_test_support.h"
+#include "tests/delivery/fielddev_process.h"
+
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+using devtest::eventually;
+using devtest::feature_state;
+using devtest::register_state;
+
+class DigitalTransducer : public devtest::QueueRecords {
+protected:
+    void SetUp() override
+    {
+        QueueRecords::SetUp();
+        sim = std::make_unique<devtest::FieldDev>(root.path(), "dp", "/dev/ttyUSB2", "dp");
+        std::lock_guard lock(DBmutex);
+        for (auto& port : SystemDataRW.Port)
+            if (port.serviceIX == 4)
+                port.serviceIX = 0;
+        SystemDataRW.Port[3] = {4, 0, 250, 0, 2, 0, 0, 1, {}};
+        IOBoardDataWM.dPShutdownPressure = 1.0;
+        IOBoardDataWM.AnalogPort.serviceIX = 0;
+        (void)UpdateSystemDataRW();
+        SerialPortShutdownDelay = 65535;
+    }
+    void TearDown() override
+    {
+        ShutdowndP();
+        sim.reset();
+        QueueRecords::TearDown();
+    }
+    size_t reads() { return sim->count("select(.request == \"read\" and .answer)"); }
+    void wait_reads(size_t n)
+    {
+        const size_t target = reads() + n;
+        ASSERT_TRUE(eventually([&] { return reads() >= target; }));
+    }
+    static double live_raw()
+    {
+        std::lock_guard lock(DBmutex);
+        return LiveRawdP;
+    }
+    static void start_delivery()
+    {
+        std::lock_guard lock(DBmutex);
+        IOBoardDataRW.registerState |= REG_DELIVERY_ACTIVE;
+        NewTransducerDelivery = true;
+    }
+
+    std::unique_ptr<devtest::FieldDev> sim;
+};
+
+// The transducer is initialised until it answers, then read.
+TEST_F(DigitalTransducer, ItIsInitialisedUntilPresentThenRead)
+{
+    ASSERT_EQ(sim->command("fault silent count=3"), "ok");
+    SetupdP();
+    ASSERT_TRUE(dPInstalled);
+    EXPECT_TRUE(dPConnected);
+    EXPECT_FALSE(dPAnalog);
+    wait_reads(2);
+    const std::vector<std::string> bytes = sim->select(".bytes");
+    ASSERT_GE(bytes.size(), 6u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(bytes[i], "\"FA300443\"") << i;
+    EXPECT_EQ(bytes[4], "\"FA4901A1A7\"");
+    EXPECT_TRUE(TransducerPresent);
+    EXPECT_EQ(sim->count("select(.request == \"read\" and .bytes != \"FA4901A1A7\")"), 0u);
+    // Nothing was heard before the silent start: no timeout line for it.
+    EXPECT_FALSE(devtest::has_line(devtest::message_lines("[SYSTM], "), "Transducer message timeout"));
+}
+
+// Ten reads make an update: bar to tenths of a psi, truncated.
+TEST_F(DigitalTransducer, TenReadsMakeAnUpdateInPsi)
+{
+    SetupdP();
+    struct Case {
+        const char* bar;
+        double psi;
+    };
+    for (const Case c : {Case{"0.06897", 1.0}, Case{"0.06890", 0.9}}) {
+        SCOPED_TRACE(c.bar);
+        ASSERT_EQ(sim->command(std::string("pressure ") + c.bar), "ok");
+        wait_reads(12);
+        ASSERT_TRUE(eventually([&] { return std::fabs(live_raw() - c.psi) < 1e-9; })) << live_raw();
+        EXPECT_DOUBLE_EQ(Field<double>(QVRF_LiveRawdP), c.psi);
+    }
+}
+
+// Three averaged updates at or above the shutdown pressure end the delivery:
+// 29 reads (two updates and nine samples) do not, the thirtieth does. Fields
+// 109 and 110 hold the delivery's highest pressure, and a stop leaves the
+// live values in place.
+TEST_F(DigitalTransducer, ThreeUpdatesOverTheShutdownPressureEndTheDelivery)
+{
+    ASSERT_EQ(sim->command("pressure 0.1"), "ok");  // 1.4 psi
+    // The initialisation and 29 reads are answered, then nothing.
+    ASSERT_EQ(sim->command("fault silent count=-1 after=30"), "ok");
+    start_delivery();
+    SetupdP();
+    ASSERT_TRUE(eventually([&] { return sim->count("select(.fault == \"silent\")") >= 2; }));
+    EXPECT_EQ(reads(), 29u);
+    EXPECT_EQ(register_state() & REG_END_REQUEST, 0u);
+    EXPECT_NEAR(Field<double>(QVRF_MaxRawPressure), 1.4, 1e-9) << "kept from the first update";
+
+    // One more initialisation and one more read.
+    ASSERT_EQ(sim->command("fault silent count=-1 after=2"), "ok");
+    ASSERT_TRUE(eventually([] { return (register_state() & REG_END_REQUEST) != 0; }));
+    EXPECT_EQ(reads(), 30u);
+    EXPECT_NE(feature_state() & FEAT_DP_OVERRANGE, 0u);
+    EXPECT_EQ(Field<int32_t>(QVRF_MaxRawPressureFlowRate), 0);
+    EXPECT_FALSE(NewTransducerDelivery) << "taken by the poller";
+    ShutdowndP();
+    EXPECT_DOUBLE_EQ(live_raw(), 1.4);
+}
+
+TEST_F(DigitalTransducer, FaultyAnswers)
+{
+    SetupdP();
+    wait_reads(1);
+    // Exception 32: initialise again.
+    ASSERT_EQ(sim->command("uninit"), "ok");
+    const size_t initialisations = sim->count("select(.request == \"initialise\")");
+    ASSERT_TRUE(eventually([&] { return sim->count("select(.request == \"initialise\")") > initialisations; }));
+    wait_reads(1);
+
+    // Other exceptions are kept from the tenth in a row; so are faulty status
+    // bytes. Nine, and a good read after them, keep nothing.
+    auto answered_after = [&](const char* fault) {
+        const std::string last = sim->select(std::string("select(") + fault + ") | .n").back();
+        return sim->count("select(.n > " + last + " and .request == \"read\" and .pressure)") >= 1;
+    };
+    ASSERT_EQ(sim->command("fault exception 3 count=9"), "ok");
+    ASSERT_TRUE(eventually([&] { return sim->count("select(.exception == 3)") == 9; }));
+    ASSERT_TRUE(eventually([&] { return answered_after(".exception == 3"); }));
+    ASSERT_EQ(sim->command("fault status 0x10 count=9"), "ok");
+    ASSERT_TRUE(eventually([&] { return sim->count("select(.status == 16)") == 9; }));
+    ASSERT_TRUE(eventually([&] { return answered_after(".status == 16"); }));
+    wait_reads(1);
+    EXPECT_EQ(LiveTransducerException, 0);
+    EXPECT_EQ(LiveTransducerStatus, 0);
+    ASSERT_EQ(sim->command("fault exception 3 count=-1"), "ok");
+    ASSERT_TRUE(eventually([] { return LiveTransducerException == 3; }));
+    ASSERT_EQ(sim->command("fault status 0x10 count=-1"), "ok");
+    ASSERT_TRUE(eventually([] { return LiveTransducerStatus == 0x10; }));
+    ASSERT_EQ(sim->command("clear"), "ok");
+
+    // Pressures that are no reading take no update.
+    ASSERT_EQ(sim->command("pressure 0.06897"), "ok");
+    ASSERT_TRUE(eventually([] { return std::fabs(live_raw() - 1.0) < 1e-9; }));
+    // Twelve reads, more than an update takes, three of each.
+    for (const char* bad : {"nan", "inf", "-inf", "1e30"}) {
+        ASSERT_EQ(sim->command(std::string("pressure ") + bad), "ok");
+        wait_reads(3);
+    }
+    EXPECT_DOUBLE_EQ(live_raw(), 1.0);
+
+    // A wrong CRC and garbage are CRC errors; a short answer is a timeout,
+    // logged once until a good read comes.
+    ASSERT_EQ(sim->command("pressure 0.06897"), "ok");
+    ASSERT_EQ(sim->command("fault badcrc"), "ok");
+    ASSERT_TRUE(eventually(
+        [] { return devtest::has_line(devtest::message_lines("[SYSTM], "), "ERROR: Transducer message CRC error"); }));
+    auto timeouts = [] {
+        size_t n = 0;
+        for (const std::string& line : devtest::message_lines("[SYSTM], "))
+            n += line.find("Transducer message timeout") != std::string::npos;
+        return n;
+    };
+    // Ten answers in a row cut short are timeouts, logged once.
+    const size_t before = timeouts();
+    ASSERT_EQ(sim->command("fault short count=10"), "ok");
+    ASSERT_TRUE(eventually([&] { return sim->count("select(.fault == \"short\")") == 10; }));
+    EXPECT_LE(timeouts() - before, 1u);
+    wait_reads(2);
+    EXPECT_GE(timeouts(), 1u);
+
+    // The simulator exits and comes back: the exchanges go on.
+    sim->stop();
+    sim->start();
+    wait_reads(2);
+    EXPECT_TRUE(TransducerPresent);
+}
+
+// A poller that waits for the field mutex, which the test holds, cannot end
+// in time: the stop logs it and frees nothing the poller uses; the poller
+// ends later and the port opens again.
+TEST_F(DigitalTransducer, AStopThatGivesUpWaitingFreesNothingThePollerUses)
+{
+    SetupdP();
+    wait_reads(1);
+    SerialPortShutdownDelay = 10;
+    {
+        std::lock_guard lock(DBmutex);
+        ASSERT_TRUE(devtest::await_thread_in_futex("dP"));
+        ShutdowndP();
+        EXPECT_FALSE(dPInstalled);
+        EXPECT_TRUE(devtest::has_line(devtest::message_lines("[SYSTM], "), "dP thread did not stop"));
+    }
+    ASSERT_TRUE(eventually([] {
+        SetupdP();
+        return dPInstalled;
+    }));
+    wait_reads(2);
+}
+
+// --- The analog transducer ----------------------------------------------------------
+
+class AnalogTransducer : public devtest::DeviceRecords {
+protected:
+    void SetUp() override
+    {
+        DeviceRecords::SetUp();
+        std::lock_guard lock(DBmutex);
+        for (auto& port : SystemDataRW.Port)
+            if (port.serviceIX == 4)
+                port.serviceIX = 0;
+        AnalogPortDefinitionStructure& port = IOBoardDataWM.AnalogPort;
+        port.serviceIX = 4;
+        port.valueAt4mA = 0;
+        port.valueAt20mA = 100;
+        IOBoardDataWM.dPShutdownPressure = 5.0;
+        IOadc420mAValue = 12.0;
+    }
+    static void current(double mA)
+    {
+        std::lock_guard lock(DBmutex);
+        IOadc420mAValue = mA;
+    }
+    // Samples until the end is requested; how many it took (0: none in 100).
+    static unsigned samples_to_end()
+    {
+        for (unsigned n = 1; n <= 100; ++n) {
+            dPAnalogInput();
+            if (register_state() & REG_END_REQUEST)
+                return n;
+        }
+        return 0;
+    }
+    static void start_delivery()
+    {
+        std::lock_guard lock(DBmutex);
+        IOBoardDataRW.registerState |= REG_DELIVERY_ACTIVE;
+        NewTransducerDelivery = true;
+    }
+};
+
+TEST_F(AnalogTransducer, TheIOBoardsPortIsTakenWithoutASerialTransducer)
+{
+    SetupdP();
+    EXPECT_TRUE(dPAnalog);
+    EXPECT_TRUE(dPConnected);
+    EXPECT_FALSE(dPInstalled);
+}
+
+TEST_F(AnalogTransducer, ElevenSamplesOverTheShutdownPressureEndTheDelivery)
+{
+    SetupdP();
+    start_delivery();
+    current(20.0);  // 100 psi: the first sample's average (of ten) is 10
+    EXPECT_EQ(samples_to_end(), 11u);
+    EXPECT_NE(feature_state() & FEAT_DP_OVERRANGE, 0u);
+    EXPECT_DOUBLE_EQ(Field<double>(QVRF_LiveRawdP), 100.0) << "ten samples of 100 in the ring";
+}
+
+TEST_F(AnalogTransducer, FourSamplesWithALoopFaultEndTheDelivery)
+{
+    SetupdP();
+    start_delivery();
+    current(3.0);
+    EXPECT_EQ(samples_to_end(), 4u);
+    EXPECT_NE(feature_state() & FEAT_DP_TRANSDUCER_ERROR, 0u);
+}
+
+TEST_F(AnalogTransducer, AShutdownPressureOfZeroWatchesNothing)
+{
+    {
+        std::lock_guard lock(DBmutex);
+        IOBoardDataWM.dPShutdownPressure = 0;
+    }
+    SetupdP();
+    start_delivery();
+    current(20.0);
+    EXPECT_EQ(samples_to_end(), 0u);
+}
+
+// --- The pressure correction ---------------------------------------------------------
+
+TEST_F(AnalogTransducer, ThePressureCorrectionHoldsBetweenHalfAndFullFilterFlow)
+{
+    {
+        std::lock_guard lock(DBmutex);
+        IOBoardDataWM.maxFilterFlowRate = 100;
+        IOBoardDataWM.decimals = 1;
+    }
+    struct Case {
+        int32_t flowRate;  // tenths
+        double factor;
+    };
+    const double justAbove = 2.237 * std::exp(-0.896 * 0.501) + 9.638 * std::exp(-4.719 * 0.501);
+    const Case cases[] = {
+        {0, 1.0}, {500, 1.0}, {1000, 1.0}, {501, justAbove}, {-501, justAbove}, {1200, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flowRate);
+        EXPECT_NEAR(GetPressureCorrection(c.flowRate), c.factor, 1e-12);
+    }
+    EXPECT_NEAR(justAbove, 2.34, 0.01);
+    {
+        std::lock_guard lock(DBmutex);
+        IOBoardDataWM.maxFilterFlowRate = 0;
+    }
+    EXPECT_EQ(GetPressureCorrection(501), 1.0);
+}
+
+}  // namespace
