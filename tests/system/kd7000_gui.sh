@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The GUI of the stand-alone register from outside: keypad frames from
-# keypad_sim reach the ready screen as the kit's keys (its stand-in traces
-# each one), keypad noise gives none, and the frame-buffer file shows the
-# ready screen. A register whose GUI finds no frame buffer runs on without it.
+# The GUI of the stand-alone register from outside: a first start without a
+# record image finds the records damaged and shows the clear-all notice,
+# which Ok acknowledges; keypad frames from keypad_sim then reach the ready
+# screen as the kit's keys (its stand-in traces each one), keypad noise gives
+# none, and the frame-buffer file shows the ready screen. A register whose
+# GUI finds no frame buffer runs on without it.
 . "$(dirname "$0")/kd7000_lib.sh"
 
 # A key held past the kit's repeat delay on a busy machine repeats; the
@@ -10,8 +12,18 @@
 keys_seen() { grep '^DetailedPumpAndPrint key' "$TRACE" 2>/dev/null | grep -v ' repeat$' || true; }
 ok_ups_at_least() { [ "$(keys_seen | grep -c '^DetailedPumpAndPrint key 1 up$')" -ge "$1" ]; }
 
+# The pixel at X Y of the frame-buffer file as RRGGBB (bytes B, G, R, A).
+fb_pixel() { od -An -tx1 -j $((($2 * 800 + $1) * 4)) -N3 "$ROOT/dev/fb0" | awk '{ print toupper($3 $2 $1) }'; }
+notice_shown() { [ "$(fb_pixel 10 100)" = 4C4C4C ] && [ "$(fb_pixel 400 3)" = 3A3A3A ]; }
+ready_shown() { [ "$(fb_pixel 10 10)" = 1E3A5F ]; }
+
 kd_start -c
 wait_for 5 started || fail "main loop did not start"
+wait_for 5 notice_shown || fail "no clear-all notice over damaged records (pixels $(fb_pixel 10 100) $(fb_pixel 400 3))"
+keys_seen | grep -q . && fail "keys reached the ready screen under the notice"
+key ok
+wait_for 5 ready_shown || fail "Ok did not acknowledge the notice"
+keys_seen | grep -q . && fail "the notice's Ok reached the ready screen"
 key ok
 wait_for 5 ok_ups_at_least 1 || fail "Ok never reached the ready screen"
 

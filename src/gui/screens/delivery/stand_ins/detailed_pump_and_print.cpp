@@ -3,12 +3,11 @@
 // every key it receives, and plays the least part of the screens in a
 // delivery once the boot display has ended:
 //   DetailedPumpAndPrint key <code> ['<character>'] down|repeat|up
-// Every 30 ms, as the device object's poller reads the register, it reads
-// the register-state word through the delivery natives (which marks a new
-// delivery's state read); begins a start a host asked for with prompts
-// (REG_START_PROMPTS) as the screens begin it after their start prompts and
-// opens its valves; and, once the flow has stopped after an end
-// (REG_DELIVERY_FINISHED), reports the end prompts done.
+//   DetailedPumpAndPrint start result <rc>   the high-flow start after the display test
+// Every 30 ms, once the boot display has ended, it looks at the
+// register-state word the device object's poller last read and, once the flow
+// has stopped after an end (REG_DELIVERY_FINISHED), reports the end prompts
+// done. A start a host asked for with prompts is begun by the device object.
 #include "gui/screens/delivery/detailed_pump_and_print.h"
 
 #include "fields/records/delivery_state_words.h"
@@ -36,14 +35,8 @@ Look& look()
     return *l;
 }
 
-void play_the_screens()
+void play_the_screens(uint32_t state)
 {
-    const uint32_t state = EWGetDeliveryStatus();
-    if (state & REG_START_PROMPTS) {
-        EWClearStartDeliveryPromptsFlag();
-        if (EWRemoteBeginDelivery() == 0)
-            (void)EWStartHighFlowDelivery(0);
-    }
     if ((state & (REG_DELIVERY_ACTIVE | REG_DELIVERY_FINISHED)) == (REG_DELIVERY_ACTIVE | REG_DELIVERY_FINISHED)
         && (EWGetFeatureStatusBits() & FEAT_END_PROMPTS_DONE) == 0)
         EWEndPromptsComplete();
@@ -86,8 +79,9 @@ struct DetailedPumpAndPrint::Parts : XObject {
     void Release(XObject*) { trace("up"); }
     void PollRegister(XObject*)
     {
-        if (EwGetAutoObject<Application::DeviceClass>()->OnGetBootComplete())
-            play_the_screens();
+        const auto* device = EwGetAutoObject<Application::DeviceClass>();
+        if (device->OnGetBootComplete())
+            play_the_screens(device->DeliveryStatus);
     }
 
     Views::Rectangle Background;
@@ -105,6 +99,12 @@ DetailedPumpAndPrint::DetailedPumpAndPrint()
 }
 
 DetailedPumpAndPrint::~DetailedPumpAndPrint() = default;
+
+void DetailedPumpAndPrint::OnStartDeliveryError(XObject*)
+{
+    stand_in_trace("DetailedPumpAndPrint start result %u",
+                   unsigned(EwGetAutoObject<Application::DeviceClass>()->BlackWhiteDelivStatus));
+}
 
 void DetailedPumpAndPrint::UpdateDayNightMode()
 {
