@@ -9,6 +9,9 @@
 //   tables                the downloaded field tables against the catalogue
 //                                                               -> "FIELDS MISMATCHES"
 //   req HEX               a request of the caller's own making  -> "RC HEX-ANSWER"
+//   reqw HEX              the same, an interim "queued" answer (the register
+//                         took longer than its 60 ms) followed by checks until
+//                         the final answer comes                -> "RC HEX-ANSWER"
 //   lines                 the last delivery ticket line by line -> "RC COUNT|LINE|LINE..."
 //   noise HEX             raw bytes onto the line                -> "ok"
 //   answers               frames the register has sent so far   -> "N"
@@ -17,6 +20,7 @@
 // The catalogue it compares with is the field layer's table; the tables it
 // compares are what the register sent on the wire.
 #include "fields/access/field_access.h"
+#include "link/protocol/link_port.h"
 #include "link/protocol/request_library.h"
 #include "link/protocol/transaction_requests.h"
 #include "tests/link/protocol/link_test_support.h"
@@ -27,6 +31,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +57,27 @@ qvtest::Bytes unhex(const std::string& text)
     for (size_t i = 0; i + 1 < text.size(); i += 2)
         out.push_back(static_cast<uint8_t>(std::strtoul(text.substr(i, 2).c_str(), nullptr, 16)));
     return out;
+}
+
+// The final answer to a request the register queued: checks, a while apart,
+// until it is ready (a check the register answers "still queued" counts as
+// the interim answer again), for a minute at the most.
+uint8_t await_queued(uint16_t ix, uint8_t* rx, uint8_t* len)
+{
+    constexpr unsigned kCheckEveryUs = 20000;
+    constexpr unsigned kMaxChecks = 3000;
+    uint16_t link = 0;
+    uint8_t rc = QVP02GetLinkPortHandle(ix, &link);
+    for (unsigned i = 0; rc == QVP_OK && *len == 1 && rx[0] == QVP_QUEUED_ANSWER && i < kMaxChecks; ++i) {
+        usleep(kCheckEveryUs);
+        rc = QVPCheckRequest(link, kRegister, rx, len);
+        if (rc == QVP_RC_QUEUED) {
+            rc = QVP_OK;
+            *len = 1;
+            rx[0] = QVP_QUEUED_ANSWER;
+        }
+    }
+    return rc;
 }
 
 unsigned table_mismatches(uint16_t ix, uint16_t fields)
@@ -112,12 +138,14 @@ int main()
             uint16_t fields = 0;
             (void)QVP02GetNumFields(ix, &fields);
             out << fields << ' ' << table_mismatches(ix, fields);
-        } else if (command == "req") {
+        } else if (command == "req" || command == "reqw") {
             const qvtest::Bytes request = unhex(argument);
             uint8_t rx[255];
             uint8_t len = 0;
-            const uint8_t rc =
+            uint8_t rc =
                 QVP02SendRequest(ix, kRegister, request.data(), static_cast<uint8_t>(request.size()), rx, &len);
+            if (rc == QVP_OK && command == "reqw")
+                rc = await_queued(ix, rx, &len);
             out << unsigned(rc) << ' ' << (rc == 0 ? hex(rx, len) : "");
         } else if (command == "lines") {
             char text[QVP02_MAX_TICKET_LINE + 1] = {};

@@ -7,14 +7,7 @@
 . "$(dirname "$0")/kd7000_lib.sh"
 
 messages=$ROOT/root/Message_Log/Message_Log.log
-# image NAME: a member of the record image on the RAM disk (fields_tool
-# layout), empty while its record is not sound.
 layout=$(fields layout)
-image() {
-  local offset format
-  read -r _ offset format < <(grep "^$1 " <<<"$layout")
-  python3 "$check_image" "$ram" --peek "$offset" "$format" 2>/dev/null || true
-}
 # sim_value NAME: a member of the I/O board's polled values now.
 sim_value() { board values | sed 's/^ok //' | jq -r ".$1"; }
 # member REQUEST BLOCK NAME [NODE]: a decoded member of the first such block
@@ -129,6 +122,7 @@ wait_for 20 unsealed || fail "status not cleared in the image: $(image status)"
 # A board that lost its parameters: the register says so, sends both blocks
 # again from its records, and the totals survive on both sides.
 total=$(image grossTotal)
+[ -n "$total" ] || fail "the image's gross total cannot be read"
 before=$(last_n)
 board dvstatus 0 >/dev/null
 resent() { after "$before" set_delivery_params && after "$before" get_delivery_values; }

@@ -9,13 +9,6 @@
 . "$(dirname "$0")/kd7000_lib.sh"
 
 layout=$(fields layout)
-image() {
-  local offset format
-  read -r _ offset format < <(grep "^$1 " <<<"$layout")
-  python3 "$check_image" "$ram" --peek "$offset" "$format" 2>/dev/null || true
-}
-bit_set() { [ $(($(image "$1") & $2)) = $(($2)) ] 2>/dev/null; }
-bit_clear() { [ $(($(image "$1") & $2)) = 0 ] 2>/dev/null; }
 last_n() { requests '.n' | tail -n 1; }
 after() { # N REQUEST: such a request was logged after request number N
   [ -n "$(requests "select(.n > $1 and .request == \"$2\") | .n" | sed -n 1p)" ]

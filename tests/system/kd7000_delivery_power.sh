@@ -20,12 +20,6 @@ flash=$ROOT/var/ramdisk-backup/QVRKxCal.bin
 messages=$ROOT/root/Message_Log/Message_Log.log
 fields() { (cd "$ROOT" && QV_ROOT=$ROOT "$tool" "$@"); }
 layout=$(fields layout)
-image() { # NAME [FILE]: a member of the record image (the RAM disk's unless told)
-  local offset format
-  read -r _ offset format < <(grep "^$1 " <<<"$layout")
-  python3 "$check_image" "${2:-$ram}" --peek "$offset" "$format" 2>/dev/null || true
-}
-bit_set() { [ $(($(image "$1") & $2)) = $(($2)) ] 2>/dev/null; }
 last_n() { requests '.n' | tail -n 1; }
 outputs_since() { requests "select(.n > $1 and .request == \"set_digital_outputs\") | \"\\(.mask) \\(.setting)\""; }
 commands_since() { requests "select(.n > $1 and .request == \"command\") | .command"; }
@@ -41,9 +35,12 @@ POWER_LOSS_END=0x10000000
 
 # power_cut: the register killed; the supervisor saves the RAM disk (the
 # record image the register kept there) to flash, where the next start reads it.
+# The kill may cut a save of the image short: the files are saved as they
+# are, and the next start recovers the image from them.
 power_cut() {
   kd_stop KILL 10
-  cp "$ram" "$flash"
+  rm -f "$ROOT"/var/ramdisk-backup/QVRKxCal.*
+  cp "$ROOT"/mnt/ramdisk/QVRKxCal.* "$ROOT"/var/ramdisk-backup/
 }
 # prepare STATE SECONDS_BACK: the records with that register state ("-" as
 # the register left it) and the time stamp that many seconds back, the
@@ -118,7 +115,7 @@ wait_for 20 bit_set registerState $POWER_LOSS_END || fail "no power-loss end aft
 grep -q "Previous delivery ended due to power loss." "$messages" || fail "no power-loss warning"
 # The end is carried through like any other: the end prompts, the
 # bookkeeping and the board's end command.
-closed() { ! bit_set registerState $ACTIVE; }
+closed() { bit_clear registerState $ACTIVE; }
 wait_for 30 closed || fail "the delivery ended by the power loss stays open: $(image registerState)"
 commands_since "$n" | grep -qx 2 || fail "no end command: $(commands_since "$n")"
 grep -q "Delivery has ended." "$messages" || fail "no end line"

@@ -16,16 +16,10 @@ db_link
 sql -e "DROP DATABASE IF EXISTS KD7000; DROP USER IF EXISTS 'QVRdb'@'localhost';"
 
 layout=$(fields layout)
-image() { # NAME: a member of the record image on the RAM disk
-  local offset format
-  read -r _ offset format < <(grep "^$1 " <<<"$layout")
-  python3 "$check_image" "$ram" --peek "$offset" "$format" 2>/dev/null || true
-}
-bit_set() { [ $(($(image "$1") & $2)) = $(($2)) ] 2>/dev/null; }
 board_valves() { echo $(($(board values | sed 's/^ok //' | jq -r .digitalOut) & 0x30000)); }
 flowing() { [ "$(board_valves)" != 0 ] && bit_set registerState 0x2 && ! bit_set registerState 0x8; }
 delivered() { [ "$(image grossQty)" -ge 50 ] 2>/dev/null; }
-closed() { ! bit_set registerState 0x2; }
+closed() { bit_clear registerState 0x2; }
 stored() { [ "$(sql -e "SELECT COUNT(*) FROM KD7000.DLTicket" 2>/dev/null)" = 1 ]; }
 
 ACTIVE=0x2

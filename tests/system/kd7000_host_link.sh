@@ -8,49 +8,15 @@
 # wrote, bad input, a host that vanishes and comes back, and a port table
 # without the boards' service.
 . "$(dirname "$0")/kd7000_lib.sh"
+. "$(dirname "$0")/kd7000_host_lib.sh"
 
-HOST_CLIENT=$QV_BINARY_DIR/tests/system/host_client
-messages=$ROOT/root/Message_Log/Message_Log.log
 export_file=$ROOT/home/user/Export/QVRKxTrn.bin
-layout=$(fields layout)
-image() { # NAME: a member of the record image on the RAM disk
-  local offset format
-  read -r _ offset format < <(grep "^$1 " <<<"$layout")
-  python3 "$check_image" "$ram" --peek "$offset" "$format" 2>/dev/null || true
-}
-bit_set() { [ $(($(image "$1") & $2)) = $(($2)) ] 2>/dev/null; }
-
-# The host client as a coprocess: one command a line, one answer a line.
-HOST_PID=
-host_start() {
-  coproc HOST { cd "$ROOT" && QV_ROOT=$ROOT exec "$HOST_CLIENT" 2>>"$ROOT/host_client.err"; }
-  HOST_PID=$HOST_PID
-  local line=
-  read -r -t 60 line <&"${HOST[0]}" || true
-  [ "$line" = ready ] || fail "host_client did not start"
-}
-host_kill() {
-  if [ -n "$HOST_PID" ]; then kill -KILL "$HOST_PID" 2>/dev/null || true; wait "$HOST_PID" 2>/dev/null || true; fi
-  HOST_PID=
-}
-host() {
-  echo "$*" >&"${HOST[1]}"
-  local line=
-  read -r -t 300 line <&"${HOST[0]}" || fail "host_client did not answer '$*'"
-  echo "$line"
-}
-trap 'host_kill; cleanup' EXIT
-
-# expect WHAT GOT WANTED
-expect() { [ "$2" = "$3" ] || fail "$1: '$2', expected '$3'"; }
 
 # The register's records: cleared, a meter of 10 pulses a litre, the seal
 # closed; the last delivery ticket
 # placed in the record image (state 2, three lines, the middle one of 37
 # characters); the host transaction file with two records.
-fields clear
-fields poke kFactor 10
-fields poke decimals 1
+meter_records
 fields seal >/dev/null
 python3 - "$flash" <<'EOF'
 import sys
@@ -126,26 +92,28 @@ expect "nothing to delete" "$(host req 43)" "0 7d"
 # screens' stand-in takes the prompts up), an end closes it; without a
 # delivery the end reprints the last ticket, and 3 and 4 choose what command
 # 6 prints.
+# A command that takes the register longer than its 60 ms is answered
+# "queued" first; reqw checks back for the final answer.
 open_delivery() { bit_set registerState 0x2; }
-closed_delivery() { ! bit_set registerState 0x2; }
-answer=$(host req 2400)
+closed_delivery() { bit_clear registerState 0x2; }
+answer=$(host reqw 2400)
 expect "start" "${answer:0:4}" "0 00"
 wait_for 30 open_delivery || fail "the host's start opened no delivery: $(image registerState)"
-answer=$(host req 2401)
+answer=$(host reqw 2401)
 expect "pause" "${answer:0:4}" "0 00"
-answer=$(host req 2402)
+answer=$(host reqw 2402)
 expect "end" "${answer:0:4}" "0 00"
 wait_for 30 closed_delivery || fail "the host's end did not close the delivery: $(image registerState)"
 traced_before=$(wc -l <"$TRACE")
 # The reprint finds the printer port of the port table without its driver
 # (the driver is a stand-in that never runs): 100.
-answer=$(host req 2402)
+answer=$(host reqw 2402)
 expect "command 02" "${answer:0:4}" "0 64"
 for command in 03 06 04 06; do
-  answer=$(host req 24$command)
+  answer=$(host reqw 24$command)
   expect "command $command" "${answer:0:4}" "0 00"
 done
-answer=$(host req 2407)
+answer=$(host reqw 2407)
 expect "command 7" "${answer:0:4}" "0 24"
 reached=$(tail -n +$((traced_before + 1)) "$TRACE" | grep -E '^(PrintLastDeliveryTicket|PrintCalibrationTicket|PrintShiftTicket)' | tr '\n' ' ')
 expect "the prints" "$reached" "PrintCalibrationTicket PrintShiftTicket "
@@ -176,7 +144,7 @@ fields poke port4Service 0
 kd_start -c
 wait_for 20 started || fail "the main loop did not start without the boards' port"
 expect "product information without the boards" "$(host product)" "0 2 KD7000a1.00.00"
-wait_for 20 grep -qF "QVP02Open error; rc = 203" "$messages" || fail "no board link error in the message log"
+wait_for 20 grep -qF "QVP02Open error; rc = 203" "$MESSAGES" || fail "no board link error in the message log"
 kd_stop TERM 10
 [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
 echo ok

@@ -27,6 +27,32 @@ check_image=$QV_SOURCE_DIR/tests/fields/records/check_image.py
 ram=$ROOT/mnt/ramdisk/QVRKxCal.bin
 flash=$ROOT/var/ramdisk-backup/QVRKxCal.bin
 fields() { (cd "$ROOT" && QV_ROOT=$ROOT "$tool" "$@"); }
+# image NAME [FILE]: a member of the record image (fields_tool layout, kept
+# in $layout), from the RAM disk unless told; empty while the record that
+# holds it is unsound. The register replaces the file by renames, between
+# which it is missing for a moment: a read that finds no file is made again.
+image() {
+  local offset format file=${2:-$ram} try
+  [ -n "${layout:-}" ] || layout=$(fields layout)
+  read -r _ offset format < <(grep "^$1 " <<<"$layout")
+  for try in 1 2 3 4 5 6 7 8 9 10; do
+    [ -e "$file" ] && python3 "$check_image" "$file" --peek "$offset" "$format" 2>/dev/null && return 0
+    sleep 0.02
+  done
+  return 0
+}
+# bit_set NAME BITS, bit_clear NAME BITS: all the bits set, or none of them;
+# neither while the member cannot be read.
+bit_set() {
+  local v
+  v=$(image "$1")
+  [ -n "$v" ] && [ $((v & $2)) = $(($2)) ]
+}
+bit_clear() {
+  local v
+  v=$(image "$1")
+  [ -n "$v" ] && [ $((v & $2)) = 0 ]
+}
 # The sandbox's stand-ins for the machine's tools come first.
 export PATH=$QV_SOURCE_DIR/sim/fakebin:$PATH
 

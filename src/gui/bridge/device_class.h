@@ -30,9 +30,9 @@ namespace Application {
 
 class DeviceClass : public XObject {
 public:
-    static constexpr int32_t kQVRFieldSlots = 445;
-    static constexpr int32_t kQVRPsuedoFieldSlots = 200;
-    static constexpr int32_t kEWPsuedoFieldSlots = 76;
+    static constexpr int32_t kRegisterSlots = 445;
+    static constexpr int32_t kRegisterPsuedoSlots = 200;
+    static constexpr int32_t kGuiOnlySlots = 76;
 
     // Builds every field object with its construction values, connects the
     // timers and events, and registers the objects in the lookup arrays.
@@ -88,9 +88,9 @@ public:
     XPtr<Core::Group> WaterSensorShutDownScreen;
 
     // ---- 2. Lookup arrays ----
-    std::array<::QVRFields::QVRField*, kQVRFieldSlots> QVRFields{};
-    std::array<::QVRFields::QVRField*, kQVRPsuedoFieldSlots> QVRPsuedoFields{};
-    std::array<::QVRFields::QVRField*, kEWPsuedoFieldSlots> EWPsuedoFields{};
+    std::array<::QVRFields::QVRField*, kRegisterSlots> QVRFields{};
+    std::array<::QVRFields::QVRField*, kRegisterPsuedoSlots> QVRPsuedoFields{};
+    std::array<::QVRFields::QVRField*, kGuiOnlySlots> EWPsuedoFields{};
     // The tank gauges on the screen now shown.
     std::array<XWeak<Core::Group>, 4> ActiveTankLevels{};
     std::array<XPtr<::QVRFields::Tank>, 12> Tanks{};

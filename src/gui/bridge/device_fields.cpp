@@ -40,8 +40,8 @@ struct FieldRow {
 
 #define QVR_FIELD(member, number, type, width, security, flags, value, defaultValue, label, editLabel, description, \
                   shortLabel)                                                                                       \
-    {&DeviceClass::member, number, type, width, security, uint16_t(flags), value, defaultValue, label, editLabel,     \
-     description, shortLabel},
+    {&DeviceClass::member, number, type,      width,       security,  uint16_t(flags), value,                       \
+     defaultValue,         label,  editLabel, description, shortLabel},
 const FieldRow kFieldRows[] = {
 #include "gui/bridge/device_fields.inc"
 };
@@ -143,11 +143,11 @@ DeviceClass::DeviceClass()
             continue;
         ::QVRFields::QVRField* field = &(this->*row.member);
         const int32_t n = row.number;
-        if (n >= 0 && n < kQVRFieldSlots)
+        if (n >= 0 && n < kRegisterSlots)
             QVRFields[size_t(n)] = field;
-        else if (n >= BasePsuedoFields - kQVRPsuedoFieldSlots && n < BasePsuedoFields)
+        else if (n >= BasePsuedoFields - kRegisterPsuedoSlots && n < BasePsuedoFields)
             QVRPsuedoFields[size_t(BasePsuedoFields - n - 1)] = field;
-        else if (n > BasePsuedoFields && n <= BasePsuedoFields + kEWPsuedoFieldSlots)
+        else if (n > BasePsuedoFields && n <= BasePsuedoFields + kGuiOnlySlots)
             EWPsuedoFields[size_t(n - BasePsuedoFields - 1)] = field;
     }
 }

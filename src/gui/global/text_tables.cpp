@@ -19,9 +19,12 @@ struct Entry {
     bool perLanguage = false;
 };
 
-#define P(name) Entry{&QVRStrings##name, false}
-#define M(name) Entry{&QVRStrings##name, true}
-#define E Entry{}
+#define P(name) \
+    Entry { &QVRStrings##name, false }
+#define M(name) \
+    Entry { &QVRStrings##name, true }
+#define E \
+    Entry { }
 
 class Loader {
 public:
@@ -97,29 +100,34 @@ void LRGlobalTables::load(bool languageChange)
     l.fill(FlowRateBaseListItems, {P(PerSecond), P(PerMinute), P(PerHour)});
     l.fill(FlowDirectionListItems, {P(FlowForward), P(FlowReverse)});
     l.fill(TemperatureUnitOfMeasureListItems, {P(DegC), P(DegF)});
-    l.fill(PrinterListItems, {P(EpsonNewFontB), P(EpsonNewFontA), P(EpsonOldFontA), P(EpsonOldFontB), P(Okidata),
-                              P(Blaster), P(Zebra), P(Datamax)});
+    l.fill(PrinterListItems,
+           {P(EpsonNewFontB), P(EpsonNewFontA), P(EpsonOldFontA), P(EpsonOldFontB), P(Okidata), P(Blaster), P(Zebra),
+            P(Datamax)});
     l.fill(FSPortListItems, {P(FSPort0), P(FSPort1), P(FSPort2), P(FSPort3), P(FSPort4)});
     l.fill(FSBaudListItems,
            {P(Baud115200), P(Baud57600), P(Baud19200), P(Baud9600), P(Baud4800), P(Baud2400), P(Baud38400)});
-    l.fill(TxEnableListItems, {P(TxNone), P(TxNotRTS), P(TxRTS), P(TxNotDTR), P(TxDTR), P(TxNotRTSNotDTR), P(TxRTSDTR)});
+    l.fill(TxEnableListItems,
+           {P(TxNone), P(TxNotRTS), P(TxRTS), P(TxNotDTR), P(TxDTR), P(TxNotRTSNotDTR), P(TxRTSDTR)});
     l.fill(ProdTypeListItems,
            {P(Ammonia), P(Aviation), P(Distillate), M(Gasoline), P(Methanol), P(LPG), P(LubeOil), E});
     l.fill(LinearizationModeListItems, {P(Applied), P(Setup)});
-    l.fill(CompensationTypeListItems, {P(CompNone), P(CompLinearF), P(CompLinearC), P(CompTable24), P(CompTable54),
-                                       P(CompTable6B), P(CompTable54B), P(CompTable54C), P(CompTable54D), P(CompNH3),
-                                       P(CompTable60B)});
+    l.fill(CompensationTypeListItems,
+           {P(CompNone), P(CompLinearF), P(CompLinearC), P(CompTable24), P(CompTable54), P(CompTable6B),
+            P(CompTable54B), P(CompTable54C), P(CompTable54D), P(CompNH3), P(CompTable60B)});
     for (auto* units : {&UnitOfMeasureListItems, &AuxUnitPerMeasureListItems})
-        l.fill(*units, {M(Gallon), M(Litre), M(CubicM), M(Pound), M(Kilogram), M(Barrel), M(Other), M(ImperialGallon),
-                        M(Decalitre)});
+        l.fill(*units,
+               {M(Gallon), M(Litre), M(CubicM), M(Pound), M(Kilogram), M(Barrel), M(Other), M(ImperialGallon),
+                M(Decalitre)});
     for (auto* numbers : {&ProdNumListItems, &LinearPointListItems})
-        l.fill(*numbers, {P(Number1), P(Number2), P(Number3), P(Number4), P(Number5), P(Number6), P(Number7),
-                          P(Number8), P(Number9), P(Number10), P(Number11), P(Number12), P(Number13), P(Number14),
-                          P(Number15), P(Number16)});
-    l.fill(Aux1OutputListItems, {P(OnDuringDelivery), M(Off), M(On), P(MonitorFlowRate), P(ToggleFlowRate), P(Comptran),
-                                 P(ResetPulse), P(OnDuringRunState), P(OnReverseFlow), P(PulseOutput)});
-    l.fill(Aux2OutputListItems, {P(OnReverseFlow), P(OnDuringDelivery), M(Off), M(On), P(ToggleFlowRate), P(OnDensity),
-                                 P(Comptran), P(ResetPulse), P(OnDuringRunState), P(PulseOutput), P(MonitorFlowRate)});
+        l.fill(*numbers,
+               {P(Number1), P(Number2), P(Number3), P(Number4), P(Number5), P(Number6), P(Number7), P(Number8),
+                P(Number9), P(Number10), P(Number11), P(Number12), P(Number13), P(Number14), P(Number15), P(Number16)});
+    l.fill(Aux1OutputListItems,
+           {P(OnDuringDelivery), M(Off), M(On), P(MonitorFlowRate), P(ToggleFlowRate), P(Comptran), P(ResetPulse),
+            P(OnDuringRunState), P(OnReverseFlow), P(PulseOutput)});
+    l.fill(Aux2OutputListItems,
+           {P(OnReverseFlow), P(OnDuringDelivery), M(Off), M(On), P(ToggleFlowRate), P(OnDensity), P(Comptran),
+            P(ResetPulse), P(OnDuringRunState), P(PulseOutput), P(MonitorFlowRate)});
     l.fill(PulserTypeListItems,
            {P(PresetNone), P(AllSingleChannel), P(DualChannel), P(TwoDualChannel), P(TripleChannel)});
     l.fill(PresetTypeListItems, {M(Clear), P(Multiple), P(Retain), P(Inventory), P(Required)});
@@ -140,34 +148,38 @@ void LRGlobalTables::load(bool languageChange)
             P(SpanishDetailedWithTotalizers), P(WasteOilCustomTicket)});
     l.fill(ServiceTypeListItems, {P(SrvSerial), P(SrvModbus), P(SrvAppl)});
     l.fill(ServiceSerialPortListItems, {P(SrvRS232), P(SrvRS485)});
-    l.fill(ServiceNameListItems, {P(Service0), P(Service1), P(Service2), P(Service3), P(Service4), P(Service5),
-                                  P(Service6), P(Service7), P(Service8), P(Service9), P(Service10), P(Service11),
-                                  P(Service12), P(Service13), P(Service14), P(Service15), P(Service16)});
-    l.fill(DigitalInputs, {P(NotUsed), P(PulserChannelA), P(PulserChannelB), P(PulserChannelC), P(SmartPumpSensor),
-                           P(Deadman), P(RemoteEndPrint), P(RemoteStart), P(RemoteStop), P(Interlock), P(VAV14Present),
-                           P(FlushInterlock), P(FlushTankEmpty), P(FlushTankFull)});
+    l.fill(ServiceNameListItems,
+           {P(Service0), P(Service1), P(Service2), P(Service3), P(Service4), P(Service5), P(Service6), P(Service7),
+            P(Service8), P(Service9), P(Service10), P(Service11), P(Service12), P(Service13), P(Service14),
+            P(Service15), P(Service16)});
+    l.fill(DigitalInputs,
+           {P(NotUsed), P(PulserChannelA), P(PulserChannelB), P(PulserChannelC), P(SmartPumpSensor), P(Deadman),
+            P(RemoteEndPrint), P(RemoteStart), P(RemoteStop), P(Interlock), P(VAV14Present), P(FlushInterlock),
+            P(FlushTankEmpty), P(FlushTankFull)});
     l.fill(DigitalInputs7, {P(NotUsed), P(OpticalAir)});
-    l.fill(SDXDigitalInputs, {P(NotUsed), P(PulserChannelA), P(PulserChannelB), P(PulserChannelC), P(SmartPumpSensor),
-                              P(Deadman), P(RemoteEndPrint), P(RemoteStart), P(RemoteStop), P(Interlock),
-                              P(FlushInterlock), P(FlushTankEmpty), P(FlushTankFull)});
+    l.fill(SDXDigitalInputs,
+           {P(NotUsed), P(PulserChannelA), P(PulserChannelB), P(PulserChannelC), P(SmartPumpSensor), P(Deadman),
+            P(RemoteEndPrint), P(RemoteStart), P(RemoteStop), P(Interlock), P(FlushInterlock), P(FlushTankEmpty),
+            P(FlushTankFull)});
     l.fill(SDXDigitalInputs5, {P(NotUsed)});
     for (auto* outputs : {&DigitalOutputs, &SDXDigitalOutputs})
-        l.fill(*outputs, {P(NotUsed), P(CalibAux1), P(CalibAux2), P(OnDuringDelivery), P(OnDuringRunState),
-                          P(OnReverseFlow), P(PulseOut), P(ResetPulse), P(QVXLDisplayA), P(QVXLDisplayB),
-                          P(SmartPumpShutdownOutput), P(Deadman), P(PumpControl), P(FlushCharge), P(FlushClearance),
-                          P(FlushValve)});
+        l.fill(*outputs,
+               {P(NotUsed), P(CalibAux1), P(CalibAux2), P(OnDuringDelivery), P(OnDuringRunState), P(OnReverseFlow),
+                P(PulseOut), P(ResetPulse), P(QVXLDisplayA), P(QVXLDisplayB), P(SmartPumpShutdownOutput), P(Deadman),
+                P(PumpControl), P(FlushCharge), P(FlushClearance), P(FlushValve)});
     l.fill(SolenoidOutputs, {P(NotUsed), P(S1Solenoid), P(S2Solenoid), P(AirSolenoid)});
     l.fill(SDXSolenoidOutputs, {P(NotUsed)});
     l.fill(ProfileListItems, {P(QVRKx), P(BasicAviation), P(Custom)});
-    l.fill(LogDataTypeListItems, {P(All), P(HardwareDiagnostics), P(QVPDiagnostics), P(ParamChanges), P(LogErrors),
-                                  P(Warnings), P(OpActions), P(ShiftStartEnd), M(Calibration), P(FlowStartEnd),
-                                  P(SWDiag)});
+    l.fill(LogDataTypeListItems,
+           {P(All), P(HardwareDiagnostics), P(QVPDiagnostics), P(ParamChanges), P(LogErrors), P(Warnings), P(OpActions),
+            P(ShiftStartEnd), M(Calibration), P(FlowStartEnd), P(SWDiag)});
     l.fill(ValveLogicTypeListItems, {P(TwoStageValve), P(SingleDualPresetValve), P(DigitalValve)});
     l.fill(LogStartTimeTypeListItems, {P(Continuous), P(Specific)});
     l.fill(LogEndTimeTypeListItems, {P(Indefinite), P(Specific)});
     l.fill(MassUnitOfMeasureListItems, {P(MassLb), P(MassKg)});
-    l.fill(DensityUnitOfMeasureListItems, {P(DensityLbGal), P(DensityLbL), P(DensityLbM3), P(DensityLbBbl),
-                                           P(DensityKgGal), P(DensityKgL), P(DensityKgM3), P(DensityKgBbl)});
+    l.fill(DensityUnitOfMeasureListItems,
+           {P(DensityLbGal), P(DensityLbL), P(DensityLbM3), P(DensityLbBbl), P(DensityKgGal), P(DensityKgL),
+            P(DensityKgM3), P(DensityKgBbl)});
     l.fill(CompTranListItems, {P(Disabled), P(JSON), P(XML), P(CSV)});
     l.fill(YesNoListItems, {M(Yes), M(No)});
     l.fill(DriveListItems, {P(USB), P(SDCard)});
@@ -186,8 +198,8 @@ void LRGlobalTables::load(bool languageChange)
     l.fill(AnalogPortActionListItems, {M(None), M(StopButton), M(EndButton), P(Signal)});
     l.fill(AnalogBelow4mAListItems, {M(None), P(Error)});
     l.fill(AnalogAbove20mAListItems, {M(None), P(Error)});
-    l.fill(AnalogOutputListItems, {P(Output1Label), P(Output2Label), P(Output3Label), P(Output4Label), P(Output5Label),
-                                   P(Output6Label)});
+    l.fill(AnalogOutputListItems,
+           {P(Output1Label), P(Output2Label), P(Output3Label), P(Output4Label), P(Output5Label), P(Output6Label)});
     l.fill(SXBAnalogOutputListItems, {P(Output11Label), P(Output12Label), P(Output13Label), P(Output14Label)});
     l.fill(WiFiModeListItems, {P(StationMode), P(WiFiDirect), P(StationModeWithStaticIP)});
     l.fill(EthernetModeListItems, {P(DynamicIP), P(StaticIP)});
@@ -202,18 +214,20 @@ void LRGlobalTables::load(bool languageChange)
     l.fill(TransmitterTypeListItems,
            {P(TransmitterNone), P(TransmitterVAV14), P(TransmitterRUD26), P(TransmitterVED45)});
     l.fill(SearchKeyListItems, {P(SearchBySaleNumber), P(SearchByDate)});
-    l.fill(IOWasteOilInterlockListItems, {P(InterlockNone), P(InterlockIn1), P(InterlockIn2), P(InterlockIn3),
-                                          P(InterlockIn4), P(InterlockIn5), P(InterlockIn6)});
+    l.fill(IOWasteOilInterlockListItems,
+           {P(InterlockNone), P(InterlockIn1), P(InterlockIn2), P(InterlockIn3), P(InterlockIn4), P(InterlockIn5),
+            P(InterlockIn6)});
     l.fill(SDXWasteOilInterlockListItems,
            {P(InterlockNone), P(InterlockIn11), P(InterlockIn12), P(InterlockIn13), P(InterlockIn14)});
     l.fill(SelectableBoardListItems, {P(BoardNone), P(BoardIO), P(BoardSensor1), P(BoardSensor2)});
     l.fill(DefaultDeliveryScreenItems, {P(DeliveryScreenFull), P(DeliveryScreenDetailed)});
 
     // ---- Display texts ----
-    l.fill(UnAbbrvUnitOfMeasureListItems, {M(Gallons), M(Litres), M(CubicMs), M(Pounds), M(Kilograms), M(Barrels),
-                                           M(Other), M(ImperialGallons), M(Decalitre)});
-    l.fill(SingularUnitOfMeasureListItems, {M(Gallon), M(Litre), M(CubicM), P(LB), P(KG), M(Barrel), M(Other),
-                                            M(ImperialGallon), M(Decalitre)});
+    l.fill(UnAbbrvUnitOfMeasureListItems,
+           {M(Gallons), M(Litres), M(CubicMs), M(Pounds), M(Kilograms), M(Barrels), M(Other), M(ImperialGallons),
+            M(Decalitre)});
+    l.fill(SingularUnitOfMeasureListItems,
+           {M(Gallon), M(Litre), M(CubicM), P(LB), P(KG), M(Barrel), M(Other), M(ImperialGallon), M(Decalitre)});
     l.fill(SingularCapUnitOfMeasureListItems,
            {M(GALLON), M(LITRE), P(CUBICM), P(LB), P(KG), P(BARREL), P(OTHER), P(IMPERIALGALLON), P(DL)});
     for (auto* abbreviations : {&AbbrvUnitOfMeasureListItems, &AbbrvAuxUnitOfMeasureListItems})
@@ -228,28 +242,32 @@ void LRGlobalTables::load(bool languageChange)
             P(CompUnitKgPerM3), P(CompUnitCoefficient), P(CompUnitKgPerM3), P(CompUnitNone), P(CompUnitDensity)});
     l.repeat(LinearFlowRateListItems, P(LinearFlowRateColumn));
     l.repeat(LinearErrorListItems, P(LinearErrorColumn));
-    l.fill(DigitalInputsLabels, {P(Input1Label), P(Input2Label), P(Input3Label), P(Input4Label), P(Input5Label),
-                                 P(Input6Label), P(Input7Label)});
-    l.fill(DigitalOutputsLabels, {P(Output1Label), P(Output2Label), P(Output3Label), P(Output4Label), P(Output5Label),
-                                  P(Output6Label)});
+    l.fill(DigitalInputsLabels,
+           {P(Input1Label), P(Input2Label), P(Input3Label), P(Input4Label), P(Input5Label), P(Input6Label),
+            P(Input7Label)});
+    l.fill(DigitalOutputsLabels,
+           {P(Output1Label), P(Output2Label), P(Output3Label), P(Output4Label), P(Output5Label), P(Output6Label)});
     l.fill(SolenoidOutputsLabels, {P(Solenoid1Label), P(Solenoid2Label), P(Solenoid3Label), P(Solenoid4Label)});
     l.fill(SDXDigitalInputsLabels,
            {P(Input11Label), P(Input12Label), P(Input13Label), P(Input14Label), P(AirSensorLabel)});
     l.fill(SDXDigitalOutputsLabels, {P(Output11Label), P(Output12Label), P(Output13Label), P(Output14Label)});
     l.fill(SDXSolenoidOutputsLabels, {P(Solenoid5Label), P(Solenoid6Label), P(Solenoid7Label)});
-    l.fill(AnalogInputs, {P(AnalogInput1), P(AnalogInput2), P(AnalogInput3), P(AnalogInput4), P(AnalogInput5),
-                          P(AnalogInput6), P(AnalogInput7)});
+    l.fill(AnalogInputs,
+           {P(AnalogInput1), P(AnalogInput2), P(AnalogInput3), P(AnalogInput4), P(AnalogInput5), P(AnalogInput6),
+            P(AnalogInput7)});
     l.fill(DensityStateListItems,
            {P(DensityNotPresent), P(DensityActive), P(DensityLowFlowRate), P(DensityError), P(DensityRange)});
-    l.fillAt(WirelessStatusArray, {{0, P(UnknownStatus)},
-                                   {1, P(PairedStatus)},
-                                   {2, P(TrustedStatus)},
-                                   {4, P(ConnectedStatus)},
-                                   {8, P(SecureStatus)}});
+    l.fillAt(WirelessStatusArray,
+             {{0, P(UnknownStatus)},
+              {1, P(PairedStatus)},
+              {2, P(TrustedStatus)},
+              {4, P(ConnectedStatus)},
+              {8, P(SecureStatus)}});
 
     // ---- Lists rebuilt at run time: their first content ----
-    l.fill(TankNameListItems, {P(TANK1), P(TANK2), P(TANK3), P(TANK4), P(TANK5), P(TANK6), P(TANK7), P(TANK8),
-                               P(TANK9), P(TANK10), P(TANK11), P(TANK12)});
+    l.fill(TankNameListItems,
+           {P(TANK1), P(TANK2), P(TANK3), P(TANK4), P(TANK5), P(TANK6), P(TANK7), P(TANK8), P(TANK9), P(TANK10),
+            P(TANK11), P(TANK12)});
     l.fill(IOActiveTankLevelSensorListItems, {P(ANA1)});
     l.fill(IOWaterSensorListItems, {P(ANA1)});
     for (auto* sensors : {&SXBActiveTankLevelSensorListItems, &SXBWaterSensorListItems})
@@ -506,13 +524,14 @@ void LRGlobalTables::load(bool languageChange)
               {299, P(KFactorErrDesc)}});
     // The native file codes: 242 open, 243 close, 244 create, 246 read, 247
     // write, 248 seek.
-    l.fillAt(FileSystemErrors, {{242, P(FileOpenError)},
-                                {243, P(FileCloseError)},
-                                {244, P(FileCreateError)},
-                                {246, P(FileReadError)},
-                                {247, P(FileWriteError)},
-                                {248, P(FileSeekError)},
-                                {254, P(SettingDefaultDriveError)}});
+    l.fillAt(FileSystemErrors,
+             {{242, P(FileOpenError)},
+              {243, P(FileCloseError)},
+              {244, P(FileCreateError)},
+              {246, P(FileReadError)},
+              {247, P(FileWriteError)},
+              {248, P(FileSeekError)},
+              {254, P(SettingDefaultDriveError)}});
 }
 
 }  // namespace Application

@@ -22,6 +22,13 @@ using namespace none;
 #undef QVR_TEXT
 }  // namespace es
 
+namespace fr {
+using namespace none;
+#define QVR_TEXT(name, text) constexpr const char16_t* name = text;
+#include "gui/global/texts_fr.inc"
+#undef QVR_TEXT
+}  // namespace fr
+
 constexpr int32_t count(std::initializer_list<const char16_t*> texts)
 {
     int32_t n = 0;
@@ -33,7 +40,7 @@ constexpr int32_t count(std::initializer_list<const char16_t*> texts)
 }  // namespace
 
 #define QVR_TEXT(name, text) \
-    const XStringConstant QVRStrings##name{{text, nullptr, es::name, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    const XStringConstant QVRStrings##name{{text, nullptr, es::name, fr::name, nullptr, nullptr, nullptr, nullptr}};
 #include "gui/global/texts_en.inc"
 #undef QVR_TEXT
 
@@ -51,6 +58,15 @@ int32_t ConstantCount()
 int32_t SpanishCount()
 {
 #define QVR_TEXT(name, text) es::name,
+    return count({
+#include "gui/global/texts_en.inc"
+    });
+#undef QVR_TEXT
+}
+
+int32_t FrenchCount()
+{
+#define QVR_TEXT(name, text) fr::name,
     return count({
 #include "gui/global/texts_en.inc"
     });

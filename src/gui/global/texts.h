@@ -1,6 +1,7 @@
 // The GUI's text constants (QVRStrings...), one table per language keyed by
 // the constant's name: texts_en.inc holds every constant's English text,
-// texts_es.inc the Spanish texts of the constants that have one per language.
+// texts_es.inc and texts_fr.inc the Spanish and French texts of the constants
+// that have one per language.
 // A language without a text of its own shows the English one.
 //
 // Kit languages: 0 English, 1 Chinese, 2 Spanish, 3 French, 4 Portuguese,
@@ -15,8 +16,9 @@
 
 namespace QVRStrings {
 
-// Number of constants, and of those with a Spanish text (tests).
+// Number of constants, and of those with a Spanish or French text (tests).
 int32_t ConstantCount();
 int32_t SpanishCount();
+int32_t FrenchCount();
 
 }  // namespace QVRStrings

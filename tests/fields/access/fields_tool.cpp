@@ -4,9 +4,14 @@
 // through the field functions.
 //
 //   fields_tool clear               start-up load, Clear All, save to flash
-//   fields_tool set N TEXT          start-up load, write field N from TEXT with
+//   fields_tool set N TEXT [N TEXT...]
+//                                   start-up load, write field N from TEXT with
 //                                   commit, then save the image as an orderly
-//                                   shutdown does: the RAM disk, then flash
+//                                   shutdown does: the RAM disk, then flash;
+//                                   further pairs are written in order in the
+//                                   same run, so a selection (ServiceIX,
+//                                   DigitalInputIX ...) holds for the fields
+//                                   after it; prints the first refusal, or 0
 //   fields_tool get N               start-up load, print "<rc> <text>" of field N
 //   fields_tool byte N              start-up load, print "<rc> <value>" of a byte field
 //   fields_tool mode                start-up load, print "calibration 0|1"
@@ -155,11 +160,14 @@ int main(int argc, char** argv)
         WriteCalibrationData(FLASH);
         return 0;
     }
-    if (command == "set" && argc > 3) {
-        FieldStorage value{};
-        uint8_t rc = ValidateFieldString(Number(argv[2]), argv[3], &value);
-        if (rc == 0)
-            rc = SetFieldValue(Number(argv[2]), &value, true, false);
+    if (command == "set" && argc > 3 && argc % 2 == 0) {
+        uint8_t rc = 0;
+        for (int i = 2; rc == 0 && i + 1 < argc; i += 2) {
+            FieldStorage value{};
+            rc = ValidateFieldString(Number(argv[i]), argv[i + 1], &value);
+            if (rc == 0)
+                rc = SetFieldValue(Number(argv[i]), &value, true, false);
+        }
         WriteCalibrationData(FLASH);
         std::printf("%u\n", rc);
         return rc == 0 ? 0 : 1;
@@ -206,8 +214,9 @@ int main(int argc, char** argv)
             return rc;
         }
     }
-    std::fprintf(stderr,
-                 "usage: fields_tool clear | set N TEXT | get N | byte N | mode | seal | offset | layout |\n"
-                 "       poke NAME VALUE\n");
+    std::fprintf(
+        stderr,
+        "usage: fields_tool clear | set N TEXT [N TEXT...] | get N | byte N | mode | seal | offset | layout |\n"
+        "       poke NAME VALUE\n");
     return 2;
 }

@@ -2,7 +2,7 @@
 // (gui/global/lr_global.h) until they are built. Each traces its call:
 //   UpdateProduct, UpdateDiskValues, UpdateDirectorySizes,
 //   CheckCustomHomeFields, ReadAllTankLevelParams, ReadWasteOilParams,
-//   ApplyBackLightSetting, BeginDelivery <checkTanks> <rc>
+//   ApplyBackLightSetting, EWRemoteBeginDelivery <rc> (a start begun)
 // (UpdateActiveTankLevels runs on every poll and is not traced). There are
 // no prompts and no tank levels; the water-sensor check refuses, so no
 // shutdown overlay opens; BeginDelivery asks delivery control to start, as
@@ -28,8 +28,9 @@ bool LRGlobal::CheckWaterSensorShutdownDeliveryStopped() { return false; }
 
 uint8_t LRGlobal::BeginDelivery(bool checkTanks)
 {
+    (void)checkTanks;
     const uint8_t rc = EWRemoteBeginDelivery();
-    stand_in_trace("BeginDelivery %d %u", checkTanks ? 1 : 0, unsigned(rc));
+    stand_in_trace("EWRemoteBeginDelivery %u", unsigned(rc));
     return rc;
 }
 

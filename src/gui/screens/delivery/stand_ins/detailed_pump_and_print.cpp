@@ -6,8 +6,9 @@
 //   DetailedPumpAndPrint start result <rc>   the high-flow start after the display test
 // Every 30 ms, once the boot display has ended, it looks at the
 // register-state word the device object's poller last read and, once the flow
-// has stopped after an end (REG_DELIVERY_FINISHED), reports the end prompts
-// done. A start a host asked for with prompts is begun by the device object.
+// has stopped after an end (REG_DELIVERY_FINISHED while the delivery is
+// ending), reports the end prompts done. A start a host asked for with
+// prompts is begun by the device object.
 #include "gui/screens/delivery/detailed_pump_and_print.h"
 
 #include "fields/records/delivery_state_words.h"
@@ -37,7 +38,11 @@ Look& look()
 
 void play_the_screens(uint32_t state)
 {
-    if ((state & (REG_DELIVERY_ACTIVE | REG_DELIVERY_FINISHED)) == (REG_DELIVERY_ACTIVE | REG_DELIVERY_FINISHED)
+    // The end prompts belong to the end in progress: after its bookkeeping a
+    // delivery the pump keeps open still reads finished, but is no longer
+    // ending, and must not be booked again.
+    constexpr uint32_t kFlowStoppedAfterEnd = REG_DELIVERY_ACTIVE | REG_DELIVERY_ENDING | REG_DELIVERY_FINISHED;
+    if ((state & kFlowStoppedAfterEnd) == kFlowStoppedAfterEnd
         && (EWGetFeatureStatusBits() & FEAT_END_PROMPTS_DONE) == 0)
         EWEndPromptsComplete();
 }

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# A host computer's starts refused by the real register's start permission,
+# as one table: each row is a fault the register is given from outside (its
+# stored settings, the board simulator, the host's own field writes) and the
+# code the start is refused with, which the screens' stand-in traces. A
+# refused start changes no word of the record image, advances no sale number
+# and tells the board nothing. Rows that need the same stored settings share
+# one run of the register; the others are put right between rows.
+#
+# The group with a damaged record also shows what the register does while a
+# live record is damaged: its supervision is suspended (no output is written,
+# the image is not stamped, the seal is not followed) while the watchdog and
+# the shutdown are still served.
+#
+# Not here: 96 and 100 come from the printer's status, which no printer
+# driver reports yet.
+. "$(dirname "$0")/kd7000_lib.sh"
+. "$(dirname "$0")/kd7000_host_lib.sh"
+
+# words: what a refused start must leave as it was.
+words() { echo "$(hex_word registerState) $(hex_word featureState) $(image saleNumber)"; }
+# refused CODE WHAT: the host's start is refused with CODE.
+refused() {
+  local code=$1 what=$2 before n k
+  before=$(words)
+  n=$(last_n)
+  k=$(starts_traced)
+  expect "$what: the host's start" "$(host_command 0)" 00
+  begun() { [ "$(starts_traced)" -gt "$k" ]; }
+  wait_for 30 begun || fail "$what: the screens' stand-in did not begin the host's start"
+  expect "$what: the start's result" "$(start_result $((k + 1)))" "$code"
+  same() { [ "$(words)" = "$before" ]; }
+  wait_for 30 same || fail "$what: the words went from '$before' to '$(words)'"
+  expect "$what: what the board was told" "$(changes_since "$n" | tr '\n' ' ')" ""
+}
+# The records of every group: a meter of 10 pulses a litre, the seal closed,
+# the user security unlocked (level 2: the host may write the preset
+# requirement), the printer of the default port table on COM0.
+base_records() {
+  meter_records
+  expect "unlocked" "$(fields set 73 UnLocked)" 0
+  fields seal
+}
+
+# --- A damaged live record: 50 --------------------------------------------------
+base_records
+fields poke lastTime 1000
+python3 - "$flash" <<'EOF'
+import sys
+path = sys.argv[1]
+data = bytearray(open(path, 'rb').read())
+data[2048 + 100] ^= 0xFF  # inside product 0's CalibrationDataWM: its CRC no longer matches
+open(path, 'wb').write(data)
+EOF
+run_register
+refused 50 "a damaged record"
+# The supervision is suspended: with the seal closed on the board the
+# register stays in the calibration mode the damage put it in, writes no
+# output and stamps no time; started() saw the watchdog served.
+expect "the register-state word" "$(hex_word registerState)" 0x80000000
+expect "the time stamp" "$(image lastTime)" 1000
+expect "outputs written" "$(requests 'select(.request == "set_digital_outputs") | .n' | wc -l)" 0
+stop_register
+console | grep -qx "QVR data saved successfully by main thread." || fail "the shutdown was not served"
+
+# --- A dP over-range: 48; a preset required: 115; an I/O board off line: 82 ------
+base_records
+fields poke featureState 0x10
+run_register
+refused 48 "a host's start after a dP over-range"
+expect "preset required" "$(host_set 270 00)" 00
+refused 115 "a gross preset is required"
+expect "preset not required" "$(host_set 270 01)" 00
+# A silent board is taken off line, and its seal as open: calibration mode
+# comes while no delivery is open.
+board silent on >/dev/null
+wait_for 30 bit_set registerState $CALIBRATION || fail "the silent board did not open the seal"
+refused 82 "the I/O board is off line"
+board silent off >/dev/null
+wait_for 30 bit_clear registerState $CALIBRATION || fail "the board back did not close the seal"
+refused 48 "a dP over-range, the board back"
+stop_register
+
+# --- A k-factor of 0: 113 -------------------------------------------------------
+base_records
+fields poke kFactor 0
+run_register
+refused 113 "the k-factor is 0"
+stop_register
+
+# --- The recovery service's interlock: 120; a temperature fault of a compensated
+# delivery: 68; a preset required of it: 116; a ticket owed: 99 ------------------
+# Input 3 of the I/O board is the interlock (closed while the board reports
+# it set); compensation Linear F; a ticket is required after each delivery.
+base_records
+expect "the interlock and compensation" \
+  "$(fields set 32733 15 32736 Yes 32739 D-In4 32740 "Waste Oil Interlock" 57 "Linear F" 37 Yes)" 0
+board inputs 0x8 >/dev/null
+run_register
+board_sets inputs 0
+refused 120 "the interlock is open"
+board_sets inputs 0x8
+board_sets status 0x10
+refused 68 "a temperature fault"
+board_sets status 0
+expect "preset required" "$(host_set 270 00)" 00
+refused 116 "a preset is required of a compensated delivery"
+expect "preset not required" "$(host_set 270 01)" 00
+# Without the faults the host's start opens a delivery; its ticket is owed to
+# the printer (which never prints here), so the next start is refused.
+n=$(last_n)
+expect "a start" "$(host_command 0)" 00
+wait_for 30 bit_set registerState $((ACTIVE | TICKET_PENDING)) || fail "no delivery: $(hex_word registerState)"
+expect "the start's result" "$(start_result "$(starts_traced)")" 0
+expect "the board's command" "$(commands_since "$n" | cut -d' ' -f2)" 0
+expect "end" "$(host_command 2)" 00
+wait_for 30 bit_clear registerState $ACTIVE || fail "the host's end did not close the delivery: $(hex_word registerState)"
+refused 99 "the last ticket was not printed"
+stop_register
+echo ok
