@@ -96,6 +96,15 @@ int32_t kit_language_of(int32_t value)
 
 int32_t KitLanguageOf(int32_t languageFieldValue) { return kit_language_of(languageFieldValue); }
 
+void LRGlobal::ReInit()
+{
+    // Before the first load has run, reads give empty texts: loading then
+    // would blank every value, and the first load comes anyway.
+    DeviceClass& device = *EwGetAutoObject<DeviceClass>();
+    if (device.FieldUpdateTimerActive)
+        device.ReInitialize();
+}
+
 // ---- Field objects ----
 
 ::QVRFields::QVRField* LRGlobal::GetQVRField(int32_t fieldNum)

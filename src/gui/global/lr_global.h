@@ -26,6 +26,10 @@ namespace Application {
 
 class LRGlobal : public LRGlobalTables {
 public:
+    // After a language change, once the tables hold the new language: the
+    // device object's first load runs again.
+    void ReInit() override;
+
     // ---- The screen stack ----
 
     // Adds the screen to the root and makes it the top modal screen; false,

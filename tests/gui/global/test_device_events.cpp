@@ -192,3 +192,23 @@ TEST_F(DeviceEvents, DisplayTestAtADeliveryStart)
 
 }  // namespace
 }  // namespace guitest
+
+namespace guitest {
+namespace {
+
+TEST_F(DeviceEvents, ALanguageChangeLoadsAgainAndKeepsTheValues)
+{
+    nativefake::Fake().values[258] = "Meter A";
+    nativefake::Fake().values[32709] = "0";
+    Boot();
+    nativefake::Fake().reads.clear();
+    EXPECT_EQ(global->SetQVRFieldValue(32709, u"1"), 0);  // Spanish
+    harness->RunPasses(2);
+    EXPECT_EQ(EwGetLanguage(), 2);
+    EXPECT_EQ(global->GetQVRField(258)->FieldValue, u"Meter A");
+    // The first load ran again: every field was read.
+    EXPECT_GT(std::count(nativefake::Fake().reads.begin(), nativefake::Fake().reads.end(), uint16_t(258)), 0);
+}
+
+}  // namespace
+}  // namespace guitest

@@ -5,13 +5,17 @@
 //   DetailedPumpAndPrint key <code> ['<character>'] down|repeat|up
 //   DetailedPumpAndPrint start result <rc>   the high-flow start after the display test
 // Every 30 ms, once the boot display has ended, it looks at the
-// register-state word the device object's poller last read and, once the flow
-// has stopped after an end (REG_DELIVERY_FINISHED while the delivery is
-// ending), reports the end prompts done. A start a host asked for with
-// prompts is begun by the device object.
+// register-state word in the record (without taking the mark of a new
+// delivery, which is the device object's poller's) and, once the flow has
+// stopped after an end (REG_DELIVERY_FINISHED while the delivery is ending),
+// reports the end prompts done. A start a host asked for with prompts is
+// begun by the device object.
 #include "gui/screens/delivery/detailed_pump_and_print.h"
 
+#include <mutex>
+
 #include "fields/records/delivery_state_words.h"
+#include "fields/records/persistent_records.h"
 #include "foundation/stand_ins/stand_in_support.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
@@ -84,9 +88,14 @@ struct DetailedPumpAndPrint::Parts : XObject {
     void Release(XObject*) { trace("up"); }
     void PollRegister(XObject*)
     {
-        const auto* device = EwGetAutoObject<Application::DeviceClass>();
-        if (device->OnGetBootComplete())
-            play_the_screens(device->DeliveryStatus);
+        if (!EwGetAutoObject<Application::DeviceClass>()->OnGetBootComplete())
+            return;
+        uint32_t state = 0;
+        {
+            std::lock_guard lock(DBmutex);
+            state = IOBoardDataRW.registerState;
+        }
+        play_the_screens(state);
     }
 
     Views::Rectangle Background;
