@@ -4,7 +4,10 @@
 // BM_FullReloadPass (gui_full_reload_pass_vs_native_reads): a poll pass after
 // a host's change, which reads every field object, beside one native field
 // read (the text of field 1) made as many times as there are field objects:
-// what the GUI side adds to the reads.
+// some fields' natives cost far more than that read (those that ask the
+// database or a board), so the GUI side's own share is measured beside the
+// same fields read natively:
+// BM_FullReloadPassBesideItsReads (gui_full_reload_pass_vs_its_native_reads).
 // BM_LivePass (gui_live_pass_vs_10ms_poll): a normal pass with 20 active live
 // fields beside the 10 ms poll period of a delivery.
 // BM_FirstLoad (gui_first_load_vs_50ms_pass): the first field load (values,
@@ -68,6 +71,27 @@ void BM_FullReloadPass(benchmark::State& state)
         });
 }
 BENCHMARK(BM_FullReloadPass)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_FullReloadPassBesideItsReads(benchmark::State& state)
+{
+    Application::DeviceClass& d = device();
+    char text[65];
+    QvBench::MeasureRatio(
+        state, "gui_full_reload_pass_vs_its_native_reads", "<=1.5",
+        [&] {
+            d.OnSetHasQVPFieldChanged(true);
+            d.onFieldUpdateTimer(nullptr);
+        },
+        [&] {
+            for (auto* f : d.QVRFields)
+                if (f)
+                    benchmark::DoNotOptimize(EWGetQVRFieldValue(uint16_t(f->FieldNum), text, 64));
+            for (int32_t i = 0; i < d.NumQVRPsuedoFields; ++i)
+                if (auto* f = d.QVRPsuedoFields[size_t(i)])
+                    benchmark::DoNotOptimize(EWGetQVRFieldValue(uint16_t(f->FieldNum), text, 64));
+        });
+}
+BENCHMARK(BM_FullReloadPassBesideItsReads)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_LivePass(benchmark::State& state)
 {
