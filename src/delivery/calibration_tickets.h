@@ -7,3 +7,6 @@
 uint8_t PrintCalibrationTicket();
 // Prints the shift ticket and clears the shift totals.
 uint8_t PrintShiftTicket();
+// Closes the shift: its totals cleared; the last failure code, 0 when all
+// went well.
+uint8_t ClearShiftTotals();

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+// Set while a serial port or an analog input has the transducer's service.
+extern bool dPConnected;
 // Set while the transducer answers.
 extern bool TransducerPresent;
 // Set while the transducer is on an analog input; the register-state pass

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/os/message_queue.h"
+#include "foundation/os/recursive_mutex.h"
 
 #include <cstdint>
 
@@ -28,6 +29,13 @@ inline constexpr uint8_t PRN_JOB_DUPLICATE_TICKET = 3;
 // The job queue "/PrinterQueueMessage" the driver takes its jobs from; null
 // while the driver is not installed.
 extern qv_message_handle_t* PrinterQueueMH;
+// Who holds the printer, under PRNmutex: PRNaccess 0x01 a job of this
+// register, 0x02 the register network printing another register's ticket;
+// PRNmasterStatusMask 0x60 while the network holds it, so that this
+// register's own readers see the printer as not available.
+extern qv_mutex PRNmutex;
+extern uint8_t PRNaccess;
+extern uint8_t PRNmasterStatusMask;
 // The running print job pauses on a printer error, and waits for the
 // operator's answer (ResumePrintProcess); the job waiting in the queue will.
 extern bool PauseOnError;

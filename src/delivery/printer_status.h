@@ -2,6 +2,7 @@
 // network slave hands to its master.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // The network print word the master reads from this register (request,
@@ -15,6 +16,9 @@ extern bool QVRKxNetMasterOnline;
 // Set while this register, as the network master, prints another register's
 // ticket.
 extern bool QVRKxNetSlaveTicket;
+// The network master's printer status as this register last heard it (the
+// bits of the printer status byte); 0x60 while no master serves it.
+extern std::atomic<uint8_t> QVRKxNetPRNStatus;
 
 // The status byte of the printer this register uses (bit 0x80 busy, 0x70
 // faults); with liveStatus the printer is asked first. Negative when it

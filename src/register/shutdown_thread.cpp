@@ -14,6 +14,7 @@
 #include "foundation/drivers/weights_measures_switch.h"
 #include "foundation/log/audit_log.h"
 #include "foundation/log/message_log.h"
+#include "foundation/system/transfer_library.h"
 #include "link/services/board_link_thread.h"
 #include "link/services/port_services.h"
 #include "platform/root_prefix.h"

@@ -20,6 +20,7 @@
 #include "delivery/stored_tickets.h"
 #include "delivery/tank_gauge.h"
 #include "delivery/tank_inventory.h"
+#include "delivery/ticket_texts.h"
 #include "delivery/transaction_log_writer.h"
 #include "factory/factory_config.h"
 #include "factory/keypad_display_tests.h"
@@ -41,12 +42,14 @@
 #include "foundation/os/ticks.h"
 #include "foundation/system/software_integrity.h"
 #include "foundation/system/software_packages.h"
+#include "foundation/system/transfer_library.h"
 #include "gui/bridge/gui_main_loop.h"
 #include "link/protocol/board_link_requests.h"
 #include "link/services/board_link_thread.h"
 #include "link/services/board_polling.h"
 #include "link/services/host_link.h"
 #include "link/services/port_services.h"
+#include "link/services/register_network.h"
 #include "link/services/upper_service_calls.h"
 #include "platform/root_prefix.h"
 
@@ -54,8 +57,6 @@
 #include <cstring>
 #include <curl/curl.h>
 #include <unistd.h>
-
-int curlRC = -1;
 
 namespace {
 
@@ -270,6 +271,7 @@ void inits()
     upperLayer.ShutdownPollIOBoardsThread = ShutdownPollIOBoardsThread;
     upperLayer.StartPollIOBoardsThread = StartPollIOBoardsThread;
     upperLayer.QVP02IOInstalled = &QVP02IOInstalled;
+    upperLayer.dPConnected = &dPConnected;
     SetUpperLayerCalls(upperLayer);
     // The link services reach delivery processing and connectivity likewise.
     UpperServiceCalls services{};
@@ -301,6 +303,23 @@ void inits()
     services.LTtext = &LTtext;
     services.EndPrintLog = EndPrintLog;
     SetUpperServiceCalls(services);
+    // The register network reaches the ticket printing the same way.
+    QVRKxNetPrinterCalls network{};
+    network.QVRKxNetStatus = &QVRKxNetStatus;
+    network.QVRKxNetPrinter = &QVRKxNetPrinter;
+    network.QVRKxNetMasterOnline = &QVRKxNetMasterOnline;
+    network.QVRKxNetSlaveTicket = &QVRKxNetSlaveTicket;
+    network.QVRKxNetPRNStatus = &QVRKxNetPRNStatus;
+    network.PRNmutex = &PRNmutex;
+    network.PRNaccess = &PRNaccess;
+    network.PRNmasterStatusMask = &PRNmasterStatusMask;
+    network.PauseOnError = &PauseOnError;
+    network.ReadPrinterStatus = ReadPrinterStatus;
+    network.PrintUserText = PrintUserText;
+    network.ClearShiftTotals = ClearShiftTotals;
+    static_assert(std::size(DuplicateTicketText) == QVRKxNetTicketFormats);
+    network.DuplicateTicketText = DuplicateTicketText;
+    SetQVRKxNetPrinterCalls(network);
     SetSoftwarePackageCalls({GetFieldValue, SetFieldValue, WriteCalibrationData, QVRF_UIState});
     SetSleepMonitorCalls({GetFieldValue, QVRF_EnableLowPowerMode, register_state, QVP02_MinSinceLastRequest});
     (void)AccessDBInit();

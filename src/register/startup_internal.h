@@ -11,10 +11,6 @@ void WriteFrameBufferBlank(const char* value);
 
 void* ShutdownThread(void*);
 
-// Result of the transfer library's global initialisation; 0 means it must be
-// cleaned up at shutdown.
-extern int curlRC;
-
 // Console colours.
 #define CONSOLE_RED "\x1b[31m"
 #define CONSOLE_WHITE_BG "\x1b[47m"

@@ -323,8 +323,9 @@ TEST_F(StoredTickets, ALoadFillsTheLinesAndLeavesTheNumberText)
     want.lines[1] = long37 + "\r\n";
     want.lines[2] = "\r\n";
     EXPECT_EQ(SavedBuffer(), want);
-    const std::string trace = qvtest::read_file(server.root().at(kStandInTracePath));
-    EXPECT_NE(trace.find("CreateDTQRCode(77)"), std::string::npos) << "the QR-code files of the loaded ticket";
+    EXPECT_EQ(qvtest::read_file(server.root().at("/var/lib/KD7000/general/DTQRCode.txt")),
+              "FIRST\r\n" + long37 + "\r\n\r\n")
+        << "the QR-code files of the loaded ticket";
 }
 
 // --- Printing ----------------------------------------------------------------------------------

@@ -3,8 +3,10 @@
 #include "platform/root_prefix.h"
 #include "platform/unique_fd.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -85,6 +87,19 @@ SandboxRoot::~SandboxRoot()
     qv_root_reload();
     if (root_.rfind("/tmp/qvroot.", 0) == 0)
         (void)run_capture("rm -rf '" + root_ + "'");
+}
+
+std::vector<std::string> folder_names(const std::string& path)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(path.c_str())) {
+        while (const dirent* e = ::readdir(dir))
+            if (e->d_name[0] != '.')
+                names.push_back(e->d_name);
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace qvtest

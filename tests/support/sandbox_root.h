@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace qvtest {
 
@@ -33,5 +34,8 @@ std::string run_capture(const std::string& command, int* status = nullptr);
 // Whole-file helpers for checks from outside.
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& content);
+// The names in a folder, sorted, those beginning with '.' left out; none
+// when it cannot be read.
+std::vector<std::string> folder_names(const std::string& path);
 
 }  // namespace qvtest

@@ -8,10 +8,11 @@
 //   product               its product information              -> "RC PID NAME"
 //   tables                the downloaded field tables against the catalogue
 //                                                               -> "FIELDS MISMATCHES"
-//   req HEX               a request of the caller's own making  -> "RC HEX-ANSWER"
-//   reqw HEX              the same, an interim "queued" answer (the register
-//                         took longer than its 60 ms) followed by checks until
-//                         the final answer comes                -> "RC HEX-ANSWER"
+//   req HEX               a request of the caller's own making to the
+//                         register, an answer "queued" followed by checks
+//                         until it is final                -> "RC HEX-ANSWER"
+//   ask NODE HEX          the same to any node (a register network's slave
+//                         behind the register)            -> "RC HEX-ANSWER"
 //   lines                 the last delivery ticket line by line -> "RC COUNT|LINE|LINE..."
 //   noise HEX             raw bytes onto the line                -> "ok"
 //   answers               frames the register has sent so far   -> "N"
@@ -59,18 +60,17 @@ qvtest::Bytes unhex(const std::string& text)
     return out;
 }
 
-// The final answer to a request the register queued: checks, a while apart,
-// until it is ready (a check the register answers "still queued" counts as
-// the interim answer again), for a minute at the most.
-uint8_t await_queued(uint16_t ix, uint8_t* rx, uint8_t* len)
+// The final answer to a request a node queued: checks, a while apart, until
+// it is ready (a check the node answers "still queued" counts as the interim
+// answer again), for a minute at the most.
+uint8_t await_queued(uint16_t link, uint8_t node, uint8_t* rx, uint8_t* len)
 {
     constexpr unsigned kCheckEveryUs = 20000;
     constexpr unsigned kMaxChecks = 3000;
-    uint16_t link = 0;
-    uint8_t rc = QVP02GetLinkPortHandle(ix, &link);
+    uint8_t rc = QVP_OK;
     for (unsigned i = 0; rc == QVP_OK && *len == 1 && rx[0] == QVP_QUEUED_ANSWER && i < kMaxChecks; ++i) {
         usleep(kCheckEveryUs);
-        rc = QVPCheckRequest(link, kRegister, rx, len);
+        rc = QVPCheckRequest(link, node, rx, len);
         if (rc == QVP_RC_QUEUED) {
             rc = QVP_OK;
             *len = 1;
@@ -101,6 +101,21 @@ unsigned table_mismatches(uint16_t ix, uint16_t fields)
             ++mismatches;
     }
     return mismatches;
+}
+
+// One request and its final answer: "queued" answers are followed by the
+// link's checks.
+std::string ask(uint16_t ix, uint8_t node, const qvtest::Bytes& request)
+{
+    uint16_t link = 0;
+    uint8_t rx[255];
+    uint8_t len = 0;
+    uint8_t rc = QVP02GetLinkPortHandle(ix, &link);
+    if (rc == 0)
+        rc = QVPSendRequest(link, node, request.data(), static_cast<uint8_t>(request.size()), rx, &len);
+    if (rc == 0)
+        rc = await_queued(link, node, rx, &len);
+    return std::to_string(rc) + ' ' + (rc == 0 ? hex(rx, len) : "");
 }
 
 }  // namespace
@@ -138,15 +153,16 @@ int main()
             uint16_t fields = 0;
             (void)QVP02GetNumFields(ix, &fields);
             out << fields << ' ' << table_mismatches(ix, fields);
-        } else if (command == "req" || command == "reqw") {
-            const qvtest::Bytes request = unhex(argument);
-            uint8_t rx[255];
-            uint8_t len = 0;
-            uint8_t rc =
-                QVP02SendRequest(ix, kRegister, request.data(), static_cast<uint8_t>(request.size()), rx, &len);
-            if (rc == QVP_OK && command == "reqw")
-                rc = await_queued(ix, rx, &len);
-            out << unsigned(rc) << ' ' << (rc == 0 ? hex(rx, len) : "");
+        } else if (command == "req") {
+            // A request that takes the register longer than its interim
+            // answer allows (an fsynced file change on a busy machine) is
+            // answered "queued" first: the host fetches the final answer.
+            out << ask(ix, kRegister, unhex(argument));
+        } else if (command == "ask") {
+            std::string data;
+            in >> data;
+            const auto node = static_cast<uint8_t>(std::strtoul(argument.c_str(), nullptr, 10));
+            out << ask(ix, node, unhex(data));
         } else if (command == "lines") {
             char text[QVP02_MAX_TICKET_LINE + 1] = {};
             std::string lines;

@@ -1,31 +1,11 @@
 # Helpers of the system tests that steer the register from a host computer
 # and watch its deliveries from outside (sourced after kd7000_lib.sh):
-# - host_client, a host computer on the register's COM1, run as a coprocess;
+# - the host client (kd7000_lib.sh) started with the register and kept;
 # - the members of the record image the register keeps on its RAM disk;
 # - the board simulator's request log and its polled values.
 
-HOST_CLIENT=$QV_BINARY_DIR/tests/system/host_client
 MESSAGES=$ROOT/root/Message_Log/Message_Log.log
 
-# The host client as a coprocess: one command a line, one answer a line.
-HOST_PID=
-host_start() {
-  coproc HOST { cd "$ROOT" && QV_ROOT=$ROOT exec "$HOST_CLIENT" 2>>"$ROOT/host_client.err"; }
-  HOST_PID=$HOST_PID
-  local line=
-  read -r -t 60 line <&"${HOST[0]}" || true
-  [ "$line" = ready ] || fail "host_client did not start"
-}
-host_kill() {
-  if [ -n "$HOST_PID" ]; then kill -KILL "$HOST_PID" 2>/dev/null || true; wait "$HOST_PID" 2>/dev/null || true; fi
-  HOST_PID=
-}
-host() {
-  echo "$*" >&"${HOST[1]}"
-  local line=
-  read -r -t 300 line <&"${HOST[0]}" || fail "host_client did not answer '$*'"
-  echo "$line"
-}
 trap 'host_kill; cleanup' EXIT
 
 # run_register: the register started from the records in flash (the RAM
@@ -48,14 +28,11 @@ stop_register() {
   [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
 }
 
-# expect WHAT GOT WANTED
-expect() { [ "$2" = "$3" ] || fail "$1: '$2', expected '$3'"; }
-
 # host_answer HEX WHAT: a request of the host's; prints the answer's bytes in
 # hex once the link has carried it (the first is the register's result).
 host_answer() {
   local answer
-  answer=$(host reqw "$1")
+  answer=$(host req "$1")
   [ "${answer%% *}" = 0 ] || fail "$2: the link answered '$answer'"
   echo "${answer#* }"
 }

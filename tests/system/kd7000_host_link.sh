@@ -18,17 +18,7 @@ export_file=$ROOT/home/user/Export/QVRKxTrn.bin
 # characters); the host transaction file with two records.
 meter_records
 fields seal >/dev/null
-python3 - "$flash" <<'EOF'
-import sys
-path = sys.argv[1]
-data = bytearray(open(path, 'rb').read())
-data[88596] = 2
-lines = [b'FIRST', b'L' * 37, b'LAST']
-for i in range(82):
-    at = 88635 + 38 * i
-    data[at:at + 38] = (lines[i] if i < len(lines) else b'').ljust(38, b'\0')
-open(path, 'wb').write(data)
-EOF
+place_ticket "$flash" FIRST "$(printf 'L%.0s' {1..37})" LAST
 rm -f "$ROOT"/mnt/ramdisk/QVRKxCal.*
 # transaction N: the record as stored, and as a host receives it (the numbers
 # most significant byte first).
@@ -93,27 +83,27 @@ expect "nothing to delete" "$(host req 43)" "0 7d"
 # delivery the end reprints the last ticket, and 3 and 4 choose what command
 # 6 prints.
 # A command that takes the register longer than its 60 ms is answered
-# "queued" first; reqw checks back for the final answer.
+# "queued" first; req checks back for the final answer.
 open_delivery() { bit_set registerState 0x2; }
 closed_delivery() { bit_clear registerState 0x2; }
-answer=$(host reqw 2400)
+answer=$(host req 2400)
 expect "start" "${answer:0:4}" "0 00"
 wait_for 30 open_delivery || fail "the host's start opened no delivery: $(image registerState)"
-answer=$(host reqw 2401)
+answer=$(host req 2401)
 expect "pause" "${answer:0:4}" "0 00"
-answer=$(host reqw 2402)
+answer=$(host req 2402)
 expect "end" "${answer:0:4}" "0 00"
 wait_for 30 closed_delivery || fail "the host's end did not close the delivery: $(image registerState)"
 traced_before=$(wc -l <"$TRACE")
 # The reprint finds the printer port of the port table without its driver
 # (the driver is a stand-in that never runs): 100.
-answer=$(host reqw 2402)
+answer=$(host req 2402)
 expect "command 02" "${answer:0:4}" "0 64"
 for command in 03 06 04 06; do
-  answer=$(host reqw 24$command)
+  answer=$(host req 24$command)
   expect "command $command" "${answer:0:4}" "0 00"
 done
-answer=$(host reqw 2407)
+answer=$(host req 2407)
 expect "command 7" "${answer:0:4}" "0 24"
 reached=$(tail -n +$((traced_before + 1)) "$TRACE" | grep -E '^(PrintLastDeliveryTicket|PrintCalibrationTicket|PrintShiftTicket)' | tr '\n' ' ')
 expect "the prints" "$reached" "PrintCalibrationTicket PrintShiftTicket "

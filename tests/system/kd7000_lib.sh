@@ -202,3 +202,44 @@ console() { tr -d '\r' <"$CONSOLE"; }
 
 # The I/O board answers from the start.
 board_start
+
+# A host computer on the register's COM1 (tests/system/host_client, the
+# request library as master) as a coprocess: host_start, host COMMAND (its one
+# answer line), host_kill.
+HOST_CLIENT=$QV_BINARY_DIR/tests/system/host_client
+HOST_PID=
+host_start() {
+  coproc HOST { cd "$ROOT" && QV_ROOT=$ROOT exec "$HOST_CLIENT" 2>>"$ROOT/host_client.err"; }
+  HOST_PID=$HOST_PID
+  local line=
+  read -r -t 60 line <&"${HOST[0]}" || true
+  [ "$line" = ready ] || fail "host_client did not start"
+}
+host_kill() {
+  if [ -n "$HOST_PID" ]; then kill -KILL "$HOST_PID" 2>/dev/null || true; wait "$HOST_PID" 2>/dev/null || true; fi
+  HOST_PID=
+}
+host() {
+  echo "$*" >&"${HOST[1]}"
+  local line=
+  read -r -t 300 line <&"${HOST[0]}" || fail "host_client did not answer '$*'"
+  echo "$line"
+}
+
+# expect WHAT GOT WANTED
+expect() { [ "$2" = "$3" ] || fail "$1: '$2', expected '$3'"; }
+
+# place_ticket IMAGE LINE...: the last delivery ticket in a record image file,
+# complete (state 2), with these lines and the other slots empty.
+place_ticket() {
+  python3 - "$@" <<'PY'
+import sys
+path, lines = sys.argv[1], [line.encode() for line in sys.argv[2:]]
+data = bytearray(open(path, 'rb').read())
+data[88596] = 2
+for i in range(82):
+    at = 88635 + 38 * i
+    data[at:at + 38] = (lines[i] if i < len(lines) else b'').ljust(38, b'\0')
+open(path, 'wb').write(data)
+PY
+}

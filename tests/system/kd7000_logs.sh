@@ -16,6 +16,9 @@ for f in "$kept" "$gone" "20251399_000000_000001_Trans_Log.log" "notes.txt" "sho
 done
 mkdir "$trans/19990101_folder"
 
+# Sound records: the purge takes the transaction log's retain days from them.
+fields clear >/dev/null
+
 kd_start -c
 wait_for 5 started || fail "main loop did not start"
 

@@ -16,3 +16,9 @@ uint8_t PrintShiftTicket()
     stand_in_trace("PrintShiftTicket");
     return 0;
 }
+
+uint8_t ClearShiftTotals()
+{
+    stand_in_trace("ClearShiftTotals");
+    return 0;
+}

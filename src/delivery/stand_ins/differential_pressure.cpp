@@ -3,6 +3,7 @@
 // is no pressure to read and no correction.
 #include "delivery/differential_pressure.h"
 
+bool dPConnected = false;
 bool TransducerPresent = false;
 bool dPAnalog = false;
 bool NewTransducerDelivery = false;

@@ -11,6 +11,7 @@ uint32_t QVRKxNetStatus = 0;
 bool QVRKxNetPrinter = false;
 bool QVRKxNetMasterOnline = false;
 bool QVRKxNetSlaveTicket = false;
+std::atomic<uint8_t> QVRKxNetPRNStatus{0x60};
 
 int ReadPrinterStatus(bool, bool) { return 0; }
 

@@ -419,6 +419,7 @@ uint8_t QVPInstall(uint8_t PID, const char* name, uint8_t nodeAddr, uint32_t por
         qv_mutex_init(&ni.mutex);
         qv_event_init(&ni.events);
         ni.rxStatus = QVP_STATUS_RESYNC;
+        ni.rxTo = 0;
         ni.txStatus = QVP_STATUS_RESYNC;
         ni.state = 0;
     }

@@ -64,9 +64,11 @@ struct NodeInformation {
     QVPMessage* rspMsgFromSlave;
     bool waiting;
     uint8_t expectStatus;  // sequence and resync bits of the transmission awaited
-    // Slave: the last answer for this requester.
+    // Slave: the last answer for this requester, and the node its last new
+    // request was addressed to (the port's own or a pass-through node).
     QVPResponse* rspMsgToHost;
     uint8_t rxStatus;
+    uint8_t rxTo;
     uint8_t state;
     // Master: sequence and resync bits for the next request to this node.
     uint8_t txStatus;

@@ -79,15 +79,21 @@ void* request_thread(void* arg)
             std::memcpy(request.data, h->rcvMsg->data, request.len);
             h->rcvMsgFull = false;
 
+            // A requester keeps one sequence bit per node it asks, and one
+            // requester may ask this port's node and its pass-through nodes
+            // in turn: a request to another node than the last one is never
+            // a repeat of it, whatever its sequence bit.
             NodeInformation& requester = h->NI[request.from];
             const bool isNew = low_bits(request.status ^ requester.rxStatus) & QVP_STATUS_SEQUENCE
-                || (request.status & QVP_STATUS_RESYNC) || (requester.rxStatus & QVP_STATUS_RESYNC);
+                || (request.status & QVP_STATUS_RESYNC) || (requester.rxStatus & QVP_STATUS_RESYNC)
+                || request.to != requester.rxTo;
             if (!isNew) {
                 if (requester.rspMsgToHost)
                     queue_answer(h, requester.rspMsgToHost);
                 requester.state &= ~0x01;
                 continue;
             }
+            requester.rxTo = request.to;
             qv_event_clearbits(&h->events, QVP_EV_SERVED);
             qv_event_setbits(&h->events, QVP_EV_SERVING);
         }

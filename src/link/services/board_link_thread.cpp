@@ -99,33 +99,6 @@ uint8_t serve_close(QVP02IOMessage& m)
     return rc;
 }
 
-uint8_t serve_product_information(QVP02IOMessage& m)
-{
-    uint16_t port = 0;
-    const uint8_t rc = QVP02GetLinkPortHandle(hQVP02IOix, &port);
-    if (rc != kOk)
-        return rc;
-    return QVPGetProductInformation(port, m.device, m.Detail.GetProductInformation.PID,
-                                    m.Detail.GetProductInformation.name);
-}
-
-bool single_queued_answer(const uint8_t* rx, uint8_t rxLen) { return rxLen == 1 && rx[0] == kQueuedAnswer; }
-
-uint8_t serve_raw_request(QVP02IOMessage& m)
-{
-    auto& r = m.Detail.SendRequest;
-    if (!r.rxData || !r.rxDataLen)
-        return QVP_RC_NULL_POINTER;
-    uint16_t port = 0;
-    uint8_t rc = QVP02GetLinkPortHandle(hQVP02IOix, &port);
-    if (rc != kOk)
-        return rc;
-    rc = QVPSendRequest(port, m.device, r.txData, r.txDataLen, r.rxData, r.rxDataLen);
-    while (rc == kOk && single_queued_answer(r.rxData, *r.rxDataLen))
-        rc = QVP02SendRequest(hQVP02IOix, m.device, &kCheckRequest, 1, r.rxData, r.rxDataLen);
-    return rc;
-}
-
 // The image built into the program goes with the message. A failed
 // transfer is logged: the board polling will report the board done once it
 // takes its parameters again, which says nothing of its image.
@@ -152,8 +125,8 @@ uint8_t serve(QVP02IOMessage& m)
     switch (m.ID) {
     case QVP02IO_OPEN: return serve_open(m);
     case QVP02IO_CLOSE: return serve_close(m);
-    case QVP02IO_GET_PRODUCT_INFORMATION: return serve_product_information(m);
-    case QVP02IO_SEND_REQUEST: return serve_raw_request(m);
+    case QVP02IO_GET_PRODUCT_INFORMATION: return QVP02IOServeProductInformation(hQVP02IOix, m);
+    case QVP02IO_SEND_REQUEST: return QVP02IOServeRawRequest(hQVP02IOix, m);
     case QVP02IO_GET_FIELD: {
         uint8_t devStatus = 0;
         return QVP02MustGetField(hQVP02IOix, d, x.GetField.fieldNum, x.GetField.fieldData, &devStatus, nullptr,
@@ -212,15 +185,6 @@ uint8_t serve(QVP02IOMessage& m)
     }
 }
 
-bool nobody_waits(uint8_t id) { return id == QVP02IO_SEND_KD7010_IMAGE || id == QVP02IO_SEND_KD7011_IMAGE; }
-
-// Tells a message's caller it was served (nobody waits for an image).
-void served(QVP02IOMessage& m)
-{
-    if (!nobody_waits(m.ID))
-        (void)qv_event_setbits(&m.events, QVP02IO_SERVED);
-}
-
 bool link_request(uint8_t id) { return id == QVP02IO_OPEN || id == QVP02IO_CLOSE; }
 
 // One message: the checks of the node and the link state, then the request.
@@ -241,33 +205,11 @@ void handle(QVP02IOMessage& m)
                 QVP02IOStatus[m.device] |= QVP02IO_NODE_ONLINE;
         }
     }
-    served(m);
 }
 
 void* QVP02IOThread(void*)
 {
-    for (;;) {
-        QVP02IOMessage* m = nullptr;
-        if (qv_message_receive(QVP02IOmh, &m, sizeof m) != sizeof m || m == nullptr) {
-            // A queue that keeps failing must not turn this thread into a
-            // spin.
-            qv_thread_delay(kSettleMs);
-            continue;
-        }
-        if (m->ID == QVP02IO_SHUTDOWN) {
-            // Whatever was posted before the shutdown is refused rather than
-            // left waiting for a thread that is about to end.
-            QVP02IOMessage* left = nullptr;
-            while (qv_message_timedreceive(QVP02IOmh, &left, sizeof left, 0) == sizeof left && left != nullptr) {
-                left->rc = kRefused;
-                served(*left);
-            }
-            m->rc = kOk;
-            (void)qv_event_setbits(&m->events, QVP02IO_SERVED);
-            break;
-        }
-        handle(*m);
-    }
+    QVP02IOServeQueue(QVP02IOmh, handle);
     qv_thread_exit(qv_thread_self());
     return nullptr;
 }
@@ -288,6 +230,63 @@ void read_sensor_nodes(QVP02IOMessageDetail& d)
 bool transfer_under_way() { return KD7010LoadState != 0 || KD7011LoadState != 0; }
 
 }  // namespace
+
+uint8_t QVP02IOServeProductInformation(uint16_t hQVP02ix, QVP02IOMessage& m)
+{
+    uint16_t port = 0;
+    const uint8_t rc = QVP02GetLinkPortHandle(hQVP02ix, &port);
+    if (rc != kOk)
+        return rc;
+    return QVPGetProductInformation(port, m.device, m.Detail.GetProductInformation.PID,
+                                    m.Detail.GetProductInformation.name);
+}
+
+uint8_t QVP02IOServeRawRequest(uint16_t hQVP02ix, QVP02IOMessage& m)
+{
+    auto& r = m.Detail.SendRequest;
+    if (!r.rxData || !r.rxDataLen)
+        return QVP_RC_NULL_POINTER;
+    uint16_t port = 0;
+    uint8_t rc = QVP02GetLinkPortHandle(hQVP02ix, &port);
+    if (rc != kOk)
+        return rc;
+    rc = QVPSendRequest(port, m.device, r.txData, r.txDataLen, r.rxData, r.rxDataLen);
+    while (rc == kOk && *r.rxDataLen == 1 && r.rxData[0] == kQueuedAnswer)
+        rc = QVP02SendRequest(hQVP02ix, m.device, &kCheckRequest, 1, r.rxData, r.rxDataLen);
+    return rc;
+}
+
+void QVP02IOServeQueue(qv_message_handle_t* mh, void (*handle)(QVP02IOMessage&))
+{
+    // Nobody waits for an image: its message outlives the wrapper.
+    const auto served = [](QVP02IOMessage& m) {
+        if (m.ID != QVP02IO_SEND_KD7010_IMAGE && m.ID != QVP02IO_SEND_KD7011_IMAGE)
+            (void)qv_event_setbits(&m.events, QVP02IO_SERVED);
+    };
+    for (;;) {
+        QVP02IOMessage* m = nullptr;
+        if (qv_message_receive(mh, &m, sizeof m) != sizeof m || m == nullptr) {
+            // A queue that keeps failing must not turn this thread into a
+            // spin.
+            qv_thread_delay(kSettleMs);
+            continue;
+        }
+        if (m->ID == QVP02IO_SHUTDOWN) {
+            // Whatever was posted before the shutdown is refused rather than
+            // left waiting for a thread that is about to end.
+            QVP02IOMessage* left = nullptr;
+            while (qv_message_timedreceive(mh, &left, sizeof left, 0) == sizeof left && left != nullptr) {
+                left->rc = kRefused;
+                served(*left);
+            }
+            m->rc = kOk;
+            (void)qv_event_setbits(&m->events, QVP02IO_SERVED);
+            return;
+        }
+        handle(*m);
+        served(*m);
+    }
+}
 
 void SetupQVP02IO()
 {
@@ -330,7 +329,6 @@ uint8_t QVP02IOOpen(qv_message_handle_t* mh, uint8_t hostNode, uint32_t portNumb
 {
     if (mh == nullptr || transfer_under_way())
         return kOffline;
-    std::lock_guard lock(DBmutex);
     QVP02IOMessage m{};
     m.ID = QVP02IO_OPEN;
     m.device = hostNode;
@@ -344,6 +342,11 @@ uint8_t QVP02IOOpen(qv_message_handle_t* mh, uint8_t hostNode, uint32_t portNumb
     o.retries = retries;
     o.txEnable = txEnable;
     o.baudSearch = baudSearch;
+    // Another line than the boards' (the register network's) takes no
+    // sensor boards along and checks no firmware version.
+    if (mh != QVP02IOmh)
+        return QVP02IOPost(mh, m);
+    std::lock_guard lock(DBmutex);
     read_sensor_nodes(m.Detail);
     const uint8_t rc = QVP02IOPost(mh, m);
     FieldStorage uiState{};

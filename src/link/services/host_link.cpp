@@ -154,6 +154,10 @@ void product_information(uint8_t* txMsgSize, uint8_t* txMsg)
     *txMsgSize = static_cast<uint8_t>(2 + sizeof QVPHostProductName);
 }
 
+}  // namespace
+
+namespace host_link_detail {
+
 void pre_check(uint16_t ix, uint8_t rxMsgSize, const uint8_t* rxMsg, uint8_t* txStatus)
 {
     *txStatus = 0;
@@ -167,7 +171,17 @@ void pre_check(uint16_t ix, uint8_t rxMsgSize, const uint8_t* rxMsg, uint8_t* tx
     }
 }
 
-}  // namespace
+void host_mode_step()
+{
+    if (ClearQVP02Slave || field_or_default(QVRF_AffectOfQVRHost) == kPumpAndPrintAllowed) {
+        QVPFlags &= static_cast<uint16_t>(~QVP_HOST_MODE);
+    } else {
+        QVPFlags |= QVP_HOST_MODE;
+        QVP02SlaveTimer = qv_ticks_get_ticks();
+    }
+}
+
+}  // namespace host_link_detail
 
 void SetupQVPHost()
 {
@@ -247,12 +261,7 @@ void ProcessQVPMessage(uint16_t hQVPix, uint8_t reqType, uint8_t, uint8_t, uint8
         else
             *txStatus |= ProcessQVP02Request(hQVPix, rxMsgSize, rxMsg, txMsgSize, txMsg);
     }
-    if (ClearQVP02Slave || field_or_default(QVRF_AffectOfQVRHost) == kPumpAndPrintAllowed) {
-        QVPFlags &= static_cast<uint16_t>(~QVP_HOST_MODE);
-    } else {
-        QVPFlags |= QVP_HOST_MODE;
-        QVP02SlaveTimer = qv_ticks_get_ticks();
-    }
+    host_mode_step();
 }
 
 void PassThroughQVP(uint8_t rxFrom, uint8_t rxTo, uint8_t rxStatus, uint8_t rxMsgSize, const uint8_t* rxMsg,

@@ -1,5 +1,6 @@
 // Shared between the sources of the host link only: its module state and the
-// helpers its request handlers share.
+// helpers its request handlers share. The register network's slave serves a
+// master's requests with them too, under the same mutex.
 #pragma once
 
 #include "foundation/os/recursive_mutex.h"
@@ -74,13 +75,28 @@ constexpr uint32_t kFeatHostTimeout = 0x00000800u;  // FEAT_HOST_TIMEOUT
 uint32_t field_or_default(uint16_t field);
 // A ticket printer on this register or the register network's.
 bool printer_present();
+// Whether the printer is read afresh for a status: only when the printer
+// icon is shown at all (field 391; an unreadable field is logged and taken
+// at its default).
+bool printer_icon_shown();
+
+// The pre-check of a request on the receive thread: a check (0x7D) is the
+// link's own unless a print waits for it, an abort (0x7E) drops the print.
+void pre_check(uint16_t ix, uint8_t rxMsgSize, const uint8_t* rxMsg, uint8_t* txStatus);
+// Enters host mode after a served request, or leaves it when the request
+// released the register or field 351 lets it pump and print on its own.
+void host_mode_step();
 
 // Answers of the ticket and transaction requests (host_tickets.cpp); each
-// fills the answer and returns nothing the link needs.
+// fills the answer and returns nothing the link needs. The user text goes as
+// one block of at most maxUserText bytes: 253 to a host, 37 (a line) to the
+// register network's master.
+constexpr size_t kMaxUserTextToHost = 253;
+constexpr size_t kMaxUserTextToMaster = 37;
 void first_ticket_line(uint8_t* txMsgSize, uint8_t* txMsg);
 void next_ticket_line(uint8_t* txMsgSize, uint8_t* txMsg);
-void first_misc_ticket_line(uint8_t ticketID, uint8_t* txMsgSize, uint8_t* txMsg);
-void next_misc_ticket_line(uint8_t* txMsgSize, uint8_t* txMsg);
+void first_misc_ticket_line(uint8_t ticketID, size_t maxUserText, uint8_t* txMsgSize, uint8_t* txMsg);
+void next_misc_ticket_line(size_t maxUserText, uint8_t* txMsgSize, uint8_t* txMsg);
 void read_transaction(uint8_t* txMsgSize, uint8_t* txMsg);
 void delete_transaction(uint8_t* txMsgSize, uint8_t* txMsg);
 

@@ -402,8 +402,8 @@ uint8_t ProcessQVP02Request(uint16_t hQVPix, uint8_t rxMsgSize, const uint8_t* r
     case 0x2B: answer(txMsgSize, txMsg, kNoRecord); break;
     case 0x2C: first_ticket_line(txMsgSize, txMsg); break;
     case 0x2D: next_ticket_line(txMsgSize, txMsg); break;
-    case 0x2E: first_misc_ticket_line(rxMsg[1], txMsgSize, txMsg); break;
-    case 0x2F: next_misc_ticket_line(txMsgSize, txMsg); break;
+    case 0x2E: first_misc_ticket_line(rxMsg[1], kMaxUserTextToHost, txMsgSize, txMsg); break;
+    case 0x2F: next_misc_ticket_line(kMaxUserTextToHost, txMsgSize, txMsg); break;
     case 0x40:
     case 0x41: {
         const uint16_t field = static_cast<uint16_t>(rxMsg[1] << 8 | rxMsg[2]);

@@ -39,20 +39,6 @@ StateWords state_words()
 
 bool compensated() { return field_or_default(QVRF_CompensationType) != 0; }
 
-// Whether the printer is read afresh for the delivery status: only when the
-// printer icon is shown at all.
-bool printer_icon_shown()
-{
-    FieldStorage icon{};
-    const uint8_t rc = GetFieldValue(QVRF_DisplayPrinterIcon, &icon, false);
-    if (rc == kOk && icon._List <= 1)
-        return icon._List != 0;
-    (void)message_log_add_error_printf(__FILE__, __LINE__, "GetDisplayPrinterIcon", "%s error; rc = %u",
-                                       "GetDisplayPrinterIcon", unsigned(rc == kOk ? kOutOfRange : rc));
-    FieldStorage fallback{};
-    return GetDefaultFieldValue(QVRF_DisplayPrinterIcon, &fallback) == kOk && fallback._List != 0;
-}
-
 constexpr uint32_t kRegPresetReached = 0x00001800u;  // gross or net preset reached
 constexpr uint32_t kRegNoFlowEnd = 0x00000100u;
 constexpr uint32_t kRegEndOrEnding = 0x00002020u;  // end requested or ending
@@ -70,6 +56,22 @@ constexpr uint32_t kUnlocked = 1;   // field 73
 constexpr uint32_t kTicketYes = 0;  // field 37
 
 }  // namespace
+
+namespace host_link_detail {
+
+bool printer_icon_shown()
+{
+    FieldStorage icon{};
+    const uint8_t rc = GetFieldValue(QVRF_DisplayPrinterIcon, &icon, false);
+    if (rc == kOk && icon._List <= 1)
+        return icon._List != 0;
+    (void)message_log_add_error_printf(__FILE__, __LINE__, "GetDisplayPrinterIcon", "%s error; rc = %u",
+                                       "GetDisplayPrinterIcon", unsigned(rc == kOk ? kOutOfRange : rc));
+    FieldStorage fallback{};
+    return GetDefaultFieldValue(QVRF_DisplayPrinterIcon, &fallback) == kOk && fallback._List != 0;
+}
+
+}  // namespace host_link_detail
 
 uint8_t GetPrinterStatus(bool live) { return upper_service::ReadPrinterStatus(live); }
 

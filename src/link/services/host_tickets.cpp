@@ -7,11 +7,12 @@
 // image, and 4 the log printout of delivery processing. A ticket is read only
 // while it is complete (state 2); the delivery ticket not while a delivery is
 // new or open (121). A line is sent up to its first zero, at most 37
-// characters; the user text as one block of at most 253 bytes, never past
-// its area of the image. Any answer other than a line ends the reading until
-// the next "first" request.
+// characters; the user text as one block of at most 253 bytes (37 to the
+// register network's master), never past its area of the image. Any answer
+// other than a line ends the reading until the next "first" request.
 //
-// Runs under the host module mutex, on the request thread of a host port.
+// Runs under the host module mutex, on the request thread of a host port or
+// of the register network's slave link.
 #include "fields/records/persistent_records.h"
 #include "foundation/log/log_record_texts.h"
 #include "foundation/log/message_log.h"
@@ -39,8 +40,6 @@ constexpr uint8_t kNoTicket = 5;
 constexpr uint8_t kLastTicket = 4;
 constexpr uint8_t kUserTextTicket = 3;
 constexpr uint8_t kLogTicket = 4;
-// The user text in one answer: [0][n][n bytes] within 255 bytes.
-constexpr size_t kMaxUserText = 253;
 constexpr uint8_t kWarningRecord = 2;
 constexpr uint8_t kDebugRecord = 11;
 
@@ -139,14 +138,14 @@ void next_ticket_line(uint8_t* txMsgSize, uint8_t* txMsg)
     TicketIX = kDeliveryTicketSize;
 }
 
-void first_misc_ticket_line(uint8_t ticketID, uint8_t* txMsgSize, uint8_t* txMsg)
+void first_misc_ticket_line(uint8_t ticketID, size_t maxUserText, uint8_t* txMsgSize, uint8_t* txMsg)
 {
     TicketID = ticketID > kLastTicket ? kNoTicket : ticketID;
     MiscTicketIX = 0;
-    next_misc_ticket_line(txMsgSize, txMsg);
+    next_misc_ticket_line(maxUserText, txMsgSize, txMsg);
 }
 
-void next_misc_ticket_line(uint8_t* txMsgSize, uint8_t* txMsg)
+void next_misc_ticket_line(size_t maxUserText, uint8_t* txMsgSize, uint8_t* txMsg)
 {
     if (TicketID > kLastTicket) {
         answer(txMsgSize, txMsg, kBadTicket);
@@ -162,7 +161,7 @@ void next_misc_ticket_line(uint8_t* txMsgSize, uint8_t* txMsg)
             if (TicketID == 0 && delivery_open(IOBoardDataRW.registerState)) {
                 rc = kDeliveryOpen;
             } else if (TicketID == kUserTextTicket) {
-                const size_t n = std::min<size_t>({NVSRAM.userTextLength, kMaxUserText, sizeof NVSRAM.userText});
+                const size_t n = std::min<size_t>({NVSRAM.userTextLength, maxUserText, sizeof NVSRAM.userText});
                 sized_answer(t.text, n, txMsgSize, txMsg);
                 ++MiscTicketIX;
                 return;

@@ -115,6 +115,12 @@ const Member kMembers[] = {
     // The service of port entry 4 (COM4, the boards' port by default).
     {"port4Service", IMAGE_AT(SystemDataRW, SystemDataRWStructure, Port) + 4 * sizeof(PortDefinitionStructure),
      &SystemDataRW.Port[4].serviceIX, UpdateSystemDataRW, 'H'},
+    // The services of port entries 0 (COM0, the printer's by default) and 2
+    // (COM2, unused by default).
+    {"port0Service", IMAGE_AT(SystemDataRW, SystemDataRWStructure, Port), &SystemDataRW.Port[0].serviceIX,
+     UpdateSystemDataRW, 'H'},
+    {"port2Service", IMAGE_AT(SystemDataRW, SystemDataRWStructure, Port) + 2 * sizeof(PortDefinitionStructure),
+     &SystemDataRW.Port[2].serviceIX, UpdateSystemDataRW, 'H'},
 };
 
 uint8_t Poke(const Member& m, const char* text)

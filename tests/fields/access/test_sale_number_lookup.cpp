@@ -4,13 +4,13 @@
 // print buffer by the stored tickets; and the sensor-board count (32704),
 // which sets up the sensor-board tables. Judged in the table rows, the print
 // buffer and the look-up's number in the record image the register saves, and
-// the loads in the trace of the QR-code stand-in, which every load calls once
-// the ticket is in the buffer.
+// the loads in the QR-code text file, which every load writes with the
+// ticket's lines once the ticket is in the buffer.
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "delivery/stored_tickets.h"
@@ -21,7 +21,6 @@
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "foundation/db/register_database.h"
-#include "foundation/stand_ins/stand_in_support.h"
 #include "tests/fields/access/image_peek.h"
 #include "tests/fields/access/log_capture.h"
 #include "tests/foundation/db/db_server.h"
@@ -76,15 +75,17 @@ protected:
         EXPECT_EQ(GetFieldValue(QVRF_DisplayedSaleNumber, &sale, false), 0);
         return sale;
     }
-    // The tickets loaded, "CreateDTQRCode(N)", oldest first.
-    std::vector<std::string> Loads() const
+    // The text of the ticket loaded since the last call, as the QR-code text
+    // file holds it ("" when none was); the file is taken away, so the next
+    // load makes it anew.
+    std::string TakeLoaded() const
     {
-        std::istringstream trace(qvtest::read_file(server.root().at(kStandInTracePath)));
-        std::vector<std::string> loads;
-        for (std::string line; std::getline(trace, line);)
-            if (line.rfind("CreateDTQRCode(", 0) == 0)
-                loads.push_back(line);
-        return loads;
+        const std::string file = server.root().at("/var/lib/KD7000/general/DTQRCode.txt");
+        if (::access(file.c_str(), F_OK) != 0)
+            return "";
+        const std::string text = qvtest::read_file(file);
+        (void)::unlink(file.c_str());
+        return text;
     }
     // The print buffer's state byte and first line as the saved image holds
     // them.
@@ -113,13 +114,10 @@ TEST_F(DatabaseFields, ASaleNumberShowsItsStoredTicketOrTheNewest)
     const Case cases[] = {{205, 205}, {1234567, 317}, {100, 100}, {206, 317}, {0, 317},
                           {-1, 317},  {999999, 317},  {317, 317}, {205, 205}};
     for (const Case& c : cases) {
-        const size_t loads = Loads().size();
         EXPECT_EQ(Look(c.wanted), 0) << c.wanted;
         EXPECT_EQ(Shown(), c.shown) << c.wanted;
         EXPECT_EQ(imagepeek::Peek(kSaleAt, "i"), std::to_string(c.shown)) << c.wanted;
-        const auto after = Loads();
-        ASSERT_EQ(after.size(), loads + 1) << c.wanted;
-        EXPECT_EQ(after.back(), "CreateDTQRCode(" + std::to_string(c.shown) + ")");
+        EXPECT_EQ(TakeLoaded(), "SALE " + std::to_string(c.shown) + "\r\n") << c.wanted;
         EXPECT_EQ(Buffer(), "2 SALE " + std::to_string(c.shown) + "\\r\\n") << c.wanted;
     }
     uint32_t now = 0;
@@ -141,7 +139,7 @@ TEST_F(DatabaseFields, AnEmptyTableLooksUpSaleZeroWhoseTicketIsNotStored)
     EXPECT_EQ(Look(205), kNoTicket);
     EXPECT_EQ(Shown(), 77);
     EXPECT_EQ(imagepeek::Peek(kSaleAt, "i"), "77");
-    EXPECT_TRUE(Loads().empty());
+    EXPECT_EQ(TakeLoaded(), "");
     EXPECT_EQ(Buffer(), buffer) << "the print buffer is left as it was";
 
     // The table dropped: the look-up makes it again, still empty.
@@ -156,7 +154,7 @@ TEST_F(DatabaseFields, ADamagedSystemRecordAsksNothingOfTheDatabase)
     StoreTickets({100});
     SystemDataRW.Header.crcError = 1;
     EXPECT_EQ(Look(100), 50);
-    EXPECT_TRUE(Loads().empty());
+    EXPECT_EQ(TakeLoaded(), "");
 }
 
 // A sensor board's records follow the count into the database.
@@ -209,7 +207,7 @@ TEST_F(StoppedServer, TheDatabasesCodeComesBackAndNothingIsStored)
     EXPECT_EQ(Look(317), QVMDB_CREATE_TABLE_FAILED);
     EXPECT_EQ(Shown(), 205);
     EXPECT_EQ(imagepeek::Peek(kSaleAt, "i"), "205");
-    EXPECT_EQ(Loads(), std::vector<std::string>{"CreateDTQRCode(205)"});
+    EXPECT_EQ(TakeLoaded(), "SALE 205\r\n") << "the one ticket loaded";
     EXPECT_EQ(Buffer(), "2 SALE 205\\r\\n") << "the print buffer keeps the last ticket loaded";
 }
 

@@ -1,5 +1,6 @@
 #include "tests/link/protocol/raw_responder.h"
 
+#include <algorithm>
 #include <poll.h>
 #include <unistd.h>
 
@@ -103,6 +104,18 @@ void RawResponder::script(uint8_t code, std::vector<Bytes> answers)
     scripts_[code] = std::move(answers);
 }
 
+void RawResponder::handle_with(Handler handler)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    handler_ = std::move(handler);
+}
+
+void RawResponder::also_answer_as(uint8_t node)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    otherNodes_.push_back(node);
+}
+
 std::vector<RawResponder::Request> RawResponder::requests()
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -158,14 +171,27 @@ void RawResponder::run()
 
 void RawResponder::serve(const Request& request)
 {
-    if (request.to != node_ || request.data.empty())
-        return;
+    Handler handler;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const bool mine =
+            request.to == node_ || std::find(otherNodes_.begin(), otherNodes_.end(), request.to) != otherNodes_.end();
+        if (!mine || request.data.empty())
+            return;
+        handler = handler_;
+    }
     Bytes answer;
     const uint8_t code = request.data[0];
     if (code == 0x00) {
         answer = {0, 2, 'R', 'A', 'W', 0};
     } else if (code == 0x7A) {
         answer = {43};
+    } else if (handler) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            requests_.push_back(request);
+        }
+        answer = handler(request);
     } else {
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.push_back(request);
@@ -180,7 +206,8 @@ void RawResponder::serve(const Request& request)
     }
     if (answer.empty())
         return;
-    line_.send(frame(request.from, node_, static_cast<uint8_t>(kResponse | (request.status & kSequenceBits)), answer));
+    line_.send(
+        frame(request.from, request.to, static_cast<uint8_t>(kResponse | (request.status & kSequenceBits)), answer));
 }
 
 }  // namespace qvtest

@@ -6,15 +6,18 @@
 //
 // It answers product information (0x00) as a device of the protocol and every
 // field parameter table request (0x7A) with 43, so that an open finds it with
-// an empty field table. Every other request is answered with the next answer
-// scripted for its code; the last one stays. An empty answer means silence,
-// an unscripted code is answered [218].
+// an empty field table. Every other request is answered by the handler when
+// one is given, else with the next answer scripted for its code; the last one
+// stays. An empty answer means silence, an unscripted code is answered [218].
+// It may answer for several nodes at once (the handler tells them apart by
+// the request's "to").
 #pragma once
 
 #include "tests/foundation/drivers/pty_peer.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -40,6 +43,12 @@ public:
     RawResponder& operator=(const RawResponder&) = delete;
 
     void script(uint8_t code, std::vector<Bytes> answers);
+    // A handler answers every request that the built-in answers do not take,
+    // ahead of the scripts; it runs on the responder's thread.
+    using Handler = std::function<Bytes(const Request&)>;
+    void handle_with(Handler handler);
+    // Answers for this node as well.
+    void also_answer_as(uint8_t node);
     // The requests after the open's (product information and tables), in order.
     std::vector<Request> requests();
     // Frames that arrived with a wrong CRC.
@@ -54,6 +63,8 @@ private:
     void serve(const Request& request);
 
     uint8_t node_;
+    std::vector<uint8_t> otherNodes_;
+    Handler handler_;
     PtyPeer line_;
     std::atomic<bool> stop_{false};
     std::atomic<unsigned> badFrames_{0};

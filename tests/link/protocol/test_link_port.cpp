@@ -284,6 +284,42 @@ TEST_F(LinkPort, LateAnswerIsNeverTakenForTheNextRequest)
     }
 }
 
+// A pass-through node: its forwarder answers what it was asked, marked as
+// the node's.
+constexpr uint8_t kPassThroughNode = 17;
+void forwarder(uint8_t, uint8_t rxTo, uint8_t rxStatus, uint8_t rxMsgSize, const uint8_t* rxMsg, uint8_t* txStatus,
+               uint8_t* txMsgSize, uint8_t* txMsg)
+{
+    *txStatus = rxStatus & 0x03;
+    txMsg[0] = rxTo;
+    std::memcpy(txMsg + 1, rxMsg, rxMsgSize);
+    *txMsgSize = static_cast<uint8_t>(rxMsgSize + 1);
+}
+
+// A master keeps a sequence bit for each node it asks; asking the port's
+// node and a node behind it in turn, a request may carry the same bit as the
+// request before it, to the other node. It is served, not answered with the
+// other node's answer as if it were a repeat.
+TEST_F(LinkPort, ARequestToAnotherNodeIsNeverTakenForARepeat)
+{
+    install_master(0, 400);
+    const uint8_t nodes[] = {kPassThroughNode};
+    ASSERT_EQ(QVPSetPassThroughCallback(slave, 1, nodes, forwarder), 0);
+    // The sequence bits: slave 2, 1; pass-through 2; slave 0; pass-through
+    // 1; slave 1, the bit of the request just before it.
+    const uint8_t to[] = {kSlaveNode, kSlaveNode, kPassThroughNode, kSlaveNode, kPassThroughNode, kSlaveNode};
+    for (uint8_t i = 0; i < std::size(to); ++i) {
+        uint8_t rx[255];
+        uint8_t len = 0;
+        const uint8_t request[] = {0x10, i};
+        ASSERT_EQ(QVPSendRequest(master, to[i], request, sizeof request, rx, &len), 0) << "request " << int(i);
+        const Bytes answer(rx, rx + len);
+        const Bytes wanted = to[i] == kSlaveNode ? Bytes{0, 0x10, i} : Bytes{kPassThroughNode, 0x10, i};
+        EXPECT_EQ(answer, wanted) << "request " << int(i) << " to node " << int(to[i]);
+    }
+    EXPECT_EQ(request_statuses(), (std::vector<uint8_t>{0x02, 0x01, 0x02, 0x00, 0x01, 0x01}));
+}
+
 // An uninstall stops the port's threads without holding the link's locks: a
 // processor that is serving meanwhile (a host setting the register's node)
 // still gets through the link's calls, learns that its port is gone, and its
