@@ -15,32 +15,31 @@ namespace none {
 
 // Qualified lookup finds a name defined in the language's namespace before it
 // looks through the using-directive, so an undefined name falls to `none`.
+#define QVR_TEXT(name, text) constexpr const char16_t* name = text;
 namespace es {
 using namespace none;
-#define QVR_TEXT(name, text) constexpr const char16_t* name = text;
 #include "gui/global/texts_es.inc"
-#undef QVR_TEXT
 }  // namespace es
-
 namespace fr {
 using namespace none;
-#define QVR_TEXT(name, text) constexpr const char16_t* name = text;
 #include "gui/global/texts_fr.inc"
-#undef QVR_TEXT
 }  // namespace fr
-
-constexpr int32_t count(std::initializer_list<const char16_t*> texts)
-{
-    int32_t n = 0;
-    for (const char16_t* text : texts)
-        n += text != nullptr;
-    return n;
-}
+namespace pt {
+using namespace none;
+#include "gui/global/texts_pt.inc"
+}  // namespace pt
+namespace de {
+using namespace none;
+#include "gui/global/texts_de.inc"
+}  // namespace de
+#undef QVR_TEXT
 
 }  // namespace
 
+// By kit language: 0 English, 1 Chinese, 2 Spanish, 3 French, 4 Portuguese,
+// 5 German, 6 Hebrew, 7 the fifteenth register language.
 #define QVR_TEXT(name, text) \
-    const XStringConstant QVRStrings##name{{text, nullptr, es::name, fr::name, nullptr, nullptr, nullptr, nullptr}};
+    const XStringConstant QVRStrings##name{{text, nullptr, es::name, fr::name, pt::name, de::name, nullptr, nullptr}};
 #include "gui/global/texts_en.inc"
 #undef QVR_TEXT
 
@@ -55,22 +54,15 @@ int32_t ConstantCount()
 #undef QVR_TEXT
 }
 
-int32_t SpanishCount()
+int32_t LanguageTextCount(int32_t language)
 {
-#define QVR_TEXT(name, text) es::name,
-    return count({
+    if (language < 0 || language >= 8)
+        return 0;
+    int32_t count = 0;
+#define QVR_TEXT(name, text) count += QVRStrings##name.Texts[language] != nullptr;
 #include "gui/global/texts_en.inc"
-    });
 #undef QVR_TEXT
-}
-
-int32_t FrenchCount()
-{
-#define QVR_TEXT(name, text) fr::name,
-    return count({
-#include "gui/global/texts_en.inc"
-    });
-#undef QVR_TEXT
+    return count;
 }
 
 }  // namespace QVRStrings

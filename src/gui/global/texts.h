@@ -1,7 +1,8 @@
 // The GUI's text constants (QVRStrings...), one table per language keyed by
 // the constant's name: texts_en.inc holds every constant's English text,
-// texts_es.inc and texts_fr.inc the Spanish and French texts of the constants
-// that have one per language.
+// texts_es.inc, texts_fr.inc, texts_pt.inc and texts_de.inc the Spanish,
+// French, Portuguese and German texts of the constants that have one per
+// language.
 // A language without a text of its own shows the English one.
 //
 // Kit languages: 0 English, 1 Chinese, 2 Spanish, 3 French, 4 Portuguese,
@@ -16,9 +17,9 @@
 
 namespace QVRStrings {
 
-// Number of constants, and of those with a Spanish or French text (tests).
+// Number of constants, and of those with a text of the kit language's own
+// (tests).
 int32_t ConstantCount();
-int32_t SpanishCount();
-int32_t FrenchCount();
+int32_t LanguageTextCount(int32_t language);
 
 }  // namespace QVRStrings

@@ -98,8 +98,9 @@ TEST_F(FieldObjectTest, RuleTableGivesSizesAndOrder)
         EXPECT_EQ(f.FieldNum, c.number);
         EXPECT_EQ(f.ListSize, c.listSize);
         EXPECT_EQ(f.ActiveListSize, c.activeSize);
-        if (c.sortedActive)
+        if (c.sortedActive) {
             EXPECT_EQ(active(f), sorted(active(f)));
+        }
         // Every offered text stands in the full list.
         for (const std::string& text : active(f))
             EXPECT_NE(std::find(items(f).begin(), items(f).end(), text), items(f).end()) << text;

@@ -42,10 +42,15 @@ TEST_F(TextTablesTest, EveryConstantHasAnEnglishText)
 #include "gui/global/texts_en.inc"
 #undef QVR_TEXT
     EXPECT_GT(QVRStrings::ConstantCount(), 1500);
-    // A Spanish and a French text for every label and table entry that
-    // follows the language.
-    EXPECT_GE(QVRStrings::SpanishCount(), 150);
-    EXPECT_EQ(QVRStrings::FrenchCount(), QVRStrings::SpanishCount());
+    // English is every constant's text; Spanish, French, Portuguese and German
+    // give one for every label and table entry that follows the language, and
+    // the same set in each.
+    EXPECT_EQ(QVRStrings::LanguageTextCount(0), QVRStrings::ConstantCount());
+    const int32_t spanish = QVRStrings::LanguageTextCount(2);
+    EXPECT_GE(spanish, 150);
+    for (int32_t language : {3, 4, 5})
+        EXPECT_EQ(QVRStrings::LanguageTextCount(language), spanish) << language;
+    EXPECT_EQ(QVRStrings::LanguageTextCount(1), 0);
 }
 
 TEST_F(TextTablesTest, MessageTablesFillTheirCodesOnly)
@@ -130,7 +135,7 @@ TEST_F(TextTablesTest, LanguageChangeReloadsOnlyPerLanguageEntries)
     EXPECT_EQ(utf8(t->UnitOfMeasureListItems[2]), "Mètre cube");
 
     // A language without texts of its own shows English.
-    EwSetLanguage(5);
+    EwSetLanguage(6);
     EXPECT_EQ(t->ErrorStrings[100], english100);
     EXPECT_EQ(utf8(t->YesNoListItems[0]), "Yes");
     EXPECT_EQ(t->reInits, 3);
