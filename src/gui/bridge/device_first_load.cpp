@@ -11,6 +11,7 @@
 #include <string>
 
 #include "fields/access/pseudo_fields.h"
+#include "fields/field_numbers.h"
 #include "foundation/stand_ins/stand_in_support.h"
 #include "gui/bridge/can_wireless_natives.h"
 #include "gui/bridge/delivery_natives.h"
@@ -28,7 +29,6 @@ namespace {
 
 constexpr uint32_t kUIStateUpgraded = 0x80000000u;
 constexpr uint32_t kUIStateBoardUpdateWaiting = 0x10000000u;
-constexpr uint16_t kNoField = 65535;
 
 LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }
 
@@ -440,7 +440,7 @@ void DeviceClass::LoadFieldLists()
     auto fill = [&](::QVRFields::QVRField& list, const int32_t* fields, int32_t count) {
         for (int32_t i = 0; i < count; ++i) {
             XString label;
-            if (fields[i] != kNoField && names_field(fields[i]))
+            if (fields[i] != QVRF_NoField && names_field(fields[i]))
                 if (::QVRFields::QVRField* field = global().GetQVRField(fields[i]))
                     label = field->FieldLabel;
             list.ListItems.Set(i, label);

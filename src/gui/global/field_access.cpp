@@ -11,6 +11,7 @@
 #include <array>
 #include <vector>
 
+#include "fields/field_numbers.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/field_text_natives.h"
@@ -208,8 +209,8 @@ XPtr<QVRFields::QVRReturnInfo> LRGlobal::GetQVRFieldValue(int32_t fieldNum)
     case 32773:
         // The volume-corrected-to text: "<label> <base temperature><sep><scale>".
         if (StringToInt32(device.QVRF_CompensationType_WM_EW.FieldValue) != 0) {
-            XPtr<QVRFields::QVRReturnInfo> base = GetFieldValue(59);
-            XPtr<QVRFields::QVRReturnInfo> type = GetFieldValue(57);
+            XPtr<QVRFields::QVRReturnInfo> base = GetFieldValue(QVRF_BaseTemperature);
+            XPtr<QVRFields::QVRReturnInfo> type = GetFieldValue(QVRF_CompensationType);
             const int32_t k = StringToInt32(type->FieldValue);
             // A negative number (a text of ten digits wraps) names no entry.
             if (base->ReturnCode == 0 && type->ReturnCode == 0 && net != 0 && k >= 0 && k <= 10)
@@ -256,7 +257,7 @@ uint8_t LRGlobal::SetQVRFieldValue(int32_t fieldNum, const XString& fieldValStrI
         if (fieldNum == 119) {
             frequencyWarning = EWCheckOutputFrequencyKFactor(119, buffer.data()) != 0;
             if (!frequencyWarning)
-                rc = EWSetQVRFieldValue(119, buffer.data());
+                rc = EWSetQVRFieldValue(QVRF_PulseOutputFrequency, buffer.data());
         } else {
             rc = EWSetQVRFieldValue(uint16_t(fieldNum), buffer.data());
         }
@@ -566,7 +567,7 @@ XString LRGlobal::GetHeaderField(uint8_t headerNum)
     XString text;
     if (SetQVRFieldValue(29, EwNewStringUInt(headerNum)) == 0) {
         device.PauseFieldUpdateTimer();
-        XPtr<QVRFields::QVRReturnInfo> line = GetFieldValue(30);
+        XPtr<QVRFields::QVRReturnInfo> line = GetFieldValue(QVRF_TicketHeader);
         if (line->ReturnCode == 0)
             text = line->FieldValue;
     }
