@@ -14,10 +14,22 @@ ok_ups_at_least() { [ "$(keys_seen | grep -c '^DetailedPumpAndPrint key 1 up$')"
 
 # The pixel at X Y of the frame-buffer file as RRGGBB (bytes B, G, R, A).
 fb_pixel() { od -An -tx1 -j $((($2 * 800 + $1) * 4)) -N3 "$ROOT/dev/fb0" | awk '{ print toupper($3 $2 $1) }'; }
-notice_shown() { [ "$(fb_pixel 10 100)" = 4C4C4C ] && [ "$(fb_pixel 400 3)" = 3A3A3A ]; }
+# A grey page under a dark title bar: the boot display, or the clear-all
+# notice, which has its Ok key's dark field in the corner.
+page_shown() { [ "$(fb_pixel 10 100)" = 4C4C4C ] && [ "$(fb_pixel 400 3)" = 3A3A3A ]; }
+boot_shown() { page_shown && [ "$(fb_pixel 790 460)" = 4C4C4C ]; }
+notice_shown() { page_shown && [ "$(fb_pixel 790 460)" = 323232 ]; }
 ready_shown() { [ "$(fb_pixel 10 10)" = 1E3A5F ]; }
 
 kd_start -c
+# Without a database the start-up waits at its Ok prompt with the boot
+# display up: the boot texts run together in white on its grey page.
+wait_for 5 ok_prompt_shown || fail "no Ok prompt"
+wait_for 5 boot_shown || fail "no boot display (pixels $(fb_pixel 10 100) $(fb_pixel 400 3) $(fb_pixel 790 460))"
+convert -size 800x480 -depth 8 "bgra:$ROOT/dev/fb0" "$ROOT/boot.png" || fail "the frame-buffer file does not convert"
+[ -n "${QV_TEST_KEEP:-}" ] && cp "$ROOT/boot.png" "$QV_TEST_KEEP/kd7000_boot.png"
+lit=$(convert "$ROOT/boot.png" -crop 718x430+42+50 -fill black +opaque white -format '%[fx:mean*w*h]' info:)
+[ "${lit%.*}" -ge 500 ] || fail "no boot texts on the boot display ($lit white pixels)"
 wait_for 5 started || fail "main loop did not start"
 wait_for 5 notice_shown || fail "no clear-all notice over damaged records (pixels $(fb_pixel 10 100) $(fb_pixel 400 3))"
 keys_seen | grep -q . && fail "keys reached the ready screen under the notice"

@@ -17,7 +17,7 @@ Resources::Bitmap* filled(const char* name, int32_t w, int32_t h, uint32_t argb)
 
 Resources::Font& FontL()
 {
-    static auto* font = new Resources::Font("QVRResourcesFontL", font_path("DejaVuSans.ttf"), 28);
+    static auto* font = new Resources::Font("QVRResourcesFontL", font_path("DejaVuSans.ttf"), 22);
     return *font;
 }
 

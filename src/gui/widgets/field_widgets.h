@@ -34,6 +34,9 @@ public:
     int32_t UnitOfMeasureField = -1;
     bool IsLabel = false;
 
+protected:
+    void BoundsChanged(XRect old) override;
+
 private:
     struct Parts;
     std::unique_ptr<Parts> parts_;

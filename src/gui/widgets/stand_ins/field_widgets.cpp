@@ -25,6 +25,13 @@ QVRTextField::QVRTextField()
 
 QVRTextField::~QVRTextField() = default;
 
+void QVRTextField::BoundsChanged(XRect old)
+{
+    Core::Group::BoundsChanged(old);
+    const XRect b = OnGetBounds();
+    parts_->Text.OnSetBounds({0, 0, b.W(), b.H()});
+}
+
 void QVRTextField::OnSetString(const XString& text) { parts_->Text.OnSetString(text); }
 XString QVRTextField::OnGetString() const { return parts_->Text.OnGetString(); }
 void QVRTextField::OnSetFont(Resources::Font* font) { parts_->Text.OnSetFont(font); }
