@@ -77,10 +77,13 @@ inline std::string HomeFieldKey(unsigned position)
 
 // Moves the selection through values(0) .. values(count - 1), calling
 // step(i) after each move, under one hold of DBmutex, and puts it back; the
-// first error ends the walk.
+// first error ends the walk. A walk over nothing does not touch the
+// selection, which may have no value then (no sensor board).
 template <typename Value, typename Step>
 uint8_t ForEachSelected(uint16_t selector, unsigned count, Value values, Step step)
 {
+    if (count == 0)
+        return 0;
     Selection selection(selector);
     uint8_t rc = selection.rc();
     for (unsigned i = 0; rc == 0 && i < count; ++i) {

@@ -292,6 +292,21 @@ TEST_F(ConfigurationFile, AnEditedFileGoesIntoTheImageAndItsRefusedTextsIntoTheE
     EXPECT_EQ(Get(QVRF_DateFormat), "MM/DD/YY");
 }
 
+// A register without a sensor board has no active board to select: the
+// walk over its boards is empty, the file says 0 boards, and it goes back.
+TEST_F(ConfigurationFile, WithoutSensorBoardsTheFileHoldsNoneAndImports)
+{
+    StartBoard(Board::Online);
+    Set(QVRF_NumSDXBoards, "0");
+    ASSERT_EQ(SaveJSONConfiguration("site", 0, kStick), 0);
+    const std::string file = File("site.json");
+    EXPECT_EQ(Jq(".[\"QVR.Kx\"] | [.NumSDXBoards, has(\"SDX000\")] | map(tostring) | join(\" \")", file), "0 false");
+    PutConfiguration("back.json", qvtest::read_file(file));
+    std::string errors;
+    EXPECT_EQ(Import("back", false, &errors), 0) << errors;
+    EXPECT_EQ(Get(QVRF_NumSDXBoards), "0");
+}
+
 TEST_F(ConfigurationFile, AFieldAboveTheLevelIsLeftWithoutAnErrorLine)
 {
     StartBoard(Board::Online);
