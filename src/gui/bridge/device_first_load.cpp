@@ -62,7 +62,7 @@ void trace_boot_event(const char* event, const XString& text = XString())
 
 XString read_error_text(uint16_t rc)
 {
-    return EwGetVariantOfString(QVRStringsError) + EwGetVariantOfString(LabelSeparator) + EwNewStringUInt(rc);
+    return EwGetVariantOfString(QVRStringsError) + EwGetVariantOfString(QVRStringsLabelSeparator) + EwNewStringUInt(rc);
 }
 
 }  // namespace
@@ -268,7 +268,7 @@ void DeviceClass::onQVP02Init(XObject*)
 
     // 19-20.
     for (int32_t i = 2; i < int32_t(global().SelectableBoardListItems.size()); ++i)
-        global().SelectableBoardListItems[i] = EwGetVariantOfString(SelectableBoardPrefix) + EwNewStringInt(i - 1);
+        global().SelectableBoardListItems[i] = EwGetVariantOfString(QVRStringsBoardPrefix) + EwNewStringInt(i - 1);
     (void)global().UpdateKFactorProdArray();
     global().ReadAllTankLevelParams();
     global().ReadWasteOilParams();

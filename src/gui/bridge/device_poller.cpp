@@ -140,11 +140,11 @@ bool DeviceClass::PollRegisterField(int32_t i, ::QVRFields::QVRField& field)
         const bool exempt =
             (!IsBoardRevJOrHigher && is_io_analog_field(i)) || (!SondrixBoardsPresent && is_sdx_field(i));
         if (shows_placeholder_on_error(i)) {
-            field.OnSetFieldValue(EwGetVariantOfString(TemperaturePlaceholder));
+            field.OnSetFieldValue(EwGetVariantOfString(QVRStringsTempPlaceholder));
         } else if (exempt) {
             field.OnSetFieldValue(XString());
         } else {
-            field.OnSetFieldValue(EwGetVariantOfString(QVRStringsError) + EwGetVariantOfString(LabelSeparator)
+            field.OnSetFieldValue(EwGetVariantOfString(QVRStringsError) + EwGetVariantOfString(QVRStringsLabelSeparator)
                                   + EwNewStringUInt(rc));
             error = !field.SkipErrorFlag;
         }
@@ -169,7 +169,7 @@ void DeviceClass::PollPseudoField(::QVRFields::QVRField& field)
     if (read->ReturnCode == 118)
         field.OnSetFieldValue(EwGetVariantOfString(QVRStringsNotApplicable));
     else if (read->ReturnCode == 112)
-        field.OnSetFieldValue(EwGetVariantOfString(QVRStringsError) + EwGetVariantOfString(LabelSeparator)
+        field.OnSetFieldValue(EwGetVariantOfString(QVRStringsError) + EwGetVariantOfString(QVRStringsLabelSeparator)
                               + EwNewStringUInt(read->ReturnCode));
     EwNotifyObjObservers(this, uint32_t(field.FieldNum));
 }
@@ -187,14 +187,15 @@ void DeviceClass::FollowUpChangedField(int32_t i)
         const int32_t type = g.StringToInt32(QVRF_ProductType_WM_EW.FieldValue);
         if (type < 300) {
             EWF_ProductNumType.OnSetFieldValue(QVRF_ProductNumber_DL_EW.FieldValue
-                                               + EwGetVariantOfString(LabelSeparator)
+                                               + EwGetVariantOfString(QVRStringsLabelSeparator)
                                                + QVRF_ProductType_WM_EW.ListItems[type]);
             EwNotifyObjObservers(this, 32771);
         }
         break;
     }
     case 258:
-        EWF_MeterNumName.OnSetFieldValue(QVRF_ActiveIOBoard_EW.FieldValue + EwGetVariantOfString(LabelSeparator)
+        EWF_MeterNumName.OnSetFieldValue(QVRF_ActiveIOBoard_EW.FieldValue
+                                         + EwGetVariantOfString(QVRStringsLabelSeparator)
                                          + QVRF_IOBoardName_EW.FieldValue);
         EwNotifyObjObservers(this, 32770);
         break;

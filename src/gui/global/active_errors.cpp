@@ -72,7 +72,7 @@ XString LRGlobal::GetErrorStr(uint16_t rc)
         text = EwGetVariantOfString(QVRStringsUnknownErrorColon) + EwNewStringUInt(rc);
     const XChar last = text.empty() ? 0 : text.back();
     if (last != u'.' && last != u'?' && last != u'!')
-        text += EwGetVariantOfString(PeriodText);
+        text += EwGetVariantOfString(QVRStringsPeriod);
     return text;
 }
 

@@ -2,10 +2,7 @@
 
 namespace Application {
 
-const XStringConstant LabelSeparator{{u": "}};
-const XStringConstant TemperaturePlaceholder{{u"---"}};
 const XStringConstant AnalogStateShutdown{{u"1"}};
-const XStringConstant PeriodText{{u"."}};
 const XStringConstant VolCorrectedSeparator{{u" "}};
 const XStringConstant AdjacentLinearPtsSeparator{{u" "}};
 const XStringConstant NetworkAddressDynamic{{u"0.0.0.0"}};
@@ -13,6 +10,5 @@ const XStringConstant NetworkAddressAccessPoint{{u"192.168.4.1"}};
 const XStringConstant IOPortNamePrefix{{u"Analog input "}};
 const XStringConstant SDXPortNamePrefix{{u"Analog input "}};
 const XStringConstant DefaultValueText{{u"0"}};
-const XStringConstant SelectableBoardPrefix{{u"Board "}};
 
 }  // namespace Application
