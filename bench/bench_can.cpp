@@ -1,26 +1,40 @@
-// The CAN receive path as it runs in the register, fed from the frame broker,
-// beside what the bus itself can carry:
+// The register's CAN application as it runs in the register, in process on
+// the frame broker: the CAN communication set up as the port assignments do
+// (can0 through the sandbox's ip, the CAN manager opened and started as node
+// 2, the thread "CANCom"), with the register's cleared records and the host
+// link's status words. A peer is heard before the benchmarks run, so the
+// cyclic frames go out throughout, as they would on the vehicle.
 //
 // BM_ReceivePath (can_receive_frames_vs_wire): another node on the broker
 // sends bursts of 32 frames - 24 SDO requests (expedited uploads of 0x1009)
-// and 8 frames of the vehicle message set - and takes the 24 SDO answers.
-// Each frame goes through the driver's receive thread: the socket read, the
-// receive hook (the message codec), the acceptance into a message buffer, the
-// dispatch to the slave and, for a request, the SDO server and its answer on
-// the bus. The frames handled per second are set beside the most a 500 kbit/s
-// bus carries: standard frames of 8 data bytes take about 111 bits with
-// their stuff bits, some 4500 frames a second. The ratio is how many times
-// the wire limit the receive path keeps up with; it must be at least 1.
+// and 8 frames of the vehicle message set, among them the peers' 0x1B0, 0x134
+// and 0x135 - and takes the 24 SDO answers among the cyclic frames. Each
+// frame goes through the driver's receive thread: the socket read, the
+// manager's receive hook (the message codec, the receive table for a peer's
+// frame), the acceptance into a message buffer, the dispatch to the slave
+// and, for a request, the SDO server and its answer on the bus. The frames
+// handled per second are set beside the most a 500 kbit/s bus carries:
+// standard frames of 8 data bytes take about 111 bits with their stuff bits,
+// some 4500 frames a second. The ratio is how many times the wire limit the
+// receive path keeps up with; it must be at least 1. A counter gives the
+// receive thread's own CPU time per frame (from the kernel's account of the
+// thread, /proc/self/task/TID/schedstat).
 //
-// A counter gives the receive thread's own CPU time per frame (from the
-// kernel's account of the thread, /proc/self/task/TID/schedstat).
+// BM_CyclicPass (can_cyclic_period_vs_20ms, can_pass_cpu_vs_20ms): the node
+// takes the cyclic frames. The time from one pass's 0x1B0 to the next is the
+// period of the thread CANCom, a 20 ms sleep and then the pass, set beside
+// 20 ms; the CPU time of CANCom per pass (six frames built from the status
+// words and the fields, sent and recorded in the transmit table) is set
+// beside 20 ms as well: the share of the period the pass costs.
 //
-// The program takes a sandbox root, starts can-broker for can0 in it and the
-// register's CAN stack in process, driven by the test harness in place of the
-// CAN manager. A broker that does not come up or an answer that does not come
-// ends the benchmark with an error and the program exits with status 1.
+// A broker that does not come up, a set-up that does not reach the bus or an
+// answer that does not come ends the benchmark with an error and the program
+// exits with status 1.
 #include "connectivity/can/can_driver.h"
-#include "tests/connectivity/can/can_stack_harness.h"
+#include "connectivity/can_communication.h"
+#include "fields/access/field_access.h"
+#include "fields/access/record_reset.h"
+#include "fields/records/persistent_records.h"
 
 #include "bench/bench_ratio.h"
 #include "bench/board_bench_support.h"
@@ -28,6 +42,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -47,6 +62,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kWireFramesPerSecond = 500000.0 / 111.0;
+constexpr double kPeriodNs = 20e6;
 constexpr int kRequests = 24;
 constexpr int kOthers = 8;
 
@@ -119,9 +135,9 @@ can_frame Frame(canid_t id, const uint8_t (&data)[8])
     return frame;
 }
 
-// Nanoseconds the driver's receive thread has spent on a CPU; 0 when it is
-// not found.
-double ReceiveThreadCpuNs()
+// Nanoseconds the thread of this process with the name has spent on a CPU;
+// 0 when it is not found.
+double ThreadCpuNs(const char* thread)
 {
     DIR* dir = opendir("/proc/self/task");
     if (!dir)
@@ -133,7 +149,7 @@ double ReceiveThreadCpuNs()
         const std::string task = std::string("/proc/self/task/") + entry->d_name;
         std::ifstream comm(task + "/comm");
         std::string name;
-        if (std::getline(comm, name) && name == "CpThread_CAN0") {
+        if (std::getline(comm, name) && name == thread) {
             std::ifstream(task + "/schedstat") >> ns;
             break;
         }
@@ -149,6 +165,23 @@ bool Take(can_frame& frame)
     return poll(&p, 1, 5000) == 1 && recv(Node, &frame, sizeof frame, 0) == static_cast<ssize_t>(sizeof frame);
 }
 
+// Takes frames until one with the identifier came; false when none did.
+bool TakeUntil(canid_t id, can_frame& frame)
+{
+    for (int i = 0; i < 1000; ++i)
+        if (!Take(frame) || frame.can_id == id)
+            return frame.can_id == id;
+    return false;
+}
+
+// Forgets the frames waiting for the node.
+void Drain()
+{
+    can_frame frame;
+    while (recv(Node, &frame, sizeof frame, MSG_DONTWAIT) > 0)
+        continue;
+}
+
 void BM_ReceivePath(benchmark::State& state)
 {
     const can_frame request = Frame(0x602, {0x40, 0x09, 0x10, 0x00, 0, 0, 0, 0});
@@ -159,7 +192,7 @@ void BM_ReceivePath(benchmark::State& state)
         Frame(0x100, {9, 9, 9, 9, 9, 9, 9, 9}),
     };
     double frames = 0;
-    const double cpuAtStart = ReceiveThreadCpuNs();
+    const double cpuAtStart = ThreadCpuNs("CpThread_CAN0");
     const auto start = Clock::now();
     for (auto _ : state) {
         for (int i = 0; i < kRequests + kOthers; ++i) {
@@ -171,7 +204,7 @@ void BM_ReceivePath(benchmark::State& state)
         }
         for (int i = 0; i < kRequests; ++i) {
             can_frame answer{};
-            if (!Take(answer) || answer.can_id != 0x582 || answer.data[0] != 0x42) {
+            if (!TakeUntil(0x582, answer) || answer.data[0] != 0x42) {
                 Fail(state, "an SDO answer did not come");
                 return;
             }
@@ -184,10 +217,55 @@ void BM_ReceivePath(benchmark::State& state)
     const double perSecond = frames / seconds;
     state.counters["frames_per_s"] = perSecond;
     state.counters["wire_frames_per_s"] = kWireFramesPerSecond;
-    state.counters["receive_thread_us_per_frame"] = (ReceiveThreadCpuNs() - cpuAtStart) / 1000.0 / frames;
+    state.counters["receive_thread_us_per_frame"] = (ThreadCpuNs("CpThread_CAN0") - cpuAtStart) / 1000.0 / frames;
     QvBench::RecordRatio("can_receive_frames_vs_wire", perSecond / kWireFramesPerSecond, ">=1", state.iterations());
 }
 BENCHMARK(BM_ReceivePath)->MinTime(2.0)->UseRealTime();
+
+void BM_CyclicPass(benchmark::State& state)
+{
+    Drain();
+    can_frame frame{};
+    if (!TakeUntil(0x1B0, frame)) {
+        Fail(state, "no cyclic frames");
+        return;
+    }
+    const double cpuAtStart = ThreadCpuNs("CANCom");
+    const auto start = Clock::now();
+    auto last = start;
+    for (auto _ : state) {
+        if (!TakeUntil(0x1B0, frame)) {
+            Fail(state, "the cyclic frames stopped");
+            return;
+        }
+        last = Clock::now();
+    }
+    const double passes = static_cast<double>(state.iterations());
+    if (passes == 0)
+        return;
+    const double periodNs = std::chrono::duration<double, std::nano>(last - start).count() / passes;
+    const double cpuNs = (ThreadCpuNs("CANCom") - cpuAtStart) / passes;
+    state.counters["period_ms"] = periodNs / 1e6;
+    state.counters["pass_cpu_us"] = cpuNs / 1e3;
+    QvBench::RecordRatio("can_cyclic_period_vs_20ms", periodNs / kPeriodNs, "<=1.1", state.iterations());
+    QvBench::RecordRatio("can_pass_cpu_vs_20ms", cpuNs / kPeriodNs, "<=0.02", state.iterations());
+}
+BENCHMARK(BM_CyclicPass)->Iterations(250)->UseRealTime();
+
+// The register's records and its CAN communication, with a peer heard.
+bool StartRegister()
+{
+    const std::string path = std::string(QV_SOURCE_DIR_PATH) + "/sim/fakebin:" + std::getenv("PATH");
+    setenv("PATH", path.c_str(), 1);
+    (void)AccessDBInit();
+    (void)ReadActiveDataStructures();
+    ClearAll = 0;
+    (void)EditQVRReset(false);
+    SetupCANCommunication();
+    const can_frame peer = Frame(0x135, {0, 0, 0, 0, 0, 0, 0, 0});
+    can_frame frame{};
+    return send(Node, &peer, sizeof peer, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof peer) && TakeUntil(0x1B0, frame);
+}
 
 }  // namespace
 
@@ -198,11 +276,11 @@ int main(int argc, char** argv)
     int rc = 1;
     if (!StartBroker()) {
         std::fprintf(stderr, "bench_can: can-broker did not come up\n");
-    } else if (qvtest::can_stack_start(2) != eCP_ERR_NONE) {
-        std::fprintf(stderr, "bench_can: the CAN driver did not open can0\n");
+    } else if (!StartRegister()) {
+        std::fprintf(stderr, "bench_can: the register's CAN communication did not reach the bus\n");
     } else {
         rc = QvBench::RunAndReport(argc, argv);
-        qvtest::can_stack_stop();
+        ShutdownCANCommunication();
     }
     StopBroker();
     QvBench::RemoveSandboxRoot();

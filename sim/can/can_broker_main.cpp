@@ -174,10 +174,12 @@ private:
     }
 
     // Hands the frame to every connection but the sender; the number reached.
+    // A connection whose other end has closed is not dropped here: a tool
+    // that sent its frames and left may still have them waiting, and the
+    // next poll reads them before it finds the connection's end.
     size_t deliver(const can_frame& frame, int sender)
     {
         size_t reached = 0;
-        std::vector<int> gone;
         for (const int c : clients_) {
             if (c == sender)
                 continue;
@@ -186,11 +188,7 @@ private:
                 ++reached;
             else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS))
                 ++dropped_;
-            else
-                gone.push_back(c);
         }
-        for (const int c : gone)
-            drop_client(c);
         return reached;
     }
 

@@ -53,11 +53,43 @@ bit_clear() {
   v=$(image "$1")
   [ -n "$v" ] && [ $((v & $2)) = 0 ]
 }
+
+# The CAN bus can0 of the sandbox (sim/can), for a register whose CAN
+# communication service is activated: can_bus_start starts the frame broker
+# and can-dump, which takes every frame on the bus into $CAN_DUMP (candump -L
+# lines). can_send FRAME...: frames from another node. can_frames: the frames
+# so far, a line each without time stamp and interface ("101#0102030000000000").
+CAN_BIN=$QV_BINARY_DIR/sim/can
+CAN_DUMP=$ROOT/can0.dump
+CAN_BROKER_PID=
+CAN_DUMP_PID=
+can_control() { echo "$1" | socat -t 30 - "UNIX-CONNECT:$ROOT/run/can/can0.ctl" 2>/dev/null; }
+can_broker_up() { [ "$(can_control ping)" = ok ]; }
+# can_clients N: N nodes are on the bus, can-dump counted.
+can_clients() { [ "$(can_control clients)" = "$1" ]; }
+can_bus_start() {
+  (QV_ROOT=$ROOT exec "$CAN_BIN/can-broker" 7>&-) >"$ROOT/broker.out" 2>&1 &
+  CAN_BROKER_PID=$!
+  wait_for 10 can_broker_up || fail "can-broker did not start"
+  (QV_ROOT=$ROOT exec "$CAN_BIN/can-dump" -L can0 7>&-) >"$CAN_DUMP" 2>"$ROOT/dump.err" &
+  CAN_DUMP_PID=$!
+  wait_for 10 can_clients 1 || fail "can-dump did not join the bus"
+}
+can_bus_stop() {
+  if [ -n "$CAN_DUMP_PID" ]; then kill "$CAN_DUMP_PID" 2>/dev/null || true; wait "$CAN_DUMP_PID" 2>/dev/null || true; fi
+  if [ -n "$CAN_BROKER_PID" ]; then kill "$CAN_BROKER_PID" 2>/dev/null || true; wait "$CAN_BROKER_PID" 2>/dev/null || true; fi
+  CAN_DUMP_PID=
+  CAN_BROKER_PID=
+}
+can_send() { QV_ROOT=$ROOT "$CAN_BIN/can-send" can0 "$@"; }
+can_frames() { sed -e 's/^([0-9]*\.[0-9]*) can0 //' "$CAN_DUMP"; }
+
 # The sandbox's stand-ins for the machine's tools come first.
 export PATH=$QV_SOURCE_DIR/sim/fakebin:$PATH
 
 cleanup() {
   if [ -n "$KD_PID" ] && kill -0 "$KD_PID" 2>/dev/null; then kill -KILL "$KD_PID" 2>/dev/null || true; fi
+  can_bus_stop
   if [ -n "$KP_PID" ]; then kill "$KP_PID" 2>/dev/null || true; wait "$KP_PID" 2>/dev/null || true; fi
   if [ -n "$BS_PID" ]; then kill "$BS_PID" 2>/dev/null || true; wait "$BS_PID" 2>/dev/null || true; fi
   rm -rf "$ROOT"

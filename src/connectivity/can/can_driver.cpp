@@ -19,7 +19,8 @@
 // and callbacks, and is never held while a callback or the hook runs.
 // sendLock makes each write, its count and its transmit-side acceptance one
 // step, so that concurrent senders neither lose counts nor interleave their
-// callbacks; it is recursive because a transmit callback may send. The
+// callbacks; it is recursive because a transmit callback may send. Closing a
+// channel takes it too, so no write meets a socket being closed. The
 // counts are atomic: statistics are read from any thread.
 #include "connectivity/can/can_driver.h"
 
@@ -251,6 +252,9 @@ void stop_thread(Channel& ch)
 void close_channel(Channel& ch)
 {
     stop_thread(ch);
+    // A sender holds sendLock from its port check to the end of its write,
+    // so the socket is never closed, or its descriptor reused, under a write.
+    const std::lock_guard lock(ch.sendLock);
     ch.openFd = -1;
     ch.socket.close();
 }
@@ -593,6 +597,11 @@ CpStatus_tv CpMsgWriteExtra(CpPort_ts* ptsPortV, const CpCanMsg_ts* ptsBufferV, 
         return eCP_ERR_PARAM;
     Channel& ch = channel_of(ptsPortV);
     const std::lock_guard lock(ch.sendLock);
+    // The channel may have been closed while this sender waited.
+    if (const CpStatus_tv rc = check_port(ptsPortV)) {
+        *pulBufferSizeV = 0;
+        return rc;
+    }
     const uint32_t count = *pulBufferSizeV;
     uint32_t written = 0;
     CpStatus_tv status = eCP_ERR_NONE;

@@ -1,8 +1,8 @@
 // The CAN monitor, the CAN test frame and the wireless natives.
 #include "gui/bridge/can_wireless_natives.h"
 
+#include "connectivity/can/can_diagnostic_tables.h"
 #include "connectivity/can/can_manager.h"
-#include "connectivity/can_communication.h"
 #include "connectivity/connection_table.h"
 #include "connectivity/wireless_monitor.h"
 #include "connectivity/wireless_operations.h"

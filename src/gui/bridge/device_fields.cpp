@@ -119,19 +119,19 @@ DeviceClass::DeviceClass()
     MaxSetupFields = 20;
     MaxSplitScreenFields = 3;
 
+    const auto listen = [this](Core::SystemEventHandler& handler, Core::SystemEvent& event,
+                               void (DeviceClass::*slot)(XObject*)) {
+        handler.OnSetEvent(&event);
+        handler.OnEvent = EwNewSlot(this, slot);
+    };
     FieldUpdateTimer.OnTrigger = EwNewSlot(this, &DeviceClass::onFieldUpdateTimer);
-    BootCompleteEventHandler.OnSetEvent(&BootCompleteEvent);
-    BootCompleteEventHandler.OnEvent = EwNewSlot(this, &DeviceClass::onBootCompleteEvent);
-    BootStartEventHandler.OnSetEvent(&BootStartEvent);
-    BootStartEventHandler.OnEvent = EwNewSlot(this, &DeviceClass::onBootStartEvent);
-    QVP02InitEventHandler.OnSetEvent(&QVP02InitializeEvent);
-    QVP02InitEventHandler.OnEvent = EwNewSlot(this, &DeviceClass::onQVP02Init);
+    listen(BootCompleteEventHandler, BootCompleteEvent, &DeviceClass::onBootCompleteEvent);
+    listen(BootStartEventHandler, BootStartEvent, &DeviceClass::onBootStartEvent);
+    listen(QVP02InitEventHandler, QVP02InitializeEvent, &DeviceClass::onQVP02Init);
     BlackTimer.OnTrigger = EwNewSlot(this, &DeviceClass::onBlackTimer);
     WhiteTimer.OnTrigger = EwNewSlot(this, &DeviceClass::onWhiteTimer);
-    FlashPercentEventHandler.OnSetEvent(&FlashPercentEvent);
-    FlashPercentEventHandler.OnEvent = EwNewSlot(this, &DeviceClass::onFlashPercentEvent);
-    AsyncEventHandler.OnSetEvent(&AsyncEvent);
-    AsyncEventHandler.OnEvent = EwNewSlot(this, &DeviceClass::onAsyncEvent);
+    listen(FlashPercentEventHandler, FlashPercentEvent, &DeviceClass::onFlashPercentEvent);
+    listen(AsyncEventHandler, AsyncEvent, &DeviceClass::onAsyncEvent);
     for (Core::Timer* timer : {&BlackTimer, &WhiteTimer}) {
         timer->OnSetPeriod(1000);
         timer->OnSetBegin(0);

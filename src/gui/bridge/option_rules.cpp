@@ -224,7 +224,7 @@ constexpr uint32_t bits(std::initializer_list<int> indices)
 
 constexpr Subset kSubsets[] = {
     {27, bits({3, 4})},                          // inventory and required presets are set elsewhere
-    {86, bits({5})},                             // Comptran
+    {86, bits({6})},                             // Comptran
     {87, bits({5, 6})},                          // on density, Comptran
     {32709, ~bits({0, 1, 3, 4, 5, 9, 13, 14})},  // the languages with a kit language
     {32774, bits({1})},

@@ -122,8 +122,9 @@ void LRGlobalTables::load(bool languageChange)
         l.fill(*numbers,
                {P(Number1), P(Number2), P(Number3), P(Number4), P(Number5), P(Number6), P(Number7), P(Number8),
                 P(Number9), P(Number10), P(Number11), P(Number12), P(Number13), P(Number14), P(Number15), P(Number16)});
+    // In the register's order of the stored values: reset pulse 5, CompTran 6.
     l.fill(Aux1OutputListItems,
-           {P(OnDuringDelivery), M(Off), M(On), P(MonitorFlowRate), P(ToggleFlowRate), P(Comptran), P(ResetPulse),
+           {P(OnDuringDelivery), M(Off), M(On), P(MonitorFlowRate), P(ToggleFlowRate), P(ResetPulse), P(Comptran),
             P(OnDuringRunState), P(OnReverseFlow), P(PulseOutput)});
     l.fill(Aux2OutputListItems,
            {P(OnReverseFlow), P(OnDuringDelivery), M(Off), M(On), P(ToggleFlowRate), P(OnDensity), P(Comptran),

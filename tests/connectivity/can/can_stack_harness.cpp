@@ -9,7 +9,7 @@
 #include <deque>
 #include <mutex>
 
-// The manager's data, owned here while the manager is not built.
+// The manager's data, owned here in the manager's place.
 CpPort_ts tsCanPortG = {-1, 0, 0};
 uint8_t ubCosMgrStatusG = eCOS_MGR_INIT;
 uint8_t ubCosMgrNodeAddressG = 0;
@@ -37,44 +37,14 @@ void keep(std::deque<T>& list, const T& entry)
     list.push_back(entry);
 }
 
-// The manager's receive dispatcher.
+// Records the buffer, then dispatches as the manager does.
 uint8_t receive_callback(CpCanMsg_ts* ptsCanMsgV, uint8_t ubBufferIdxV)
 {
     {
         const std::lock_guard guard(lock);
         keep(dispatched, ubBufferIdxV);
     }
-    if (CpMsgIsOverrun(ptsCanMsgV))
-        CosEmcySend(COS_EMCY_OVERRUN, nullptr);
-    const uint8_t state = CosNmtGetNodeState();
-    switch (ubBufferIdxV) {
-    case COS_BUF_NMT: CosNmtMessageHandler(); break;
-    case COS_BUF_SYNC:
-        if (state == eCOS_NMT_STATE_OPERATIONAL)
-            CosSyncMessageHandler();
-        break;
-    case COS_BUF_SDO_RCV:
-        if (state != eCOS_NMT_STATE_STOPPED)
-            CosSdoMessageHandler();
-        break;
-    case COS_BUF_NMT_ERR:
-        if (CpMsgIsRemote(ptsCanMsgV))
-            CosNmtGuardingHandler();
-        break;
-    case COS_BUF_HBC_1: CosNmtHBConsHandler(0); break;
-    case COS_BUF_HBC_2: CosNmtHBConsHandler(1); break;
-    case COS_BUF_RPDO_1:
-    case COS_BUF_RPDO_2:
-        if (state == eCOS_NMT_STATE_OPERATIONAL)
-            CosPdoRcvDataUpdate(static_cast<uint8_t>(ubBufferIdxV - COS_BUF_RPDO_1));
-        break;
-    default: {
-        const uint8_t manufacturer[5] = {ubBufferIdxV, 0, 0, 0, 0};
-        CosEmcySend(COS_EMCY_BAD_BUFFER, manufacturer);
-        break;
-    }
-    }
-    return 0;
+    return CosMgrCanRcvHandler(ptsCanMsgV, ubBufferIdxV);
 }
 
 uint8_t transmit_callback(CpCanMsg_ts* ptsCanMsgV, uint8_t ubBufferIdxV)

@@ -1,11 +1,13 @@
-// Drives the register's CAN stack in a test process, in place of the CAN
-// manager that is not built yet: it owns the manager's port and settings,
-// opens channel 1, starts the slave's services as the manager's start does,
-// dispatches the driver's buffer callbacks to them as the manager's
-// dispatcher does, and records what the receive hook and the dispatcher saw.
+// Drives the register's CAN stack below the CAN manager in a test process, in
+// the manager's place: it owns the manager's port and settings, opens channel
+// 1, starts the slave's services as the manager's start does (without the
+// receive thread when asked), dispatches the driver's buffer callbacks through
+// the manager's own dispatcher, and records what the receive hook, the
+// dispatcher and the transmit callback saw. The receive hook only decodes:
+// no echo, no peer, no tables, so the stack's tests see the stack alone.
 //
-// Linked into the tests, the test program, the fuzzer and the benchmark
-// instead of the connectivity stand-ins.
+// Linked into the stack's tests and the slave's test program before the
+// stack's library, whose manager it so keeps out.
 #pragma once
 
 #include "connectivity/can/can_driver.h"

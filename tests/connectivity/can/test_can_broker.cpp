@@ -103,6 +103,35 @@ TEST_F(FrameBroker, ANodeThatDoesNotReadLosesFramesAndHoldsUpNoOne)
     EXPECT_NE(stats, "frames 3000 dropped 0 refused 0") << "the sleeper's queue ran full";
 }
 
+TEST_F(FrameBroker, TheFramesOfANodeThatSentAndLeftArePassedOnWhileOthersFlow)
+{
+    // can-send connects, sends and leaves at once. A frame passed on to it in
+    // the meantime finds it gone; its own frames still wait to be read.
+    BusNode flow(broker), reader(broker);
+    ASSERT_TRUE(broker.await_clients(2));
+    constexpr int kTools = 40;
+    int toolFrames = 0;
+    for (int i = 0; i < kTools; ++i) {
+        {
+            BusNode tool(broker);
+            ASSERT_TRUE(broker.await_clients(3));
+            char frame[16];
+            std::snprintf(frame, sizeof frame, "123#%02X", i);
+            tool.send(frame);
+        }
+        flow.send("300#00");
+        flow.send("300#01");
+        ASSERT_TRUE(broker.await_clients(2));
+        // The tool's frame was read before its end was found: three frames.
+        for (int n = 0; n < 3; ++n) {
+            const std::string frame = reader.receive_text(5s);
+            if (frame.starts_with("123#"))
+                ++toolFrames;
+        }
+    }
+    EXPECT_EQ(toolFrames, kTools);
+}
+
 TEST_F(FrameBroker, ANodeThatLeavesIsForgotten)
 {
     {

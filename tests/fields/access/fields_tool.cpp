@@ -14,6 +14,8 @@
 //                                   after it; prints the first refusal, or 0
 //   fields_tool get N               start-up load, print "<rc> <text>" of field N
 //   fields_tool byte N              start-up load, print "<rc> <value>" of a byte field
+//   fields_tool service N ACTIVATED start-up load, select service N and set its
+//                                   activation (0 Yes, 1 No) with commit, save
 //   fields_tool mode                start-up load, print "calibration 0|1"
 //   fields_tool seal                start-up load, leave calibration mode, save
 //   fields_tool offset              print the image offset of the stored day
@@ -32,6 +34,7 @@
 
 #include "fields/access/field_access.h"
 #include "fields/access/record_reset.h"
+#include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 
 namespace {
@@ -178,6 +181,18 @@ int main(int argc, char** argv)
         std::printf("%u\n", rc);
         return rc == 0 ? 0 : 1;
     }
+    if (command == "service" && argc > 3) {
+        FieldStorage service{};
+        service._uInteger = Number(argv[2]);
+        FieldStorage activated{};
+        activated._List = static_cast<uint8_t>(Number(argv[3]));
+        uint8_t rc = SetFieldValue(QVRF_ServiceIX, &service, false, false);
+        if (rc == 0)
+            rc = SetFieldValue(QVRF_ServiceActivated, &activated, true, false);
+        WriteCalibrationData(FLASH);
+        std::printf("%u\n", rc);
+        return rc == 0 ? 0 : 1;
+    }
     if (command == "get" && argc > 2) {
         char text[65];
         const uint8_t rc = GetFieldString(Number(argv[2]), text, sizeof text);
@@ -222,7 +237,7 @@ int main(int argc, char** argv)
     }
     std::fprintf(
         stderr,
-        "usage: fields_tool clear | set N TEXT [N TEXT...] | get N | byte N | mode | seal | offset | layout |\n"
-        "       poke NAME VALUE\n");
+        "usage: fields_tool clear | set N TEXT [N TEXT...] | service N ACTIVATED | get N | byte N | mode | seal |\n"
+        "       offset | layout | poke NAME VALUE\n");
     return 2;
 }

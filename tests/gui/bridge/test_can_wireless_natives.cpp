@@ -7,12 +7,11 @@
 #include <arpa/inet.h>
 
 #include <cstring>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "connectivity/connection_table.h"
 #include "gui/bridge/can_wireless_natives.h"
+#include "tests/gui/bridge/test_frame_row.h"
 #include "tests/support/sandbox_root.h"
 
 namespace {
@@ -23,15 +22,6 @@ protected:
     {
         for (int i = 0; i < kConnections; ++i)
             (void)ZeroConnection(i, true);
-    }
-    std::vector<std::string> trace(const std::string& part)
-    {
-        std::vector<std::string> lines;
-        std::istringstream in(qvtest::read_file(root.at("/var/log/kd7000_stubs.log")));
-        for (std::string line; std::getline(in, line);)
-            if (line.find(part) != std::string::npos)
-                lines.push_back(line);
-        return lines;
     }
     qvtest::SandboxRoot root;
 };
@@ -131,15 +121,26 @@ TEST_F(WirelessNatives, TheWirelessStatusAnswersOnceInElevenCalls)
     EXPECT_NE(status, -1);
 }
 
-TEST_F(WirelessNatives, TheCanTestFrameCarriesTheLowByteOnCaseThree)
+// The test frame goes out through the CAN manager, which records it in row 1
+// of the transmit table even with no bus to send it on.
+TEST_F(WirelessNatives, TheCanTestFrameCarriesTheLowByteOrTheEightBytes)
 {
+    // The reads of both tables start at row 1.
+    char texts[7 * 40];
+    EXPECT_EQ(EWGetRxData(texts), 2);
+    EXPECT_EQ(EWGetTxData(texts), 2);
+
     EW_TestSignal(0x1234);
+    qvtest::TestFrameRow row = qvtest::test_frame_row();
+    EXPECT_EQ(row.count, 1);
+    EXPECT_EQ(row.id, "735");
+    EXPECT_EQ(row.dlc, "08");
+    EXPECT_EQ(row.data, "34 00 00 00 00 00 00 00");
+
     const uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 0xFF};
     EW_TestSignalBytes(bytes);
     EW_TestSignalBytes(nullptr);
-    EXPECT_EQ(trace("TestSignal"),
-              (std::vector<std::string>{"TestSignal 3 52", "TestSignalBytes 3 01 02 03 04 05 06 07 ff"}));
-    char row[7 * 40];
-    EXPECT_EQ(EWGetRxData(row), 2);
-    EXPECT_EQ(EWGetTxData(row), 2);
+    row = qvtest::test_frame_row();
+    EXPECT_EQ(row.count, 2) << "no frame without bytes";
+    EXPECT_EQ(row.data, "01 02 03 04 05 06 07 FF");
 }

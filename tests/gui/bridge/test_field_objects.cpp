@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "fields/access/field_access.h"
+#include "fields/access/field_catalogue.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/texts.h"
@@ -119,11 +121,29 @@ TEST_F(FieldObjectTest, Aux1OffersAllButComptran)
 {
     QVRField f;
     f.OnSetFieldNum(86);
-    const std::string comptran = EwStringToUtf8(tables().Aux1OutputListItems[5]);
-    EXPECT_EQ(EwStringToUtf8(f.ListItems[5]), comptran);
+    const std::string comptran = EwStringToUtf8(tables().Aux1OutputListItems[6]);
+    EXPECT_EQ(EwStringToUtf8(f.ListItems[6]), comptran);
     const auto offered = active(f);
     EXPECT_EQ(std::count(offered.begin(), offered.end(), comptran), 0);
     EXPECT_EQ(offered, sorted(offered));
+}
+
+// The stored value of a list field is the register's option index: the
+// auxiliary outputs' options, worded as the register words them, stand at
+// the register's values.
+TEST_F(FieldObjectTest, AuxiliaryOutputsShowTheRegistersOptionForEachValue)
+{
+    for (const uint16_t number : {uint16_t(86), uint16_t(87)}) {
+        SCOPED_TRACE(number);
+        uint8_t type = 0;
+        ASSERT_EQ(GetFieldType(number, &type), 0);
+        const auto options = OptionTexts(type);
+        QVRField f;
+        f.OnSetFieldNum(number);
+        ASSERT_EQ(size_t(f.ListSize), options.size());
+        for (size_t v = 0; v < options.size(); ++v)
+            EXPECT_EQ(EwStringToUtf8(f.ListItems[v]), options[v]) << "value " << v;
+    }
 }
 
 TEST_F(FieldObjectTest, LanguagesOfferedInTableOrder)

@@ -1,11 +1,12 @@
 // The GUI main loop's glue: the keypad and remote keys as kit keys, the GUI
 // pass with its mailboxes run through the headless harness, and the GUI's
-// start on a frame-buffer file of a sandbox root. The device object, the
-// ready screen and the CAN test frame are their stand-ins, which trace what
-// reaches them.
+// start on a frame-buffer file of a sandbox root. The device object and the
+// ready screen are their stand-ins, which trace what reaches them; the keys'
+// CAN echoes are seen in the CAN monitor's transmit table.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "gui/global/boot_screens.h"
 #include "gui/kit/harness/gui_harness.h"
 #include "tests/gui/bridge/bridge_fakes.h"
+#include "tests/gui/bridge/test_frame_row.h"
 #include "tests/support/sandbox_root.h"
 
 namespace {
@@ -84,7 +86,7 @@ protected:
         slot() = 0;
         CO_OD_RAM.myResults = 0;
     }
-    std::vector<std::string> echoes() { return lines_with(root, "TestSignal"); }
+    static int echoes() { return qvtest::test_frame_row().count; }
     qvtest::SandboxRoot root;
     GuiBridge::PassInput input{nullptr, fakeKeypad};
 };
@@ -103,12 +105,17 @@ TEST_F(KeyInput, KeypadBytesGiveTheKitKeysOfTheTable)
         {0x17, {6, true}},   {0x18, {7, true}},    {'0', {10, true}},   {'9', {19, true}},  {0x80 | '9', {19, false}},
         {0x1C, {0, false}},  {'/', {0, false}},    {':', {0, false}},   {0x0F, {0, false}}, {0x7F, {0, false}},
     };
+    int sent = 0;
     for (const auto& c : cases) {
         keypadQueue = {c.byte};
         EXPECT_EQ(read_key(input), c.key) << "keypad byte " << c.byte;
         // Every keypad byte is echoed on CAN as it came, release bit and all.
-        ASSERT_FALSE(echoes().empty());
-        EXPECT_EQ(echoes().back(), "TestSignal 3 " + std::to_string(c.byte));
+        const qvtest::TestFrameRow echo = qvtest::test_frame_row();
+        EXPECT_EQ(echo.count, ++sent) << "keypad byte " << c.byte;
+        EXPECT_EQ(echo.id, "735");
+        char data[32];
+        (void)std::snprintf(data, sizeof data, "%02X 00 00 00 00 00 00 00", c.byte);
+        EXPECT_EQ(echo.data, data);
         // The last key taken, without its release bit, is readable over CAN.
         EXPECT_EQ(CO_OD_RAM.myResults, c.byte & 0x7F);
     }
@@ -123,7 +130,7 @@ TEST_F(KeyInput, NoKeyLeavesTheStateAlone)
     down = false;
     EXPECT_EQ(input.ReadKey(&down), 0);
     EXPECT_FALSE(down);
-    EXPECT_TRUE(echoes().empty());
+    EXPECT_EQ(echoes(), 0);
 }
 
 TEST_F(KeyInput, TheRemoteSlotRepeatsItsKeyUntilChangedAndIsNotEchoed)
@@ -138,7 +145,7 @@ TEST_F(KeyInput, TheRemoteSlotRepeatsItsKeyUntilChangedAndIsNotEchoed)
     // Only the low byte counts.
     slot() = 0x0119;
     EXPECT_EQ(read_key(input), (Key{1, true}));
-    EXPECT_TRUE(echoes().empty()) << "a remote key is not echoed";
+    EXPECT_EQ(echoes(), 0) << "a remote key is not echoed";
 
     // A keypad key comes first; the slot waits.
     keypadQueue = {0x1B};

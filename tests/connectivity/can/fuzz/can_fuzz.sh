@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # A bounded run of the CAN receive fuzzer: a fixed seed and number of inputs,
 # started from seed inputs that reach the SDO server's transfers, NMT, error
-# control, SYNC and error frames. Any finding fails the run; its input is
+# control, SYNC and error frames, and the CAN manager's test frame, echo and
+# peer detection. Any finding fails the run; its input is
 # kept in the run's folder, named in the output.
 #
 #   can_fuzz.sh FUZZER RUNS [more libFuzzer options]
+#
+# ctest runs 200000 inputs. An hour's run, without a bound on the inputs:
+#   tests/connectivity/can/fuzz/can_fuzz.sh \
+#     build/debug/tests/connectivity/can/fuzz/can_receive_fuzzer -1 -max_total_time=3600 -use_value_profile=1
+# The last one, on one core of a busy shared machine, ran 40252414 inputs
+# (11178 a second, 9516 of them new to the corpus) and found nothing.
 set -euo pipefail
 fuzzer=$1 runs=$2
 shift 2
@@ -42,6 +49,11 @@ seed records "$(sdo '40 18 10 04 00 00 00 00')" "$(sdo '23 18 10 04 78 56 34 12'
 seed odd_frames "00 07 00 40 09 10 00 00 00 00 00" "00 0F 00 40 09 10 00 00 00 00 00" "00 18 00 00 00 00 00 00 00 00 00" \
   "00 28 0C 40 09 10 00 00 00 00 00" "07 48 40 00 00 00 00 00 00 00 00" "07 48 04 00 10 00 00 00 00 00 00" \
   "FF 08 FF 01 02 03 04 05 06 07 08"
+# The test frame 0x735 with its switches, a key and neither, frames echoed
+# before a peer (0x100, 0x7FE, and 0x7FF, which is not), then a peer (0x135).
+seed manager "3F 08 35 05 00 00 00 00 00 00 00" "3F 08 35 00 00 03 90 00 00 00 00" "3F 03 35 01 00 05 00 00 00 00 00" \
+  "0F 03 00 01 02 03 00 00 00 00 00" "3F 08 FE 01 02 03 04 05 06 07 08" "3F 08 FF 01 00 00 00 00 00 00 00" \
+  "0F 08 35 00 00 00 00 00 00 00 00" "0F 08 00 01 02 03 00 00 00 00 00"
 
 inputs=$(ls "$work" | sed "s|^|$work/|" | paste -sd,)
 if ! "$fuzzer" -runs="$runs" -seed=1 -max_len=704 -seed_inputs="$inputs" -artifact_prefix="$work/" \

@@ -1,14 +1,22 @@
 // libFuzzer target: random frames through the CAN receive path (the socket
-// read, the receive hook, the acceptance, the dispatch to the slave) and the
-// SDO server of node 2, on the register's object dictionary.
+// read, the CAN manager's receive hook with its test frame, peer detection,
+// receive table and echo, the acceptance, the manager's dispatch to the
+// slave) and the SDO server of node 2, on the register's object dictionary.
 //
 // The target plays the bus itself: it listens where the frame broker would
 // ($QV_ROOT/run/can/can0, in a temporary root), so the driver connects to it
 // as to the broker, and every frame goes through the same socket read as on
-// the bus. After each input it checks that
+// the bus. The manager is opened and started as the register does, but the
+// target reads the socket itself instead of the receive thread. After each
+// input it checks that
 //   - the dictionary's records still hold their 0x55 guard words,
 //   - every string object is still terminated within its capacity,
-//   - everything the driver put on the bus was an SDO answer (0x582, 8 bytes).
+//   - every text of the diagnostic tables is terminated within its 40 bytes,
+//   - everything the driver put on the bus was an SDO answer (0x582, 8
+//     bytes) or the echo of a standard data frame of the input (its
+//     identifier + 1, 8 bytes, the same data).
+// The manager's peer detection lasts for the process: once an input had a
+// peer's frame, the inputs after it are echoed no more.
 //
 // An input is a run of 11-byte frame descriptions:
 //   byte 0      what the frame is for: 0-3 an SDO request (0x602), 4 NMT
@@ -18,13 +26,13 @@
 //               extended, bit 6 an error frame of the classes in byte 2
 //   byte 2      more identifier bits, or the error classes
 //   bytes 3-10  the data
+#include "connectivity/can/can_diagnostic_tables.h"
 #include "connectivity/can/can_driver.h"
 #include "connectivity/can/can_manager.h"
 #include "connectivity/can/canopen_slave.h"
 #include "connectivity/can/object_dictionary.h"
 #include "connectivity/can/sdo_server.h"
 #include "platform/root_prefix.h"
-#include "tests/connectivity/can/can_stack_harness.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -36,6 +44,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -44,6 +53,8 @@ constexpr size_t kChunk = 11;
 constexpr size_t kBatch = 16;
 
 int busFd = -1;
+// The frames of the batch on its way, for the echoes.
+std::vector<can_frame> batch;
 sCO_OD_RAM ramAtStart;
 sCO_OD_ROM romAtStart;
 sCO_OD_EEPROM eepromAtStart;
@@ -74,9 +85,11 @@ void make_bus()
         || listen(listener, 1) != 0)
         fail("cannot listen as the bus");
     // The driver connects during the open; the connection waits in the
-    // backlog until it is accepted.
-    if (qvtest::can_stack_start(2, false) != eCP_ERR_NONE)
-        fail("the driver did not open");
+    // backlog until it is accepted. The target reads in place of the
+    // receive thread.
+    if (CosMgrInit(1, 0) != 0 || CosMgrStart(eCP_BITRATE_500K, 2) != 0)
+        fail("the manager did not open and start");
+    (void)CpCoreCanMode(&tsCanPortG, eCP_MODE_STOP);
     busFd = accept(listener, nullptr, nullptr);
     if (busFd < 0)
         fail("the driver did not connect");
@@ -107,6 +120,19 @@ can_frame frame_of(const uint8_t* chunk)
     return frame;
 }
 
+// An echo of a frame of the batch: a standard data frame of 8 bytes whose
+// identifier is one more and whose data are the same.
+bool is_echo(const can_frame& sent)
+{
+    if (sent.len != 8 || (sent.can_id & (CAN_EFF_FLAG | CAN_RTR_FLAG | CAN_ERR_FLAG)) != 0)
+        return false;
+    for (const can_frame& frame : batch)
+        if ((frame.can_id & (CAN_EFF_FLAG | CAN_RTR_FLAG | CAN_ERR_FLAG)) == 0 && frame.can_id + 1 == sent.can_id
+            && std::memcmp(frame.data, sent.data, 8) == 0)
+            return true;
+    return false;
+}
+
 // Lets the driver read what waits, then takes what it put on the bus.
 void settle()
 {
@@ -120,9 +146,12 @@ void settle()
     can_frame answer;
     ssize_t n;
     while ((n = recv(busFd, &answer, sizeof answer, MSG_DONTWAIT)) > 0) {
-        if (n != static_cast<ssize_t>(sizeof answer) || answer.can_id != 0x582 || answer.len != 8)
-            fail("the driver put something other than an SDO answer on the bus");
+        if (n != static_cast<ssize_t>(sizeof answer))
+            fail("the driver put a short frame on the bus");
+        if ((answer.can_id != 0x582 || answer.len != 8) && !is_echo(answer))
+            fail("the driver put something other than an SDO answer or an echo on the bus");
     }
+    batch.clear();
 }
 
 template <size_t N>
@@ -157,6 +186,17 @@ void check_records()
             fail("a BOOLEAN holds more than 0 or 1");
 }
 
+void check_tables()
+{
+    char texts[CAN_TABLE_ROW_TEXTS][CAN_TABLE_TEXT_SIZE];
+    for (int row = 1; row < CAN_TABLE_ROWS; ++row) {
+        (void)GetRxData(texts[0]);
+        for (const auto& text : texts)
+            if (strnlen(text, CAN_TABLE_TEXT_SIZE) >= CAN_TABLE_TEXT_SIZE)
+                fail("a text of the receive table is not terminated");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -186,6 +226,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const can_frame frame = frame_of(data + at);
         if (send(busFd, &frame, sizeof frame, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof frame))
             fail("cannot write to the driver");
+        batch.push_back(frame);
         if (++queued == kBatch) {
             settle();
             queued = 0;
@@ -193,5 +234,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     settle();
     check_records();
+    check_tables();
     return 0;
 }
