@@ -67,16 +67,14 @@ wait_for 10 echoed 3500000000000000 || fail "no CAN echo of '5': $(can_frames | 
 wait_for 10 echoed B500000000000000 || fail "no CAN echo of the release of '5': $(can_frames | paste -sd' ')"
 
 # The frame-buffer file read as the panel reads it (B, G, R, A per pixel):
-# cleared records ask for the night style, which the first field load turns
-# on: the ready screen's black background and its grey title.
+# the ready screen's background and its white title.
 png=$ROOT/home.png
 convert -size 800x480 -depth 8 "bgra:$ROOT/dev/fb0" "$png" || fail "the frame-buffer file does not convert"
 [ -n "${QV_TEST_KEEP:-}" ] && cp "$png" "$QV_TEST_KEEP/kd7000_home.png"
 pixel() { convert "$png" -format "%[hex:p{$1,$2}]" info: | cut -c1-6; }
-[ "$(pixel 10 10)" = 000000 ] || fail "background pixel $(pixel 10 10), expected the ready screen's night 000000"
-grey=$(convert "$png" -crop 200x60+300+175 -fill black +opaque "#C0C0C0" -fill white -opaque "#C0C0C0" \
-  -format '%[fx:mean*w*h]' info:)
-[ "${grey%.*}" -ge 50 ] || fail "no title on the ready screen ($grey title pixels)"
+[ "$(pixel 10 10)" = 1E3A5F ] || fail "background pixel $(pixel 10 10), expected the ready screen's 1E3A5F"
+white=$(convert "$png" -crop 200x60+300+175 -fill black +opaque white -format '%[fx:mean*w*h]' info:)
+[ "${white%.*}" -ge 50 ] || fail "no title on the ready screen ($white white pixels)"
 kd_stop TERM 5
 [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
 
