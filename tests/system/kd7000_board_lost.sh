@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real register with an I/O board that runs other firmware, falls silent
-# and is switched off: the image marks the upgrade and the open seal, the
+# and is switched off: the image marks the upgrade (which the GUI offers) and
+# the open seal, the
 # silent board is only asked for its product information, and once it
 # answers again the start-up exchange and the polling resume. A board silent
 # from the start leaves the link closed, and one that refuses the version
@@ -27,7 +28,12 @@ rm -f "$ROOT"/mnt/ramdisk/QVRKxCal.*
 board set 60 v1.18.00 >/dev/null
 kd_start -c
 wait_for 20 started || fail "the main loop did not start"
-wait_for 20 bit_set uiState 0x10000000 || fail "UIState $(image uiState) without the upgrade bit"
+# The unsealed register's GUI takes the mark at once: it clears it and asks
+# whether to update the boards (confirmation 55).
+marked() { bit_set uiState 0x10000000 || traced "ConfirmationScreen 55"; }
+wait_for 20 marked || fail "UIState $(image uiState) without the upgrade bit"
+wait_for 20 traced "ConfirmationScreen 55" || fail "the board update was not offered"
+wait_for 20 bit_clear uiState 0x10000000 || fail "UIState $(image uiState): the offered update is still marked"
 traced 'BootStartEvent I/O Board: KD7010 v1.18.00\n' || fail "the boot text does not show the board's version"
 polling() { after 0 get_delivery_values; }
 wait_for 20 polling || fail "the board is not polled"

@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
-# The GUI of the stand-alone register from outside: keypad frames from
-# keypad_sim reach the ready screen as the kit's keys (its stand-in traces
-# each one), keypad noise gives none, every keypad byte goes out on CAN as
-# the test frame, and the frame-buffer file shows the ready screen. A
-# register whose GUI finds no frame buffer runs on without it.
+# The GUI of the stand-alone register from outside: the boot display shows
+# the start-up's texts run together; keypad frames from keypad_sim reach the
+# ready screen as the kit's keys (its stand-in traces each one), keypad noise
+# gives none, every keypad byte goes out on CAN as the test frame, and the
+# frame-buffer file shows the ready screen. A start without a record image
+# finds the records damaged and shows the clear-all notice, which Ok
+# acknowledges. A register whose GUI finds no frame buffer runs on without it.
 . "$(dirname "$0")/kd7000_lib.sh"
 
 # A key held past the kit's repeat delay on a busy machine repeats; the
 # repeats are left out.
 keys_seen() { grep '^DetailedPumpAndPrint key' "$TRACE" 2>/dev/null | grep -v ' repeat$' || true; }
 ok_ups_at_least() { [ "$(keys_seen | grep -c '^DetailedPumpAndPrint key 1 up$')" -ge "$1" ]; }
+# The pixel at X Y of the frame-buffer file as RRGGBB (bytes B, G, R, A).
+fb_pixel() { od -An -tx1 -j $((($2 * 800 + $1) * 4)) -N3 "$ROOT/dev/fb0" | awk '{ print toupper($3 $2 $1) }'; }
+# A grey page under a dark title bar: the boot display, or the clear-all
+# notice, which has its Ok key's dark field in the corner.
+page_shown() { [ "$(fb_pixel 10 100)" = 4C4C4C ] && [ "$(fb_pixel 400 3)" = 3A3A3A ]; }
+boot_shown() { page_shown && [ "$(fb_pixel 790 460)" = 4C4C4C ]; }
+notice_shown() { page_shown && [ "$(fb_pixel 790 460)" = 323232 ]; }
+ready_shown() { [ "$(fb_pixel 10 10)" = 1E3A5F ]; }
 
 # Cleared records with the CAN communication service activated, and a bus
 # for it.
@@ -18,6 +28,14 @@ fields clear
 [ "$(fields service 12 0)" = 0 ] || fail "the CAN communication service could not be activated"
 
 kd_start -c
+# Without a database the start-up waits at its Ok prompt with the boot
+# display up: the boot texts run together in white on its grey page.
+wait_for 5 ok_prompt_shown || fail "no Ok prompt"
+wait_for 5 boot_shown || fail "no boot display (pixels $(fb_pixel 10 100) $(fb_pixel 400 3) $(fb_pixel 790 460))"
+convert -size 800x480 -depth 8 "bgra:$ROOT/dev/fb0" "$ROOT/boot.png" || fail "the frame-buffer file does not convert"
+[ -n "${QV_TEST_KEEP:-}" ] && cp "$ROOT/boot.png" "$QV_TEST_KEEP/kd7000_boot.png"
+lit=$(convert "$ROOT/boot.png" -crop 718x430+42+50 -fill black +opaque white -format '%[fx:mean*w*h]' info:)
+[ "${lit%.*}" -ge 500 ] || fail "no boot texts on the boot display ($lit white pixels)"
 wait_for 5 started || fail "main loop did not start"
 wait_for 20 can_clients 2 || fail "the register did not join the CAN bus"
 key ok
@@ -59,6 +77,21 @@ white=$(convert "$png" -crop 200x60+300+175 -fill black +opaque white -format '%
 [ "${white%.*}" -ge 50 ] || fail "no title on the ready screen ($white white pixels)"
 kd_stop TERM 5
 [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
+
+# No record image: the records are damaged, the clear-all notice stands over
+# the ready screen and takes the first Ok; the next reaches the screen.
+rm -f "$TRACE" "$ROOT"/mnt/ramdisk/QVRKxCal.* "$ROOT"/var/ramdisk-backup/QVRKxCal.*
+OK_ANSWERED=0
+kd_start -c
+wait_for 5 started || fail "without an image: main loop did not start"
+wait_for 5 notice_shown || fail "no clear-all notice over damaged records (pixels $(fb_pixel 10 100) $(fb_pixel 790 460))"
+key ok
+wait_for 5 ready_shown || fail "Ok did not acknowledge the notice"
+keys_seen | grep -q . && fail "the notice's Ok reached the ready screen"
+key ok
+wait_for 5 ok_ups_at_least 1 || fail "without an image: Ok never reached the ready screen"
+kd_stop TERM 5
+[ "$KD_STATUS" = 0 ] || fail "without an image: exit status $KD_STATUS"
 
 # No frame buffer for the GUI: its start fails, the register runs on, keys
 # go nowhere, and the shutdown is as ever.

@@ -8,9 +8,10 @@
 # one run of the register; the others are put right between rows.
 #
 # The group with a damaged record also shows what the register does while a
-# live record is damaged: its supervision is suspended (no output is written,
-# the image is not stamped, the seal is not followed) while the watchdog and
-# the shutdown are still served.
+# live record is damaged: the GUI only checks the records again, so a host's
+# start is not begun at all; the supervision is suspended (no output is
+# written, the image is not stamped, the seal is not followed) while the
+# watchdog and the shutdown are still served.
 #
 # Not here: 96 and 100 come from the printer's status (the printer's own
 # checks show them).
@@ -44,7 +45,7 @@ base_records() {
   fields seal
 }
 
-# --- A damaged live record: 50 --------------------------------------------------
+# --- A damaged live record: no start ----------------------------------------------
 base_records
 fields poke lastTime 1000
 python3 - "$flash" <<'EOF'
@@ -55,11 +56,22 @@ data[2048 + 100] ^= 0xFF  # inside product 0's CalibrationDataWM: its CRC no lon
 open(path, 'wb').write(data)
 EOF
 run_register
-refused 50 "a damaged record"
+k=$(starts_traced)
+n=$(last_n)
+sale=$(image saleNumber)
+expect "a damaged record: the host's start" "$(host_command 0)" 00
+# The register runs on for a while (its passes counted from outside) and the
+# GUI begins nothing.
+read -r seen _ < <(passes 1.5)
+[ "$seen" -ge 3 ] || fail "a damaged record: only $seen register-state passes"
+expect "a damaged record: starts begun" "$(starts_traced)" "$k"
+expect "a damaged record: the sale number" "$(image saleNumber)" "$sale"
+expect "a damaged record: what the board was told" "$(changes_since "$n" | tr '\n' ' ')" ""
 # The supervision is suspended: with the seal closed on the board the
-# register stays in the calibration mode the damage put it in, writes no
-# output and stamps no time; started() saw the watchdog served.
-expect "the register-state word" "$(hex_word registerState)" 0x80000000
+# register stays in the calibration mode the damage put it in (the host's
+# request waiting beside it), writes no output and stamps no time;
+# started() saw the watchdog served.
+expect "the register-state word" "$(($(image registerState) & ~START_PROMPTS))" "$((CALIBRATION))"
 expect "the time stamp" "$(image lastTime)" 1000
 expect "outputs written" "$(requests 'select(.request == "set_digital_outputs") | .n' | wc -l)" 0
 stop_register

@@ -50,6 +50,8 @@ differing() { compare -metric AE "$1" "$2" /dev/null 2>&1 || true; }
 # shows PNG: the window shows exactly that picture.
 shows() { shot "$ROOT/shot.png" && [ "$(differing "$ROOT/shot.png" "$1")" = 0 ]; }
 
+# Sound records, so that no clear-all notice stands over the ready screen.
+fields clear
 kd_start -c
 wait_for 5 started || fail "main loop did not start"
 

@@ -257,6 +257,132 @@ public:
 
     // Number of embedded field objects (tests).
     static int32_t FieldObjectCount();
+
+    // ---- Operations: first load, poller, properties, events and alarms,
+    // board update ----
+
+    // Runs the first field load again at once (after a language change).
+    void ReInitialize();
+
+    void PauseFieldUpdateTimer();
+    // Enables the timer again, once the first load has started polling.
+    void ResumeFieldUpdateTimer();
+
+    // The display test at a delivery's start and the alarm dialogs.
+    void PerformBlackAndWhiteTest(XObject* sender);
+    void ondPShutdownError(XObject* sender);
+    void onQVRHostError(XObject* sender);
+    void onWaterSensorError(XObject* sender);
+
+    // The board update.
+    void onKD7000FlashComplete(XObject* sender);
+    void onBeginKD7010KD7011Flash(XObject* sender);
+    void onKD7010FlashComplete(XObject* sender);
+    void onFlashNextKD7011Board(XObject* sender);
+    // The first sensor board whose firmware differs, or the number of boards.
+    int32_t FindFirstKD7011BoardToFlash();
+
+    // Properties. Setters store; those of observed properties that say so
+    // tell their observers.
+    uint32_t OnGetDeliveryStatus() const { return DeliveryStatus; }
+    void OnSetDeliveryStatus(uint32_t value);
+    uint32_t OnGetStatusBits() const { return StatusBits; }
+    void OnSetStatusBits(uint32_t value) { StatusBits = value; }
+    uint32_t OnGetFeatureStatusBits() const { return FeatureStatusBits; }
+    void OnSetFeatureStatusBits(uint32_t value) { FeatureStatusBits = value; }
+    uint32_t OnGetIOInputStatusBits() const { return IOInputStatusBits; }
+    void OnSetIOInputStatusBits(uint32_t value) { IOInputStatusBits = value; }
+    uint32_t OnGetIOOutputStatusBits() const { return IOOutputStatusBits; }
+    void OnSetIOOutputStatusBits(uint32_t value) { IOOutputStatusBits = value; }
+    uint32_t OnGetAnalogInputStatusBits() const { return AnalogInputStatusBits; }
+    void OnSetAnalogInputStatusBits(uint32_t value) { AnalogInputStatusBits = value; }
+    uint8_t OnGetPrinterStatus() const { return PrinterStatus; }
+    void OnSetPrinterStatus(uint8_t value) { PrinterStatus = value; }
+    void OnSetPrinterConnected(bool value) { PrinterConnected = value; }
+    void OnSetPrinterPauseNeeded(bool value) { PrinterPauseNeeded = value; }
+    uint8_t OnGetSmartPumpState() const { return SmartPumpState; }
+    void OnSetSmartPumpState(uint8_t value) { SmartPumpState = value; }
+    uint8_t OnGetLineFlushState() const { return LineFlushState; }
+    void OnSetLineFlushState(uint8_t value) { LineFlushState = value; }
+    int8_t OnGetSystemSecurity() const { return SystemSecurity; }
+    void OnSetSystemSecurity(int8_t value) { SystemSecurity = value; }
+    int32_t OnGetWirelessStatusBits() const { return WirelessStatusBits; }
+    void OnSetWirelessStatusBits(int32_t value) { WirelessStatusBits = value; }
+    int32_t OnGetWifiStatusBits() const { return WifiStatusBits; }
+    void OnSetWifiStatusBits(int32_t value) { WifiStatusBits = value; }
+    int32_t OnGetBluetoothStatusBits() const { return BluetoothStatusBits; }
+    void OnSetBluetoothStatusBits(int32_t value) { BluetoothStatusBits = value; }
+    int32_t OnGetEthernetStatusBits() const { return EthernetStatusBits; }
+    void OnSetEthernetStatusBits(int32_t value) { EthernetStatusBits = value; }
+    bool OnGetIsPumpAndPrintActive() const { return IsPumpAndPrintActive; }
+    void OnSetIsPumpAndPrintActive(bool value) { IsPumpAndPrintActive = value; }
+    void OnSetIsMemoryCorrupt(bool value) { IsMemoryCorrupt = value; }
+    void OnSetHasQVPFieldChanged(bool value) { HasQVPFieldChanged = value; }
+    // Tells the status lines when it changes.
+    void OnSetFieldErrorStatus(bool value);
+    void OnSetIsBoardRevJOrHigher(bool value) { IsBoardRevJOrHigher = value; }
+    void OnSetSondrixBoardsPresent(bool value) { SondrixBoardsPresent = value; }
+    void OnSetCurrentCalibration(uint8_t value) { CurrentCalibration = value; }
+    XString OnGetDeliveryStatusText() const { return DeliveryStatusText; }
+    // Tells the status lines every time.
+    void OnSetNumActiveErrors(int32_t value);
+    uint16_t OnGetBlackWhiteDelivStatus() const { return BlackWhiteDelivStatus; }
+    void OnSetBlackWhiteDelivStatus(uint16_t value);
+    int8_t OnGetFlashPercentage() const { return FlashPercentage; }
+    void OnSetFlashPercentage(int8_t value) { FlashPercentage = value; }
+    uint8_t OnGetAsyncOpRC() const { return AsyncOpRC; }
+    void OnSetAsyncOpRC(uint8_t value) { AsyncOpRC = value; }
+    bool OnGetLoadInProgress() const { return LoadInProgress; }
+    void OnSetLoadInProgress(bool value);
+    // 10 ms polling while set, else 30 ms.
+    void OnSetSpeedUpCounter(bool value);
+    void OnSetScreenUpdateNeeded(bool value) { ScreenUpdateNeeded = value; }
+    void OnSetKnownActiveDelivery(bool value) { KnownActiveDelivery = value; }
+    void OnSetDiagFromActiveDelivery(bool value) { DiagFromActiveDelivery = value; }
+    void OnSetBeginProcessingEndDelivery(bool value) { BeginProcessingEndDelivery = value; }
+    bool OnGetPowerFailDeliveryPaused() const { return PowerFailDeliveryPaused; }
+    void OnSetPowerFailDeliveryPaused(bool value) { PowerFailDeliveryPaused = value; }
+    void OnSetStartDeliveryPromptIndex(int32_t value) { StartDeliveryPromptIndex = value; }
+    void OnSetEndDeliveryPromptIndex(int32_t value) { EndDeliveryPromptIndex = value; }
+    void OnSetUpdateWiFiIPAddress(bool value) { UpdateWiFiIPAddress = value; }
+    void OnSetUpdateEthernetIPAddress(bool value) { UpdateEthernetIPAddress = value; }
+    void OnSetClearAllInfo(Core::Group* value) { ClearAllInfo = XPtr<Core::Group>(value); }
+    void OnSetWaterSensorShutDownScreen(Core::Group* value) { WaterSensorShutDownScreen = XPtr<Core::Group>(value); }
+    Core::Group* OnGetBootScreen() const { return BootScreen.get(); }
+    void OnSetBootScreen(Core::Group* value);
+    void OnSetUpgradeKD7000Complete(bool value);
+    void OnSetFlashStatus(int32_t value);
+    void OnSetCurrentKD7011FlashBoard(int8_t value);
+    void OnSetSoftwareUpdateInProgress(bool value);
+    void OnSetClearAllSoftwareUpdate(bool value);
+    void OnSetInstallFirmwareIndex(uint16_t value);
+
+private:
+    // The poller's steps.
+    bool IsSelectedForPoll(const ::QVRFields::QVRField& field) const;
+    bool PollRegisterField(int32_t i, ::QVRFields::QVRField& field);
+    void PollPseudoField(::QVRFields::QVRField& field);
+    void FollowUpChangedField(int32_t i);
+    void PollSensorBoardValues();
+    void PollStatusWords(bool inActiveDelivery);
+    void PollWirelessWords();
+    void EndPass(bool fieldErrors);
+    void RaiseError(uint16_t code);
+    void ClearError(uint16_t code);
+    void RaiseOrClear(bool condition, uint16_t code);
+    // The first load's steps.
+    void LoadFieldValues(int32_t registerBound, int32_t pseudoBound);
+    void LoadFieldAttributes(::QVRFields::QVRField* field, uint16_t catalogueNum, bool keepType, bool widthRule,
+                             int8_t& security, uint8_t& type, uint8_t& size);
+    void LoadProfilesAndServices();
+    void LoadFieldLists();
+    void LoadStatusWords();
+    // UIState: the field object's value, or read afresh from the register.
+    uint32_t UIStateValue();
+    uint32_t FreshUIState();
+    void WriteUIState(uint32_t value);
+    // Reads the number of sensor boards into its field object.
+    int32_t RefreshNumSDXBoards();
 };
 
 }  // namespace Application

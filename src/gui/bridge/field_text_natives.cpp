@@ -12,6 +12,7 @@
 #include "fields/access/delivery_arithmetic.h"
 #include "fields/access/field_access.h"
 #include "fields/access/field_utilities.h"
+#include "fields/access/upper_layer_calls.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "foundation/util/string_helpers.h"
@@ -68,8 +69,17 @@ uint8_t ValidateQVRField(uint16_t fieldNum, const char* text, FieldStorage* stor
 
 uint8_t EWSetQVRFieldValue(uint16_t fieldNum, const char* text)
 {
+    // The seal guards the legally relevant classes here as it does for a
+    // host: a class-3 or class-4 field needs that level, whatever a screen
+    // offered. An open delivery's bit does not count.
+    int8_t security = 0;
+    uint8_t rc = GetFieldSecurity(fieldNum, &security);
+    if (rc != 0)
+        return rc;
+    if ((security == 3 || security == 4) && (upper_layer::GetSecurityLevel() & 0x7F) < security)
+        return fieldrc::SecurityTooLow;
     FieldStorage storage{};
-    uint8_t rc = ValidateQVRField(fieldNum, text, &storage);
+    rc = ValidateQVRField(fieldNum, text, &storage);
     if (rc == 0)
         rc = SetFieldValue(fieldNum, &storage, true, false);
     return rc;

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "gui/bridge/field_text_natives.h"
+#include "tests/fields/access/log_capture.h"
 #include "tests/fields/access/records_fixture.h"
+#include "tests/fields/field_neighbour_fakes.h"
 
 namespace {
 
@@ -100,4 +102,34 @@ TEST_F(FieldText, KFactorChecksNeedTheDecimalDigits)
     EXPECT_EQ(EWCheckOutputFrequencyKFactor(119, "10"), 113);
     EXPECT_EQ(EWCheckOutputFrequencyKFactor(119, "0"), 0);
     EXPECT_FALSE(EWHasQVPFieldChanged());
+}
+
+TEST_F(FieldText, TheSealGuardsLegallyRelevantClasses)
+{
+    // Sealed (level 1, with an open delivery's bit or without): the K-factor
+    // (class 3) is refused with 35 and keeps its value; a class-1 field is
+    // written as ever.
+    const auto auditBefore = logcapture::AuditLines().size();
+    char before[65];
+    ASSERT_EQ(EWGetQVRFieldValue(47, before, 64), 0);
+    for (int8_t level : {int8_t(1), int8_t(0x81), int8_t(2)}) {
+        FakeSecurityLevel = level;
+        EXPECT_EQ(EWSetQVRFieldValue(47, "1234"), 35) << int(level);
+    }
+    char after[65];
+    ASSERT_EQ(EWGetQVRFieldValue(47, after, 64), 0);
+    EXPECT_STREQ(after, before);
+    EXPECT_EQ(logcapture::AuditLines().size(), auditBefore);
+    EXPECT_EQ(EWSetQVRFieldValue(32756, "42"), 0);
+    // Unsealed: written and audited.
+    FakeSecurityLevel = 3;
+    ASSERT_EQ(EWSetQVRFieldValue(47, "1234"), 0);
+    ASSERT_EQ(EWGetQVRFieldValue(47, after, 64), 0);
+    EXPECT_EQ(std::string(after).rfind("1234", 0), 0u) << after;
+    const auto audit = logcapture::AuditLines();
+    ASSERT_EQ(audit.size(), auditBefore + 1);
+    EXPECT_NE(audit.back().find("1234"), std::string::npos) << audit.back();
+    // An open delivery's bit does not lower an unsealed register's level.
+    FakeSecurityLevel = int8_t(0x83);
+    EXPECT_EQ(EWSetQVRFieldValue(47, "1235"), 0);
 }

@@ -21,6 +21,7 @@
 #include "gui/bridge/gui_main_loop.h"
 #include "gui/bridge/idle_screen.h"
 #include "gui/bridge/native_entry_points.h"
+#include "gui/global/boot_screens.h"
 #include "gui/kit/harness/gui_harness.h"
 #include "tests/gui/bridge/bridge_fakes.h"
 #include "tests/gui/bridge/test_frame_row.h"
@@ -200,8 +201,8 @@ protected:
 
 TEST_F(BridgePass, KeypadBytesReachTheReadyScreen)
 {
-    ASSERT_EQ(lines_with(root, "LoadNewScreen"),
-              std::vector<std::string>{"LoadNewScreen Screens::DetailedPumpAndPrint"});
+    ASSERT_EQ(harness.Root().GetModalGroup(), EwGetAutoObject<Application::DeviceClass>()->OnGetIdleScreen());
+    EXPECT_EQ(GetScreenNumber(), 53) << "the ready screen's number";
     keypadQueue = {0x19, 0x99, 'A', 0xC1, '5', 0xB5, 0x1A, 0x9A, 0x1B, 0x9B};
     harness.RunPasses(int32_t(keypadQueue.size()) + 1);
     EXPECT_EQ(lines_with(root, "DetailedPumpAndPrint key"),
@@ -218,22 +219,39 @@ TEST_F(BridgePass, KeypadBytesReachTheReadyScreen)
     EXPECT_EQ(harness.KeysHandled(), 8);
 }
 
+// Records each notification of a device property with its value then.
+struct PropertyLog : XObject {
+    std::vector<int> asyncResults;
+    std::vector<int> percentages;
+    void Async(XObject*) { asyncResults.push_back(EwGetAutoObject<Application::DeviceClass>()->AsyncOpRC); }
+    void Percent(XObject*) { percentages.push_back(EwGetAutoObject<Application::DeviceClass>()->FlashPercentage); }
+};
+
 TEST_F(BridgePass, TwoReportsBeforeAPassGiveOneEventWithTheLaterValue)
 {
+    auto* device = EwGetAutoObject<Application::DeviceClass>();
+    XPtr<PropertyLog> log = EwNewObject<PropertyLog>();
+    EwAttachRefObserver(
+        EwNewSlot(log.get(), &PropertyLog::Async),
+        EwNewRef(device, &Application::DeviceClass::OnGetAsyncOpRC, &Application::DeviceClass::OnSetAsyncOpRC));
+    EwAttachRefObserver(EwNewSlot(log.get(), &PropertyLog::Percent),
+                        EwNewRef(device, &Application::DeviceClass::OnGetFlashPercentage,
+                                 &Application::DeviceClass::OnSetFlashPercentage));
     harness.RunPasses(2);
     ew_async_return(7);
     ew_async_return(9);
     ew_flash_progress(10);
     ew_flash_progress(20);
-    harness.Pass();
-    EXPECT_EQ(lines_with(root, "AsyncEvent"), std::vector<std::string>{"AsyncEvent 9"});
-    EXPECT_EQ(lines_with(root, "FlashPercentEvent"), std::vector<std::string>{"FlashPercentEvent 20"});
     harness.RunPasses(2);
-    EXPECT_EQ(lines_with(root, "AsyncEvent").size(), 1u) << "a report is delivered once";
-    // A report from another thread reaches the next pass.
-    std::thread([] { ew_async_return(216); }).join();
-    harness.Pass();
-    EXPECT_EQ(lines_with(root, "AsyncEvent").back(), "AsyncEvent 216");
+    EXPECT_EQ(log->asyncResults, std::vector<int>{9});
+    EXPECT_EQ(log->percentages, std::vector<int>{20});
+    harness.RunPasses(2);
+    EXPECT_EQ(log->asyncResults.size(), 1u) << "a report is delivered once";
+    // A report from another thread reaches the next pass; an equal result
+    // is told again.
+    std::thread([] { ew_async_return(9); }).join();
+    harness.RunPasses(2);
+    EXPECT_EQ(log->asyncResults, (std::vector<int>{9, 9}));
 }
 
 TEST_F(BridgePass, APassWithNothingToDoDrawsNothing)
@@ -283,18 +301,31 @@ TEST_F(GuiStart, TheGuiStartsOnTheFrameBufferWithTheReadyScreen)
     EXPECT_EQ(ew_show("Hello\n"), 0);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(EwProcess(), 1);
-    EXPECT_EQ(pixel(10, 10), 0x1E3A5Fu) << "the ready screen's background";
-    int lit = 0;
-    for (int x = 300; x < 500; ++x)
-        lit += pixel(x, 205) == 0xFFFFFFu;
-    EXPECT_GT(lit, 10) << "the ready screen's title";
+    // The boot display covers the ready screen: its grey page and title bar.
+    EXPECT_EQ(pixel(10, 100), 0x4C4C4Cu) << "the boot display's page";
+    EXPECT_EQ(pixel(400, 3), 0x3A3A3Au) << "the boot display's title bar";
+    // The text shown before the start went nowhere; the one after it is on
+    // the boot display, which is opened without a screen number.
+    auto* device = EwGetAutoObject<Application::DeviceClass>();
+    auto* boot = EwCastObject<Application::BootInfo>(device->BootScreen.get());
+    ASSERT_NE(boot, nullptr);
+    EXPECT_EQ(boot->InfoText.OnGetString(), u"Hello\n");
+    EXPECT_EQ(GetScreenNumber(), 53);
 
     EXPECT_EQ(ew_hide(), 0);
-    (void)EwProcess();
-    EXPECT_EQ(lines_with(root, "Event"),
-              (std::vector<std::string>{"BootStartEvent Hello\\n", "BootCompleteEvent", "QVP02InitializeEvent"}))
-        << "nothing before the start, then the events in trigger order";
-    EXPECT_EQ(GetScreenNumber(), -1);
+    for (int i = 0; i < 5; ++i)
+        (void)EwProcess();
+    EXPECT_TRUE(device->BootComplete);
+    EXPECT_TRUE(device->FieldUpdateTimerActive) << "the first load ran and started the poller";
+    EXPECT_EQ(boot->GetRoot(), nullptr) << "the boot display closed";
+    // A cleared register's day-or-night field says night: the first load
+    // turned the night style on and the ready screen took its colours.
+    EXPECT_TRUE(EwStylesContains(EwGetStyles(), 1));
+    EXPECT_EQ(pixel(10, 10), 0x000000u) << "the ready screen's night background";
+    int lit = 0;
+    for (int x = 300; x < 500; ++x)
+        lit += pixel(x, 205) == 0xC0C0C0u;
+    EXPECT_GT(lit, 10) << "the ready screen's title in its night colour";
 }
 
 TEST_F(GuiStart, WithoutAFrameBufferTheRegisterRunsOnAndTheMailboxesAreOnlyEmptied)

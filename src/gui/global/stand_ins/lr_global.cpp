@@ -1,44 +1,37 @@
-// Stands in for the GUI's global object (gui/global/lr_global.h) until it is
-// built: a screen is pushed on the root as the global object pushes it, but
-// no field is activated and every screen counts as one without a number.
-// Each push is traced as "LoadNewScreen <class>".
+// Stands in for the global object's operations of the screens' own modules
+// (gui/global/lr_global.h) until they are built. Each traces its call:
+//   UpdateProduct, UpdateDiskValues, UpdateDirectorySizes,
+//   CheckCustomHomeFields, ReadAllTankLevelParams, ReadWasteOilParams,
+//   ApplyBackLightSetting, EWRemoteBeginDelivery <rc> (a start begun)
+// (UpdateActiveTankLevels runs on every poll and is not traced). There are
+// no prompts and no tank levels; the water-sensor check refuses, so no
+// shutdown overlay opens; BeginDelivery asks delivery control to start, as
+// the screens do once their prompts are done.
 #include "gui/global/lr_global.h"
 
 #include "foundation/stand_ins/stand_in_support.h"
-#include "gui/bridge/device_class.h"
-#include "gui/bridge/native_entry_points.h"
-
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <string>
+#include "gui/bridge/delivery_natives.h"
 
 namespace Application {
 
-namespace {
+void LRGlobal::UpdateProduct() { stand_in_trace("UpdateProduct"); }
+void LRGlobal::UpdateDiskValues() { stand_in_trace("UpdateDiskValues"); }
+void LRGlobal::UpdateDirectorySizes() { stand_in_trace("UpdateDirectorySizes"); }
+void LRGlobal::CheckCustomHomeFields() { stand_in_trace("CheckCustomHomeFields"); }
+void LRGlobal::UpdateActiveTankLevels() { }
+void LRGlobal::ReadAllTankLevelParams() { stand_in_trace("ReadAllTankLevelParams"); }
+void LRGlobal::ReadWasteOilParams() { stand_in_trace("ReadWasteOilParams"); }
+void LRGlobal::ApplyBackLightSetting() { stand_in_trace("ApplyBackLightSetting"); }
+XString LRGlobal::GetNextStartDeliveryPrompt() { return XString(); }
+XString LRGlobal::GetNextEndDeliveryPrompt() { return XString(); }
+bool LRGlobal::CheckWaterSensorShutdownDeliveryStopped() { return false; }
 
-std::string classNameOf(const XObject& object)
+uint8_t LRGlobal::BeginDelivery(bool checkTanks)
 {
-    int status = 0;
-    char* name = abi::__cxa_demangle(typeid(object).name(), nullptr, nullptr, &status);
-    std::string text = status == 0 && name ? name : typeid(object).name();
-    std::free(name);
-    return text;
+    (void)checkTanks;
+    const uint8_t rc = EWRemoteBeginDelivery();
+    stand_in_trace("EWRemoteBeginDelivery %u", unsigned(rc));
+    return rc;
 }
-
-}  // namespace
-
-bool LRGlobal::LoadNewScreen(Core::Root* rootScreen, Core::Group* screenToLoad)
-{
-    if (!rootScreen || !screenToLoad)
-        return false;
-    rootScreen->Add(screenToLoad, 0);
-    rootScreen->BeginModal(screenToLoad);
-    stand_in_trace("LoadNewScreen %s", classNameOf(*screenToLoad).c_str());
-    (void)EWSetScreenNumber(-1);
-    return true;
-}
-
-Core::Root* LRGlobal::GetRootScreen() { return EwGetAutoObject<DeviceClass>()->RootScreen.get(); }
 
 }  // namespace Application

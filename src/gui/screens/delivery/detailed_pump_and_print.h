@@ -13,6 +13,8 @@ public:
 
     // Applies the day or night colours of the kit's current styles.
     void UpdateDayNightMode();
+    // Observes the device's start result after the display test.
+    void OnStartDeliveryError(XObject* sender);
 
 private:
     struct Parts;

@@ -3,17 +3,19 @@
 // every key it receives, and plays the least part of the screens in a
 // delivery once the boot display has ended:
 //   DetailedPumpAndPrint key <code> ['<character>'] down|repeat|up
-// Every 30 ms, as the device object's poller reads the register, it reads
-// the register-state word through the delivery natives (which marks a new
-// delivery's state read); begins a start a host asked for with prompts
-// (REG_START_PROMPTS) as the screens begin it after their start prompts,
-// traces how it came out and opens its valves:
-//   EWRemoteBeginDelivery <rc>
-// and, once the flow has stopped after an end (REG_DELIVERY_FINISHED while
-// the delivery is ending), reports the end prompts done.
+//   DetailedPumpAndPrint start result <rc>   the high-flow start after the display test
+// Every 30 ms, once the boot display has ended, it looks at the
+// register-state word in the record (without taking the mark of a new
+// delivery, which is the device object's poller's) and, once the flow has
+// stopped after an end (REG_DELIVERY_FINISHED while the delivery is ending),
+// reports the end prompts done. A start a host asked for with prompts is
+// begun by the device object.
 #include "gui/screens/delivery/detailed_pump_and_print.h"
 
+#include <mutex>
+
 #include "fields/records/delivery_state_words.h"
+#include "fields/records/persistent_records.h"
 #include "foundation/stand_ins/stand_in_support.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
@@ -38,18 +40,8 @@ Look& look()
     return *l;
 }
 
-void play_the_screens()
+void play_the_screens(uint32_t state)
 {
-    const uint32_t state = EWGetDeliveryStatus();
-    if (state & REG_START_PROMPTS) {
-        EWClearStartDeliveryPromptsFlag();
-        // The screens show a refused start by its code; here the trace says
-        // how each start came out.
-        const uint8_t rc = EWRemoteBeginDelivery();
-        stand_in_trace("EWRemoteBeginDelivery %u", unsigned(rc));
-        if (rc == 0)
-            (void)EWStartHighFlowDelivery(0);
-    }
     // The end prompts belong to the end in progress: after its bookkeeping a
     // delivery the pump keeps open still reads finished, but is no longer
     // ending, and must not be booked again.
@@ -96,8 +88,14 @@ struct DetailedPumpAndPrint::Parts : XObject {
     void Release(XObject*) { trace("up"); }
     void PollRegister(XObject*)
     {
-        if (EwGetAutoObject<Application::DeviceClass>()->OnGetBootComplete())
-            play_the_screens();
+        if (!EwGetAutoObject<Application::DeviceClass>()->OnGetBootComplete())
+            return;
+        uint32_t state = 0;
+        {
+            std::lock_guard lock(DBmutex);
+            state = IOBoardDataRW.registerState;
+        }
+        play_the_screens(state);
     }
 
     Views::Rectangle Background;
@@ -115,6 +113,12 @@ DetailedPumpAndPrint::DetailedPumpAndPrint()
 }
 
 DetailedPumpAndPrint::~DetailedPumpAndPrint() = default;
+
+void DetailedPumpAndPrint::OnStartDeliveryError(XObject*)
+{
+    stand_in_trace("DetailedPumpAndPrint start result %u",
+                   unsigned(EwGetAutoObject<Application::DeviceClass>()->BlackWhiteDelivStatus));
+}
 
 void DetailedPumpAndPrint::UpdateDayNightMode()
 {

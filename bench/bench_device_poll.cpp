@@ -1,0 +1,146 @@
+// The device object's poller and first load over the real field layer, in a
+// sandbox root with cleared records:
+//
+// BM_FullReloadPass (gui_full_reload_pass_vs_native_reads): a poll pass after
+// a host's change, which reads every field object, beside one native field
+// read (the text of field 1) made as many times as there are field objects:
+// some fields' natives cost far more than that read (those that ask the
+// database or a board), so the GUI side's own share is measured beside the
+// same fields read natively:
+// BM_FullReloadPassBesideItsReads (gui_full_reload_pass_vs_its_native_reads).
+// BM_LivePass (gui_live_pass_vs_10ms_poll): a normal pass with 20 active live
+// fields beside the 10 ms poll period of a delivery.
+// BM_FirstLoad (gui_first_load_vs_50ms_pass): the first field load (values,
+// catalogue attributes, lists and status words) beside one pass of the 50 ms
+// main loop.
+// BM_LanguageChange (gui_language_reload_vs_50ms_pass): a language change,
+// whose re-initialisation runs the first load again, beside the same pass.
+#include <benchmark/benchmark.h>
+
+#include "bench/bench_ratio.h"
+#include "bench/board_bench_support.h"
+#include "fields/access/field_access.h"
+#include "foundation/os/ticks.h"
+#include "gui/bridge/device_class.h"
+#include "gui/bridge/field_text_natives.h"
+#include "gui/bridge/idle_screen.h"
+#include "gui/bridge/qvr_field.h"
+#include "gui/global/lr_global.h"
+
+namespace {
+
+// The device with the GUI's root and the boot display ended, loaded once.
+Application::DeviceClass& device()
+{
+    static Application::DeviceClass* d = [] {
+        EwUseSteppedClock(0);
+        auto* root = EwNewObject<Idle::IdleScreen>().get();
+        EwLockObject(root);
+        auto* made = EwGetAutoObject<Application::DeviceClass>();
+        made->BootComplete = true;
+        made->onQVP02Init(nullptr);
+        return made;
+    }();
+    return *d;
+}
+
+int32_t field_object_count()
+{
+    int32_t n = 0;
+    for (auto* f : device().QVRFields)
+        n += f != nullptr;
+    for (int32_t i = 0; i < device().NumQVRPsuedoFields; ++i)
+        n += device().QVRPsuedoFields[size_t(i)] != nullptr;
+    return n;
+}
+
+void BM_FullReloadPass(benchmark::State& state)
+{
+    Application::DeviceClass& d = device();
+    const int32_t count = field_object_count();
+    char text[65];
+    QvBench::MeasureRatio(
+        state, "gui_full_reload_pass_vs_native_reads", "<=3",
+        [&] {
+            d.OnSetHasQVPFieldChanged(true);
+            d.onFieldUpdateTimer(nullptr);
+        },
+        [&] {
+            for (int32_t i = 0; i < count; ++i)
+                benchmark::DoNotOptimize(EWGetQVRFieldValue(1, text, 64));
+        });
+}
+BENCHMARK(BM_FullReloadPass)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_FullReloadPassBesideItsReads(benchmark::State& state)
+{
+    Application::DeviceClass& d = device();
+    char text[65];
+    QvBench::MeasureRatio(
+        state, "gui_full_reload_pass_vs_its_native_reads", "<=1.5",
+        [&] {
+            d.OnSetHasQVPFieldChanged(true);
+            d.onFieldUpdateTimer(nullptr);
+        },
+        [&] {
+            for (auto* f : d.QVRFields)
+                if (f)
+                    benchmark::DoNotOptimize(EWGetQVRFieldValue(uint16_t(f->FieldNum), text, 64));
+            for (int32_t i = 0; i < d.NumQVRPsuedoFields; ++i)
+                if (auto* f = d.QVRPsuedoFields[size_t(i)])
+                    benchmark::DoNotOptimize(EWGetQVRFieldValue(uint16_t(f->FieldNum), text, 64));
+        });
+}
+BENCHMARK(BM_FullReloadPassBesideItsReads)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_LivePass(benchmark::State& state)
+{
+    Application::DeviceClass& d = device();
+    (void)EwGetAutoObject<Application::LRGlobal>()->DeActivateScreen();
+    int32_t live = 0;
+    for (auto* f : d.QVRFields)
+        if (f && f->IsLive && live < 20) {
+            f->OnSetIsActive(true);
+            ++live;
+        }
+    QvBench::MeasureRatio(
+        state, "gui_live_pass_vs_10ms_poll", "<=0.1", [&] { d.onFieldUpdateTimer(nullptr); },
+        [] { qv_ticks_delay_msec(10); });
+    (void)EwGetAutoObject<Application::LRGlobal>()->DeActivateScreen();
+}
+BENCHMARK(BM_LivePass)->Unit(benchmark::kMicrosecond)->Iterations(100);
+
+void BM_FirstLoad(benchmark::State& state)
+{
+    Application::DeviceClass& d = device();
+    QvBench::MeasureRatio(
+        state, "gui_first_load_vs_50ms_pass", "<=2", [&] { d.onQVP02Init(nullptr); }, [] { qv_ticks_delay_msec(50); });
+}
+BENCHMARK(BM_FirstLoad)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_LanguageChange(benchmark::State& state)
+{
+    (void)device();
+    int32_t language = 0;
+    QvBench::MeasureRatio(
+        state, "gui_language_reload_vs_50ms_pass", "<=3",
+        [&] {
+            language = language == 0 ? 2 : 0;
+            EwSetLanguage(language);
+            while (EwProcessSignals()) { }
+        },
+        [] { qv_ticks_delay_msec(50); });
+}
+BENCHMARK(BM_LanguageChange)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!QvBench::MakeSandboxRoot("bench_device_poll"))
+        return 1;
+    AccessDBInit();
+    const int status = QvBench::RunAndReport(argc, argv);
+    QvBench::RemoveSandboxRoot();
+    return status;
+}

@@ -1,0 +1,583 @@
+// The field update poller: one pass per expiry of FieldUpdateTimer (30 ms,
+// 10 ms while a delivery is open). A pass re-reads the field objects the
+// shown screen needs, stores and announces the values that changed, mirrors
+// the register's status words into the device's properties, keeps the
+// active errors current and opens the dialogs the status words call for.
+//
+// Selection: an object is read when it is active and live (or active right
+// after its screen was built), when the register reported a host change (then
+// every object), or while its text shows a read error. Every other object
+// costs one test.
+#include "gui/bridge/device_class.h"
+
+#include "fields/access/pseudo_fields.h"
+#include "gui/bridge/can_wireless_natives.h"
+#include "gui/bridge/delivery_natives.h"
+#include "gui/bridge/field_text_natives.h"
+#include "gui/bridge/qvr_field.h"
+#include "gui/global/application_texts.h"
+#include "gui/global/dialogs.h"
+#include "gui/global/lr_global.h"
+#include "gui/global/texts.h"
+#include "gui/screens/delivery/detailed_pump_and_print.h"
+
+namespace Application {
+
+namespace {
+
+// Register-state bits.
+constexpr uint32_t REG_NEW_DELIVERY = 0x1;
+constexpr uint32_t REG_DELIVERY_ACTIVE = 0x2;
+constexpr uint32_t REG_PAUSED = 0x8;
+constexpr uint32_t REG_NO_FLOW_END = 0x100;
+constexpr uint32_t REG_TICKET_PENDING = 0x4000;
+constexpr uint32_t REG_STATUS_UNREAD = 0x10000;
+constexpr uint32_t REG_PRINTING = 0x20000;
+constexpr uint32_t REG_DELIVERY_FINISHED = 0x40000;
+constexpr uint32_t REG_START_PROMPTS = 0x100000;
+constexpr uint32_t REG_LOW_FLOW_TIMEOUT = 0x1000000;
+constexpr uint32_t REG_HIGH_FLOW_TIMEOUT = 0x2000000;
+constexpr uint32_t REG_PULSER_REVERSAL_SHUTDOWN = 0x4000000;
+constexpr uint32_t REG_TEMPERATURE_SHUTDOWN = 0x8000000;
+constexpr uint32_t REG_POWER_LOSS_END = 0x10000000;
+constexpr uint32_t REG_CALIBRATION_MODE = 0x80000000;
+// Feature-state bits.
+constexpr uint32_t FEAT_DENSITY_ERROR = 0x8;
+constexpr uint32_t FEAT_DP_OVERRANGE = 0x10;
+constexpr uint32_t FEAT_DP_TRANSDUCER_ERROR = 0x20;
+constexpr uint32_t FEAT_MASS_METER_ERROR = 0x400;
+constexpr uint32_t FEAT_HOST_TIMEOUT = 0x800;
+// UIState bits.
+constexpr uint32_t kUIStatedPMask = 0xF;
+constexpr uint32_t kUIStateSmartPumpMask = 0xF0;
+constexpr uint32_t kUIStateHostMask = 0xF00;
+constexpr uint32_t kUIStateBoardUpdateWaiting = 0x10000000;
+
+constexpr int32_t kWirelessEvery = 100;
+constexpr uint32_t kAnalogShutdownBits = 0x2 | 0x4 | 0x8;
+
+LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }
+
+bool is_sdx_indexed(int32_t i) { return (i >= 330 && i <= 332) || (i >= 338 && i <= 348) || i == 367; }
+
+bool keeps_text_on_error(int32_t i) { return i >= 114 && i <= 118; }
+
+bool shows_placeholder_on_error(int32_t i) { return i == 7 || i == 33 || (i >= 75 && i <= 79); }
+
+bool is_io_analog_field(int32_t i) { return (i >= 307 && i <= 325) || i == 352 || i == 353; }
+
+bool is_sdx_field(int32_t i)
+{
+    switch (i) {
+    case 354:
+    case 362:
+    case 364:
+    case 365:
+    case 367:
+    case 369:
+    case 388:
+    case 389:
+    case 393: return true;
+    default: return i >= 326 && i <= 349;
+    }
+}
+
+}  // namespace
+
+// Adds a code unless the operator has dismissed it.
+void DeviceClass::RaiseError(uint16_t code)
+{
+    if (!SkipErrorFlags[code])
+        global().AddToCurrentErrors(code);
+}
+
+// Removes a code and forgets that it was dismissed, so a later occurrence
+// shows again.
+void DeviceClass::ClearError(uint16_t code)
+{
+    global().RemoveFromCurrentErrors(code);
+    if (SkipErrorFlags[code])
+        SkipErrorFlags[code] = false;
+}
+
+void DeviceClass::RaiseOrClear(bool condition, uint16_t code)
+{
+    if (condition)
+        RaiseError(code);
+    else
+        ClearError(code);
+}
+
+bool DeviceClass::IsSelectedForPoll(const ::QVRFields::QVRField& field) const
+{
+    return ((field.IsLive || ScreenUpdateNeeded) && field.IsActive) || HasQVPFieldChanged
+        || global().IsErrorOnField(field.FieldValue);
+}
+
+bool DeviceClass::PollRegisterField(int32_t i, ::QVRFields::QVRField& field)
+{
+    LRGlobal& g = global();
+    if (is_sdx_indexed(i))
+        (void)g.SetQVRFieldValue(329, CurrentSDXAnalogInput);
+    XPtr<::QVRFields::QVRReturnInfo> read = g.GetQVRFieldValue(field.FieldNum);
+    if (read->ReturnCode == 0) {
+        if (EwCompString(read->FieldValue, field.FieldValue) != 0) {
+            field.OnSetFieldValue(read->FieldValue);
+            EwNotifyObjObservers(this, uint32_t(field.FieldNum));
+            FollowUpChangedField(i);
+        }
+        field.OnSetSkipErrorFlag(false);
+        return false;
+    }
+    // Before the boot display has closed a failed read changes nothing.
+    if (!BootComplete)
+        return false;
+    bool error = false;
+    const uint16_t rc = read->ReturnCode;
+    if (rc == 118 || rc == 112 || rc == 85) {
+        field.OnSetFieldValue(EwGetVariantOfString(QVRStringsNotApplicable));
+    } else if (!keeps_text_on_error(i)) {
+        const bool exempt =
+            (!IsBoardRevJOrHigher && is_io_analog_field(i)) || (!SondrixBoardsPresent && is_sdx_field(i));
+        if (shows_placeholder_on_error(i)) {
+            field.OnSetFieldValue(EwGetVariantOfString(QVRStringsTempPlaceholder));
+        } else if (exempt) {
+            field.OnSetFieldValue(XString());
+        } else {
+            field.OnSetFieldValue(EwGetVariantOfString(QVRStringsError) + EwGetVariantOfString(QVRStringsLabelSeparator)
+                                  + EwNewStringUInt(rc));
+            error = !field.SkipErrorFlag;
+        }
+    }
+    EwNotifyObjObservers(this, uint32_t(field.FieldNum));
+    return error;
+}
+
+void DeviceClass::PollPseudoField(::QVRFields::QVRField& field)
+{
+    XPtr<::QVRFields::QVRReturnInfo> read = global().GetQVRFieldValue(field.FieldNum);
+    if (read->ReturnCode == 0) {
+        if (EwCompString(read->FieldValue, field.FieldValue) != 0) {
+            field.OnSetFieldValue(read->FieldValue);
+            EwNotifyObjObservers(this, uint32_t(field.FieldNum));
+        }
+        field.OnSetSkipErrorFlag(false);
+        return;
+    }
+    if (!BootComplete)
+        return;
+    if (read->ReturnCode == 118)
+        field.OnSetFieldValue(EwGetVariantOfString(QVRStringsNotApplicable));
+    else if (read->ReturnCode == 112)
+        field.OnSetFieldValue(EwGetVariantOfString(QVRStringsError) + EwGetVariantOfString(QVRStringsLabelSeparator)
+                              + EwNewStringUInt(read->ReturnCode));
+    EwNotifyObjObservers(this, uint32_t(field.FieldNum));
+}
+
+void DeviceClass::FollowUpChangedField(int32_t i)
+{
+    LRGlobal& g = global();
+    switch (i) {
+    case 0:
+        EWF_PsuedoProdNum.OnSetFieldValue(QVRF_ProductNumber_DL_EW.FieldValue);
+        EwNotifyObjObservers(this, 32772);
+        g.UpdateProduct();
+        break;
+    case 94: {
+        const int32_t type = g.StringToInt32(QVRF_ProductType_WM_EW.FieldValue);
+        if (type < 300) {
+            EWF_ProductNumType.OnSetFieldValue(QVRF_ProductNumber_DL_EW.FieldValue
+                                               + EwGetVariantOfString(QVRStringsLabelSeparator)
+                                               + QVRF_ProductType_WM_EW.ListItems[type]);
+            EwNotifyObjObservers(this, 32771);
+        }
+        break;
+    }
+    case 258:
+        EWF_MeterNumName.OnSetFieldValue(QVRF_ActiveIOBoard_EW.FieldValue
+                                         + EwGetVariantOfString(QVRStringsLabelSeparator)
+                                         + QVRF_IOBoardName_EW.FieldValue);
+        EwNotifyObjObservers(this, 32770);
+        break;
+    case 289:
+        EwNotifyObjObservers(this, 290);
+        EwNotifyObjObservers(this, 48);
+        EwNotifyObjObservers(this, 293);
+        break;
+    case 288: EwNotifyObjObservers(this, 287); break;
+    case 5:
+    case 6:
+    case 296:
+    case 192: {
+        XPtr<::QVRFields::QVRReturnInfo> read = g.GetQVRFieldValue(32760);
+        if (read->ReturnCode == 0) {
+            QVRF_SmartPreset_EW.OnSetFieldValue(read->FieldValue);
+            EwNotifyObjObservers(this, 32760);
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+void DeviceClass::PollSensorBoardValues()
+{
+    LRGlobal& g = global();
+    auto poll = [&](int32_t firstObject, int32_t valueField) {
+        for (int32_t k = 0; k < 6; ++k) {
+            ::QVRFields::QVRField* field = g.GetQVRField(firstObject + k);
+            if (!field || !field->IsActive)
+                continue;
+            if (g.SetQVRFieldValue(329, EwNewStringInt(k)) != 0)
+                continue;
+            XPtr<::QVRFields::QVRReturnInfo> read = g.GetQVRFieldValue(valueField);
+            if (read->ReturnCode == 0 && EwCompString(read->FieldValue, field->FieldValue) != 0) {
+                field->OnSetFieldValue(read->FieldValue);
+                EwNotifyObjObservers(this, uint32_t(firstObject + k));
+            }
+            (void)g.SetQVRFieldValue(329, CurrentSDXAnalogInput);
+        }
+    };
+    poll(32811, 344);
+    poll(32821, 345);
+}
+
+void DeviceClass::onFieldUpdateTimer(XObject*)
+{
+    LRGlobal& g = global();
+    const bool inActiveDelivery = (DeliveryStatus & REG_DELIVERY_ACTIVE) != 0;
+    bool fieldErrors = false;
+
+    // 2. Damaged records: only re-check them until they pass.
+    if (!inActiveDelivery && IsMemoryCorrupt) {
+        fieldErrors = true;
+        OnSetIsMemoryCorrupt(EWParameterBlockCRCErrors());
+        if (!IsMemoryCorrupt)
+            OnSetHasQVPFieldChanged(true);
+        EndPass(fieldErrors);
+        return;
+    }
+    if (LoadInProgress) {
+        EndPass(fieldErrors);
+        return;
+    }
+
+    // 4. Housekeeping outside a delivery.
+    if (!inActiveDelivery) {
+        if ((UIStateValue() & kUIStateBoardUpdateWaiting) && (DeliveryStatus & REG_CALIBRATION_MODE)) {
+            WriteUIState(FreshUIState() & ~kUIStateBoardUpdateWaiting);
+            if (!SoftwareUpdateInProgress && !LoadInProgress) {
+                OnSetSoftwareUpdateInProgress(true);
+                XPtr<ConfirmationScreen> screen = EwNewObject<ConfirmationScreen>();
+                screen->OnSetCommand(55);
+                (void)g.LoadNewScreen(g.GetRootScreen(), screen.get());
+            }
+        }
+        XPtr<::QVRFields::QVRReturnInfo> compensation = g.GetQVRFieldValue(57);
+        if (compensation->ReturnCode == 0)
+            QVRF_CompensationType_WM_EW.OnSetFieldValue(compensation->FieldValue);
+        if (EWF_DriveSize.IsActive)
+            g.UpdateDiskValues();
+        if (EWF_TransDirSize.IsActive || EWF_MsgDirSize.IsActive || EWF_WaterDirSize.IsActive
+            || EWF_SmartPumpDirSize.IsActive || EWF_dPGaugeDirSize.IsActive)
+            g.UpdateDirectorySizes();
+        if (UpdateWiFiIPAddress)
+            (void)EWUpdateIPAddr();
+        if (QVRF_NetworkIPAddress_EW.IsActive && g.StringToInt32(QVRF_NetworkOperationMode_EW.FieldValue) == 2)
+            QVRF_NetworkIPAddress_EW.OnSetIsActive(false);
+        if (QVRF_EthernetIPAddress_EW.IsActive && g.StringToInt32(QVRF_EthernetOperationMode_EW.FieldValue) == 1)
+            QVRF_EthernetIPAddress_EW.OnSetIsActive(false);
+    }
+
+    // 5-8. Fields. A read error anywhere in the pass counts: a later
+    // placeholder or exempt field does not hide it.
+    for (int32_t i = 0; i < MaxQVRKxFields; ++i)
+        if (::QVRFields::QVRField* field = QVRFields[i]; field && IsSelectedForPoll(*field))
+            fieldErrors = PollRegisterField(i, *field) || fieldErrors;
+    for (int32_t i = 0; i < NumQVRPsuedoFields; ++i)
+        if (::QVRFields::QVRField* field = QVRPsuedoFields[i]; field && IsSelectedForPoll(*field))
+            PollPseudoField(*field);
+    if (SondrixBoardsPresent)
+        PollSensorBoardValues();
+    if (HasQVPFieldChanged)
+        OnSetHasQVPFieldChanged(false);
+
+    PollStatusWords(inActiveDelivery);
+    EndPass(fieldErrors);
+}
+
+void DeviceClass::EndPass(bool fieldErrors)
+{
+    if (ScreenUpdateNeeded)
+        OnSetScreenUpdateNeeded(false);
+    OnSetFieldErrorStatus(fieldErrors);
+}
+
+void DeviceClass::PollStatusWords(bool inActiveDelivery)
+{
+    LRGlobal& g = global();
+    // 10. Snapshot.
+    const int8_t securityLevel = EWGetSecurityLevel();
+    const uint32_t deliveryStatus = EWGetDeliveryStatus();
+    const uint32_t statusBits = EWGetDeliveryStatusBits();
+    const uint8_t printerStatus = EWGetPrinterStatus();
+    const uint32_t featureStatusBits = EWGetFeatureStatusBits();
+    const uint8_t lineFlushState = LineFlushingState;
+    const uint32_t analogInputStatusBits = IsBoardRevJOrHigher ? EWGetAnalogStatusBits() : AnalogInputStatusBits;
+    const bool isPumpAndPrintActive = EWIsPumpAndPrintActive();
+    const bool hasQVPFieldChanged = EWHasQVPFieldChanged();
+    const uint32_t ioInputStatusBits = EWGetIOInputStatusBits();
+    const uint32_t ioOutputStatusBits = EWGetIOOutputStatusBits();
+    const bool printerConnected = EWIsPrinterConnected();
+    const uint8_t smartPumpState = EWGetSmartPumpState();
+    uint32_t sondrixWords[6] = {};
+    if (SondrixBoardsPresent)
+        for (uint16_t k = 0; k < 6; ++k)
+            sondrixWords[k] = EWGetSondrixAnalogStatusBits(k);
+
+    // 11. Analog alarms: established again on every pass from the stored
+    // words, the I/O board's as the sensor boards'.
+    if (IsBoardRevJOrHigher || SondrixBoardsPresent) {
+        g.RemoveFromCurrentErrors(290);
+        g.RemoveFromCurrentErrors(289);
+        g.RemoveFromCurrentErrors(291);
+        const bool canAlarm = SystemSecurity != 3 && SystemSecurity != 2;
+        uint32_t raised = 0;
+        if (SondrixBoardsPresent) {
+            for (int32_t k = 0; k < 6; ++k) {
+                if (sondrixWords[k] != SondrixAnalogInputStatusBits[k]) {
+                    SondrixAnalogInputStatusBits[k] = sondrixWords[k];
+                    if (!WaterSensorShutDownScreen && (sondrixWords[k] & kAnalogShutdownBits) && canAlarm) {
+                        (void)g.SetQVRFieldValue(329, EwNewStringInt(k));
+                        XPtr<::QVRFields::QVRReturnInfo> state = g.GetQVRFieldValue(369);
+                        if (state->ReturnCode == 0 && g.StringToInt32(state->FieldValue) != 1)
+                            (void)g.SetQVRFieldValue(369, EwGetVariantOfString(AnalogStateShutdown));
+                        EwSignal(EwNewSlot(this, &DeviceClass::onWaterSensorError), this);
+                    }
+                    EwNotifyRefObservers(EwNewRef(this, &DeviceClass::OnGetAnalogInputStatusBits,
+                                                  &DeviceClass::OnSetAnalogInputStatusBits));
+                }
+                raised |= SondrixAnalogInputStatusBits[k];
+            }
+        }
+        if (IsBoardRevJOrHigher) {
+            if (analogInputStatusBits != AnalogInputStatusBits) {
+                OnSetAnalogInputStatusBits(analogInputStatusBits);
+                if (!WaterSensorShutDownScreen && (analogInputStatusBits & kAnalogShutdownBits) && canAlarm) {
+                    (void)g.SetQVRFieldValue(368, EwGetVariantOfString(AnalogStateShutdown));
+                    EwSignal(EwNewSlot(this, &DeviceClass::onWaterSensorError), this);
+                }
+                EwNotifyRefObservers(
+                    EwNewRef(this, &DeviceClass::OnGetAnalogInputStatusBits, &DeviceClass::OnSetAnalogInputStatusBits));
+            }
+            raised |= AnalogInputStatusBits;
+        }
+        if (raised & 0x2)
+            RaiseError(290);
+        if (raised & 0x1)
+            RaiseError(289);
+        if (raised & 0x8)
+            RaiseError(291);
+    }
+
+    // 12. Smart pump.
+    if (smartPumpState != SmartPumpState) {
+        OnSetSmartPumpState(smartPumpState);
+        if (smartPumpState == 4) {
+            XPtr<ErrorScreen> screen = EwNewObject<ErrorScreen>();
+            screen->OnSetrc(288);
+            (void)g.LoadNewScreen(g.GetRootScreen(), screen.get());
+            const XString text = EwNewStringUInt((FreshUIState() & ~kUIStateSmartPumpMask) | 0x10);
+            QVRF_UIState_EW.OnSetFieldValue(text);
+            (void)g.SetQVRFieldValue(QVRF_UIState_EW.FieldNum, text);
+            RaiseError(288);
+        } else {
+            EwNotifyRefObservers(EwNewRef(this, &DeviceClass::OnGetSmartPumpState, &DeviceClass::OnSetSmartPumpState));
+            RaiseOrClear(smartPumpState == 10, 286);
+            RaiseOrClear(smartPumpState == 9, 287);
+            ClearError(288);
+        }
+    }
+
+    // 13. Line flushing.
+    if (lineFlushState != LineFlushState) {
+        OnSetLineFlushState(lineFlushState);
+        EwNotifyRefObservers(EwNewRef(this, &DeviceClass::OnGetLineFlushState, &DeviceClass::OnSetLineFlushState));
+    }
+
+    // 14. Security level.
+    if (securityLevel != SystemSecurity) {
+        if (SystemSecurity == 3) {
+            (void)g.UpdateKFactorProdArray();
+            g.CheckCustomHomeFields();
+        }
+        SystemSecurity = securityLevel;
+        EwNotifyRefObservers(EwNewRef(this, &DeviceClass::OnGetSystemSecurity, &DeviceClass::OnSetSystemSecurity));
+    }
+
+    // 15. Feature state.
+    if (featureStatusBits != FeatureStatusBits) {
+        OnSetFeatureStatusBits(featureStatusBits);
+        RaiseOrClear(featureStatusBits & FEAT_DENSITY_ERROR, 292);
+        RaiseOrClear(featureStatusBits & FEAT_MASS_METER_ERROR, 285);
+        const bool dPFault = featureStatusBits & (FEAT_DP_TRANSDUCER_ERROR | FEAT_DP_OVERRANGE);
+        if (dPFault && SystemSecurity != 3 && SystemSecurity != 2)
+            EwSignal(EwNewSlot(this, &DeviceClass::ondPShutdownError), this);
+        if ((UIStateValue() & 0x2) && !dPFault) {
+            WriteUIState(FreshUIState() & ~kUIStatedPMask);
+            EwNotifyRefObservers(EwNewRef(&QVRF_UIState_EW, &::QVRFields::QVRField::OnGetFieldValue,
+                                          &::QVRFields::QVRField::OnSetFieldValue));
+        }
+        if (featureStatusBits & FEAT_HOST_TIMEOUT) {
+            if ((FreshUIState() & kUIStateHostMask) == 0) {
+                EwSignal(EwNewSlot(this, &DeviceClass::onQVRHostError), this);
+                RaiseError(284);
+            }
+        } else {
+            WriteUIState(FreshUIState() & ~kUIStateHostMask);
+            ClearError(284);
+        }
+        EwNotifyRefObservers(
+            EwNewRef(this, &DeviceClass::OnGetFeatureStatusBits, &DeviceClass::OnSetFeatureStatusBits));
+    }
+
+    // 16. Wireless, outside deliveries, every 100th pass.
+    if (!inActiveDelivery && ++WirelessUpdateCounter >= kWirelessEvery) {
+        WirelessUpdateCounter = 0;
+        PollWirelessWords();
+    }
+
+    // 17. Tank gauges.
+    g.UpdateActiveTankLevels();
+
+    // 18. Delivery state.
+    if (ScreenUpdateNeeded || deliveryStatus != DeliveryStatus) {
+        const bool wasActive = DeliveryStatus & REG_DELIVERY_ACTIVE;
+        const bool isActive = deliveryStatus & REG_DELIVERY_ACTIVE;
+        if (!wasActive && isActive) {
+            OnSetKnownActiveDelivery(false);
+            OnSetSpeedUpCounter(true);
+            OnSetBeginProcessingEndDelivery(true);
+        } else if (wasActive && !isActive) {
+            OnSetSpeedUpCounter(false);
+        }
+        DeliveryStatus = deliveryStatus;
+        XPtr<::QVRFields::QVRReturnInfo> ticket = g.GetQVRFieldValue(37);
+        if (ticket->ReturnCode == 0) {
+            QVRF_TicketRequired_WM_EW.OnSetFieldValue(ticket->FieldValue);
+            RaiseOrClear(PrinterConnected && !(deliveryStatus & (REG_DELIVERY_ACTIVE | REG_PAUSED | REG_PRINTING))
+                             && (deliveryStatus & REG_TICKET_PENDING) && g.StringToInt32(ticket->FieldValue) == 0
+                             && !(printerStatus & 0x1),
+                         297);
+        }
+        const uint32_t uiState = UIStateValue();
+        if ((deliveryStatus & REG_STATUS_UNREAD) && (uiState & 0x120) != 0x120 && !(deliveryStatus & REG_START_PROMPTS)
+            && !(uiState & 0x1)) {
+            DeliveryStatus &= ~REG_DELIVERY_ACTIVE;
+            EwSignal(EwNewSlot(this, &DeviceClass::PerformBlackAndWhiteTest), this);
+        }
+        RaiseOrClear(deliveryStatus & REG_POWER_LOSS_END, 298);
+        RaiseOrClear(deliveryStatus & REG_NO_FLOW_END, 296);
+        RaiseOrClear(deliveryStatus & REG_PULSER_REVERSAL_SHUTDOWN, 247);
+        RaiseOrClear(deliveryStatus & REG_LOW_FLOW_TIMEOUT, 248);
+        RaiseOrClear(deliveryStatus & REG_HIGH_FLOW_TIMEOUT, 249);
+        RaiseOrClear(deliveryStatus & REG_TEMPERATURE_SHUTDOWN, 293);
+        EwNotifyRefObservers(EwNewRef(this, &DeviceClass::OnGetDeliveryStatus, &DeviceClass::OnSetDeliveryStatus));
+    }
+
+    // 19. Board status.
+    if (statusBits != StatusBits) {
+        OnSetStatusBits(statusBits);
+        RaiseOrClear(statusBits & 0x1, 250);
+        RaiseOrClear(statusBits & 0x2, 251);
+        RaiseOrClear(statusBits & 0x4, 252);
+        EwNotifyRefObservers(EwNewRef(this, &DeviceClass::OnGetStatusBits, &DeviceClass::OnSetStatusBits));
+    }
+
+    // 20-24. Inputs, outputs, printer, pump and print.
+    if (ioInputStatusBits != IOInputStatusBits) {
+        OnSetIOInputStatusBits(ioInputStatusBits);
+        EwNotifyRefObservers(
+            EwNewRef(this, &DeviceClass::OnGetIOInputStatusBits, &DeviceClass::OnSetIOInputStatusBits));
+    }
+    if (ioOutputStatusBits != IOOutputStatusBits) {
+        OnSetIOOutputStatusBits(ioOutputStatusBits);
+        EwNotifyRefObservers(
+            EwNewRef(this, &DeviceClass::OnGetIOOutputStatusBits, &DeviceClass::OnSetIOOutputStatusBits));
+    }
+    const XRef printerRef = EwNewRef(this, &DeviceClass::OnGetPrinterStatus, &DeviceClass::OnSetPrinterStatus);
+    if (printerStatus != PrinterStatus) {
+        OnSetPrinterStatus(printerStatus);
+        EwNotifyRefObservers(printerRef);
+    }
+    const bool printerPauseNeeded = EWIsPauseOnPrintError();
+    if (printerPauseNeeded != PrinterPauseNeeded) {
+        OnSetPrinterPauseNeeded(printerPauseNeeded);
+        EwNotifyRefObservers(printerRef);
+    }
+    if (printerConnected != PrinterConnected) {
+        OnSetPrinterConnected(printerConnected);
+        EwNotifyRefObservers(printerRef);
+    }
+    if (isPumpAndPrintActive != IsPumpAndPrintActive) {
+        IsPumpAndPrintActive = isPumpAndPrintActive;
+        EwNotifyRefObservers(
+            EwNewRef(this, &DeviceClass::OnGetIsPumpAndPrintActive, &DeviceClass::OnSetIsPumpAndPrintActive));
+    }
+
+    // 25. A host's change makes the next pass reload every field.
+    if (hasQVPFieldChanged != HasQVPFieldChanged)
+        OnSetHasQVPFieldChanged(hasQVPFieldChanged);
+
+    // 26. Start prompts.
+    if (DeliveryStatus & REG_START_PROMPTS) {
+        EWClearStartDeliveryPromptsFlag();
+        OnSetStartDeliveryPromptIndex(0);
+        if (!g.GetNextStartDeliveryPrompt().empty()) {
+            (void)g.OpenEditDialog(g.GetRootScreen(), 420, -1, XString());
+        } else {
+            (void)g.BeginDelivery(true);
+            if (auto* home = EwCastObject<Screens::DetailedPumpAndPrint>(OnGetIdleScreen()))
+                EwAttachRefObserver(
+                    EwNewSlot(home, &Screens::DetailedPumpAndPrint::OnStartDeliveryError),
+                    EwNewRef(this, &DeviceClass::OnGetBlackWhiteDelivStatus, &DeviceClass::OnSetBlackWhiteDelivStatus));
+        }
+    }
+
+    // 27. End prompts.
+    if ((DeliveryStatus & REG_DELIVERY_FINISHED) && BeginProcessingEndDelivery) {
+        OnSetBeginProcessingEndDelivery(false);
+        OnSetEndDeliveryPromptIndex(0);
+        if (!g.GetNextEndDeliveryPrompt().empty())
+            (void)g.OpenEditDialog(g.GetRootScreen(), 422, -1, XString());
+    }
+}
+
+void DeviceClass::PollWirelessWords()
+{
+    int32_t word = 0;
+    const XRef wireless = EwNewRef(this, &DeviceClass::OnGetWirelessStatusBits, &DeviceClass::OnSetWirelessStatusBits);
+    if (EWGetWirelessStatus(&word) == 0 && word != WirelessStatusBits) {
+        OnSetWirelessStatusBits(word);
+        EwNotifyRefObservers(wireless);
+    }
+    if (EWWiFiGetStatus(&word) == 0 && word != WifiStatusBits) {
+        OnSetWifiStatusBits(word);
+        EwNotifyRefObservers(EwNewRef(this, &DeviceClass::OnGetWifiStatusBits, &DeviceClass::OnSetWifiStatusBits));
+        EwNotifyRefObservers(wireless);
+    }
+    if (EWBLGetStatus(&word) == 0 && word != BluetoothStatusBits) {
+        OnSetBluetoothStatusBits(word);
+        EwNotifyRefObservers(
+            EwNewRef(this, &DeviceClass::OnGetBluetoothStatusBits, &DeviceClass::OnSetBluetoothStatusBits));
+        EwNotifyRefObservers(wireless);
+    }
+    if (EWEthGetStatus(&word) == 0 && word != EthernetStatusBits) {
+        OnSetEthernetStatusBits(word);
+        EwNotifyRefObservers(
+            EwNewRef(this, &DeviceClass::OnGetEthernetStatusBits, &DeviceClass::OnSetEthernetStatusBits));
+        EwNotifyRefObservers(wireless);
+    }
+}
+
+}  // namespace Application
