@@ -185,6 +185,16 @@ void response_completed_callback(void*, MHD_Connection*, void** con_cls, MHD_Req
 // The library's internal polling thread serves every connection, the one
 // thread a pool of one would give (the library warns that such a pool goes
 // unused, so none is asked for).
+//
+// It polls with poll(), not with the epoll the library would choose on
+// Linux. Under epoll the library watches a connection edge-triggered and,
+// after a read that returns less than it asked for, takes the socket for
+// drained until the next edge. When a client hangs up half-way through an
+// upload and its last bytes and its close arrive before that read, no edge
+// follows: the library never reads the end of the stream, and the request,
+// its temporary file and the connection stay until the 120 s time-out.
+// poll() reports the pending close on the next pass, and the register serves
+// a handful of connections at most.
 int http_start()
 {
     const uint16_t port = service_port();
@@ -204,10 +214,10 @@ int http_start()
         return 1;
     }
     update_directory(false, nullptr);
-    httpDaemon = MHD_start_daemon(MHD_USE_AUTO | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_ERROR_LOG, port, nullptr,
-                                  nullptr, &generate_page, nullptr, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
-                                  kConnectionMemoryLimit, MHD_OPTION_CONNECTION_TIMEOUT, kConnectionTimeoutSeconds,
-                                  MHD_OPTION_NOTIFY_COMPLETED, &response_completed_callback, nullptr, MHD_OPTION_END);
+    httpDaemon = MHD_start_daemon(MHD_USE_POLL_INTERNAL_THREAD | MHD_USE_ERROR_LOG, port, nullptr, nullptr,
+                                  &generate_page, nullptr, MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemoryLimit,
+                                  MHD_OPTION_CONNECTION_TIMEOUT, kConnectionTimeoutSeconds, MHD_OPTION_NOTIFY_COMPLETED,
+                                  &response_completed_callback, nullptr, MHD_OPTION_END);
     if (!httpDaemon) {
         release_pages();
         return 1;

@@ -81,17 +81,27 @@ head -c $((80 * 1024 * 1024)) /dev/zero >"$ROOT/tmp/big.bin"
   fail "an upload over 64 MiB was not refused"
 cmp -s "$ROOT/tmp/a.json" "$ROOT/home/user/Import/pkg.deb" || fail "a refused upload changed the old file"
 
-# An upload cut off half-way keeps the old file.
+# An upload cut off half-way keeps the old file, whether the client hangs up
+# once the file is under way or as soon as its bytes are sent (its close then
+# comes with the last bytes the server has still to read): the server ends
+# the request, saying so on the console, and removes the temporary file.
 uploading() { compgen -G "$ROOT/home/user/Import/.upload-*" >/dev/null; }
-exec 3<>/dev/tcp/127.0.0.1/8080
-printf 'POST / HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=XyZ\r\nContent-Length: 900000\r\n\r\n' >&3
-printf -- '--XyZ\r\nContent-Disposition: form-data; name="category"\r\n\r\nFirmware\r\n' >&3
-printf -- '--XyZ\r\nContent-Disposition: form-data; name="upload"; filename="pkg.deb"\r\n\r\n' >&3
-head -c 100000 /dev/zero >&3
-wait_for 20 uploading || fail "the cut upload never began"
-exec 3>&-
-wait_for 20 eval '! uploading' || fail "the cut upload's temporary file stayed"
-cmp -s "$ROOT/tmp/a.json" "$ROOT/home/user/Import/pkg.deb" || fail "a cut upload changed the old file"
+ended() {
+  [ "$(console | grep -cxF "Upload of file \`/home/user/Import/pkg.deb' failed (incomplete or aborted), removing file.")" \
+    = "$1" ]
+}
+for road in 1 2; do
+  exec 3<>/dev/tcp/127.0.0.1/8080
+  printf 'POST / HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=XyZ\r\nContent-Length: 9000000\r\n\r\n' >&3
+  printf -- '--XyZ\r\nContent-Disposition: form-data; name="category"\r\n\r\nFirmware\r\n' >&3
+  printf -- '--XyZ\r\nContent-Disposition: form-data; name="upload"; filename="pkg.deb"\r\n\r\n' >&3
+  head -c 2000000 /dev/zero >&3
+  if [ $road = 1 ]; then wait_for 20 uploading || fail "the cut upload never began"; fi
+  exec 3>&-
+  wait_for 20 ended $road || fail "the server did not end cut upload $road"
+  wait_for 20 eval '! uploading' || fail "the cut upload's temporary file stayed"
+  cmp -s "$ROOT/tmp/a.json" "$ROOT/home/user/Import/pkg.deb" || fail "a cut upload changed the old file"
+done
 
 long=$(printf 'n%.0s' $(seq 5000))
 for path in /../etc/passwd //etc/passwd /%2e%2e/etc/passwd /.ssh/id_rsa /Config/FactoryConfig /Export/passwd \

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,27 @@ bool WaitFor(const std::function<bool()>& condition, int seconds = 60)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return condition();
+}
+
+// The connections the server still holds on its port, from the socket
+// table of the case's network namespace: established ones, and ones whose
+// client has hung up but which the server has not yet closed.
+size_t HeldConnections()
+{
+    char port[8];
+    (void)std::snprintf(port, sizeof port, ":%04X", kPort);
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    (void)std::getline(table, line);
+    size_t held = 0;
+    while (std::getline(table, line)) {
+        std::istringstream columns(line);
+        std::string slot, local, remote, state;
+        columns >> slot >> local >> remote >> state;
+        if (local.ends_with(port) && (state == "01" || state == "08"))
+            ++held;
+    }
+    return held;
 }
 
 std::string Quoted(const std::string& text)
@@ -347,6 +369,10 @@ TEST_F(HttpFileServer, UploadsOver64MiBAreRefusedAndKeepTheOldFile)
     EXPECT_EQ(st.st_size, 64 * 1024 * 1024);
 }
 
+// A client that hangs up half-way through the body: the server notices the
+// close, whether it came while the server was waiting for more or together
+// with the last bytes it had still to read, ends the request, removes the
+// temporary file and lets the connection go; the old file stays.
 TEST_F(HttpFileServer, AnUploadCutOffHalfWayKeepsTheOldFile)
 {
     write_file(root.at("/home/user/Import/keep.cfg"), "old");
@@ -357,14 +383,34 @@ TEST_F(HttpFileServer, AnUploadCutOffHalfWayKeepsTheOldFile)
         + std::string(200000, 'n');
     const std::string head = "POST / HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=XyZ\r\n"
                              "Content-Length: 1000000\r\n\r\n";
-    {
-        UniqueFd s = Connect();
-        ASSERT_TRUE(write_all(s.get(), head.data(), head.size()));
-        ASSERT_TRUE(write_all(s.get(), part.data(), part.size()));
-        EXPECT_TRUE(WaitFor([&] { return Hidden("/home/user/Import").size() == 1; })) << "the upload is under way";
+    const struct {
+        const char* name;
+        bool waitForTheFile;
+    } roads[] = {
+        {"hangs up once the file is under way", true},
+        {"hangs up as soon as its bytes are sent", false},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        testing::internal::CaptureStderr();
+        {
+            UniqueFd s = Connect();
+            ASSERT_TRUE(write_all(s.get(), head.data(), head.size()));
+            ASSERT_TRUE(write_all(s.get(), part.data(), part.size()));
+            if (road.waitForTheFile) {
+                EXPECT_TRUE(WaitFor([&] { return Hidden("/home/user/Import").size() == 1; }))
+                    << "the upload is under way";
+            }
+        }
+        EXPECT_TRUE(WaitFor([] { return HeldConnections() == 0; })) << "the server lets the connection go";
+        EXPECT_TRUE(WaitFor([&] { return Hidden("/home/user/Import").empty(); })) << "its temporary file goes";
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_NE(errors.find("Upload of file `/home/user/Import/keep.cfg' failed (incomplete or aborted), removing "
+                              "file.\n"),
+                  std::string::npos)
+            << errors;
+        EXPECT_EQ(read_file(root.at("/home/user/Import/keep.cfg")), "old");
     }
-    EXPECT_TRUE(WaitFor([&] { return Hidden("/home/user/Import").empty(); })) << "its temporary file goes";
-    EXPECT_EQ(read_file(root.at("/home/user/Import/keep.cfg")), "old");
     EXPECT_EQ(Curl("/Import/keep.cfg").body, "old");
 }
 
