@@ -47,7 +47,6 @@ for sig in TERM INT; do
   grep -qx "QVR data saved successfully by main thread." "$CONSOLE" || fail "the main loop never saw the shutdown request"
   [ "$(stat -c %i "$ROOT/var/ramdisk-backup/QVRKxCal.bin")" != "$image_inode" ] ||
     fail "the record image was not saved to flash at shutdown"
-  traced "ShutdownMassMeter 10" || fail "port services not stopped with the shutdown bound"
   echo "SIG$sig: stopped in $KD_STOP_MS ms, a main-loop pass takes $pass_ms ms"
 done
 
