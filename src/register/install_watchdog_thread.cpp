@@ -48,7 +48,7 @@ void* WDTThread(void*)
         if (DisplayProgress.load()) {
             (void)ew_show(".");
             for (int i = 0; i < 3; ++i)
-                (void)EwProcess();
+                (void)EwProcessWithoutKeys();
         }
     }
     (void)WDTkick(kCreditMs);

@@ -75,12 +75,14 @@ constexpr const char* kComponentPackagePath = "/home/user/Import/QVRComponents-s
 char IOBoardVersion[11];
 char SDXBoardVersion[11];
 
-// A boot text, drawn by three GUI passes.
+// A boot text, drawn by three GUI passes. They read no key: an Ok pressed
+// as soon as the prompt shows must reach the prompt's loop, not the screens
+// behind the boot text.
 void show(const char* text)
 {
     (void)ew_show(text);
     for (int i = 0; i < 3; ++i)
-        (void)EwProcess();
+        (void)EwProcessWithoutKeys();
 }
 
 void show_all(std::initializer_list<const char*> texts)

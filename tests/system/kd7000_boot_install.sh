@@ -73,6 +73,37 @@ traced "BootStartEvent \nStand by while additional software components are insta
   fail "a missing package was verified"
 grep -q "StartDatabase error" "$CONSOLE" && fail "25 reported as a start error"
 
+# An Ok pressed as soon as the prompt shows answers it, however slowly the
+# prompt is drawn: the passes that draw a boot text leave the keys to the
+# prompt. Under strace every write of the stand-in trace returns 1 s late, so
+# the main thread is still inside the prompt's first drawing pass when the
+# key comes.
+slow_trace_pid=
+register=
+slow_trace_ended() { ! kill -0 "$slow_trace_pid" 2>/dev/null; }
+register_found() { register=$(pgrep -P "$slow_trace_pid" -x kd7000); }
+rm -f "$TRACE"
+OK_ANSWERED=0
+LAST_PASSES=
+(cd "$ROOT" && QV_ROOT=$ROOT exec unshare --ipc --net -- sh -c 'echo 16 >/proc/sys/fs/mqueue/msg_max && exec "$@"' \
+  kd7000 strace -f -qq -o /dev/null -P "$TRACE" -e trace=write -e inject=write:delay_exit=1000000 "$KD7000" -c 7>&-) \
+  >"$CONSOLE" 2>&1 &
+slow_trace_pid=$!
+KD_PID=$slow_trace_pid
+wait_for 60 register_found || fail "slowly drawn prompt: kd7000 is not strace's child"
+# A failure from here on kills the register itself; strace ends with it.
+KD_PID=$register
+wait_for 60 ok_prompt_shown || fail "slowly drawn prompt: no Ok prompt"
+key ok
+wait_for 30 traced "BootStartEvent Continuing with the startup process...\n" ||
+  fail "slowly drawn prompt: the Ok pressed at the prompt was lost"
+kill -TERM "$register"
+wait_for 60 slow_trace_ended || fail "slowly drawn prompt: kd7000 still running after SIGTERM"
+status=0
+wait "$slow_trace_pid" || status=$?
+KD_PID=
+[ "$status" = 0 ] || fail "slowly drawn prompt: exit status $status"
+
 # Package present but not signed (an empty file): its signature check fails,
 # the failure is shown, nothing is installed and no progress is shown; the
 # start-up goes on after Ok.

@@ -20,6 +20,7 @@ KP_PID=
 BS_PID=
 PS_PID=
 OK_ANSWERED=0
+LAST_PASSES=
 "$QV_SOURCE_DIR/sim/sandbox" "$ROOT" >/dev/null
 # The record image on the RAM disk and in flash, read from outside with
 # check_image.py; fields ARGS...: fields_tool in the sandbox root, a program
@@ -99,7 +100,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; echo "--- console:" >&2; cat "$CONSOLE" >&2 || true; exit 1; }
+# fail MESSAGE: ends the test with the message, the console and, for a wait
+# on the register, where its start-up stood: the stand-in trace's last lines,
+# the watchdog credit and the last look of `started`.
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- console:" >&2
+  cat "$CONSOLE" >&2 || true
+  if [ -s "$TRACE" ]; then
+    echo "--- stand-in trace, last lines:" >&2
+    tail -n 15 "$TRACE" >&2 || true
+  fi
+  if [ -n "$LAST_PASSES" ]; then
+    echo "--- last look of started: Ok pressed $OK_ANSWERED, passes (count, mean ms) $LAST_PASSES," \
+      "credit $(od -An -tu4 -N4 "$ROOT/mnt/ramdisk/Watchdog" 2>/dev/null | tr -d ' ')" >&2
+  fi
+  exit 1
+}
 
 
 # The keypad controller: keypad_sim reads its commands from a FIFO held open
@@ -160,6 +177,7 @@ requests() { jq -rc "$1" "$BOARD_LOG" 2>/dev/null; }
 kd_start() {
   rm -f "$TRACE"
   OK_ANSWERED=0
+  LAST_PASSES=
   local net=--net
   [ "${KD_SHARED_NET:-0}" = 1 ] && net=
   (cd "$ROOT" && QV_ROOT=$ROOT exec unshare --ipc $net -- sh -c 'echo 16 >/proc/sys/fs/mqueue/msg_max && exec "$@"' \
@@ -199,9 +217,10 @@ started() {
     key ok
     OK_ANSWERED=1
   fi
-  traced BootCompleteEvent || return 1
+  traced BootCompleteEvent || { LAST_PASSES="none: the start-up is not over"; return 1; }
   local n
-  read -r n _ < <(passes 1.5)
+  LAST_PASSES=$(passes 1.5)
+  read -r n _ <<<"$LAST_PASSES"
   [ "$n" -ge 3 ]
 }
 

@@ -159,12 +159,23 @@ int EwInit()
     return 1;
 }
 
-int EwProcess()
+namespace {
+
+// The input of a pass that reads no key: the keys stay queued for whoever
+// reads them next.
+class NoKeyInput : public GuiBridge::PassInput {
+public:
+    using GuiBridge::PassInput::PassInput;
+    int32_t ReadKey(bool*) override { return CoreKeyCodeNoKey; }
+};
+
+template <class Input>
+int run_pass()
 {
     Core::PassReport report;
     {
         std::lock_guard lock(GuiMutex);
-        GuiBridge::PassInput input(DeviceObject);
+        Input input(DeviceObject);
         if (RootObject)
             report = Core::RunGuiPass(*RootObject, *Display, input);
         else
@@ -176,6 +187,12 @@ int EwProcess()
     }
     return 1;
 }
+
+}  // namespace
+
+int EwProcess() { return run_pass<GuiBridge::PassInput>(); }
+
+int EwProcessWithoutKeys() { return run_pass<NoKeyInput>(); }
 
 void EwDone()
 {

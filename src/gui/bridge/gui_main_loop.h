@@ -26,6 +26,11 @@ int EwInit();
 // redraw when something changed; a pass with nothing to do sleeps 1 ms.
 // Always 1.
 int EwProcess();
+// A pass like EwProcess that reads no key, neither the keypad's nor the
+// remote slot's: the passes that draw the boot text, whose keys belong to the
+// start-up's Ok prompt. A key taken there would go to the screens behind the
+// boot text and the prompt would wait for another. Always 1.
+int EwProcessWithoutKeys();
 // Stops the kit. The program never calls it: the GUI ends with the process.
 void EwDone();
 

@@ -328,6 +328,25 @@ TEST_F(GuiStart, TheGuiStartsOnTheFrameBufferWithTheReadyScreen)
     EXPECT_GT(lit, 10) << "the ready screen's title in its night colour";
 }
 
+TEST_F(GuiStart, TheBootTextsPassesLeaveTheKeysToTheOkPrompt)
+{
+    ASSERT_EQ(EwInit(), 1);
+    // An Ok in the remote slot, which every reading pass takes as a key.
+    slot() = 0x19;
+    EXPECT_EQ(ew_show("\nPress OK to continue...\n"), 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(EwProcessWithoutKeys(), 1);
+    EXPECT_EQ(lines_with(root, "BootStartEvent"),
+              std::vector<std::string>{"BootStartEvent \\nPress OK to continue...\\n"})
+        << "the passes ran";
+    EXPECT_TRUE(lines_with(root, " key ").empty()) << "no screen got the key";
+    EXPECT_EQ(slot(), 0x19);
+    (void)EwProcess();
+    EXPECT_EQ(lines_with(root, " key "), std::vector<std::string>{"DetailedPumpAndPrint key 1 down"})
+        << "an ordinary pass reads it";
+    slot() = 0;
+}
+
 TEST_F(GuiStart, WithoutAFrameBufferTheRegisterRunsOnAndTheMailboxesAreOnlyEmptied)
 {
     setenv("EW_FBDEVICE", "/dev/fb9", 1);
