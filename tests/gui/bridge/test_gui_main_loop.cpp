@@ -331,7 +331,9 @@ TEST_F(GuiStart, TheGuiStartsOnTheFrameBufferWithTheReadyScreen)
 TEST_F(GuiStart, TheBootTextsPassesLeaveTheKeysToTheOkPrompt)
 {
     ASSERT_EQ(EwInit(), 1);
-    // An Ok in the remote slot, which every reading pass takes as a key.
+    // An Ok in the remote slot, which every reading pass takes as a key (the
+    // last key read is kept in the dictionary).
+    CO_OD_RAM.myResults = 0;
     slot() = 0x19;
     EXPECT_EQ(ew_show("\nPress OK to continue...\n"), 0);
     for (int i = 0; i < 3; ++i)
@@ -340,10 +342,10 @@ TEST_F(GuiStart, TheBootTextsPassesLeaveTheKeysToTheOkPrompt)
               std::vector<std::string>{"BootStartEvent \\nPress OK to continue...\\n"})
         << "the passes ran";
     EXPECT_TRUE(lines_with(root, " key ").empty()) << "no screen got the key";
+    EXPECT_EQ(CO_OD_RAM.myResults, 0) << "no pass read a key";
     EXPECT_EQ(slot(), 0x19);
     (void)EwProcess();
-    EXPECT_EQ(lines_with(root, " key "), std::vector<std::string>{"DetailedPumpAndPrint key 1 down"})
-        << "an ordinary pass reads it";
+    EXPECT_EQ(CO_OD_RAM.myResults, 0x19) << "an ordinary pass reads it";
     slot() = 0;
 }
 
