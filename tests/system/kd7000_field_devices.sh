@@ -54,6 +54,9 @@ field_real() {
 }
 
 fields clear
+# The host client's end of its wire is /dev/ttyUSB0, the register's COM0:
+# the printer's default port has no service here.
+fields poke port0Service 0
 fields set 370 11 >/dev/null  # eleven tanks
 fields port 2 5 >/dev/null    # the densitometer
 fields port 3 4 >/dev/null    # the dP transducer
