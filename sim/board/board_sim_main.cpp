@@ -98,6 +98,8 @@
 #include "sim/board/simulated_line.h"
 #include "sim/board/wire_records.h"
 
+#include "sim/support/sim_line.h"
+
 #include "platform/root_prefix.h"
 
 #include <cerrno>
@@ -159,40 +161,6 @@ bool parse(int argc, char** argv, Options& o)
     return true;
 }
 
-void make_parent(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0)
-        return;
-    const std::string dir = path.substr(0, slash);
-    make_parent(dir);
-    (void)mkdir(dir.c_str(), 0755);
-}
-
-int open_pty(const std::string& link, int& slave)
-{
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
-        return -1;
-    const char* name = ptsname(master);
-    // The simulator keeps a slave descriptor of its own, so the line never
-    // hangs up while the register closes and reopens its port.
-    slave = name ? open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
-    if (slave < 0)
-        return -1;
-    termios tio{};
-    tcgetattr(slave, &tio);
-    cfmakeraw(&tio);
-    cfsetispeed(&tio, B115200);
-    cfsetospeed(&tio, B115200);
-    tcsetattr(slave, TCSANOW, &tio);
-    make_parent(link);
-    (void)unlink(link.c_str());
-    if (symlink(name, link.c_str()) != 0)
-        return -1;
-    return master;
-}
-
 int open_control(const std::string& path)
 {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -240,7 +208,7 @@ int main(int argc, char** argv)
     make_parent(logPath);
     FILE* log = std::fopen(logPath.c_str(), "a");
     int slave = -1;
-    const int master = open_pty(qv_path(o.device), slave);
+    const int master = open_pty(qv_path(o.device), slave, B115200);
     const int listener = open_control(qv_path(o.control));
     if (!log || master < 0 || listener < 0) {
         std::fprintf(stderr, "board_sim: cannot set up %s, %s or %s\n", o.device.c_str(), o.log.c_str(),

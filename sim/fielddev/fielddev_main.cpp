@@ -41,6 +41,8 @@
 // and the commands of the device's mode (see its file).
 #include "sim/fielddev/device.h"
 
+#include "sim/support/sim_line.h"
+
 #include "platform/root_prefix.h"
 
 #include <cerrno>
@@ -99,38 +101,6 @@ bool parse(int argc, char** argv, Arguments& a)
     if (a.device.ids.empty())
         a.device.ids.push_back(1);
     return !a.device.mode.empty() && !a.device.device.empty();
-}
-
-void make_parent(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0)
-        return;
-    const std::string dir = path.substr(0, slash);
-    make_parent(dir);
-    (void)mkdir(dir.c_str(), 0755);
-}
-
-int open_pty(const std::string& link, int& slave)
-{
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
-        return -1;
-    const char* name = ptsname(master);
-    // A slave descriptor of the simulator's own keeps the line from hanging
-    // up while the register closes and opens its port.
-    slave = name ? open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
-    if (slave < 0)
-        return -1;
-    termios tio{};
-    tcgetattr(slave, &tio);
-    cfmakeraw(&tio);
-    tcsetattr(slave, TCSANOW, &tio);
-    make_parent(link);
-    (void)unlink(link.c_str());
-    if (symlink(name, link.c_str()) != 0)
-        return -1;
-    return master;
 }
 
 int open_control(const std::string& path)

@@ -32,6 +32,8 @@
 #include "sim/printer/printer_wire.h"
 #include "sim/printer/simulated_printer.h"
 
+#include "sim/support/sim_line.h"
+
 #include "platform/root_prefix.h"
 
 #include <cerrno>
@@ -91,16 +93,6 @@ bool parse(int argc, char** argv, Options& o)
     return true;
 }
 
-void make_parent(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0)
-        return;
-    const std::string dir = path.substr(0, slash);
-    make_parent(dir);
-    (void)mkdir(dir.c_str(), 0755);
-}
-
 // A pseudo-terminal linked at `link`: its master, and a slave descriptor the
 // simulator keeps, so the line does not hang up while the register closes
 // and reopens its port.
@@ -112,22 +104,8 @@ struct Line {
 Line open_line(const std::string& link)
 {
     Line line;
-    line.master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (line.master < 0 || grantpt(line.master) != 0 || unlockpt(line.master) != 0)
-        return {};
-    const char* name = ptsname(line.master);
-    line.slave = name ? open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
-    if (line.slave < 0)
-        return {};
-    termios tio{};
-    tcgetattr(line.slave, &tio);
-    cfmakeraw(&tio);
-    tcsetattr(line.slave, TCSANOW, &tio);
-    make_parent(link);
-    (void)unlink(link.c_str());
-    if (symlink(name, link.c_str()) != 0)
-        return {};
-    return line;
+    line.master = open_pty(link, line.slave);
+    return line.master < 0 ? Line{} : line;
 }
 
 void close_line(Line& line, const std::string& link)
