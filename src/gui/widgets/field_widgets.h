@@ -50,6 +50,30 @@ public:
 
 class CheckBox : public Core::Group { };
 
+// A horizontal slider, or a progress bar while IsLoadProgress is set: the
+// brightness dialog's slider and the loading screen's progress.
+class HorzSlider : public Core::Group {
+public:
+    HorzSlider();
+    ~HorzSlider() override;
+    void OnSetMinValue(int8_t value);
+    void OnSetMaxValue(int8_t value);
+    // Stores the value clamped to MinValue..MaxValue.
+    void OnSetCurrentValue(int32_t value);
+    // Closes the dialog that owns the slider.
+    void CloseWidget();
+
+    int32_t CurrentValue = 50;
+    bool IsAnimation = false;
+    bool IsLoadProgress = false;
+    int8_t MinValue = 0;
+    int8_t MaxValue = 100;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
 // The field editors. An editor is bound to a field object and edits it.
 class FieldEditor : public Core::Group {
 public:
