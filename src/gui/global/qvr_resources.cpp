@@ -47,3 +47,37 @@ Resources::Bitmap& WhiteScreen()
 }
 
 }  // namespace QVRResources
+
+// ---- Loading and about screens ----
+namespace QVRResources {
+
+Resources::Font& FontM()
+{
+    static auto* font = new Resources::Font("QVRResourcesFontM", font_path("DejaVuSans.ttf"), 20);
+    return *font;
+}
+
+Resources::Font& FontS()
+{
+    static auto* font = new Resources::Font("QVRResourcesFontS", font_path("DejaVuSans.ttf"), 16);
+    return *font;
+}
+
+// The header icons are plain marks of their own colour until drawn ones come.
+#define QV_ICON(Name, argb)                                               \
+    Resources::Bitmap& Name()                                             \
+    {                                                                     \
+        static auto* bitmap = filled("QVRResources" #Name, 48, 48, argb); \
+        return *bitmap;                                                   \
+    }
+QV_ICON(PrinterOK, 0xFF2E8B57u)
+QV_ICON(Lock, 0xFFB0B0B0u)
+QV_ICON(UnLock, 0xFFE0A020u)
+QV_ICON(WiFiOn, 0xFF3070D0u)
+QV_ICON(EthernetOn, 0xFF30A0A0u)
+QV_ICON(BluetoothOn, 0xFF2050C0u)
+QV_ICON(TankLevelSuccess, 0xFF40A040u)
+QV_ICON(AirDay, 0xFF80C0E0u)
+#undef QV_ICON
+
+}  // namespace QVRResources

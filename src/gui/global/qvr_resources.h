@@ -15,3 +15,20 @@ Resources::Bitmap& BlackScreen();
 Resources::Bitmap& WhiteScreen();
 
 }  // namespace QVRResources
+
+// ---- Loading and about screens ----
+namespace QVRResources {
+
+Resources::Font& FontM();
+Resources::Font& FontS();
+// The status icons of the about screen's header (48 x 48 px).
+Resources::Bitmap& PrinterOK();
+Resources::Bitmap& Lock();
+Resources::Bitmap& UnLock();
+Resources::Bitmap& WiFiOn();
+Resources::Bitmap& EthernetOn();
+Resources::Bitmap& BluetoothOn();
+Resources::Bitmap& TankLevelSuccess();
+Resources::Bitmap& AirDay();
+
+}  // namespace QVRResources
