@@ -58,10 +58,7 @@ LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }
 
 XString text(const XStringConstant& constant) { return EwGetVariantOfString(constant); }
 bool is(const XString& value, const XStringConstant& constant) { return value == text(constant); }
-bool holds(const XString& value, const XStringConstant& constant)
-{
-    return EwStringContains(value, text(constant));
-}
+bool holds(const XString& value, const XStringConstant& constant) { return EwStringContains(value, text(constant)); }
 
 XRef flash_percentage_ref()
 {
@@ -72,8 +69,8 @@ XRef async_rc_ref() { return EwNewRef(&device(), &DeviceClass::OnGetAsyncOpRC, &
 // "<part 1><board counted from 1><separator><part 2>".
 XString board_text(const XStringConstant& part1, const XStringConstant& part2)
 {
-    return text(part1) + EwNewStringInt(int32_t(device().CurrentKD7011FlashBoard) + 1) +
-           text(QVRStringsLoadingSeparator) + text(part2);
+    return text(part1) + EwNewStringInt(int32_t(device().CurrentKD7011FlashBoard) + 1)
+        + text(QVRStringsLoadingSeparator) + text(part2);
 }
 
 // A field object's value as a number.
@@ -116,14 +113,14 @@ struct WorkerResult {
     uint8_t failed;
 };
 constexpr WorkerResult kWorkerResults[] = {
-    {&QVRStringsFirmwareWait, 8, 10},     {&QVRStringsUSBMountWait, 9, 11},     {&QVRStringsSDCardMountWait, 9, 11},
-    {&QVRStringsUSBExportWait, 14, 15},   {&QVRStringsSDCardExportWait, 14, 15}, {&QVRStringsDeleteLogsWait, 16, 17},
+    {&QVRStringsFirmwareWait, 8, 10},   {&QVRStringsUSBMountWait, 9, 11},      {&QVRStringsSDCardMountWait, 9, 11},
+    {&QVRStringsUSBExportWait, 14, 15}, {&QVRStringsSDCardExportWait, 14, 15}, {&QVRStringsDeleteLogsWait, 16, 17},
 };
 
 // The jobs whose progress starts from 0 when the dialog gains the focus.
 constexpr const XStringConstant* kPercentJobs[] = {
-    &QVRStringsClearAllWait,         &QVRStringsUSBExportWait,        &QVRStringsSDCardExportWait,
-    &QVRStringsDeleteLogsWait,       &QVRStringsSavingConfiguration,  &QVRStringsLoadingConfiguration,
+    &QVRStringsClearAllWait,   &QVRStringsUSBExportWait,       &QVRStringsSDCardExportWait,
+    &QVRStringsDeleteLogsWait, &QVRStringsSavingConfiguration, &QVRStringsLoadingConfiguration,
 };
 
 }  // namespace
@@ -184,8 +181,8 @@ LoadingScreen::LoadingScreen()
     Add(&Percent);
     Add(&Line);
     Add(&Image);
-    Info.OnSetString(text(QVRStringsVerifyingKD7011WaitPart1) + text(QVRStringsLoadingSeparator) +
-                     text(QVRStringsVerifyingKD7011WaitPart2));
+    Info.OnSetString(text(QVRStringsVerifyingKD7011WaitPart1) + text(QVRStringsLoadingSeparator)
+                     + text(QVRStringsVerifyingKD7011WaitPart2));
     Percent.OnSetString(text(QVRStringsLoadingPercentStart));
 }
 
@@ -233,7 +230,8 @@ void LoadingScreen::UpdateViewState(int32_t state)
         return;
     }
     ObserveDevice(true);
-    bool startsAtZero = is(MessageInfo, QVRStringsFlashingKD7010Wait) || holds(MessageInfo, QVRStringsFlashingKD7011WaitPart1);
+    bool startsAtZero =
+        is(MessageInfo, QVRStringsFlashingKD7010Wait) || holds(MessageInfo, QVRStringsFlashingKD7011WaitPart1);
     for (const XStringConstant* waitText : kPercentJobs)
         startsAtZero = startsAtZero || is(MessageInfo, *waitText);
     if (startsAtZero) {
@@ -284,8 +282,8 @@ void LoadingScreen::LoadConfiguration(XObject*)
     const bool clearAll = value_of(d.EWF_PerformClearAll) == 0;  // 0 is Yes
     const int32_t index = value_of(d.EWF_DestConfigFileName);
     const XString name = index >= 0 && index < QVRFields::OptionTexts::Capacity
-                             ? d.EWF_DestConfigFileName.ActiveListItems[index]
-                             : XString();
+        ? d.EWF_DestConfigFileName.ActiveListItems[index]
+        : XString();
     const uint8_t drive = uint8_t(value_of(d.EWF_Drive));
     char* error = nullptr;
     const uint8_t rc = EWLoadJSONConfiguration(narrow_name(name).c_str(), drive, clearAll, &error);
@@ -302,7 +300,8 @@ void LoadingScreen::SaveConfiguration(XObject*)
 {
     DeviceClass& d = device();
     const std::string name = narrow_name(d.EWF_SrcConfigFileName.FieldValue);
-    returnCode = EWSaveJSONConfiguration(name.c_str(), uint8_t(value_of(d.EWF_ConfigStyle)), uint8_t(value_of(d.EWF_Drive)));
+    returnCode =
+        EWSaveJSONConfiguration(name.c_str(), uint8_t(value_of(d.EWF_ConfigStyle)), uint8_t(value_of(d.EWF_Drive)));
     d.OnSetFlashPercentage(kSent);
     OnPercentageUpdate(this);
 }

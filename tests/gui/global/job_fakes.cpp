@@ -71,6 +71,8 @@ uint8_t GetMariaDBVersion(char* buffer, bool)
     return Jobs().mariaDBStopped ? 20 : 0;
 }
 
+const char* EWGetCurrentVersion() { return "v1.19.00"; }
+
 uint8_t GetBrandNewVersion(char* buffer, bool)
 {
     std::strncpy(buffer, Jobs().brandVersion.c_str(), 16);

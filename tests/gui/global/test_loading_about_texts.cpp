@@ -13,21 +13,34 @@
 namespace {
 
 const XStringConstant* const kWaitTexts[] = {
-    &QVRStringsFlashingKD7010Wait, &QVRStringsFlashingKD7011WaitPart1, &QVRStringsClearAllWait,
-    &QVRStringsFirmwareWait,       &QVRStringsUSBMountWait,            &QVRStringsSDCardMountWait,
-    &QVRStringsUSBExportWait,      &QVRStringsSDCardExportWait,        &QVRStringsDeleteLogsWait,
-    &QVRStringsLoadingConfiguration, &QVRStringsSavingConfiguration,   &QVRStringsApplyWirelessWait,
+    &QVRStringsFlashingKD7010Wait,  &QVRStringsFlashingKD7011WaitPart1,
+    &QVRStringsClearAllWait,        &QVRStringsFirmwareWait,
+    &QVRStringsUSBMountWait,        &QVRStringsSDCardMountWait,
+    &QVRStringsUSBExportWait,       &QVRStringsSDCardExportWait,
+    &QVRStringsDeleteLogsWait,      &QVRStringsLoadingConfiguration,
+    &QVRStringsSavingConfiguration, &QVRStringsApplyWirelessWait,
 };
 
 const XStringConstant* const kNamed[] = {
     // The loading screen.
-    &QVRStringsVerifyingKD7010Wait, &QVRStringsFlashingKD7011WaitPart2, &QVRStringsVerifyingKD7011WaitPart1,
-    &QVRStringsVerifyingKD7011WaitPart2, &QVRStringsLoadingSeparator, &QVRStringsPercentSign,
+    &QVRStringsVerifyingKD7010Wait,
+    &QVRStringsFlashingKD7011WaitPart2,
+    &QVRStringsVerifyingKD7011WaitPart1,
+    &QVRStringsVerifyingKD7011WaitPart2,
+    &QVRStringsLoadingSeparator,
+    &QVRStringsPercentSign,
     &QVRStringsLoadingPercentStart,
     // The about screen.
-    &QVRStringsAboutQVRKx, &QVRStringsHomeButton, &QVRStringsCloseButton, &QVRStringsErrorHelp,
-    &QVRStringsQVRKxPartRev, &QVRStringsIOBoardRev, &QVRStringsSondrixBoardRev, &QVRStringsFCC1,
-    &QVRStringsFCC2, &QVRStringsFCC3,
+    &QVRStringsAboutQVRKx,
+    &QVRStringsHomeButton,
+    &QVRStringsCloseButton,
+    &QVRStringsErrorHelp,
+    &QVRStringsQVRKxPartRev,
+    &QVRStringsIOBoardRev,
+    &QVRStringsSondrixBoardRev,
+    &QVRStringsFCC1,
+    &QVRStringsFCC2,
+    &QVRStringsFCC3,
 };
 
 // Kit languages 0-7.
@@ -65,13 +78,13 @@ TEST_F(LoadingAboutTexts, WaitTextsDifferAndNoneContainsAnother)
     }
 }
 
-// The percentage is the number and this sign, and the separator joins a
-// board number to the rest of its text: each is one character.
-TEST_F(LoadingAboutTexts, SignsAreOneCharacter)
+// The percentage is the number and the percent sign, escaped for the text
+// view; the separator joins a board number to the rest of its text.
+TEST_F(LoadingAboutTexts, SignsAreOneCharacterShown)
 {
     for (int32_t language = 0; language < kLanguages; ++language) {
         EwSetLanguage(language);
-        EXPECT_EQ(EwGetVariantOfString(QVRStringsPercentSign).size(), 1u);
+        EXPECT_EQ(EwStringToUtf8(EwGetVariantOfString(QVRStringsPercentSign)), "%%");
         EXPECT_EQ(EwGetVariantOfString(QVRStringsLoadingSeparator).size(), 1u);
     }
 }
