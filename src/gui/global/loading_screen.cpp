@@ -264,7 +264,9 @@ void LoadingScreen::StartKD7011FlashSlot(XObject*)
 
 void LoadingScreen::ClearAllSlot(XObject*)
 {
-    (void)EWPerformClearAll();
+    // Kept for the end: a refused Clear All (the seal shut) is reported as
+    // such, never as done.
+    returnCode = EWPerformClearAll();
     device().OnSetFlashPercentage(kSent);
     OnPercentageUpdate(this);
 }
@@ -401,7 +403,11 @@ void LoadingScreen::CloseDialog(XObject*)
         EwSignal(EwNewSlot(&d, &DeviceClass::onFlashNextKD7011Board), this);
     } else if (is(MessageInfo, QVRStringsClearAllWait)) {
         EwSignal(EwNewSlot(&d, &DeviceClass::onQVP02Init), this);
-        if (EWCheckKD7010Upgrade() == kUpgradeNeeded && !d.SoftwareUpdateInProgress) {
+        if (returnCode != 0) {
+            XPtr<ErrorScreen> error = EwNewObject<ErrorScreen>();
+            error->OnSetrc(uint16_t(returnCode));
+            (void)global().LoadNewScreen(global().GetRootScreen(), error.get());
+        } else if (EWCheckKD7010Upgrade() == kUpgradeNeeded && !d.SoftwareUpdateInProgress) {
             XPtr<QVRFields::QVRReturnInfo> read = global().GetQVRFieldValue(d.QVRF_UIState_EW.FieldNum);
             const uint32_t uiState =
                 global().StringToUInt32(read->ReturnCode == 0 ? read->FieldValue : d.QVRF_UIState_EW.FieldValue);

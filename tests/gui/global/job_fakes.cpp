@@ -45,7 +45,7 @@ void EWLoadKD7011FactoryImage(uint8_t sdxIX, bool mustLoad)
 uint8_t EWPerformClearAll()
 {
     log("clear all");
-    return 0;
+    return Jobs().clearAllRc;
 }
 
 uint8_t EWLoadJSONConfiguration(const char* fileName, uint8_t drive, bool clearAll, char** errorText)

@@ -17,6 +17,7 @@ struct State {
     uint8_t loadRc = 0;
     std::string loadErrors;
     uint8_t saveRc = 0;
+    uint8_t clearAllRc = 0;
     std::string mariaDBVersion = "10.11.6";
     bool mariaDBStopped = false;
     std::string brandVersion = "2.3";

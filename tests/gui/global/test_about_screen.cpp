@@ -54,8 +54,8 @@ protected:
     void Delivery(uint32_t status)
     {
         device->OnSetDeliveryStatus(status);
-        EwNotifyRefObservers(
-            EwNewRef(device, &Application::DeviceClass::OnGetDeliveryStatus, &Application::DeviceClass::OnSetDeliveryStatus));
+        EwNotifyRefObservers(EwNewRef(device, &Application::DeviceClass::OnGetDeliveryStatus,
+                                      &Application::DeviceClass::OnSetDeliveryStatus));
         harness->RunPasses(2);
     }
 };

@@ -251,6 +251,17 @@ TEST_F(Loading, ClearAllEndsWithItsMessageOrTheBoardUpdateOffer)
     EXPECT_TRUE(device->SoftwareUpdateInProgress);
     EXPECT_TRUE(device->ClearAllSoftwareUpdate);
     EXPECT_EQ(nativefake::Fake().values[32759], std::to_string(1u << 20));
+
+    // A refused Clear All (the seal shut) is reported, not taken for done.
+    (void)global->PopAllModalDialogs();
+    device->OnSetSoftwareUpdateInProgress(false);
+    jobfake::Jobs().clearAllRc = 35;
+    Open(T(QVRStringsClearAllWait));
+    Elapse(1100);
+    auto* error = EwCastObject<ErrorScreen>(Top());
+    ASSERT_NE(error, nullptr) << ClassOf(Top());
+    EXPECT_EQ(error->rc, 35);
+    EXPECT_FALSE(device->SoftwareUpdateInProgress);
 }
 
 TEST_F(Loading, ConfigurationLoadAndSave)

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The loading screen of the real register, seen through the probe build
+# (kd7000_probe), which logs every change of the top screen: its class, the
+# message box's command, or the loading screen's text and percentage.
+# - The I/O board flash after an application upgrade: the board runs older
+#   firmware and UIState marks the upgrade; at its first field load the GUI
+#   sends the board the built-in image under the loading screen, which stays
+#   at 100 %, shows the checking text while the board refuses its parameters
+#   (101), closes once it takes them (102) and hands over to the update's end
+#   (message 13: I/O board updated, no sensor board); the poller, stopped for
+#   the flash, polls again.
+# - A log export to the USB stick ends with message 14 and the files on it.
+# - Clear All with the seal shut is refused and says so (the field layer's
+#   code 35); with the seal open it ends with message 43 and the records
+#   cleared.
+. "$(dirname "$0")/kd7000_lib.sh"
+KD7000=$QV_BINARY_DIR/tests/system/kd7000_probe
+
+probe() {
+  printf '%s\n' "$*" >"$ROOT/var/run/gui_probe.cmd.new"
+  mv "$ROOT/var/run/gui_probe.cmd.new" "$ROOT/var/run/gui_probe.cmd"
+}
+history=$ROOT/var/log/gui_probe.log
+top_is() { [ "$(tail -n 1 "$history" 2>/dev/null)" = "$1" ]; }
+# seen LINE: the line is in the history (after line $from).
+from=0
+seen() { tail -n +$((from + 1)) "$history" 2>/dev/null | grep -qxF -- "$1"; }
+mark() { from=$(wc -l <"$history"); }
+# line_of LINE: the first number of the line in the history after $from.
+line_of() { tail -n +$((from + 1)) "$history" | grep -nxF -- "$1" | head -n 1 | cut -d: -f1; }
+image_state() { board image | sed -e 's/^ok //' | jq -r '.state // .image.state // empty' 2>/dev/null; }
+
+updating='LoadingScreen "Updating the I/O board, please wait..."'
+checking='LoadingScreen "Checking the I/O board, please wait..." -'
+
+fields clear
+fields poke kFactor 1234
+# The seal shut: the register is out of calibration mode, so the poller
+# does not offer a board update of its own on top.
+fields poke status 0
+fields seal
+# An application upgrade has just been installed (UIState bit 31), and the
+# I/O board still runs the firmware before it.
+fields poke uiState 0x80000000
+board set 60 v1.18.00 >/dev/null
+board image expect "$(sha256sum "$QV_BINARY_DIR/src/link/services/KD7010.bin" | cut -d' ' -f1)" >/dev/null
+
+kd_start -c
+wait_for 30 started || fail "the main loop did not start"
+
+echo "== the I/O board flash"
+wait_for 30 seen "$updating 0%%" || fail "no flash under the loading screen: $(cat "$history" 2>/dev/null)"
+# The board refuses its parameters after the image until told otherwise:
+# the screen shows the checking text and stays for as long as that lasts
+# (here until two seconds of the board's refusals have passed).
+board fault result 113 -1 code=0x31 >/dev/null
+wait_for 120 seen "$checking" || fail "no checking text while the board refused its parameters: $(tail -n 5 "$history")"
+first_refusal=$(requests 'select(.request == "set_delivery_params") | .ms' | tail -n 1)
+refused_for_two_seconds() {
+  local last
+  last=$(requests 'select(.request == "set_delivery_params") | .ms' | tail -n 1)
+  [ -n "$last" ] && [ $((${last%.*} - ${first_refusal%.*})) -ge 2000 ]
+}
+wait_for 60 refused_for_two_seconds || fail "the board was not asked again for its parameters"
+top_is "$checking" || fail "the loading screen did not wait for the board's parameters: $(tail -n 3 "$history")"
+board clear >/dev/null
+wait_for 60 seen "ConfirmationScreen 13" || fail "the flash did not end with message 13: $(tail -n 5 "$history")"
+n100=$(line_of "$updating 100%%")
+n101=$(line_of "$checking")
+n13=$(line_of "ConfirmationScreen 13")
+[ -n "$n100" ] || fail "the loading screen closed before 100 %: $(cat "$history")"
+[ -n "$n101" ] || fail "no checking text while the board refused its parameters: $(cat "$history")"
+[ "$n100" -lt "$n101" ] && [ "$n101" -lt "$n13" ] || fail "100 %, checking and the message out of order: $n100 $n101 $n13"
+# Nothing else came on top between the end of the transfer and the message.
+others=$(tail -n +$((n100 + 1)) "$history" | head -n $((n13 - n100 - 1)) | grep -vxF "$checking" || true)
+[ -z "$others" ] || fail "between 100 % and message 13: $others"
+version=$(board get 60 | sed -e 's/^ok //' | jq -r '.')
+[ "$version" = v1.19.00 ] || fail "the board reports firmware '$version' after the flash"
+# The poller polls again.
+after_close=$(requests '.n' | tail -n 1)
+polled() { [ -n "$(requests "select(.n > $after_close and .request == \"get_delivery_values\") | .n" | sed -n 1p)" ]; }
+wait_for 20 polled || fail "no polling after the flash"
+
+echo "== a log export to the USB stick"
+probe home
+wait_for 20 top_is DetailedPumpAndPrint || fail "the probe could not go home"
+mark
+mkdir -p "$ROOT/dev/sda1"
+probe loading USBExportWait 2
+wait_for 60 seen "ConfirmationScreen 14" || fail "the export did not end with message 14: $(tail -n 5 "$history")"
+seen 'LoadingScreen "Exporting to the USB drive, please wait..." 0%%' || fail "no export under the loading screen"
+[ -d "$ROOT/dev/sda1/Export/Message_Log" ] || fail "no message logs on the stick"
+[ -e "$ROOT/dev/sda1/Export/Trans_Log" ] && fail "transaction logs exported that were not asked for"
+
+echo "== Clear All with the seal shut is refused"
+probe home
+wait_for 20 top_is DetailedPumpAndPrint || fail "the probe could not go home"
+mark
+[ "$(image kFactor)" = 1234.0 ] || fail "kFactor $(image kFactor) before Clear All"
+probe loading ClearAllWait
+wait_for 60 seen "ErrorScreen 35" || fail "a refused Clear All did not report code 35: $(tail -n 5 "$history")"
+seen "ConfirmationScreen 43" && fail "a refused Clear All was reported done"
+[ "$(image kFactor)" = 1234.0 ] || fail "kFactor $(image kFactor) after a refused Clear All"
+
+echo "== Clear All with the seal open"
+board status 0x800 >/dev/null
+wait_for 20 bit_set registerState 0x80000000 || fail "the register did not enter calibration mode"
+probe home
+wait_for 20 top_is DetailedPumpAndPrint || fail "the probe could not go home"
+mark
+probe loading ClearAllWait
+wait_for 60 seen "ConfirmationScreen 43" || fail "Clear All did not end with message 43: $(tail -n 5 "$history")"
+seen 'LoadingScreen "Clearing all records, please wait..." 100%%' || fail "no Clear All under the loading screen"
+cleared() { local k; k=$(image kFactor); [ -n "$k" ] && [ "$k" != 1234.0 ]; }
+wait_for 20 cleared || fail "kFactor still $(image kFactor) after Clear All"
+kd_stop TERM 20
+echo "kd7000_loading: ok"
