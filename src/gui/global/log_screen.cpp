@@ -115,11 +115,11 @@ LogScreen::LogScreen()
     Picture(TankGaugeImage, "TankGaugeImage", {123, 0, 171, 48}, QVRResources::TankLevelSuccess());
     Picture(AirSensorImage, "AirSensorImage", {164, 0, 212, 48}, QVRResources::AirDay());
     for (Core::View* view : std::initializer_list<Core::View*>{
-             &Rectangle,   &QVImage,      &Title,        &InfoText, &Rectangle6,  &StartButton,    &StartButton4,
-             &Button1,     &StartButton3, &StartButton1, &StartButton2, &Line6,   &Line8,          &Button3,
-             &Button2,     &Line2,        &Image,        &PrinterImage, &LeftArrow, &SecurityImage, &RightArrow,
-             &Button4,     &Line7,        &Line,         &WifiImage,    &EthernetImage, &BluetoothImage,
-             &TankGaugeImage, &AirSensorImage})
+             &Rectangle,    &QVImage,       &Title,          &InfoText,       &Rectangle6,    &StartButton,
+             &StartButton4, &Button1,       &StartButton3,   &StartButton1,   &StartButton2,  &Line6,
+             &Line8,        &Button3,       &Button2,        &Line2,          &Image,         &PrinterImage,
+             &LeftArrow,    &SecurityImage, &RightArrow,     &Button4,        &Line7,         &Line,
+             &WifiImage,    &EthernetImage, &BluetoothImage, &TankGaugeImage, &AirSensorImage})
         Add(view);
     __ReInit();
 }
@@ -174,12 +174,11 @@ uint8_t LogScreen::LoadFirstPage()
     // A first page opens a view even when it fails; it is ours to release.
     if (LogScreenType <= 5)
         ViewOwner = this;
-    if (rc == 0)
-        showPage();
-    else
+    // An empty log gives an empty first page: that is no log to show either.
+    if (rc != 0 || !showPage())
         showNoLogs();
     UpdateArrows();
-    return rc;
+    return showsNoLogs() ? 1 : 0;
 }
 
 void LogScreen::LoadNextPage()
@@ -197,14 +196,14 @@ void LogScreen::LoadNextPage()
         }
     }
     if (rc == 0)
-        showPage();
+        (void)showPage();
     UpdateArrows();
 }
 
 void LogScreen::LoadPrevPage()
 {
     if (ViewOwner == this && EWGetPreviousLogScreen() == 0)
-        showPage();
+        (void)showPage();
     UpdateArrows();
 }
 
@@ -221,16 +220,19 @@ void LogScreen::UpdateArrows()
     RightArrow.OnSetVisible(held && !EWIsLastLogScreen());
 }
 
-void LogScreen::showPage()
+bool LogScreen::showPage()
 {
     char page[kDisplayBufferSize];
     EWGetDisplayBuffer(page);
+    if (page[0] == '\0')
+        return false;
     // The page is shown as it stands: characters the text view would take
     // as formatting marks are escaped.
     InfoText.OnSetAlignment(kTopLeft);
     InfoText.OnSetString(EwGetAutoObject<LRGlobal>()->GetSpecialCharacters(EwNewStringAnsi(page)));
     Button4.OnSetVisible(true);
     Line7.OnSetVisible(true);
+    return true;
 }
 
 void LogScreen::showNoLogs()

@@ -85,7 +85,7 @@ public:
     void __ReInit() override;
 
     // Stores the type, sets the title and loads the first page; 0 when a
-    // page is shown.
+    // page is shown (an empty log shows none).
     uint8_t OnSetLogScreenType(uint8_t value);
     void OnSetTransFileIndex(uint8_t value) { TransFileIndex = value; }
     uint8_t LoadFirstPage();
@@ -133,7 +133,8 @@ protected:
     void ReleaseNative() override;
 
 private:
-    void showPage();
+    // Shows the view's page; false, with nothing changed, when it is empty.
+    bool showPage();
     void showNoLogs();
     bool showsNoLogs() const;
     // Releases the log view when this screen holds it.

@@ -240,8 +240,8 @@ void StatusScreen::OnWirelessStatusUpdate(XObject*)
 
     const bool wifiShown = field_value(kWifiInUse) == 0 || mode == 1;
     wifi.OnSetVisible(wifiShown);
-    wifi.OnSetBitmap(network_icon(device->OnGetWifiStatusBits(), QVRResources::WiFiConnected(),
-                                  QVRResources::WiFiOn(), QVRResources::WiFiOff()));
+    wifi.OnSetBitmap(network_icon(device->OnGetWifiStatusBits(), QVRResources::WiFiConnected(), QVRResources::WiFiOn(),
+                                  QVRResources::WiFiOff()));
     wifi.OnSetBounds(ethernetShown ? XRect{716, 0, 766, 50} : XRect{753, 0, 803, 50});
 
     bluetooth.OnSetVisible(field_value(kBluetoothInUse) == 0);

@@ -102,11 +102,11 @@ TransactionScreen::TransactionScreen()
         EwNewRef(&VerticalList, &Core::VerticalList::OnGetScrollOffset, &Core::VerticalList::OnSetScrollOffset);
     ScrollEffect.OnFinished = EwNewSlot(this, &TransactionScreen::onFinishScrollEffect);
     for (Core::View* view : std::initializer_list<Core::View*>{
-             &Rectangle,      &QVImage,     &Title,        &Rectangle6,    &StartButton,  &StartButton4, &Button1,
-             &StartButton3,   &StartButton1, &StartButton2, &Line6,        &Line8,        &Button3,      &Button2,
-             &Line2,          &Image,       &PrinterImage, &SecurityImage, &VerticalList, &RightArrow,   &LeftArrow,
-             &InfoText,       &HeaderRectangle, &Header,   &Header1,       &Header2,      &Line,         &WifiImage,
-             &EthernetImage,  &BluetoothImage, &TankGaugeImage})
+             &Rectangle,     &QVImage,         &Title,         &Rectangle6,    &StartButton,  &StartButton4, &Button1,
+             &StartButton3,  &StartButton1,    &StartButton2,  &Line6,         &Line8,        &Button3,      &Button2,
+             &Line2,         &Image,           &PrinterImage,  &SecurityImage, &VerticalList, &RightArrow,   &LeftArrow,
+             &InfoText,      &HeaderRectangle, &Header,        &Header1,       &Header2,      &Line,         &WifiImage,
+             &EthernetImage, &BluetoothImage,  &TankGaugeImage})
         Add(view);
     VerticalList.OnSetOnLoadItem(EwNewSlot(this, &TransactionScreen::OnLoadItem));
     __ReInit();
@@ -197,8 +197,7 @@ void TransactionScreen::OnLoadItem(XObject*)
     row->OnSetMenuString(TransArray[n]);
     row->Invalidate();
     const XRect b = row->OnGetBounds();
-    row->OnSetBounds({b.Point1.X, b.Point1.Y, b.Point1.X + VerticalList.OnGetBounds().W(),
-                      b.Point1.Y + kRowHeight});
+    row->OnSetBounds({b.Point1.X, b.Point1.Y, b.Point1.X + VerticalList.OnGetBounds().W(), b.Point1.Y + kRowHeight});
 }
 
 void TransactionScreen::readRows()
@@ -294,8 +293,7 @@ void TransactionScreen::onKeyPress(XObject*)
         row->Text.OnSetColor(EwGetVariantOf(QVRResources::ColorMainText));
     VerticalList.OnSetSelectedItem(target);
     if (auto* row = EwCastObject<Widgets::MenuListItem>(VerticalList.GetViewForItem(target)))
-        row->Text.OnSetColor(EwStylesContains(EwGetStyles(), 1) ? EwGetVariantOf(QVRResources::ColorMainText)
-                                                                : kWhite);
+        row->Text.OnSetColor(EwStylesContains(EwGetStyles(), 1) ? EwGetVariantOf(QVRResources::ColorMainText) : kWhite);
     scrollToSelection();
 }
 
