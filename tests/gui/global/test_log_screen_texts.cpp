@@ -12,7 +12,10 @@
 
 namespace {
 
-#define TEXT(name) {#name, &QVRStrings##name}
+#define TEXT(name)               \
+    {                            \
+#name, &QVRStrings##name \
+    }
 
 struct Named {
     const char* name;

@@ -3,6 +3,7 @@
 // the fake field natives: paging and arrows, the empty-log and empty-list
 // texts, the keys, the scroll that drops keys while it runs, and the release
 // of the native view and list whenever a screen is left.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -70,8 +71,22 @@ protected:
         harness->RunPasses(2);
         return screen.get();
     }
+    std::string ActiveErrors()
+    {
+        std::string codes;
+        for (int32_t i = 0; i < device->NumActiveErrors; ++i)
+            codes += std::to_string(device->ActiveErrorCodes[i]) + " ";
+        return codes;
+    }
     // The class of the ready screen, at the bottom of the stack.
     std::string Idle() { return ClassOf(device->OnGetIdleScreen()); }
+    // With QV_TEST_KEEP set, the screen as a PNG in that folder, to look at.
+    void Picture(const std::string& name)
+    {
+        harness->RunPasses(1);
+        if (const char* keep = std::getenv("QV_TEST_KEEP"))
+            EXPECT_TRUE(harness->DumpPng(std::string(keep) + "/" + name + ".png"));
+    }
     void Keys(const std::string& script) { ASSERT_TRUE(harness->RunKeyScript(script)); }
     static std::string Text(const XString& s) { return EwStringToUtf8(s); }
     static std::string Arrows(const LogScreen& s)
@@ -106,6 +121,15 @@ std::string AuditLines(int first, int last)
     return text;
 }
 
+TEST_F(LogScreens, ALogLineIsShownAsItStands)
+{
+    // '%', '^' and '~' are marks to the text view; a log line keeps them.
+    Write("/root/Audit_Log/Audit_Log.log", "Brightness 50% ^ ~\n");
+    LogScreen* log = OpenLog(2);
+    EXPECT_EQ(Text(log->InfoText.OnGetString()), "Brightness 50%% %^ %~\n");
+    EXPECT_EQ(Arrows(*log), "--") << "a page that is the first and the last";
+}
+
 TEST_F(LogScreens, TheAuditTrailPagesBothWaysWithItsArrows)
 {
     std::string audit;
@@ -123,6 +147,7 @@ TEST_F(LogScreens, TheAuditTrailPagesBothWaysWithItsArrows)
     Keys("Right");
     EXPECT_EQ(Text(log->InfoText.OnGetString()), AuditLines(3, 16));
     EXPECT_EQ(Arrows(*log), "<>");
+    Picture("log_screen_audit");
     Keys("Right");
     EXPECT_EQ(Text(log->InfoText.OnGetString()), AuditLines(1, 2));
     EXPECT_EQ(Arrows(*log), "<-");
@@ -148,8 +173,7 @@ TEST_F(LogScreens, ALogThatCannotBeShownSaysSoWithoutArrowsOrPrint)
                          Case{1, "a transaction row without a file"}, Case{6, "no such log type"}}) {
         LogScreen* log = OpenLog(c.type);
         EXPECT_EQ(Text(log->InfoText.OnGetString()), Text(EwGetVariantOfString(QVRStringsNoLogs))) << c.what;
-        EXPECT_EQ(log->InfoText.OnGetAlignment(),
-                  ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter)
+        EXPECT_EQ(log->InfoText.OnGetAlignment(), ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter)
             << c.what;
         EXPECT_EQ(Arrows(*log), "--") << c.what;
         EXPECT_FALSE(log->Button4.OnGetVisible()) << c.what;
@@ -210,6 +234,7 @@ TEST_F(LogScreens, NineTransactionFilesPageAsEightAndOne)
     EXPECT_FALSE(list->InfoText.OnGetVisible());
     Keys("Down Down");
     EXPECT_EQ(list->VerticalList.OnGetSelectedItem(), 2);
+    Picture("transaction_screen");
     Keys("Right");
     EXPECT_EQ(Rows(*list), (std::vector<std::string>{Row(1), "", "", "", "", "", "", ""}));
     EXPECT_EQ(Shown(*list, 0), Row(1));
@@ -245,6 +270,7 @@ TEST_F(LogScreens, NoTransactionFilesShowTheEmptyListText)
     EXPECT_FALSE(list->VerticalList.OnGetVisible());
     EXPECT_FALSE(list->HeaderRectangle.OnGetVisible());
     EXPECT_EQ(Arrows(*list), "--");
+    Picture("transaction_screen_empty");
     Keys("Ok");
     EXPECT_EQ(Stack(), (std::vector<std::string>{Idle(), "TransactionScreen"})) << "Ok opened a log";
     Keys("F3");
@@ -316,16 +342,107 @@ TEST_F(LogScreens, AKnownDeliveryKeepsTheLogScreen)
     device->KnownActiveDelivery = true;
     OpenLog(2);
     device->DeliveryStatus = 0x2;
-    EwNotifyRefObservers(
-        EwNewRef(device, &Application::DeviceClass::OnGetDeliveryStatus, &Application::DeviceClass::OnSetDeliveryStatus));
+    EwNotifyRefObservers(EwNewRef(device, &Application::DeviceClass::OnGetDeliveryStatus,
+                                  &Application::DeviceClass::OnSetDeliveryStatus));
     harness->RunPasses(2);
     EXPECT_EQ(Stack(), (std::vector<std::string>{Idle(), "LogScreen"}));
     device->KnownActiveDelivery = false;
-    EwNotifyRefObservers(
-        EwNewRef(device, &Application::DeviceClass::OnGetDeliveryStatus, &Application::DeviceClass::OnSetDeliveryStatus));
+    EwNotifyRefObservers(EwNewRef(device, &Application::DeviceClass::OnGetDeliveryStatus,
+                                  &Application::DeviceClass::OnSetDeliveryStatus));
     harness->RunPasses(2);
     EXPECT_EQ(Stack(), (std::vector<std::string>{Idle()}));
     EXPECT_EQ(FirstScreen, nullptr);
+}
+
+// The title bar's icons by the device's state; each row changes the state
+// from the row before.
+TEST_F(LogScreens, TheStatusIconsFollowTheDevice)
+{
+    Boot();
+    // Every field the poller reads answers, so no field error shows.
+    nativefake::Fake().reads.clear();
+    Poll();
+    for (uint16_t field : nativefake::Fake().reads)
+        nativefake::Fake().values.emplace(field, "0");
+    Write("/root/Audit_Log/Audit_Log.log", "L1\n");
+    LogScreen* log = OpenLog(2);
+    using Device = Application::DeviceClass;
+    auto bitmap = [](const Views::Image& image) {
+        return image.OnGetVisible() && image.OnGetBitmap() ? image.OnGetBitmap()->Name().substr(12) : "-";
+    };
+    auto printer = [&](bool connected, uint8_t status) {
+        nativefake::Fake().printerConnected = connected;
+        nativefake::Fake().printerStatus = status;
+        Poll();
+        EwNotifyRefObservers(EwNewRef(device, &Device::OnGetPrinterStatus, &Device::OnSetPrinterStatus));
+        harness->RunPasses(1);
+    };
+    nativefake::Fake().values[391] = "0";  // the printer icon is shown
+    printer(true, 0);
+    EXPECT_EQ(bitmap(log->PrinterImage), "PrinterOK");
+    EXPECT_EQ(log->SecurityImage.OnGetBounds(), (XRect{85, 1, 133, 49}));
+    EXPECT_EQ(log->TankGaugeImage.OnGetBounds(), (XRect{123, 0, 171, 48}));
+    EXPECT_EQ(log->AirSensorImage.OnGetBounds(), (XRect{164, 0, 212, 48}));
+    printer(true, 0x40);
+    EXPECT_EQ(bitmap(log->PrinterImage), "PrinterError");
+    printer(false, 0);
+    EXPECT_EQ(bitmap(log->PrinterImage), "-");
+    EXPECT_EQ(log->SecurityImage.OnGetBounds(), (XRect{40, 0, 89, 50}));
+    EXPECT_EQ(log->TankGaugeImage.OnGetBounds(), (XRect{85, 1, 133, 49}));
+    EXPECT_EQ(log->AirSensorImage.OnGetBounds(), (XRect{123, 0, 171, 48}));
+
+    // Error help only while an error is active.
+    ASSERT_EQ(device->NumActiveErrors, 0) << ActiveErrors();
+    ASSERT_FALSE(device->FieldErrorStatus);
+    EXPECT_FALSE(log->Button2.OnGetVisible());
+    global->AddToCurrentErrors(121);
+    harness->RunPasses(1);
+    EXPECT_TRUE(log->Button2.OnGetVisible());
+    EXPECT_TRUE(log->Line2.OnGetVisible());
+    global->RemoveFromCurrentErrors(121);
+    harness->RunPasses(1);
+    EXPECT_FALSE(log->Button2.OnGetVisible());
+
+    // The tank gauge follows the tank-level service's activation, the air
+    // icon the air eliminator; alone, the air icon takes the gauge's place.
+    auto features = [&](const char* activated, uint32_t bits) {
+        nativefake::Fake().values[32736] = activated;
+        nativefake::Fake().featureStatusBits = bits;
+        Poll();
+        harness->RunPasses(1);
+    };
+    features("0", 0);
+    EXPECT_EQ(nativefake::Fake().values[32733], "11") << "the tank-level service was not selected";
+    EXPECT_EQ(bitmap(log->TankGaugeImage), "TankLevelSuccess");
+    EXPECT_EQ(bitmap(log->AirSensorImage), "-");
+    features("0", 0x40 | 0x1000);
+    EXPECT_EQ(bitmap(log->TankGaugeImage), "TankLevelFailure");
+    EXPECT_EQ(bitmap(log->AirSensorImage), "AirDay");
+    EXPECT_EQ(log->AirSensorImage.OnGetBounds(), (XRect{123, 0, 171, 48}));
+    features("1", 0x1000);
+    EXPECT_EQ(bitmap(log->TankGaugeImage), "-");
+    EXPECT_EQ(log->AirSensorImage.OnGetBounds(), log->TankGaugeImage.OnGetBounds());
+
+    // Network icons: Wi-Fi and Bluetooth in use, no Ethernet service.
+    auto wireless = [&](int32_t word, int32_t wifi, int32_t bluetooth) {
+        device->WirelessStatusBits = word;
+        device->WifiStatusBits = wifi;
+        device->BluetoothStatusBits = bluetooth;
+        EwNotifyRefObservers(EwNewRef(device, &Device::OnGetWirelessStatusBits, &Device::OnSetWirelessStatusBits));
+        harness->RunPasses(1);
+    };
+    global->GetQVRField(32724)->OnSetFieldValue(u"0");
+    global->GetQVRField(32723)->OnSetFieldValue(u"0");
+    wireless(1 << 25, 1 << 26, 1 << 24);
+    EXPECT_EQ(bitmap(log->EthernetImage), "-");
+    EXPECT_EQ(bitmap(log->WifiImage), "WiFiConnected");
+    EXPECT_EQ(log->WifiImage.OnGetBounds(), (XRect{753, 0, 803, 50}));
+    EXPECT_EQ(bitmap(log->BluetoothImage), "BluetoothOff");
+    EXPECT_EQ(log->BluetoothImage.OnGetBounds(), (XRect{716, 0, 766, 50}));
+    wireless(1 << 24, 1 << 26, 1 << 26);  // the wireless module is off
+    EXPECT_EQ(bitmap(log->WifiImage), "-");
+    EXPECT_EQ(bitmap(log->BluetoothImage), "-");
+    EXPECT_EQ(bitmap(log->EthernetImage), "-");
 }
 
 TEST_F(LogScreens, TheScreensHaveTheirNumbers)
