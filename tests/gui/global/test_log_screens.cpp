@@ -130,6 +130,35 @@ TEST_F(LogScreens, ALogLineIsShownAsItStands)
     EXPECT_EQ(Arrows(*log), "--") << "a page that is the first and the last";
 }
 
+TEST_F(LogScreens, TheMessageLogIsFilteredByTheScreensRangeAndType)
+{
+    auto line = [](const std::string& stamp, const std::string& message) {
+        return stamp + ",000 [0x76f1b460] DEBUG Message_Log - " + message + "\n";
+    };
+    Write("/root/Message_Log/Message_Log.log",
+          line("2024-01-31 10:00:00", "[SYSTM],  started")
+              + line("2024-01-31 10:00:05", "[ERROR],  a.cpp:10, f(), disk full")
+              + line("2024-01-31 10:00:10", "[ERROR],  b.cpp:20, h(), no paper")
+              + line("2024-01-31 10:00:15", "[ERROR],  c.cpp:30, k(), too late"));
+    const struct {
+        int32_t field;
+        const char16_t* value;
+    } query[] = {{32775, u"4"}, {32776, u"01/31/24"}, {32777, u"10:00:00"}, {32778, u"01/31/24"}, {32779, u"10:00:12"}};
+    for (const auto& q : query)
+        global->GetQVRField(q.field)->OnSetFieldValue(q.value);
+    LogScreen* log = OpenLog(0);
+    EXPECT_EQ(Text(log->Title.OnGetString()), Text(EwGetVariantOfString(QVRStringsDataLog)));
+    EXPECT_EQ(Text(log->InfoText.OnGetString()),
+              "2024-01-31 10:00:05 DEBUG  a.cpp:10, f(), disk full\n"
+              "2024-01-31 10:00:10 DEBUG  b.cpp:20, h(), no paper\n");
+    // A range no line falls in shows no log.
+    global->GetQVRField(32777)->OnSetFieldValue(u"11:00:00");
+    global->GetQVRField(32779)->OnSetFieldValue(u"12:00:00");
+    Keys("Ok");
+    log = OpenLog(0);
+    EXPECT_EQ(Text(log->InfoText.OnGetString()), Text(EwGetVariantOfString(QVRStringsNoLogs)));
+}
+
 TEST_F(LogScreens, TheAuditTrailPagesBothWaysWithItsArrows)
 {
     std::string audit;
@@ -443,6 +472,37 @@ TEST_F(LogScreens, TheStatusIconsFollowTheDevice)
     EXPECT_EQ(bitmap(log->WifiImage), "-");
     EXPECT_EQ(bitmap(log->BluetoothImage), "-");
     EXPECT_EQ(bitmap(log->EthernetImage), "-");
+}
+
+TEST_F(LogScreens, TheTransactionScreenLeavesForEveryDelivery)
+{
+    TransFiles(3);
+    device->KnownActiveDelivery = true;
+    Open<TransactionScreen>();
+    device->DeliveryStatus = 0x2;
+    EwNotifyRefObservers(EwNewRef(device, &Application::DeviceClass::OnGetDeliveryStatus,
+                                  &Application::DeviceClass::OnSetDeliveryStatus));
+    harness->RunPasses(2);
+    EXPECT_EQ(Stack(), (std::vector<std::string>{Idle()}));
+    EXPECT_EQ(FirstTransList, nullptr);
+}
+
+TEST_F(LogScreens, ErrorHelpOverTheListKeepsItsPageAndSelection)
+{
+    TransFiles(9);
+    device->OnSetNumActiveErrors(1);
+    TransactionScreen* list = Open<TransactionScreen>();
+    Keys("Right Left Down pass:5");
+    ASSERT_EQ(list->VerticalList.OnGetSelectedItem(), 1);
+    Keys("F2");
+    EXPECT_EQ(Stack(), (std::vector<std::string>{Idle(), "TransactionScreen", "AllErrorsScreen"}));
+    EXPECT_NE(EwCastObject<Application::AllErrorsScreen>(Top()), nullptr);
+    EXPECT_NE(FirstTransList, nullptr) << "the list was released under the error list";
+    global->CloseModalScreen(Top());
+    harness->RunPasses(2);
+    EXPECT_EQ(list->VerticalList.OnGetSelectedItem(), 1);
+    Keys("Ok");
+    EXPECT_EQ(Text(EwCastObject<LogScreen>(Top())->InfoText.OnGetString()), "SALE NUMBER 8\n");
 }
 
 TEST_F(LogScreens, TheScreensHaveTheirNumbers)
