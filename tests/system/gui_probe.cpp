@@ -57,8 +57,8 @@ std::string describe(Core::Group* top)
     else if (auto* e = EwCastObject<ErrorScreen>(top))
         line += " " + std::to_string(e->rc);
     else if (auto* l = EwCastObject<LoadingScreen>(top))
-        line += " \"" + EwStringToUtf8(l->Info.OnGetString()) + "\" " +
-                (l->Percent.OnGetVisible() ? EwStringToUtf8(l->Percent.OnGetString()) : std::string("-"));
+        line += " \"" + EwStringToUtf8(l->Info.OnGetString()) + "\" "
+            + (l->Percent.OnGetVisible() ? EwStringToUtf8(l->Percent.OnGetString()) : std::string("-"));
     return line;
 }
 
@@ -69,9 +69,9 @@ const XStringConstant* wait_text(const std::string& name)
         const XStringConstant* text;
     };
     static const Row rows[] = {
-        {"ClearAllWait", &QVRStringsClearAllWait},     {"USBExportWait", &QVRStringsUSBExportWait},
+        {"ClearAllWait", &QVRStringsClearAllWait},         {"USBExportWait", &QVRStringsUSBExportWait},
         {"SDCardExportWait", &QVRStringsSDCardExportWait}, {"DeleteLogsWait", &QVRStringsDeleteLogsWait},
-        {"USBMountWait", &QVRStringsUSBMountWait},     {"ApplyWirelessWait", &QVRStringsApplyWirelessWait},
+        {"USBMountWait", &QVRStringsUSBMountWait},         {"ApplyWirelessWait", &QVRStringsApplyWirelessWait},
     };
     for (const Row& row : rows)
         if (name == row.name)

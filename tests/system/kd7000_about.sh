@@ -32,7 +32,7 @@ shown() {
 }
 # The pixel at X Y of the frame-buffer file as RRGGBB (bytes B, G, R, A).
 fb_pixel() { od -An -tx1 -j $((($2 * 800 + $1) * 4)) -N3 "$ROOT/dev/fb0" | awk '{ print toupper($3 $2 $1) }'; }
-about_drawn() { [ "$(fb_pixel 400 100)" = 4C4C4C ] && [ "$(fb_pixel 700 460)" = 323232 ]; }
+about_drawn() { [ "$(fb_pixel 400 100)" = E8E8E8 ] && [ "$(fb_pixel 700 460)" = 323232 ]; }
 ready_drawn() { [ "$(fb_pixel 400 100)" = 1E3A5F ]; }
 # rows_read: the focus gain has filled the database row.
 rows_read() { dump && [ "$(shown KxMariaDBVersionTitle)" = "Database version: " ]; }

@@ -4,6 +4,7 @@
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/worker_jobs.h"
+#include "gui/global/all_errors_screen.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/global/texts.h"
@@ -12,9 +13,8 @@ namespace Application {
 
 namespace {
 
-constexpr XColor kBackground = XColor::Rgb(0x4C4C4C);  // the day scheme's page
-constexpr XColor kMainText = XColor::Rgb(0xFFFFFF);
-constexpr XColor kHighlight = XColor::Rgb(0x335E83);
+using namespace ScreenParts;
+
 constexpr XColor kKeyBar = XColor::Rgb(0x50535F);   // 80, 83, 95
 constexpr XColor kKeyGrey = XColor::Rgb(0x323232);  // 50, 50, 50
 constexpr XColor kKeyText = XColor::Rgb(0xF2F2F2);  // 242, 242, 242
@@ -25,73 +25,28 @@ constexpr int32_t kLeft = ViewsTextAlignmentAlignHorzLeft | ViewsTextAlignmentAl
 constexpr int32_t kRight = ViewsTextAlignmentAlignHorzRight | ViewsTextAlignmentAlignVertCenter;
 constexpr int32_t kCentred = ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter;
 
-constexpr uint32_t kDeliveryActive = 0x2u;
-constexpr uint32_t kCalibrationMode = 0x80000000u;
-
 DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
 LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }
 XString text(const XStringConstant& c) { return EwGetVariantOfString(c); }
 
-void rect(Views::Rectangle& view, const char* name, XRect bounds, XColor colour)
-{
-    view.SetName(name);
-    view.OnSetBounds(bounds);
-    view.OnSetColor(colour);
-}
-
-void image(Views::Image& view, const char* name, XRect bounds, Resources::Bitmap& bitmap)
-{
-    view.SetName(name);
-    view.OnSetBounds(bounds);
-    view.OnSetBitmap(&bitmap);
-}
-
-void line(Views::Line& view, const char* name, XPoint from, XPoint to, int32_t width, XColor colour)
-{
-    view.SetName(name);
-    view.OnSetPoint1(from);
-    view.OnSetPoint2(to);
-    view.OnSetWidth(width);
-    view.OnSetColor(colour);
-}
-
-void field_text(Widgets::QVRTextField& view, const char* name, XRect bounds, int32_t alignment, Resources::Font& font,
-                XColor colour = kMainText, int32_t fieldNum = -1)
-{
-    view.SetName(name);
-    view.OnSetBounds(bounds);
-    view.OnSetIsLabel(false);
-    view.OnSetQVRField(fieldNum);
-    view.OnSetAlignment(alignment);
-    view.OnSetFont(&font);
-    view.OnSetColor(colour);
-}
-
-void plain_text(Views::Text& view, const char* name, XRect bounds, int32_t alignment, Resources::Font& font)
+void plain_text(Views::Text& view, const char* name, XRect bounds, int32_t alignment, Resources::Font& font,
+                XColor color)
 {
     view.SetName(name);
     view.OnSetBounds(bounds);
     view.OnSetAlignment(alignment);
     view.OnSetFont(&font);
-    view.OnSetColor(kMainText);
+    view.OnSetColor(color);
 }
 
-// A key caption's pressed look: its left and top edges move in.
+// A key caption's pressed look: its left and top edges move in, its right
+// and bottom edges stay.
 void press(Core::View& caption, int32_t by)
 {
     XRect b = caption.OnGetBounds();
     b.Point1.X += by;
     b.Point1.Y += by;
     caption.OnSetBounds(b);
-}
-
-XRef delivery_status_ref()
-{
-    return EwNewRef(&device(), &DeviceClass::OnGetDeliveryStatus, &DeviceClass::OnSetDeliveryStatus);
-}
-XRef delivery_status_text_ref()
-{
-    return EwNewRef(&device(), &DeviceClass::OnGetDeliveryStatusText, &DeviceClass::OnSetDeliveryStatusText);
 }
 
 // Reads a field for display; on success keeps the text in its object.
@@ -107,75 +62,79 @@ bool read_into(QVRFields::QVRField& field)
 }  // namespace
 
 AboutScreen::AboutScreen()
+    : StatusScreen({&PrinterImage, &SecurityImage, &TankGaugeImage, &AirSensorImage, &WifiImage, &EthernetImage,
+                    &BluetoothImage, &Button1, &Line6, &Button2, &Line2},
+                   true)
 {
     DeviceClass& d = device();
+    const XColor main = EwGetVariantOf(QVRResources::ColorMainText);
     Resources::Font& fontL = QVRResources::FontL();
     Resources::Font& fontM = QVRResources::FontM();
     Resources::Font& fontS = QVRResources::FontS();
     Resources::Font& fontSemiBoldS = QVRResources::FontSemiBoldS();
     OnSetBounds({0, 0, 800, 480});
 
-    rect(Rectangle, "Rectangle", {0, 0, 800, 480}, kBackground);
-    image(QVImage, "QVImage", {0, 0, 40, 50}, QVRResources::QVImage());
-    field_text(Title, "Title", {265, 11, 531, 42}, kCentred, fontL);
-    rect(Rectangle6, "Rectangle6", {0, 441, 800, 481}, kKeyBar);
-    rect(StartButton, "StartButton", {640, 440, 800, 480}, kKeyGrey);
-    rect(StartButton4, "StartButton4", {0, 440, 159, 480}, kKeyGrey);
-    field_text(Button1, "Button1", {0, 440, 160, 480}, kCentred, fontSemiBoldS, kKeyText);
-    rect(StartButton3, "StartButton3", {160, 440, 319, 480}, kKeyGrey);
-    rect(StartButton1, "StartButton1", {480, 440, 639, 480}, kKeyGrey);
-    rect(StartButton2, "StartButton2", {320, 440, 479, 480}, kKeyGrey);
-    line(Line6, "Line6", {55, 474}, {105, 474}, 5, kKeyText);
-    line(Line8, "Line8", {375, 474}, {425, 474}, 5, kKeyText);
-    field_text(Button3, "Button3", {320, 440, 480, 480}, kCentred, fontSemiBoldS, kKeyText);
-    field_text(Button2, "Button2", {160, 440, 320, 480}, kCentred, fontSemiBoldS, kRed);
-    line(Line2, "Line2", {215, 474}, {265, 474}, 5, kRed);
+    Rect(Rectangle, "Rectangle", {0, 0, 800, 480}, EwGetVariantOf(QVRResources::ColorRect2Day));
+    Picture(QVImage, "QVImage", {0, 0, 40, 50}, QVRResources::QVImage());
+    Label(Title, "Title", {265, 11, 531, 42}, kCentred, fontL, main);
+    Rect(Rectangle6, "Rectangle6", {0, 441, 800, 481}, kKeyBar);
+    Rect(StartButton, "StartButton", {640, 440, 800, 480}, kKeyGrey);
+    Rect(StartButton4, "StartButton4", {0, 440, 159, 480}, kKeyGrey);
+    Label(Button1, "Button1", {0, 440, 160, 480}, kCentred, fontSemiBoldS, kKeyText);
+    Rect(StartButton3, "StartButton3", {160, 440, 319, 480}, kKeyGrey);
+    Rect(StartButton1, "StartButton1", {480, 440, 639, 480}, kKeyGrey);
+    Rect(StartButton2, "StartButton2", {320, 440, 479, 480}, kKeyGrey);
+    Underline(Line6, "Line6", {55, 474}, {105, 474}, 5, kKeyText);
+    Underline(Line8, "Line8", {375, 474}, {425, 474}, 5, kKeyText);
+    Label(Button3, "Button3", {320, 440, 480, 480}, kCentred, fontSemiBoldS, kKeyText);
+    Label(Button2, "Button2", {160, 440, 320, 480}, kCentred, fontSemiBoldS, kRed);
+    Underline(Line2, "Line2", {215, 474}, {265, 474}, 5, kRed);
     AboutKeyHandler.OnSetFilter(CoreKeyCodeAnyKey);
     AboutKeyHandler.OnPress = EwNewSlot(this, &AboutScreen::onKeyPress);
     AboutKeyHandler.OnRelease = EwNewSlot(this, &AboutScreen::onKeyRelease);
-    image(Image, "Image", {0, 0, 40, 50}, QVRResources::QVImage());
-    image(PrinterImage, "PrinterImage", {40, 0, 89, 50}, QVRResources::PrinterOK());
-    image(SecurityImage, "SecurityImage", {85, 1, 133, 49}, QVRResources::Lock());
-    field_text(QVRKxTitle, "QVRKxTitle", {10, 173, 400, 203}, kLeft, fontM);
-    field_text(IOBoardTitle, "IOBoardTitle", {10, 223, 420, 253}, kLeft, fontM);
-    field_text(Title3, "Title3", {10, 361, 801, 390}, kLeft, fontS);
-    field_text(Title4, "Title4", {10, 385, 450, 415}, kLeft, fontS);
-    plain_text(QVRKxVersion, "QVRKxVersion", {360, 173, 790, 203}, kRight, fontM);
-    field_text(IOBoardVersion, "IOBoardVersion", {390, 223, 790, 253}, kRight, fontM, kMainText,
-               d.QVRF_IOBoardVersion_EW.FieldNum);
-    line(Line, "Line", {0, 53}, {800, 53}, 3, kHighlight);
-    field_text(Title5, "Title5", {10, 60, 790, 90}, kLeft, fontM);
-    plain_text(LinuxTitle, "LinuxTitle", {10, 123, 390, 153}, kLeft, fontM);
+    Picture(Image, "Image", {0, 0, 40, 50}, QVRResources::QVImage());
+    Picture(PrinterImage, "PrinterImage", {40, 0, 89, 50}, QVRResources::PrinterOK());
+    Picture(SecurityImage, "SecurityImage", {85, 1, 133, 49}, QVRResources::Lock());
+    Label(QVRKxTitle, "QVRKxTitle", {10, 173, 400, 203}, kLeft, fontM, main);
+    Label(IOBoardTitle, "IOBoardTitle", {10, 223, 420, 253}, kLeft, fontM, main);
+    Label(Title3, "Title3", {10, 361, 801, 390}, kLeft, fontS, main);
+    Label(Title4, "Title4", {10, 385, 450, 415}, kLeft, fontS, main);
+    plain_text(QVRKxVersion, "QVRKxVersion", {360, 173, 790, 203}, kRight, fontM, main);
+    Label(IOBoardVersion, "IOBoardVersion", {390, 223, 790, 253}, kRight, fontM, main);
+    IOBoardVersion.OnSetQVRField(d.QVRF_IOBoardVersion_EW.FieldNum);
+    Underline(Line, "Line", {0, 53}, {800, 53}, 3, EwGetVariantOf(QVRResources::ColorHighlightMenuRectDay));
+    Label(Title5, "Title5", {10, 60, 790, 90}, kLeft, fontM, main);
+    plain_text(LinuxTitle, "LinuxTitle", {10, 123, 390, 153}, kLeft, fontM, main);
     LinuxTitle.OnSetString(d.QVRF_LinuxOSName_EW.FieldValue);
-    field_text(Title7, "Title7", {486, 385, 789, 415}, kLeft, fontS);
-    field_text(SondrixTitle, "SondrixTitle", {10, 273, 450, 303}, kLeft, fontM);
+    Label(Title7, "Title7", {486, 385, 789, 415}, kLeft, fontS, main);
+    Label(SondrixTitle, "SondrixTitle", {10, 273, 450, 303}, kLeft, fontM, main);
     SondrixTitle.OnSetVisible(false);
-    field_text(SondrixBoardVersion, "SondrixBoardVersion", {450, 273, 790, 303}, kRight, fontM, kMainText,
-               d.QVRF_SXBBoardVersion_EW.FieldNum);
+    Label(SondrixBoardVersion, "SondrixBoardVersion", {450, 273, 790, 303}, kRight, fontM, main);
+    SondrixBoardVersion.OnSetQVRField(d.QVRF_SXBBoardVersion_EW.FieldNum);
     SondrixBoardVersion.OnSetVisible(false);
-    plain_text(LinuxText, "LinuxText", {390, 123, 790, 153}, kRight, fontM);
+    plain_text(LinuxText, "LinuxText", {390, 123, 790, 153}, kRight, fontM, main);
     LinuxText.OnSetString(d.QVRF_OSVersion_EW.FieldValue);
-    field_text(LinuxCRCText, "LinuxCRCText", {10, 148, 790, 178}, kLeft, fontS);
+    Label(LinuxCRCText, "LinuxCRCText", {10, 148, 790, 178}, kLeft, fontS, main);
     LinuxCRCText.OnSetString(text(QVRStringsAboutChecksumPrefix) + d.QVRF_LinuxCodeSpaceCRC_EW.FieldValue);
-    plain_text(QVRKxCRCText, "QVRKxCRCText", {10, 198, 790, 228}, kLeft, fontS);
+    plain_text(QVRKxCRCText, "QVRKxCRCText", {10, 198, 790, 228}, kLeft, fontS, main);
     QVRKxCRCText.OnSetString(text(QVRStringsAboutChecksumPrefix) + d.QVRF_CodeSpaceCRC_EW.FieldValue);
-    field_text(IOBoardCRCText, "IOBoardCRCText", {10, 248, 790, 278}, kLeft, fontS, kMainText,
-               d.QVRF_IOCodeSpaceCRC_EW.FieldNum);
-    field_text(SondrixBoardCRCText, "SondrixBoardCRCText", {10, 298, 790, 328}, kLeft, fontS, kMainText,
-               d.QVRF_SXBCodeSpaceCRC_EW.FieldNum);
+    Label(IOBoardCRCText, "IOBoardCRCText", {10, 248, 790, 278}, kLeft, fontS, main);
+    IOBoardCRCText.OnSetQVRField(d.QVRF_IOCodeSpaceCRC_EW.FieldNum);
+    Label(SondrixBoardCRCText, "SondrixBoardCRCText", {10, 298, 790, 328}, kLeft, fontS, main);
+    SondrixBoardCRCText.OnSetQVRField(d.QVRF_SXBCodeSpaceCRC_EW.FieldNum);
     SondrixBoardCRCText.OnSetVisible(false);
-    image(WifiImage, "WifiImage", {716, 0, 766, 50}, QVRResources::WiFiOn());
-    image(EthernetImage, "EthernetImage", {753, 0, 803, 50}, QVRResources::EthernetOn());
-    image(BluetoothImage, "BluetoothImage", {679, 0, 729, 50}, QVRResources::BluetoothOn());
-    image(TankGaugeImage, "TankGaugeImage", {123, 0, 171, 48}, QVRResources::TankLevelSuccess());
-    image(AirSensorImage, "AirSensorImage", {164, 0, 212, 48}, QVRResources::AirDay());
-    field_text(KxBrandVersion, "KxBrandVersion", {464, 330, 804, 360}, kRight, fontM);
+    Picture(WifiImage, "WifiImage", {716, 0, 766, 50}, QVRResources::WiFiOn());
+    Picture(EthernetImage, "EthernetImage", {753, 0, 803, 50}, QVRResources::EthernetOn());
+    Picture(BluetoothImage, "BluetoothImage", {679, 0, 729, 50}, QVRResources::BluetoothOn());
+    Picture(TankGaugeImage, "TankGaugeImage", {123, 0, 171, 48}, QVRResources::TankLevelSuccess());
+    Picture(AirSensorImage, "AirSensorImage", {164, 0, 212, 48}, QVRResources::AirDay());
+    Label(KxBrandVersion, "KxBrandVersion", {464, 330, 804, 360}, kRight, fontM, main);
     KxBrandVersion.OnSetVisible(false);
-    field_text(KxBrandVersionTitle, "KxBrandVersionTitle", {10, 330, 450, 360}, kLeft, fontM);
+    Label(KxBrandVersionTitle, "KxBrandVersionTitle", {10, 330, 450, 360}, kLeft, fontM, main);
     KxBrandVersionTitle.OnSetVisible(false);
-    field_text(KxMariaDBVersionTitle, "KxMariaDBVersionTitle", {10, 410, 310, 440}, kLeft, fontM);
+    Label(KxMariaDBVersionTitle, "KxMariaDBVersionTitle", {10, 410, 310, 440}, kLeft, fontM, main);
     KxMariaDBVersionTitle.OnSetVisible(false);
-    field_text(KxMariaDBVersion, "KxMariaDBVersion", {310, 410, 792, 440}, kRight, fontM);
+    Label(KxMariaDBVersion, "KxMariaDBVersion", {310, 410, 792, 440}, kRight, fontM, main);
 
     for (Core::View* view : std::initializer_list<Core::View*>{&Rectangle,
                                                                &QVImage,
@@ -262,36 +221,18 @@ void AboutScreen::SetPolled(bool active)
     d.QVRF_SXBCodeSpaceCRC_EW.OnSetIsActive(active);
 }
 
-void AboutScreen::ObserveDevice(bool attach)
-{
-    struct Observed {
-        XRef ref;
-        void (AboutScreen::*slot)(XObject*);
-    };
-    const Observed observed[] = {
-        {delivery_status_text_ref(), &AboutScreen::OnDeliveryStatusUpdate},
-        {delivery_status_ref(), &AboutScreen::OnDeliveryUpdate},
-        {delivery_status_ref(), &AboutScreen::OnSecurityLevelUpdate},
-    };
-    for (const Observed& o : observed) {
-        const XSlot slot = EwNewSlot(this, o.slot);
-        EwDetachRefObserver(slot, o.ref);
-        if (!attach)
-            continue;
-        EwAttachRefObserver(slot, o.ref);
-        EwPostSignal(slot, this);
-    }
-}
-
 void AboutScreen::UpdateViewState(int32_t state)
 {
-    Core::Group::UpdateViewState(state);
-    if (state & CoreViewStateFocused) {
+    // The status icons follow the device while the screen has the focus.
+    StatusScreen::UpdateViewState(state);
+    const bool now = (state & CoreViewStateFocused) != 0;
+    if (now == focused_)
+        return;
+    focused_ = now;
+    if (now)
         FocusGained();
-    } else {
+    else
         SetPolled(false);
-        ObserveDevice(false);
-    }
 }
 
 void AboutScreen::FocusGained()
@@ -340,39 +281,16 @@ void AboutScreen::FocusGained()
         if (read_into(d.QVRF_SXBCodeSpaceCRC_EW))
             SondrixBoardCRCText.OnSetString(prefix + d.QVRF_SXBCodeSpaceCRC_EW.FieldValue);
     }
-    ObserveDevice(true);
 }
 
 // ---- Status ----
 
-void AboutScreen::OnSecurityLevelUpdate(XObject*)
+void AboutScreen::OnKnownDelivery()
 {
-    // In calibration mode (the seal open) there is no way home.
-    const bool calibrating = (device().OnGetDeliveryStatus() & kCalibrationMode) != 0;
-    SecurityImage.OnSetBitmap(calibrating ? &QVRResources::UnLock() : &QVRResources::Lock());
-    Button1.OnSetVisible(!calibrating);
-    Line6.OnSetVisible(!calibrating);
-}
-
-void AboutScreen::OnDeliveryStatusUpdate(XObject*)
-{
-    const DeviceClass& d = device();
-    const bool errors = d.NumActiveErrors > 0 || d.FieldErrorStatus;
-    Button2.OnSetVisible(errors);
-    Line2.OnSetVisible(errors);
-}
-
-void AboutScreen::OnDeliveryUpdate(XObject*)
-{
-    DeviceClass& d = device();
-    if (!(d.OnGetDeliveryStatus() & kDeliveryActive))
-        return;
-    if (d.KnownActiveDelivery) {
-        Button2.OnSetVisible(false);
-        Line2.OnSetVisible(false);
-    } else {
-        (void)global().PopAllModalDialogs();
-    }
+    // Opened from an active delivery's diagnostics: the delivery stays on,
+    // without the errors key.
+    Button2.OnSetVisible(false);
+    Line2.OnSetVisible(false);
 }
 
 // ---- Keys ----
@@ -380,7 +298,7 @@ void AboutScreen::OnDeliveryUpdate(XObject*)
 namespace {
 
 // The caption of a soft key; null for a key without one.
-Core::View* caption_of(AboutScreen& screen, int32_t code)
+Widgets::QVRTextField* caption_of(AboutScreen& screen, int32_t code)
 {
     switch (code) {
     case CoreKeyCodeF1: return &screen.Button1;
@@ -396,7 +314,7 @@ Core::View* caption_of(AboutScreen& screen, int32_t code)
 void AboutScreen::onKeyPress(XObject*)
 {
     const int32_t code = AboutKeyHandler.Code;
-    Core::View* caption = caption_of(*this, code);
+    Widgets::QVRTextField* caption = caption_of(*this, code);
     if (!caption || !caption->OnGetVisible() || AboutKeyHandler.Repetition || code == CoreKeyCodeOk || pressed_)
         return;
     press(*caption, kPressShift);
@@ -406,7 +324,7 @@ void AboutScreen::onKeyPress(XObject*)
 void AboutScreen::onKeyRelease(XObject*)
 {
     const int32_t code = AboutKeyHandler.Code;
-    Core::View* caption = caption_of(*this, code);
+    Widgets::QVRTextField* caption = caption_of(*this, code);
     if (!caption || !caption->OnGetVisible())
         return;
     if (pressed_ == caption) {
@@ -422,6 +340,9 @@ void AboutScreen::onKeyRelease(XObject*)
             global().CloseModalScreen(this);
         else
             (void)global().PopAllModalDialogs();
+        break;
+    case CoreKeyCodeF2:
+        (void)global().LoadNewScreen(global().GetRootScreen(), EwNewObject<AllErrorsScreen>().get());
         break;
     case CoreKeyCodeF3:
     case CoreKeyCodeOk: global().CloseModalScreen(this); break;

@@ -6,14 +6,19 @@
 // its rows afresh and asks the poller to keep the board versions current;
 // F3 or Ok closes it, F1 returns home (or, opened from an active delivery's
 // diagnostics, only closes it) and F2 opens the active-errors list.
+//
+// Its title bar carries the status icons of the log screens (StatusScreen);
+// a delivery the GUI already knows of (the diagnostics pages were opened
+// from it) only hides the errors key.
 #pragma once
 
+#include "gui/global/log_screens.h"
 #include "gui/kit/kit.h"
 #include "gui/widgets/field_widgets.h"
 
 namespace Application {
 
-class AboutScreen : public Core::Group {
+class AboutScreen : public StatusScreen {
 public:
     AboutScreen();
     ~AboutScreen() override;
@@ -25,9 +30,6 @@ public:
 
     void onKeyPress(XObject* sender);
     void onKeyRelease(XObject* sender);
-    void OnSecurityLevelUpdate(XObject* sender);
-    void OnDeliveryStatusUpdate(XObject* sender);
-    void OnDeliveryUpdate(XObject* sender);
 
     Views::Rectangle Rectangle;
     Views::Image QVImage;
@@ -76,12 +78,17 @@ public:
     Widgets::QVRTextField KxMariaDBVersion;
     XString SWVersion;
 
+protected:
+    // The screen holds no native view.
+    void ReleaseNative() override { }
+    void OnKnownDelivery() override;
+
 private:
     void FocusGained();
-    void ObserveDevice(bool attach);
     void SetPolled(bool active);
     // The caption shown pressed until its key's release.
-    Core::View* pressed_ = nullptr;
+    Widgets::QVRTextField* pressed_ = nullptr;
+    bool focused_ = false;
 };
 
 }  // namespace Application

@@ -46,10 +46,13 @@ Resources::Bitmap& WhiteScreen()
     return *bitmap;
 }
 
-}  // namespace QVRResources
+// ---- The log and transaction screens and their status icons ----
 
-// ---- Loading and about screens ----
-namespace QVRResources {
+Resources::Font& FontS()
+{
+    static auto* font = new Resources::Font("QVRResourcesFontS", font_path("DejaVuSans.ttf"), 18);
+    return *font;
+}
 
 Resources::Font& FontM()
 {
@@ -57,27 +60,35 @@ Resources::Font& FontM()
     return *font;
 }
 
-Resources::Font& FontS()
-{
-    static auto* font = new Resources::Font("QVRResourcesFontS", font_path("DejaVuSans.ttf"), 16);
-    return *font;
-}
-
-// The header icons are plain marks of their own colour until drawn ones come.
-#define QV_ICON(Name, argb)                                               \
-    Resources::Bitmap& Name()                                             \
-    {                                                                     \
-        static auto* bitmap = filled("QVRResources" #Name, 48, 48, argb); \
-        return *bitmap;                                                   \
+// The icons are plain marks of one colour each, told apart by their names in
+// the view tree and by their colour on the screen.
+#define QV_ICON(Name, w, h, argb)                                       \
+    Resources::Bitmap& Name()                                           \
+    {                                                                   \
+        static auto* bitmap = filled("QVRResources" #Name, w, h, argb); \
+        return *bitmap;                                                 \
     }
-QV_ICON(PrinterOK, 0xFF2E8B57u)
-QV_ICON(Lock, 0xFFB0B0B0u)
-QV_ICON(UnLock, 0xFFE0A020u)
-QV_ICON(WiFiOn, 0xFF3070D0u)
-QV_ICON(EthernetOn, 0xFF30A0A0u)
-QV_ICON(BluetoothOn, 0xFF2050C0u)
-QV_ICON(TankLevelSuccess, 0xFF40A040u)
-QV_ICON(AirDay, 0xFF80C0E0u)
+
+QV_ICON(ArrowLeftDay, 30, 40, 0xFF1E73BEu)
+QV_ICON(ArrowRightDay, 30, 40, 0xFF1E73BEu)
+QV_ICON(PrinterOK, 40, 40, 0xFF2E9E44u)
+QV_ICON(PrinterError, 40, 40, 0xFFD02020u)
+QV_ICON(Lock, 40, 40, 0xFF606060u)
+QV_ICON(UnLock, 40, 40, 0xFFE0A000u)
+QV_ICON(TankLevelSuccess, 40, 40, 0xFF2E9E44u)
+QV_ICON(TankLevelFailure, 40, 40, 0xFFD02020u)
+QV_ICON(AirDay, 40, 40, 0xFF7FB2E5u)
+QV_ICON(WiFiOn, 40, 40, 0xFF808080u)
+QV_ICON(WiFiOff, 40, 40, 0xFF404040u)
+QV_ICON(WiFiConnected, 40, 40, 0xFF20A0E0u)
+QV_ICON(EthernetOn, 40, 40, 0xFF909090u)
+QV_ICON(EthernetOff, 40, 40, 0xFF505050u)
+QV_ICON(EthernetConnected, 40, 40, 0xFF30B030u)
+QV_ICON(BluetoothOn, 40, 40, 0xFF8080C0u)
+QV_ICON(BluetoothOff, 40, 40, 0xFF404060u)
+QV_ICON(BluetoothActive, 40, 40, 0xFF2040E0u)
+
 #undef QV_ICON
+// (end of the log and transaction screens' block)
 
 }  // namespace QVRResources

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "gui/bridge/delivery_natives.h"
-#include "gui/bridge/file_natives.h"
 #include "gui/bridge/worker_jobs.h"
 
 namespace jobfake {
@@ -46,20 +45,6 @@ uint8_t EWPerformClearAll()
 {
     log("clear all");
     return Jobs().clearAllRc;
-}
-
-uint8_t EWLoadJSONConfiguration(const char* fileName, uint8_t drive, bool clearAll, char** errorText)
-{
-    log(std::string("load config ") + fileName + " " + std::to_string(drive) + (clearAll ? " clear" : ""));
-    if (!Jobs().loadErrors.empty())
-        *errorText = strdup(Jobs().loadErrors.c_str());
-    return Jobs().loadRc;
-}
-
-uint8_t EWSaveJSONConfiguration(const char* fileName, uint8_t dataSet, uint8_t drive)
-{
-    log(std::string("save config ") + fileName + " " + std::to_string(dataSet) + " " + std::to_string(drive));
-    return Jobs().saveRc;
 }
 
 uint8_t GetMariaDBVersion(char* buffer, bool)

@@ -1,8 +1,8 @@
 // A fake of the long jobs' natives under the system dialogs: the worker
-// jobs, the board firmware loads, Clear All, the configuration files and the version
-// texts. Each call is logged as one line; results are set by the test and
-// reach the GUI only when the test triggers them (the device's progress and
-// result events), as the worker threads would.
+// jobs, the board firmware loads, Clear All and the version texts. Each call
+// is logged as one line; results are set by the test and reach the GUI only
+// when the test triggers them (the device's progress and result events), as
+// the worker threads would.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +13,6 @@ namespace jobfake {
 
 struct State {
     std::vector<std::string> calls;
-    // The configuration load's result and its error text (none when empty).
-    uint8_t loadRc = 0;
-    std::string loadErrors;
-    uint8_t saveRc = 0;
     uint8_t clearAllRc = 0;
     std::string mariaDBVersion = "10.11.6";
     bool mariaDBStopped = false;

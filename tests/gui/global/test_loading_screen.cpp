@@ -264,57 +264,6 @@ TEST_F(Loading, ClearAllEndsWithItsMessageOrTheBoardUpdateOffer)
     EXPECT_FALSE(device->SoftwareUpdateInProgress);
 }
 
-TEST_F(Loading, ConfigurationLoadAndSave)
-{
-    // The file list of the destination field, its third entry chosen, from
-    // drive 1, with Clear All (0 is Yes).
-    auto Choose = [&](const XString& performClearAll) {
-        device->EWF_DestConfigFileName.ActiveListItems.Set(2, u"truck7.json");
-        device->EWF_DestConfigFileName.OnSetFieldValue(u"2");
-        device->EWF_Drive.OnSetFieldValue(u"1");
-        device->EWF_PerformClearAll.OnSetFieldValue(performClearAll);
-    };
-    Choose(u"0");
-    device->IsMemoryCorrupt = true;
-    jobfake::Jobs().loadRc = 3;
-    Open(T(QVRStringsLoadingConfiguration));
-    EXPECT_EQ(Calls(), std::vector<std::string>{"load config truck7.json 1 clear"});
-    EXPECT_EQ(Shown()->returnCode, 3);
-    EXPECT_FALSE(device->IsMemoryCorrupt) << "cleared after a clear-all load, whatever the result";
-    Elapse(1100);
-    EXPECT_EQ(ResultCommand(), 26);
-
-    // A refused entry list shows the list. (The load's end reloaded every
-    // field, the page's choices too.)
-    (void)global->PopAllModalDialogs();
-    jobfake::Jobs().loadErrors = "Field 47: out of range\n";
-    Choose(u"1");
-    Open(T(QVRStringsLoadingConfiguration));
-    EXPECT_EQ(Calls().back(), "load config truck7.json 1");
-    EXPECT_EQ(EwStringToUtf8(Shown()->errorStrings), "Field 47: out of range\n");
-    Elapse(1100);
-    EXPECT_EQ(ClassOf(Top()), "LoadConfigErrorsScreen");
-
-    (void)global->PopAllModalDialogs();
-    jobfake::Jobs().loadRc = 0;
-    Open(T(QVRStringsLoadingConfiguration));
-    Elapse(1100);
-    EXPECT_EQ(ResultCommand(), 24);
-
-    // Saving: the name of the source field, the data set and the drive.
-    for (uint8_t rc : {0, 9}) {
-        (void)global->PopAllModalDialogs();
-        jobfake::Jobs().saveRc = rc;
-        device->EWF_SrcConfigFileName.OnSetFieldValue(u"b\u00e9\u4e2d.json");
-        device->EWF_ConfigStyle.OnSetFieldValue(u"1");
-        device->EWF_Drive.OnSetFieldValue(u"1");
-        Open(T(QVRStringsSavingConfiguration));
-        EXPECT_EQ(Calls().back(), "save config b\xe9 .json 1 1");
-        Elapse(1100);
-        EXPECT_EQ(ResultCommand(), rc == 0 ? 23 : 25);
-    }
-}
-
 TEST_F(Loading, WirelessWaitStepsTenPercentASecond)
 {
     Open(T(QVRStringsApplyWirelessWait));
