@@ -14,6 +14,11 @@
 //                          dump) to $QV_ROOT/var/run/gui_probe.tree
 //   home                   removes every screen above the ready screen (the
 //                          stand-ins of the message boxes take no keys)
+//   save NAME              saves the configuration as NAME on the USB stick
+//                          under the loading screen, as the save page does
+//   load NAME [CLEAR]      loads configuration NAME from the USB stick under
+//                          the loading screen, as the load page does, with
+//                          Clear All first when CLEAR is 1
 // Every change of the top screen is a line of $QV_ROOT/var/log/gui_probe.log:
 //   <class> [<command> | <rc> | "<info>" <percent text, or - when hidden>]
 // The probe runs on the GUI thread, in the kit's timer step, every 50 ms
@@ -124,6 +129,21 @@ private:
             XPtr<LoadingScreen> loading = EwNewObject<LoadingScreen>();
             loading->OnSetMessageInfo(EwGetVariantOfString(*wait_text(name)));
             loading->FileFlags = flags;
+            (void)global.LoadNewScreen(&root, loading.get());
+        } else if (verb == "save" || verb == "load") {
+            // The pages' choices: the file, the whole data set, the USB
+            // stick, Clear All or not (0 is Yes).
+            DeviceClass& d = *EwGetAutoObject<DeviceClass>();
+            const XString file = EwNewStringUtf8(name);
+            d.EWF_Drive.OnSetFieldValue(u"0");
+            d.EWF_ConfigStyle.OnSetFieldValue(u"0");
+            d.EWF_SrcConfigFileName.OnSetFieldValue(file);
+            d.EWF_DestConfigFileName.ActiveListItems.Set(0, file);
+            d.EWF_DestConfigFileName.OnSetFieldValue(u"0");
+            d.EWF_PerformClearAll.OnSetFieldValue(flags == 1 ? u"0" : u"1");
+            XPtr<LoadingScreen> loading = EwNewObject<LoadingScreen>();
+            loading->OnSetMessageInfo(
+                EwGetVariantOfString(verb == "save" ? QVRStringsSavingConfiguration : QVRStringsLoadingConfiguration));
             (void)global.LoadNewScreen(&root, loading.get());
         } else if (verb == "home") {
             (void)global.PopAllModalDialogs();

@@ -10,6 +10,9 @@
 #   (message 13: I/O board updated, no sensor board); the poller, stopped for
 #   the flash, polls again.
 # - A log export to the USB stick ends with message 14 and the files on it.
+# - The configuration saved to the USB stick ends with message 23 and the
+#   file on it; loaded back, with message 24; a missing file ends with
+#   message 26, and a file that is no configuration with its error list.
 # - Clear All with the seal shut is refused and says so (the field layer's
 #   code 35); with the seal open it ends with message 43 and the records
 #   cleared.
@@ -91,6 +94,31 @@ wait_for 60 seen "ConfirmationScreen 14" || fail "the export did not end with me
 seen 'LoadingScreen "Exporting to the USB drive, please wait..." 0%%' || fail "no export under the loading screen"
 [ -d "$ROOT/dev/sda1/Export/Message_Log" ] || fail "no message logs on the stick"
 [ -e "$ROOT/dev/sda1/Export/Trans_Log" ] && fail "transaction logs exported that were not asked for"
+
+echo "== the configuration saved and loaded"
+probe home
+wait_for 20 top_is DetailedPumpAndPrint || fail "the probe could not go home"
+mark
+probe save truck7.json
+wait_for 60 seen "ConfirmationScreen 23" || fail "the save did not end with message 23: $(tail -n 5 "$history")"
+saved=$ROOT/dev/sda1/QVRKxConfig/truck7.json
+jq -e '."QVR.Kx" | type == "object"' "$saved" >/dev/null || fail "no configuration in $saved"
+probe home
+wait_for 20 top_is DetailedPumpAndPrint || fail "the probe could not go home"
+mark
+probe load truck7.json
+wait_for 60 seen "ConfirmationScreen 24" || fail "the load did not end with message 24: $(tail -n 5 "$history")"
+probe home
+wait_for 20 top_is DetailedPumpAndPrint || fail "the probe could not go home"
+mark
+probe load missing.json
+wait_for 60 seen "ConfirmationScreen 26" || fail "a missing file did not end with message 26: $(tail -n 5 "$history")"
+probe home
+wait_for 20 top_is DetailedPumpAndPrint || fail "the probe could not go home"
+mark
+echo "no configuration" >"$ROOT/dev/sda1/QVRKxConfig/broken.json"
+probe load broken.json
+wait_for 60 seen "LoadConfigErrorsScreen" || fail "a broken file did not show its errors: $(tail -n 5 "$history")"
 
 echo "== Clear All with the seal shut is refused"
 probe home

@@ -164,6 +164,19 @@ TEST_F(About, SoftKeys)
     }
 }
 
+TEST_F(About, F2OpensTheErrorsListWhileAnErrorIsActive)
+{
+    global->AddToCurrentErrors(250);
+    Open();
+    ASSERT_TRUE(harness->RunKeyScript("F2 pass:2"));
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint", "AboutScreen", "AllErrorsScreen"}));
+    // Back from the list, the screen reads its rows again.
+    const int before = DatabaseQueries();
+    global->CloseModalScreen(Top());
+    harness->RunPasses(2);
+    EXPECT_EQ(DatabaseQueries(), before + 1);
+}
+
 TEST_F(About, APressedKeyLooksPressedUntilItsRelease)
 {
     AboutScreen* about = Open();
