@@ -111,7 +111,6 @@ public:
 private:
     void ObserveDevice(bool attach);
     void OpenResult(uint8_t command);
-    bool IsBoardFlash() const;
     int8_t lastFlashPercentage_ = -1;
 };
 

@@ -241,11 +241,6 @@ void LoadingScreen::UpdateViewState(int32_t state)
     SettingsSlider.IsLoadProgress = true;
 }
 
-bool LoadingScreen::IsBoardFlash() const
-{
-    return is(MessageInfo, QVRStringsFlashingKD7010Wait) || holds(MessageInfo, QVRStringsFlashingKD7011WaitPart1);
-}
-
 // ---- Jobs ----
 
 void LoadingScreen::StartKD7010FlashSlot(XObject*)
@@ -281,7 +276,8 @@ void LoadingScreen::DeleteLogs(XObject*) { EWDeleteLogFiles(uint8_t(FileFlags));
 void LoadingScreen::LoadConfiguration(XObject*)
 {
     DeviceClass& d = device();
-    const bool clearAll = value_of(d.EWF_PerformClearAll) == 0;  // 0 is Yes
+    // 0 is Yes; a field without a value asks for nothing.
+    const bool clearAll = !d.EWF_PerformClearAll.FieldValue.empty() && value_of(d.EWF_PerformClearAll) == 0;
     const int32_t index = value_of(d.EWF_DestConfigFileName);
     const XString name = index >= 0 && index < QVRFields::OptionTexts::Capacity
         ? d.EWF_DestConfigFileName.ActiveListItems[index]
