@@ -179,7 +179,8 @@ TEST_F(About, F2OpensTheErrorsListWhileAnErrorIsActive)
 
 TEST_F(About, APressedKeyLooksPressedUntilItsRelease)
 {
-    AboutScreen* about = Open();
+    // Held past its closing, to look at the key afterwards.
+    const XPtr<AboutScreen> about(Open());
     ASSERT_TRUE(harness->RunKeyScript("+F3 pass:1"));
     EXPECT_EQ(about->Button3.OnGetBounds(), XRect(325, 445, 480, 480));
     ASSERT_TRUE(harness->RunKeyScript("-F3 pass:1"));
