@@ -46,4 +46,37 @@ Resources::Bitmap& WhiteScreen()
     return *bitmap;
 }
 
+// ---- The error screens' fonts and colours ----
+
+Resources::Font& FontM()
+{
+    static auto* font = new Resources::Font("QVRResourcesFontM", font_path("DejaVuSans.ttf"), 22);
+    return *font;
+}
+
+// Rows of 25 px: the error lists show 14 rows in their 350 px.
+Resources::Font& FontS()
+{
+    static auto* font = new Resources::Font("QVRResourcesFontS", font_path("DejaVuSans.ttf"), 21);
+    return *font;
+}
+
+XColor ColorRect2Day()
+{
+    static constexpr XStyleVariant<XColor> variant{XColor::Rgb(0x262B38), XColor::Rgb(0x101218)};
+    return EwGetVariantOf(variant);
+}
+
+XColor ColorMainText()
+{
+    static constexpr XStyleVariant<XColor> variant{XColor::Rgb(0xF2F2F2), XColor::Rgb(0xC8C8C8)};
+    return EwGetVariantOf(variant);
+}
+
+XColor ColorStatusError()
+{
+    static constexpr XStyleVariant<XColor> variant{XColor::Rgb(0xFF0000), XColor::Rgb(0xFF0000)};
+    return EwGetVariantOf(variant);
+}
+
 }  // namespace QVRResources

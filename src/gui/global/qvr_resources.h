@@ -14,4 +14,13 @@ Resources::Bitmap& QVImage();
 Resources::Bitmap& BlackScreen();
 Resources::Bitmap& WhiteScreen();
 
+// The error screens' fonts and colours: the smaller text fonts, the error
+// page's background, its main text and the red of an error title (day and
+// night variants, by the root's style).
+Resources::Font& FontM();
+Resources::Font& FontS();
+XColor ColorRect2Day();
+XColor ColorMainText();
+XColor ColorStatusError();
+
 }  // namespace QVRResources

@@ -10,6 +10,7 @@
 
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/native_entry_points.h"
+#include "gui/global/all_errors_screen.h"
 #include "gui/global/boot_screens.h"
 #include "gui/global/dialogs.h"
 #include "gui/screens/delivery/detailed_pump_and_print.h"
@@ -41,10 +42,19 @@ bool is_a(Core::Group* screen)
 }
 
 constexpr ScreenClass kDialogs[] = {
-    {is_a<BlackScreen>, 2},        {is_a<BootInfo>, 3},          {is_a<ClearAllInfo>, 5},
-    {is_a<ConfirmationScreen>, 6}, {is_a<ErrorScreen>, 7},       {is_a<LoadConfigErrorsScreen>, -1},
-    {is_a<LoadingScreen>, 8},      {is_a<PrintInProgress>, 11},  {is_a<WaterSensorShutDownScreen>, 14},
-    {is_a<WhiteScreen>, 15},       {is_a<dPShutDownScreen>, 16}, {is_a<Widgets::CheckBox>, 17},
+    {is_a<AllErrorsScreen>, 1},
+    {is_a<BlackScreen>, 2},
+    {is_a<BootInfo>, 3},
+    {is_a<ClearAllInfo>, 5},
+    {is_a<ConfirmationScreen>, 6},
+    {is_a<ErrorScreen>, 7},
+    {is_a<LoadConfigErrorsScreen>, -1},
+    {is_a<LoadingScreen>, 8},
+    {is_a<PrintInProgress>, 11},
+    {is_a<WaterSensorShutDownScreen>, 14},
+    {is_a<WhiteScreen>, 15},
+    {is_a<dPShutDownScreen>, 16},
+    {is_a<Widgets::CheckBox>, 17},
 };
 
 constexpr ScreenClass kWidgets[] = {
