@@ -2,8 +2,10 @@
 // view of a name, its text, and whether it is shown.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 
+#include "gui/kit/harness/gui_harness.h"
 #include "gui/kit/kit.h"
 #include "gui/widgets/field_widgets.h"
 
@@ -36,5 +38,16 @@ inline bool Shown(Core::Group& group, const std::string& name)
 }
 
 inline std::string Utf8(const XStringConstant& c) { return EwStringToUtf8(EwGetVariantOfString(c)); }
+
+// With QV_TEST_KEEP set to a folder, the screen as drawn now is kept there as
+// NAME.png, for a person to look at.
+inline void KeepPicture(GuiTest::Harness& harness, const std::string& name)
+{
+    const char* keep = std::getenv("QV_TEST_KEEP");
+    if (!keep || !*keep)
+        return;
+    harness.RunPasses(1);
+    (void)harness.DumpPng(std::string(keep) + "/" + name + ".png");
+}
 
 }  // namespace guitest

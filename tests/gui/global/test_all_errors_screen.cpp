@@ -64,6 +64,7 @@ TEST_F(AllErrors, ListsActiveCodesThenFieldsInError)
     };
     EXPECT_EQ(TextOf(*screen, "InfoText"), Entry(251) + Entry(33) + field_entry(24, 5) + field_entry(258, 40));
     EXPECT_EQ(TextOf(*screen, "Title"), "ERROR HELP");
+    KeepPicture(*harness, "all_errors");
 
     // A new status text rebuilds it; a field dismissed before is left out.
     global->GetQVRField(24)->OnSetSkipErrorFlag(true);
@@ -131,6 +132,7 @@ TEST_F(AllErrors, MoreThanFourteenRowsScroll)
     ASSERT_TRUE(RunUntil([&] { return !harness->Root().IsAnimating(); }, 10));
     EXPECT_EQ(Top(), screen.get());
     EXPECT_EQ(screen->InfoText.OnGetScrollOffset(), XPoint(0, -toEnd));
+    KeepPicture(*harness, "all_errors_15_rows_at_end");
     // The bar: the view's share of the text, at the end.
     const XRect bar = screen->ScrollBar.OnGetBounds();
     EXPECT_EQ(bar.Point1.X, view.Point2.X + 10);

@@ -75,6 +75,7 @@ TEST_F(ErrorDialogs, EachCodeHasItsForm)
         EXPECT_EQ(TextOf(*screen, "InfoText"), c.text);
         auto* page = dynamic_cast<Views::Rectangle*>(ViewNamed(*screen, "Rectangle"));
         EXPECT_EQ(page->OnGetColor() == XColor::Rgb(0x4C4C4C), c.grey);
+        KeepPicture(*harness, "error_screen_" + std::to_string(c.code) + "_" + std::to_string(c.rc));
         global->CloseModalScreen(screen.get());
     }
     // A message that ends in two marks loses only the last.
@@ -205,6 +206,7 @@ TEST_F(ErrorDialogs, PrintProgressAsksToCheckAPrinterNotReadyAndOkContinues)
     EXPECT_EQ(TextOf(*dialog, "InfoText"), Utf8(QVRStringsCheckPrinterOK));
     EXPECT_TRUE(Shown(*dialog, "Button5"));
     EXPECT_FALSE(dialog->CheckPrinterStatus);
+    KeepPicture(*harness, "print_progress_not_ready");
 
     // Ok continues the print and looks again: still not ready, still asked.
     harness->RunKeyScript("Ok");

@@ -62,6 +62,7 @@ TEST_F(ShutdownScreens, DPShutdownOpensOnceAndClosesFromBeneathTheSecurityPage)
     EXPECT_EQ(TextOf(*screen, "Title"), Utf8(QVRStringsERROR));
     EXPECT_EQ(TextOf(*screen, "InfoText"), Utf8(QVRStringsdPShutdownDetected));
     EXPECT_EQ(TextOf(*screen, "InfoText1"), Utf8(QVRStringsEnterMaintenanceKey));
+    KeepPicture(*harness, "dp_shutdown");
     // Its three values are polled while it is on top.
     for (int32_t n : {110, 111, 133})
         EXPECT_TRUE(global->GetQVRField(n)->IsActive) << n;
@@ -190,6 +191,7 @@ TEST_F(ShutdownScreens, ConfigErrorsScrollPastFourteenRows)
     ASSERT_TRUE(RunUntil([&] { return !harness->Root().IsAnimating(); }, 10));
     EXPECT_EQ(Top(), screen.get());
     EXPECT_EQ(text->OnGetScrollOffset(), XPoint(0, -40));
+    KeepPicture(*harness, "config_errors_scrolled");
     for (int i = 0; i < 30; ++i) {
         harness->RunKeyScript("Down");
         ASSERT_TRUE(RunUntil([&] { return !harness->Root().IsAnimating(); }, 10));
