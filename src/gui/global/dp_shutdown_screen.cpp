@@ -4,6 +4,7 @@
 // (F5/Ok); F1 leads to the security page while no delivery is active. It
 // stays beneath whatever it opens until bit 0 of the UI state word clears,
 // and then closes itself, even while covered.
+#include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/dialog_parts.h"
@@ -19,8 +20,6 @@ namespace {
 
 using namespace DialogParts;
 
-constexpr int32_t kAllowedMaxdPField = 111;
-constexpr int32_t kdPAtShutdownField = 133;
 constexpr uint32_t kDeliveryActive = 0x2;
 constexpr uint32_t kDeliveryEnding = 0x2000;
 constexpr uint32_t kUIStatedPShutdown = 0x1;
@@ -56,12 +55,12 @@ struct dPShutDownScreen::Parts : XObject {
         SetUpKeyHandler(KeyHandler, this);
         SetUpText(InfoText1, "InfoText1", {38, 230, 750, 290}, QVRResources::FontL(), kWhite, kCentred, true);
         SetUpText(Value4, "Value4", {131, 165, 381, 195}, fontM, kWhite, kRight, false);
-        set_up_value(Value5, "Value5", {382, 165, 561, 202}, kdPAtShutdownField);
+        set_up_value(Value5, "Value5", {382, 165, 561, 202}, QVRF_MaxCorrectedPressure);
         SetUpText(Value6, "Value6", {572, 168, 652, 198}, fontM, kWhite, kLeft, false);
         SetUpText(Value7, "Value7", {131, 192, 381, 222}, fontM, kWhite, kRight, false);
         SetUpText(Value8, "Value8", {572, 193, 652, 223}, fontM, kWhite, kLeft, false);
         SetUpText(Value1, "Value1", {131, 140, 381, 170}, fontM, kWhite, kRight, false);
-        set_up_value(Value2, "Value2", {424, 139, 602, 176}, kAllowedMaxdPField);
+        set_up_value(Value2, "Value2", {424, 139, 602, 176}, QVRF_dPShutdownValue);
         set_up_value(Value9, "Value9", {383, 190, 561, 227}, device().QVRF_MaxPressureFlowRate_EW.FieldNum);
         SetUpKeyBackground(OKButton1, "OKButton1", Key::F1);
         SetUpKey(Button1, "Button1", ButtonLine1, "ButtonLine1", Key::F1);
@@ -109,8 +108,8 @@ struct dPShutDownScreen::Parts : XObject {
     QVRFields::QVRField* Watched(int32_t i)
     {
         switch (i) {
-        case 0: return global().GetQVRField(kAllowedMaxdPField);
-        case 1: return global().GetQVRField(kdPAtShutdownField);
+        case 0: return global().GetQVRField(QVRF_dPShutdownValue);
+        case 1: return global().GetQVRField(QVRF_MaxCorrectedPressure);
         default: return &device().QVRF_MaxPressureFlowRate_EW;
         }
     }
