@@ -56,15 +56,17 @@ uint16_t code_of_field_error(const XString& value)
 AllErrorsScreen::AllErrorsScreen()
 {
     constexpr int32_t centred = ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter;
-    AddPage(*this, Rectangle, QVRResources::ColorRect2Day(), TitleRect, QVImage);
-    SetUpLabel(Title, "Title", {220, 5, 580, 45}, QVRResources::FontL(), QVRResources::ColorStatusError(), centred);
+    AddPage(*this, Rectangle, EwGetVariantOf(QVRResources::ColorRect2Day), TitleRect, QVImage);
+    SetUpLabel(Title, "Title", {220, 5, 580, 45}, QVRResources::FontL(), EwGetVariantOf(QVRResources::ColorStatusError),
+               centred);
     Title.OnSetString(EwStringToUpper(EwGetVariantOfString(QVRStringsErrorHelp)));
-    SetUpText(InfoText, "InfoText", {40, 70, 760, 420}, QVRResources::FontS(), QVRResources::ColorMainText(),
+    SetUpText(InfoText, "InfoText", {40, 70, 760, 420}, QVRResources::FontS(),
+              EwGetVariantOf(QVRResources::ColorMainText),
               ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertTop, true);
     SetUpKeyHandler(KeyHandler, this);
     ScrollBar.SetName("ScrollBar");
     ScrollBar.OnSetBounds({763, 71, 773, 419});
-    ScrollBar.OnSetColor(QVRResources::ColorMainText());
+    ScrollBar.OnSetColor(EwGetVariantOf(QVRResources::ColorMainText));
     ScrollBar.OnSetVisible(false);
     scroll_.SetUp(EwNewSlot(this, &AllErrorsScreen::onFinishScrollEffect), EwNewSlot(this, &AllErrorsScreen::onUpdate));
     Rectangle6.SetName("Rectangle6");

@@ -47,11 +47,12 @@ struct ErrorScreen::Parts : XObject {
     explicit Parts(ErrorScreen& screen)
         : self(screen)
     {
-        AddPage(screen, Rectangle, QVRResources::ColorRect2Day(), TitleRect, QVImage);
-        SetUpLabel(Title, "Title", {42, 4, 762, 44}, QVRResources::FontL(), QVRResources::ColorStatusError(), kCentred);
+        AddPage(screen, Rectangle, EwGetVariantOf(QVRResources::ColorRect2Day), TitleRect, QVImage);
+        SetUpLabel(Title, "Title", {42, 4, 762, 44}, QVRResources::FontL(),
+                   EwGetVariantOf(QVRResources::ColorStatusError), kCentred);
         Title.OnSetString(EwGetVariantOfString(QVRStringsErrorAlert));
-        SetUpText(InfoText, "InfoText", {41, 70, 761, 420}, QVRResources::FontS(), QVRResources::ColorMainText(),
-                  kCentred, true);
+        SetUpText(InfoText, "InfoText", {41, 70, 761, 420}, QVRResources::FontS(),
+                  EwGetVariantOf(QVRResources::ColorMainText), kCentred, true);
         SetUpKeyBackground(OKButton, "OKButton", Key::F5);
         SetUpKey(Button5, "Button5", Line6, "Line6", Key::F5);
         Button5.OnSetString(EwGetVariantOfString(QVRStringsOKButton));

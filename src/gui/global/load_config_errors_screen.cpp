@@ -27,17 +27,18 @@ struct LoadConfigErrorsScreen::Parts : XObject {
     explicit Parts(LoadConfigErrorsScreen& screen)
         : self(screen)
     {
-        AddPage(screen, Rectangle, QVRResources::ColorRect2Day(), TitleRect, QVImage);
+        AddPage(screen, Rectangle, EwGetVariantOf(QVRResources::ColorRect2Day), TitleRect, QVImage);
         SetUpLabel(Title, "Title", {220, 5, 580, 45}, QVRResources::FontL(), kRed,
                    ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter);
         Title.OnSetString(EwGetVariantOfString(QVRStringsConfigLoadFailed));
-        SetUpText(InfoText, "InfoText", {10, 70, 760, 420}, QVRResources::FontS(), QVRResources::ColorMainText(),
+        SetUpText(InfoText, "InfoText", {10, 70, 760, 420}, QVRResources::FontS(),
+                  EwGetVariantOf(QVRResources::ColorMainText),
                   ViewsTextAlignmentAlignHorzLeft | ViewsTextAlignmentAlignVertTop, true);
         InfoText.OnSetString(EwGetVariantOfString(QVRStringsConfigLoadNoErrorText));
         SetUpKeyHandler(KeyHandler, this);
         ScrollBar.SetName("ScrollBar");
         ScrollBar.OnSetBounds({763, 71, 773, 419});
-        ScrollBar.OnSetColor(QVRResources::ColorMainText());
+        ScrollBar.OnSetColor(EwGetVariantOf(QVRResources::ColorMainText));
         ScrollBar.OnSetVisible(false);
         scroll.SetUp(EwNewSlot(this, &Parts::onFinishScrollEffect), EwNewSlot(this, &Parts::onUpdate));
         Rectangle6.SetName("Rectangle6");

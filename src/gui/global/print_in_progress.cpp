@@ -88,7 +88,7 @@ struct PrintInProgress::Parts : XObject {
         if (d.OnGetPrinterStatus() & kPrinterNotReady) {
             TitleText.OnSetString(EwGetVariantOfString(QVRStringsPrinterErrCodeStr)
                                   + EwGetVariantOfString(QVRStringsPrinterErrSuffix));
-            TitleText.OnSetColor(QVRResources::ColorStatusError());
+            TitleText.OnSetColor(EwGetVariantOf(QVRResources::ColorStatusError));
             InfoText.OnSetString(EwGetVariantOfString(QVRStringsCheckPrinterOK));
             ShowAbortKey(true);
             self.CheckPrinterStatus = false;
