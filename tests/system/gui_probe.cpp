@@ -20,7 +20,10 @@
 //                          the loading screen, as the load page does, with
 //                          Clear All first when CLEAR is 1
 // Every change of the top screen is a line of $QV_ROOT/var/log/gui_probe.log:
-//   <class> [<command> | <rc> | "<info>" <percent text, or - when hidden>]
+//   <class> [<command> | <rc> | "<info>" <percent text, or - when hidden>
+//            | "<the first line of the configuration-load errors>"]
+// and so is every progress report the device passes on to its observers:
+//   flash <percentage>
 // The probe runs on the GUI thread, in the kit's timer step, every 50 ms
 // once the boot display has ended.
 #include <cxxabi.h>
@@ -61,6 +64,8 @@ std::string describe(Core::Group* top)
         line += " " + std::to_string(c->Command);
     else if (auto* e = EwCastObject<ErrorScreen>(top))
         line += " " + std::to_string(e->rc);
+    else if (auto* list = EwCastObject<LoadConfigErrorsScreen>(top))
+        line += " \"" + EwStringToUtf8(list->ErrorText).substr(0, EwStringToUtf8(list->ErrorText).find('\n')) + "\"";
     else if (auto* l = EwCastObject<LoadingScreen>(top))
         line += " \"" + EwStringToUtf8(l->Info.OnGetString()) + "\" "
             + (l->Percent.OnGetVisible() ? EwStringToUtf8(l->Percent.OnGetString()) : std::string("-"));
@@ -100,14 +105,30 @@ private:
         Core::Root* root = EwGetAutoObject<LRGlobal>()->GetRootScreen();
         if (!device->OnGetBootComplete() || !root)
             return;
+        if (!observing_) {
+            observing_ = true;
+            EwAttachRefObserver(
+                EwNewSlot(this, &Probe::OnFlashPercentage),
+                EwNewRef(device, &DeviceClass::OnGetFlashPercentage, &DeviceClass::OnSetFlashPercentage));
+        }
         TakeCommand(*root);
         if (Core::Group* top = root->GetModalGroup()) {
             const std::string now = describe(top);
             if (now != last_) {
                 last_ = now;
-                std::ofstream(qv_path("/var/log/gui_probe.log"), std::ios::app) << now << "\n";
+                Log(now);
             }
         }
+    }
+
+    void OnFlashPercentage(XObject*)
+    {
+        Log("flash " + std::to_string(EwGetAutoObject<DeviceClass>()->OnGetFlashPercentage()));
+    }
+
+    static void Log(const std::string& line)
+    {
+        std::ofstream(qv_path("/var/log/gui_probe.log"), std::ios::app) << line << "\n";
     }
 
     void TakeCommand(Core::Root& root)
@@ -158,6 +179,7 @@ private:
 
     Core::Timer Tick;
     std::string last_;
+    bool observing_ = false;
 };
 
 // Made before main; the kit needs nothing started for an object and a timer.

@@ -24,13 +24,14 @@ probe() {
   mv "$ROOT/var/run/gui_probe.cmd.new" "$ROOT/var/run/gui_probe.cmd"
 }
 history=$ROOT/var/log/gui_probe.log
-top_is() { [ "$(tail -n 1 "$history" 2>/dev/null)" = "$1" ]; }
+# The top screen: the last line that is not a progress report.
+top_is() { [ "$(grep -v '^flash ' "$history" 2>/dev/null | tail -n 1)" = "$1" ]; }
 # seen LINE: the line is in the history (after line $from).
 from=0
 seen() { tail -n +$((from + 1)) "$history" 2>/dev/null | grep -qxF -- "$1"; }
 mark() { from=$(wc -l <"$history"); }
 # line_of LINE: the first number of the line in the history after $from.
-line_of() { tail -n +$((from + 1)) "$history" | grep -nxF -- "$1" | head -n 1 | cut -d: -f1; }
+line_of() { { tail -n +$((from + 1)) "$history" | grep -nxF -- "$1" || true; } | head -n 1 | cut -d: -f1; }
 image_state() { board image | sed -e 's/^ok //' | jq -r '.state // .image.state // empty' 2>/dev/null; }
 
 updating='LoadingScreen "Updating the I/O board, please wait..."'
@@ -52,7 +53,8 @@ kd_start -c
 wait_for 30 started || fail "the main loop did not start"
 
 echo "== the I/O board flash"
-wait_for 30 seen "$updating 0%%" || fail "no flash under the loading screen: $(cat "$history" 2>/dev/null)"
+flashing() { grep -qF "$updating " "$history" 2>/dev/null; }
+wait_for 30 flashing || fail "no flash under the loading screen: $(cat "$history" 2>/dev/null)"
 # The board refuses its parameters after the image until told otherwise:
 # the screen shows the checking text and stays for as long as that lasts
 # (here until two seconds of the board's refusals have passed).
@@ -68,15 +70,19 @@ wait_for 60 refused_for_two_seconds || fail "the board was not asked again for i
 top_is "$checking" || fail "the loading screen did not wait for the board's parameters: $(tail -n 3 "$history")"
 board clear >/dev/null
 wait_for 60 seen "ConfirmationScreen 13" || fail "the flash did not end with message 13: $(tail -n 5 "$history")"
-n100=$(line_of "$updating 100%%")
+# The order seen: the image sent (100), the board refusing its parameters
+# (101) under the checking text, taking them (102), then the message; and
+# nothing else on top in between.
+n100=$(line_of "flash 100")
 n101=$(line_of "$checking")
+n102=$(line_of "flash 102")
 n13=$(line_of "ConfirmationScreen 13")
-[ -n "$n100" ] || fail "the loading screen closed before 100 %: $(cat "$history")"
-[ -n "$n101" ] || fail "no checking text while the board refused its parameters: $(cat "$history")"
-[ "$n100" -lt "$n101" ] && [ "$n101" -lt "$n13" ] || fail "100 %, checking and the message out of order: $n100 $n101 $n13"
-# Nothing else came on top between the end of the transfer and the message.
-others=$(tail -n +$((n100 + 1)) "$history" | head -n $((n13 - n100 - 1)) | grep -vxF "$checking" || true)
-[ -z "$others" ] || fail "between 100 % and message 13: $others"
+[ -n "$n100" ] && [ -n "$n101" ] && [ -n "$n102" ] || fail "progress 100, 101 or 102 missing: $(grep -v '^flash 101$' "$history")"
+[ "$n100" -lt "$n101" ] && [ "$n101" -lt "$n102" ] && [ "$n102" -lt "$n13" ] ||
+  fail "100 %, checking, 102 % and the message out of order: $n100 $n101 $n102 $n13"
+others=$(head -n $((n13 - 1)) "$history" | grep -v -e '^flash ' -e "^$updating " -e "^DetailedPumpAndPrint$" |
+  grep -vxF -e "$checking" -e SetupScreen -e SecurityScreen0 -e SecurityScreen4 || true)
+[ -z "$others" ] || fail "on top during the flash: $others"
 version=$(board get 60 | sed -e 's/^ok //' | jq -r '.')
 [ "$version" = v1.19.00 ] || fail "the board reports firmware '$version' after the flash"
 # The poller polls again.
@@ -118,7 +124,12 @@ wait_for 20 top_is DetailedPumpAndPrint || fail "the probe could not go home"
 mark
 echo "no configuration" >"$ROOT/dev/sda1/QVRKxConfig/broken.json"
 probe load broken.json
-wait_for 60 seen "LoadConfigErrorsScreen" || fail "a broken file did not show its errors: $(tail -n 5 "$history")"
+# The list shows the native's errors, not the text of a list without any.
+listed() {
+  tail -n +$((from + 1)) "$history" | grep -E '^LoadConfigErrorsScreen ".+"$' |
+    grep -qvxF 'LoadConfigErrorsScreen "No errors were reported."'
+}
+wait_for 60 listed || fail "a broken file did not show its errors: $(tail -n 5 "$history")"
 
 echo "== Clear All with the seal shut is refused"
 probe home

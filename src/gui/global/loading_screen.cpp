@@ -420,6 +420,7 @@ void LoadingScreen::CloseDialog(XObject*)
             OpenResult(24);
         } else if (!errorStrings.empty() && !is(errorStrings, QVRStringsLoadingSeparator)) {
             XPtr<LoadConfigErrorsScreen> list = EwNewObject<LoadConfigErrorsScreen>();
+            list->OnSetErrorText(errorStrings);
             (void)global().LoadNewScreen(global().GetRootScreen(), list.get());
         } else {
             OpenResult(26);
