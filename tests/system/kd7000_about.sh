@@ -17,7 +17,7 @@ probe() {
   printf '%s\n' "$*" >"$ROOT/var/run/gui_probe.cmd.new"
   mv "$ROOT/var/run/gui_probe.cmd.new" "$ROOT/var/run/gui_probe.cmd"
 }
-top_is() { [ "$(tail -n 1 "$ROOT/var/log/gui_probe.log" 2>/dev/null)" = "$1" ]; }
+top_is() { [ "$(grep -v '^flash ' "$ROOT/var/log/gui_probe.log" 2>/dev/null | tail -n 1)" = "$1" ]; }
 tree=$ROOT/var/run/gui_probe.tree
 # dump: the visible view tree now, into $tree.
 dump() {
