@@ -46,4 +46,45 @@ Resources::Bitmap& WhiteScreen()
     return *bitmap;
 }
 
+Resources::Font& FontM()
+{
+    static auto* font = new Resources::Font("QVRResourcesFontM", font_path("DejaVuSans.ttf"), 18);
+    return *font;
+}
+
+XColor ColorMainText()
+{
+    static const XStyleVariant<XColor> color{XColor::Rgb(0xF2F2F2), XColor::Rgb(0xB0B0B0)};
+    return EwGetVariantOf(color);
+}
+
+namespace {
+
+// A white arrow head pointing left or right, on a transparent square.
+Resources::Bitmap* arrow(const char* name, bool right)
+{
+    constexpr int32_t kSize = 60;
+    auto* bitmap = new Resources::Bitmap(name, kSize, kSize);
+    for (int32_t y = 14; y < kSize - 14; ++y) {
+        const int32_t half = (y < kSize / 2 ? y - 14 : kSize - 15 - y);
+        for (int32_t x = 0; x <= half; ++x)
+            bitmap->SetPixel(right ? 22 + x : kSize - 23 - x, y, 0xFFFFFFFFu);
+    }
+    return bitmap;
+}
+
+}  // namespace
+
+Resources::Bitmap& ArrowLeftDay()
+{
+    static auto* bitmap = arrow("QVRResourcesArrowLeftDay", false);
+    return *bitmap;
+}
+
+Resources::Bitmap& ArrowRightDay()
+{
+    static auto* bitmap = arrow("QVRResourcesArrowRightDay", true);
+    return *bitmap;
+}
+
 }  // namespace QVRResources

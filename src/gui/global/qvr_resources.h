@@ -14,4 +14,11 @@ Resources::Bitmap& QVImage();
 Resources::Bitmap& BlackScreen();
 Resources::Bitmap& WhiteScreen();
 
+// The brightness dialog's caption font, main text colour (day and night) and
+// its arrows (60 x 60 px, white, tinted by the dialog).
+Resources::Font& FontM();
+XColor ColorMainText();
+Resources::Bitmap& ArrowLeftDay();
+Resources::Bitmap& ArrowRightDay();
+
 }  // namespace QVRResources

@@ -11,6 +11,7 @@
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/native_entry_points.h"
 #include "gui/global/boot_screens.h"
+#include "gui/global/brightness.h"
 #include "gui/global/dialogs.h"
 #include "gui/screens/delivery/detailed_pump_and_print.h"
 #include "gui/screens/menus/menu_screen.h"
@@ -45,6 +46,7 @@ constexpr ScreenClass kDialogs[] = {
     {is_a<ConfirmationScreen>, 6}, {is_a<ErrorScreen>, 7},       {is_a<LoadConfigErrorsScreen>, -1},
     {is_a<LoadingScreen>, 8},      {is_a<PrintInProgress>, 11},  {is_a<WaterSensorShutDownScreen>, 14},
     {is_a<WhiteScreen>, 15},       {is_a<dPShutDownScreen>, 16}, {is_a<Widgets::CheckBox>, 17},
+    {is_a<Brightness>, 4},
 };
 
 constexpr ScreenClass kWidgets[] = {
@@ -57,8 +59,10 @@ constexpr ScreenClass kWidgets[] = {
 };
 
 constexpr ScreenClass kScreens[] = {
-    {is_a<Screens::DetailedPumpAndPrint>, 53}, {is_a<Screens::MenuScreen>, 82},   {is_a<Screens::SecurityScreen0>, 96},
-    {is_a<Screens::SecurityScreen4>, 100},     {is_a<Screens::SetupScreen>, 106},
+    {is_a<Screens::DetailedPumpAndPrint>, 53}, {is_a<Screens::MenuScreen>, 82},
+    {is_a<Screens::SecurityScreen0>, 96},      {is_a<Screens::SecurityScreen4>, 100},
+    {is_a<Screens::SetupScreen>, 106},         {is_a<Screens::SecurityScreen3>, 99},
+    {is_a<Screens::SecurityScreen7>, 103},     {is_a<Screens::SecurityScreen8>, 104},
 };
 
 template <std::size_t N>
