@@ -352,9 +352,9 @@ ConfirmationScreen::ConfirmationScreen()
     ButtonLine3.SetName("ButtonLine3");
     place_key(StopButton, CancelButton, ButtonLine3, 320, QVRStringsCancelButton);
     show_key(StopButton, CancelButton, ButtonLine3, false);
-    for (Core::View* view : std::initializer_list<Core::View*>{
-             &Rectangle, &TitleRect, &QVImage, &Title, &InfoText, &OKButton, &YesButton, &Line6, &AbortButton,
-             &NoButton, &ButtonLine1, &StopButton, &CancelButton, &ButtonLine3})
+    for (Core::View* view : std::initializer_list<Core::View*>{&Rectangle, &TitleRect, &QVImage, &Title, &InfoText,
+                                                               &OKButton, &YesButton, &Line6, &AbortButton, &NoButton,
+                                                               &ButtonLine1, &StopButton, &CancelButton, &ButtonLine3})
         Add(view);
 }
 

@@ -47,15 +47,15 @@ protected:
     void LineFlush(uint8_t state)
     {
         device->OnSetLineFlushState(state);
-        EwNotifyRefObservers(
-            EwNewRef(device, &Application::DeviceClass::OnGetLineFlushState, &Application::DeviceClass::OnSetLineFlushState));
+        EwNotifyRefObservers(EwNewRef(device, &Application::DeviceClass::OnGetLineFlushState,
+                                      &Application::DeviceClass::OnSetLineFlushState));
         harness->RunPasses(2);
     }
     void Delivery(uint32_t status)
     {
         device->OnSetDeliveryStatus(status);
-        EwNotifyRefObservers(
-            EwNewRef(device, &Application::DeviceClass::OnGetDeliveryStatus, &Application::DeviceClass::OnSetDeliveryStatus));
+        EwNotifyRefObservers(EwNewRef(device, &Application::DeviceClass::OnGetDeliveryStatus,
+                                      &Application::DeviceClass::OnSetDeliveryStatus));
         harness->RunPasses(2);
     }
     std::vector<std::string> Writes(uint16_t field)
@@ -207,6 +207,13 @@ TEST_F(Confirmation, TextsThatDependOnTheUpdateAndTheScript)
     XPtr<ConfirmationScreen> failed = EwNewObject<ConfirmationScreen>();
     failed->OnSetCommand(10);
     EXPECT_EQ(EwStringToUtf8(failed->InfoText.OnGetString()), "Error:install step failed\n");
+    // A number beyond the table keeps the constructed question, untitled.
+    XPtr<ConfirmationScreen> unknown = EwNewObject<ConfirmationScreen>();
+    unknown->OnSetCommand(200);
+    EXPECT_EQ(unknown->Command, 200);
+    EXPECT_TRUE(unknown->Title.OnGetString().empty());
+    EXPECT_TRUE(unknown->NoButton.OnGetVisible());
+    EXPECT_FALSE(unknown->CancelButton.OnGetVisible());
     // The warnings read from the top left, the steps from the centre.
     XPtr<ConfirmationScreen> warning = EwNewObject<ConfirmationScreen>();
     warning->OnSetCommand(59);
@@ -249,11 +256,9 @@ TEST_F(Confirmation, LineFlushingSteps)
         int written;  // -1: nothing written
     };
     const Case cases[] = {
-        {61, 3, "Ok", 4},     {65, 9, "F5", 4},     {66, 15, "Ok", 10},   {63, 16, "Ok", 1},
-        {62, 7, "Ok", 10},    {62, 8, "Ok", -1},    {14, 3, "Ok", 4},     {14, 9, "Ok", 4},
-        {2, 15, "Ok", 10},    {43, 16, "F5", 1},    {14, 7, "Ok", -1},    {14, 5, "Ok", -1},
-        {61, 2, "F3", 1},     {62, 7, "F3", 1},     {63, 13, "F3", 1},    {65, 1, "F3", 1},
-        {66, 15, "F3", 1},
+        {61, 3, "Ok", 4}, {65, 9, "F5", 4}, {66, 15, "Ok", 10}, {63, 16, "Ok", 1}, {62, 7, "Ok", 10}, {62, 8, "Ok", -1},
+        {14, 3, "Ok", 4}, {14, 9, "Ok", 4}, {2, 15, "Ok", 10},  {43, 16, "F5", 1}, {14, 7, "Ok", -1}, {14, 5, "Ok", -1},
+        {61, 2, "F3", 1}, {62, 7, "F3", 1}, {63, 13, "F3", 1},  {65, 1, "F3", 1},  {66, 15, "F3", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.command) + " at " + std::to_string(c.state) + " " + c.keys);
@@ -361,23 +366,48 @@ TEST_F(Confirmation, TheBoardUpdateQuestion)
     EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint", "LoadingScreen"}));
 }
 
+// What the delete and install jobs are handed, and their busy look, as far
+// as the loading screen has them.
+template <class Screen>
+void CheckJobParameters(uint8_t command, Screen& loading)
+{
+    const bool busy = command == 18 || command == 46;
+    if constexpr (requires { loading.FileFlags; }) {
+        if (command == 18) {
+            EXPECT_EQ(loading.FileFlags, 0x15u);
+        }
+    }
+    if constexpr (requires { loading.FirmwareIndex; }) {
+        if (command == 46) {
+            EXPECT_EQ(loading.FirmwareIndex, 3);
+        }
+    }
+    if constexpr (requires { loading.SettingsSlider.IsAnimation; })
+        EXPECT_EQ(loading.SettingsSlider.IsAnimation, busy);
+    if constexpr (requires { loading.Percent.OnGetVisible(); })
+        EXPECT_EQ(loading.Percent.OnGetVisible(), !busy);
+}
+
 TEST_F(Confirmation, JobsTheYesKeyStarts)
 {
     struct Case {
         uint8_t command;
         const XStringConstant* wait;
     };
+    device->OnSetInstallFirmwareIndex(3);
     const Case cases[] = {{1, &QVRStringsClearAllWait},
                           {18, &QVRStringsDeleteLogsWait},
                           {27, &QVRStringsSavingConfiguration},
                           {46, &QVRStringsFirmwareWait}};
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.command));
-        Open(c.command);
+        ConfirmationScreen* question = Open(c.command);
+        question->FileFlags = 0x15;
         Press("Ok");
         auto* loading = TopAs<Application::LoadingScreen>();
         ASSERT_NE(loading, nullptr);
         EXPECT_EQ(loading->MessageInfo, EwGetVariantOfString(*c.wait));
+        CheckJobParameters(c.command, *loading);
         EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint", "LoadingScreen"}));
         (void)global->PopAllModalDialogs();
     }
@@ -695,8 +725,8 @@ TEST(ConfirmationTexts, EveryLanguageHasEachText)
     EwSetLanguage(0);
     // The layouts' captions differ, or the keys could not be told apart.
     std::set<XString> captions;
-    for (const XStringConstant* c : {&QVRStringsYesButton, &QVRStringsNo, &QVRStringsCancelButton,
-                                     &QVRStringsOKButton, &QVRStringsNextButton})
+    for (const XStringConstant* c :
+         {&QVRStringsYesButton, &QVRStringsNo, &QVRStringsCancelButton, &QVRStringsOKButton, &QVRStringsNextButton})
         captions.insert(EwGetVariantOfString(*c));
     EXPECT_EQ(captions.size(), 5u);
 }
