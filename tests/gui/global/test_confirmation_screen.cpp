@@ -382,10 +382,12 @@ void CheckJobParameters(uint8_t command, Screen& loading)
             EXPECT_EQ(loading.FirmwareIndex, 3);
         }
     }
-    if constexpr (requires { loading.SettingsSlider.IsAnimation; })
+    if constexpr (requires { loading.SettingsSlider.IsAnimation; }) {
         EXPECT_EQ(loading.SettingsSlider.IsAnimation, busy);
-    if constexpr (requires { loading.Percent.OnGetVisible(); })
+    }
+    if constexpr (requires { loading.Percent.OnGetVisible(); }) {
         EXPECT_EQ(loading.Percent.OnGetVisible(), !busy);
+    }
 }
 
 TEST_F(Confirmation, JobsTheYesKeyStarts)
