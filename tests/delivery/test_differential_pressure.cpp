@@ -44,6 +44,18 @@ protected:
         QueueRecords::TearDown();
     }
     size_t reads() { return sim->count("select(.request == \"read\" and .answer)"); }
+    // The answered reads the register took: an answered read that the
+    // register follows with an initialisation missed its byte gap.
+    size_t taken_reads()
+    {
+        const std::vector<std::string> seq =
+            sim->select("select(.request) | .request + (if .answer then \"+\" else \"\" end)");
+        size_t taken = 0;
+        for (size_t i = 0; i < seq.size(); ++i)
+            if (seq[i] == "\"read+\"" && (i + 1 == seq.size() || seq[i + 1].rfind("\"read", 0) == 0))
+                ++taken;
+        return taken;
+    }
     void wait_reads(size_t n)
     {
         const size_t target = reads() + n;
@@ -105,6 +117,11 @@ TEST_F(DigitalTransducer, TenReadsMakeAnUpdateInPsi)
 // 29 reads (two updates and nine samples) do not, the thirtieth does. Fields
 // 109 and 110 hold the delivery's highest pressure, and a stop leaves the
 // live values in place.
+// The reads that count are those the register took. On a busy machine an
+// answer can miss the register's byte gap: the register then initialises the
+// transducer again, and that answer is no sample. So the simulator is let
+// answer one more initialisation and read at a time until the register has
+// taken thirty.
 TEST_F(DigitalTransducer, ThreeUpdatesOverTheShutdownPressureEndTheDelivery)
 {
     ASSERT_EQ(sim->command("pressure 0.1"), "ok");  // 1.4 psi
@@ -112,15 +129,25 @@ TEST_F(DigitalTransducer, ThreeUpdatesOverTheShutdownPressureEndTheDelivery)
     ASSERT_EQ(sim->command("fault silent count=-1 after=30"), "ok");
     start_delivery();
     SetupdP();
-    ASSERT_TRUE(eventually([&] { return sim->count("select(.fault == \"silent\")") >= 2; }));
-    EXPECT_EQ(reads(), 29u);
+    size_t silences = 2;
+    ASSERT_TRUE(eventually([&] { return sim->count("select(.fault == \"silent\")") >= silences; }));
+    const size_t first = taken_reads();
+    ASSERT_GE(first, 20u) << "most answers reach the register";
+    EXPECT_LE(first, 29u);
     EXPECT_EQ(register_state() & REG_END_REQUEST, 0u);
     EXPECT_NEAR(Field<double>(QVRF_MaxRawPressure), 1.4, 1e-9) << "kept from the first update";
 
-    // One more initialisation and one more read.
-    ASSERT_EQ(sim->command("fault silent count=-1 after=2"), "ok");
+    // One more initialisation and one more read at a time.
+    size_t taken = first;
+    for (int round = 0; taken < 30 && round < 40; ++round) {
+        EXPECT_EQ(register_state() & REG_END_REQUEST, 0u) << taken << " reads taken";
+        ASSERT_EQ(sim->command("fault silent count=-1 after=2"), "ok");
+        silences = sim->count("select(.fault == \"silent\")") + 2;
+        ASSERT_TRUE(eventually([&] { return sim->count("select(.fault == \"silent\")") >= silences; }));
+        taken = taken_reads();
+    }
+    ASSERT_EQ(taken, 30u);
     ASSERT_TRUE(eventually([] { return (register_state() & REG_END_REQUEST) != 0; }));
-    EXPECT_EQ(reads(), 30u);
     EXPECT_NE(feature_state() & FEAT_DP_OVERRANGE, 0u);
     EXPECT_EQ(Field<int32_t>(QVRF_MaxRawPressureFlowRate), 0);
     EXPECT_FALSE(NewTransducerDelivery) << "taken by the poller";
