@@ -22,7 +22,7 @@ void caption(Views::Text& text, const char* name, XRect bounds, int32_t alignmen
     text.SetName(name);
     text.OnSetBounds(bounds);
     text.OnSetAlignment(alignment);
-    text.OnSetColor(QVRResources::ColorMainText());
+    text.OnSetColor(EwGetVariantOf(QVRResources::ColorMainText));
     text.OnSetFont(&font);
 }
 

@@ -13,6 +13,7 @@
 // clearing-complete step (62) at 7 -> 10; Cancel at any state -> 1.
 #include "gui/global/dialogs.h"
 
+#include "fields/field_numbers.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/worker_jobs.h"
@@ -39,7 +40,6 @@ constexpr int32_t kScrollStep = 10;
 constexpr uint32_t kDeliveryOpen = 0x2;
 constexpr uint32_t kCalibrationMode = 0x80000000u;
 
-constexpr int32_t kLineFlushField = 32663;
 // The line-flush state in which the flushing is idle with its outputs off.
 constexpr uint8_t kLineFlushIdle = 1;
 constexpr uint8_t kLineFlushInterrupted = 17;
@@ -281,7 +281,7 @@ void open_io_board_20mA_step()
         instruction = instruction + kInputSeparator + input_name(input);
     instruction = instruction + text_of(QVRStringsTwentyMilliAmpPart2);
     step->ANAInstruction.OnSetString(instruction);
-    step->LoopCurrent.OnSetQVRField(309);
+    step->LoopCurrent.OnSetQVRField(QVRF_RawAnalogPortValue);
     (void)global().LoadNewScreen(global().GetRootScreen(), step.get());
 }
 
@@ -293,13 +293,13 @@ void open_sensor_board_20mA_step()
     const int32_t input = chosen_input();
     if (input >= 1 && input <= 6) {
         d.CurrentSDXAnalogInput = EwNewStringInt(input - 1);
-        (void)global().SetQVRFieldValue(329, d.CurrentSDXAnalogInput);
+        (void)global().SetQVRFieldValue(QVRF_SDXAnalogPortIX, d.CurrentSDXAnalogInput);
         instruction = instruction + kInputSeparator + input_name(input);
         step->ANALoopCurrent.OnSetString(input_name(input) + kInputSeparator + step->ANALoopCurrent.OnGetString());
     }
     instruction = instruction + text_of(QVRStringsTwentyMilliAmpPart2);
     step->ANAInstruction.OnSetString(instruction);
-    step->LoopCurrent.OnSetQVRField(332);
+    step->LoopCurrent.OnSetQVRField(QVRF_SDXRawAnalogPortValue);
     (void)global().LoadNewScreen(global().GetRootScreen(), step.get());
 }
 
@@ -495,11 +495,11 @@ void ConfirmationScreen::onKeyRelease(XObject*)
             next = 10;
         if (next != d.OnGetLineFlushState()) {
             d.OnSetLineFlushState(next);
-            write_field(kLineFlushField, next);
+            write_field(QVRF_FlushingState, next);
         }
     } else if (caption == &CancelButton) {
         d.OnSetLineFlushState(kLineFlushIdle);
-        write_field(kLineFlushField, kLineFlushIdle);
+        write_field(QVRF_FlushingState, kLineFlushIdle);
     } else {
         NoAction();
     }
@@ -515,7 +515,7 @@ void ConfirmationScreen::YesAction(uint8_t& lineFlushState)
         start_job(*loading, QVRStringsClearAllWait);
         break;
     }
-    case 2: write_field(16, kListYes); break;
+    case 2: write_field(QVRF_ClearShift, kListYes); break;
     case 3: {
         XPtr<Screens::SecurityScreen3> step = EwNewObject<Screens::SecurityScreen3>();
         (void)global().LoadNewScreen(global().GetRootScreen(), step.get());
@@ -556,9 +556,9 @@ void ConfirmationScreen::YesAction(uint8_t& lineFlushState)
         start_job(*loading, QVRStringsFirmwareWait);
         break;
     }
-    case 49: write_field(32736, kListNo); break;
-    case 50: open_list_editor(39); break;
-    case 51: open_list_editor(266); break;
+    case 49: write_field(QVRF_ServiceActivated, kListNo); break;
+    case 50: open_list_editor(QVRF_DecimalDigits); break;
+    case 51: open_list_editor(QVRF_MonetaryDecimals); break;
     case 52: {
         XPtr<ConfirmationScreen> install = EwNewObject<ConfirmationScreen>();
         install->OnSetCommand(46);
@@ -611,7 +611,7 @@ void ConfirmationScreen::OnLineFlushUpdate(XObject*)
     if (state == 3 || state == 16) {
         ShowYesViews();
     } else if (state == kLineFlushInterrupted) {
-        write_field(kLineFlushField, kLineFlushIdle);
+        write_field(QVRF_FlushingState, kLineFlushIdle);
         global().CloseModalScreen(this);
     }
 }

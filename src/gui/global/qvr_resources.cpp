@@ -46,16 +46,12 @@ Resources::Bitmap& WhiteScreen()
     return *bitmap;
 }
 
+// ---- The brightness dialog ----
+
 Resources::Font& FontM()
 {
     static auto* font = new Resources::Font("QVRResourcesFontM", font_path("DejaVuSans.ttf"), 18);
     return *font;
-}
-
-XColor ColorMainText()
-{
-    static const XStyleVariant<XColor> color{XColor::Rgb(0xF2F2F2), XColor::Rgb(0xB0B0B0)};
-    return EwGetVariantOf(color);
 }
 
 namespace {
@@ -86,5 +82,7 @@ Resources::Bitmap& ArrowRightDay()
     static auto* bitmap = arrow("QVRResourcesArrowRightDay", true);
     return *bitmap;
 }
+
+// (end of the brightness dialog's block)
 
 }  // namespace QVRResources

@@ -14,11 +14,13 @@ Resources::Bitmap& QVImage();
 Resources::Bitmap& BlackScreen();
 Resources::Bitmap& WhiteScreen();
 
-// The brightness dialog's caption font, main text colour (day and night) and
-// its arrows (60 x 60 px, white, tinted by the dialog).
+// ---- The brightness dialog ----
+// Its caption font, the main text colour by day and by night, and its arrows
+// (white, tinted by the dialog).
 Resources::Font& FontM();
-XColor ColorMainText();
+inline constexpr XStyleVariant<XColor> ColorMainText{XColor::Rgb(0x202020), XColor::Rgb(0xFFFFFF)};
 Resources::Bitmap& ArrowLeftDay();
 Resources::Bitmap& ArrowRightDay();
+// (end of the brightness dialog's block)
 
 }  // namespace QVRResources

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "fields/field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/boot_screens.h"
 #include "gui/global/brightness.h"
@@ -19,8 +20,6 @@ namespace guitest {
 namespace {
 
 using Application::ConfirmationScreen;
-
-constexpr uint16_t kLineFlushField = 32663;
 
 class Confirmation : public GuiLogic {
 protected:
@@ -268,10 +267,10 @@ TEST_F(Confirmation, LineFlushingSteps)
         Press(c.keys);
         EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint"}));
         if (c.written < 0) {
-            EXPECT_TRUE(Writes(kLineFlushField).empty());
+            EXPECT_TRUE(Writes(QVRF_FlushingState).empty());
             EXPECT_EQ(device->LineFlushState, c.state);
         } else {
-            EXPECT_EQ(Writes(kLineFlushField), (std::vector<std::string>{std::to_string(c.written)}));
+            EXPECT_EQ(Writes(QVRF_FlushingState), (std::vector<std::string>{std::to_string(c.written)}));
             EXPECT_EQ(device->LineFlushState, c.written);
         }
     }
@@ -288,14 +287,14 @@ TEST_F(Confirmation, TheStepKeyWaitsForTheRegister)
     EXPECT_TRUE(screen->OKButton.OnGetVisible());
     EXPECT_TRUE(screen->Line6.OnGetVisible());
     Press("Ok");
-    EXPECT_EQ(Writes(kLineFlushField), (std::vector<std::string>{"4"}));
+    EXPECT_EQ(Writes(QVRF_FlushingState), (std::vector<std::string>{"4"}));
     // An interrupted flush closes the step at idle.
     nativefake::Fake().writes.clear();
     device->OnSetLineFlushState(13);
     Open(63);
     LineFlush(17);
     EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint"}));
-    EXPECT_EQ(Writes(kLineFlushField), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(Writes(QVRF_FlushingState), (std::vector<std::string>{"1"}));
 }
 
 TEST_F(Confirmation, ADeliveryRemovesTheDialogsThatWatchIt)

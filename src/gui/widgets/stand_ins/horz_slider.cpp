@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "fields/field_numbers.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
 #include "gui/global/lr_global.h"
@@ -14,8 +15,6 @@ namespace {
 
 constexpr int32_t kBrightnessStep = 15;
 constexpr int32_t kLowestBacklight = 15;
-constexpr int32_t kDayBrightness = 32756;
-constexpr int32_t kNightBrightness = 32757;
 constexpr int32_t kNightStyle = 1;
 
 }  // namespace
@@ -91,7 +90,7 @@ void HorzSlider::onKeyRelease(XObject*)
     device.BrightnessPercent = int8_t(percent);
     OnSetCurrentValue(percent);
     const bool night = EwStylesContains(EwGetStyles(), kNightStyle);
-    (void)EwGetAutoObject<Application::LRGlobal>()->SetQVRFieldValue(night ? kNightBrightness : kDayBrightness,
+    (void)EwGetAutoObject<Application::LRGlobal>()->SetQVRFieldValue(night ? QVRF_NightBrightness : QVRF_DayBrightness,
                                                                      EwNewStringInt(percent));
     EWSetBacklight(uint8_t(std::max(percent, kLowestBacklight)));
 }
