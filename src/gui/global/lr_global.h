@@ -119,6 +119,17 @@ public:
     // Rebuilds the list of calibrated products; their number.
     int32_t UpdateKFactorProdArray();
 
+    // ---- The status icons of the screens' title bars ----
+
+    // The printer icon for the printer's state (null for none); opens the
+    // print-progress dialog when the printer asks for a pause.
+    Resources::Bitmap* ProcessPrinterStatus(Core::Root* root);
+    // True when an Ethernet port has a service assigned.
+    bool IsEthernetSetup();
+    // Selects the service of an index (decimal text) and reads its name, type
+    // and activation into their field objects.
+    void ReadServiceParams(const XString& serviceIndex);
+
     // ---- Active errors and error texts ----
 
     // Adds a code to the device's active errors (0, a code already listed

@@ -46,43 +46,49 @@ Resources::Bitmap& WhiteScreen()
     return *bitmap;
 }
 
-// ---- The brightness dialog ----
+// ---- The log and transaction screens and their status icons ----
 
-Resources::Font& FontM()
+Resources::Font& FontS()
 {
-    static auto* font = new Resources::Font("QVRResourcesFontM", font_path("DejaVuSans.ttf"), 18);
+    static auto* font = new Resources::Font("QVRResourcesFontS", font_path("DejaVuSans.ttf"), 18);
     return *font;
 }
 
-namespace {
-
-// A white arrow head pointing left or right, on a transparent square.
-Resources::Bitmap* arrow(const char* name, bool right)
+Resources::Font& FontM()
 {
-    constexpr int32_t kSize = 60;
-    auto* bitmap = new Resources::Bitmap(name, kSize, kSize);
-    for (int32_t y = 14; y < kSize - 14; ++y) {
-        const int32_t half = (y < kSize / 2 ? y - 14 : kSize - 15 - y);
-        for (int32_t x = 0; x <= half; ++x)
-            bitmap->SetPixel(right ? 22 + x : kSize - 23 - x, y, 0xFFFFFFFFu);
+    static auto* font = new Resources::Font("QVRResourcesFontM", font_path("DejaVuSans.ttf"), 20);
+    return *font;
+}
+
+// The icons are plain marks of one colour each, told apart by their names in
+// the view tree and by their colour on the screen.
+#define QV_ICON(Name, w, h, argb)                                       \
+    Resources::Bitmap& Name()                                           \
+    {                                                                   \
+        static auto* bitmap = filled("QVRResources" #Name, w, h, argb); \
+        return *bitmap;                                                 \
     }
-    return bitmap;
-}
 
-}  // namespace
+QV_ICON(ArrowLeftDay, 30, 40, 0xFF1E73BEu)
+QV_ICON(ArrowRightDay, 30, 40, 0xFF1E73BEu)
+QV_ICON(PrinterOK, 40, 40, 0xFF2E9E44u)
+QV_ICON(PrinterError, 40, 40, 0xFFD02020u)
+QV_ICON(Lock, 40, 40, 0xFF606060u)
+QV_ICON(UnLock, 40, 40, 0xFFE0A000u)
+QV_ICON(TankLevelSuccess, 40, 40, 0xFF2E9E44u)
+QV_ICON(TankLevelFailure, 40, 40, 0xFFD02020u)
+QV_ICON(AirDay, 40, 40, 0xFF7FB2E5u)
+QV_ICON(WiFiOn, 40, 40, 0xFF808080u)
+QV_ICON(WiFiOff, 40, 40, 0xFF404040u)
+QV_ICON(WiFiConnected, 40, 40, 0xFF20A0E0u)
+QV_ICON(EthernetOn, 40, 40, 0xFF909090u)
+QV_ICON(EthernetOff, 40, 40, 0xFF505050u)
+QV_ICON(EthernetConnected, 40, 40, 0xFF30B030u)
+QV_ICON(BluetoothOn, 40, 40, 0xFF8080C0u)
+QV_ICON(BluetoothOff, 40, 40, 0xFF404060u)
+QV_ICON(BluetoothActive, 40, 40, 0xFF2040E0u)
 
-Resources::Bitmap& ArrowLeftDay()
-{
-    static auto* bitmap = arrow("QVRResourcesArrowLeftDay", false);
-    return *bitmap;
-}
-
-Resources::Bitmap& ArrowRightDay()
-{
-    static auto* bitmap = arrow("QVRResourcesArrowRightDay", true);
-    return *bitmap;
-}
-
-// (end of the brightness dialog's block)
+#undef QV_ICON
+// (end of the log and transaction screens' block)
 
 }  // namespace QVRResources

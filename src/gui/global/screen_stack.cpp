@@ -13,6 +13,7 @@
 #include "gui/global/boot_screens.h"
 #include "gui/global/brightness.h"
 #include "gui/global/dialogs.h"
+#include "gui/global/log_screens.h"
 #include "gui/screens/delivery/detailed_pump_and_print.h"
 #include "gui/screens/menus/menu_screen.h"
 #include "gui/screens/menus/setup_screens.h"
@@ -42,11 +43,21 @@ bool is_a(Core::Group* screen)
 }
 
 constexpr ScreenClass kDialogs[] = {
-    {is_a<BlackScreen>, 2},        {is_a<BootInfo>, 3},          {is_a<ClearAllInfo>, 5},
-    {is_a<ConfirmationScreen>, 6}, {is_a<ErrorScreen>, 7},       {is_a<LoadConfigErrorsScreen>, -1},
-    {is_a<LoadingScreen>, 8},      {is_a<PrintInProgress>, 11},  {is_a<WaterSensorShutDownScreen>, 14},
-    {is_a<WhiteScreen>, 15},       {is_a<dPShutDownScreen>, 16}, {is_a<Widgets::CheckBox>, 17},
+    {is_a<BlackScreen>, 2},
+    {is_a<BootInfo>, 3},
     {is_a<Brightness>, 4},
+    {is_a<ClearAllInfo>, 5},
+    {is_a<ConfirmationScreen>, 6},
+    {is_a<ErrorScreen>, 7},
+    {is_a<LoadConfigErrorsScreen>, -1},
+    {is_a<LoadingScreen>, 8},
+    {is_a<LogScreen>, 9},
+    {is_a<PrintInProgress>, 11},
+    {is_a<TransactionScreen>, 13},
+    {is_a<WaterSensorShutDownScreen>, 14},
+    {is_a<WhiteScreen>, 15},
+    {is_a<dPShutDownScreen>, 16},
+    {is_a<Widgets::CheckBox>, 17},
 };
 
 constexpr ScreenClass kWidgets[] = {
