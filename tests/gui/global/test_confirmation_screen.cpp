@@ -561,6 +561,8 @@ TEST_F(BrightnessDialog, StepsSetTheBacklightAndTheFieldOfTheStyle)
 {
     Application::Brightness* dialog = OpenBrightness(40);
     EXPECT_EQ(ScreenNumberOf(dialog), 4);
+    if (const char* keep = std::getenv("QV_TEST_KEEP"))
+        EXPECT_TRUE(harness->DumpPng(std::string(keep) + "/brightness_40.png"));
     EXPECT_EQ(dialog->SettingsSlider.MinValue, 10);
     Press("Right Right Right Right");
     EXPECT_EQ(device->BrightnessPercent, 100);
