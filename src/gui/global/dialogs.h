@@ -75,6 +75,11 @@ public:
     void OnSetrc(uint16_t rc);
     // Sets the title shown above the error (before OnSetrc).
     void OnSetTitle(const XString& title);
+    // Watches the smart pump (and the K-factor of a K-factor error) while
+    // it is the top screen.
+    void UpdateViewState(int32_t state) override;
+    // The code shown: 288 and 284 are the smart-pump and host-connection
+    // alarms, which a delivery opening leaves standing.
     uint16_t rc = 0;
     XString Title;
 
@@ -100,6 +105,11 @@ class PrintInProgress : public Core::Group {
 public:
     PrintInProgress();
     ~PrintInProgress() override;
+    // Follows the printer status while it is the top screen.
+    void UpdateViewState(int32_t state) override;
+    // True while the next status may turn the dialog into the printer-error
+    // prompt.
+    bool CheckPrinterStatus = true;
 
 private:
     struct Parts;
@@ -110,6 +120,8 @@ class dPShutDownScreen : public Core::Group {
 public:
     dPShutDownScreen();
     ~dPShutDownScreen() override;
+    // Polls the three dP values while it is the top screen.
+    void UpdateViewState(int32_t state) override;
 
 private:
     struct Parts;
@@ -130,6 +142,11 @@ class LoadConfigErrorsScreen : public Core::Group {
 public:
     LoadConfigErrorsScreen();
     ~LoadConfigErrorsScreen() override;
+    // Shows the errors of a failed configuration load, from the first row.
+    void OnSetErrorText(const XString& text);
+    // Leaves when a delivery opens, while it is the top screen.
+    void UpdateViewState(int32_t state) override;
+    XString ErrorText;
 
 private:
     struct Parts;
