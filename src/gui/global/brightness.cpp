@@ -2,6 +2,7 @@
 #include "gui/global/brightness.h"
 
 #include "gui/bridge/device_class.h"
+#include "gui/global/dialog_parts.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/global/texts.h"
@@ -11,11 +12,6 @@ namespace Application {
 namespace {
 
 constexpr uint32_t kDeliveryOpen = 0x2;
-
-XRef delivery_status_ref(DeviceClass* device)
-{
-    return EwNewRef(device, &DeviceClass::OnGetDeliveryStatus, &DeviceClass::OnSetDeliveryStatus);
-}
 
 void caption(Views::Text& text, const char* name, XRect bounds, int32_t alignment, Resources::Font& font)
 {
@@ -83,15 +79,13 @@ void Brightness::Init()
 void Brightness::UpdateViewState(int32_t state)
 {
     Core::Group::UpdateViewState(state);
-    const bool now = (state & CoreViewStateFocused) != 0;
-    if (now == focused_)
+    bool now = false;
+    if (!DialogParts::FocusChanged(focused_, state, now))
         return;
-    focused_ = now;
-    DeviceClass* device = EwGetAutoObject<DeviceClass>();
     const XSlot slot = EwNewSlot(this, &Brightness::OnDeliveryUpdate);
-    EwDetachRefObserver(slot, delivery_status_ref(device));
+    EwDetachRefObserver(slot, DialogParts::DeliveryStatusRef());
     if (now) {
-        EwAttachRefObserver(slot, delivery_status_ref(device));
+        EwAttachRefObserver(slot, DialogParts::DeliveryStatusRef());
         EwPostSignal(slot, this);
     }
 }

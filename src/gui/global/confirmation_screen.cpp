@@ -18,6 +18,7 @@
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/worker_jobs.h"
 #include "gui/global/boot_screens.h"
+#include "gui/global/dialog_parts.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/global/texts.h"
@@ -30,11 +31,8 @@ namespace Application {
 
 namespace {
 
-constexpr XColor kGrey = XColor::Rgb(0x4C4C4C);      // 76, 76, 76
-constexpr XColor kDarkGrey = XColor::Rgb(0x3A3A3A);  // 58, 58, 58
-constexpr XColor kKeyGrey = XColor::Rgb(0x323232);   // 50, 50, 50
-constexpr XColor kKeyText = XColor::Rgb(0xF2F2F2);   // 242, 242, 242
-constexpr XColor kWhite = XColor::Rgb(0xFFFFFF);
+using DialogParts::Key;
+
 constexpr int32_t kPressShift = 5;
 constexpr int32_t kScrollStep = 10;
 constexpr uint32_t kDeliveryOpen = 0x2;
@@ -164,21 +162,13 @@ DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
 
 XString text_of(const XStringConstant& constant) { return EwGetVariantOfString(constant); }
 
-void place_key(Views::Rectangle& field, Widgets::QVRTextField& caption, Views::Line& marker, int32_t x1,
-               const XStringConstant& text)
+// A soft key: its field, caption and marker, named as the dialog's members.
+void place_key(Views::Rectangle& field, const char* fieldName, Widgets::QVRTextField& caption, const char* captionName,
+               Views::Line& marker, const char* markerName, Key key, const XStringConstant& text)
 {
-    field.OnSetBounds({x1, 440, x1 + 160, 480});
-    field.OnSetColor(kKeyGrey);
-    caption.OnSetBounds({x1, 440, x1 + 160, 480});
-    caption.OnSetQVRField(-1);
+    DialogParts::SetUpKeyBackground(field, fieldName, key);
+    DialogParts::SetUpKey(caption, captionName, marker, markerName, key);
     caption.OnSetString(text_of(text));
-    caption.OnSetColor(kKeyText);
-    caption.OnSetFont(&QVRResources::FontSemiBoldS());
-    caption.OnSetAlignment(ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter);
-    marker.OnSetPoint1({x1 + 55, 474});
-    marker.OnSetPoint2({x1 + 105, 474});
-    marker.OnSetWidth(5);
-    marker.OnSetColor(kKeyText);
 }
 
 void show_key(Views::Rectangle& field, Widgets::QVRTextField& caption, Views::Line& marker, bool visible)
@@ -190,10 +180,6 @@ void show_key(Views::Rectangle& field, Widgets::QVRTextField& caption, Views::Li
 
 void shift(Core::View& view, int32_t by) { view.OnSetBounds(view.OnGetBounds().Move({by, by})); }
 
-XRef delivery_status_ref()
-{
-    return EwNewRef(&device(), &DeviceClass::OnGetDeliveryStatus, &DeviceClass::OnSetDeliveryStatus);
-}
 XRef load_in_progress_ref()
 {
     return EwNewRef(&device(), &DeviceClass::OnGetLoadInProgress, &DeviceClass::OnSetLoadInProgress);
@@ -314,47 +300,20 @@ void open_list_editor(int32_t field)
 
 ConfirmationScreen::ConfirmationScreen()
 {
-    OnSetBounds({0, 0, 800, 480});
-    Rectangle.SetName("Rectangle");
-    Rectangle.OnSetBounds({0, 0, 800, 480});
-    Rectangle.OnSetColor(kGrey);
-    TitleRect.SetName("TitleRect");
-    TitleRect.OnSetBounds({0, 0, 800, 50});
-    TitleRect.OnSetColor(kDarkGrey);
-    QVImage.SetName("QVImage");
-    QVImage.OnSetBounds({0, 0, 40, 50});
-    QVImage.OnSetBitmap(&QVRResources::QVImage());
-    Title.SetName("Title");
-    Title.OnSetBounds({152, 5, 652, 45});
-    Title.OnSetQVRField(-1);
-    Title.OnSetIsLabel(false);
-    Title.OnSetColor(kWhite);
-    Title.OnSetAlignment(ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter);
-    Title.OnSetFont(&QVRResources::FontL());
-    InfoText.SetName("InfoText");
-    InfoText.OnSetBounds({25, 70, 775, 420});
-    InfoText.OnSetColor(kWhite);
-    InfoText.OnSetWrapText(true);
-    InfoText.OnSetFont(&QVRResources::FontL());
-    OKButton.SetName("OKButton");
-    YesButton.SetName("YesButton");
-    Line6.SetName("Line6");
-    place_key(OKButton, YesButton, Line6, 640, QVRStringsYesButton);
-    KeyHandler.OnSetFilter(CoreKeyCodeAnyKey);
-    KeyHandler.OnPress = EwNewSlot(this, &ConfirmationScreen::onKeyPress);
-    KeyHandler.OnRelease = EwNewSlot(this, &ConfirmationScreen::onKeyRelease);
-    AbortButton.SetName("AbortButton");
-    NoButton.SetName("NoButton");
-    ButtonLine1.SetName("ButtonLine1");
-    place_key(AbortButton, NoButton, ButtonLine1, 0, QVRStringsNo);
-    StopButton.SetName("StopButton");
-    CancelButton.SetName("CancelButton");
-    ButtonLine3.SetName("ButtonLine3");
-    place_key(StopButton, CancelButton, ButtonLine3, 320, QVRStringsCancelButton);
+    DialogParts::AddPage(*this, Rectangle, DialogParts::kGrey, TitleRect, QVImage);
+    DialogParts::SetUpLabel(Title, "Title", {152, 5, 652, 45}, QVRResources::FontL(), DialogParts::kWhite,
+                            ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter);
+    DialogParts::SetUpText(InfoText, "InfoText", {25, 70, 775, 420}, QVRResources::FontL(), DialogParts::kWhite,
+                           ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter, true);
+    place_key(OKButton, "OKButton", YesButton, "YesButton", Line6, "Line6", Key::F5, QVRStringsYesButton);
+    DialogParts::SetUpKeyHandler(KeyHandler, this);
+    place_key(AbortButton, "AbortButton", NoButton, "NoButton", ButtonLine1, "ButtonLine1", Key::F1, QVRStringsNo);
+    place_key(StopButton, "StopButton", CancelButton, "CancelButton", ButtonLine3, "ButtonLine3", Key::F3,
+              QVRStringsCancelButton);
     show_key(StopButton, CancelButton, ButtonLine3, false);
-    for (Core::View* view : std::initializer_list<Core::View*>{&Rectangle, &TitleRect, &QVImage, &Title, &InfoText,
-                                                               &OKButton, &YesButton, &Line6, &AbortButton, &NoButton,
-                                                               &ButtonLine1, &StopButton, &CancelButton, &ButtonLine3})
+    for (Core::View* view :
+         std::initializer_list<Core::View*>{&Title, &InfoText, &OKButton, &YesButton, &Line6, &AbortButton, &NoButton,
+                                            &ButtonLine1, &StopButton, &CancelButton, &ButtonLine3})
         Add(view);
 }
 
@@ -418,20 +377,19 @@ void ConfirmationScreen::OnSetCommand(uint8_t command)
 void ConfirmationScreen::UpdateViewState(int32_t state)
 {
     Core::Group::UpdateViewState(state);
-    const bool now = (state & CoreViewStateFocused) != 0;
-    if (now == focused_)
+    bool now = false;
+    if (!DialogParts::FocusChanged(focused_, state, now))
         return;
-    focused_ = now;
     const XSlot delivery = EwNewSlot(this, &ConfirmationScreen::OnDeliveryUpdate);
     const XSlot flash = EwNewSlot(this, &ConfirmationScreen::OnFlashUpdate);
     const XSlot lineFlush = EwNewSlot(this, &ConfirmationScreen::OnLineFlushUpdate);
-    EwDetachRefObserver(delivery, delivery_status_ref());
+    EwDetachRefObserver(delivery, DialogParts::DeliveryStatusRef());
     EwDetachRefObserver(lineFlush, line_flush_ref());
     if (!now)
         return;
     // On top again: follow all three and look at each once now.
     EwDetachRefObserver(flash, load_in_progress_ref());
-    EwAttachRefObserver(delivery, delivery_status_ref());
+    EwAttachRefObserver(delivery, DialogParts::DeliveryStatusRef());
     EwAttachRefObserver(flash, load_in_progress_ref());
     EwAttachRefObserver(lineFlush, line_flush_ref());
     EwPostSignal(delivery, this);

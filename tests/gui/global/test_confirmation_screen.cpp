@@ -317,6 +317,7 @@ TEST_F(Confirmation, ADeliveryRemovesTheDialogsThatWatchIt)
     // on top it looks again and clears the screen.
     Delivery(0);
     Open(2);
+    device->OnSetSmartPumpState(4);  // the shutdown the error reports
     XPtr<Application::ErrorScreen> error = EwNewObject<Application::ErrorScreen>();
     error->OnSetrc(288);
     (void)global->LoadNewScreen(global->GetRootScreen(), error.get());
