@@ -30,9 +30,12 @@ kd_start -c
 wait_for 20 started || fail "the main loop did not start"
 # The unsealed register's GUI takes the mark at once: it clears it and asks
 # whether to update the boards (confirmation 55).
-marked() { bit_set uiState 0x10000000 || traced "ConfirmationScreen 55"; }
+# The question shows as a grey page with the dark key fields of No and Yes.
+fb_pixel() { od -An -tx1 -j $((($2 * 800 + $1) * 4)) -N3 "$ROOT/dev/fb0" | awk '{ print toupper($3 $2 $1) }'; }
+offered() { [ "$(fb_pixel 10 100)" = 4C4C4C ] && [ "$(fb_pixel 10 460)" = 323232 ] && [ "$(fb_pixel 790 460)" = 323232 ]; }
+marked() { bit_set uiState 0x10000000 || offered; }
 wait_for 20 marked || fail "UIState $(image uiState) without the upgrade bit"
-wait_for 20 traced "ConfirmationScreen 55" || fail "the board update was not offered"
+wait_for 20 offered || fail "the board update was not offered"
 wait_for 20 bit_clear uiState 0x10000000 || fail "UIState $(image uiState): the offered update is still marked"
 traced 'BootStartEvent I/O Board: KD7010 v1.18.00\n' || fail "the boot text does not show the board's version"
 polling() { after 0 get_delivery_values; }

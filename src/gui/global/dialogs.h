@@ -13,18 +13,58 @@
 
 namespace Application {
 
+// The general message box: a question, a report or a step of line flushing,
+// chosen by its command number (1-66), with up to three soft keys: No (F1),
+// Cancel (F3) and Yes (Ok or F5). A key acts only while its caption shows.
+// While it is the top screen it follows the delivery state, a board load and
+// the line-flush state; covered by another dialog it follows only the load.
 class ConfirmationScreen : public Core::Group {
 public:
     ConfirmationScreen();
     ~ConfirmationScreen() override;
+    void UpdateViewState(int32_t state) override;
+
     // Selects the message, its title and its keys; the same number again
     // changes nothing.
     void OnSetCommand(uint8_t command);
+
+    void onKeyPress(XObject* sender);
+    void onKeyRelease(XObject* sender);
+    // Observers of the device's DeliveryStatus, LoadInProgress and
+    // LineFlushState.
+    void OnDeliveryUpdate(XObject* sender);
+    void OnFlashUpdate(XObject* sender);
+    void OnLineFlushUpdate(XObject* sender);
+
+    Views::Rectangle Rectangle;
+    Views::Rectangle TitleRect;
+    Views::Image QVImage;
+    Widgets::QVRTextField Title;
+    Views::Text InfoText;
+    Views::Rectangle OKButton;
+    Widgets::QVRTextField YesButton;
+    Views::Line Line6;
+    Core::KeyPressHandler KeyHandler{this};
+    Views::Rectangle AbortButton;
+    Widgets::QVRTextField NoButton;
+    Views::Line ButtonLine1;
+    Views::Rectangle StopButton;
+    Widgets::QVRTextField CancelButton;
+    Views::Line ButtonLine3;
+
+    // The software package the upgrade file browser verified (command 52).
+    XString FlashFileName;
+    // The logs to delete (command 18), handed to the delete job.
+    uint32_t FileFlags = 0;
     uint8_t Command = 0;
 
 private:
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
+    void YesAction(uint8_t& lineFlushState);
+    void NoAction();
+    void ShowYesViews();
+    bool focused_ = false;
+    // The caption moved by the press, moved back by the release.
+    Widgets::QVRTextField* pressed_ = nullptr;
 };
 
 class ErrorScreen : public Core::Group {
@@ -115,7 +155,7 @@ public:
 
 private:
     void ObserveDevice(bool attach);
-    void OpenResult(uint8_t command);
+    XPtr<ConfirmationScreen> OpenResult(uint8_t command);
     int8_t lastFlashPercentage_ = -1;
 };
 

@@ -367,11 +367,12 @@ void LoadingScreen::FlashWatchSlot(XObject*)
 
 // ---- Ends ----
 
-void LoadingScreen::OpenResult(uint8_t command)
+XPtr<ConfirmationScreen> LoadingScreen::OpenResult(uint8_t command)
 {
     XPtr<ConfirmationScreen> screen = EwNewObject<ConfirmationScreen>();
     screen->OnSetCommand(command);
     (void)global().LoadNewScreen(global().GetRootScreen(), screen.get());
+    return screen;
 }
 
 void LoadingScreen::CloseDialog(XObject*)
@@ -423,7 +424,13 @@ void LoadingScreen::CloseDialog(XObject*)
             list->OnSetErrorText(errorStrings);
             (void)global().LoadNewScreen(global().GetRootScreen(), list.get());
         } else {
-            OpenResult(26);
+            // The failure message with what the file system said.
+            XPtr<ConfirmationScreen> failed = OpenResult(26);
+            const XString detail = returnCode >= 0 && size_t(returnCode) < global().FileSystemErrors.size()
+                ? global().FileSystemErrors[size_t(returnCode)]
+                : XString();
+            failed->InfoText.OnSetString(failed->InfoText.OnGetString() + text(QVRStringsLoadConfigErrorSeparator)
+                                         + (detail.empty() ? text(QVRStringsLoadConfigNoDetail) : detail));
         }
         EwSignal(EwNewSlot(&d, &DeviceClass::onQVP02Init), this);
     } else if (is(MessageInfo, QVRStringsSavingConfiguration)) {

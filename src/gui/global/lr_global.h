@@ -110,6 +110,9 @@ public:
     XString GetNextEndDeliveryPrompt();
     // True when a water sensor has stopped the delivery.
     bool CheckWaterSensorShutdownDeliveryStopped();
+    // Lets the deliveries stopped by a water sensor resume once the operator
+    // has confirmed the sensor's manual test.
+    void SetWaterSensorShutdownResumeDelivery();
     // Starts a delivery from the GUI; 0 when it started (or waits for the
     // tank picker), else delivery control's refusal.
     uint8_t BeginDelivery(bool checkTanks);

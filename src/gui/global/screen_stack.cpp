@@ -13,6 +13,7 @@
 #include "gui/global/about_screen.h"
 #include "gui/global/all_errors_screen.h"
 #include "gui/global/boot_screens.h"
+#include "gui/global/brightness.h"
 #include "gui/global/dialogs.h"
 #include "gui/global/log_screens.h"
 #include "gui/screens/delivery/detailed_pump_and_print.h"
@@ -48,6 +49,7 @@ constexpr ScreenClass kDialogs[] = {
     {is_a<AllErrorsScreen>, 1},
     {is_a<BlackScreen>, 2},
     {is_a<BootInfo>, 3},
+    {is_a<Brightness>, 4},
     {is_a<ClearAllInfo>, 5},
     {is_a<ConfirmationScreen>, 6},
     {is_a<ErrorScreen>, 7},
@@ -72,8 +74,10 @@ constexpr ScreenClass kWidgets[] = {
 };
 
 constexpr ScreenClass kScreens[] = {
-    {is_a<Screens::DetailedPumpAndPrint>, 53}, {is_a<Screens::MenuScreen>, 82},   {is_a<Screens::SecurityScreen0>, 96},
-    {is_a<Screens::SecurityScreen4>, 100},     {is_a<Screens::SetupScreen>, 106},
+    {is_a<Screens::DetailedPumpAndPrint>, 53}, {is_a<Screens::MenuScreen>, 82},
+    {is_a<Screens::SecurityScreen0>, 96},      {is_a<Screens::SecurityScreen4>, 100},
+    {is_a<Screens::SetupScreen>, 106},         {is_a<Screens::SecurityScreen3>, 99},
+    {is_a<Screens::SecurityScreen7>, 103},     {is_a<Screens::SecurityScreen8>, 104},
 };
 
 template <std::size_t N>

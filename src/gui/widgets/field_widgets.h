@@ -70,7 +70,11 @@ protected:
 class CheckBox : public Core::Group { };
 
 // A horizontal slider, or a progress bar while IsLoadProgress is set: the
-// brightness dialog's slider and the loading screen's progress.
+// brightness dialog's slider and the loading screen's progress. As the
+// brightness slider it takes the keys of its dialog: Left and Right step the
+// device's BrightnessPercent by 15 within 0-100, store it as the day or, in
+// the night style, the night brightness and set the backlight (never below
+// 15 %); Ok or F4 close the dialog.
 class HorzSlider : public Core::Group {
 public:
     HorzSlider();
@@ -81,6 +85,7 @@ public:
     void OnSetCurrentValue(int32_t value);
     // Closes the dialog that owns the slider.
     void CloseWidget();
+    void onKeyRelease(XObject* sender);
 
     int32_t CurrentValue = 50;
     bool IsAnimation = false;

@@ -1,10 +1,12 @@
 // The fake natives (see native_fakes.h).
 #include "tests/gui/global/native_fakes.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
+#include "foundation/drivers/frame_buffer_backlight.h"
 #include "gui/bridge/can_wireless_natives.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/field_text_natives.h"
@@ -155,3 +157,19 @@ uint8_t EWWiFiGetStatus(int32_t*) { return 1; }
 uint8_t EWBLGetStatus(int32_t*) { return 1; }
 uint8_t EWEthGetStatus(int32_t*) { return 1; }
 void EWEndPromptsComplete() { }
+
+void EWSetBacklight(uint8_t percent)
+{
+    Fake().backlight.push_back(percent);
+    lcd_backlight_brightness(percent);
+}
+
+void EWBeginCreepTest() { ++Fake().creepTests; }
+
+bool EWUpgradeErrorMessage(char* buffer)
+{
+    if (!buffer || Fake().upgradeError.empty())
+        return false;
+    std::snprintf(buffer, 500, "%s", Fake().upgradeError.c_str());
+    return true;
+}

@@ -59,6 +59,13 @@ struct State {
     uint8_t ioBoardCheck = 0;
     std::map<uint8_t, uint8_t> sensorBoardChecks;
     std::vector<int> sensorBoardsChecked;
+
+    // Backlight percentages asked for, in order; each also reaches the
+    // display driver (the backlight file of the sandbox root, when there is one).
+    std::vector<int> backlight;
+    // Creep tests begun; the upgrade script's failure line (none when empty).
+    int creepTests = 0;
+    std::string upgradeError;
 };
 
 // The fake's state; reset by Reset().

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "gui/kit/kit.h"
+#include "gui/widgets/field_widgets.h"
 
 namespace Screens {
 
@@ -36,6 +37,46 @@ class SecurityScreen4 : public Core::Group {
 public:
     SecurityScreen4();
     ~SecurityScreen4() override;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+// The calibration steps the message box leads to: the temperature probe's
+// second step (page 3), and the 20 mA step of the 4-20 mA loop calibration
+// of the I/O board (page 7) and of a sensor board (page 8). The opener of a
+// 20 mA step sets its instruction, binds its loop current to the board's raw
+// value field and, on page 8, names the input.
+class SecurityScreen3 : public Core::Group {
+public:
+    SecurityScreen3();
+    ~SecurityScreen3() override;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+class SecurityScreen7 : public Core::Group {
+public:
+    SecurityScreen7();
+    ~SecurityScreen7() override;
+    Widgets::QVRTextField ANAInstruction;
+    Widgets::QVRTextField LoopCurrent;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+class SecurityScreen8 : public Core::Group {
+public:
+    SecurityScreen8();
+    ~SecurityScreen8() override;
+    Widgets::QVRTextField ANAInstruction;
+    Widgets::QVRTextField LoopCurrent;
+    Widgets::QVRTextField ANALoopCurrent;
 
 private:
     struct Parts;

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The message box of the real register, seen in its frame-buffer file: an
+# I/O board with other firmware makes the register offer the board update
+# (the question with No and Yes); F3, whose key the question does not show,
+# leaves it; F1 (No) closes it, and the next key reaches the ready screen.
+. "$(dirname "$0")/kd7000_lib.sh"
+
+# The pixel at X Y of the frame-buffer file as RRGGBB (bytes B, G, R, A).
+fb_pixel() { od -An -tx1 -j $((($2 * 800 + $1) * 4)) -N3 "$ROOT/dev/fb0" | awk '{ print toupper($3 $2 $1) }'; }
+# The grey page under the dark title bar, with the dark fields of No (left)
+# and Yes (right) and none in the middle, where Cancel would be.
+question_shown() {
+  [ "$(fb_pixel 10 100)" = 4C4C4C ] && [ "$(fb_pixel 400 3)" = 3A3A3A ] && [ "$(fb_pixel 10 460)" = 323232 ] &&
+    [ "$(fb_pixel 790 460)" = 323232 ] && [ "$(fb_pixel 400 460)" = 4C4C4C ]
+}
+ready_shown() { [ "$(fb_pixel 10 10)" = 1E3A5F ]; }
+keys_seen() { grep '^DetailedPumpAndPrint key' "$TRACE" 2>/dev/null | grep -v ' repeat$' || true; }
+f3_seen() { [ "$(keys_seen | grep -c '^DetailedPumpAndPrint key 28 up$')" -ge 1 ]; }
+
+fields clear
+fields poke kFactor 100
+rm -f "$ROOT"/mnt/ramdisk/QVRKxCal.*
+board set 60 v1.18.00 >/dev/null
+kd_start -c
+wait_for 20 started || fail "the main loop did not start"
+wait_for 20 question_shown ||
+  fail "no board-update question (pixels $(fb_pixel 10 100) $(fb_pixel 400 3) $(fb_pixel 10 460) $(fb_pixel 790 460) $(fb_pixel 400 460))"
+convert -size 800x480 -depth 8 "bgra:$ROOT/dev/fb0" "$ROOT/question.png" || fail "the frame-buffer file does not convert"
+[ -n "${QV_TEST_KEEP:-}" ] && cp "$ROOT/question.png" "$QV_TEST_KEEP/kd7000_question.png"
+# The title and the text are drawn in white.
+lit=$(convert "$ROOT/question.png" -crop 750x350+25+70 -fill black +opaque white -format '%[fx:mean*w*h]' info:)
+[ "${lit%.*}" -ge 200 ] || fail "no text on the question ($lit white pixels)"
+
+key fn3
+key fn1
+wait_for 10 ready_shown || fail "No did not close the question (pixel $(fb_pixel 10 10))"
+key fn3
+wait_for 10 f3_seen || fail "the key after the question never reached the ready screen"
+expected="DetailedPumpAndPrint key 28 down
+DetailedPumpAndPrint key 28 up"
+[ "$(keys_seen)" = "$expected" ] || fail "keys seen by the ready screen (F3 must not close the question, F1 must):
+$(keys_seen)"
+kd_stop TERM 10
+[ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
+echo ok
