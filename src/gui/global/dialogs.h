@@ -34,6 +34,11 @@ public:
     void OnSetrc(uint16_t rc);
     // Sets the title shown above the error (before OnSetrc).
     void OnSetTitle(const XString& title);
+    // Watches the smart pump (and the K-factor of a K-factor error) while
+    // it is the top screen.
+    void UpdateViewState(int32_t state) override;
+    // The code shown: 288 and 284 are the smart-pump and host-connection
+    // alarms, which a delivery opening leaves standing.
     uint16_t rc = 0;
     XString Title;
 
@@ -59,6 +64,11 @@ class PrintInProgress : public Core::Group {
 public:
     PrintInProgress();
     ~PrintInProgress() override;
+    // Follows the printer status while it is the top screen.
+    void UpdateViewState(int32_t state) override;
+    // True while the next status may turn the dialog into the printer-error
+    // prompt.
+    bool CheckPrinterStatus = true;
 
 private:
     struct Parts;
@@ -69,6 +79,8 @@ class dPShutDownScreen : public Core::Group {
 public:
     dPShutDownScreen();
     ~dPShutDownScreen() override;
+    // Polls the three dP values while it is the top screen.
+    void UpdateViewState(int32_t state) override;
 
 private:
     struct Parts;
@@ -89,6 +101,11 @@ class LoadConfigErrorsScreen : public Core::Group {
 public:
     LoadConfigErrorsScreen();
     ~LoadConfigErrorsScreen() override;
+    // Shows the errors of a failed configuration load, from the first row.
+    void OnSetErrorText(const XString& text);
+    // Leaves when a delivery opens, while it is the top screen.
+    void UpdateViewState(int32_t state) override;
+    XString ErrorText;
 
 private:
     struct Parts;

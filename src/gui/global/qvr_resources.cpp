@@ -48,9 +48,10 @@ Resources::Bitmap& WhiteScreen()
 
 // ---- The log and transaction screens and their status icons ----
 
+// Rows of 25 px: the error lists show 14 rows in their 350 px.
 Resources::Font& FontS()
 {
-    static auto* font = new Resources::Font("QVRResourcesFontS", font_path("DejaVuSans.ttf"), 18);
+    static auto* font = new Resources::Font("QVRResourcesFontS", font_path("DejaVuSans.ttf"), 21);
     return *font;
 }
 

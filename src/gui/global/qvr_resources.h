@@ -45,4 +45,9 @@ Resources::Bitmap& BluetoothOff();
 Resources::Bitmap& BluetoothActive();
 // (end of the log and transaction screens' block)
 
+// ---- The error screens' colours ----
+// The red of an error title, by day and by night.
+inline constexpr XStyleVariant<XColor> ColorStatusError{XColor::Rgb(0xFF0000), XColor::Rgb(0xFF0000)};
+// (end of the error screens' block)
+
 }  // namespace QVRResources

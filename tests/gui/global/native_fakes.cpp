@@ -123,6 +123,7 @@ int8_t EWGetSecurityLevel() { return Fake().securityLevel; }
 uint8_t EWGetPrinterStatus() { return Fake().printerStatus; }
 bool EWIsPrinterConnected() { return Fake().printerConnected; }
 bool EWIsPauseOnPrintError() { return Fake().pauseOnPrintError; }
+void EWResumePrintProcess(bool continuePrint) { Fake().printResumes.push_back(continuePrint); }
 bool EWParameterBlockCRCErrors() { return Fake().crcErrors; }
 bool EWIsPumpAndPrintActive() { return Fake().pumpAndPrint; }
 uint8_t EWStartHighFlowDelivery(uint8_t)

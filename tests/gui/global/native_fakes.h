@@ -47,6 +47,9 @@ struct State {
     uint8_t printerStatus = 0;
     bool printerConnected = false;
     bool pauseOnPrintError = false;
+    // What the print-progress dialog told the printer: continue (true) or
+    // cancel (false), in order.
+    std::vector<bool> printResumes;
     bool crcErrors = false;
     bool pumpAndPrint = false;
     uint8_t highFlowRc = 0;

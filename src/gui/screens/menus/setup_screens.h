@@ -24,6 +24,9 @@ public:
     SecurityScreen0();
     ~SecurityScreen0() override;
 
+    // Opened from the dP shutdown screen, which stays beneath it.
+    bool FromShutdownScreen = false;
+
 private:
     struct Parts;
     std::unique_ptr<Parts> parts_;

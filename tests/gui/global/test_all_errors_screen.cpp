@@ -1,0 +1,204 @@
+// The all-errors list on the real device and global objects in the headless
+// harness: its entries (active codes in order, fields in error, the damaged-
+// records note), the scroll bar by the number of rows, scrolling and the
+// keys dropped while it moves, and its keys: Ok, Clear and Diagnostics.
+#include "gui/bridge/device_class.h"
+#include "gui/bridge/qvr_field.h"
+#include "gui/global/all_errors_screen.h"
+#include "gui/global/dialogs.h"
+#include "gui/global/texts.h"
+#include "tests/gui/global/dialog_views.h"
+
+#include "tests/gui/global/gui_logic_fixture.h"
+#include <algorithm>
+#include <map>
+
+namespace guitest {
+namespace {
+
+class AllErrors : public GuiLogic {
+protected:
+    // Every register field reads well unless a test says otherwise.
+    void SetUp() override
+    {
+        GuiLogic::SetUp();
+        for (uint16_t n = 0; n < Application::DeviceClass::kRegisterSlots; ++n)
+            nativefake::Fake().values[n] = "0";
+    }
+    XPtr<Application::AllErrorsScreen> Open()
+    {
+        XPtr<Application::AllErrorsScreen> screen = EwNewObject<Application::AllErrorsScreen>();
+        (void)global->LoadNewScreen(global->GetRootScreen(), screen.get());
+        harness->RunPasses(2);
+        return screen;
+    }
+    std::string Entry(uint16_t code)
+    {
+        return EwStringToUtf8(global->GetErrorStr(code)) + "\n" + EwStringToUtf8(global->GetErrorStrHelp(code))
+            + "\n\n";
+    }
+    // A field whose read fails, as the poller leaves it ("Error 40").
+    void FieldInError(uint16_t n, uint8_t code)
+    {
+        global->GetQVRField(n)->OnSetFieldValue(u"Error");
+        nativefake::Fake().readCodes[n] = code;
+        Poll();
+        ASSERT_EQ(global->GetQVRField(n)->FieldValue, u"Error " + EwNewStringUInt(code));
+    }
+};
+
+TEST_F(AllErrors, ListsActiveCodesThenFieldsInError)
+{
+    Boot();
+    for (uint16_t code : {251, 33, 250})
+        global->AddToCurrentErrors(code);
+    device->SkipErrorFlags[250] = true;  // dismissed before
+    FieldInError(258, 40);
+    FieldInError(24, 5);
+    global->GetQVRField(8)->OnSetFieldValue(u"Errors: none");  // the plural word is no error
+    XPtr<Application::AllErrorsScreen> screen = Open();
+    EXPECT_EQ(Application::ScreenNumberOf(screen.get()), 1);
+    auto field_entry = [&](int32_t n, uint16_t code) {
+        return "- " + EwStringToUtf8(EwStringToUpper(global->GetQVRField(n)->FieldLabel)) + " (field "
+            + std::to_string(n) + "): " + Entry(code);
+    };
+    EXPECT_EQ(TextOf(*screen, "InfoText"), Entry(251) + Entry(33) + field_entry(24, 5) + field_entry(258, 40));
+    EXPECT_EQ(TextOf(*screen, "Title"), "ERROR HELP");
+    KeepPicture(*harness, "all_errors");
+
+    // A new status text rebuilds it; a field dismissed before is left out.
+    global->GetQVRField(24)->OnSetSkipErrorFlag(true);
+    device->OnSetDeliveryStatusText(u"Idle");
+    harness->RunPasses(2);
+    EXPECT_EQ(TextOf(*screen, "InfoText"), Entry(251) + Entry(33) + field_entry(258, 40));
+
+    // Damaged records (found by the first load; the poller keeps checking).
+    nativefake::Fake().crcErrors = true;
+    device->OnSetIsMemoryCorrupt(true);
+    device->OnSetDeliveryStatusText(u"Error");
+    harness->RunPasses(2);
+    // The note, and no field is looked at.
+    EXPECT_EQ(TextOf(*screen, "InfoText"), Entry(251) + Entry(33) + Utf8(QVRStringsMemoryCorruptInfo));
+}
+
+TEST_F(AllErrors, AnEmptyListClosesItself)
+{
+    Boot();
+    XPtr<Application::AllErrorsScreen> screen = Open();
+    harness->RunPasses(1);
+    EXPECT_EQ(Top(), device->OnGetIdleScreen());
+}
+
+TEST_F(AllErrors, MoreThanFourteenRowsScroll)
+{
+    Boot();
+    global->AddToCurrentErrors(7);
+    // One entry of n message rows: find the texts of 14 and 15 rows.
+    XPtr<Application::AllErrorsScreen> screen = Open();
+    std::map<int32_t, XString> byRows;
+    XString message = u"row";
+    for (int n = 1; n < 20; ++n, message += u"\nrow") {
+        screen->InfoText.OnSetString(message + u"\n" + global->GetErrorStrHelp(7) + u"\n\n");
+        byRows[screen->InfoText.GetNoOfRows()] = message;
+    }
+    ASSERT_TRUE(byRows.count(14) && byRows.count(15));
+
+    global->ErrorStrings[7] = byRows[14];
+    device->OnSetDeliveryStatusText(u"a");
+    harness->RunPasses(2);
+    ASSERT_EQ(screen->InfoText.GetNoOfRows(), 14);
+    EXPECT_FALSE(screen->ScrollBar.OnGetVisible());
+    harness->RunKeyScript("Down Up");
+    EXPECT_FALSE(harness->Root().IsAnimating());
+    EXPECT_EQ(screen->InfoText.OnGetScrollOffset(), XPoint(0, 0));
+
+    global->ErrorStrings[7] = byRows[15];
+    device->OnSetDeliveryStatusText(u"b");
+    harness->RunPasses(2);
+    ASSERT_EQ(screen->InfoText.GetNoOfRows(), 15);
+    EXPECT_TRUE(screen->ScrollBar.OnGetVisible());
+    // Up at the top does not move.
+    harness->RunKeyScript("Up");
+    EXPECT_FALSE(harness->Root().IsAnimating());
+    // Down moves to the end, which is less than one step away; Ok pressed
+    // while the text moves is dropped.
+    const XRect view = screen->InfoText.OnGetBounds();
+    const int32_t toEnd = screen->InfoText.GetContentArea().Point2.Y - view.Point2.Y;
+    ASSERT_GT(toEnd, 0);
+    ASSERT_LT(toEnd, 40);
+    harness->RunKeyScript("+Down");
+    EXPECT_TRUE(harness->Root().IsAnimating());
+    harness->RunKeyScript("-Down Ok");
+    ASSERT_TRUE(RunUntil([&] { return !harness->Root().IsAnimating(); }, 10));
+    EXPECT_EQ(Top(), screen.get());
+    EXPECT_EQ(screen->InfoText.OnGetScrollOffset(), XPoint(0, -toEnd));
+    KeepPicture(*harness, "all_errors_15_rows_at_end");
+    // The bar: the view's share of the text, at the end.
+    const XRect bar = screen->ScrollBar.OnGetBounds();
+    EXPECT_EQ(bar.Point1.X, view.Point2.X + 10);
+    EXPECT_EQ(bar.Point2.Y, view.Point2.Y);
+    EXPECT_GT(bar.Point1.Y, view.Point1.Y);
+    harness->RunKeyScript("Down");
+    EXPECT_FALSE(harness->Root().IsAnimating());
+    // Back to the top; Ok then closes.
+    harness->RunKeyScript("Up");
+    ASSERT_TRUE(RunUntil([&] { return !harness->Root().IsAnimating(); }, 10));
+    EXPECT_EQ(screen->InfoText.OnGetScrollOffset(), XPoint(0, 0));
+    harness->RunKeyScript("Ok pass:1");
+    EXPECT_EQ(Top(), device->OnGetIdleScreen());
+}
+
+TEST_F(AllErrors, ClosingWhileTheTextMovesGivesTheKeysBack)
+{
+    Boot();
+    global->ErrorStrings[7] = u"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16\n17\n18\n19\n20";
+    global->AddToCurrentErrors(7);
+    XPtr<Application::AllErrorsScreen> screen = Open();
+    harness->RunKeyScript("+Down");
+    ASSERT_TRUE(harness->Root().IsAnimating());
+    (void)global->PopAllModalDialogs();
+    EXPECT_FALSE(harness->Root().IsAnimating());
+    harness->RunKeyScript("-Down pass:4");
+    EXPECT_FALSE(harness->Root().IsAnimating());
+}
+
+TEST_F(AllErrors, ClearDismissesEveryCodeAndField)
+{
+    Boot();
+    global->AddToCurrentErrors(33);
+    FieldInError(258, 40);
+    XPtr<Application::AllErrorsScreen> screen = Open();
+    harness->RunKeyScript("F3 pass:1");
+    EXPECT_EQ(Top(), device->OnGetIdleScreen());
+    EXPECT_EQ(device->NumActiveErrors, 0);
+    EXPECT_TRUE(std::all_of(device->SkipErrorFlags.begin(), device->SkipErrorFlags.end(), [](bool f) { return f; }));
+    EXPECT_TRUE(global->GetQVRField(258)->SkipErrorFlag);
+    // The same errors again: nothing left to list.
+    global->AddToCurrentErrors(33);
+    screen = Open();
+    harness->RunPasses(1);
+    EXPECT_EQ(Top(), device->OnGetIdleScreen());
+}
+
+TEST_F(AllErrors, DiagnosticsReplaceEveryDialogUnlessADPShutdownIsInEffect)
+{
+    Boot();
+    global->AddToCurrentErrors(33);
+    (void)global->LoadNewScreen(global->GetRootScreen(), EwNewObject<Application::ErrorScreen>().get());
+    XPtr<Application::AllErrorsScreen> screen = Open();
+    harness->RunKeyScript("F1");
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint", "DiagScreen0"}));
+
+    (void)global->PopAllModalDialogs();
+    device->dPShutdownInEffect = true;
+    screen = Open();
+    EXPECT_FALSE(Shown(*screen, "Button1"));
+    EXPECT_FALSE(Shown(*screen, "Line6"));
+    harness->RunKeyScript("F1 pass:1");
+    EXPECT_EQ(Top(), screen.get());
+    harness->RunKeyScript("F5 pass:1");
+    EXPECT_EQ(Top(), device->OnGetIdleScreen());
+}
+
+}  // namespace
+}  // namespace guitest

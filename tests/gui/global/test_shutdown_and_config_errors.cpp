@@ -1,0 +1,225 @@
+// The dP shutdown screen and the configuration-load error list on the real
+// device and global objects in the headless harness: the device's dP alarm
+// opens the screen once, its keys lead to the key editor and the security
+// page, it closes from beneath them when the shutdown state clears; the
+// error list scrolls past its fourteen rows, drops keys while it moves and
+// leaves when a delivery opens.
+#include "gui/bridge/device_class.h"
+#include "gui/bridge/qvr_field.h"
+#include "gui/global/dialogs.h"
+#include "gui/global/texts.h"
+#include "gui/screens/menus/setup_screens.h"
+#include "gui/widgets/field_widgets.h"
+#include "tests/gui/global/dialog_views.h"
+#include "tests/gui/global/gui_logic_fixture.h"
+
+namespace guitest {
+namespace {
+
+constexpr uint32_t kdPTransducerError = 0x20;
+
+class ShutdownScreens : public GuiLogic {
+protected:
+    void SetUp() override
+    {
+        GuiLogic::SetUp();
+        for (uint16_t n = 0; n < Application::DeviceClass::kRegisterSlots; ++n)
+            nativefake::Fake().values[n] = "0";
+        nativefake::Fake().values[32759] = "0";
+    }
+    // The board reports a dP fault; the device raises the shutdown.
+    Core::Group* RaiseShutdown(uint32_t bits = kdPTransducerError)
+    {
+        nativefake::Fake().featureStatusBits = bits;
+        Poll();
+        harness->RunPasses(2);
+        return device->dPShutDownScreen.get();
+    }
+    // What the maintenance-key editor does with the right key.
+    void ClearShutdown()
+    {
+        device->QVRF_UIState_EW.OnSetFieldValue(u"2");
+        EwNotifyRefObservers(EwNewRef(&device->QVRF_UIState_EW, &QVRFields::QVRField::OnGetFieldValue,
+                                      &QVRFields::QVRField::OnSetFieldValue));
+        harness->RunPasses(2);
+    }
+    int Count(const std::string& name)
+    {
+        int n = 0;
+        for (const std::string& s : Stack())
+            n += s == name;
+        return n;
+    }
+};
+
+TEST_F(ShutdownScreens, DPShutdownOpensOnceAndClosesFromBeneathTheSecurityPage)
+{
+    Boot();
+    Core::Group* screen = RaiseShutdown();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(Top(), screen);
+    EXPECT_EQ(nativefake::Fake().values[32759], "1");
+    EXPECT_EQ(TextOf(*screen, "Title"), Utf8(QVRStringsERROR));
+    EXPECT_EQ(TextOf(*screen, "InfoText"), Utf8(QVRStringsdPShutdownDetected));
+    EXPECT_EQ(TextOf(*screen, "InfoText1"), Utf8(QVRStringsEnterMaintenanceKey));
+    KeepPicture(*harness, "dp_shutdown");
+    // Its three values are polled while it is on top.
+    for (int32_t n : {110, 111, 133})
+        EXPECT_TRUE(global->GetQVRField(n)->IsActive) << n;
+    // The fault seen again: the state word is written again, no second screen.
+    RaiseShutdown(kdPTransducerError | 0x10);
+    EXPECT_EQ(Count("dPShutDownScreen"), 1);
+    EXPECT_EQ(device->dPShutDownScreen.get(), screen);
+
+    // F1 (no delivery): the security page above it.
+    EXPECT_TRUE(Shown(*screen, "Button1"));
+    harness->RunKeyScript("F1");
+    auto* security = EwCastObject<Screens::SecurityScreen0>(Top());
+    ASSERT_NE(security, nullptr);
+    EXPECT_TRUE(security->FromShutdownScreen);
+    EXPECT_FALSE(global->GetQVRField(111)->IsActive);
+    // The shutdown is cleared while the page covers it: it closes beneath.
+    ClearShutdown();
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint", "SecurityScreen0"}));
+    EXPECT_EQ(device->dPShutDownScreen.get(), nullptr);
+}
+
+TEST_F(ShutdownScreens, InADeliveryF1IsHiddenAndOkAsksForTheMaintenanceKey)
+{
+    nativefake::Fake().deliveryStatus = 0x2 | 0x2000;  // open and ending
+    Boot();
+    device->EWF_MaintenanceKeyPassword.OnSetFieldValue(u"1234");
+    Core::Group* screen = RaiseShutdown();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(device->OnGetDeliveryStatus() & 0x2002u, 0x2002u);
+    EXPECT_FALSE(Shown(*screen, "Button1"));
+    EXPECT_FALSE(Shown(*screen, "ButtonLine1"));
+    EXPECT_FALSE(Shown(*screen, "OKButton1"));
+    harness->RunKeyScript("F1 pass:1");
+    EXPECT_EQ(Top(), screen);
+    // The key press shows on the caption, the release opens the editor.
+    harness->RunKeyScript("+Ok");
+    EXPECT_EQ(ViewNamed(*screen, "YesButton")->OnGetBounds(), XRect(645, 445, 805, 485));
+    harness->RunKeyScript("-Ok");
+    EXPECT_EQ(ViewNamed(*screen, "YesButton")->OnGetBounds(), XRect(640, 440, 800, 480));
+    auto* editor = EwCastObject<Widgets::FieldEditScreen>(Top());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->QVRField->FieldNum, 32810);
+    EXPECT_EQ(device->EWF_MaintenanceKeyPassword.FieldValue, u"");
+    EXPECT_TRUE(device->BeginProcessingEndDelivery);
+    ClearShutdown();
+    EXPECT_EQ(Count("dPShutDownScreen"), 0);
+}
+
+TEST_F(ShutdownScreens, TheFlowRateUnitFollowsTheUnitFields)
+{
+    struct Case {
+        const char* volume;  // field 38
+        const char* base;    // field 41
+        uint8_t flowRead;    // field 110's read code
+        std::string unit;
+    };
+    const Case cases[] = {
+        {"1", "0", 0, ""},  // filled in below from the tables
+        {"99", "0", 0, Utf8(QVRStringsFieldPlaceholder)},
+        {"1", "7", 0, Utf8(QVRStringsFieldPlaceholder)},
+        {"1", "0", 5, ""},  // the flow rate cannot be read: no unit
+    };
+    nativefake::Fake().values[38] = "1";
+    nativefake::Fake().values[41] = "0";
+    Boot();
+    const std::string expected =
+        EwStringToUtf8(global->AbbrvUnitOfMeasureListItems[1] + global->AbbrvFlowRateBaseListItems[0]);
+    ASSERT_FALSE(expected.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.volume + std::string("/") + c.base);
+        device->QVRF_QtyUnits_WM_EW.OnSetFieldValue(EwNewStringUtf8(c.volume));
+        device->QVRF_TimeUnit_WM_EW.OnSetFieldValue(EwNewStringUtf8(c.base));
+        device->QVRF_MaxPressureFlowRate_EW.OnSetFieldValue(c.flowRead ? u"Error 5" : u"12.5");
+        XPtr<Application::dPShutDownScreen> screen = EwNewObject<Application::dPShutDownScreen>();
+        EXPECT_EQ(TextOf(*screen, "Value8"), c.unit.empty() && !c.flowRead ? expected : c.unit);
+    }
+}
+
+// ---- Configuration-load errors ----
+
+XString rows(int n)
+{
+    XString text;
+    for (int i = 1; i <= n; ++i)
+        text += u"Line " + EwNewStringInt(i) + (i < n ? u"\n" : u"");
+    return text;
+}
+
+XPtr<Application::LoadConfigErrorsScreen> open_errors(Application::LRGlobal& global, const XString& text)
+{
+    XPtr<Application::LoadConfigErrorsScreen> screen = EwNewObject<Application::LoadConfigErrorsScreen>();
+    screen->OnSetErrorText(text);
+    (void)global.LoadNewScreen(global.GetRootScreen(), screen.get());
+    return screen;
+}
+
+TEST_F(ShutdownScreens, ConfigErrorsScrollPastFourteenRows)
+{
+    Boot();
+    XPtr<Application::LoadConfigErrorsScreen> screen = open_errors(*global, rows(14));
+    harness->RunPasses(2);
+    EXPECT_EQ(Application::ScreenNumberOf(screen.get()), -1);
+    EXPECT_EQ(TextOf(*screen, "Title"), Utf8(QVRStringsConfigLoadFailed));
+    EXPECT_FALSE(Shown(*screen, "ScrollBar"));
+    harness->RunKeyScript("Down");
+    EXPECT_FALSE(harness->Root().IsAnimating());
+    harness->RunKeyScript("Ok pass:1");
+    EXPECT_EQ(Top(), device->OnGetIdleScreen());
+
+    // Forty rows: Down moves 40 px at a time to the end and no further; an
+    // Ok pressed while the text moves is dropped.
+    screen = open_errors(*global, rows(40));
+    harness->RunPasses(2);
+    auto* text = dynamic_cast<Views::Text*>(ViewNamed(*screen, "InfoText"));
+    auto* bar = ViewNamed(*screen, "ScrollBar");
+    ASSERT_TRUE(bar->OnGetVisible());
+    const XRect view = text->OnGetBounds();
+    // The bar: the view's share of the text, from the top.
+    const int32_t content = text->GetContentArea().H();
+    EXPECT_EQ(
+        bar->OnGetBounds(),
+        XRect(view.Point2.X + 10, view.Point1.Y, view.Point2.X + 25, view.Point1.Y + view.H() * view.H() / content));
+    harness->RunKeyScript("+Down");
+    ASSERT_TRUE(harness->Root().IsAnimating());
+    harness->RunKeyScript("-Down Ok");
+    ASSERT_TRUE(RunUntil([&] { return !harness->Root().IsAnimating(); }, 10));
+    EXPECT_EQ(Top(), screen.get());
+    EXPECT_EQ(text->OnGetScrollOffset(), XPoint(0, -40));
+    KeepPicture(*harness, "config_errors_scrolled");
+    for (int i = 0; i < 30; ++i) {
+        harness->RunKeyScript("Down");
+        ASSERT_TRUE(RunUntil([&] { return !harness->Root().IsAnimating(); }, 10));
+    }
+    EXPECT_EQ(text->GetContentArea().Point2.Y, view.Point2.Y);
+    EXPECT_EQ(bar->OnGetBounds().Point2.Y, view.Point2.Y);
+    EXPECT_EQ(EwStringToUtf8(text->GetRowString(text->GetNoOfRows() - 1)), "Line 40");
+    // Up at the top stops there.
+    for (int i = 0; i < 30; ++i) {
+        harness->RunKeyScript("Up");
+        ASSERT_TRUE(RunUntil([&] { return !harness->Root().IsAnimating(); }, 10));
+    }
+    EXPECT_EQ(text->OnGetScrollOffset(), XPoint(0, 0));
+    harness->RunKeyScript("F5 pass:1");
+    EXPECT_EQ(Top(), device->OnGetIdleScreen());
+}
+
+TEST_F(ShutdownScreens, ConfigErrorsLeaveWhenADeliveryOpens)
+{
+    Boot();
+    XPtr<Application::LoadConfigErrorsScreen> screen = open_errors(*global, rows(3));
+    harness->RunPasses(2);
+    EXPECT_EQ(Top(), screen.get());
+    EXPECT_EQ(EwStringToUtf8(screen->ErrorText), "Line 1\nLine 2\nLine 3");
+    nativefake::Fake().deliveryStatus = 0x2;
+    Poll();
+    ASSERT_TRUE(RunUntil([&] { return Top() == device->OnGetIdleScreen(); }, 10));
+}
+
+}  // namespace
+}  // namespace guitest
