@@ -88,17 +88,75 @@ private:
     std::unique_ptr<Parts> parts_;
 };
 
+// The modal progress dialog of long operations. The wait text alone selects
+// the job: setting it schedules the job's slot for after the next screen
+// update, so the text is drawn before a blocking job starts. Progress comes
+// through the device's FlashPercentage, worker results through its
+// AsyncOpRC; the dialog observes both while it holds the focus. It ends by
+// its close timer (100 % of Clear All and the configuration jobs, 102 % of a
+// board flash), by the tenth step of the wireless wait, or by a worker
+// result, and then opens the result message or hands over to the device's
+// board-update sequence before it closes itself. A board flash that reports
+// nothing new for two minutes ends with error 210. No key closes it.
 class LoadingScreen : public Core::Group {
 public:
     LoadingScreen();
     ~LoadingScreen() override;
+    void UpdateViewState(int32_t state) override;
+
     // Stores and shows the wait text, which selects the job to run.
     void OnSetMessageInfo(const XString& text);
+    int32_t OnGetAnimationPercent() const { return AnimationPercent; }
+    // The busy animation's outlet: moves the bar.
+    void OnSetAnimationPercent(int32_t value);
+
+    // The jobs, one per wait text.
+    void StartKD7010FlashSlot(XObject* sender);
+    void StartKD7011FlashSlot(XObject* sender);
+    void ClearAllSlot(XObject* sender);
+    void StartFirmwareSlot(XObject* sender);
+    void MountUSB(XObject* sender);
+    void MountSDCard(XObject* sender);
+    void ExportToUSB(XObject* sender);
+    void ExportSDCard(XObject* sender);
+    void DeleteLogs(XObject* sender);
+    void LoadConfiguration(XObject* sender);
+    void SaveConfiguration(XObject* sender);
+    void ApplyWiFi(XObject* sender);
+    // Progress and ends.
+    void OnPercentageUpdate(XObject* sender);
+    void OnAsyncRCUpdate(XObject* sender);
+    void SettingsSlot(XObject* sender);
+    void CloseDialog(XObject* sender);
+    void FlashWatchSlot(XObject* sender);
+
+    Views::Rectangle Rectangle;
+    Views::Rectangle Rectangle1;
+    Views::Text Info;
+    Widgets::HorzSlider SettingsSlider;
+    Views::Text Percent;
+    Views::Line Line;
+    Views::Image Image;
+    Core::Timer CloseDialogTimer;
+    Effects::Int32Effect AnimationEffect;
+    Core::Timer SettingsTimer;
+    // Runs while a board flash waits for its next percentage.
+    Core::Timer FlashWatchTimer;
     XString MessageInfo;
+    XString errorStrings;
+    int32_t AnimationPercent = 0;
+    // Log folders of the export and delete jobs (worker_jobs.h), set by the
+    // opener after the wait text.
+    uint32_t FileFlags = 0;
+    int32_t SettingsIndex = 0;
+    int32_t returnCode = 0;
+    // The listed upgrade package to install, set by the opener.
+    uint16_t FirmwareIndex = 0;
 
 private:
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
+    void ObserveDevice(bool attach);
+    XPtr<ConfirmationScreen> OpenResult(uint8_t command);
+    int8_t lastFlashPercentage_ = -1;
 };
 
 class PrintInProgress : public Core::Group {

@@ -58,6 +58,8 @@ protected:
     StatusScreen(const Header& header, bool knownDeliveryStays);
     // Releases the screen's native view before a delivery pops every dialog.
     virtual void ReleaseNative() = 0;
+    // A delivery the GUI knows of has become active and the screen stays.
+    virtual void OnKnownDelivery() { }
 
 private:
     void follow(bool attach);

@@ -10,6 +10,7 @@
 
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/native_entry_points.h"
+#include "gui/global/about_screen.h"
 #include "gui/global/all_errors_screen.h"
 #include "gui/global/boot_screens.h"
 #include "gui/global/brightness.h"
@@ -44,6 +45,7 @@ bool is_a(Core::Group* screen)
 }
 
 constexpr ScreenClass kDialogs[] = {
+    {is_a<AboutScreen>, 0},
     {is_a<AllErrorsScreen>, 1},
     {is_a<BlackScreen>, 2},
     {is_a<BootInfo>, 3},

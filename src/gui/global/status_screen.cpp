@@ -196,8 +196,10 @@ void StatusScreen::OnDeliveryUpdate(XObject*)
     DeviceClass* device = EwGetAutoObject<DeviceClass>();
     if (!(device->OnGetDeliveryStatus() & kDeliveryActive))
         return;
-    if (knownDeliveryStays_ && device->KnownActiveDelivery)
+    if (knownDeliveryStays_ && device->KnownActiveDelivery) {
+        OnKnownDelivery();
         return;
+    }
     // The home screen shows the delivery; what this screen holds goes first.
     ReleaseNative();
     (void)EwGetAutoObject<LRGlobal>()->PopAllModalDialogs();

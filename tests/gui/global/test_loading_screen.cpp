@@ -1,0 +1,293 @@
+// The loading screen in the headless harness over the fake natives and the
+// fake long jobs: the wait text selects the job, progress and results come
+// as the device's events do, and the clock is the harness's, so the close
+// delay and the board flash's two-minute watch pass without waiting.
+#include "gui/global/dialogs.h"
+#include "gui/global/texts.h"
+#include "tests/gui/global/gui_logic_fixture.h"
+#include "tests/gui/global/job_fakes.h"
+
+namespace guitest {
+namespace {
+
+using Application::ConfirmationScreen;
+using Application::ErrorScreen;
+using Application::LoadingScreen;
+
+class Loading : public GuiLogic {
+protected:
+    void SetUp() override
+    {
+        GuiLogic::SetUp();
+        jobfake::ResetJobs();
+        device->BootComplete = true;
+        nativefake::Fake().values[32704] = "0";
+        nativefake::Fake().values[32759] = "0";
+    }
+
+    // Pushes a loading screen as the openers do and runs until its job has
+    // been called (or a few passes for a text without a job).
+    LoadingScreen* Open(const XString& waitText)
+    {
+        XPtr<LoadingScreen> screen = EwNewObject<LoadingScreen>();
+        screen->OnSetMessageInfo(waitText);
+        EXPECT_TRUE(global->LoadNewScreen(global->GetRootScreen(), screen.get()));
+        harness->RunPasses(3);
+        return screen.get();
+    }
+    LoadingScreen* Shown() { return EwCastObject<LoadingScreen>(Top()); }
+    std::string Info() { return Shown() ? EwStringToUtf8(Shown()->Info.OnGetString()) : "(closed)"; }
+    std::string PercentShown() { return EwStringToUtf8(Shown()->Percent.OnGetString()); }
+    void Progress(uint8_t percent)
+    {
+        device->FlashPercentTriggerEvent(percent);
+        harness->RunPasses(1);
+    }
+    // Moves the clock by ms in one step and runs one pass.
+    void Elapse(int64_t ms)
+    {
+        harness->Step(ms);
+        harness->RunPasses(1);
+    }
+    uint8_t ResultCommand()
+    {
+        auto* c = EwCastObject<ConfirmationScreen>(Top());
+        return c ? c->Command : 0;
+    }
+    std::vector<std::string>& Calls() { return jobfake::Jobs().calls; }
+};
+
+XString T(const XStringConstant& c) { return EwGetVariantOfString(c); }
+
+TEST_F(Loading, EachWaitTextStartsItsOwnJob)
+{
+    struct Case {
+        const XStringConstant* waitText;
+        uint32_t fileFlags;
+        uint16_t firmwareIndex;
+        std::string call;
+    };
+    const Case cases[] = {
+        {&QVRStringsFlashingKD7010Wait, 0, 0, "load KD7010 must"},
+        {&QVRStringsFirmwareWait, 0, 3, "upgrade 3"},
+        {&QVRStringsUSBMountWait, 0, 0, "mount 0"},
+        {&QVRStringsSDCardMountWait, 0, 0, "mount 1"},
+        {&QVRStringsUSBExportWait, 0x05, 0, "export 0 5"},
+        {&QVRStringsSDCardExportWait, 0x21, 0, "export 1 33"},
+        {&QVRStringsDeleteLogsWait, 0x09, 0, "delete 9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(EwStringToUtf8(T(*c.waitText)));
+        (void)global->PopAllModalDialogs();
+        Calls().clear();
+        XPtr<LoadingScreen> screen = EwNewObject<LoadingScreen>();
+        screen->OnSetMessageInfo(T(*c.waitText));
+        // The opener's parameters follow the wait text; the job reads them
+        // only when it runs, after the next screen update.
+        screen->FileFlags = c.fileFlags;
+        screen->FirmwareIndex = c.firmwareIndex;
+        ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), screen.get()));
+        EXPECT_TRUE(Calls().empty());
+        ASSERT_TRUE(RunUntil([&] { return !Calls().empty(); }, 5));
+        harness->RunPasses(3);
+        EXPECT_EQ(Calls(), std::vector<std::string>{c.call});
+        EXPECT_EQ(Info(), EwStringToUtf8(T(*c.waitText)));
+        EXPECT_EQ(Shown(), screen.get());
+    }
+}
+
+TEST_F(Loading, AnUnknownWaitTextShowsItAndNeverEnds)
+{
+    // Near misses of known texts are unknown too.
+    const XString texts[] = {u"Something else", T(QVRStringsClearAll), T(QVRStringsClearAllWait) + u" ",
+                             T(QVRStringsFlashingKD7011WaitPart2)};
+    for (const XString& text : texts) {
+        SCOPED_TRACE(EwStringToUtf8(text));
+        (void)global->PopAllModalDialogs();
+        Calls().clear();
+        LoadingScreen* screen = Open(text);
+        for (int i = 0; i < 4; ++i)
+            Elapse(60000);
+        EXPECT_TRUE(Calls().empty());
+        EXPECT_EQ(Shown(), screen);
+        EXPECT_EQ(Info(), EwStringToUtf8(text));
+        EXPECT_FALSE(device->LoadInProgress);
+    }
+}
+
+TEST_F(Loading, BoardFlashVerifiesAtOneHundredAndOneAndClosesASecondAfterOneHundredAndTwo)
+{
+    // The device's sequence opens it: the I/O board differs, no sensor board.
+    nativefake::Fake().ioBoardCheck = 201;
+    device->onBeginKD7010KD7011Flash(nullptr);
+    ASSERT_TRUE(RunUntil([&] { return !Calls().empty(); }, 5));
+    EXPECT_EQ(Calls(), std::vector<std::string>{"load KD7010 must"});
+    EXPECT_TRUE(device->LoadInProgress);
+    EXPECT_EQ(Info(), EwStringToUtf8(T(QVRStringsFlashingKD7010Wait)));
+
+    Progress(40);
+    EXPECT_EQ(PercentShown(), "40%%");
+    EXPECT_EQ(Shown()->SettingsSlider.CurrentValue, 40);
+    harness->RunPasses(1);
+    if (const char* keep = std::getenv("QV_TEST_KEEP"))
+        (void)harness->DumpPng(std::string(keep) + "/loading_screen.png");
+    Progress(100);
+    Elapse(5000);
+    ASSERT_NE(Shown(), nullptr) << "a flash is not finished at 100 %";
+    EXPECT_TRUE(Shown()->Percent.OnGetVisible());
+
+    Progress(101);
+    EXPECT_EQ(Info(), EwStringToUtf8(T(QVRStringsVerifyingKD7010Wait)));
+    EXPECT_FALSE(Shown()->Percent.OnGetVisible());
+    EXPECT_TRUE(Shown()->SettingsSlider.IsAnimation);
+    Elapse(5000);
+    ASSERT_NE(Shown(), nullptr);
+
+    Progress(102);
+    EXPECT_EQ(Shown()->SettingsSlider.CurrentValue, 100);
+    Elapse(900);
+    ASSERT_NE(Shown(), nullptr) << "closed before its second";
+    Elapse(200);
+    EXPECT_EQ(Shown(), nullptr);
+    EXPECT_FALSE(device->LoadInProgress);
+    // The sequence went on: flashed, no sensor board.
+    EXPECT_EQ(device->FlashStatus, 1);
+    EXPECT_EQ(ResultCommand(), 13);
+}
+
+TEST_F(Loading, SensorBoardTextsCountFromOne)
+{
+    device->CurrentKD7011FlashBoard = 2;
+    Open(T(QVRStringsFlashingKD7011WaitPart1));
+    EXPECT_EQ(Calls(), std::vector<std::string>{"load KD7011 2 must"});
+    EXPECT_EQ(Info(),
+              EwStringToUtf8(T(QVRStringsFlashingKD7011WaitPart1) + u"3," + T(QVRStringsFlashingKD7011WaitPart2)));
+    Progress(100);
+    Elapse(3000);
+    ASSERT_NE(Shown(), nullptr);
+    Progress(101);
+    EXPECT_EQ(Info(),
+              EwStringToUtf8(T(QVRStringsVerifyingKD7011WaitPart1) + u"3," + T(QVRStringsVerifyingKD7011WaitPart2)));
+}
+
+TEST_F(Loading, AFlashWithoutNewsForTwoMinutesEndsWithNoAnswer)
+{
+    Open(T(QVRStringsFlashingKD7010Wait));
+    ASSERT_TRUE(device->LoadInProgress);
+    // Each new percentage starts the two minutes again.
+    for (uint8_t p : {10, 20, 30}) {
+        Elapse(110000);
+        Progress(p);
+        ASSERT_NE(Shown(), nullptr) << int(p);
+    }
+    // The board repeats 101 on every polling pass while it does not take its
+    // parameters: that is no news.
+    Progress(101);
+    for (int i = 0; i < 11; ++i) {
+        Elapse(10000);
+        Progress(101);
+    }
+    ASSERT_NE(Shown(), nullptr);
+    Elapse(10000);
+    EXPECT_EQ(Shown(), nullptr);
+    auto* error = EwCastObject<ErrorScreen>(Top());
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->rc, 210);
+    EXPECT_FALSE(device->LoadInProgress);
+    // Nothing of the sequence ran on.
+    EXPECT_EQ(device->FlashStatus, 0);
+}
+
+TEST_F(Loading, WorkerResultsOpenTheirMessages)
+{
+    struct Case {
+        const XStringConstant* waitText;
+        uint8_t rc;
+        uint8_t command;
+    };
+    const Case cases[] = {
+        {&QVRStringsFirmwareWait, 0, 8},     {&QVRStringsFirmwareWait, 4, 10},   {&QVRStringsUSBMountWait, 0, 9},
+        {&QVRStringsSDCardMountWait, 7, 11}, {&QVRStringsUSBExportWait, 0, 14},  {&QVRStringsSDCardExportWait, 0, 14},
+        {&QVRStringsUSBExportWait, 216, 15}, {&QVRStringsDeleteLogsWait, 0, 16}, {&QVRStringsDeleteLogsWait, 1, 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(EwStringToUtf8(T(*c.waitText)) + " rc " + std::to_string(c.rc));
+        (void)global->PopAllModalDialogs();
+        Open(T(*c.waitText));
+        device->AsyncTriggerEvent(c.rc);
+        harness->RunPasses(2);
+        EXPECT_EQ(ResultCommand(), c.command);
+        EXPECT_EQ(Stack().size(), 2u) << "the loading screen stays";
+    }
+}
+
+TEST_F(Loading, AnotherJobsResultDoesNotEndAFlash)
+{
+    Open(T(QVRStringsFlashingKD7010Wait));
+    device->AsyncTriggerEvent(0);
+    harness->RunPasses(2);
+    ASSERT_NE(Shown(), nullptr);
+    EXPECT_TRUE(device->LoadInProgress);
+}
+
+TEST_F(Loading, ClearAllEndsWithItsMessageOrTheBoardUpdateOffer)
+{
+    Open(T(QVRStringsClearAllWait));
+    EXPECT_EQ(Calls(), std::vector<std::string>{"clear all"});
+    EXPECT_EQ(PercentShown(), "100%%");
+    Elapse(1100);
+    EXPECT_EQ(Shown(), nullptr);
+    EXPECT_EQ(ResultCommand(), 43);
+    EXPECT_FALSE(device->SoftwareUpdateInProgress);
+
+    // The I/O board carries another version: the update is offered, and the
+    // pending-update bit of UIState is taken back.
+    (void)global->PopAllModalDialogs();
+    nativefake::Fake().ioBoardCheck = 201;
+    nativefake::Fake().values[32759] = std::to_string((1u << 28) | (1u << 20));
+    Open(T(QVRStringsClearAllWait));
+    Elapse(1100);
+    EXPECT_EQ(ResultCommand(), 55);
+    EXPECT_TRUE(device->SoftwareUpdateInProgress);
+    EXPECT_TRUE(device->ClearAllSoftwareUpdate);
+    EXPECT_EQ(nativefake::Fake().values[32759], std::to_string(1u << 20));
+
+    // A refused Clear All (the seal shut) is reported, not taken for done.
+    (void)global->PopAllModalDialogs();
+    device->OnSetSoftwareUpdateInProgress(false);
+    jobfake::Jobs().clearAllRc = 35;
+    Open(T(QVRStringsClearAllWait));
+    Elapse(1100);
+    auto* error = EwCastObject<ErrorScreen>(Top());
+    ASSERT_NE(error, nullptr) << ClassOf(Top());
+    EXPECT_EQ(error->rc, 35);
+    EXPECT_FALSE(device->SoftwareUpdateInProgress);
+}
+
+TEST_F(Loading, WirelessWaitStepsTenPercentASecond)
+{
+    Open(T(QVRStringsApplyWirelessWait));
+    std::vector<std::string> shown;
+    for (int s = 0; s < 12 && Shown(); ++s) {
+        Elapse(1000);
+        if (Shown())
+            shown.push_back(PercentShown());
+        else
+            shown.push_back("closed");
+    }
+    EXPECT_EQ(
+        shown,
+        (std::vector<std::string>{"10%%", "20%%", "30%%", "40%%", "50%%", "60%%", "70%%", "80%%", "90%%", "closed"}));
+}
+
+TEST_F(Loading, KeysDoNothing)
+{
+    LoadingScreen* screen = Open(T(QVRStringsUSBExportWait));
+    EXPECT_TRUE(screen->SettingsSlider.IsLoadProgress);
+    ASSERT_TRUE(harness->RunKeyScript("Ok F1 F3 F5 Down 5 Backspace pass:3"));
+    EXPECT_EQ(Shown(), screen);
+    EXPECT_EQ(Calls(), std::vector<std::string>{"export 0 0"});
+}
+
+}  // namespace
+}  // namespace guitest

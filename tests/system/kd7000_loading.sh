@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# The loading screen of the real register, seen through the probe build
+# (kd7000_probe), which logs every change of the top screen: its class, the
+# message box's command, or the loading screen's text and percentage.
+# - The I/O board flash after an application upgrade: the board runs older
+#   firmware and UIState marks the upgrade; at its first field load the GUI
+#   sends the board the built-in image under the loading screen, which stays
+#   at 100 %, shows the checking text while the board refuses its parameters
+#   (101), closes once it takes them (102) and hands over to the update's end
+#   (message 13: I/O board updated, no sensor board); the poller, stopped for
+#   the flash, polls again.
+# - A log export to the USB stick ends with message 14 and the files on it.
+# - The configuration saved to the USB stick ends with message 23 and the
+#   file on it; loaded back, with message 24; a missing file ends with
+#   message 26, and a file that is no configuration with its error list.
+# - Clear All with the seal shut is refused and says so (the field layer's
+#   code 35); with the seal open it ends with message 43 and the records
+#   cleared.
+. "$(dirname "$0")/kd7000_lib.sh"
+KD7000=$QV_BINARY_DIR/tests/system/kd7000_probe
+
+probe() {
+  printf '%s\n' "$*" >"$ROOT/var/run/gui_probe.cmd.new"
+  mv "$ROOT/var/run/gui_probe.cmd.new" "$ROOT/var/run/gui_probe.cmd"
+}
+history=$ROOT/var/log/gui_probe.log
+# The top screen: the last line that is not a progress report.
+top_is() { [ "$(grep -v '^flash ' "$history" 2>/dev/null | tail -n 1)" = "$1" ]; }
+# seen LINE: the line is in the history (after line $from).
+from=0
+seen() { tail -n +$((from + 1)) "$history" 2>/dev/null | grep -qxF -- "$1"; }
+mark() { from=$(wc -l <"$history"); }
+# line_of LINE: the first number of the line in the history after $from.
+line_of() { { tail -n +$((from + 1)) "$history" | grep -nxF -- "$1" || true; } | head -n 1 | cut -d: -f1; }
+image_state() { board image | sed -e 's/^ok //' | jq -r '.state // .image.state // empty' 2>/dev/null; }
+
+updating='LoadingScreen "Updating the I/O board, please wait..."'
+checking='LoadingScreen "Checking the I/O board, please wait..." -'
+
+fields clear
+fields poke kFactor 1234
+# The seal shut: the register is out of calibration mode, so the poller
+# does not offer a board update of its own on top.
+fields poke status 0
+fields seal
+# An application upgrade has just been installed (UIState bit 31), and the
+# I/O board still runs the firmware before it.
+fields poke uiState 0x80000000
+board set 60 v1.18.00 >/dev/null
+board image expect "$(sha256sum "$QV_BINARY_DIR/src/link/services/KD7010.bin" | cut -d' ' -f1)" >/dev/null
+
+kd_start -c
+wait_for 30 started || fail "the main loop did not start"
+
+echo "== the I/O board flash"
+flashing() { grep -qF "$updating " "$history" 2>/dev/null; }
+wait_for 30 flashing || fail "no flash under the loading screen: $(cat "$history" 2>/dev/null)"
+# The board refuses its parameters after the image until told otherwise:
+# the screen shows the checking text and stays for as long as that lasts
+# (here until two seconds of the board's refusals have passed).
+board fault result 113 -1 code=0x31 >/dev/null
+wait_for 120 seen "$checking" || fail "no checking text while the board refused its parameters: $(tail -n 5 "$history")"
+first_refusal=$(requests 'select(.request == "set_delivery_params") | .ms' | tail -n 1)
+refused_for_two_seconds() {
+  local last
+  last=$(requests 'select(.request == "set_delivery_params") | .ms' | tail -n 1)
+  [ -n "$last" ] && [ $((${last%.*} - ${first_refusal%.*})) -ge 2000 ]
+}
+wait_for 60 refused_for_two_seconds || fail "the board was not asked again for its parameters"
+top_is "$checking" || fail "the loading screen did not wait for the board's parameters: $(tail -n 3 "$history")"
+board clear >/dev/null
+wait_for 60 seen "ConfirmationScreen 13" || fail "the flash did not end with message 13: $(tail -n 5 "$history")"
+# The order seen: the image sent (100), the board refusing its parameters
+# (101) under the checking text, taking them (102), then the message; and
+# nothing else on top in between.
+n100=$(line_of "flash 100")
+n101=$(line_of "$checking")
+n102=$(line_of "flash 102")
+n13=$(line_of "ConfirmationScreen 13")
+[ -n "$n100" ] && [ -n "$n101" ] && [ -n "$n102" ] || fail "progress 100, 101 or 102 missing: $(grep -v '^flash 101$' "$history")"
+[ "$n100" -lt "$n101" ] && [ "$n101" -lt "$n102" ] && [ "$n102" -lt "$n13" ] ||
+  fail "100 %, checking, 102 % and the message out of order: $n100 $n101 $n102 $n13"
+others=$(head -n $((n13 - 1)) "$history" | grep -v -e '^flash ' -e "^$updating " -e "^DetailedPumpAndPrint$" |
+  grep -vxF -e "$checking" -e SetupScreen -e SecurityScreen0 -e SecurityScreen4 || true)
+[ -z "$others" ] || fail "on top during the flash: $others"
+version=$(board get 60 | sed -e 's/^ok //' | jq -r '.')
+[ "$version" = v1.19.00 ] || fail "the board reports firmware '$version' after the flash"
+# The poller polls again.
+after_close=$(requests '.n' | tail -n 1)
+polled() { [ -n "$(requests "select(.n > $after_close and .request == \"get_delivery_values\") | .n" | sed -n 1p)" ]; }
+wait_for 20 polled || fail "no polling after the flash"
+
+echo "== a log export to the USB stick"
+probe home
+wait_for 20 top_is DetailedPumpAndPrint || fail "the probe could not go home"
+mark
+mkdir -p "$ROOT/dev/sda1"
+probe loading USBExportWait 2
+wait_for 60 seen "ConfirmationScreen 14" || fail "the export did not end with message 14: $(tail -n 5 "$history")"
+seen 'LoadingScreen "Exporting to the USB drive, please wait..." 0%%' || fail "no export under the loading screen"
+[ -d "$ROOT/dev/sda1/Export/Message_Log" ] || fail "no message logs on the stick"
+[ -e "$ROOT/dev/sda1/Export/Trans_Log" ] && fail "transaction logs exported that were not asked for"
+
+echo "== the configuration saved and loaded"
+probe home
+wait_for 20 top_is DetailedPumpAndPrint || fail "the probe could not go home"
+mark
+probe save truck7.json
+wait_for 60 seen "ConfirmationScreen 23" || fail "the save did not end with message 23: $(tail -n 5 "$history")"
+saved=$ROOT/dev/sda1/QVRKxConfig/truck7.json
+jq -e '."QVR.Kx" | type == "object"' "$saved" >/dev/null || fail "no configuration in $saved"
+probe home
+wait_for 20 top_is DetailedPumpAndPrint || fail "the probe could not go home"
+mark
+probe load truck7.json
+wait_for 60 seen "ConfirmationScreen 24" || fail "the load did not end with message 24: $(tail -n 5 "$history")"
+probe home
+wait_for 20 top_is DetailedPumpAndPrint || fail "the probe could not go home"
+mark
+probe load missing.json
+wait_for 60 seen "ConfirmationScreen 26" || fail "a missing file did not end with message 26: $(tail -n 5 "$history")"
+# The message says what the file system reported: the file did not open.
+rm -f "$ROOT/var/run/gui_probe.tree"
+probe dump
+wait_for 10 test -e "$ROOT/var/run/gui_probe.tree" || fail "the probe wrote no tree"
+grep -qF "$(grep -o 'FileOpenError, u"[^"]*"' "$QV_SOURCE_DIR/src/gui/global/texts_en.inc" | sed -e 's/^FileOpenError, u"//' -e 's/"$//')" \
+  "$ROOT/var/run/gui_probe.tree" || fail "message 26 without the file system's error: $(grep -F InfoText "$ROOT/var/run/gui_probe.tree")"
+probe home
+wait_for 20 top_is DetailedPumpAndPrint || fail "the probe could not go home"
+mark
+echo "no configuration" >"$ROOT/dev/sda1/QVRKxConfig/broken.json"
+probe load broken.json
+# The list shows the native's errors, not the text of a list without any.
+listed() {
+  tail -n +$((from + 1)) "$history" | grep -E '^LoadConfigErrorsScreen ".+"$' |
+    grep -qvxF 'LoadConfigErrorsScreen "No errors were reported."'
+}
+wait_for 60 listed || fail "a broken file did not show its errors: $(tail -n 5 "$history")"
+
+echo "== Clear All with the seal shut is refused"
+probe home
+wait_for 20 top_is DetailedPumpAndPrint || fail "the probe could not go home"
+mark
+[ "$(image kFactor)" = 1234.0 ] || fail "kFactor $(image kFactor) before Clear All"
+probe loading ClearAllWait
+wait_for 60 seen "ErrorScreen 35" || fail "a refused Clear All did not report code 35: $(tail -n 5 "$history")"
+seen "ConfirmationScreen 43" && fail "a refused Clear All was reported done"
+[ "$(image kFactor)" = 1234.0 ] || fail "kFactor $(image kFactor) after a refused Clear All"
+
+echo "== Clear All with the seal open"
+board status 0x800 >/dev/null
+wait_for 20 bit_set registerState 0x80000000 || fail "the register did not enter calibration mode"
+probe home
+wait_for 20 top_is DetailedPumpAndPrint || fail "the probe could not go home"
+mark
+probe loading ClearAllWait
+wait_for 60 seen "ConfirmationScreen 43" || fail "Clear All did not end with message 43: $(tail -n 5 "$history")"
+seen 'LoadingScreen "Clearing all records, please wait..." 100%%' || fail "no Clear All under the loading screen"
+cleared() { local k; k=$(image kFactor); [ -n "$k" ] && [ "$k" != 1234.0 ]; }
+wait_for 20 cleared || fail "kFactor still $(image kFactor) after Clear All"
+kd_stop TERM 20
+echo "kd7000_loading: ok"
