@@ -3,6 +3,7 @@
 
 #include "gui/bridge/device_class.h"
 #include "gui/global/application_texts.h"
+#include "gui/global/dialog_parts.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/global/texts.h"
@@ -11,30 +12,11 @@ namespace Application {
 
 namespace {
 
-constexpr XColor kGrey = XColor::Rgb(0x4C4C4C);      // 76, 76, 76
-constexpr XColor kDarkGrey = XColor::Rgb(0x3A3A3A);  // 58, 58, 58
-constexpr XColor kKeyGrey = XColor::Rgb(0x323232);   // 50, 50, 50
-constexpr XColor kKeyText = XColor::Rgb(0xF2F2F2);   // 242, 242, 242
+constexpr XColor kGrey = XColor::Rgb(0x4C4C4C);     // 76, 76, 76
+constexpr XColor kKeyGrey = XColor::Rgb(0x323232);  // 50, 50, 50
+constexpr XColor kKeyText = XColor::Rgb(0xF2F2F2);  // 242, 242, 242
 constexpr XColor kWhite = XColor::Rgb(0xFFFFFF);
 constexpr int32_t kPressShift = 5;
-
-// The grey page with its title bar and logo that both notices share.
-void frame(Core::Group& screen, Views::Rectangle& page, Views::Rectangle& titleBar, Views::Image& logo)
-{
-    screen.OnSetBounds({0, 0, 800, 480});
-    page.SetName("Rectangle");
-    page.OnSetBounds({0, 0, 800, 480});
-    page.OnSetColor(kGrey);
-    titleBar.SetName("TitleRect");
-    titleBar.OnSetBounds({0, 0, 800, 50});
-    titleBar.OnSetColor(kDarkGrey);
-    logo.SetName("QVImage");
-    logo.OnSetBounds({0, 0, 40, 50});
-    logo.OnSetBitmap(&QVRResources::QVImage());
-    screen.Add(&page);
-    screen.Add(&titleBar);
-    screen.Add(&logo);
-}
 
 XRef delivery_status_ref(DeviceClass* device)
 {
@@ -66,7 +48,7 @@ void follow_delivery_while_focused(Screen* screen, bool& focused, int32_t state)
 
 BootInfo::BootInfo()
 {
-    frame(*this, Rectangle, TitleRect, QVImage);
+    DialogParts::AddPage(*this, Rectangle, kGrey, TitleRect, QVImage);
     Title.SetName("Title");
     Title.OnSetBounds({225, 7, 585, 47});
     Title.OnSetQVRField(-1);
@@ -93,7 +75,7 @@ void BootInfo::__ReInit() { Title.OnSetString(EwGetVariantOfString(QVRStringsBoo
 
 ClearAllInfo::ClearAllInfo()
 {
-    frame(*this, Rectangle, TitleRect, QVImage);
+    DialogParts::AddPage(*this, Rectangle, kGrey, TitleRect, QVImage);
     Title.SetName("Title");
     Title.OnSetBounds({215, 7, 575, 47});
     Title.OnSetQVRField(-1);
