@@ -30,10 +30,12 @@ fields poke valveLogicType 1
 fields poke saleNumber 999999
 expect "litres and no printer" "$(fields set 38 Litres 32726 COM2 32727 "Not Used" 37 No)" 0
 fields seal
-# High flow 40 L/s, low flow (S2 alone) 1 L/s.
+# High flow 40 L/s, low flow (S2 alone) 0.1 L/s: the preset is reached by
+# the pulses the test gives, not by the low flow before the test has seen
+# the delivery flow, however slowly the test runs.
 board_start --valves
 board flow 400 >/dev/null
-board lowflow 10 >/dev/null
+board lowflow 1 >/dev/null
 run_register
 
 gross_qty() { # the delivery's gross quantity as the host reads it (field 2)

@@ -130,9 +130,11 @@ wait_for 30 polled || fail "no status word came back from the slave: $(tail -5 "
 expect "frames with a bad CRC" "$(wire 'select(.crc | not)' | wc -l)" 0
 expect "the master's first request" "$(to_slave | head -1)" 00
 expect "the slave's name" "$(from_slave | head -1)" "0002$(hex_of QVRKxNet:017)00"
-opened=$(to_slave | grep -vE '^7a' | head -3 | tr '\n' ' ')
+# A slave slow to answer at its start may see the open made again from its
+# first request: a repeated product-information request counts once.
+opened=$(to_slave | grep -vE '^7a' | uniq | head -3 | tr '\n' ' ')
 expect "after the tables, pump and print, then the status word" "$opened" "00 29 7000 "
-tables=$(to_slave | sed -n '2p')
+tables=$(to_slave | grep -vx 00 | head -1)
 expect "the field tables follow the name" "${tables:0:2}" 7a
 
 echo "== a ticket of the slave printed by the master"
@@ -193,7 +195,16 @@ wait_for 30 started || fail "the master's main loop stalled"
 kill -CONT "$SLAVE_PID"
 answered_again() { [ "$(from_slave | grep -c '^00........$' || true)" -gt "$words" ]; }
 wait_for 60 answered_again || fail "the slave was not polled again"
-answer=$(read_field $SLAVE_NODE)
+# The slave answers what waited on its line while it stood still first, each
+# frame with its own sequence bits, and the master takes none of those
+# answers for the answer to the host's read. A read that meets no answer in
+# time while the slave catches up (209, 210) is made again; any other answer
+# counts.
+reached() {
+  answer=$(read_field $SLAVE_NODE)
+  case "$answer" in 209* | 210*) return 1 ;; esac
+}
+wait_for 60 reached || true
 expect "the slave reached again" "${answer:0:4} ${answer:6}" "0 00 $(hex_of NET17)00"
 
 echo "== both registers stop"

@@ -26,8 +26,9 @@ struct QVPMessage {
 
 // An answer of the slave, kept per requester for resending.
 struct QVPResponse {
-    uint8_t from;  // the requester, who receives the answer
-    uint8_t status;
+    uint8_t from;    // the requester, who receives the answer
+    uint8_t node;    // the address the answered frame was sent to: the answer's sender
+    uint8_t status;  // with the sequence and resync bits of the frame it answers
     uint8_t len;
     uint8_t data[QVP_MAX_DATA];
 };
@@ -74,9 +75,10 @@ struct NodeInformation {
     uint8_t txStatus;
 };
 
-// Interim answers "queued" in flight at once: one more than the response
-// queue holds, so a buffer is never rewritten while its pointer waits there.
-constexpr unsigned QVP_INTERIM_SLOTS = QV_MESSAGE_QUEUE_DEPTH + 1;
+// Answers in flight at once: two more than the response queue holds, so a
+// buffer is never rewritten while its pointer waits there or the response
+// thread has just taken it out.
+constexpr unsigned QVP_OUTGOING_SLOTS = QV_MESSAGE_QUEUE_DEPTH + 2;
 
 struct QVPHandle {
     QVPHandle* next;
@@ -101,16 +103,23 @@ struct QVPHandle {
     uint8_t node;
     uint8_t numPassThroughNodes;
     uint8_t retries;
-    // The header of the last request frame received (slave side).
-    uint8_t lastRxStatus;
-    uint8_t lastRxTo;
-    uint8_t lastRxFrom;
+    // Slave side: the frame an interim answer "queued" answers: the request
+    // being served, or a check of its requester that came in meanwhile. An
+    // answer always carries the bits of the frame it answers, never those of
+    // a later frame already received: otherwise a master would take the late
+    // answer for the answer to its next request.
+    uint8_t busyFrom;
+    uint8_t busyTo;
+    uint8_t busyStatus;
     QVPReceiver rx;
-    // The busy thread's interim answers, used in turn. They live as long as
-    // the handle, since the response thread may send one after the busy
-    // thread has gone.
-    QVPResponse interim[QVP_INTERIM_SLOTS];
-    unsigned nextInterim;
+    // Copies of the answers handed to the response thread, used in turn: an
+    // answer goes out as it was when it was handed on, even when the stored
+    // answer it was copied from has been rewritten since (the next request of
+    // the same requester answered before the response thread got to it).
+    // They live as long as the handle, since the response thread may send one
+    // after the other threads have gone.
+    QVPResponse outgoing[QVP_OUTGOING_SLOTS];
+    unsigned nextOutgoing;
     char bsyThreadName[16], rcvThreadName[16], reqThreadName[16], rspThreadName[16];
     // "/QVPRspMQ_11_255" takes 17 bytes with its terminator.
     char rspMQName[24];

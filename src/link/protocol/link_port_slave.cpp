@@ -11,6 +11,12 @@
 // The receive thread moves requests into the one request slot and answers
 // checks and aborts; the request thread serves; the busy thread sends the
 // interim answer; the response thread puts every queued answer on the line.
+//
+// Every answer carries the sequence and resync bits of the frame it answers,
+// and is sent from the node that frame was addressed to. A slave that was
+// held up finds several frames waiting; the answer to an earlier one goes out
+// after a later one came in, and must not look like the answer to the later
+// one, which its master now waits for.
 #include "link/protocol/link_port_internal.h"
 
 #include "foundation/os/ticks.h"
@@ -29,31 +35,35 @@ constexpr uint8_t kLowBits = QVP_STATUS_SEQUENCE | QVP_STATUS_RESYNC;
 
 uint8_t low_bits(uint8_t status) { return status & kLowBits; }
 
-// Hands an answer to the response thread. Called under rxMutex.
+// Hands a copy of an answer to the response thread. Called under rxMutex.
 // A queue that is full (a master flooding the port with checks) drops the
 // answer rather than block the receive thread under rxMutex; the requester
 // asks again.
-void queue_answer(QVPHandle* h, QVPResponse* answer)
+void queue_answer(QVPHandle* h, const QVPResponse& answer)
 {
     mq_attr attr{};
     if (mq_getattr(*h->rspMQ, &attr) == 0 && attr.mq_curmsgs >= attr.mq_maxmsg)
         return;
-    (void)qv_message_send(h->rspMQ, &answer, sizeof answer);
+    QVPResponse* copy = &h->outgoing[h->nextOutgoing++ % QVP_OUTGOING_SLOTS];
+    *copy = answer;
+    (void)qv_message_send(h->rspMQ, &copy, sizeof copy);
     qv_event_setbits(&h->events, QVP_EV_ANSWER);
 }
 
-// An immediate answer to a check or an abort. The requester's last status
-// follows it, as it does for every other answer: otherwise the master's next
-// request, whose sequence bit has moved on past this check, would match an
-// older one and be taken for a repeat.
-void status_answer(QVPHandle* h, NodeInformation& requester, uint8_t from, uint8_t status)
+// An immediate answer to a check or an abort, sent from the node it was
+// addressed to. The requester's last status follows it, as it does for every
+// other answer: otherwise the master's next request, whose sequence bit has
+// moved on past this check, would match an older one and be taken for a
+// repeat.
+void status_answer(QVPHandle* h, NodeInformation& requester, uint8_t from, uint8_t node, uint8_t status)
 {
     requester.rxStatus = status;
     QVPResponse* answer = requester.rspMsgToHost;
     answer->from = from;
+    answer->node = node;
     answer->status = status;
     answer->len = 0;
-    queue_answer(h, answer);
+    queue_answer(h, *answer);
 }
 
 void* request_thread(void* arg)
@@ -88,12 +98,18 @@ void* request_thread(void* arg)
                 || (request.status & QVP_STATUS_RESYNC) || (requester.rxStatus & QVP_STATUS_RESYNC)
                 || request.to != requester.rxTo;
             if (!isNew) {
-                if (requester.rspMsgToHost)
-                    queue_answer(h, requester.rspMsgToHost);
+                if (QVPResponse* stored = requester.rspMsgToHost) {
+                    stored->node = request.to;
+                    stored->status = static_cast<uint8_t>((stored->status & ~kLowBits) | low_bits(request.status));
+                    queue_answer(h, *stored);
+                }
                 requester.state &= ~0x01;
                 continue;
             }
             requester.rxTo = request.to;
+            h->busyFrom = request.from;
+            h->busyTo = request.to;
+            h->busyStatus = request.status;
             qv_event_clearbits(&h->events, QVP_EV_SERVED);
             qv_event_setbits(&h->events, QVP_EV_SERVING);
         }
@@ -124,15 +140,20 @@ void* request_thread(void* arg)
             continue;  // the busy thread tells the requester "queued"
         QVPResponse* stored = requester.rspMsgToHost;
         stored->from = request.from;
+        stored->node = request.to;
         stored->status = txStatus;
         stored->len = txMsgSize;
         std::memcpy(stored->data, txMsg, txMsgSize);
         if (!(qv_event_peek(&h->events) & QVP_EV_SERVING)) {
             qv_event_setbits(&h->events, QVP_EV_STORED);
         } else {
+            // It answers the frame still waiting for one: the request, or a
+            // check of its requester that came in while it was served.
             qv_event_clearbits(&h->events, QVP_EV_SERVING);
-            requester.rxStatus = static_cast<uint8_t>((request.status & ~kLowBits) | low_bits(h->lastRxStatus));
-            queue_answer(h, stored);
+            stored->node = h->busyTo;
+            stored->status = static_cast<uint8_t>((stored->status & ~kLowBits) | low_bits(h->busyStatus));
+            requester.rxStatus = static_cast<uint8_t>((request.status & ~kLowBits) | low_bits(h->busyStatus));
+            queue_answer(h, *stored);
             requester.state &= ~0x01;
         }
     }
@@ -157,15 +178,14 @@ void* busy_thread(void* arg)
         std::lock_guard<qv_mutex> lock(h->rxMutex);
         if (served || !(qv_event_peek(&h->events) & QVP_EV_SERVING))
             continue;
-        // The interim answer has its own buffer, so a final answer stored
-        // while the interim still waits in the queue cannot change it.
-        QVPResponse& interim = h->interim[h->nextInterim++ % QVP_INTERIM_SLOTS];
-        interim.from = h->lastRxFrom;
-        interim.status = low_bits(h->lastRxStatus);
+        QVPResponse interim{};
+        interim.from = h->busyFrom;
+        interim.node = h->busyTo;
+        interim.status = low_bits(h->busyStatus);
         interim.len = 1;
         interim.data[0] = QVP_QUEUED_ANSWER;
-        h->NI[h->lastRxFrom].rxStatus = interim.status;
-        queue_answer(h, &interim);
+        h->NI[h->busyFrom].rxStatus = interim.status;
+        queue_answer(h, interim);
         qv_event_clearbits(&h->events, QVP_EV_SERVING);
     }
     qv_event_setbits(&h->events, QVP_EV_BSY_DOWN);
@@ -188,8 +208,7 @@ void* response_thread(void* arg)
             uint16_t length = 0;
             {
                 std::lock_guard<qv_mutex> lock(h->rxMutex);
-                answer->status = static_cast<uint8_t>((answer->status & ~kLowBits) | low_bits(h->lastRxStatus));
-                length = QVPBuildMessage(answer->from, h->lastRxTo, answer->status | QVP_STATUS_RESPONSE, answer->data,
+                length = QVPBuildMessage(answer->from, answer->node, answer->status | QVP_STATUS_RESPONSE, answer->data,
                                          answer->len, frame);
             }
             qvp_link_detail::send_frame(h, frame, length);
@@ -222,27 +241,29 @@ void dispatch_request(QVPHandle* h)
         requester.rspMsgToHost = new (std::nothrow) QVPResponse{};
     if (!requester.rspMsgToHost)
         return;
-    h->lastRxStatus = status;
-    h->lastRxTo = rx.toNode;
-    h->lastRxFrom = rx.fromNode;
 
     if (status & (QVP_STATUS_CHECK | QVP_STATUS_ABORT)) {
         // Checks and aborts are answered here and never enter the request
         // slot, where they could overwrite a request not yet taken.
         const uint8_t low = low_bits(status);
         if (!(requester.state & 0x01)) {
-            status_answer(h, requester, rx.fromNode, low | QVP_STATUS_NOT_QUEUED);
+            status_answer(h, requester, rx.fromNode, rx.toNode, low | QVP_STATUS_NOT_QUEUED);
         } else if (status & QVP_STATUS_ABORT) {
             requester.state &= ~0x01;
-            status_answer(h, requester, rx.fromNode, low | QVP_STATUS_ABORT);
+            status_answer(h, requester, rx.fromNode, rx.toNode, low | QVP_STATUS_ABORT);
         } else if (qv_event_peek(&h->events) & QVP_EV_STORED) {
             qv_event_clearbits(&h->events, QVP_EV_STORED);
             QVPResponse* stored = requester.rspMsgToHost;
+            stored->node = rx.toNode;
             stored->status = static_cast<uint8_t>((stored->status & ~kLowBits) | low);
             requester.rxStatus = stored->status;
-            queue_answer(h, stored);
+            queue_answer(h, *stored);
             requester.state &= ~0x01;
         } else {
+            // Still serving: the interim answer "queued" now answers this check.
+            h->busyFrom = rx.fromNode;
+            h->busyTo = rx.toNode;
+            h->busyStatus = status;
             qv_event_setbits(&h->events, QVP_EV_SERVING);
         }
         return;

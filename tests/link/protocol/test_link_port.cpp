@@ -1,6 +1,7 @@
 // A master port and a slave port of the link layer on a wire of two
 // pseudo-terminals: the bytes on the wire, retries, sequence and resync bits,
 // interim "queued" answers with checks, aborts and late answers.
+#include "link/protocol/frame.h"
 #include "link/protocol/link_port.h"
 #include "tests/link/protocol/link_test_support.h"
 #include "tests/support/sandbox_root.h"
@@ -18,6 +19,8 @@ using qvtest::Bytes;
 constexpr uint8_t kMasterNode = 251;
 constexpr uint8_t kSlaveNode = 1;
 std::atomic<int> served{0};
+// Frames the slave's receive thread has taken in (pre-checked).
+std::atomic<int> received{0};
 // Request 0x13: the processor changes its port's node address again and
 // again until the port is gone, then takes a while longer to finish.
 std::atomic<bool> nodeChangeServing{false};
@@ -42,12 +45,14 @@ void change_node_until_gone(uint16_t ix)
 
 // The slave's requests: 0x00 product information, 0x10 echo, 0x11 a slow
 // one (250 ms), 0x12 the number of requests served so far (every answer
-// differs from the one before), 0x13 node changes until the port goes, 0x7D
-// check, 0x7E abort (turned into status bits on reception).
+// differs from the one before), 0x13 node changes until the port goes, 0x14
+// answered only once the next frame has been received, 0x7D check, 0x7E
+// abort (turned into status bits on reception).
 void processor(uint16_t hQVPix, uint8_t reqType, uint8_t, uint8_t, uint8_t, uint8_t rxMsgSize, const uint8_t* rxMsg,
                uint8_t* txStatus, uint8_t* txMsgSize, uint8_t* txMsg)
 {
     if (reqType == 2) {
+        ++received;
         if (rxMsgSize == 1 && rxMsg[0] == 0x7D)
             *txStatus = 0x04;
         if (rxMsgSize == 1 && rxMsg[0] == 0x7E)
@@ -69,6 +74,15 @@ void processor(uint16_t hQVPix, uint8_t reqType, uint8_t, uint8_t, uint8_t, uint
     }
     if (rxMsgSize > 0 && rxMsg[0] == 0x11)
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    if (rxMsgSize > 0 && rxMsg[0] == 0x14) {
+        // Well within the 60 ms after which the slave answers "queued": the
+        // next frame is pre-checked 10 ms after this one was handed on.
+        const int before = received;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(40);
+        while (received == before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     if (rxMsgSize > 0 && rxMsg[0] == 0x12) {
         txMsg[0] = 0;
         txMsg[1] = static_cast<uint8_t>(served.load());
@@ -282,6 +296,34 @@ TEST_F(LinkPort, LateAnswerIsNeverTakenForTheNextRequest)
         EXPECT_EQ(answer, unstuff(last.frame).data) << "the master took the answer to its last transmission";
         EXPECT_EQ(wire.held_to_a(), 0U);
     }
+}
+
+// Two requests reach the slave together, as they do when it was held up (a
+// line buffered while it stopped): the second is in before the first is
+// answered. Each answer carries the bits of the request it answers, so that
+// the master, now waiting for the second, drops the first; and the second,
+// whose sequence bit differs from the first's, is served, not answered as a
+// repeat with the first one's answer.
+TEST_F(LinkPort, AnAnswerCarriesTheBitsOfTheRequestItAnswers)
+{
+    auto frame = [](uint8_t status, const Bytes& data) {
+        uint8_t buffer[QVP_MAX_FRAME];
+        const uint16_t n =
+            QVPBuildMessage(kSlaveNode, kMasterNode, status, data.data(), static_cast<uint8_t>(data.size()), buffer);
+        return Bytes(buffer, buffer + n);
+    };
+    Bytes both = frame(0x02, {0x14});
+    const Bytes second = frame(0x01, {0x10, 0x42});
+    both.insert(both.end(), second.begin(), second.end());
+    wire.send_to_b(both);
+
+    ASSERT_TRUE(qvtest::wait_until([&] { return wire.frames_to_a().size() >= 2; }));
+    const auto answers = wire.frames_to_a();
+    ASSERT_EQ(answers.size(), 2U);
+    EXPECT_EQ(unstuff(answers[0]).status, 0x82);
+    EXPECT_EQ(unstuff(answers[0]).data, (Bytes{0, 0x14}));
+    EXPECT_EQ(unstuff(answers[1]).status, 0x81);
+    EXPECT_EQ(unstuff(answers[1]).data, (Bytes{0, 0x10, 0x42})) << "the second request was served";
 }
 
 // A pass-through node: its forwarder answers what it was asked, marked as
