@@ -307,6 +307,7 @@ uint8_t SetupPrinter()
     XOFF = false;
     UserTextRTSTimer = 0;
     UserBlasterTimer = 0;
+    ReadPrinterThreadSettings();
     bool started = false;
     qv_thread_handle_t thread{};
     {

@@ -102,6 +102,10 @@ void ClosePrinterQueue();
 // tickets with (printer_qr_label.cpp). The label takes the ticket's lines as
 // the job printed them.
 void* PrinterThread(void*);
+// Reads the printer type and the printer icon's setting for the printer
+// thread's passes, waiting for the field mutex; the start calls it before the
+// thread runs.
+void ReadPrinterThreadSettings();
 void PrintQRcodeLabel(uint8_t job, uint32_t ticketSize, const char (*lines)[38], std::size_t lineCount);
 
 // This register prints through the network master's printer (the master

@@ -94,16 +94,24 @@ bool SendLine(const char* line, uint32_t size)
 // The pass's settings are read only when the field mutex is free at once: a
 // reader waiting for this thread's status answer may hold it (delivery
 // control asks for a live status at a start under it), and the values of
-// the last pass serve until the next one.
+// the last pass serve until the next one. The start reads them first
+// (ReadPrinterThreadSettings), so a first pass that finds the mutex held
+// never goes on a printer type or an icon setting nobody read.
 uint8_t PrinterIconShown = kYes;
+
+// Under DBmutex.
+void ReadSettings(bool icon)
+{
+    PrinterType = Setting(QVRF_PrinterType, kHighestPrinterType, kFallbackPrinterType);
+    if (icon)
+        PrinterIconShown = YesNo(QVRF_DisplayPrinterIcon, kYes);
+}
 
 void ReadPassSettings(bool idle)
 {
     if (!DBmutex.try_lock())
         return;
-    PrinterType = Setting(QVRF_PrinterType, kHighestPrinterType, kFallbackPrinterType);
-    if (idle)
-        PrinterIconShown = YesNo(QVRF_DisplayPrinterIcon, kYes);
+    ReadSettings(idle);
     DBmutex.unlock();
 }
 
@@ -394,6 +402,12 @@ void AfterPass()
 }
 
 }  // namespace
+
+void ReadPrinterThreadSettings()
+{
+    std::lock_guard lock(DBmutex);
+    ReadSettings(true);
+}
 
 void* PrinterThread(void*)
 {

@@ -10,6 +10,9 @@
 //   include FILE           the lines of FILE (beside the scenario) here
 //   clear                  Clear All, as a register reset does
 //   start | stop           SetupPrinter | ShutdownPrinter, "setup rc N" ...
+//   startheld MS           SetupPrinter by a caller that holds the field
+//                          mutex and keeps it MS ms more, so that the printer
+//                          thread's first passes find it busy
 //   ticket                 PrintDeliveryTicket, "rc N"
 //   reprint                PrintLastDeliveryTicket, "rc N"
 //   job ID FORMAT          a raw job on the job queue, "queued 0|1"
@@ -143,6 +146,11 @@ int Step(const std::string& line, const std::string& folder)
     } else if (what == "start") {
         const uint8_t rc = SetupPrinter();
         std::printf("setup rc %u installed %d\n", unsigned(rc), PRNInstalled ? 1 : 0);
+    } else if (what == "startheld") {
+        std::lock_guard lock(DBmutex);
+        const uint8_t rc = SetupPrinter();
+        std::printf("setup rc %u installed %d\n", unsigned(rc), PRNInstalled ? 1 : 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::strtol(rest.c_str(), nullptr, 10)));
     } else if (what == "stop") {
         std::printf("shutdown rc %u\n", unsigned(ShutdownPrinter()));
     } else if (what == "ticket") {

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -30,7 +31,13 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <string>
+#include <unistd.h>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define QV_LEAK_CHECK_AT_END 1
+#endif
 
 namespace {
 
@@ -40,6 +47,29 @@ using qvtest::eventually;
 // a cleared register.
 constexpr const char* kSysSta1 = "1B0#A14C09000A000000";
 constexpr const char* kGuiCli1 = "1B3#0101020305050607";
+
+// The thread "CANCom" runs for the life of the process and goes on after a
+// shutdown, its passes reading the fields and the status words; the register
+// ends its process with _exit for that reason. This program ends the same way
+// once its tests are done: an ordinary exit would destroy the static objects
+// a pass still uses (the fake status words' list of reads among them) under
+// that pass.
+class EndLikeTheRegister : public ::testing::EmptyTestEventListener {
+    void OnTestProgramEnd(const ::testing::UnitTest& unit) override
+    {
+        (void)std::fflush(nullptr);
+#ifdef QV_LEAK_CHECK_AT_END
+        // The leak check an ordinary exit would have run.
+        __lsan_do_leak_check();
+#endif
+        _exit(unit.Passed() ? 0 : 1);
+    }
+};
+
+[[maybe_unused]] const bool endsLikeTheRegister = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EndLikeTheRegister);
+    return true;
+}();
 
 // The number of threads of this process with the name.
 int threads_named(const char* name)

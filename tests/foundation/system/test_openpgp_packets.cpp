@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -21,7 +25,10 @@ const std::string kUserId = "Package Builder <builder@example.org>";
 Bytes bytes_of(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 // A key made by gpg in the sandbox root, its keyring export and a detached
-// SHA-1 signature naming the signer, as a package builder makes them.
+// SHA-1 signature naming the signer, as a package builder makes them. Each
+// test has its own GnuPG home in its own root and its own agent, started
+// here and waited for (gpg's own start of an agent gives up after a few
+// seconds on a busy machine); gpg's complaints are kept for the failure.
 class GpgMade : public ::testing::Test {
 protected:
     void SetUp() override
@@ -29,22 +36,55 @@ protected:
         home = root.at("/test-gnupg");
         std::filesystem::create_directory(home);
         std::filesystem::permissions(home, std::filesystem::perms::owner_all);
-        const std::string gpg = "gpg --homedir '" + home + "' --batch ";
-        run(gpg + "--passphrase '' --quick-gen-key '" + kUserId + "' rsa2048 sign never 2>/dev/null");
-        keyring = bytes_of(run(gpg + "--export"));
-        fingerprint = run(gpg + "--with-colons --list-keys | awk -F: '$1 == \"fpr\" {print $10; exit}'");
+        ASSERT_EQ(setenv("GNUPGHOME", home.c_str(), 1), 0);
+        run("gpg-agent --homedir '" + home + "' --daemon 2>>'" + home + "/errors'");
+        ASSERT_TRUE(within_deadline([&] { return agent_answers(); })) << "no gpg-agent in " << home;
+        const std::string gpg = "gpg --homedir '" + home + "' --batch --no-autostart ";
+        const std::string errors = " 2>>'" + home + "/errors'";
+        run(gpg + "--passphrase '' --quick-gen-key '" + kUserId + "' rsa2048 sign never" + errors);
+        keyring = bytes_of(run(gpg + "--export" + errors));
+        fingerprint = run(gpg + "--with-colons --list-keys" + errors + " | awk -F: '$1 == \"fpr\" {print $10; exit}'");
         fingerprint.erase(fingerprint.find_last_not_of('\n') + 1);
         qvtest::write_file(home + "/message", "the signed members");
         signature = bytes_of(run(gpg + "--detach-sign --digest-algo SHA1 --sender builder@example.org -o - '" + home
-                                 + "/message' 2>/dev/null"));
+                                 + "/message'" + errors));
+        ASSERT_FALSE(keyring.empty() || fingerprint.empty() || signature.empty()) << gpg_errors();
     }
-    void TearDown() override { (void)run("gpgconf --homedir '" + home + "' --kill gpg-agent"); }
+    void TearDown() override
+    {
+        (void)run("gpgconf --homedir '" + home + "' --kill gpg-agent");
+        // The agent removes its socket as it ends: the root goes after it.
+        EXPECT_TRUE(within_deadline([&] { return !std::filesystem::exists(home + "/S.gpg-agent"); }))
+            << "the gpg-agent of " << home << " did not end";
+        (void)unsetenv("GNUPGHOME");
+    }
 
-    static std::string run(const std::string& command)
+    bool agent_answers() const
+    {
+        int status = 0;
+        const std::string out = qvtest::run_capture(
+            "gpg-connect-agent --homedir '" + home + "' --no-autostart 'GETINFO pid' /bye 2>/dev/null", &status);
+        return status == 0 && out.find("\nOK") != std::string::npos;
+    }
+
+    static bool within_deadline(const std::function<bool()>& condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    std::string gpg_errors() const { return qvtest::read_file(home + "/errors"); }
+
+    std::string run(const std::string& command) const
     {
         int status = 0;
         std::string out = qvtest::run_capture(command, &status);
-        EXPECT_EQ(status, 0) << command;
+        EXPECT_EQ(status, 0) << command << "\n" << gpg_errors();
         return out;
     }
 
