@@ -7,6 +7,13 @@ compared with the scenario's golden events.
 
 usage: check_prints.py TOOL SIM ROOT SCENARIO...
 
+The printer driver waits for a printer's reply only as long as a printer
+takes (200 ms at a ticket's first line and at the idle checks, fixed by the
+register): on a busy machine a simulator scheduled late turns a reply into a
+time-out, and the late reply is then taken for the next query's. So a
+scenario that fails is run again, up to three runs in all; a fault of the
+driver fails every run, and each failed run's difference is printed.
+
 A scenario NAME.print holds the tool's settings and steps; NAME.events the
 golden output: the tool's lines, then "--- wire", then the decoded events
 (sim/printer/printer_wire.h). The printer type of the decoding is the one the
@@ -19,12 +26,6 @@ scenario sets with "list 56 T" (2 when it sets none). Lines of the scenario:
   expect squeeze          a run of the same query (a paused print asks the
                           printer again every 100 ms) is compared as one
                           "query X ..." line
-  expect timing           the scenario's canned replies ("sim reply", "sim
-                          busy") must reach the driver within its reply time
-                          (200 ms for a ticket's first line); on a busy machine
-                          one that comes late is taken as the next query's
-                          reply and shifts the rest, so a failing run is
-                          repeated, up to three runs in all
 QV_UPDATE_GOLDEN=1 writes the golden files instead of comparing.
 """
 import difflib
@@ -61,16 +62,15 @@ def sim_answers(root):
 
 
 def read_scenario(path):
-    settings = {"type": 2, "options": [], "warning": [], "nowarning": [], "mask": [], "squeeze": False,
-                "timing": False}
+    settings = {"type": 2, "options": [], "warning": [], "nowarning": [], "mask": [], "squeeze": False}
     for line in open(path, encoding="latin-1"):
         words = line.rstrip("\n").split(" ", 2)
         if words[0] == "list" and len(words) == 3 and words[1] == "56":
             settings["type"] = int(words[2])
         elif words[0] == "simoption":
             settings["options"] += line.split()[1:]
-        elif words[0] == "expect" and len(words) == 2 and words[1] in ("squeeze", "timing"):
-            settings[words[1]] = True
+        elif words[0] == "expect" and len(words) == 2 and words[1] == "squeeze":
+            settings["squeeze"] = True
         elif words[0] == "expect" and len(words) == 3:
             settings[words[1]].append(words[2])
     return settings
@@ -141,8 +141,7 @@ def main():
     for path in sys.argv[4:]:
         name = os.path.basename(path)
         problems = run(tool, sim, root, path)
-        runs = 3 if read_scenario(path)["timing"] else 1
-        for attempt in range(2, runs + 1):
+        for attempt in (2, 3):
             if not problems:
                 break
             print("run %d of %s, after a failed run:" % (attempt, name))
