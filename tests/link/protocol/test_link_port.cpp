@@ -304,6 +304,10 @@ TEST_F(LinkPort, LateAnswerIsNeverTakenForTheNextRequest)
 // the master, now waiting for the second, drops the first; and the second,
 // whose sequence bit differs from the first's, is served, not answered as a
 // repeat with the first one's answer.
+// The first must be answered within the slave's 60 ms, before it says
+// "queued": on a busy machine it may not be, and such a run shows nothing.
+// Then the slave is installed afresh (no requester known) and the pair sent
+// again, a few times at most.
 TEST_F(LinkPort, AnAnswerCarriesTheBitsOfTheRequestItAnswers)
 {
     auto frame = [](uint8_t status, const Bytes& data) {
@@ -315,10 +319,34 @@ TEST_F(LinkPort, AnAnswerCarriesTheBitsOfTheRequestItAnswers)
     Bytes both = frame(0x02, {0x14});
     const Bytes second = frame(0x01, {0x10, 0x42});
     both.insert(both.end(), second.begin(), second.end());
-    wire.send_to_b(both);
 
-    ASSERT_TRUE(qvtest::wait_until([&] { return wire.frames_to_a().size() >= 2; }));
-    const auto answers = wire.frames_to_a();
+    const Bytes queued{0x26};
+    std::vector<Bytes> answers;
+    for (int run = 0; run < 5; ++run) {
+        if (run > 0) {
+            (void)QVPUninstall(slave);
+            ASSERT_EQ(QVPInstall(2, "KD7000v1.00", kSlaveNode, 1, 0, 0, 100, 0, processor, &slave), 0);
+        }
+        const size_t before = wire.frames_to_a().size();
+        auto since = [&] {
+            const auto all = wire.frames_to_a();
+            return std::vector<Bytes>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        };
+        auto interim = [&](const std::vector<Bytes>& frames) {
+            for (const auto& f : frames)
+                if (unstuff(f).data == queued)
+                    return true;
+            return false;
+        };
+        wire.send_to_b(both);
+        ASSERT_TRUE(qvtest::wait_until([&] {
+            const auto got = since();
+            return got.size() >= 2 || interim(got);
+        }));
+        answers = since();
+        if (!interim(answers))
+            break;
+    }
     ASSERT_EQ(answers.size(), 2U);
     EXPECT_EQ(unstuff(answers[0]).status, 0x82);
     EXPECT_EQ(unstuff(answers[0]).data, (Bytes{0, 0x14}));
