@@ -77,9 +77,14 @@ n100=$(line_of "flash 100")
 n101=$(line_of "$checking")
 n102=$(line_of "flash 102")
 n13=$(line_of "ConfirmationScreen 13")
-[ -n "$n100" ] && [ -n "$n101" ] && [ -n "$n102" ] || fail "progress 100, 101 or 102 missing: $(grep -v '^flash 101$' "$history")"
-[ "$n100" -lt "$n101" ] && [ "$n101" -lt "$n102" ] && [ "$n102" -lt "$n13" ] ||
-  fail "100 %, checking, 102 % and the message out of order: $n100 $n101 $n102 $n13"
+# The probe reads the percentage when the kit hands it the change: on a busy
+# machine the 101 may already be there when the 100 is handed over, and no
+# "flash 100" line is left (the loading screen's unit test holds 100 % on
+# its own). A 100 that is seen comes before the checking text.
+[ -n "$n101" ] && [ -n "$n102" ] || fail "progress 101 or 102 missing: $(grep -v '^flash 101$' "$history")"
+[ -z "$n100" ] || [ "$n100" -lt "$n101" ] || fail "100 % after the checking text: $n100 $n101"
+[ "$n101" -lt "$n102" ] && [ "$n102" -lt "$n13" ] ||
+  fail "checking, 102 % and the message out of order: $n101 $n102 $n13"
 others=$(head -n $((n13 - 1)) "$history" | grep -v -e '^flash ' -e "^$updating " -e "^DetailedPumpAndPrint$" |
   grep -vxF -e "$checking" -e SetupScreen -e SecurityScreen0 -e SecurityScreen4 || true)
 [ -z "$others" ] || fail "on top during the flash: $others"
