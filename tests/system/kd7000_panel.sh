@@ -21,9 +21,12 @@ stop_display() {
 }
 trap 'stop_display; cleanup' EXIT
 
-# A display number of its own: Xvfb picks a free one and names it.
+# A display number of its own: Xvfb picks a free one and names it. No reset
+# when the last client leaves: a search that ends just as the panel connects
+# would otherwise drop the panel's connection in the reset, and its window
+# with it, while the panel goes on running.
 exec 8>"$ROOT/display"
-Xvfb -displayfd 8 -screen 0 1700x1000x24 -nolisten tcp >"$ROOT/xvfb.log" 2>&1 &
+Xvfb -displayfd 8 -screen 0 1700x1000x24 -nolisten tcp -noreset >"$ROOT/xvfb.log" 2>&1 &
 XVFB_PID=$!
 display_named() { [ -s "$ROOT/display" ]; }
 wait_for 10 display_named || fail "Xvfb did not start: $(cat "$ROOT/xvfb.log")"
