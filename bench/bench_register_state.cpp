@@ -139,7 +139,8 @@ void BM_EthernetProbe(benchmark::State& state)
 BENCHMARK(BM_EthernetProbe)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 // The records as a fresh register has them, a meter of 100 pulses a unit at
-// two decimals, one I/O board; the board link, the polling and a delivery
+// two decimals, one I/O board and no ticket required (there is no printer
+// here, and a required ticket would refuse the start); the board link, the polling and a delivery
 // started and opened to high flow, which the simulator meters.
 bool StartDelivery()
 {
@@ -158,6 +159,7 @@ bool StartDelivery()
         SystemDataWM.numSDXBoards = 0;
         IOBoardDataWM.decimals = 2;
         CalibrationDataWM.kFactor = 100;
+        SystemDataWM.ticketRequired = 1;  // no ticket: the bench has no printer
         IOBoardDataRW.registerState = 0;
         IOBoardDataRW.status = 0;
         if (UpdateSystemDataWM() != 0 || UpdateIOBoardDataWM() != 0 || UpdateCalibrationDataWM() != 0
