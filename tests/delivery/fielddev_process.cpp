@@ -99,7 +99,8 @@ std::vector<std::string> FieldDev::log()
 {
     std::ifstream in(root_ + "/var/log/" + name_ + ".jsonl");
     std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);)
+    // A line without its end is still being written: it is read next time.
+    for (std::string l; std::getline(in, l) && !in.eof();)
         lines.push_back(l);
     return lines;
 }

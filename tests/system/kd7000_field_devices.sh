@@ -30,7 +30,7 @@ dev_stop() {
   if [ -n "${DEV_PID[$1]:-}" ]; then kill "${DEV_PID[$1]}" 2>/dev/null || true; wait "${DEV_PID[$1]}" 2>/dev/null || true; fi
   DEV_PID[$1]=
 }
-dev_log() { jq -rc "$2" "$ROOT/var/log/$1.jsonl" 2>/dev/null; }
+dev_log() { jsonl "$2" "$ROOT/var/log/$1.jsonl"; }
 dev_count() { dev_log "$1" "$2" | wc -l; }
 # at_least N NAME JQFILTER: the filter keeps N lines or more of NAME's log.
 at_least() { [ "$(dev_count "$2" "$3")" -ge "$1" ]; }

@@ -5,7 +5,7 @@
 # files and the simulators' logs from outside. No database server is reachable unless a test links one
 # (db_link); the start-up then takes its database-unavailable road, whose Ok
 # prompt `started` answers.
-set -euo pipefail
+set -Eeuo pipefail
 
 KD7000=${QV_BINARY_DIR:?}/src/register/kd7000
 KEYPAD_SIM=$QV_BINARY_DIR/sim/keypad/keypad_sim
@@ -117,6 +117,14 @@ fail() {
   fi
   exit 1
 }
+# A command that fails outside a condition ends the test (set -e): it says
+# which one, where, and with what status, instead of ending without a word.
+# Failures inside command substitutions are their callers' to judge.
+on_error() {
+  local status=$1 command=$2 where=$3
+  fail "'$command' ended with status $status at $where"
+}
+trap 'error_status=$?; if [ "$BASH_SUBSHELL" = 0 ]; then on_error $error_status "$BASH_COMMAND" "$(basename "${BASH_SOURCE[0]}"):$LINENO${FUNCNAME[0]:+ in ${FUNCNAME[*]}}"; fi' ERR
 
 
 # The keypad controller: keypad_sim reads its commands from a FIFO held open
@@ -162,9 +170,14 @@ printer_start() {
 # printer_events TYPE: the capture decoded for printer type TYPE, an event a
 # line.
 printer_events() { "$PRINTER_SIM" decode "$1" "$ROOT/var/log/printer_sim.bin"; }
+# jsonl JQFILTER FILE: what the filter keeps of a log of JSON lines, one a
+# line (texts raw, objects compact). A simulator may be appending a line as
+# it is read, and a read can catch that line cut short: only whole lines
+# count, the rest is read the next time.
+jsonl() { jq -Rrc "fromjson? | $1" "$2" 2>/dev/null; }
 # requests JQFILTER: what the filter keeps of the board simulator's request
 # log, a line each (texts raw, objects compact).
-requests() { jq -rc "$1" "$BOARD_LOG" 2>/dev/null; }
+requests() { jsonl "$1" "$BOARD_LOG"; }
 
 # kd_start [args...]: starts kd7000 in the sandbox, console to $CONSOLE, with
 # the sandbox root as its working folder (the database's server check writes

@@ -63,7 +63,7 @@ peek() { # ROOT NAME: a member of the record image on that root's RAM disk
   python3 "$check_image" "$1/mnt/ramdisk/QVRKxCal.bin" --peek "$offset" "$format" 2>/dev/null || true
 }
 # wire FILTER: what a jq filter keeps of the frames on the line, one a line.
-wire() { jq -rc "$1" "$WIRE" 2>/dev/null; }
+wire() { jsonl "$1" "$WIRE"; }
 to_slave() { wire "select(.dir == \"a>b\" and .to == $SLAVE_NODE) | .data"; }
 from_slave() { wire "select(.dir == \"b>a\" and .from == $SLAVE_NODE) | .data"; }
 hex_of() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }

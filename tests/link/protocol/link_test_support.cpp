@@ -213,7 +213,8 @@ std::vector<std::string> BoardSim::log()
 {
     std::ifstream in(root_ + "/var/log/board_sim.jsonl");
     std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);)
+    // A line without its end is still being written: it is read next time.
+    for (std::string l; std::getline(in, l) && !in.eof();)
         lines.push_back(l);
     return lines;
 }
