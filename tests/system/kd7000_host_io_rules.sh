@@ -126,16 +126,18 @@ expect "after the falling edge" "$(meter_since "$lines" | grep -v '^Delivery is 
   "Remote Start request received|Remote Start - Start delivery|"
 expect "deliveries begun" "$(meter_since "$lines" | grep -cx 'Delivery is beginning\.')" 1
 
-# The host resumes the delivery the remote start left paused; a remote stop
-# pauses it, a remote print ends it.
-expect "resume" "$(host_command 0)" 00
-wait_for 30 flowing || fail "the host's resume: $(hex_word registerState)"
+# The remote start leaves the delivery paused; the screens' display test (a
+# second black, a second white) then switches it to high flow, which would
+# undo a pause given before. So the stop comes once the delivery flows: a
+# remote stop pauses it, a remote print ends it.
+wait_for 30 flowing || fail "the display test did not switch to high flow: $(hex_word registerState)"
 # Valve logic 0 (the records' default): high flow opens S1 alone.
 expect "the valves at high flow" "$(board_valves)" $((S1))
 lines=$(meter_lines | wc -l)
 n=$(last_n)
 edge $STOP_IN
-wait_for 30 bit_set registerState $PAUSED || fail "the remote stop did not pause: $(hex_word registerState)"
+wait_for 30 bit_set registerState $PAUSED ||
+  fail "the remote stop did not pause: $(hex_word registerState), the meter's lines: $(meter_since "$lines" | tr '\n' '|')"
 expect "the board's command" "$(commands_since "$n" | cut -d' ' -f2)" 1
 expect "the valves" "$(board_valves)" 0
 edge $PRINT_IN
