@@ -166,17 +166,25 @@ TEST_F(DigitalTransducer, FaultyAnswers)
     wait_reads(1);
 
     // Other exceptions are kept from the tenth in a row; so are faulty status
-    // bytes. Nine, and a good read after them, keep nothing.
-    auto answered_after = [&](const char* fault) {
+    // bytes. Nine, and a good read after them, keep nothing. The good read
+    // must be one the register took: an answer that missed its byte gap
+    // (the register initialises again after it) ends no row of faults.
+    auto good_read_taken_after = [&](const char* fault) {
         const std::string last = sim->select(std::string("select(") + fault + ") | .n").back();
-        return sim->count("select(.n > " + last + " and .request == \"read\" and .pressure)") >= 1;
+        const std::vector<std::string> seq =
+            sim->select("select(.n > " + last
+                        + " and .request) | .request + (if .answer and .status == 0 then \"+\" else \"\" end)");
+        for (size_t i = 0; i + 1 < seq.size(); ++i)
+            if (seq[i] == "\"read+\"" && seq[i + 1].rfind("\"read", 0) == 0)
+                return true;
+        return false;
     };
     ASSERT_EQ(sim->command("fault exception 3 count=9"), "ok");
     ASSERT_TRUE(eventually([&] { return sim->count("select(.exception == 3)") == 9; }));
-    ASSERT_TRUE(eventually([&] { return answered_after(".exception == 3"); }));
+    ASSERT_TRUE(eventually([&] { return good_read_taken_after(".exception == 3"); }));
     ASSERT_EQ(sim->command("fault status 0x10 count=9"), "ok");
     ASSERT_TRUE(eventually([&] { return sim->count("select(.status == 16)") == 9; }));
-    ASSERT_TRUE(eventually([&] { return answered_after(".status == 16"); }));
+    ASSERT_TRUE(eventually([&] { return good_read_taken_after(".status == 16"); }));
     wait_reads(1);
     EXPECT_EQ(LiveTransducerException, 0);
     EXPECT_EQ(LiveTransducerStatus, 0);
