@@ -140,8 +140,9 @@ BENCHMARK(BM_EthernetProbe)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 // The records as a fresh register has them, a meter of 100 pulses a unit at
 // two decimals, one I/O board and no ticket required (there is no printer
-// here, and a required ticket would refuse the start); the board link, the polling and a delivery
-// started and opened to high flow, which the simulator meters.
+// here, and a required ticket would refuse the start); the board link, the
+// polling and a delivery started and opened to high flow, which the
+// simulator meters.
 bool StartDelivery()
 {
     qv_ticks_set_clock(bench_clock);

@@ -44,15 +44,18 @@ protected:
         QueueRecords::TearDown();
     }
     size_t reads() { return sim->count("select(.request == \"read\" and .answer)"); }
-    // The answered reads the register took: an answered read that the
-    // register follows with an initialisation missed its byte gap.
-    size_t taken_reads()
+    // The answered reads the register took, among the requests logged after
+    // entry `after` whose answers pass the jq test `answer`: one the register
+    // followed with another read. An answered read that it follows with an
+    // initialisation missed its byte gap; the last one is not judged yet.
+    size_t taken_reads(const std::string& after = "-1", const std::string& answer = "true")
     {
         const std::vector<std::string> seq =
-            sim->select("select(.request) | .request + (if .answer then \"+\" else \"\" end)");
+            sim->select("select(.request and .n > " + after + ") | .request + (if .answer and (" + answer
+                        + ") then \"+\" else \"\" end)");
         size_t taken = 0;
         for (size_t i = 0; i < seq.size(); ++i)
-            if (seq[i] == "\"read+\"" && (i + 1 == seq.size() || seq[i + 1].rfind("\"read", 0) == 0))
+            if (seq[i] == "\"read+\"" && i + 1 < seq.size() && seq[i + 1].rfind("\"read", 0) == 0)
                 ++taken;
         return taken;
     }
@@ -171,13 +174,7 @@ TEST_F(DigitalTransducer, FaultyAnswers)
     // (the register initialises again after it) ends no row of faults.
     auto good_read_taken_after = [&](const char* fault) {
         const std::string last = sim->select(std::string("select(") + fault + ") | .n").back();
-        const std::vector<std::string> seq =
-            sim->select("select(.n > " + last
-                        + " and .request) | .request + (if .answer and .status == 0 then \"+\" else \"\" end)");
-        for (size_t i = 0; i + 1 < seq.size(); ++i)
-            if (seq[i] == "\"read+\"" && seq[i + 1].rfind("\"read", 0) == 0)
-                return true;
-        return false;
+        return taken_reads(last, ".status == 0") > 0;
     };
     ASSERT_EQ(sim->command("fault exception 3 count=9"), "ok");
     ASSERT_TRUE(eventually([&] { return sim->count("select(.exception == 3)") == 9; }));
