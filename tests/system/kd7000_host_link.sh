@@ -98,15 +98,30 @@ wait_for 30 closed_delivery || fail "the host's end did not close the delivery: 
 # Without a delivery the end reprints the last ticket on the printer.
 answer=$(host req 2402)
 expect "command 02" "${answer:0:4}" "0 00"
+# The host's status shows the printer idle once its jobs have ended.
+printer_idle() {
+  local a
+  a=$(host req 23)
+  [ "${a:0:4}" = "0 00" ] && [ $((0x${a:6:2} & 0x8F)) = 0 ]
+}
+# The reprint is the ticket the delivery still owes. While it is owed, the
+# security level is negative and refuses the calibration ticket's product
+# walk (35); once printed, the walk runs. Which of the two the host meets
+# depends on how fast the printer is, so the commands wait for the ticket to
+# be printed and no longer owed.
+ticket_printed() { printer_idle && bit_clear registerState $((0x4000)); }
+wait_for 60 ticket_printed || fail "the reprinted ticket is still owed: $(image registerState), $(host req 23)"
 # Command 6 prints the calibration ticket after 3 and the shift ticket after
-# 4. The calibration ticket's product walk is refused at this security level
-# (35, the builder's result), yet the ticket prints.
+# 4. The calibration ticket walks every product; its serial-number line (the
+# MAC address of eth0, which the register's own network namespace lacks) is
+# left out, and that read's 112 is the builder's result, yet the ticket
+# prints.
 answers=
 for command in 03 06 04 06; do
   answer=$(host req 24$command)
   answers="$answers${answer:0:4}|"
 done
-expect "commands 03 06 04 06" "$answers" "0 00|0 23|0 00|0 00|"
+expect "commands 03 06 04 06" "$answers" "0 00|0 70|0 00|0 00|"
 answer=$(host req 2407)
 expect "command 7" "${answer:0:4}" "0 24"
 # On the printer's wire, in order: the reprinted ticket, the calibration
@@ -118,13 +133,7 @@ printed() {
 prints_done() { [ "$(printed)" = 'setup A|line "FIRST|setup A|line "CALIBRATION TICKET|setup A|line "SHIFT START|' ]; }
 wait_for 30 prints_done || fail "the prints on the wire: $(printed)"
 # The shift ticket's job clears the shift totals of every product (holding the
-# records meanwhile) before it ends; the host's status shows the printer idle
-# once it has.
-printer_idle() {
-  local a
-  a=$(host req 23)
-  [ "${a:0:4}" = "0 00" ] && [ $((0x${a:6:2} & 0x8F)) = 0 ]
-}
+# records meanwhile) before it ends; the printer is idle once it has.
 wait_for 60 printer_idle || fail "the printer did not end its jobs: $(host req 23)"
 
 # Noise, a frame with a wrong CRC and a frame cut short get no answer and

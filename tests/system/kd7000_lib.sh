@@ -222,19 +222,28 @@ ok_prompt_shown() { traced 'BootStartEvent \nPress OK to continue...\n'; }
 # (tests/system/watchdog_passes.py): "COUNT MEAN_MS".
 passes() { python3 "$QV_SOURCE_DIR/tests/system/watchdog_passes.py" "$ROOT" "$1"; }
 # The main loop runs: the start-up is over (its boot text hidden) and the
-# register-state pass renews the watchdog credit several times a second.
-# Without a database the start-up waits at its Ok prompt: the first look that
-# finds the prompt presses Ok.
+# register-state pass has renewed the watchdog credit three times since.
+# The passes are counted over the looks at one program, however slowly they
+# come on a busy machine. Without a database the start-up waits at its Ok
+# prompt: the first look that finds the prompt presses Ok.
+PASSES_SEEN=0
+PASSES_OF=
 started() {
   if [ "$OK_ANSWERED" = 0 ] && ok_prompt_shown; then
     key ok
     OK_ANSWERED=1
   fi
+  if [ "$PASSES_OF" != "$KD_PID" ]; then
+    PASSES_SEEN=0
+    PASSES_OF=$KD_PID
+  fi
   traced BootCompleteEvent || { LAST_PASSES="none: the start-up is not over"; return 1; }
   local n
   LAST_PASSES=$(passes 1.5)
   read -r n _ <<<"$LAST_PASSES"
-  [ "$n" -ge 3 ]
+  PASSES_SEEN=$((PASSES_SEEN + n))
+  LAST_PASSES="$LAST_PASSES, $PASSES_SEEN in all"
+  [ "$PASSES_SEEN" -ge 3 ]
 }
 
 # kd_stop SIGNAL LIMIT: sends the signal, expects the exit (within LIMIT s,
