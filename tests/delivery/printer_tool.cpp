@@ -25,7 +25,8 @@
 //                          PrintLogData, "rc N"
 //   resume continue|cancel ResumePrintProcess
 //   idle                   waits until no print is queued or printing
-//                          (REG_PRINTING and PRNpending clear), "idle"
+//                          (REG_PRINTING and PRNpending clear, no job
+//                          running), "idle"
 //   until MASK VALUE       waits until PRNstatus & MASK is VALUE
 //   show FIELD             field FIELD's text, "field N TEXT"
 //   state                  "state PRINTING PENDING PRNstatus PRNpending"
@@ -42,6 +43,7 @@
 #include "delivery/log_views.h"
 #include "delivery/mass_meter.h"
 #include "delivery/printer_driver.h"
+#include "delivery/printer_internal.h"
 #include "delivery/printer_status.h"
 #include "delivery/stored_tickets.h"
 #include "fields/access/field_access.h"
@@ -60,6 +62,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
+#include <sched.h>
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
@@ -187,7 +190,12 @@ int Step(const std::string& line, const std::string& folder)
     } else if (what == "resume") {
         ResumePrintProcess(rest == "continue");
     } else if (what == "idle") {
-        if (!WaitFor([] { return (RegisterState() & REG_PRINTING) == 0 && PRNpending.load() == 0; })) {
+        // The printer thread ends a delivery ticket's job by clearing
+        // REG_PRINTING, then its PRNstatus bit, then the running job: idle
+        // is once all three are done.
+        if (!WaitFor([] {
+                return (RegisterState() & REG_PRINTING) == 0 && PRNpending.load() == 0 && RunningJob.load() == 0;
+            })) {
             std::printf("still printing\n");
             return 3;
         }
@@ -256,6 +264,11 @@ int main(int argc, char** argv)
         return 2;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // The printer's queues have fixed names: an IPC namespace of the run's
+    // own (queues of 16 messages, as on the register) keeps them from any
+    // other program's, when the tool may make one.
+    if (unshare(CLONE_NEWIPC) == 0)
+        std::ofstream("/proc/sys/fs/mqueue/msg_max") << 16;
     UpperLayerCalls calls{};
     calls.GetSecurityLevel = [] { return int8_t{4}; };
     calls.MassMeterConnected = &MassMeterConnected;

@@ -19,6 +19,7 @@
 #include <dirent.h>
 #include <functional>
 #include <mutex>
+#include <sched.h>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -44,6 +45,10 @@ class ExportUpload : public qvtest::RegisterFilesTest {
 protected:
     void SetUp() override
     {
+        // A network namespace of the case's own: the servers' ports, found
+        // free and then bound by the servers, are no other test's to take.
+        ASSERT_EQ(unshare(CLONE_NEWNET), 0) << "the tests need to be root";
+        ASSERT_EQ(qvtest::run_capture("ip link set lo up && echo ok"), "ok\n");
         RegisterFilesTest::SetUp();
         curl_global_init(CURL_GLOBAL_ALL);
         peers = root.path() + "/peers";

@@ -4,6 +4,7 @@
 #include "tests/support/sandbox_root.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -261,7 +262,14 @@ void clear_progress()
 
 std::string jq(const std::string& json, const std::string& filter)
 {
-    const std::string file = "/tmp/qvjq." + std::to_string(getpid());
+    // A name of its own: cases run side by side, and threads of one case
+    // may read at once.
+    char name[] = "/tmp/qvjq.XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0)
+        return {};
+    close(fd);
+    const std::string file = name;
     write_file(file, json);
     std::string out = run_capture("jq -c '" + filter + "' " + file);
     unlink(file.c_str());

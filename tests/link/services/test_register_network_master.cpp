@@ -191,6 +191,26 @@ protected:
         return false;
     }
     bool polled_more_than(uint8_t node, size_t times) { return slaves.get(node).told.size() > times; }
+    // The slave was polled again after the last word written to it: the
+    // cycle that wrote the word, and gave the printer back, has ended.
+    bool polled_after_last_word(uint8_t node)
+    {
+        const Slave s = slaves.get(node);
+        const auto word = std::find_if(s.asked.rbegin(), s.asked.rend(), [](const Bytes& r) { return r[0] == 0x71; });
+        return word != s.asked.rend() && word != s.asked.rbegin() && s.asked.back()[0] == 0x70;
+    }
+    // The printer's holders as the network left them (PRNaccess,
+    // PRNmasterStatusMask, QVRKxNetSlaveTicket), read under the printer lock.
+    struct Holders {
+        int access;
+        int mask;
+        bool slaveTicket;
+    };
+    Holders holders()
+    {
+        std::lock_guard lock(netfakes::PRNmutex);
+        return {netfakes::PRNaccess, netfakes::PRNmasterStatusMask, netfakes::QVRKxNetSlaveTicket};
+    }
 
     qvtest::SandboxRoot root;
     Slaves slaves;
@@ -206,7 +226,9 @@ TEST_F(NetworkMaster, AWaitingDeliveryTicketIsPrintedLineByLine)
         slaves[kSlave].tickets[0] = {"FIRST", "SECOND", "LAST"};
     }
     start({kSlave});
-    ASSERT_TRUE(qvtest::wait_until([&] { return written_with(kSlave, 0x100); }));
+    // The word goes to the slave before the printer is given back, and the
+    // next cycle's poll after both: wait for that poll.
+    ASSERT_TRUE(qvtest::wait_until([&] { return written_with(kSlave, 0x100) && polled_after_last_word(kSlave); }));
     EXPECT_EQ(netfakes::Printed(), (Lines{"\r\n", "FIRST", "SECOND", "LAST", "\r\n", "\r\n"}));
     const Slave s = slaves.get(kSlave);
     EXPECT_EQ(s.written, (std::vector<uint32_t>{0x101}));
@@ -217,9 +239,10 @@ TEST_F(NetworkMaster, AWaitingDeliveryTicketIsPrintedLineByLine)
     EXPECT_EQ(s.told[1], 0x81) << "told while its delivery ticket prints";
     EXPECT_EQ(netfakes::PrintedUnder(), (std::vector<int>{0x6002, 0x6002, 0x6002, 0x6002, 0x6002, 0x6002}))
         << "every line printed with the printer held by the network";
-    EXPECT_EQ(netfakes::PRNaccess, 0) << "the printer given back";
-    EXPECT_EQ(netfakes::PRNmasterStatusMask, 0);
-    EXPECT_FALSE(netfakes::QVRKxNetSlaveTicket);
+    const Holders h = holders();
+    EXPECT_EQ(h.access, 0) << "the printer given back";
+    EXPECT_EQ(h.mask, 0);
+    EXPECT_FALSE(h.slaveTicket);
 }
 
 TEST_F(NetworkMaster, TheDeliveryTicketGoesBeforeAShiftTicketOfTheSameSlave)
@@ -340,8 +363,9 @@ TEST_F(NetworkMaster, APrinterFaultPausesAShiftTicketUntilTheSlaveDecides)
             ASSERT_NE(pause, s.asked.end());
             EXPECT_EQ((*pause)[1], 0x40 | (c.ticket == 2 ? 0x84 : 0x82)) << "the slave is told of the fault";
         }
-        if (c.decision == kGoOn && c.pausedFirst)
+        if (c.decision == kGoOn && c.pausedFirst) {
             EXPECT_EQ(s.written[1], c.word) << "the decision bits cleared in the word sent back";
+        }
     }
 }
 
@@ -417,8 +441,8 @@ TEST_F(NetworkMaster, ASlaveThatFallsSilentMidTicketIsServedAgainOnceItAnswers)
             && std::find_if(failedWord, s.unheard.end(), [](const Bytes& r) { return r[0] == 0x70; })
             != s.unheard.end();
     }));
-    EXPECT_FALSE(netfakes::QVRKxNetSlaveTicket);
-    EXPECT_EQ(netfakes::PRNaccess, 0) << "the printer given back";
+    EXPECT_FALSE(holders().slaveTicket);
+    EXPECT_EQ(holders().access, 0) << "the printer given back";
     EXPECT_EQ(netfakes::Printed(), (Lines{"A", "B"}));
     {
         std::lock_guard lock(slaves.mutex());
