@@ -1,53 +1,84 @@
 #!/usr/bin/env bash
-# A signal that arrives during a slow start-up is taken only once the
-# start-up completes, or after 4 s when it takes longer; either way the
-# program ends with status 0. The log views' start-up is
-# made slow through its test hook.
+# A signal that arrives during the start-up is taken only once the start-up
+# completes, or once the shutdown thread's wait for it (4 s from the
+# thread's start) has timed out; either way the program ends with status 0.
+# Without a database the start-up holds at its Ok prompt until the test
+# answers it, so the test chooses the order: the signal first, the
+# start-up's end after it. What the shutdown thread did is read from what
+# the register wrote: the console, the stand-in trace and the message log,
+# where the software messages (log type 5) are switched on in the records, so
+# that its time-out line is there whether or not the log settings are loaded
+# yet.
 . "$(dirname "$0")/kd7000_lib.sh"
 
-ms_since() { echo $(( ($(date +%s%N) - $1) / 1000000 )); }
+messages=$ROOT/root/Message_Log/Message_Log.log
+fields clear >/dev/null
+[ "$(fields set 32761 5 32765 Yes)" = 0 ] || fail "fields_tool could not switch the software messages on"
+
 shutdown_began() { grep -q "Starting KD7000 Shutdown" "$CONSOLE"; }
-
-# Times are taken from the process start, seen as the unblanking of the
-# display ("-c"), which comes before the shutdown thread is made.
+# The main thread has blocked the signals by the time it unblanks the
+# display ("-c"), just before it makes the shutdown thread.
 unblanked() { grep -qx 0 "$ROOT/sys/class/graphics/fb0/blank"; }
-# Start-up of about 2.5 s (1.5 s in the log views' start-up, 1 s boot text): the signal waits
-# for it, and the main loop still reaches its safe point.
-printf 1 >"$ROOT/sys/class/graphics/fb0/blank"
-QV_TEST_SLOW_START_MS=1500 kd_start -c
-wait_for 5 unblanked || fail "no start-up"
-t0=$(date +%s%N)
-kill -TERM "$KD_PID"
-# The start without a database waits for Ok at its end.
-wait_for 8 ok_prompt_shown || fail "no Ok prompt"
-key ok
-wait_for 8 shutdown_began || fail "no shutdown"
-began=$(ms_since "$t0")
-# The boot display's end reaches the screens in the main loop's first pass,
-# which may come just after the shutdown began.
-wait_for 5 traced BootCompleteEvent || fail "the start-up never completed"
-[ "$began" -ge 2300 ] || fail "shutdown began after $began ms, before the start-up completed"
-kd_stop TERM 5
-[ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
-grep -qx "QVR data saved successfully by main thread." "$CONSOLE" || fail "the main loop never saw the shutdown request"
-echo "signal taken after $began ms, at the end of the start-up"
+# shutdown_lines: the shutdown thread's software messages in the message
+# log, which each start begins anew, their texts a line each.
+shutdown_lines() { sed -n 's/.*\[SFTWR\], .*ShutdownThread(), //p' "$messages" 2>/dev/null; }
+timed_out="Event KD7000StartupComplete timed out."
 
-# Start-up of about 6 s: the shutdown begins after the 4 s wait, and the
-# time-out is noted in the message log (every type is logged until the log
-# settings are loaded).
+# A start-up that ends within the 4 s: the signal waits for its end. Whether
+# it does end in time depends on the machine, not the register; a start that
+# ran out of time (the register says so with its time-out line) is checked
+# for the order of that road and made again.
+waited=0
+for attempt in 1 2 3 4 5 6; do
+  rm -f "$messages"
+  printf 1 >"$ROOT/sys/class/graphics/fb0/blank"
+  kd_start -c
+  wait_for 5 unblanked || fail "no start-up"
+  kill -TERM "$KD_PID"
+  # The start without a database waits for Ok at its end; a shutdown whose
+  # wait ran out may end the program before the prompt shows.
+  prompt_or_shutdown() { ok_prompt_shown || shutdown_began; }
+  wait_for 8 prompt_or_shutdown || fail "neither an Ok prompt nor a shutdown"
+  early=0
+  shutdown_began && early=1
+  key ok
+  wait_for 8 shutdown_began || fail "no shutdown"
+  kd_stop TERM 5
+  [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
+  lines=$(shutdown_lines)
+  grep -qx "Starting KD7000 Shutdown." <<<"$lines" || fail "no start of the shutdown in the message log: $lines"
+  if grep -qxF "$timed_out" <<<"$lines"; then
+    [ "$(sed -n 1p <<<"$lines")" = "$timed_out" ] || fail "the shutdown began before its wait timed out: $lines"
+    echo "start $attempt: the start-up took longer than the 4 s wait; starting again"
+    continue
+  fi
+  # The wait ended at the start-up's end, which only the Ok after the signal
+  # let come: the shutdown had not begun when the test answered the prompt.
+  [ "$early" = 0 ] || fail "the shutdown began during the start-up, at its Ok prompt, without its wait timing out"
+  traced "BootStartEvent Continuing with the startup process...\n" || fail "the start-up never went on after Ok"
+  grep -qx "QVR data saved successfully by main thread." "$CONSOLE" || fail "the main loop never saw the shutdown request"
+  echo "start $attempt: the signal was taken at the end of the start-up"
+  waited=1
+  break
+done
+[ "$waited" = 1 ] || fail "the start-up never ended within the shutdown thread's 4 s wait in $attempt starts"
+
+# A start-up that does not end (its Ok prompt never answered, after a log
+# views' start-up made slow through its test hook): the shutdown goes ahead
+# once the wait has timed out, and the program still ends in order.
+rm -f "$messages"
 printf 1 >"$ROOT/sys/class/graphics/fb0/blank"
 QV_TEST_SLOW_START_MS=5000 kd_start -c
 wait_for 5 unblanked || fail "no start-up"
-t0=$(date +%s%N)
 kill -INT "$KD_PID"
 wait_for 8 shutdown_began || fail "no shutdown"
-began=$(ms_since "$t0")
-# The shutdown waited (about 4 s) and then went ahead without the start-up's
-# end: the time-out line below shows it did not wait for the whole start-up.
-[ "$began" -ge 3700 ] || fail "shutdown began after $began ms, expected after the 4 s wait"
 kd_stop INT 8
 [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
-grep -q "\[SFTWR\], .*ShutdownThread(), Event KD7000StartupComplete timed out.$" \
-  "$ROOT/root/Message_Log/Message_Log.log" || fail "time-out not in the message log"
+lines=$(shutdown_lines)
+[ "$(sed -n 1p <<<"$lines")" = "$timed_out" ] || fail "the shutdown did not begin with its wait's time-out: $lines"
+grep -qx "Starting KD7000 Shutdown." <<<"$lines" || fail "no start of the shutdown in the message log: $lines"
+grep -q "\[SFTWR\], .*ShutdownThread(), KD7000 Shutdown Complete.$" "$messages" || fail "no end of the shutdown in the message log"
+traced "BootStartEvent Continuing with the startup process...\n" && fail "the start-up went on without Ok"
+traced BootCompleteEvent && fail "the start-up completed without Ok"
 grep -qx "KD7000 Shutdown Complete." "$CONSOLE" || fail "no end line of the shutdown"
-echo "signal taken after $began ms, at the end of the 4 s wait"
+echo "signal taken at the end of the 4 s wait, the start-up not over"
