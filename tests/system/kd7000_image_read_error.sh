@@ -24,7 +24,7 @@ cp "$flash" "$ram"
 # kd7000 under strace: strace is the process kd_start's shell runs; the
 # register is its child and gets the stop signal itself.
 rm -f "$TRACE"
-(cd "$ROOT" && QV_ROOT=$ROOT exec unshare --ipc -- sh -c 'echo 16 >/proc/sys/fs/mqueue/msg_max && exec "$@"' \
+(cd "$ROOT" && QV_ROOT=$ROOT exec unshare --ipc --net -- sh -c 'echo 16 >/proc/sys/fs/mqueue/msg_max && exec "$@"' \
   kd7000 strace -qq -o "$ROOT/strace.log" -P "$flash" -e trace=read -e inject=read:error=EIO "$KD7000" -c 7>&-) \
   >"$CONSOLE" 2>&1 &
 STRACE_PID=$!

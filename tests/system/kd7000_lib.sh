@@ -233,7 +233,8 @@ started() {
     key ok
     OK_ANSWERED=1
   fi
-  if [ "$PASSES_OF" != "$KD_PID" ]; then
+  # A start clears LAST_PASSES; a look at another program starts anew too.
+  if [ -z "$LAST_PASSES" ] || [ "$PASSES_OF" != "$KD_PID" ]; then
     PASSES_SEEN=0
     PASSES_OF=$KD_PID
   fi
