@@ -1,5 +1,7 @@
 #include "tests/supervisor/notify_socket.h"
 
+#include <cstring>
+#include <ctime>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -7,6 +9,37 @@
 #include <unistd.h>
 
 namespace supervisor_test {
+namespace {
+
+std::chrono::nanoseconds since_epoch(const timespec& t)
+{
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+// The steady clock minus the wall clock, read as two readings of the wall
+// clock close around one of the steady clock (a pair far apart, the reader
+// being preempted between them, is read again).
+std::chrono::nanoseconds steady_minus_wall()
+{
+    std::chrono::nanoseconds best{};
+    std::chrono::nanoseconds bestGap = std::chrono::nanoseconds::max();
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        timespec before{}, after{};
+        clock_gettime(CLOCK_REALTIME, &before);
+        const auto now = Clock::now();
+        clock_gettime(CLOCK_REALTIME, &after);
+        const auto gap = since_epoch(after) - since_epoch(before);
+        if (gap < bestGap) {
+            bestGap = gap;
+            best = now.time_since_epoch() - (since_epoch(before) + gap / 2);
+        }
+        if (gap < std::chrono::microseconds(20))
+            break;
+    }
+    return best;
+}
+
+}  // namespace
 
 std::string printable(std::string_view text)
 {
@@ -30,6 +63,11 @@ NotifySocket::NotifySocket(std::string path)
     address.sun_family = AF_UNIX;
     if (fd_ < 0 || path_.size() >= sizeof address.sun_path)
         throw std::runtime_error("notify socket: cannot make " + path_);
+    // The kernel stamps each datagram as it is sent to this socket, so that
+    // its time does not depend on how soon the receiver gets to it.
+    const int on = 1;
+    if (::setsockopt(fd_, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on) != 0)
+        throw std::runtime_error("notify socket: no time stamps on " + path_);
     path_.copy(address.sun_path, path_.size());
     ::unlink(path_.c_str());
     if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
@@ -62,10 +100,29 @@ void NotifySocket::receive()
         // Taken and kept under the lock, so that settle() never sees a
         // datagram that is neither in the socket nor in the list.
         std::lock_guard guard(lock_);
-        const ssize_t got = ::recv(fd_, buffer_.data(), buffer_.size(), MSG_DONTWAIT);
+        iovec data{buffer_.data(), buffer_.size()};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+        msghdr message{};
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        const ssize_t got = ::recvmsg(fd_, &message, MSG_DONTWAIT);
         if (got < 0)
             continue;
-        received_.push_back({std::string(buffer_.data(), static_cast<size_t>(got)), Clock::now()});
+        timespec stamp{};
+        bool stamped = false;
+        for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+            if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+                std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+                stamped = true;
+            }
+        }
+        if (!stamped)
+            throw std::runtime_error("notify socket: a datagram without its time stamp");
+        const auto sent = since_epoch(stamp);
+        const auto at = Clock::time_point(std::chrono::duration_cast<Clock::duration>(sent + steady_minus_wall()));
+        received_.push_back({std::string(buffer_.data(), static_cast<size_t>(got)), at, sent});
         arrived_.notify_all();
     }
 }

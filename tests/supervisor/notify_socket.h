@@ -1,6 +1,7 @@
 // The notify socket that systemd would hold for the supervisor: a unix
 // datagram socket bound by the test, whose path goes to the supervisor in
-// NOTIFY_SOCKET. Every datagram is kept, in order, with the time it arrived.
+// NOTIFY_SOCKET. Every datagram is kept, in order, with the time the kernel
+// stamped on it when the supervisor sent it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,8 +21,18 @@ using Clock = std::chrono::steady_clock;
 
 struct Datagram {
     std::string text;
+    // When it was sent, on the steady clock (the stand-ins' clock too).
     Clock::time_point at;
+    // When it was sent, on the kernel's wall clock: the span between two
+    // datagrams is exact here, free of the conversion to the steady clock.
+    std::chrono::nanoseconds sent{};
 };
+
+// The span between two datagrams' sendings.
+inline std::chrono::nanoseconds sent_between(const Datagram& first, const Datagram& second)
+{
+    return second.sent - first.sent;
+}
 
 class NotifySocket {
 public:

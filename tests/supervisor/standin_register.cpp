@@ -110,8 +110,11 @@ int main(int, char** argv)
             hung = true;
         } else {
             hung = false;
+            // Read before the raise: a late reading after it would place the
+            // raise later than it was.
+            const long long raising = monotonic_ms();
             if (WDTkick(5000))
-                lastRaise = monotonic_ms();
+                lastRaise = raising;
         }
         timespec pause{0, 50 * 1000 * 1000};
         nanosleep(&pause, nullptr);

@@ -103,9 +103,11 @@ TEST(PowerGood, DropStopsTheRegisterSavesTheRamDiskThenItsReturnStartsAgainAfter
     EXPECT_TRUE(s.notify().follows({back[0], back[1], back[2]}, stopped + 1));
     EXPECT_TRUE(s.notify().in_order(back, stopped + 1));
     const size_t startup = s.await("STATUS=Application Startup.\n", 0s, stopped);
-    // The 3 s are the supervisor's; seen from here, through the times the two
-    // datagrams arrived, the first may arrive late and shorten them a little.
-    EXPECT_GE(s.at_index(startup) - s.at_index(stopped + 3), 2500ms);
+    // The 3 s are the supervisor's, between the kernel's stamps of its two
+    // sendings: three pauses of 1000 ms on a millisecond count (each of them
+    // at least 999 ms).
+    const auto sent = s.notify().received();
+    EXPECT_GE(sent_between(sent.at(stopped + 3), sent.at(startup)), 2997ms);
     EXPECT_LT(done, s.notify().count());
     EXPECT_EQ(s.await_standin("start", 2, 2s).size(), 2u);
     EXPECT_EQ(s.processes("kd7000").size(), 1u);
@@ -215,9 +217,13 @@ TEST(PowerGood, RegisterThatIgnoresSigtermGetsSigkillAfterTheGraceAndOnlyThen)
     const auto ignored = s.standin_events("term-ignored");
     ASSERT_EQ(ignored.size(), 1u);
     // The grace is 52 checks 100 ms apart, plus the time the checks take
-    // (which grows with the load of the machine).
+    // (which grows with the load of the machine): from the wait that follows
+    // the SIGTERMs to the SIGKILL, between the kernel's stamps of the
+    // supervisor's own datagrams.
     const size_t killed = s.await(kill9, 0s, running);
-    EXPECT_GE(monotonic_ms(s.at_index(killed)) - ignored[0].ms, 5100);
+    const size_t waited = s.await("STATUS=Wait for Application(s) to Shutdown.\n", 0s, running);
+    EXPECT_LT(waited, killed);
+    EXPECT_GE(sent_between(all.at(waited), all.at(killed)), 5100ms);
     const std::string check = command_status(r + "/usr/bin/pgrep -f -x kd7000 | wc -l 2>&1");
     EXPECT_EQ(std::count_if(all.begin() + static_cast<long>(running), all.begin() + static_cast<long>(killed),
                             [&](const Datagram& d) { return d.text == check; }),

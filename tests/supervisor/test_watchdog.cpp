@@ -29,7 +29,8 @@ size_t count_of(const Scenario& s, const std::string& text)
 const Scenario::Options kWindowsCounted{.watchdog = std::chrono::seconds(60)};
 const std::string kKeepAlive = "WATCHDOG=1\n";
 
-// The index of the first datagram that came after a stand-in's event.
+// The index of the first datagram sent after a stand-in's event (the kernel's
+// stamp of its sending, not the time it reached the test).
 size_t first_after(const Scenario& s, long long ms)
 {
     const auto all = s.notify().received();
@@ -71,6 +72,8 @@ TEST(Watchdog, HungRegisterIsStoppedFiveToTenSecondsAfterItsLastRaiseAndStartedA
     s.set_mode("kd7000", "");  // the next start runs normally
     const auto hang = s.standin_events("hang");
     ASSERT_EQ(hang.size(), 1u);
+    // From the reading taken just before the last raise to the kernel's stamp
+    // of the time-out's sending: neither is late for a busy machine.
     EXPECT_GT(monotonic_ms(s.at_index(timeout)) - hang[0].arg, 5000);
     // The wake that times out sends its keep-alive first: two windows ended.
     EXPECT_EQ(windows_between(s, first_after(s, hang[0].arg), timeout), 2u) << s.notify().dump(running);
@@ -95,8 +98,11 @@ TEST(Watchdog, HungRegisterIsStoppedFiveToTenSecondsAfterItsLastRaiseAndStartedA
     EXPECT_EQ(count_of(s, "STATUS=Application Stopped, File System Secure, Wait for Power Good Active.\n"), 0u);
     const size_t delay = s.await(
         "STATUS=Application Stopped, File System Secure, Delay 3 Seconds before Application Startup.\n", 0s, timeout);
-    // The 3 s delay seen through arrival times (the first may arrive late).
-    EXPECT_GE(s.at_index(s.await("STATUS=Application Startup.\n", 0s, delay)) - s.at_index(delay), 2500ms);
+    // The 3 s delay between the kernel's stamps of the supervisor's two
+    // sendings: three pauses of 1000 ms on a millisecond count (each of them
+    // at least 999 ms).
+    const auto sent = s.notify().received();
+    EXPECT_GE(sent_between(sent.at(delay), sent.at(s.await("STATUS=Application Startup.\n", 0s, delay))), 2997ms);
     EXPECT_EQ(s.standin_events("term").size(), 1u);
     const auto starts = s.await_standin("start", 2, 2s);
     ASSERT_EQ(starts.size(), 2u);

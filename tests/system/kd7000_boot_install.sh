@@ -54,9 +54,27 @@ run_until_started() { # label
 # until Ok: another key does not answer it.
 kd_start -c
 wait_for 8 ok_prompt_shown || fail "no Ok prompt"
+# The prompt polls the keypad every 20 ms, renewing the watchdog credit at
+# each poll and taking one press from the keypad's buffer; the watchdog thread
+# of the installation renews it once a second at most. The keys are written
+# to the keypad line before the watch begins (the simulator's replies), so a
+# watch of 1.5 s that sees 7 renewals saw at least 3 polls after the keys
+# came: at most 2 of the thread's in the watch, 1 made before the watcher's
+# first look, 1 after its last. Those polls took both presses (up, then 5);
+# a poll that answered the prompt would have shown its next line before any
+# later renewal of the main thread.
+replies() { grep -cx ok "$ROOT/keypad.out" || true; }
+before=$(replies)
 key up
 key 53
-sleep 0.5
+keys_written() { [ "$(replies)" -ge $((before + 2)) ]; }
+wait_for 5 keys_written || fail "the keypad simulator did not send the keys"
+prompt_polled() {
+  local n
+  read -r n _ < <(passes 1.5)
+  [ "$n" -ge 7 ]
+}
+wait_for 10 prompt_polled || fail "the prompt does not poll the keypad"
 traced "BootStartEvent Continuing with the startup process...\n" && fail "a key other than Ok answered the prompt"
 traced BootCompleteEvent && fail "the start-up went on before Ok"
 key ok

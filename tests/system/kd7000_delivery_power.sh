@@ -4,10 +4,10 @@
 # through the record image (a delivery open and a prompted start, which the
 # screens' stand-in takes up as the screens would), then
 # - SIGTERM while it flows: the valves closed in the simulator's log, the wait
-#   for no flow on the console, exit 0, and a restart within 15 s finds the
-#   delivery paused;
-# - SIGKILL, the image stamped 5 s back: the delivery resumes paused (the
-#   board's pause command and the valves closed);
+#   for no flow on the console, the image saved with a time stamp taken after
+#   the signal, exit 0, and a restart within 15 s finds the delivery paused;
+# - SIGKILL, the image stamped now: the delivery resumes paused (the board's
+#   pause command and the valves closed);
 # - SIGKILL, the image stamped 16 s back: the delivery ends with
 #   REG_POWER_LOSS_END and its warning, then is carried through its end (the
 #   board's end command).
@@ -45,6 +45,9 @@ power_cut() {
 # prepare STATE SECONDS_BACK: the records with that register state ("-" as
 # the register left it) and the time stamp that many seconds back, the
 # register stopped; the image is taken from flash at the next start.
+# The register's 15 s run from that stamp to its own look at the clock during
+# its start-up, however late that comes: a stamp of now leaves it the whole
+# window, and only a stamp more than 15 s back is past it for certain.
 prepare() {
   [ "$1" = - ] || fields poke registerState "$1"
   fields poke lastTime $(($(date +%s) - $2))
@@ -66,7 +69,9 @@ kd_start -c
 wait_for 20 started || fail "the main loop did not start"
 wait_for 20 flowing || fail "the delivery does not flow: state $(image registerState), valves $(board_valves)"
 n=$(last_n)
+signalled=$(date +%s)
 kd_stop TERM 10
+stopped=$(date +%s)
 [ "$KD_STATUS" = 0 ] || fail "SIGTERM: exit status $KD_STATUS"
 outputs_since "$n" | grep -qx "196608 0" || fail "the valves were not closed at the shutdown: $(outputs_since "$n")"
 [ "$(board_valves)" = 0 ] || fail "the board's valves are still open after the shutdown"
@@ -77,10 +82,18 @@ console | grep -qx "KD7000 Shutdown Wait For No Flow complete." || fail "no wait
 state=$(image registerState "$flash")
 [ $((state & (ACTIVE | PAUSED | END_REQUEST))) = $((ACTIVE)) ] ||
   fail "the saved delivery is not open and flowing: $state"
+# The passes go on stamping the image while the flow stops: the one saved
+# carries a time from after the signal, not one from before it.
+saved=$(image lastTime "$flash")
+[ -n "$saved" ] && [ "$saved" -ge "$signalled" ] && [ "$saved" -le "$stopped" ] ||
+  fail "the image saved at the shutdown is stamped $saved, not between the signal ($signalled) and the end ($stopped)"
 
 # A restart within 15 s finds the delivery paused: the board's pause command.
+# The saved image, stamped afresh (above: the saved stamp is the shutdown's),
+# so that a slow start-up does not use up the window.
 n=$(last_n)
 rm -f "$ROOT"/mnt/ramdisk/QVRKxCal.*
+prepare - 0
 kd_start -c
 wait_for 20 started || fail "the main loop did not start again"
 wait_for 20 bit_set registerState $PAUSED || fail "the delivery is not paused after the restart: $(image registerState)"
@@ -88,22 +101,22 @@ wait_for 20 bit_set registerState $PAUSED || fail "the delivery is not paused af
 bit_set registerState $POWER_LOSS_END && fail "a restart within 15 s ended the delivery"
 kd_stop TERM 10
 
-# --- SIGKILL, 5 s without power ----------------------------------------------
+# --- SIGKILL, a short time without power ------------------------------------
 prepare $((ACTIVE | START_PROMPTS)) 0
 kd_start -c
 wait_for 20 started || fail "the main loop did not start"
 wait_for 20 flowing || fail "the delivery does not flow"
 power_cut
 [ "$(board_valves)" != 0 ] || fail "the valves closed without the register"
-prepare - 5
+prepare - 0
 n=$(last_n)
 kd_start -c
 wait_for 20 started || fail "the main loop did not start after the power loss"
-wait_for 20 bit_set registerState $PAUSED || fail "not resumed paused after 5 s: $(image registerState)"
-[ "$(commands_since "$n" | head -n 1)" = 1 ] || fail "no pause command after 5 s: $(commands_since "$n")"
+wait_for 20 bit_set registerState $PAUSED || fail "not resumed paused after a short loss: $(image registerState)"
+[ "$(commands_since "$n" | head -n 1)" = 1 ] || fail "no pause command after a short loss: $(commands_since "$n")"
 outputs_since "$n" | grep -qx "196608 0" || fail "the valves were not closed: $(outputs_since "$n")"
 [ "$(board_valves)" = 0 ] || fail "the board's valves are open after the restart: $(outputs_since "$n" | tr "\n" ,) commands $(commands_since "$n" | tr "\n" ,) state $(image registerState)"
-bit_set registerState $POWER_LOSS_END && fail "5 s without power ended the delivery"
+bit_set registerState $POWER_LOSS_END && fail "a short time without power ended the delivery"
 power_cut
 
 # --- SIGKILL, 16 s without power ---------------------------------------------

@@ -18,9 +18,23 @@ for c in "${cases[@]}"; do
   content=${c%%|*}; expected=${c#*|}
   rm -f "$config"
   [ "$content" = "<missing>" ] || printf "$content\n" >"$config"
+  rm -f "$ROOT/mnt/ramdisk/Watchdog"
   kd_start -c
   wait_for 5 traced "$expected" || fail "'$content': $expected was not run"
-  sleep 0.3
+  # The tester renews the watchdog credit once a second, on the thread that
+  # would otherwise go on with the start. The credit file is new for each
+  # start, so every renewal seen is this program's, made after the trace line;
+  # three of them mean the tester went round its wait at least twice (the
+  # first may have come before the watcher looked). A tester that returned
+  # would have let the start go on meanwhile, which the checks below see.
+  RENEWALS=0
+  tester_renewed() {
+    local n
+    read -r n _ < <(passes 1.5)
+    RENEWALS=$((RENEWALS + n))
+    [ "$RENEWALS" -ge 3 ]
+  }
+  wait_for 10 tester_renewed || fail "'$content': $expected does not keep the watchdog credit up ($RENEWALS renewals)"
   started && fail "'$content': the register started after $expected"
   traced SetupMassMeter && fail "'$content': the normal start went on"
   kill -KILL "$KD_PID"; wait "$KD_PID" 2>/dev/null || true; KD_PID=

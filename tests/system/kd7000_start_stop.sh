@@ -15,11 +15,15 @@ for sig in TERM INT; do
 
   # The register-state passes, counted from outside through the watchdog
   # credit they renew (tests/system/watchdog_passes.py), give the pace of the
-  # main loop over 3 s, free of the polling's own delays. A busy machine makes
-  # passes late, never early: the loop must keep its 50 ms and not run faster.
+  # main loop over 3 s. The loop waits 50 ms after each pass, so at most
+  # 3000/50 + 1 passes fall inside the watcher's 3 s; its first look may find
+  # one more renewed before it started, and a watcher stalled after its last
+  # look at the clock may find one more after its end. A busy machine (the
+  # register's or the watcher's) only makes the count lower: a loop that runs
+  # faster than every 50 ms is the only way past the bound. That the loop
+  # runs at all, `started` has seen.
   read -r count pass_ms < <(passes 3)
-  [ "$count" -ge 10 ] || fail "only $count passes in 3 s"
-  [ "${pass_ms%.*}" -ge 49 ] || fail "a main-loop pass took $pass_ms ms, expected 50"
+  [ "$count" -le $((3000 / 50 + 3)) ] || fail "$count main-loop passes in 3 s, expected one each 50 ms at most"
 
   # The passes keep the credit at least at 5000 ms; the shell commands of the
   # Ethernet probe raise it to 10000 ms, which no supervisor lowers here.
@@ -47,7 +51,7 @@ for sig in TERM INT; do
   grep -qx "QVR data saved successfully by main thread." "$CONSOLE" || fail "the main loop never saw the shutdown request"
   [ "$(stat -c %i "$ROOT/var/ramdisk-backup/QVRKxCal.bin")" != "$image_inode" ] ||
     fail "the record image was not saved to flash at shutdown"
-  echo "SIG$sig: stopped in $KD_STOP_MS ms, a main-loop pass takes $pass_ms ms"
+  echo "SIG$sig: stopped in $KD_STOP_MS ms, $count main-loop passes in 3 s (mean $pass_ms ms)"
 done
 
 # Without "-c" the display is neither unblanked nor blanked.
