@@ -158,6 +158,11 @@ private:
             const ssize_t n = ::recv(fd, &frame, sizeof frame, MSG_DONTWAIT | MSG_TRUNC);
             if (n < 0 && errno == EINTR)
                 continue;
+            // A tool that sent its frames and closed without reading what the
+            // bus passed to it resets the connection: the reset is reported
+            // once, before the frames it sent, which are still to be read.
+            if (n < 0 && errno == ECONNRESET)
+                continue;
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
                 return;
             if (n <= 0) {

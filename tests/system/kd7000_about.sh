@@ -47,6 +47,10 @@ wait_for 20 rows_read || fail "the about screen's rows were not read: $(cat "$tr
 wait_for 20 about_drawn || fail "the about screen is not drawn ($(fb_pixel 400 100) $(fb_pixel 700 460))"
 board_version=$(board get 283 | sed -e 's/^ok //' | jq -r '.')
 [ -n "$board_version" ] && [ "$board_version" != null ] || fail "the board simulator reports no version"
+# The version row is bound to a field the board poller reads while the
+# screen has the focus: it shows the board's answer once the poll is back.
+board_version_shown() { dump && [ "$(shown IOBoardVersion)" = "$board_version" ]; }
+wait_for 20 board_version_shown || true
 expect "I/O board version" "$(shown IOBoardVersion)" "$board_version"
 [[ "$(shown IOBoardCRCText)" =~ ^Checksum:\ [0-9A-F]{32}$ ]] || fail "I/O board checksum: '$(shown IOBoardCRCText)'"
 expect "register version" "$(shown QVRKxVersion)" "KD7000 v1.19.00"

@@ -39,11 +39,20 @@ bus_state() {
 frames_after() { can_frames | awk -v mark="$1" '$0 == mark { n = NR } { line[NR] = $0 } END { for (i = n + 1; i <= NR; ++i) print line[i] }'; }
 on_bus() { can_frames | grep -qxF "$1"; }
 # send_await FRAME EXPECTED: sends a frame and waits until EXPECTED is on the
-# bus after it.
+# bus after it. Requests are sent again and answered alike, and the dump may
+# take a frame some time after it was sent: only the lines the dump holds
+# beyond those it held before the send count, or the answer to the same
+# request made earlier would pass for this one.
+since() { can_frames | tail -n +$(($1 + 1)); }
 send_await() {
+  local mark
+  mark=$(can_frames | wc -l)
   can_send "$1"
-  after_has() { frames_after "$1" | grep -qxF "$2"; }
-  wait_for 20 after_has "$1" "$2" || fail "no $2 after $1: $(frames_after "$1" | head -n 20 | paste -sd' '); $(bus_state)"
+  sent_answered() {
+    since "$3" | awk -v request="$1" -v answer="$2" '$0 == request { sent = 1 } sent && $0 == answer { found = 1 } END { exit !found }'
+  }
+  wait_for 20 sent_answered "$1" "$2" "$mark" ||
+    fail "no $2 after $1: $(since "$mark" | head -n 20 | paste -sd' '); $(bus_state)"
 }
 
 # A meter of 10 pulses a litre, the seal shut, the CAN service activated, and
@@ -55,7 +64,11 @@ fields poke status 0
 fields seal
 [ "$(fields service 12 0)" = 0 ] || fail "the CAN communication service could not be activated"
 fields poke registerState $((0x2 | 0x100000))
-fields poke lastTime "$(date +%s)"
+# The register ends a delivery whose power was off longer than it carries
+# one over, judged by the clock when its start-up reaches the delivery; on a
+# busy machine the start-up alone may take longer than that. The time stamp
+# of the last pass lies ahead, so the power was off for no time at all.
+fields poke lastTime $(($(date +%s) + 3600))
 rm -f "$ROOT"/mnt/ramdisk/QVRKxCal.*
 board_start --valves
 board flow 200 >/dev/null

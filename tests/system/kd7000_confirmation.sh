@@ -25,11 +25,16 @@ kd_start -c
 wait_for 20 started || fail "the main loop did not start"
 wait_for 20 question_shown ||
   fail "no board-update question (pixels $(fb_pixel 10 100) $(fb_pixel 400 3) $(fb_pixel 10 460) $(fb_pixel 790 460) $(fb_pixel 400 460))"
-convert -size 800x480 -depth 8 "bgra:$ROOT/dev/fb0" "$ROOT/question.png" || fail "the frame-buffer file does not convert"
+# The title and the text are drawn in white, maybe a step after the page:
+# the whole picture is waited for.
+lit=
+question_text_drawn() {
+  convert -size 800x480 -depth 8 "bgra:$ROOT/dev/fb0" "$ROOT/question.png" || return 1
+  lit=$(convert "$ROOT/question.png" -crop 750x350+25+70 -fill black +opaque white -format '%[fx:mean*w*h]' info:)
+  [ "${lit%.*}" -ge 200 ]
+}
+wait_for 20 question_text_drawn || fail "no text on the question (${lit:-no} white pixels)"
 [ -n "${QV_TEST_KEEP:-}" ] && cp "$ROOT/question.png" "$QV_TEST_KEEP/kd7000_question.png"
-# The title and the text are drawn in white.
-lit=$(convert "$ROOT/question.png" -crop 750x350+25+70 -fill black +opaque white -format '%[fx:mean*w*h]' info:)
-[ "${lit%.*}" -ge 200 ] || fail "no text on the question ($lit white pixels)"
 
 key fn3
 key fn1

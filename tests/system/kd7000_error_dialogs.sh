@@ -22,21 +22,29 @@ kd_start -c
 wait_for 10 started || fail "main loop did not start"
 wait_for 10 dp_screen_shown || fail "no dP shutdown screen (pixels $(fb_pixel 10 100) $(fb_pixel 400 3)" \
   "$(fb_pixel 10 460) $(fb_pixel 790 460))"
+# The page may be in the file a step before its texts: the whole picture is
+# waited for.
 png=$ROOT/dp.png
-convert -size 800x480 -depth 8 "bgra:$ROOT/dev/fb0" "$png" || fail "the frame-buffer file does not convert"
+red=
+white=
+dp_texts_drawn() {
+  convert -size 800x480 -depth 8 "bgra:$ROOT/dev/fb0" "$png" || return 1
+  red=$(convert "$png" -crop 360x40+220+5 -fill black +opaque '#FF0000' -format '%[fx:mean*w*h]' info:)
+  white=$(convert "$png" -crop 712x60+38+230 -fill black +opaque white -format '%[fx:mean*w*h]' info:)
+  [ "${red%.*}" -ge 20 ] && [ "${white%.*}" -ge 50 ]
+}
+wait_for 10 dp_texts_drawn ||
+  fail "no red title or no maintenance-key prompt on the dP shutdown screen (${red:-no} red, ${white:-no} white pixels)"
 [ -n "${QV_TEST_KEEP:-}" ] && cp "$png" "$QV_TEST_KEEP/kd7000_dp_shutdown.png"
-red=$(convert "$png" -crop 360x40+220+5 -fill black +opaque '#FF0000' -format '%[fx:mean*w*h]' info:)
-[ "${red%.*}" -ge 20 ] || fail "no red title on the dP shutdown screen ($red red pixels)"
-white=$(convert "$png" -crop 712x60+38+230 -fill black +opaque white -format '%[fx:mean*w*h]' info:)
-[ "${white%.*}" -ge 50 ] || fail "no maintenance-key prompt on the dP shutdown screen ($white white pixels)"
 traced dPShutDownScreen && fail "the dP shutdown screen's stand-in was made"
 
 # Ok asks for the maintenance key; the ready screen sees no key.
 key ok
 wait_for 5 traced "FieldEditScreen 32810" || fail "Ok did not open the maintenance key's editor"
-grep -q '^DetailedPumpAndPrint key' "$TRACE" && fail "a key of the dP shutdown screen reached the ready screen"
 kd_stop TERM 5
 [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
+# Judged on the whole trace: the Ok's release may come after the editor.
+grep -q '^DetailedPumpAndPrint key' "$TRACE" && fail "a key of the dP shutdown screen reached the ready screen"
 # The shutdown stays pending: only the right maintenance key clears it.
 [ "$(fields get 32759)" = "0 1" ] || fail "the pending shutdown was cleared without its key: $(fields get 32759)"
 echo "ok"

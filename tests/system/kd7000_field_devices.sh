@@ -87,11 +87,15 @@ wait_for 30 reads 290 3 7.094 || fail "field 290 reads $(field_real 290 3), not 
 
 # The dP transducer is initialised until it answers, then read.
 wait_for 30 at_least 1 dp 'select(.answer and .request == "read")' || fail "the transducer is not read"
-# Until the first read: three silent initialisations and the one answered.
+# Until the first read: three silent initialisations, then answered ones.
+# An answer that comes later than the register waits for on a busy machine
+# is asked for again: how many answered initialisations come before the
+# read is not judged, only that they do and none is silent.
 expect "initialised until it answers" \
-  "$(dev_log dp '"\(.request) \(.bytes) \(.fault // "answered")"' | sed '/^read/q' | uniq -c | tr -s ' ')" \
+  "$(dev_log dp '"\(.request) \(.bytes) \(.fault // "answered")"' | sed '/^read/q' | uniq -c | tr -s ' ' |
+    sed -E 's/^ [0-9]+ (initialise FA300443 answered)$/ N \1/')" \
   " 3 initialise FA300443 silent
- 1 initialise FA300443 answered
+ N initialise FA300443 answered
  1 read FA4901A1A7 answered"
 expect "then read" "$(dev_log dp 'select(.request == "read") | .bytes' | sort -u)" "FA4901A1A7"
 

@@ -30,14 +30,24 @@ fields clear
 kd_start -c
 # Without a database the start-up waits at its Ok prompt with the boot
 # display up: the boot texts run together in white on its grey page.
+# The prompt is traced when the start-up gives it; the display draws the
+# texts on its next step, so the picture is waited for, not taken once.
 wait_for 5 ok_prompt_shown || fail "no Ok prompt"
 wait_for 5 boot_shown || fail "no boot display (pixels $(fb_pixel 10 100) $(fb_pixel 400 3) $(fb_pixel 790 460))"
-convert -size 800x480 -depth 8 "bgra:$ROOT/dev/fb0" "$ROOT/boot.png" || fail "the frame-buffer file does not convert"
+lit=
+boot_texts_drawn() {
+  convert -size 800x480 -depth 8 "bgra:$ROOT/dev/fb0" "$ROOT/boot.png" || return 1
+  boot_shown || return 1
+  lit=$(convert "$ROOT/boot.png" -crop 718x430+42+50 -fill black +opaque white -format '%[fx:mean*w*h]' info:)
+  [ "${lit%.*}" -ge 500 ]
+}
+wait_for 5 boot_texts_drawn || fail "no boot texts on the boot display (${lit:-no} white pixels)"
 [ -n "${QV_TEST_KEEP:-}" ] && cp "$ROOT/boot.png" "$QV_TEST_KEEP/kd7000_boot.png"
-lit=$(convert "$ROOT/boot.png" -crop 718x430+42+50 -fill black +opaque white -format '%[fx:mean*w*h]' info:)
-[ "${lit%.*}" -ge 500 ] || fail "no boot texts on the boot display ($lit white pixels)"
 wait_for 5 started || fail "main loop did not start"
 wait_for 20 can_clients 2 || fail "the register did not join the CAN bus"
+# The ready screen takes keys once it is up: a key given while the boot
+# display still stands would not reach it.
+wait_for 5 ready_shown || fail "no ready screen after the start-up (pixel $(fb_pixel 10 10))"
 key ok
 wait_for 5 ok_ups_at_least 1 || fail "Ok never reached the ready screen"
 
@@ -90,6 +100,11 @@ wait_for 5 ready_shown || fail "Ok did not acknowledge the notice"
 keys_seen | grep -q . && fail "the notice's Ok reached the ready screen"
 key ok
 wait_for 5 ok_ups_at_least 1 || fail "without an image: Ok never reached the ready screen"
+# The look above comes as soon as the notice is gone; the whole count, once
+# the next Ok is through, shows no half of the notice's Ok either.
+[ "$(keys_seen)" = "DetailedPumpAndPrint key 1 down
+DetailedPumpAndPrint key 1 up" ] || fail "without an image: keys seen by the ready screen:
+$(keys_seen)"
 kd_stop TERM 5
 [ "$KD_STATUS" = 0 ] || fail "without an image: exit status $KD_STATUS"
 
@@ -97,11 +112,16 @@ kd_stop TERM 5
 # go nowhere, and the shutdown is as ever.
 rm -f "$TRACE"
 EW_FBDEVICE=/dev/fb9 kd_start -c
+# The watchdog credit's renewals (by the pass or the shell commands it runs)
+# are counted over the looks, not asked of one look: on a busy machine a pass
+# may take longer than a look lasts.
+seen_renewals=0
 running() {
   key ok # answers the Ok prompt of the start without a database, unseen
-  local n
-  read -r n _ < <(passes 1.5)
-  [ "$n" -ge 3 ]
+  local renewals
+  read -r _ _ renewals < <(passes 1.5)
+  seen_renewals=$((seen_renewals + renewals))
+  [ "$seen_renewals" -ge 3 ]
 }
 wait_for 10 running || fail "without a frame buffer the main loop did not run"
 grep -q "EwBspDisplayInit: cannot open /dev/fb9" "$CONSOLE" || fail "no word of the missing frame buffer"

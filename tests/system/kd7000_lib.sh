@@ -112,7 +112,7 @@ fail() {
     tail -n 15 "$TRACE" >&2 || true
   fi
   if [ -n "$LAST_PASSES" ]; then
-    echo "--- last look of started: Ok pressed $OK_ANSWERED, passes (count, mean ms) $LAST_PASSES," \
+    echo "--- last look of started: Ok pressed $OK_ANSWERED, passes (count, mean ms, renewals) $LAST_PASSES," \
       "credit $(od -An -tu4 -N4 "$ROOT/mnt/ramdisk/Watchdog" 2>/dev/null | tr -d ' ')" >&2
   fi
   exit 1
@@ -222,9 +222,10 @@ ok_prompt_shown() { traced 'BootStartEvent \nPress OK to continue...\n'; }
 # (tests/system/watchdog_passes.py): "COUNT MEAN_MS".
 passes() { python3 "$QV_SOURCE_DIR/tests/system/watchdog_passes.py" "$ROOT" "$1"; }
 # The main loop runs: the start-up is over (its boot text hidden) and the
-# register-state pass has renewed the watchdog credit three times since.
-# The passes are counted over the looks at one program, however slowly they
-# come on a busy machine. Without a database the start-up waits at its Ok
+# watchdog credit has been renewed three times since: by the register-state
+# pass, or by the shell commands the pass runs, which on a busy machine may
+# overwrite the pass's own renewal before the watcher sees it. They are
+# counted over the looks at one program, however slowly they come. Without a database the start-up waits at its Ok
 # prompt: the first look that finds the prompt presses Ok.
 PASSES_SEEN=0
 PASSES_OF=
@@ -239,11 +240,11 @@ started() {
     PASSES_OF=$KD_PID
   fi
   traced BootCompleteEvent || { LAST_PASSES="none: the start-up is not over"; return 1; }
-  local n
+  local renewals
   LAST_PASSES=$(passes 1.5)
-  read -r n _ <<<"$LAST_PASSES"
-  PASSES_SEEN=$((PASSES_SEEN + n))
-  LAST_PASSES="$LAST_PASSES, $PASSES_SEEN in all"
+  read -r _ _ renewals <<<"$LAST_PASSES"
+  PASSES_SEEN=$((PASSES_SEEN + renewals))
+  LAST_PASSES="$LAST_PASSES, $PASSES_SEEN renewals in all"
   [ "$PASSES_SEEN" -ge 3 ]
 }
 

@@ -55,10 +55,12 @@ wait_for 30 started || fail "the main loop did not start"
 echo "== the I/O board flash"
 flashing() { grep -qF "$updating " "$history" 2>/dev/null; }
 wait_for 30 flashing || fail "no flash under the loading screen: $(cat "$history" 2>/dev/null)"
-# The board refuses its parameters after the image until told otherwise:
+# The board refuses its parameters after the image until told otherwise
+# (result 0xFF to every request of code 0x31 until the faults are cleared):
 # the screen shows the checking text and stays for as long as that lasts
-# (here until two seconds of the board's refusals have passed).
-board fault result 113 -1 code=0x31 >/dev/null
+# (here until two seconds of the board's refusals have passed). The image
+# takes many blocks, so the fault is in place before its end.
+board fault result -1 0xff code=0x31 >/dev/null
 wait_for 120 seen "$checking" || fail "no checking text while the board refused its parameters: $(tail -n 5 "$history")"
 first_refusal=$(requests 'select(.request == "set_delivery_params") | .ms' | tail -n 1)
 refused_for_two_seconds() {

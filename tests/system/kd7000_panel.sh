@@ -11,7 +11,20 @@ PANEL=$QV_BINARY_DIR/sim/panel/panel
 [ -x "$PANEL" ] || fail "no panel program (SDL2 missing?)"
 XVFB_PID=
 PANEL_PID=
+# release_looks: the display's blank flag a plain file again, once a test
+# has put a FIFO in its place (see below), and a look that waits on it let
+# through.
+release_looks() {
+  [ -p "${other:-}/blank.fifo" ] || return 0
+  printf 0 >"$other/blank.new"
+  mv "$other/blank.new" "$other/sys/class/graphics/fb0/blank"
+  exec 9<>"$other/blank.fifo"
+  printf '0\n' >&9
+  exec 9>&-
+  rm -f "$other/blank.fifo"
+}
 stop_panel() {
+  release_looks
   if [ -n "$PANEL_PID" ]; then kill "$PANEL_PID" 2>/dev/null || true; wait "$PANEL_PID" 2>/dev/null || true; fi
   PANEL_PID=
 }
@@ -58,9 +71,19 @@ fields clear
 kd_start -c
 wait_for 5 started || fail "main loop did not start"
 
+# shows_frame [SCALE]: the window shows the frame-buffer file as it is now,
+# at scale 1 or, each pixel a square of four, at scale 2. The register may
+# still be drawing: the file is read anew on each look.
+shows_frame() {
+  frame "$ROOT" "$ROOT/frame.png" || return 1
+  if [ "${1:-1}" = 2 ]; then
+    convert "$ROOT/frame.png" -filter point -resize 200% "$ROOT/frame2.png" && shows "$ROOT/frame2.png"
+  else
+    shows "$ROOT/frame.png"
+  fi
+}
 panel_start "$ROOT" 1
-frame "$ROOT" "$ROOT/frame.png"
-wait_for 10 shows "$ROOT/frame.png" ||
+wait_for 10 shows_frame ||
   fail "the window differs from the frame-buffer file in $(differing "$ROOT/shot.png" "$ROOT/frame.png") pixels"
 
 # A PC key, typed into the window, reaches the ready screen.
@@ -74,11 +97,12 @@ DetailedPumpAndPrint key 1 up" ] || fail "keys seen: $(grep '^DetailedPumpAndPri
 
 # Twice the size: each pixel a square of four.
 panel_start "$ROOT" 2
-convert "$ROOT/frame.png" -filter point -resize 200% "$ROOT/frame2.png"
-wait_for 10 shows "$ROOT/frame2.png" ||
+wait_for 10 shows_frame 2 ||
   fail "at scale 2 the window differs in $(differing "$ROOT/shot.png" "$ROOT/frame2.png") pixels"
 kd_stop TERM 5
 [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
+# The frame the register left, which the rest copies: it draws no more.
+frame "$ROOT" "$ROOT/frame.png"
 
 # A sandbox without a frame-buffer file or keypad simulator: the panel waits.
 other=$ROOT/other
@@ -86,14 +110,31 @@ mkdir -p "$other"
 "$QV_SOURCE_DIR/sim/sandbox" "$other" >/dev/null
 rm -f "$other/dev/fb0"
 printf 7 >"$other/sys/class/backlight/backlight/brightness"
-printf 0 >"$other/sys/class/graphics/fb0/blank"
+blank=$other/sys/class/graphics/fb0/blank
+printf 0 >"$blank"
 panel_start "$other" 1
 window=$(xdotool search --name "^KD7000 panel$" | head -n 1)
 xdotool windowfocus --sync "$window" key Return Up 5
 convert -size 800x480 xc:black "$ROOT/black.png"
 wait_for 10 shows "$ROOT/black.png" || fail "without a frame-buffer file the window is not black"
+# Whether a short file is shown can only be judged once the panel has
+# looked at it and drawn what it found. The panel reads the blank flag on
+# each look, after the frame-buffer file and before it draws: with a FIFO in
+# the flag's place, each write to it lets one look through. After three
+# writes that follow the short file, a look has read the file and drawn, and
+# the next one has begun.
+mkfifo "$other/blank.fifo"
+ln "$other/blank.fifo" "$other/blank.link"
+mv "$other/blank.link" "$blank"
+look() { timeout 60 sh -c 'printf "0\n" >"$1"' _ "$other/blank.fifo" || fail "the panel stopped looking: $(cat "$ROOT/panel.out")"; }
 head -c 1000 "$ROOT/dev/fb0" >"$other/dev/fb0"
-sleep 0.3
+look
+look
+look
+# The flag a file again, and a look that waits on the FIFO let through (a
+# panel held there would never end): what a look drew from the short file
+# stays until the file changes.
+release_looks
 panel_alive
 shows "$ROOT/black.png" || fail "a short frame-buffer file was shown"
 cp "$ROOT/dev/fb0" "$other/dev/fb0"

@@ -178,8 +178,6 @@ kill -STOP "$SLAVE_PID"
 asked=$(to_slave | grep -c '^70' || true)
 words=$(from_slave | grep -c '^00........$' || true)
 answer=$(read_field $SLAVE_NODE)
-# A frame the slave sent just before it stopped is on the line by now.
-answered=$(from_slave | wc -l)
 # The relay finds nobody and the master sends no answer: the host, told
 # "queued" while the master waited, learns at its check that nothing comes
 # (209), or hears nothing at all (210).
@@ -188,8 +186,15 @@ case "$answer" in
   *) fail "a stopped slave reported as '$answer'" ;;
 esac
 expect "the master's own requests" "$(host ask $MASTER_NODE 01)" "0 00"
-polled_on() { [ "$(to_slave | grep -c '^70' || true)" -ge $((asked + 2)) ]; }
-wait_for 60 polled_on || fail "the master stopped polling a silent slave"
+# polled_on N: the master has asked the silent slave N more times.
+polled_on() { [ "$(to_slave | grep -c '^70' || true)" -ge $((asked + $1)) ]; }
+wait_for 60 polled_on 2 || fail "the master stopped polling a silent slave"
+# A frame the slave sent just before it stopped may reach the relay's log
+# late on a busy machine, but not after the relay has passed on requests the
+# master sent long after: the slave's frames are counted now, and two more
+# requests later they are as many.
+answered=$(from_slave | wc -l)
+wait_for 60 polled_on 4 || fail "the master stopped polling a silent slave"
 expect "answers of the stopped slave" "$(from_slave | wc -l)" "$answered"
 wait_for 30 started || fail "the master's main loop stalled"
 kill -CONT "$SLAVE_PID"

@@ -22,7 +22,7 @@ for sig in TERM INT; do
   # register's or the watcher's) only makes the count lower: a loop that runs
   # faster than every 50 ms is the only way past the bound. That the loop
   # runs at all, `started` has seen.
-  read -r count pass_ms < <(passes 3)
+  read -r count pass_ms _ < <(passes 3)
   [ "$count" -le $((3000 / 50 + 3)) ] || fail "$count main-loop passes in 3 s, expected one each 50 ms at most"
 
   # The passes keep the credit at least at 5000 ms; the shell commands of the

@@ -77,7 +77,12 @@ for name in '..' 'a/b' 'a\b' '../pkg.deb'; do
     fail "an upload named '$name' was not refused"
 done
 head -c $((80 * 1024 * 1024)) /dev/zero >"$ROOT/tmp/big.bin"
-[ "$(status -F category=Firmware -F "upload=@$ROOT/tmp/big.bin;filename=pkg.deb" "$base/")" = 413 ] ||
+# The server refuses the announced length before the body, answering curl's
+# "Expect: 100-continue". curl sends the body anyway once it has waited a
+# second, and a server that closes on a body it will not read may reset the
+# connection before its answer is read: curl waits for the answer here.
+[ "$(status --expect100-timeout 300 -H 'Expect: 100-continue' -F category=Firmware \
+  -F "upload=@$ROOT/tmp/big.bin;filename=pkg.deb" "$base/")" = 413 ] ||
   fail "an upload over 64 MiB was not refused"
 cmp -s "$ROOT/tmp/a.json" "$ROOT/home/user/Import/pkg.deb" || fail "a refused upload changed the old file"
 

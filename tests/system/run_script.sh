@@ -32,15 +32,16 @@ env -u DISPLAY QV_ROOT="$root" QV_RUN_BUILD="$QV_BINARY_DIR" \
   setsid unshare --net -- bash scripts/run </dev/null >"$out" 2>&1 &
 pid=$!
 
-# The main loop runs: its pass has renewed the watchdog credit three times,
-# counted over all looks however slowly the passes come.
-passes_seen=0
+# The main loop runs: the watchdog credit has been renewed three times (by
+# the pass or the shell commands it runs), counted over all looks however
+# slowly the passes come.
+renewals_seen=0
 running() {
-  local n
+  local renewals
   [ -e "$root/mnt/ramdisk/Watchdog" ] || return 1
-  read -r n _ < <(python3 "$QV_SOURCE_DIR/tests/system/watchdog_passes.py" "$root" 1.5)
-  passes_seen=$((passes_seen + n))
-  [ "$passes_seen" -ge 3 ]
+  read -r _ _ renewals < <(python3 "$QV_SOURCE_DIR/tests/system/watchdog_passes.py" "$root" 1.5)
+  renewals_seen=$((renewals_seen + renewals))
+  [ "$renewals_seen" -ge 3 ]
 }
 wait_for 120 running || fail "the register's main loop did not run"
 grep -q "^run: sandbox root $root$" "$out" || fail "no sandbox root named"

@@ -11,9 +11,13 @@ finds it renewed, so that each pass writes it again, and notes when. The shell
 commands the register runs raise the credit to 10000 ms first and to 5000 ms
 after them; a renewal to 5000 that follows a 10000 is theirs and not counted.
 
-Prints one line: the number of passes seen and the mean time between two of
-them in milliseconds, from the first to the last (0 with fewer than two). A
-renewal missed or taken for a command's only makes the mean longer.
+Prints one line: the number of passes seen, the mean time between two of
+them in milliseconds, from the first to the last (0 with fewer than two), and
+the number of renewals of any kind seen. A renewal missed or taken for a
+command's only makes the mean longer. On a busy machine the watcher may find
+a pass's renewal already overwritten by the raise of a shell command that the
+same pass runs, and then counts no pass at all: the renewals of any kind still
+show that the program goes round.
 """
 import fcntl
 import os
@@ -30,6 +34,7 @@ def main():
     credit_path = os.path.join(root, "mnt/ramdisk/Watchdog")
     lock_path = os.path.join(root, "mnt/ramdisk/WDTLock")
     seen = []
+    renewals = 0
     after_command = False
     deadline = time.monotonic() + seconds
     lock = os.open(lock_path, os.O_RDONLY | os.O_CREAT, 0o644)
@@ -45,6 +50,7 @@ def main():
                     data = f.read(4)
                     credit = struct.unpack("<I", data)[0] if len(data) == 4 else 0
                     if credit != 0:
+                        renewals += 1
                         now = time.monotonic()
                         if credit == PASS_CREDIT and not after_command:
                             seen.append(now)
@@ -59,7 +65,7 @@ def main():
     finally:
         os.close(lock)
     mean = (seen[-1] - seen[0]) * 1000 / (len(seen) - 1) if len(seen) > 1 else 0
-    print(f"{len(seen)} {mean:.1f}")
+    print(f"{len(seen)} {mean:.1f} {renewals}")
 
 
 if __name__ == "__main__":
