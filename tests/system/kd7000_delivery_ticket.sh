@@ -36,8 +36,11 @@ fields poke status 0
 [ "$(fields set 25 2)" = 0 ] || fail "the no-flow time was refused"
 fields seal
 fields poke registerState $((ACTIVE | START_PROMPTS))
-# Stamped now: the register was off for no time, so the delivery goes on.
-fields poke lastTime "$(date +%s)"
+# The register ends a delivery whose power was off for more than 15 s, as its
+# start-up judges by the clock, and on a busy machine the start-up alone may
+# take that long: the stamp of the last pass lies ahead, so the power was off
+# for no time at all and the delivery goes on.
+fields poke lastTime $(($(date +%s) + 3600))
 board_start --valves
 board flow 200 >/dev/null
 
