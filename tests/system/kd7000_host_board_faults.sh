@@ -94,11 +94,13 @@ pause_and_end_when_back
 stop_register
 
 # --- The board silent from the start, a delivery open ---------------------------
-# The delivery open (flowing) in calibration mode, stamped now: the start-up
-# resumes it paused, which the closed board link refuses.
+# The delivery open (flowing) in calibration mode, its last pass stamped
+# ahead (no time without power, however long a busy machine's start-up
+# takes): the start-up resumes it paused, which the closed board link
+# refuses.
 fields poke registerState $((CALIBRATION | ACTIVE))
 fields poke status 0x800
-fields poke lastTime "$(date +%s)"
+fields poke lastTime $(($(date +%s) + 3600))
 board silent on >/dev/null
 run_register
 grep -Eq " StartPollIOBoardsThread error; rc = [1-9][0-9]*$" "$MESSAGES" || fail "no message for the board link"

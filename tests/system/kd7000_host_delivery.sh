@@ -30,12 +30,14 @@ fields poke valveLogicType 1
 fields poke saleNumber 999999
 expect "litres and no printer" "$(fields set 38 Litres 32726 COM2 32727 "Not Used" 37 No)" 0
 fields seal
-# High flow 40 L/s, low flow (S2 alone) 0.1 L/s: the preset is reached by
-# the pulses the test gives, not by the low flow before the test has seen
-# the delivery flow, however slowly the test runs.
+# The liquid flows only by the pulses the test gives while the valves are
+# open at high flow; at low flow (S2 alone) it runs at 0.01 L/s besides, which
+# would take more than a quarter of an hour over the last 10.0 L before a
+# preset: the preset is reached by the test's pulses, once the test has seen
+# each step, however slowly the machine runs.
 board_start --valves
-board flow 400 >/dev/null
-board lowflow 1 >/dev/null
+board flow 0 >/dev/null
+board lowflow 0.1 >/dev/null
 run_register
 
 gross_qty() { # the delivery's gross quantity as the host reads it (field 2)
@@ -79,8 +81,10 @@ stays_open_without_flow() {
 expect "a gross preset of 100.0" "$(host_set 5 "$(be32 1000)")" 00
 start_flowing "the preset delivery"
 expect "the start's result" "$(start_result 1)" 0
-# Once S2 alone is open, 15.0 L come at once: the board stops past its
-# preset, and the register learns the overshoot from it.
+# 90.0 L at high flow reach the slow-down point; once S2 alone is open,
+# 15.0 L come at once: the board stops past its preset, and the register
+# learns the overshoot from it.
+board pulses 900 >/dev/null
 on_s2() { valve_moves "$n" | cut -d' ' -f2 | grep -qx $((S2)); }
 wait_for 30 on_s2 || fail "no low flow: $(valve_moves "$n" | tr '\n' ,)"
 board pulses 150 >/dev/null
@@ -121,7 +125,7 @@ expect "the delivery's meter lines" "$(meter_lines | grep -E '^Delivery (is begi
 
 # --- 2. No flow ---------------------------------------------------------------
 # From here on the liquid flows only by the pulses the test gives.
-board flow 0 >/dev/null
+board lowflow 0 >/dev/null
 expect "a no-flow time of 5 s" "$(host_set 25 "$(be16 5)")" 00
 expect "no preset" "$(host_get 5)" "$(be32 0)"
 start_flowing "the delivery without flow"

@@ -31,13 +31,17 @@ outputs_bit() {
 nth_line() { sed -n "$1p"; }
 # lines_since N: the meter lines written after the first N.
 meter_since() { meter_lines | tail -n +$(($1 + 1)); }
-# a_pass_after: a whole register-state pass has run since the call (two of
-# its renewals of the watchdog credit seen from outside).
+# a_pass_after: a whole register-state pass has run since the call: three of
+# its renewals of the watchdog credit seen from outside, added up over as
+# many looks as it takes (the first may be a renewal from before the call),
+# however slowly the passes come.
 a_pass_after() {
+  local seen=0
   passed() {
     local count
     read -r count _ < <(passes 0.3)
-    [ "$count" -ge 2 ]
+    seen=$((seen + count))
+    [ "$seen" -ge 3 ]
   }
   wait_for 30 passed || fail "the register-state pass does not run"
 }
@@ -45,9 +49,14 @@ a_pass_after() {
 # --- Pump control --------------------------------------------------------------
 # The Pump Control service with the pump on D-Out3; the pump starts 1 s after
 # a start, the valves open 2 s after the screens ask, the pump stops 4 s
-# after an end. The liquid flows only by the pulses the test gives.
+# after an end. D-Out5 is on while a delivery is open (REG_DELIVERY_ACTIVE),
+# so the board's log shows when the delivery closes, in order with the pump
+# and the end command of the bookkeeping. The liquid flows only by the pulses
+# the test gives.
+ACTIVE_OUT=0x10 # D-Out5
 meter_records
-expect "pump control" "$(fields set 32733 14 32736 Yes 32742 D-Out3 32743 "Pump Control" 428 1 431 2 430 4)" 0
+expect "pump control" "$(fields set 32733 14 32736 Yes 32742 D-Out3 32743 "Pump Control" \
+  32742 D-Out5 32743 "On - During Active Delivery" 428 1 431 2 430 4)" 0
 fields seal
 board_start --valves
 run_register
@@ -56,21 +65,31 @@ n=$(last_n)
 expect "start" "$(host_command 0)" 00
 wait_for 30 flowing || fail "the valves did not open: state $(hex_word registerState)"
 board pulses 50 >/dev/null
+# The end once the register has seen the 5.0 L stand for 2 s: the flow is
+# found stopped on the first pass after the end, so the bookkeeping comes a
+# few passes after it, and the pump's stop only after nine half-second steps
+# (at most one a pass).
+settled() { [ "$(image grossQty)" = 50 ] && [ "$(image timeWithNoFlow)" -ge 2 ] 2>/dev/null; }
+wait_for 30 settled || fail "the register does not see 5.0 L stand: $(image grossQty), $(image timeWithNoFlow) s"
 expect "end" "$(host_command 2)" 00
-# After the bookkeeping the delivery is still open while the pump runs.
-booked() { bit_set registerState $((ACTIVE | FINISHED)) && bit_clear registerState $ENDING; }
-wait_for 30 booked || fail "the delivery was not held open after its bookkeeping: $(hex_word registerState)"
-(($(board_value digitalOut) & PUMP)) || fail "the pump stopped before the delivery closed"
+# The pump stops, and the delivery closes: on the board and in the word.
+stopped() { [ "$(outputs_bit "$n" $PUMP 0 | wc -l)" -ge 2 ]; }
+wait_for 30 stopped || fail "the pump did not stop after the end: $(outputs_bit "$n" $PUMP 0 | tr '\n' ,)"
+closed_on_board() { [ "$(outputs_bit "$n" $ACTIVE_OUT 0 | wc -l)" -ge 2 ]; }
+wait_for 30 closed_on_board || fail "the delivery stays open on the board: $(outputs_bit "$n" $ACTIVE_OUT 0 | tr '\n' ,)"
 wait_for 30 bit_clear registerState $ACTIVE || fail "the delivery stays open: $(hex_word registerState)"
 expect "the register-state word" "$(hex_word registerState)" 0x00044000
 
 # On the board's clock: the run command at the start, the pump after its
 # delay of 1 s, the valves after theirs of 2 s and after the pump, closed at
-# the end; the end command after the close, the pump off after its delay of
-# 4 s and after the end command. A delay of d seconds runs d * 2 + 1 of the
-# register's half-second steps, whose first may come at once: it lasts more
-# than d - 0.5 s (the pump's start delay is loaded a moment before the run
-# command goes out, hence 400 ms for it; 20 ms for the clock's ticks).
+# the end; the end command of the bookkeeping after the close and while the
+# pump still ran, the pump off after its delay of 4 s; the delivery open from
+# the start and closed only with the pump's stop (the same pass decides both,
+# so both go out in one output request), not at the bookkeeping. A delay of d
+# seconds runs d * 2 + 1 of the register's half-second steps, whose first may
+# come at once: it lasts more than d - 0.5 s (the pump's start delay is
+# loaded a moment before the run command goes out, hence 400 ms for it; 20 ms
+# for the clock's ticks).
 read -r start_n _ < <(commands_since "$n" | nth_line 1)
 expect "the commands" "$(commands_since "$n" | cut -d' ' -f2 | tr '\n' ' ')" "0 0 2 "
 read -r end_n _ < <(commands_since "$n" | nth_line 3)
@@ -80,12 +99,17 @@ read -r pump_off _ < <(outputs_bit "$n" $PUMP 0 | nth_line 2)
 expect "the valves" "$(outputs_bit "$n" $((S1 | S2)) 0 | cut -d' ' -f2 | tr '\n' ' ')" "1 0 "
 read -r valves_on _ < <(outputs_bit "$n" $((S1 | S2)) 0 | nth_line 1)
 read -r valves_off _ < <(outputs_bit "$n" $((S1 | S2)) 0 | nth_line 2)
+expect "the delivery open" "$(outputs_bit "$n" $ACTIVE_OUT 0 | cut -d' ' -f2 | tr '\n' ' ')" "1 0 "
+read -r opened _ < <(outputs_bit "$n" $ACTIVE_OUT 0 | nth_line 1)
+read -r closed _ < <(outputs_bit "$n" $ACTIVE_OUT 0 | nth_line 2)
 gap() { echo $(($(ms_of "$2") - $(ms_of "$1"))); }
 [ "$(gap "$start_n" "$pump_on")" -ge 400 ] || fail "the pump came on $(gap "$start_n" "$pump_on") ms after the start"
 [ "$(gap "$start_n" "$valves_on")" -ge 1480 ] || fail "the valves opened $(gap "$start_n" "$valves_on") ms after the start"
-[ "$pump_on" -lt "$valves_on" ] || fail "the valves opened before the pump ran"
+[ "$opened" -le "$pump_on" ] && [ "$pump_on" -lt "$valves_on" ] ||
+  fail "delivery open $opened, pump on $pump_on, valves open $valves_on: out of order"
 [ "$valves_off" -lt "$end_n" ] && [ "$end_n" -lt "$pump_off" ] ||
   fail "close $valves_off, end command $end_n, pump off $pump_off: out of order"
+[ "$closed" = "$pump_off" ] || fail "the delivery closed with request $closed, the pump stopped with $pump_off"
 [ "$(gap "$valves_off" "$pump_off")" -ge 3480 ] || fail "the pump stopped $(gap "$valves_off" "$pump_off") ms after the end"
 expect "the delivery booked" "$(meter_count "Delivery has ended.")" 1
 stop_register
