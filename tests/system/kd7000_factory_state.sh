@@ -27,14 +27,7 @@ for c in "${cases[@]}"; do
   # three of them mean the tester went round its wait at least twice (the
   # first may have come before the watcher looked). A tester that returned
   # would have let the start go on meanwhile, which the checks below see.
-  RENEWALS=0
-  tester_renewed() {
-    local n
-    read -r n _ < <(passes 1.5)
-    RENEWALS=$((RENEWALS + n))
-    [ "$RENEWALS" -ge 3 ]
-  }
-  wait_for 10 tester_renewed || fail "'$content': $expected does not keep the watchdog credit up ($RENEWALS renewals)"
+  passes_add_up 3 || fail "'$content': $expected does not keep the watchdog credit up ($PASSES_ADDED renewals)"
   started && fail "'$content': the register started after $expected"
   traced SetupMassMeter && fail "'$content': the normal start went on"
   kill -KILL "$KD_PID"; wait "$KD_PID" 2>/dev/null || true; KD_PID=

@@ -221,6 +221,21 @@ ok_prompt_shown() { traced 'BootStartEvent \nPress OK to continue...\n'; }
 # passes SECONDS: the register-state passes seen from outside over that time
 # (tests/system/watchdog_passes.py): "COUNT MEAN_MS".
 passes() { python3 "$QV_SOURCE_DIR/tests/system/watchdog_passes.py" "$ROOT" "$1"; }
+# passes_add_up N: waits until N renewals of the watchdog credit at the
+# pass's 5000 ms (watchdog_passes.py's passes) are seen from now on, added up
+# over as many looks as it takes, however slowly they come; PASSES_ADDED
+# holds the count.
+passes_add_up() {
+  local want=$1
+  PASSES_ADDED=0
+  added() {
+    local count
+    read -r count _ < <(passes 0.5)
+    PASSES_ADDED=$((PASSES_ADDED + count))
+    [ "$PASSES_ADDED" -ge "$want" ]
+  }
+  wait_for 30 added
+}
 # The main loop runs: the start-up is over (its boot text hidden) and the
 # watchdog credit has been renewed three times since: by the register-state
 # pass, or by the shell commands the pass runs, which on a busy machine may
