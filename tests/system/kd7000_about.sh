@@ -50,8 +50,8 @@ board_version=$(board get 283 | sed -e 's/^ok //' | jq -r '.')
 # The version row is bound to a field the board poller reads while the
 # screen has the focus: it shows the board's answer once the poll is back.
 board_version_shown() { dump && [ "$(shown IOBoardVersion)" = "$board_version" ]; }
-wait_for 20 board_version_shown || true
-expect "I/O board version" "$(shown IOBoardVersion)" "$board_version"
+wait_for 20 board_version_shown ||
+  fail "I/O board version: '$(shown IOBoardVersion)', expected '$board_version'"
 [[ "$(shown IOBoardCRCText)" =~ ^Checksum:\ [0-9A-F]{32}$ ]] || fail "I/O board checksum: '$(shown IOBoardCRCText)'"
 expect "register version" "$(shown QVRKxVersion)" "KD7000 v1.19.00"
 expect "operating system" "$(shown LinuxTitle)" "$(uname -o)"
