@@ -23,11 +23,13 @@
 #include "gui/global/all_errors_screen.h"
 #include "gui/global/lr_global.h"
 #include "gui/kit/harness/gui_harness.h"
+#include "gui/screens/gui_modules.h"
 
 namespace {
 
 void BM_AllErrorsPushAndDraw(benchmark::State& state)
 {
+    Gui::InstallModules();
     GuiTest::Harness harness(EwNewObject<Idle::IdleScreen>());
     harness.RunPasses(2);
     Application::DeviceClass& device = *EwGetAutoObject<Application::DeviceClass>();

@@ -17,6 +17,7 @@
 #include "foundation/os/ticks.h"
 #include "gui/bridge/device_class.h"
 #include "gui/kit/kit.h"
+#include "gui/screens/gui_modules.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ void fiftyMsPass() { qv_ticks_delay_msec(50); }
 
 void BM_DeviceBuild(benchmark::State& state)
 {
+    Gui::InstallModules();
     QvBench::MeasureRatio(
         state, "gui_device_build_vs_50ms_pass", "<=0.1",
         [] {
@@ -38,6 +40,7 @@ BENCHMARK(BM_DeviceBuild)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_LanguageChange(benchmark::State& state)
 {
+    Gui::InstallModules();
     (void)EwGetAutoObject<Application::DeviceClass>();
     int32_t language = 0;
     QvBench::MeasureRatio(

@@ -26,6 +26,7 @@
 #include "gui/bridge/idle_screen.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/lr_global.h"
+#include "gui/screens/gui_modules.h"
 
 namespace {
 
@@ -140,6 +141,7 @@ int main(int argc, char** argv)
     if (!QvBench::MakeSandboxRoot("bench_device_poll"))
         return 1;
     AccessDBInit();
+    Gui::InstallModules();
     const int status = QvBench::RunAndReport(argc, argv);
     QvBench::RemoveSandboxRoot();
     return status;

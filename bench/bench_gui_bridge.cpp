@@ -28,6 +28,7 @@
 #include "gui/bridge/gui_main_loop.h"
 #include "gui/bridge/idle_screen.h"
 #include "gui/bridge/native_entry_points.h"
+#include "gui/screens/gui_modules.h"
 #include "platform/font_location.h"
 
 namespace {
@@ -135,6 +136,7 @@ int main(int argc, char** argv)
     if (!QvBench::MakeSandboxRoot("bench_gui_bridge"))
         return 1;
     AccessDBInit();
+    Gui::InstallModules();
     const int status = QvBench::RunAndReport(argc, argv);
     QvBench::RemoveSandboxRoot();
     return status != 0 || Failed ? 1 : 0;

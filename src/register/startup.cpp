@@ -44,6 +44,7 @@
 #include "foundation/system/software_packages.h"
 #include "foundation/system/transfer_library.h"
 #include "gui/bridge/gui_main_loop.h"
+#include "gui/screens/gui_modules.h"
 #include "link/protocol/board_link_requests.h"
 #include "link/services/board_link_thread.h"
 #include "link/services/board_polling.h"
@@ -358,6 +359,9 @@ void inits()
     (void)InitializeSSIDandWiFi();
     (void)http_start();
 
+    // The GUI's layers are joined before it starts: the global object handed
+    // down to the bridge, every screen in the screen table.
+    Gui::InstallModules();
     (void)EwInit();
     show_boot_banner(numSDXBoards);
 

@@ -39,8 +39,8 @@
 #include "gui/global/about_screen.h"
 #include "gui/global/dialogs.h"
 #include "gui/global/lr_global.h"
-#include "gui/global/texts.h"
 #include "gui/kit/harness/gui_harness.h"
+#include "gui/texts/texts.h"
 #include "platform/root_prefix.h"
 
 namespace {

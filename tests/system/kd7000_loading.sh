@@ -130,7 +130,7 @@ wait_for 60 seen "ConfirmationScreen 26" || fail "a missing file did not end wit
 rm -f "$ROOT/var/run/gui_probe.tree"
 probe dump
 wait_for 10 test -e "$ROOT/var/run/gui_probe.tree" || fail "the probe wrote no tree"
-grep -qF "$(grep -o 'FileOpenError, u"[^"]*"' "$QV_SOURCE_DIR/src/gui/global/texts_en.inc" | sed -e 's/^FileOpenError, u"//' -e 's/"$//')" \
+grep -qF "$(grep -o 'FileOpenError, u"[^"]*"' "$QV_SOURCE_DIR/src/gui/texts/texts_en.inc" | sed -e 's/^FileOpenError, u"//' -e 's/"$//')" \
   "$ROOT/var/run/gui_probe.tree" || fail "message 26 without the file system's error: $(grep -F InfoText "$ROOT/var/run/gui_probe.tree")"
 probe home
 wait_for 20 top_is DetailedPumpAndPrint || fail "the probe could not go home"

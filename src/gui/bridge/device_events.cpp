@@ -7,12 +7,12 @@
 #include "gui/bridge/device_class.h"
 
 #include "gui/bridge/delivery_natives.h"
+#include "gui/bridge/event_contexts.h"
+#include "gui/bridge/global_operations.h"
 #include "gui/bridge/qvr_field.h"
-#include "gui/global/application_texts.h"
-#include "gui/global/boot_screens.h"
-#include "gui/global/dialogs.h"
-#include "gui/global/lr_global.h"
-#include "gui/global/texts.h"
+#include "gui/bridge/screen_table.h"
+#include "gui/texts/application_texts.h"
+#include "gui/texts/texts.h"
 
 namespace Application {
 
@@ -26,7 +26,7 @@ constexpr uint32_t kUIStatedPShutdownMask = 0xF;
 constexpr uint32_t kUIStateHostMask = 0xF00;
 constexpr uint32_t kUIStateHostShown = 0x100;
 
-LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }
+GlobalOperations& global() { return GlobalObject(); }
 
 Core::Root* root_of(Core::Group* idle) { return idle ? idle->GetRoot() : nullptr; }
 
@@ -129,7 +129,7 @@ void DeviceClass::onAsyncEvent(XObject*)
 
 void DeviceClass::PerformBlackAndWhiteTest(XObject*)
 {
-    XPtr<Core::Group> screen = EwNewObject<Application::BlackScreen>();
+    XPtr<Core::Group> screen = ScreenTable::New(ScreenNo::BlackScreen);
     BlackScreen = screen;
     (void)global().LoadNewScreen(root_of(OnGetIdleScreen()), screen.get());
     BlackTimer.OnSetEnabled(true);
@@ -145,7 +145,7 @@ void DeviceClass::onBlackTimer(XObject*)
         BlackScreen = nullptr;
     }
     if ((DeliveryStatus & kDeliveryOpenOrNew) && !(AnalogInputStatusBits & kAnalogShutdownBits)) {
-        XPtr<Core::Group> screen = EwNewObject<Application::WhiteScreen>();
+        XPtr<Core::Group> screen = ScreenTable::New(ScreenNo::WhiteScreen);
         WhiteScreen = screen;
         (void)global().LoadNewScreen(root, screen.get());
         WhiteTimer.OnSetEnabled(true);
@@ -194,15 +194,18 @@ void DeviceClass::ondPShutdownError(XObject*)
     Core::Root* root = root_of(OnGetIdleScreen());
     if (!root)
         return;
-    dPShutDownScreen = EwNewObject<Application::dPShutDownScreen>();
+    dPShutDownScreen = ScreenTable::New(ScreenNo::dPShutDownScreen);
+    if (!dPShutDownScreen)
+        return;
     root->Add(dPShutDownScreen.get(), 0);
     root->BeginModal(dPShutDownScreen.get());
 }
 
 void DeviceClass::onQVRHostError(XObject*)
 {
-    XPtr<ErrorScreen> screen = EwNewObject<ErrorScreen>();
-    screen->OnSetrc(284);
+    XPtr<Core::Group> screen = ScreenTable::New(ScreenNo::ErrorScreen);
+    if (auto* error = EwCastObject<ResultCodeScreen>(screen))
+        error->OnSetrc(284);
     (void)global().LoadNewScreen(global().GetRootScreen(), screen.get());
     const XString text = EwNewStringUInt((FreshUIState() & ~kUIStateHostMask) | kUIStateHostShown);
     QVRF_UIState_EW.OnSetFieldValue(text);
@@ -216,7 +219,9 @@ void DeviceClass::onWaterSensorError(XObject*)
     Core::Root* root = root_of(OnGetIdleScreen());
     if (!root)
         return;
-    XPtr<Application::WaterSensorShutDownScreen> screen = EwNewObject<Application::WaterSensorShutDownScreen>();
+    XPtr<Core::Group> screen = ScreenTable::New(ScreenNo::WaterSensorShutDownScreen);
+    if (!screen)
+        return;
     OnSetWaterSensorShutDownScreen(screen.get());
     root->Add(screen.get(), 0);
     root->BeginModal(screen.get());

@@ -6,7 +6,7 @@
 
 #include <iterator>
 
-#include "gui/global/texts.h"
+#include "gui/texts/texts.h"
 
 namespace Application {
 

@@ -15,13 +15,13 @@
 #include "foundation/stand_ins/stand_in_support.h"
 #include "gui/bridge/can_wireless_natives.h"
 #include "gui/bridge/delivery_natives.h"
+#include "gui/bridge/event_contexts.h"
 #include "gui/bridge/field_text_natives.h"
+#include "gui/bridge/global_operations.h"
 #include "gui/bridge/qvr_field.h"
-#include "gui/global/application_texts.h"
-#include "gui/global/boot_screens.h"
-#include "gui/global/lr_global.h"
-#include "gui/global/texts.h"
-#include "gui/screens/delivery/detailed_pump_and_print.h"
+#include "gui/bridge/screen_table.h"
+#include "gui/texts/application_texts.h"
+#include "gui/texts/texts.h"
 
 namespace Application {
 
@@ -30,7 +30,7 @@ namespace {
 constexpr uint32_t kUIStateUpgraded = 0x80000000u;
 constexpr uint32_t kUIStateBoardUpdateWaiting = 0x10000000u;
 
-LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }
+GlobalOperations& global() { return GlobalObject(); }
 
 // The GUI type of a catalogue type.
 uint8_t gui_type_of(uint8_t type)
@@ -104,9 +104,9 @@ void DeviceClass::onBootStartEvent(XObject*)
 {
     if (!BootScreen) {
         Core::Root* root = IdleScreen ? IdleScreen->GetRoot() : nullptr;
-        XPtr<BootInfo> screen = EwNewObject<BootInfo>();
+        XPtr<Core::Group> screen = ScreenTable::New(ScreenNo::BootInfo);
         OnSetBootScreen(screen.get());
-        if (root) {
+        if (root && screen) {
             root->Add(screen.get(), 0);
             root->BeginModal(screen.get());
         }
@@ -114,8 +114,8 @@ void DeviceClass::onBootStartEvent(XObject*)
     // Texts run together; a line break comes with its text.
     auto* context = EwCastObject<BootContext>(BootStartEventHandler.Context);
     trace_boot_event("BootStartEvent", context ? context->Info : XString());
-    if (auto* screen = EwCastObject<BootInfo>(BootScreen.get()); screen && context)
-        screen->InfoText.OnSetString(EwConcatString(screen->InfoText.OnGetString(), context->Info));
+    if (auto* screen = EwCastObject<BootTextScreen>(BootScreen.get()); screen && context)
+        screen->AppendBootText(context->Info);
 }
 
 void DeviceClass::LoadFieldValues(int32_t registerBound, int32_t pseudoBound)
@@ -147,7 +147,7 @@ void DeviceClass::onBootCompleteEvent(XObject*)
     BootComplete = true;
     OnSetIsMemoryCorrupt(EWParameterBlockCRCErrors());
     if (IsMemoryCorrupt) {
-        XPtr<Application::ClearAllInfo> notice = EwNewObject<Application::ClearAllInfo>();
+        XPtr<Core::Group> notice = ScreenTable::New(ScreenNo::ClearAllInfo);
         OnSetClearAllInfo(notice.get());
         (void)global().LoadNewScreen(global().GetRootScreen(), notice.get());
     }
@@ -282,7 +282,7 @@ void DeviceClass::onQVP02Init(XObject*)
         if (Core::Root* root = global().GetRootScreen())
             root->OnSetStyles(EwGetStyles());
         // What the root's day-and-night update does without its menu.
-        if (auto* home = EwCastObject<Screens::DetailedPumpAndPrint>(IdleScreen.get()))
+        if (auto* home = EwCastObject<HomeScreen>(IdleScreen.get()))
             home->UpdateDayNightMode();
     }
     global().ApplyBackLightSetting();
@@ -358,7 +358,7 @@ void DeviceClass::LoadStatusWords()
 
 void DeviceClass::LoadProfilesAndServices()
 {
-    LRGlobal& g = global();
+    GlobalOperations& g = global();
     MaxProfiles = 16;
     for (int32_t p = 0; p < MaxProfiles; ++p) {
         (void)EWUseProfileIX(uint16_t(p));

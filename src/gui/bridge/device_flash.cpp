@@ -14,12 +14,11 @@
 // only through FindFirstKD7011BoardToFlash.
 #include "gui/bridge/device_class.h"
 
+#include "gui/bridge/global_operations.h"
+#include "gui/bridge/screen_table.h"
 #include "gui/bridge/worker_jobs.h"
-#include "gui/global/application_texts.h"
-#include "gui/global/dialogs.h"
-#include "gui/global/lr_global.h"
-#include "gui/global/texts.h"
-#include "gui/screens/menus/setup_screens.h"
+#include "gui/texts/application_texts.h"
+#include "gui/texts/texts.h"
 
 namespace Application {
 
@@ -33,27 +32,30 @@ enum FlashOutcome : int32_t {
     kIOBoardCurrentWithSensorBoards = 3,
 };
 
-LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }
+GlobalOperations& global() { return GlobalObject(); }
 
 void push_loading_screen(const XStringConstant& waitText)
 {
-    XPtr<LoadingScreen> screen = EwNewObject<LoadingScreen>();
-    screen->OnSetMessageInfo(EwGetVariantOfString(waitText));
+    XPtr<Core::Group> screen = ScreenTable::New(ScreenNo::LoadingScreen);
+    if (auto* loading = EwCastObject<WaitTextScreen>(screen))
+        loading->OnSetMessageInfo(EwGetVariantOfString(waitText));
     (void)global().LoadNewScreen(global().GetRootScreen(), screen.get());
 }
 
 void open_result(uint8_t command)
 {
-    XPtr<ConfirmationScreen> screen = EwNewObject<ConfirmationScreen>();
-    screen->OnSetCommand(command);
+    XPtr<Core::Group> screen = ScreenTable::New(ScreenNo::ConfirmationScreen);
+    if (auto* message = EwCastObject<CommandScreen>(screen))
+        message->OnSetCommand(command);
     (void)global().LoadNewScreen(global().GetRootScreen(), screen.get());
 }
 
 // Adds a page under the dialogs to come, without a screen number.
-template <class Page>
-void stack_page(Core::Root* root)
+void stack_page(Core::Root* root, int16_t number)
 {
-    XPtr<Page> page = EwNewObject<Page>();
+    XPtr<Core::Group> page = ScreenTable::New(number);
+    if (!page)
+        return;
     root->Add(page.get(), 0);
     root->BeginModal(page.get());
 }
@@ -93,9 +95,9 @@ void DeviceClass::onKD7000FlashComplete(XObject*)
     if (root) {
         // The operator ends on the software-update page, with the security
         // page and the setup menu below it.
-        stack_page<Screens::SetupScreen>(root);
-        stack_page<Screens::SecurityScreen0>(root);
-        stack_page<Screens::SecurityScreen4>(root);
+        stack_page(root, ScreenNo::SetupScreen);
+        stack_page(root, ScreenNo::SecurityScreen0);
+        stack_page(root, ScreenNo::SecurityScreen4);
     }
     EwSignal(EwNewSlot(this, &DeviceClass::onBeginKD7010KD7011Flash), this);
 }

@@ -14,12 +14,11 @@
 #include "gui/bridge/can_wireless_natives.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/field_text_natives.h"
+#include "gui/bridge/global_operations.h"
 #include "gui/bridge/qvr_field.h"
-#include "gui/global/application_texts.h"
-#include "gui/global/dialogs.h"
-#include "gui/global/lr_global.h"
-#include "gui/global/texts.h"
-#include "gui/screens/delivery/detailed_pump_and_print.h"
+#include "gui/bridge/screen_table.h"
+#include "gui/texts/application_texts.h"
+#include "gui/texts/texts.h"
 
 namespace Application {
 
@@ -56,7 +55,7 @@ constexpr uint32_t kUIStateBoardUpdateWaiting = 0x10000000;
 constexpr int32_t kWirelessEvery = 100;
 constexpr uint32_t kAnalogShutdownBits = 0x2 | 0x4 | 0x8;
 
-LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }
+GlobalOperations& global() { return GlobalObject(); }
 
 bool is_sdx_indexed(int32_t i) { return (i >= 330 && i <= 332) || (i >= 338 && i <= 348) || i == 367; }
 
@@ -116,7 +115,7 @@ bool DeviceClass::IsSelectedForPoll(const ::QVRFields::QVRField& field) const
 
 bool DeviceClass::PollRegisterField(int32_t i, ::QVRFields::QVRField& field)
 {
-    LRGlobal& g = global();
+    GlobalOperations& g = global();
     if (is_sdx_indexed(i))
         (void)g.SetQVRFieldValue(329, CurrentSDXAnalogInput);
     XPtr<::QVRFields::QVRReturnInfo> read = g.GetQVRFieldValue(field.FieldNum);
@@ -176,7 +175,7 @@ void DeviceClass::PollPseudoField(::QVRFields::QVRField& field)
 
 void DeviceClass::FollowUpChangedField(int32_t i)
 {
-    LRGlobal& g = global();
+    GlobalOperations& g = global();
     switch (i) {
     case 0:
         EWF_PsuedoProdNum.OnSetFieldValue(QVRF_ProductNumber_DL_EW.FieldValue);
@@ -222,7 +221,7 @@ void DeviceClass::FollowUpChangedField(int32_t i)
 
 void DeviceClass::PollSensorBoardValues()
 {
-    LRGlobal& g = global();
+    GlobalOperations& g = global();
     auto poll = [&](int32_t firstObject, int32_t valueField) {
         for (int32_t k = 0; k < 6; ++k) {
             ::QVRFields::QVRField* field = g.GetQVRField(firstObject + k);
@@ -244,7 +243,7 @@ void DeviceClass::PollSensorBoardValues()
 
 void DeviceClass::onFieldUpdateTimer(XObject*)
 {
-    LRGlobal& g = global();
+    GlobalOperations& g = global();
     const bool inActiveDelivery = (DeliveryStatus & REG_DELIVERY_ACTIVE) != 0;
     bool fieldErrors = false;
 
@@ -268,8 +267,9 @@ void DeviceClass::onFieldUpdateTimer(XObject*)
             WriteUIState(FreshUIState() & ~kUIStateBoardUpdateWaiting);
             if (!SoftwareUpdateInProgress && !LoadInProgress) {
                 OnSetSoftwareUpdateInProgress(true);
-                XPtr<ConfirmationScreen> screen = EwNewObject<ConfirmationScreen>();
-                screen->OnSetCommand(55);
+                XPtr<Core::Group> screen = ScreenTable::New(ScreenNo::ConfirmationScreen);
+                if (auto* message = EwCastObject<CommandScreen>(screen))
+                    message->OnSetCommand(55);
                 (void)g.LoadNewScreen(g.GetRootScreen(), screen.get());
             }
         }
@@ -315,7 +315,7 @@ void DeviceClass::EndPass(bool fieldErrors)
 
 void DeviceClass::PollStatusWords(bool inActiveDelivery)
 {
-    LRGlobal& g = global();
+    GlobalOperations& g = global();
     // 10. Snapshot.
     const int8_t securityLevel = EWGetSecurityLevel();
     const uint32_t deliveryStatus = EWGetDeliveryStatus();
@@ -384,8 +384,9 @@ void DeviceClass::PollStatusWords(bool inActiveDelivery)
     if (smartPumpState != SmartPumpState) {
         OnSetSmartPumpState(smartPumpState);
         if (smartPumpState == 4) {
-            XPtr<ErrorScreen> screen = EwNewObject<ErrorScreen>();
-            screen->OnSetrc(288);
+            XPtr<Core::Group> screen = ScreenTable::New(ScreenNo::ErrorScreen);
+            if (auto* error = EwCastObject<ResultCodeScreen>(screen))
+                error->OnSetrc(288);
             (void)g.LoadNewScreen(g.GetRootScreen(), screen.get());
             const XString text = EwNewStringUInt((FreshUIState() & ~kUIStateSmartPumpMask) | 0x10);
             QVRF_UIState_EW.OnSetFieldValue(text);
@@ -537,9 +538,9 @@ void DeviceClass::PollStatusWords(bool inActiveDelivery)
             (void)g.OpenEditDialog(g.GetRootScreen(), 420, -1, XString());
         } else {
             (void)g.BeginDelivery(true);
-            if (auto* home = EwCastObject<Screens::DetailedPumpAndPrint>(OnGetIdleScreen()))
+            if (auto* home = EwCastObject<HomeScreen>(OnGetIdleScreen()))
                 EwAttachRefObserver(
-                    EwNewSlot(home, &Screens::DetailedPumpAndPrint::OnStartDeliveryError),
+                    home->StartDeliveryErrorSlot(),
                     EwNewRef(this, &DeviceClass::OnGetBlackWhiteDelivStatus, &DeviceClass::OnSetBlackWhiteDelivStatus));
         }
     }

@@ -3,9 +3,8 @@
 
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
-#include "gui/global/lr_global.h"
-#include "gui/screens/delivery/detailed_pump_and_print.h"
-#include "gui/screens/menus/menu_screen.h"
+#include "gui/bridge/global_operations.h"
+#include "gui/bridge/screen_table.h"
 
 namespace Idle {
 
@@ -15,7 +14,7 @@ IdleScreen::IdleScreen()
     Image.OnSetBounds({0, 0, 800, 480});
     Add(&Image);
     Device = EwGetAutoObject<Application::DeviceClass>();
-    LRFunctions = EwGetAutoObject<Application::LRGlobal>();
+    LRFunctions = &Application::GlobalObject();
     Init(0);
 }
 
@@ -27,7 +26,7 @@ void IdleScreen::InitSlot(XObject*)
 {
     Device->RootScreen = XWeak<Core::Root>(this);
     // The only place the ready screen is made.
-    XPtr<Screens::DetailedPumpAndPrint> ready = EwNewObject<Screens::DetailedPumpAndPrint>();
+    XPtr<Core::Group> ready = Application::ScreenTable::New(Application::ScreenNo::DetailedPumpAndPrint);
     Device->OnSetIdleScreen(ready.get());
     (void)LRFunctions->LoadNewScreen(this, ready.get());
     // Stored as it is, without telling any observer.
@@ -36,10 +35,10 @@ void IdleScreen::InitSlot(XObject*)
 
 void IdleScreen::UpdateDayNightMode(bool launchMenu)
 {
-    if (auto* ready = EwCastObject<Screens::DetailedPumpAndPrint>(Device->OnGetIdleScreen()))
+    if (auto* ready = EwCastObject<Application::HomeScreen>(Device->OnGetIdleScreen()))
         ready->UpdateDayNightMode();
     if (launchMenu) {
-        XPtr<Screens::MenuScreen> menu = EwNewObject<Screens::MenuScreen>();
+        XPtr<Core::Group> menu = Application::ScreenTable::New(Application::ScreenNo::MenuScreen);
         (void)LRFunctions->LoadNewScreen(LRFunctions->GetRootScreen(), menu.get());
     }
 }

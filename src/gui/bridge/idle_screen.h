@@ -6,7 +6,7 @@
 
 namespace Application {
 class DeviceClass;
-class LRGlobal;
+class GlobalOperations;
 }  // namespace Application
 
 namespace Idle {
@@ -25,7 +25,7 @@ public:
     void UpdateDayNightMode(bool launchMenu);
 
     Application::DeviceClass* Device = nullptr;
-    Application::LRGlobal* LRFunctions = nullptr;
+    Application::GlobalOperations* LRFunctions = nullptr;
     Views::Image Image;
 };
 

@@ -12,7 +12,7 @@
 #include <tuple>
 #include <type_traits>
 
-#include "gui/global/lr_global.h"
+#include "gui/bridge/global_operations.h"
 
 namespace QVRFields {
 
@@ -286,7 +286,7 @@ void ApplyOptionRule(QVRField& field)
             field.ListSize = 0;
             field.ActiveListSize = 0;
         } else {
-            const XString* table = rule->table(*EwGetAutoObject<Application::LRGlobal>());
+            const XString* table = rule->table(Application::GlobalObject());
             const uint32_t leftOut = leftOutOf(number);
             int32_t active = 0;
             for (int32_t i = 0; i < rule->size; ++i) {

@@ -4,7 +4,7 @@
 #include "gui/bridge/qvr_field.h"
 
 #include "gui/bridge/option_rules.h"
-#include "gui/global/texts.h"
+#include "gui/texts/texts.h"
 
 namespace QVRFields {
 

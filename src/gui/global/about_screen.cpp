@@ -7,7 +7,7 @@
 #include "gui/global/all_errors_screen.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
-#include "gui/global/texts.h"
+#include "gui/texts/texts.h"
 
 namespace Application {
 

@@ -6,8 +6,8 @@
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
-#include "gui/global/application_texts.h"
-#include "gui/global/texts.h"
+#include "gui/texts/application_texts.h"
+#include "gui/texts/texts.h"
 
 namespace Application {
 

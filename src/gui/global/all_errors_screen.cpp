@@ -2,10 +2,10 @@
 
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
+#include "gui/bridge/screen_table.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
-#include "gui/global/texts.h"
-#include "gui/screens/menus/diag_screens.h"
+#include "gui/texts/texts.h"
 
 namespace Application {
 
@@ -174,7 +174,7 @@ void AllErrorsScreen::onKeyRelease(XObject*)
     if (button == &Button1) {
         Core::Root* root = g.GetRootScreen();
         (void)g.PopAllModalDialogs();
-        (void)g.LoadNewScreen(root, EwNewObject<Screens::DiagScreen0>().get());
+        (void)g.LoadNewScreen(root, ScreenTable::New(ScreenNo::DiagScreen0).get());
         return;
     }
     if (button == &Button3) {

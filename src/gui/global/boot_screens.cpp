@@ -2,11 +2,11 @@
 #include "gui/global/boot_screens.h"
 
 #include "gui/bridge/device_class.h"
-#include "gui/global/application_texts.h"
 #include "gui/global/dialog_parts.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
-#include "gui/global/texts.h"
+#include "gui/texts/application_texts.h"
+#include "gui/texts/texts.h"
 
 namespace Application {
 
@@ -70,6 +70,11 @@ BootInfo::BootInfo()
 BootInfo::~BootInfo() = default;
 
 void BootInfo::__ReInit() { Title.OnSetString(EwGetVariantOfString(QVRStringsBootInfo)); }
+
+void BootInfo::AppendBootText(const XString& text)
+{
+    InfoText.OnSetString(EwConcatString(InfoText.OnGetString(), text));
+}
 
 // ---- Clear-all notice ----
 

@@ -1,5 +1,5 @@
 // The four full-screen overlays the device object puts over everything
-// else, and the context of its boot event:
+// else:
 // - BootInfo shows the start-up's progress texts, run together as they come;
 // - ClearAllInfo is the notice shown after start-up when the persistent
 //   records failed their check; Ok or F5 acknowledges it;
@@ -11,27 +11,19 @@
 #include <cstdint>
 #include <memory>
 
+#include "gui/bridge/screen_table.h"
 #include "gui/kit/kit.h"
 #include "gui/widgets/field_widgets.h"
 
 namespace Application {
 
-// The context of one boot event: the boot text it carries.
-class BootContext : public XObject {
-public:
-    void OnSetInfo(const XString& info)
-    {
-        if (info != Info)
-            Info = info;
-    }
-    XString Info;
-};
-
-class BootInfo : public Core::Group {
+class BootInfo : public Core::Group, public BootTextScreen {
 public:
     BootInfo();
     ~BootInfo() override;
     void __ReInit() override;
+    // Runs the text on after the texts shown so far.
+    void AppendBootText(const XString& text) override;
 
     Views::Rectangle Rectangle;
     Views::Rectangle TitleRect;

@@ -16,13 +16,14 @@
 #include "fields/field_numbers.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/screen_table.h"
 #include "gui/bridge/worker_jobs.h"
 #include "gui/global/boot_screens.h"
 #include "gui/global/dialog_parts.h"
 #include "gui/global/lr_global.h"
+#include "gui/global/opened_screens.h"
 #include "gui/global/qvr_resources.h"
-#include "gui/global/texts.h"
-#include "gui/screens/menus/setup_screens.h"
+#include "gui/texts/texts.h"
 
 #include <array>
 #include <cstring>
@@ -260,20 +261,26 @@ XString input_name(int32_t input) { return device().EWF_ANASelection.ActiveListI
 
 void open_io_board_20mA_step()
 {
-    XPtr<Screens::SecurityScreen7> step = EwNewObject<Screens::SecurityScreen7>();
+    XPtr<Core::Group> screen = ScreenTable::New(ScreenNo::SecurityScreen7);
+    auto* step = EwCastObject<AnalogStepScreen>(screen);
+    if (!step)
+        return;
     XString instruction = text_of(QVRStringsTwentyMilliAmpPart1);
     const int32_t input = chosen_input();
     if (input >= 0 && input <= 6)
         instruction = instruction + kInputSeparator + input_name(input);
     instruction = instruction + text_of(QVRStringsTwentyMilliAmpPart2);
-    step->ANAInstruction.OnSetString(instruction);
-    step->LoopCurrent.OnSetQVRField(QVRF_RawAnalogPortValue);
-    (void)global().LoadNewScreen(global().GetRootScreen(), step.get());
+    step->Instruction().OnSetString(instruction);
+    step->LoopCurrentValue().OnSetQVRField(QVRF_RawAnalogPortValue);
+    (void)global().LoadNewScreen(global().GetRootScreen(), screen.get());
 }
 
 void open_sensor_board_20mA_step()
 {
-    XPtr<Screens::SecurityScreen8> step = EwNewObject<Screens::SecurityScreen8>();
+    XPtr<Core::Group> screen = ScreenTable::New(ScreenNo::SecurityScreen8);
+    auto* step = EwCastObject<AnalogStepScreen>(screen);
+    if (!step)
+        return;
     DeviceClass& d = device();
     XString instruction = text_of(QVRStringsTwentyMilliAmpPart1);
     const int32_t input = chosen_input();
@@ -281,12 +288,13 @@ void open_sensor_board_20mA_step()
         d.CurrentSDXAnalogInput = EwNewStringInt(input - 1);
         (void)global().SetQVRFieldValue(QVRF_SDXAnalogPortIX, d.CurrentSDXAnalogInput);
         instruction = instruction + kInputSeparator + input_name(input);
-        step->ANALoopCurrent.OnSetString(input_name(input) + kInputSeparator + step->ANALoopCurrent.OnGetString());
+        if (Widgets::QVRTextField* label = step->InputLoopCurrentLabel())
+            label->OnSetString(input_name(input) + kInputSeparator + label->OnGetString());
     }
     instruction = instruction + text_of(QVRStringsTwentyMilliAmpPart2);
-    step->ANAInstruction.OnSetString(instruction);
-    step->LoopCurrent.OnSetQVRField(QVRF_SDXRawAnalogPortValue);
-    (void)global().LoadNewScreen(global().GetRootScreen(), step.get());
+    step->Instruction().OnSetString(instruction);
+    step->LoopCurrentValue().OnSetQVRField(QVRF_SDXRawAnalogPortValue);
+    (void)global().LoadNewScreen(global().GetRootScreen(), screen.get());
 }
 
 void open_list_editor(int32_t field)
@@ -475,8 +483,7 @@ void ConfirmationScreen::YesAction(uint8_t& lineFlushState)
     }
     case 2: write_field(QVRF_ClearShift, kListYes); break;
     case 3: {
-        XPtr<Screens::SecurityScreen3> step = EwNewObject<Screens::SecurityScreen3>();
-        (void)global().LoadNewScreen(global().GetRootScreen(), step.get());
+        (void)global().LoadNewScreen(global().GetRootScreen(), ScreenTable::New(ScreenNo::SecurityScreen3).get());
         break;
     }
     case 12:

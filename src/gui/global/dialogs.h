@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "gui/bridge/event_contexts.h"
+#include "gui/bridge/screen_table.h"
 #include "gui/kit/kit.h"
 #include "gui/widgets/field_widgets.h"
 
@@ -18,7 +20,7 @@ namespace Application {
 // Cancel (F3) and Yes (Ok or F5). A key acts only while its caption shows.
 // While it is the top screen it follows the delivery state, a board load and
 // the line-flush state; covered by another dialog it follows only the load.
-class ConfirmationScreen : public Core::Group {
+class ConfirmationScreen : public Core::Group, public CommandScreen {
 public:
     ConfirmationScreen();
     ~ConfirmationScreen() override;
@@ -26,7 +28,7 @@ public:
 
     // Selects the message, its title and its keys; the same number again
     // changes nothing.
-    void OnSetCommand(uint8_t command);
+    void OnSetCommand(uint8_t command) override;
 
     void onKeyPress(XObject* sender);
     void onKeyRelease(XObject* sender);
@@ -67,12 +69,12 @@ private:
     Widgets::QVRTextField* pressed_ = nullptr;
 };
 
-class ErrorScreen : public Core::Group {
+class ErrorScreen : public Core::Group, public ResultCodeScreen {
 public:
     ErrorScreen();
     ~ErrorScreen() override;
     // Stores the result code and builds the title and text from it.
-    void OnSetrc(uint16_t rc);
+    void OnSetrc(uint16_t rc) override;
     // Sets the title shown above the error (before OnSetrc).
     void OnSetTitle(const XString& title);
     // Watches the smart pump (and the K-factor of a K-factor error) while
@@ -98,14 +100,14 @@ private:
 // result, and then opens the result message or hands over to the device's
 // board-update sequence before it closes itself. A board flash that reports
 // nothing new for two minutes ends with error 210. No key closes it.
-class LoadingScreen : public Core::Group {
+class LoadingScreen : public Core::Group, public WaitTextScreen {
 public:
     LoadingScreen();
     ~LoadingScreen() override;
     void UpdateViewState(int32_t state) override;
 
     // Stores and shows the wait text, which selects the job to run.
-    void OnSetMessageInfo(const XString& text);
+    void OnSetMessageInfo(const XString& text) override;
     int32_t OnGetAnimationPercent() const { return AnimationPercent; }
     // The busy animation's outlet: moves the bar.
     void OnSetAnimationPercent(int32_t value);
@@ -211,22 +213,7 @@ private:
     std::unique_ptr<Parts> parts_;
 };
 
-}  // namespace Application
-
-namespace Application {
-
-// The context of one flash-percentage event.
-class FlashProgressContext : public XObject {
-public:
-    void OnSetPercent(int8_t value) { Percent = value; }
-    int8_t Percent = 0;
-};
-
-// The context of one worker-result event.
-class AsyncWorkContext : public XObject {
-public:
-    void OnSetrc(uint8_t value) { rc = value; }
-    uint8_t rc = 0;
-};
+// Registers the dialogs in the screen table; once at start-up.
+void RegisterDialogs();
 
 }  // namespace Application

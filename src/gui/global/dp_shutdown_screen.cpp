@@ -7,12 +7,13 @@
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
+#include "gui/bridge/screen_table.h"
 #include "gui/global/dialog_parts.h"
 #include "gui/global/dialogs.h"
 #include "gui/global/lr_global.h"
+#include "gui/global/opened_screens.h"
 #include "gui/global/qvr_resources.h"
-#include "gui/global/texts.h"
-#include "gui/screens/menus/setup_screens.h"
+#include "gui/texts/texts.h"
 
 namespace Application {
 
@@ -186,8 +187,9 @@ struct dPShutDownScreen::Parts : XObject {
         }
         if (delivery_active())
             return;
-        XPtr<Screens::SecurityScreen0> security = EwNewObject<Screens::SecurityScreen0>();
-        security->FromShutdownScreen = true;
+        XPtr<Core::Group> security = ScreenTable::New(ScreenNo::SecurityScreen0);
+        if (auto* page = EwCastObject<ShutdownOpenedScreen>(security))
+            page->OnSetFromShutdownScreen(true);
         (void)g.LoadNewScreen(g.GetRootScreen(), security.get());
     }
 

@@ -16,9 +16,9 @@
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/field_text_natives.h"
 #include "gui/bridge/qvr_field.h"
-#include "gui/global/application_texts.h"
 #include "gui/global/dialogs.h"
-#include "gui/global/texts.h"
+#include "gui/texts/application_texts.h"
+#include "gui/texts/texts.h"
 #include "gui/widgets/field_widgets.h"
 
 namespace Application {
@@ -78,24 +78,7 @@ std::vector<char> to_utf8(const XString& text)
     return buffer;
 }
 
-// The kit language of a language field value (its low byte).
-int32_t kit_language_of(int32_t value)
-{
-    switch (uint8_t(value)) {
-    case 1: return 2;
-    case 3: return 3;
-    case 4: return 5;
-    case 5: return 4;
-    case 9: return 1;
-    case 13: return 6;
-    case 14: return 7;
-    default: return 0;
-    }
-}
-
 }  // namespace
-
-int32_t KitLanguageOf(int32_t languageFieldValue) { return kit_language_of(languageFieldValue); }
 
 void LRGlobal::ReInit()
 {
@@ -318,7 +301,7 @@ void LRGlobal::FollowUpWrite(int32_t fieldNum)
         EwNotifyObjObservers(&device, 290);
         EwNotifyObjObservers(&device, 293);
         break;
-    case 32709: EwSetLanguage(kit_language_of(value_of(32709))); break;
+    case 32709: EwSetLanguage(KitLanguageOf(value_of(32709))); break;
     case 350:
         switch (value_of(350)) {
         case 0:

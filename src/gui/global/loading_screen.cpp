@@ -23,7 +23,7 @@
 #include "gui/bridge/worker_jobs.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
-#include "gui/global/texts.h"
+#include "gui/texts/texts.h"
 
 namespace Application {
 

@@ -13,7 +13,7 @@
 #include "gui/global/dialogs.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
-#include "gui/global/texts.h"
+#include "gui/texts/texts.h"
 
 namespace Application {
 

@@ -10,87 +10,12 @@
 
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/native_entry_points.h"
-#include "gui/global/about_screen.h"
-#include "gui/global/all_errors_screen.h"
-#include "gui/global/boot_screens.h"
-#include "gui/global/brightness.h"
-#include "gui/global/dialogs.h"
-#include "gui/global/log_screens.h"
-#include "gui/screens/delivery/detailed_pump_and_print.h"
-#include "gui/screens/menus/menu_screen.h"
-#include "gui/screens/menus/setup_screens.h"
+#include "gui/bridge/screen_table.h"
 #include "gui/widgets/field_widgets.h"
 
 namespace Application {
 
 namespace {
-
-// ---- Screen numbers ----
-//
-// Three stages. In the first and the last the first class that matches
-// decides; in the second every match replaces the number found before, so
-// the subclasses of the editor screen end with their own numbers. A class
-// test accepts subclasses. Rows with -1 are classes that have a place in a
-// chain but no number. Classes that are not built yet have no row.
-
-struct ScreenClass {
-    bool (*is)(Core::Group*);
-    int16_t number;
-};
-
-template <class T>
-bool is_a(Core::Group* screen)
-{
-    return EwCastObject<T>(screen) != nullptr;
-}
-
-constexpr ScreenClass kDialogs[] = {
-    {is_a<AboutScreen>, 0},
-    {is_a<AllErrorsScreen>, 1},
-    {is_a<BlackScreen>, 2},
-    {is_a<BootInfo>, 3},
-    {is_a<Brightness>, 4},
-    {is_a<ClearAllInfo>, 5},
-    {is_a<ConfirmationScreen>, 6},
-    {is_a<ErrorScreen>, 7},
-    {is_a<LoadConfigErrorsScreen>, -1},
-    {is_a<LoadingScreen>, 8},
-    {is_a<LogScreen>, 9},
-    {is_a<PrintInProgress>, 11},
-    {is_a<TransactionScreen>, 13},
-    {is_a<WaterSensorShutDownScreen>, 14},
-    {is_a<WhiteScreen>, 15},
-    {is_a<dPShutDownScreen>, 16},
-    {is_a<Widgets::CheckBox>, 17},
-};
-
-constexpr ScreenClass kWidgets[] = {
-    {is_a<Widgets::EditScreen>, 24},
-    {is_a<Widgets::FieldEditScreen>, 27},
-    {is_a<Widgets::FieldListScreen>, 28},
-    {is_a<Widgets::FieldLongListScreen>, 29},
-    {is_a<Widgets::FieldMediumListScreen>, 31},
-    {is_a<Widgets::IndexFieldEditScreen>, 34},
-};
-
-constexpr ScreenClass kScreens[] = {
-    {is_a<Screens::DetailedPumpAndPrint>, 53}, {is_a<Screens::MenuScreen>, 82},
-    {is_a<Screens::SecurityScreen0>, 96},      {is_a<Screens::SecurityScreen4>, 100},
-    {is_a<Screens::SetupScreen>, 106},         {is_a<Screens::SecurityScreen3>, 99},
-    {is_a<Screens::SecurityScreen7>, 103},     {is_a<Screens::SecurityScreen8>, 104},
-};
-
-template <std::size_t N>
-bool first_match(const ScreenClass (&chain)[N], Core::Group* screen, int16_t& number)
-{
-    for (const ScreenClass& row : chain) {
-        if (row.is(screen)) {
-            number = row.number;
-            return true;
-        }
-    }
-    return false;
-}
 
 // Activates one field: marks it, reads it and tells every widget bound to it.
 void activate_field(LRGlobal& global, DeviceClass& device, int32_t fieldNum)
@@ -112,15 +37,11 @@ void activate_by_object(LRGlobal& global, DeviceClass& device, const QVRFields::
 
 }  // namespace
 
-int16_t ScreenNumberOf(Core::Group* screen)
+int16_t ScreenNumberOf(Core::Group* screen) { return ScreenTable::NumberOf(screen); }
+
+void InstallGlobalObject()
 {
-    int16_t number = -1;
-    (void)first_match(kDialogs, screen, number);
-    for (const ScreenClass& row : kWidgets)
-        if (row.is(screen))
-            number = row.number;
-    (void)first_match(kScreens, screen, number);
-    return number;
+    SetGlobalObject([]() -> GlobalOperations* { return EwGetAutoObject<LRGlobal>(); });
 }
 
 bool LRGlobal::LoadNewScreen(Core::Root* rootScreen, Core::Group* screenToLoad)

@@ -1,4 +1,4 @@
-#include "gui/global/application_texts.h"
+#include "gui/texts/application_texts.h"
 
 namespace Application {
 

@@ -3,12 +3,12 @@
 // one with a text per language (loaded again after a language change), and
 // E an entry that stays empty. The message tables are sparse and list their
 // codes.
-#include "gui/global/text_tables.h"
+#include "gui/texts/text_tables.h"
 
 #include <initializer_list>
 #include <utility>
 
-#include "gui/global/texts.h"
+#include "gui/texts/texts.h"
 
 namespace Application {
 

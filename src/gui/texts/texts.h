@@ -12,7 +12,7 @@
 #include "gui/kit/kit_string.h"
 
 #define QVR_TEXT(name, text) extern const XStringConstant QVRStrings##name;
-#include "gui/global/texts_en.inc"
+#include "gui/texts/texts_en.inc"
 #undef QVR_TEXT
 
 namespace QVRStrings {
@@ -23,3 +23,10 @@ int32_t ConstantCount();
 int32_t LanguageTextCount(int32_t language);
 
 }  // namespace QVRStrings
+
+namespace Application {
+
+// The kit language of a value of the language field (its low byte).
+int32_t KitLanguageOf(int32_t languageFieldValue);
+
+}  // namespace Application

@@ -142,4 +142,8 @@ protected:
     const char* Kind() const override { return "FieldLongListScreen"; }
 };
 
+// Registers the check box and the field editors in the screen table; once at
+// start-up.
+void RegisterScreens();
+
 }  // namespace Widgets

@@ -8,8 +8,9 @@
 
 #include "gui/bridge/device_class.h"
 #include "gui/global/lr_global.h"
-#include "gui/global/texts.h"
 #include "gui/kit/kit.h"
+#include "gui/screens/gui_modules.h"
+#include "gui/texts/texts.h"
 
 namespace {
 
@@ -36,7 +37,11 @@ bool isSorted(const std::vector<std::string>& texts)
 
 class DeviceFieldsTest : public ::testing::Test {
 protected:
-    void SetUp() override { device = EwGetAutoObject<DeviceClass>(); }
+    void SetUp() override
+    {
+        Gui::InstallModules();
+        device = EwGetAutoObject<DeviceClass>();
+    }
     void TearDown() override
     {
         EwSetLanguage(0);

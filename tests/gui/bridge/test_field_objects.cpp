@@ -11,8 +11,9 @@
 #include "fields/access/field_catalogue.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/lr_global.h"
-#include "gui/global/texts.h"
 #include "gui/kit/kit.h"
+#include "gui/screens/gui_modules.h"
+#include "gui/texts/texts.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ std::vector<std::string> sorted(std::vector<std::string> texts)
 
 class FieldObjectTest : public ::testing::Test {
 protected:
+    void SetUp() override { Gui::InstallModules(); }
     Application::LRGlobal& tables() { return *EwGetAutoObject<Application::LRGlobal>(); }
     void TearDown() override { EwReleaseAutoObjects(); }
 };

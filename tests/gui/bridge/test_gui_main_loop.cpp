@@ -23,6 +23,7 @@
 #include "gui/bridge/native_entry_points.h"
 #include "gui/global/boot_screens.h"
 #include "gui/kit/harness/gui_harness.h"
+#include "gui/screens/gui_modules.h"
 #include "tests/gui/bridge/bridge_fakes.h"
 #include "tests/gui/bridge/test_frame_row.h"
 #include "tests/support/sandbox_root.h"
@@ -80,6 +81,7 @@ class KeyInput : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Gui::InstallModules();
         keypadQueue.clear();
         keypadCalls = 0;
         bridgefake::LowPower = false;
@@ -185,6 +187,8 @@ namespace {
 // screen, the keypad played by the test, and the mailboxes.
 class BridgePass : public ::testing::Test {
 protected:
+    // Before the members below make the device object and the GUI's root.
+    static void SetUpTestSuite() { Gui::InstallModules(); }
     void SetUp() override
     {
         keypadQueue.clear();
@@ -274,6 +278,7 @@ class GuiStart : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Gui::InstallModules();
         unsetenv("EW_FBDEVICE");
         AccessDBInit();
     }

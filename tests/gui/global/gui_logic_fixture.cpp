@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include "gui/screens/gui_modules.h"
 #include <cstdlib>
 
 namespace guitest {
@@ -20,6 +21,7 @@ std::string ClassOf(const XObject* object)
 
 void GuiLogic::SetUp()
 {
+    Gui::InstallModules();
     nativefake::Reset();
     harness = std::make_unique<GuiTest::Harness>(EwNewObject<Idle::IdleScreen>());
     device = EwGetAutoObject<Application::DeviceClass>();

@@ -5,7 +5,7 @@
 #include "gui/bridge/native_entry_points.h"
 #include "gui/global/about_screen.h"
 #include "gui/global/dialogs.h"
-#include "gui/global/texts.h"
+#include "gui/texts/texts.h"
 #include "tests/gui/global/gui_logic_fixture.h"
 #include "tests/gui/global/job_fakes.h"
 

@@ -6,7 +6,7 @@
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/all_errors_screen.h"
 #include "gui/global/dialogs.h"
-#include "gui/global/texts.h"
+#include "gui/texts/texts.h"
 #include "tests/gui/global/dialog_views.h"
 
 #include "tests/gui/global/gui_logic_fixture.h"

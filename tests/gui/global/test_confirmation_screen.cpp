@@ -11,8 +11,8 @@
 #include "gui/global/boot_screens.h"
 #include "gui/global/brightness.h"
 #include "gui/global/dialogs.h"
-#include "gui/global/texts.h"
 #include "gui/screens/menus/setup_screens.h"
+#include "gui/texts/texts.h"
 #include "tests/gui/global/gui_logic_fixture.h"
 #include "tests/support/sandbox_root.h"
 

@@ -5,7 +5,7 @@
 // keys and closing.
 #include "gui/bridge/device_class.h"
 #include "gui/global/dialogs.h"
-#include "gui/global/texts.h"
+#include "gui/texts/texts.h"
 #include "tests/gui/global/dialog_views.h"
 #include "tests/gui/global/gui_logic_fixture.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "gui/global/texts.h"
+#include "gui/texts/texts.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 // rights by field, level and neighbouring values.
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/dialogs.h"
+#include "gui/texts/texts.h"
 #include "tests/gui/global/gui_logic_fixture.h"
 
 namespace guitest {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/global/texts.h"
 #include "gui/kit/kit.h"
+#include "gui/texts/texts.h"
 
 namespace {
 

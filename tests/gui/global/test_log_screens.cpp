@@ -10,7 +10,7 @@
 #include "delivery/log_views.h"
 #include "gui/global/all_errors_screen.h"
 #include "gui/global/log_screens.h"
-#include "gui/global/texts.h"
+#include "gui/texts/texts.h"
 #include "tests/gui/global/gui_logic_fixture.h"
 #include "tests/support/sandbox_root.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "gui/global/lr_global.h"
-#include "gui/global/text_tables.h"
-#include "gui/global/texts.h"
 #include "gui/kit/kit.h"
+#include "gui/texts/text_tables.h"
+#include "gui/texts/texts.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ protected:
 TEST_F(TextTablesTest, EveryConstantHasAnEnglishText)
 {
 #define QVR_TEXT(name, text) EXPECT_FALSE(EwLoadString(QVRStrings##name).empty()) << #name;
-#include "gui/global/texts_en.inc"
+#include "gui/texts/texts_en.inc"
 #undef QVR_TEXT
     EXPECT_GT(QVRStrings::ConstantCount(), 1500);
     // English is every constant's text; Spanish, French, Portuguese and German

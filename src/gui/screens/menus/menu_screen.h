@@ -15,4 +15,8 @@ private:
     std::unique_ptr<Parts> parts_;
 };
 
+// Registers the menu, setup, security and diagnostics screens in the screen
+// table; once at start-up.
+void RegisterMenuScreens();
+
 }  // namespace Screens

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "gui/global/opened_screens.h"
 #include "gui/kit/kit.h"
 #include "gui/widgets/field_widgets.h"
 
@@ -20,10 +21,11 @@ private:
     std::unique_ptr<Parts> parts_;
 };
 
-class SecurityScreen0 : public Core::Group {
+class SecurityScreen0 : public Core::Group, public Application::ShutdownOpenedScreen {
 public:
     SecurityScreen0();
     ~SecurityScreen0() override;
+    void OnSetFromShutdownScreen(bool value) override { FromShutdownScreen = value; }
 
     // Opened from the dP shutdown screen, which stays beneath it.
     bool FromShutdownScreen = false;
@@ -58,10 +60,13 @@ private:
     std::unique_ptr<Parts> parts_;
 };
 
-class SecurityScreen7 : public Core::Group {
+class SecurityScreen7 : public Core::Group, public Application::AnalogStepScreen {
 public:
     SecurityScreen7();
     ~SecurityScreen7() override;
+    Widgets::QVRTextField& Instruction() override { return ANAInstruction; }
+    Widgets::QVRTextField& LoopCurrentValue() override { return LoopCurrent; }
+    Widgets::QVRTextField* InputLoopCurrentLabel() override { return nullptr; }
     Widgets::QVRTextField ANAInstruction;
     Widgets::QVRTextField LoopCurrent;
 
@@ -70,10 +75,13 @@ private:
     std::unique_ptr<Parts> parts_;
 };
 
-class SecurityScreen8 : public Core::Group {
+class SecurityScreen8 : public Core::Group, public Application::AnalogStepScreen {
 public:
     SecurityScreen8();
     ~SecurityScreen8() override;
+    Widgets::QVRTextField& Instruction() override { return ANAInstruction; }
+    Widgets::QVRTextField& LoopCurrentValue() override { return LoopCurrent; }
+    Widgets::QVRTextField* InputLoopCurrentLabel() override { return &ANALoopCurrent; }
     Widgets::QVRTextField ANAInstruction;
     Widgets::QVRTextField LoopCurrent;
     Widgets::QVRTextField ANALoopCurrent;

@@ -6,6 +6,7 @@
 #include "gui/widgets/field_widgets.h"
 
 #include "gui/bridge/qvr_field.h"
+#include "gui/bridge/screen_table.h"
 #include "gui/widgets/stand_ins/stand_in_page.h"
 
 #include <string>
@@ -57,6 +58,18 @@ void FieldEditor::OnSetQVRField(QVRFields::QVRField* field)
     if (!InfoToShow.empty())
         text += " " + EwStringToUtf8(InfoToShow);
     parts_->show(text);
+}
+
+void RegisterScreens()
+{
+    using Application::ScreenTable::Register;
+    (void)Register<CheckBox>(17);
+    (void)Register<EditScreen>(24);
+    (void)Register<FieldEditScreen>(Application::ScreenNo::FieldEditScreen);
+    (void)Register<FieldListScreen>(Application::ScreenNo::FieldListScreen);
+    (void)Register<FieldLongListScreen>(Application::ScreenNo::FieldLongListScreen);
+    (void)Register<FieldMediumListScreen>(Application::ScreenNo::FieldMediumListScreen);
+    (void)Register<IndexFieldEditScreen>(34);
 }
 
 }  // namespace Widgets

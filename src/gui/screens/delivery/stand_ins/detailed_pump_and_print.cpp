@@ -127,4 +127,9 @@ void DetailedPumpAndPrint::UpdateDayNightMode()
     parts_->Caption.OnSetColor(EwGetVariantOf(look().Text));
 }
 
+void RegisterDeliveryScreens()
+{
+    (void)Application::ScreenTable::Register<DetailedPumpAndPrint>(Application::ScreenNo::DetailedPumpAndPrint);
+}
+
 }  // namespace Screens

@@ -1,0 +1,148 @@
+// The screen table: the class of every screen number, registered at start-up
+// by the layer that owns the screen (the dialogs by the global logic, the
+// field editors by the editors, the screens by their subsystems). The bridge
+// and the global logic open every screen through it, never by including the
+// screen's header, and the screen stack takes the number it hands to the
+// bridge from it.
+//
+// Numbers run from 0 to kLastScreenNumber in three stages: 0-17 the dialogs
+// (one chain: the first class that matches decides), 18-34 the field editors
+// (every match replaces the number found before, so a subclass of the editor
+// screen ends with its own number), 35 on the screens (one chain again). A
+// class test accepts subclasses. A class may also hold a place in a chain
+// without a number (RegisterUnnumbered): a screen of it gets -1.
+//
+// What a lower layer tells a screen it opened goes through one of the small
+// interfaces below, which the screen's class implements.
+//
+// GUI thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "gui/kit/kit.h"
+
+namespace Application {
+
+constexpr int16_t kLastScreenNumber = 279;
+
+// The numbers of the screens the layers below the screens open.
+namespace ScreenNo {
+constexpr int16_t BlackScreen = 2;
+constexpr int16_t BootInfo = 3;
+constexpr int16_t ClearAllInfo = 5;
+constexpr int16_t ConfirmationScreen = 6;
+constexpr int16_t ErrorScreen = 7;
+constexpr int16_t LoadingScreen = 8;
+constexpr int16_t WaterSensorShutDownScreen = 14;
+constexpr int16_t WhiteScreen = 15;
+constexpr int16_t dPShutDownScreen = 16;
+constexpr int16_t FieldEditScreen = 27;
+constexpr int16_t FieldListScreen = 28;
+constexpr int16_t FieldLongListScreen = 29;
+constexpr int16_t FieldMediumListScreen = 31;
+constexpr int16_t DetailedPumpAndPrint = 53;
+constexpr int16_t DiagScreen0 = 55;
+constexpr int16_t MenuScreen = 82;
+constexpr int16_t SecurityScreen0 = 96;
+constexpr int16_t SecurityScreen3 = 99;
+constexpr int16_t SecurityScreen4 = 100;
+constexpr int16_t SecurityScreen7 = 103;
+constexpr int16_t SecurityScreen8 = 104;
+constexpr int16_t SetupScreen = 106;
+}  // namespace ScreenNo
+
+namespace ScreenTable {
+
+using ClassTest = bool (*)(XObject* screen);
+
+template <class T>
+bool IsA(XObject* screen)
+{
+    return EwCastObject<T>(screen) != nullptr;
+}
+
+// Registers the class of a number. A number outside 0-kLastScreenNumber or
+// one already registered is refused: false and a line in the message log.
+bool RegisterClass(int16_t number, XClass cls, ClassTest test);
+template <class T>
+bool Register(int16_t number)
+{
+    return RegisterClass(number, EwClassOf<T>(), &IsA<T>);
+}
+
+// A place without a number in the chain of a stage, right after the class of
+// number `after`; refused like RegisterClass for an `after` outside the
+// table or a place already taken.
+bool RegisterUnnumberedClass(int16_t after, ClassTest test);
+template <class T>
+bool RegisterUnnumbered(int16_t after)
+{
+    return RegisterUnnumberedClass(after, &IsA<T>);
+}
+
+// A new screen of a number; null, with a line in the message log, when the
+// number has no class registered.
+XPtr<Core::Group> New(int16_t number);
+
+// The number of a screen by the rule above; -1 for a class without one (and
+// for null).
+int16_t NumberOf(Core::Group* screen);
+
+// Forgets every registration (tests).
+void Clear();
+
+}  // namespace ScreenTable
+
+// ---- What the layers below tell the screens they opened ----
+
+// The ready screen.
+class HomeScreen {
+public:
+    // Applies the day or night colours of the kit's current styles.
+    virtual void UpdateDayNightMode() = 0;
+    // The slot that observes the device's start result after the display
+    // test.
+    virtual XSlot StartDeliveryErrorSlot() = 0;
+
+protected:
+    ~HomeScreen() = default;
+};
+
+// The boot text screen: the text grows while the register starts.
+class BootTextScreen {
+public:
+    virtual void AppendBootText(const XString& text) = 0;
+
+protected:
+    ~BootTextScreen() = default;
+};
+
+// The error screen: the result code it shows.
+class ResultCodeScreen {
+public:
+    virtual void OnSetrc(uint16_t rc) = 0;
+
+protected:
+    ~ResultCodeScreen() = default;
+};
+
+// The message box: its command number.
+class CommandScreen {
+public:
+    virtual void OnSetCommand(uint8_t command) = 0;
+
+protected:
+    ~CommandScreen() = default;
+};
+
+// The loading screen: its wait text, which selects the job.
+class WaitTextScreen {
+public:
+    virtual void OnSetMessageInfo(const XString& text) = 0;
+
+protected:
+    ~WaitTextScreen() = default;
+};
+
+}  // namespace Application

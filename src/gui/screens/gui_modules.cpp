@@ -1,0 +1,24 @@
+#include "gui/screens/gui_modules.h"
+
+#include "gui/global/dialogs.h"
+#include "gui/global/lr_global.h"
+#include "gui/screens/delivery/detailed_pump_and_print.h"
+#include "gui/screens/menus/menu_screen.h"
+#include "gui/widgets/field_widgets.h"
+
+namespace Gui {
+
+void InstallModules()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    Application::InstallGlobalObject();
+    Application::RegisterDialogs();
+    Widgets::RegisterScreens();
+    Screens::RegisterDeliveryScreens();
+    Screens::RegisterMenuScreens();
+}
+
+}  // namespace Gui
