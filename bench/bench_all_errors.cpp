@@ -18,9 +18,9 @@
 
 #include "bench/bench_ratio.h"
 #include "gui/bridge/device_class.h"
-#include "gui/bridge/idle_screen.h"
+#include "gui/bridge/gui_root.h"
 #include "gui/bridge/qvr_field.h"
-#include "gui/global/all_errors_screen.h"
+#include "gui/global/dialogs/all_errors_screen.h"
 #include "gui/global/lr_global.h"
 #include "gui/kit/harness/gui_harness.h"
 #include "gui/screens/gui_modules.h"

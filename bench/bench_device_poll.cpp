@@ -23,7 +23,7 @@
 #include "foundation/os/ticks.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/field_text_natives.h"
-#include "gui/bridge/idle_screen.h"
+#include "gui/bridge/gui_root.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/lr_global.h"
 #include "gui/screens/gui_modules.h"

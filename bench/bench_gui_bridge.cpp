@@ -26,7 +26,7 @@
 #include "foundation/os/ticks.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/gui_main_loop.h"
-#include "gui/bridge/idle_screen.h"
+#include "gui/bridge/gui_root.h"
 #include "gui/bridge/native_entry_points.h"
 #include "gui/screens/gui_modules.h"
 #include "platform/font_location.h"

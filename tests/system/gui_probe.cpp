@@ -36,8 +36,8 @@
 #include <typeinfo>
 
 #include "gui/bridge/device_class.h"
-#include "gui/global/about_screen.h"
-#include "gui/global/dialogs.h"
+#include "gui/global/dialogs/about_screen.h"
+#include "gui/global/dialogs/dialogs.h"
 #include "gui/global/lr_global.h"
 #include "gui/kit/harness/gui_harness.h"
 #include "gui/texts/texts.h"

@@ -8,7 +8,7 @@
 #include "foundation/log/message_log.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
-#include "gui/bridge/idle_screen.h"
+#include "gui/bridge/gui_root.h"
 #include "gui/bridge/native_entry_points.h"
 #include "platform/frame_buffer_mapping.h"
 

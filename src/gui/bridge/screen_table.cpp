@@ -63,8 +63,8 @@ bool RegisterClass(int16_t number, XClass cls, ClassTest test)
 bool RegisterUnnumberedClass(int16_t after, ClassTest test)
 {
     if (!in_table(after) || !test || table[size_t(after)].unnumberedAfter) {
-        message_log_add_error_printf(__FILE__, __LINE__, "ScreenTable",
-                                     "a screen without a number after %d refused", after);
+        message_log_add_error_printf(__FILE__, __LINE__, "ScreenTable", "a screen without a number after %d refused",
+                                     after);
         return false;
     }
     table[size_t(after)].unnumberedAfter = test;

@@ -34,6 +34,7 @@ constexpr int16_t ClearAllInfo = 5;
 constexpr int16_t ConfirmationScreen = 6;
 constexpr int16_t ErrorScreen = 7;
 constexpr int16_t LoadingScreen = 8;
+constexpr int16_t PrintInProgress = 11;
 constexpr int16_t WaterSensorShutDownScreen = 14;
 constexpr int16_t WhiteScreen = 15;
 constexpr int16_t dPShutDownScreen = 16;

@@ -7,7 +7,7 @@
 //   a pushed screen's class gives the screen number handed to the bridge.
 //   Showing a screen activates the field objects of its text fields, so
 //   that the device object's poller keeps exactly those current.
-// - Field reading, writing and edit rights (field_access.cpp): screens read
+// - Field reading, writing and edit rights (field_operations.cpp): screens read
 //   and write fields as text through these, never through the natives.
 // - The active errors and error texts (active_errors.cpp).
 #pragma once

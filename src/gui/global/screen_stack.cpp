@@ -11,7 +11,7 @@
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/native_entry_points.h"
 #include "gui/bridge/screen_table.h"
-#include "gui/widgets/field_widgets.h"
+#include "gui/global/field_views.h"
 
 namespace Application {
 
@@ -96,11 +96,11 @@ bool LRGlobal::ActivateScreen(Core::Outline* outline)
 
 bool LRGlobal::ActivateScreenComponent(Core::View* view)
 {
-    auto* text = EwCastObject<Widgets::QVRTextField>(view);
+    auto* text = EwCastObject<FieldTextView>(view);
     if (!text)
         return true;
     DeviceClass& device = *EwGetAutoObject<DeviceClass>();
-    const int32_t n = text->QVRField;
+    const int32_t n = text->BoundField();
     // The linearisation point and its two columns are read per point.
     if (n >= 0 && n != 51 && n != 52 && n != 53 && GetQVRField(n)) {
         activate_field(*this, device, n);
@@ -126,8 +126,9 @@ bool LRGlobal::ActivateScreenComponent(Core::View* view)
         default: break;
         }
     }
-    if (text->UnitOfMeasureField >= 0 && GetQVRField(text->UnitOfMeasureField))
-        activate_field(*this, device, text->UnitOfMeasureField);
+    const int32_t unit = text->BoundUnitField();
+    if (unit >= 0 && GetQVRField(unit))
+        activate_field(*this, device, unit);
     return true;
 }
 
@@ -150,9 +151,10 @@ Core::View* LRGlobal::GetCurrentListViewItem(int32_t aItemNo, Core::VerticalList
     if (!aList)
         return nullptr;
     for (int32_t i = 0; i < aList->CountViews(); ++i) {
-        auto* row = EwCastObject<Widgets::ListItem>(aList->GetViewAtIndex(i));
-        if (row && row->itemNo == aItemNo)
-            return row;
+        Core::View* view = aList->GetViewAtIndex(i);
+        auto* row = EwCastObject<NumberedRow>(view);
+        if (row && row->ItemNumber() == aItemNo)
+            return view;
     }
     return nullptr;
 }

@@ -1,8 +1,11 @@
 #include "gui/screens/gui_modules.h"
 
-#include "gui/global/dialogs.h"
+#include "gui/editors/field_editors.h"
+#include "gui/global/dialogs/dialogs.h"
 #include "gui/global/lr_global.h"
+#include "gui/screens/calibration/security_screens.h"
 #include "gui/screens/delivery/detailed_pump_and_print.h"
+#include "gui/screens/diagnostics/diag_screens.h"
 #include "gui/screens/menus/menu_screen.h"
 #include "gui/widgets/field_widgets.h"
 
@@ -17,8 +20,11 @@ void InstallModules()
     Application::InstallGlobalObject();
     Application::RegisterDialogs();
     Widgets::RegisterScreens();
+    Widgets::RegisterEditors();
     Screens::RegisterDeliveryScreens();
     Screens::RegisterMenuScreens();
+    Screens::RegisterCalibrationScreens();
+    Screens::RegisterDiagnosticsScreens();
 }
 
 }  // namespace Gui

@@ -104,16 +104,17 @@ TEST_F(ScreenTableTest, BadNumbersAndSecondRegistrationsAreRefusedWithALogLine)
 
     EXPECT_EQ(number_of<Dialog>(), 6) << "the first registration stands";
     EXPECT_EQ(number_of<OtherDialog>(), -1);
-    EXPECT_EQ(errors(), (std::vector<std::string>{
-                            "screen number 6 refused: it is registered already",
-                            "a screen without a number after 7 refused",
-                            "screen number -1 refused: not in the table",
-                            "a screen without a number after 280 refused",
-                            "screen number 280 refused: not in the table",
-                            "screen 55 not opened: it has no constructor",
-                            "screen number 281 refused: not in the table",
-                            "screen -3 not opened: it has no constructor",
-                        }));
+    EXPECT_EQ(errors(),
+              (std::vector<std::string>{
+                  "screen number 6 refused: it is registered already",
+                  "a screen without a number after 7 refused",
+                  "screen number -1 refused: not in the table",
+                  "a screen without a number after 280 refused",
+                  "screen number 280 refused: not in the table",
+                  "screen 55 not opened: it has no constructor",
+                  "screen number 281 refused: not in the table",
+                  "screen -3 not opened: it has no constructor",
+              }));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/bridge/device_class.h"
-#include "gui/bridge/idle_screen.h"
+#include "gui/bridge/gui_root.h"
 #include "gui/global/lr_global.h"
 #include "gui/kit/harness/gui_harness.h"
 #include "tests/gui/global/native_fakes.h"

@@ -3,8 +3,8 @@
 // keys and what an active delivery does to it. The tree dump of the first
 // case shows the screen.
 #include "gui/bridge/native_entry_points.h"
-#include "gui/global/about_screen.h"
-#include "gui/global/dialogs.h"
+#include "gui/global/dialogs/about_screen.h"
+#include "gui/global/dialogs/dialogs.h"
 #include "gui/texts/texts.h"
 #include "tests/gui/global/gui_logic_fixture.h"
 #include "tests/gui/global/job_fakes.h"

@@ -4,8 +4,8 @@
 // keys dropped while it moves, and its keys: Ok, Clear and Diagnostics.
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
-#include "gui/global/all_errors_screen.h"
-#include "gui/global/dialogs.h"
+#include "gui/global/dialogs/all_errors_screen.h"
+#include "gui/global/dialogs/dialogs.h"
 #include "gui/texts/texts.h"
 #include "tests/gui/global/dialog_views.h"
 

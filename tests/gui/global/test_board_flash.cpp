@@ -4,8 +4,8 @@
 // answer is set by the case. The loading screen stands in: a case ends its
 // transfer by closing it and signalling the step the loading screen
 // signals.
-#include "gui/global/dialogs.h"
-#include "gui/screens/menus/setup_screens.h"
+#include "gui/global/dialogs/dialogs.h"
+#include "gui/screens/calibration/security_screens.h"
 #include "tests/gui/global/gui_logic_fixture.h"
 
 namespace guitest {

@@ -2,8 +2,8 @@
 // first load, the poller's notifications and reloads, the active errors it
 // keeps, and the dialogs the status words call for.
 #include "gui/bridge/qvr_field.h"
-#include "gui/global/boot_screens.h"
-#include "gui/global/dialogs.h"
+#include "gui/global/dialogs/boot_screens.h"
+#include "gui/global/dialogs/dialogs.h"
 #include "tests/gui/global/gui_logic_fixture.h"
 
 namespace guitest {

@@ -4,7 +4,7 @@
 // device's alarms that open it, and the print-progress dialog's two forms,
 // keys and closing.
 #include "gui/bridge/device_class.h"
-#include "gui/global/dialogs.h"
+#include "gui/global/dialogs/dialogs.h"
 #include "gui/texts/texts.h"
 #include "tests/gui/global/dialog_views.h"
 #include "tests/gui/global/gui_logic_fixture.h"

@@ -2,7 +2,7 @@
 // warnings that hold a write back, the follow-ups of a write, and the edit
 // rights by field, level and neighbouring values.
 #include "gui/bridge/qvr_field.h"
-#include "gui/global/dialogs.h"
+#include "gui/global/dialogs/dialogs.h"
 #include "gui/texts/texts.h"
 #include "tests/gui/global/gui_logic_fixture.h"
 

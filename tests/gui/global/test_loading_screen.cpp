@@ -2,7 +2,7 @@
 // fake long jobs: the wait text selects the job, progress and results come
 // as the device's events do, and the clock is the harness's, so the close
 // delay and the board flash's two-minute watch pass without waiting.
-#include "gui/global/dialogs.h"
+#include "gui/global/dialogs/dialogs.h"
 #include "gui/texts/texts.h"
 #include "tests/gui/global/gui_logic_fixture.h"
 #include "tests/gui/global/job_fakes.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "delivery/log_views.h"
-#include "gui/global/all_errors_screen.h"
-#include "gui/global/log_screens.h"
+#include "gui/global/dialogs/all_errors_screen.h"
+#include "gui/global/dialogs/log_dialogs.h"
 #include "gui/texts/texts.h"
 #include "tests/gui/global/gui_logic_fixture.h"
 #include "tests/support/sandbox_root.h"

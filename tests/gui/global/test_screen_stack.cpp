@@ -4,10 +4,12 @@
 
 #include "gui/bridge/native_entry_points.h"
 #include "gui/bridge/qvr_field.h"
-#include "gui/global/boot_screens.h"
-#include "gui/global/dialogs.h"
+#include "gui/editors/field_editors.h"
+#include "gui/global/dialogs/boot_screens.h"
+#include "gui/global/dialogs/dialogs.h"
+#include "gui/screens/calibration/security_screens.h"
 #include "gui/screens/menus/menu_screen.h"
-#include "gui/screens/menus/setup_screens.h"
+#include "gui/screens/menus/setup_screen.h"
 #include "gui/widgets/field_widgets.h"
 #include "tests/gui/global/gui_logic_fixture.h"
 

@@ -6,8 +6,9 @@
 // leaves when a delivery opens.
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
-#include "gui/global/dialogs.h"
-#include "gui/screens/menus/setup_screens.h"
+#include "gui/editors/field_editors.h"
+#include "gui/global/dialogs/dialogs.h"
+#include "gui/screens/calibration/security_screens.h"
 #include "gui/texts/texts.h"
 #include "gui/widgets/field_widgets.h"
 #include "tests/gui/global/dialog_views.h"

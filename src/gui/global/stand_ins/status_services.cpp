@@ -8,7 +8,7 @@
 #include "foundation/stand_ins/stand_in_support.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
-#include "gui/global/dialogs.h"
+#include "gui/bridge/screen_table.h"
 #include "gui/global/qvr_resources.h"
 
 namespace Application {
@@ -40,7 +40,7 @@ Resources::Bitmap* LRGlobal::ProcessPrinterStatus(Core::Root* root)
     if (!device->PrinterConnected)
         return nullptr;
     if (device->PrinterPauseNeeded && !device->PrintInProgressScreen) {
-        device->PrintInProgressScreen = EwNewObject<PrintInProgress>();
+        device->PrintInProgressScreen = ScreenTable::New(ScreenNo::PrintInProgress);
         (void)LoadNewScreen(root, device->PrintInProgressScreen.get());
         stand_in_trace("PrintInProgress opened");
     }

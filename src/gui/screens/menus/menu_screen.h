@@ -15,8 +15,8 @@ private:
     std::unique_ptr<Parts> parts_;
 };
 
-// Registers the menu, setup, security and diagnostics screens in the screen
-// table; once at start-up.
+// Registers the main menu and the setup menu in the screen table; once at
+// start-up.
 void RegisterMenuScreens();
 
 }  // namespace Screens

@@ -1,6 +1,6 @@
-// The horizontal slider (gui/widgets/field_widgets.h): a bar filled to its
+// The horizontal slider (gui/widgets/horz_slider.h): a bar filled to its
 // value, and the brightness keys.
-#include "gui/widgets/field_widgets.h"
+#include "gui/widgets/horz_slider.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Stands in for the menu row until the widgets are built: a highlight and
 // one text across the row, in the main text colour or, selected, in white on
 // the highlight.
-#include "gui/widgets/field_widgets.h"
+#include "gui/widgets/menu_list_item.h"
 
 #include "gui/global/qvr_resources.h"
 

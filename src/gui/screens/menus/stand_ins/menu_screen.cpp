@@ -4,8 +4,7 @@
 #include "gui/screens/menus/menu_screen.h"
 
 #include "gui/bridge/screen_table.h"
-#include "gui/screens/menus/diag_screens.h"
-#include "gui/screens/menus/setup_screens.h"
+#include "gui/screens/menus/setup_screen.h"
 
 #include "foundation/stand_ins/stand_in_support.h"
 #include "platform/font_location.h"
@@ -51,13 +50,7 @@ void RegisterMenuScreens()
 {
     using Application::ScreenTable::Register;
     namespace No = Application::ScreenNo;
-    (void)Register<DiagScreen0>(No::DiagScreen0);
     (void)Register<MenuScreen>(No::MenuScreen);
-    (void)Register<SecurityScreen0>(No::SecurityScreen0);
-    (void)Register<SecurityScreen3>(No::SecurityScreen3);
-    (void)Register<SecurityScreen4>(No::SecurityScreen4);
-    (void)Register<SecurityScreen7>(No::SecurityScreen7);
-    (void)Register<SecurityScreen8>(No::SecurityScreen8);
     (void)Register<SetupScreen>(No::SetupScreen);
 }
 

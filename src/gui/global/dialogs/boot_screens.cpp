@@ -1,0 +1,200 @@
+// The boot text, clear-all notice and display-test overlays.
+#include "gui/global/dialogs/boot_screens.h"
+
+#include "gui/bridge/device_class.h"
+#include "gui/global/dialogs/dialog_parts.h"
+#include "gui/global/lr_global.h"
+#include "gui/global/qvr_resources.h"
+#include "gui/texts/application_texts.h"
+#include "gui/texts/texts.h"
+
+namespace Application {
+
+namespace {
+
+constexpr XColor kGrey = XColor::Rgb(0x4C4C4C);     // 76, 76, 76
+constexpr XColor kKeyGrey = XColor::Rgb(0x323232);  // 50, 50, 50
+constexpr XColor kKeyText = XColor::Rgb(0xF2F2F2);  // 242, 242, 242
+constexpr XColor kWhite = XColor::Rgb(0xFFFFFF);
+constexpr int32_t kPressShift = 5;
+
+XRef delivery_status_ref(DeviceClass* device)
+{
+    return EwNewRef(device, &DeviceClass::OnGetDeliveryStatus, &DeviceClass::OnSetDeliveryStatus);
+}
+
+// Attaches on gaining the focus (and runs the observer once), detaches on
+// losing it.
+template <class Screen>
+void follow_delivery_while_focused(Screen* screen, bool& focused, int32_t state)
+{
+    const bool now = (state & CoreViewStateFocused) != 0;
+    if (now == focused)
+        return;
+    focused = now;
+    DeviceClass* device = EwGetAutoObject<DeviceClass>();
+    const XSlot slot = EwNewSlot(screen, &Screen::OnDeliveryUpdate);
+    if (now) {
+        EwAttachRefObserver(slot, delivery_status_ref(device));
+        EwPostSignal(slot, screen);
+    } else {
+        EwDetachRefObserver(slot, delivery_status_ref(device));
+    }
+}
+
+}  // namespace
+
+// ---- Boot text ----
+
+BootInfo::BootInfo()
+{
+    DialogParts::AddPage(*this, Rectangle, kGrey, TitleRect, QVImage);
+    Title.SetName("Title");
+    Title.OnSetBounds({225, 7, 585, 47});
+    Title.OnSetQVRField(-1);
+    Title.OnSetIsLabel(false);
+    Title.OnSetAlignment(ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter);
+    Title.OnSetFont(&QVRResources::FontL());
+    Title.OnSetColor(kWhite);
+    InfoText.SetName("InfoText");
+    InfoText.OnSetBounds({42, 50, 760, 480});
+    InfoText.OnSetWrapText(true);
+    InfoText.OnSetAlignment(ViewsTextAlignmentAlignHorzLeft | ViewsTextAlignmentAlignVertCenter);
+    InfoText.OnSetFont(&QVRResources::FontL());
+    InfoText.OnSetColor(kWhite);
+    Add(&Title);
+    Add(&InfoText);
+    __ReInit();
+}
+
+BootInfo::~BootInfo() = default;
+
+void BootInfo::__ReInit() { Title.OnSetString(EwGetVariantOfString(QVRStringsBootInfo)); }
+
+void BootInfo::AppendBootText(const XString& text)
+{
+    InfoText.OnSetString(EwConcatString(InfoText.OnGetString(), text));
+}
+
+// ---- Clear-all notice ----
+
+ClearAllInfo::ClearAllInfo()
+{
+    DialogParts::AddPage(*this, Rectangle, kGrey, TitleRect, QVImage);
+    Title.SetName("Title");
+    Title.OnSetBounds({215, 7, 575, 47});
+    Title.OnSetQVRField(-1);
+    Title.OnSetAlignment(ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter);
+    Title.OnSetFont(&QVRResources::FontL());
+    Title.OnSetColor(kWhite);
+    InfoText.SetName("InfoText");
+    InfoText.OnSetBounds({40, 90, 768, 420});
+    InfoText.OnSetWrapText(true);
+    InfoText.OnSetColor(kWhite);
+    InfoText.OnSetFont(&QVRResources::FontL());
+    CAKeyHandler.OnSetFilter(CoreKeyCodeAnyKey);
+    CAKeyHandler.OnPress = EwNewSlot(this, &ClearAllInfo::onKeyPress);
+    CAKeyHandler.OnRelease = EwNewSlot(this, &ClearAllInfo::onKeyRelease);
+    AbortButton.SetName("AbortButton");
+    AbortButton.OnSetBounds({640, 440, 800, 480});
+    AbortButton.OnSetColor(kKeyGrey);
+    Button5.SetName("Button5");
+    Button5.OnSetBounds({640, 440, 800, 480});
+    Button5.OnSetAlignment(ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter);
+    Button5.OnSetColor(kKeyText);
+    Button5.OnSetFont(&QVRResources::FontSemiBoldS());
+    Line7.SetName("Line7");
+    Line7.OnSetPoint1({695, 474});
+    Line7.OnSetPoint2({745, 474});
+    Line7.OnSetWidth(5);
+    Line7.OnSetColor(kKeyText);
+    Add(&Title);
+    Add(&InfoText);
+    Add(&AbortButton);
+    Add(&Button5);
+    Add(&Line7);
+    __ReInit();
+}
+
+ClearAllInfo::~ClearAllInfo() = default;
+
+void ClearAllInfo::__ReInit()
+{
+    Title.OnSetString(EwGetVariantOfString(QVRStringsSystemAlert));
+    InfoText.OnSetString(EwGetVariantOfString(QVRStringsMemoryCorruptInfo));
+    Button5.OnSetString(EwGetVariantOfString(QVRStringsOKButton));
+}
+
+void ClearAllInfo::UpdateViewState(int32_t state)
+{
+    Core::Group::UpdateViewState(state);
+    follow_delivery_while_focused(this, focused_, state);
+}
+
+namespace {
+
+bool acknowledges(int32_t code) { return code == CoreKeyCodeOk || code == CoreKeyCodeF5; }
+
+void shift(Core::View& view, int32_t by) { view.OnSetBounds(view.OnGetBounds().Move({by, by})); }
+
+}  // namespace
+
+void ClearAllInfo::onKeyPress(XObject*)
+{
+    if (acknowledges(CAKeyHandler.Code) && !CAKeyHandler.Repetition && Button5.OnGetVisible())
+        shift(Button5, kPressShift);
+}
+
+void ClearAllInfo::onKeyRelease(XObject*)
+{
+    if (!acknowledges(CAKeyHandler.Code))
+        return;
+    if (Button5.OnGetVisible())
+        shift(Button5, -kPressShift);
+    (void)EwGetAutoObject<LRGlobal>()->PopAllModalDialogs();
+    EwGetAutoObject<DeviceClass>()->OnSetClearAllInfo(nullptr);
+}
+
+void ClearAllInfo::OnDeliveryUpdate(XObject*)
+{
+    // An open delivery takes the screen; the notice is shown again later.
+    if (EwGetAutoObject<DeviceClass>()->OnGetDeliveryStatus() & 0x2u)
+        (void)EwGetAutoObject<LRGlobal>()->PopAllModalDialogs();
+}
+
+// ---- Display test ----
+
+DisplayTestScreen::DisplayTestScreen(Resources::Bitmap& bitmap, bool white)
+    : white_(white)
+{
+    OnSetBounds({0, 0, 800, 480});
+    Image.SetName("Image");
+    Image.OnSetBounds({0, 0, 800, 480});
+    Image.OnSetBitmap(&bitmap);
+    Add(&Image);
+}
+
+void DisplayTestScreen::UpdateViewState(int32_t state)
+{
+    Core::Group::UpdateViewState(state);
+    follow_delivery_while_focused(this, focused_, state);
+}
+
+void DisplayTestScreen::OnDeliveryUpdate(XObject*)
+{
+    DeviceClass* device = EwGetAutoObject<DeviceClass>();
+    if (device->OnGetDeliveryStatus() & 0x3u)
+        return;
+    // The delivery has gone: end this step now rather than after its second.
+    (white_ ? device->WhiteTimer : device->BlackTimer).Trigger();
+}
+
+BlackScreen::BlackScreen()
+    : DisplayTestScreen(QVRResources::BlackScreen(), false)
+{ }
+
+WhiteScreen::WhiteScreen()
+    : DisplayTestScreen(QVRResources::WhiteScreen(), true)
+{ }
+
+}  // namespace Application

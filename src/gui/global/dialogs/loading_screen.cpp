@@ -1,0 +1,473 @@
+// The loading screen: the progress dialog of long operations.
+//
+// Its life, by wait text:
+//   opener sets MessageInfo -> the job's slot runs after the next screen
+//   update (EwIdleSignal) -> progress arrives as FlashPercentage (board
+//   flashes, or 100 set by the synchronous jobs themselves) or as AsyncOpRC
+//   (worker jobs) -> the end: CloseDialog (close timer one second after
+//   100 % or 102 %, or the tenth wireless step) or OnAsyncRCUpdate (a worker
+//   result) opens the result and closes the dialog.
+// A board flash reports 0-100 while the image is sent, 101 while the board
+// has not yet taken its parameters (again on every polling pass) and 102
+// when it has. A flash that sends nothing new for kFlashSilenceMs ends with
+// error 210 (no answer), so a board that stopped answering never leaves the
+// register with its poller stopped behind a dialog no key can close.
+#include "gui/global/dialogs/dialogs.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "gui/bridge/delivery_natives.h"
+#include "gui/bridge/device_class.h"
+#include "gui/bridge/file_natives.h"
+#include "gui/bridge/worker_jobs.h"
+#include "gui/global/lr_global.h"
+#include "gui/global/qvr_resources.h"
+#include "gui/texts/texts.h"
+
+namespace Application {
+
+namespace {
+
+constexpr XColor kVeil = XColor::Rgba(0xBABABAE3u);
+constexpr XColor kBody = XColor::Rgb(0x000000);
+constexpr XColor kBlue = XColor::Rgb(0x335E83);
+constexpr XColor kWhite = XColor::Rgb(0xFFFFFF);
+
+constexpr int32_t kCloseDelayMs = 1000;
+constexpr int32_t kSettingsStepMs = 1000;
+constexpr int32_t kSettingsSteps = 10;
+constexpr int32_t kFlashSilenceMs = 120000;
+
+// The board flash's progress values past the image itself.
+constexpr int8_t kSent = 100;
+constexpr int8_t kVerifying = 101;
+constexpr int8_t kVerified = 102;
+
+// The drives of the mount and export jobs.
+constexpr uint8_t kUSBDrive = 0;
+constexpr uint8_t kSDCardDrive = 1;
+
+// UIState's bit of a pending board update.
+constexpr uint32_t kSoftwareUpdatePending = 1u << 28;
+constexpr uint8_t kUpgradeNeeded = 201;
+constexpr uint16_t kNoAnswer = 210;
+
+DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
+LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }
+
+XString text(const XStringConstant& constant) { return EwGetVariantOfString(constant); }
+bool is(const XString& value, const XStringConstant& constant) { return value == text(constant); }
+bool holds(const XString& value, const XStringConstant& constant) { return EwStringContains(value, text(constant)); }
+
+XRef flash_percentage_ref()
+{
+    return EwNewRef(&device(), &DeviceClass::OnGetFlashPercentage, &DeviceClass::OnSetFlashPercentage);
+}
+XRef async_rc_ref() { return EwNewRef(&device(), &DeviceClass::OnGetAsyncOpRC, &DeviceClass::OnSetAsyncOpRC); }
+
+// "<part 1><board counted from 1><separator><part 2>".
+XString board_text(const XStringConstant& part1, const XStringConstant& part2)
+{
+    return text(part1) + EwNewStringInt(int32_t(device().CurrentKD7011FlashBoard) + 1)
+        + text(QVRStringsLoadingSeparator) + text(part2);
+}
+
+// A field object's value as a number.
+int32_t value_of(const QVRFields::QVRField& field) { return global().StringToInt32(field.FieldValue); }
+
+// A file name as 8-bit text; a character beyond 8 bits becomes a blank.
+std::string narrow_name(const XString& name)
+{
+    std::string bytes;
+    bytes.reserve(name.size());
+    for (const XChar c : name)
+        bytes.push_back(c > 0xFF ? ' ' : char(c));
+    return bytes;
+}
+
+// The wait texts in the order they are matched, each with its job.
+struct Job {
+    const XStringConstant* waitText;
+    void (LoadingScreen::*slot)(XObject*);
+};
+constexpr Job kJobs[] = {
+    {&QVRStringsFlashingKD7010Wait, &LoadingScreen::StartKD7010FlashSlot},
+    {&QVRStringsFlashingKD7011WaitPart1, &LoadingScreen::StartKD7011FlashSlot},
+    {&QVRStringsClearAllWait, &LoadingScreen::ClearAllSlot},
+    {&QVRStringsFirmwareWait, &LoadingScreen::StartFirmwareSlot},
+    {&QVRStringsUSBMountWait, &LoadingScreen::MountUSB},
+    {&QVRStringsSDCardMountWait, &LoadingScreen::MountSDCard},
+    {&QVRStringsUSBExportWait, &LoadingScreen::ExportToUSB},
+    {&QVRStringsSDCardExportWait, &LoadingScreen::ExportSDCard},
+    {&QVRStringsDeleteLogsWait, &LoadingScreen::DeleteLogs},
+    {&QVRStringsLoadingConfiguration, &LoadingScreen::LoadConfiguration},
+    {&QVRStringsSavingConfiguration, &LoadingScreen::SaveConfiguration},
+    {&QVRStringsApplyWirelessWait, &LoadingScreen::ApplyWiFi},
+};
+
+// The worker jobs' results: the message on success and on failure.
+struct WorkerResult {
+    const XStringConstant* waitText;
+    uint8_t done;
+    uint8_t failed;
+};
+constexpr WorkerResult kWorkerResults[] = {
+    {&QVRStringsFirmwareWait, 8, 10},   {&QVRStringsUSBMountWait, 9, 11},      {&QVRStringsSDCardMountWait, 9, 11},
+    {&QVRStringsUSBExportWait, 14, 15}, {&QVRStringsSDCardExportWait, 14, 15}, {&QVRStringsDeleteLogsWait, 16, 17},
+};
+
+// The jobs whose progress starts from 0 when the dialog gains the focus.
+constexpr const XStringConstant* kPercentJobs[] = {
+    &QVRStringsClearAllWait,   &QVRStringsUSBExportWait,       &QVRStringsSDCardExportWait,
+    &QVRStringsDeleteLogsWait, &QVRStringsSavingConfiguration, &QVRStringsLoadingConfiguration,
+};
+
+}  // namespace
+
+LoadingScreen::LoadingScreen()
+{
+    OnSetBounds({0, 0, 800, 480});
+    Rectangle.SetName("Rectangle");
+    Rectangle.OnSetBounds({0, 0, 800, 480});
+    Rectangle.OnSetColor(kVeil);
+    Rectangle1.SetName("Rectangle1");
+    Rectangle1.OnSetBounds({90, 109, 710, 380});
+    Rectangle1.OnSetColor(kBody);
+    Info.SetName("Info");
+    Info.OnSetBounds({130, 104, 710, 170});
+    Info.OnSetColor(kBlue);
+    Info.OnSetFont(&QVRResources::FontM());
+    SettingsSlider.SetName("SettingsSlider");
+    SettingsSlider.OnSetBounds({302, 230, 502, 265});
+    SettingsSlider.OnSetMaxValue(100);
+    SettingsSlider.OnSetMinValue(0);
+    SettingsSlider.OnSetCurrentValue(0);
+    Percent.SetName("Percent");
+    Percent.OnSetBounds({371, 290, 431, 325});
+    Percent.OnSetColor(kWhite);
+    Percent.OnSetFont(&QVRResources::FontM());
+    Line.SetName("Line");
+    Line.OnSetPoint1({91, 166});
+    Line.OnSetPoint2({709, 166});
+    Line.OnSetWidth(3);
+    Line.OnSetColor(kBlue);
+    Image.SetName("Image");
+    Image.OnSetBounds({92, 112, 132, 162});
+    Image.OnSetBitmap(&QVRResources::QVImage());
+
+    CloseDialogTimer.OnSetPeriod(kCloseDelayMs);
+    CloseDialogTimer.OnTrigger = EwNewSlot(this, &LoadingScreen::CloseDialog);
+    AnimationEffect.OnSetReversed(false);
+    AnimationEffect.OnSetSymmetric(true);
+    AnimationEffect.OnSetNoOfCycles(10);
+    AnimationEffect.OnSetTiming(Effects::Timing::EaseInOut);
+    AnimationEffect.OnSetCycleDuration(1000);
+    AnimationEffect.OnSetInterCycleDelay(0);
+    AnimationEffect.Value1 = 20;
+    AnimationEffect.Value2 = 100;
+    AnimationEffect.Outlet =
+        EwNewRef(this, &LoadingScreen::OnGetAnimationPercent, &LoadingScreen::OnSetAnimationPercent);
+    SettingsTimer.OnSetPeriod(kSettingsStepMs);
+    SettingsTimer.OnTrigger = EwNewSlot(this, &LoadingScreen::SettingsSlot);
+    FlashWatchTimer.OnSetPeriod(kFlashSilenceMs);
+    FlashWatchTimer.OnTrigger = EwNewSlot(this, &LoadingScreen::FlashWatchSlot);
+    errorStrings = text(QVRStringsLoadingSeparator);
+
+    Add(&Rectangle);
+    Add(&Rectangle1);
+    Add(&Info);
+    Add(&SettingsSlider);
+    Add(&Percent);
+    Add(&Line);
+    Add(&Image);
+    Info.OnSetString(text(QVRStringsVerifyingKD7011WaitPart1) + text(QVRStringsLoadingSeparator)
+                     + text(QVRStringsVerifyingKD7011WaitPart2));
+    Percent.OnSetString(text(QVRStringsLoadingPercentStart));
+}
+
+LoadingScreen::~LoadingScreen() = default;
+
+void LoadingScreen::OnSetMessageInfo(const XString& value)
+{
+    MessageInfo = value;
+    Info.OnSetString(value);
+    for (const Job& job : kJobs) {
+        if (!is(value, *job.waitText))
+            continue;
+        if (job.waitText == &QVRStringsFlashingKD7011WaitPart1)
+            Info.OnSetString(board_text(QVRStringsFlashingKD7011WaitPart1, QVRStringsFlashingKD7011WaitPart2));
+        EwIdleSignal(EwNewSlot(this, job.slot), this);
+        return;
+    }
+}
+
+void LoadingScreen::OnSetAnimationPercent(int32_t value)
+{
+    if (value == AnimationPercent)
+        return;
+    AnimationPercent = value;
+    SettingsSlider.OnSetCurrentValue(value);
+}
+
+void LoadingScreen::ObserveDevice(bool attach)
+{
+    const XSlot percentage = EwNewSlot(this, &LoadingScreen::OnPercentageUpdate);
+    const XSlot result = EwNewSlot(this, &LoadingScreen::OnAsyncRCUpdate);
+    EwDetachRefObserver(percentage, flash_percentage_ref());
+    EwDetachRefObserver(result, async_rc_ref());
+    if (!attach)
+        return;
+    EwAttachRefObserver(percentage, flash_percentage_ref());
+    EwAttachRefObserver(result, async_rc_ref());
+}
+
+void LoadingScreen::UpdateViewState(int32_t state)
+{
+    Core::Group::UpdateViewState(state);
+    if (!(state & CoreViewStateFocused)) {
+        ObserveDevice(false);
+        return;
+    }
+    ObserveDevice(true);
+    bool startsAtZero =
+        is(MessageInfo, QVRStringsFlashingKD7010Wait) || holds(MessageInfo, QVRStringsFlashingKD7011WaitPart1);
+    for (const XStringConstant* waitText : kPercentJobs)
+        startsAtZero = startsAtZero || is(MessageInfo, *waitText);
+    if (startsAtZero) {
+        device().OnSetFlashPercentage(0);
+        EwPostSignal(EwNewSlot(this, &LoadingScreen::OnPercentageUpdate), this);
+    }
+    SettingsSlider.IsLoadProgress = true;
+}
+
+// ---- Jobs ----
+
+void LoadingScreen::StartKD7010FlashSlot(XObject*)
+{
+    device().OnSetLoadInProgress(true);
+    FlashWatchTimer.OnSetEnabled(true);
+    EWLoadKD7010FactoryImage(true);
+}
+
+void LoadingScreen::StartKD7011FlashSlot(XObject*)
+{
+    device().OnSetLoadInProgress(true);
+    FlashWatchTimer.OnSetEnabled(true);
+    EWLoadKD7011FactoryImage(uint8_t(device().CurrentKD7011FlashBoard), true);
+}
+
+void LoadingScreen::ClearAllSlot(XObject*)
+{
+    // Kept for the end: a refused Clear All (the seal shut) is reported as
+    // such, never as done.
+    returnCode = EWPerformClearAll();
+    device().OnSetFlashPercentage(kSent);
+    OnPercentageUpdate(this);
+}
+
+void LoadingScreen::StartFirmwareSlot(XObject*) { EWUpgradeKD7000(FirmwareIndex); }
+void LoadingScreen::MountUSB(XObject*) { EWMountDrive(kUSBDrive); }
+void LoadingScreen::MountSDCard(XObject*) { EWMountDrive(kSDCardDrive); }
+void LoadingScreen::ExportToUSB(XObject*) { EWExportLogFiles(kUSBDrive, FileFlags); }
+void LoadingScreen::ExportSDCard(XObject*) { EWExportLogFiles(kSDCardDrive, FileFlags); }
+void LoadingScreen::DeleteLogs(XObject*) { EWDeleteLogFiles(uint8_t(FileFlags)); }
+
+void LoadingScreen::LoadConfiguration(XObject*)
+{
+    DeviceClass& d = device();
+    // 0 is Yes; a field without a value asks for nothing.
+    const bool clearAll = !d.EWF_PerformClearAll.FieldValue.empty() && value_of(d.EWF_PerformClearAll) == 0;
+    const int32_t index = value_of(d.EWF_DestConfigFileName);
+    const XString name = index >= 0 && index < QVRFields::OptionTexts::Capacity
+        ? d.EWF_DestConfigFileName.ActiveListItems[index]
+        : XString();
+    const uint8_t drive = uint8_t(value_of(d.EWF_Drive));
+    char* error = nullptr;
+    const uint8_t rc = EWLoadJSONConfiguration(narrow_name(name).c_str(), drive, clearAll, &error);
+    errorStrings = rc != 0 && error ? EwNewStringAnsi(error) : XString();
+    std::free(error);
+    returnCode = rc;
+    if (clearAll)
+        d.OnSetIsMemoryCorrupt(false);
+    d.OnSetFlashPercentage(kSent);
+    OnPercentageUpdate(this);
+}
+
+void LoadingScreen::SaveConfiguration(XObject*)
+{
+    DeviceClass& d = device();
+    const std::string name = narrow_name(d.EWF_SrcConfigFileName.FieldValue);
+    returnCode =
+        EWSaveJSONConfiguration(name.c_str(), uint8_t(value_of(d.EWF_ConfigStyle)), uint8_t(value_of(d.EWF_Drive)));
+    d.OnSetFlashPercentage(kSent);
+    OnPercentageUpdate(this);
+}
+
+void LoadingScreen::ApplyWiFi(XObject*) { SettingsTimer.OnSetEnabled(true); }
+
+// ---- Progress ----
+
+void LoadingScreen::OnPercentageUpdate(XObject*)
+{
+    const int8_t p = device().OnGetFlashPercentage();
+    // Only news counts for the flash's watch: the board repeats 101 on every
+    // polling pass while it has not taken its parameters.
+    if (FlashWatchTimer.OnGetEnabled() && p != lastFlashPercentage_) {
+        FlashWatchTimer.OnSetEnabled(false);
+        FlashWatchTimer.OnSetEnabled(true);
+    }
+    lastFlashPercentage_ = p;
+
+    Percent.OnSetString(EwNewStringInt(p) + text(QVRStringsPercentSign));
+    if (p <= kSent)
+        SettingsSlider.OnSetCurrentValue(p);
+    const XString shown = Info.OnGetString();
+    if (p == kSent && !is(shown, QVRStringsFlashingKD7010Wait) && !holds(shown, QVRStringsFlashingKD7011WaitPart1))
+        CloseDialogTimer.OnSetEnabled(true);
+    if (p == kVerifying) {
+        Percent.OnSetVisible(false);
+        AnimationEffect.OnSetNoOfCycles(1);
+        AnimationEffect.OnSetEnabled(true);
+        SettingsSlider.IsAnimation = true;
+        if (is(shown, QVRStringsFlashingKD7010Wait))
+            Info.OnSetString(text(QVRStringsVerifyingKD7010Wait));
+        else if (holds(shown, QVRStringsFlashingKD7011WaitPart1))
+            Info.OnSetString(board_text(QVRStringsVerifyingKD7011WaitPart1, QVRStringsVerifyingKD7011WaitPart2));
+    }
+    if (p == kVerified) {
+        SettingsSlider.OnSetCurrentValue(100);
+        FlashWatchTimer.OnSetEnabled(false);
+        CloseDialogTimer.OnSetEnabled(true);
+    }
+}
+
+void LoadingScreen::SettingsSlot(XObject*)
+{
+    ++SettingsIndex;
+    OnSetAnimationPercent(int32_t(float(SettingsIndex) / float(kSettingsSteps) * 100.0f));
+    Percent.OnSetString(EwNewStringInt(AnimationPercent) + text(QVRStringsPercentSign));
+    if (SettingsIndex >= kSettingsSteps) {
+        SettingsTimer.OnSetEnabled(false);
+        EwPostSignal(EwNewSlot(this, &LoadingScreen::CloseDialog), this);
+    }
+}
+
+void LoadingScreen::FlashWatchSlot(XObject*)
+{
+    FlashWatchTimer.OnSetEnabled(false);
+    CloseDialogTimer.OnSetEnabled(false);
+    device().OnSetLoadInProgress(false);
+    XPtr<ErrorScreen> error = EwNewObject<ErrorScreen>();
+    error->OnSetrc(kNoAnswer);
+    (void)global().LoadNewScreen(global().GetRootScreen(), error.get());
+    ObserveDevice(false);
+    global().CloseModalScreen(this);
+}
+
+// ---- Ends ----
+
+XPtr<ConfirmationScreen> LoadingScreen::OpenResult(uint8_t command)
+{
+    XPtr<ConfirmationScreen> screen = EwNewObject<ConfirmationScreen>();
+    screen->OnSetCommand(command);
+    (void)global().LoadNewScreen(global().GetRootScreen(), screen.get());
+    return screen;
+}
+
+void LoadingScreen::CloseDialog(XObject*)
+{
+    DeviceClass& d = device();
+    // Held to the end: closing drops the root's reference.
+    XPtr<LoadingScreen> keep(this);
+    d.OnSetLoadInProgress(false);
+    FlashWatchTimer.OnSetEnabled(false);
+    XPtr<QVRFields::QVRReturnInfo> boards = global().GetQVRFieldValue(d.QVRF_NumSDXBoards_EW.FieldNum);
+    if (boards->ReturnCode == 0)
+        d.QVRF_NumSDXBoards_EW.OnSetFieldValue(boards->FieldValue);
+    d.OnSetSondrixBoardsPresent(value_of(d.QVRF_NumSDXBoards_EW) > 0);
+
+    if (holds(MessageInfo, QVRStringsFlashingKD7010Wait)) {
+        if (d.UpgradeKD7000Complete) {
+            d.OnSetUpgradeKD7000Complete(false);
+            if (!d.SondrixBoardsPresent)
+                OpenResult(13);
+        } else {
+            d.OnSetFlashStatus(1);
+            EwSignal(EwNewSlot(&d, &DeviceClass::onKD7010FlashComplete), this);
+        }
+    } else if (holds(MessageInfo, QVRStringsFlashingKD7011WaitPart1)) {
+        EwSignal(EwNewSlot(&d, &DeviceClass::onFlashNextKD7011Board), this);
+    } else if (is(MessageInfo, QVRStringsClearAllWait)) {
+        EwSignal(EwNewSlot(&d, &DeviceClass::onQVP02Init), this);
+        if (returnCode != 0) {
+            XPtr<ErrorScreen> error = EwNewObject<ErrorScreen>();
+            error->OnSetrc(uint16_t(returnCode));
+            (void)global().LoadNewScreen(global().GetRootScreen(), error.get());
+        } else if (EWCheckKD7010Upgrade() == kUpgradeNeeded && !d.SoftwareUpdateInProgress) {
+            XPtr<QVRFields::QVRReturnInfo> read = global().GetQVRFieldValue(d.QVRF_UIState_EW.FieldNum);
+            const uint32_t uiState =
+                global().StringToUInt32(read->ReturnCode == 0 ? read->FieldValue : d.QVRF_UIState_EW.FieldValue);
+            (void)global().SetQVRFieldValue(d.QVRF_UIState_EW.FieldNum,
+                                            EwNewStringUInt(uiState & ~kSoftwareUpdatePending));
+            d.OnSetSoftwareUpdateInProgress(true);
+            d.OnSetClearAllSoftwareUpdate(true);
+            OpenResult(55);
+        } else {
+            OpenResult(43);
+        }
+    } else if (is(MessageInfo, QVRStringsLoadingConfiguration)) {
+        if (returnCode == 0) {
+            OpenResult(24);
+        } else if (!errorStrings.empty() && !is(errorStrings, QVRStringsLoadingSeparator)) {
+            XPtr<LoadConfigErrorsScreen> list = EwNewObject<LoadConfigErrorsScreen>();
+            list->OnSetErrorText(errorStrings);
+            (void)global().LoadNewScreen(global().GetRootScreen(), list.get());
+        } else {
+            // The failure message with what the file system said.
+            XPtr<ConfirmationScreen> failed = OpenResult(26);
+            const XString detail = returnCode >= 0 && size_t(returnCode) < global().FileSystemErrors.size()
+                ? global().FileSystemErrors[size_t(returnCode)]
+                : XString();
+            failed->InfoText.OnSetString(failed->InfoText.OnGetString() + text(QVRStringsLoadConfigErrorSeparator)
+                                         + (detail.empty() ? text(QVRStringsLoadConfigNoDetail) : detail));
+        }
+        EwSignal(EwNewSlot(&d, &DeviceClass::onQVP02Init), this);
+    } else if (is(MessageInfo, QVRStringsSavingConfiguration)) {
+        OpenResult(returnCode == 0 ? 23 : 25);
+    }
+
+    SettingsSlider.CloseWidget();
+    global().CloseModalScreen(this);
+    CloseDialogTimer.OnSetEnabled(false);
+    ObserveDevice(false);
+    global().CloseModalScreen(this);
+}
+
+void LoadingScreen::OnAsyncRCUpdate(XObject*)
+{
+    const uint8_t rc = device().OnGetAsyncOpRC();
+    bool known = false;
+    for (const WorkerResult& row : kWorkerResults) {
+        if (is(MessageInfo, *row.waitText)) {
+            OpenResult(rc == 0 ? row.done : row.failed);
+            known = true;
+            break;
+        }
+    }
+    // A job that ends by its own close (a flash, Clear All, a configuration,
+    // the wireless wait) is not ended by another job's result: closing it
+    // here would skip its end, and a flash's LoadInProgress would stop the
+    // poller for good.
+    if (!known) {
+        for (const Job& job : kJobs)
+            if (is(MessageInfo, *job.waitText))
+                return;
+    }
+    XPtr<LoadingScreen> keep(this);
+    SettingsSlider.CloseWidget();
+    ObserveDevice(false);
+    global().CloseModalScreen(this);
+}
+
+}  // namespace Application

@@ -1,0 +1,322 @@
+// The log screen: one log a page at a time.
+//
+// The log view behind it lives in the bridge (one at a time). The first page
+// opens it; this screen owns it from then until it releases it, which it
+// does whenever it is left: Home, Error help, Close and Ok release it before
+// the screen changes, a delivery that pops every dialog releases it first,
+// and a screen removed any other way releases it as it goes. A screen that
+// no longer holds the view (after Error help) finds no page on Left or Right
+// and prints nothing.
+#include "gui/global/dialogs/log_dialogs.h"
+
+#include "gui/bridge/file_natives.h"
+#include "gui/bridge/qvr_field.h"
+#include "gui/global/dialogs/all_errors_screen.h"
+#include "gui/global/lr_global.h"
+#include "gui/global/qvr_resources.h"
+#include "gui/texts/texts.h"
+
+#include <string>
+
+namespace Application {
+
+namespace {
+
+using namespace ScreenParts;
+
+constexpr uint32_t kPageChars = 1095;
+constexpr uint32_t kPageLines = 15;
+static_assert(kPageChars + 1 == kDisplayBufferSize);
+
+// The message log's query, in the GUI's own fields.
+constexpr int32_t EWF_LogMsgType = 32775;
+constexpr int32_t EWF_StartDate = 32776;
+constexpr int32_t EWF_StartTime = 32777;
+constexpr int32_t EWF_EndDate = 32778;
+constexpr int32_t EWF_EndTime = 32779;
+
+constexpr XColor kKeyField = XColor::Rgb(0x323232);
+constexpr XColor kKeyBar = XColor::Rgb(0x50535F);
+constexpr XColor kKeyText = XColor::Rgb(0xF2F2F2);
+constexpr XColor kRed = XColor::Rgb(0xFF0000);
+constexpr int32_t kCentred = ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter;
+constexpr int32_t kTopLeft = ViewsTextAlignmentAlignHorzLeft | ViewsTextAlignmentAlignVertTop;
+
+// The screen that holds the bridge's log view, if any.
+const LogScreen* ViewOwner = nullptr;
+
+// A field's text as 8-bit characters; others become a blank.
+std::string narrow(int32_t fieldNum)
+{
+    std::string text;
+    if (QVRFields::QVRField* field = EwGetAutoObject<LRGlobal>()->GetQVRField(fieldNum))
+        for (XChar c : field->FieldValue)
+            text += c <= 0xFF ? char(c) : ' ';
+    return text;
+}
+
+const XStringConstant* title_of(uint8_t type)
+{
+    switch (type) {
+    case 0: return &QVRStringsDataLog;
+    case 1: return &QVRStringsTransLog;
+    case 2: return &QVRStringsAuditTrail;
+    case 3: return &QVRStringsWaterDetectorLog;
+    case 4: return &QVRStringsSmartPumpLog;
+    case 5: return &QVRStringsdPGaugeLog;
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+LogScreen::LogScreen()
+    : StatusScreen({&PrinterImage, &SecurityImage, &TankGaugeImage, &AirSensorImage, &WifiImage, &EthernetImage,
+                    &BluetoothImage, &Button1, &Line6, &Button2, &Line2},
+                   true)
+{
+    const XColor main = EwGetVariantOf(QVRResources::ColorMainText);
+    OnSetBounds({0, 0, 800, 480});
+    Rect(Rectangle, "Rectangle", {0, 0, 800, 480}, EwGetVariantOf(QVRResources::ColorRect2Day));
+    Picture(QVImage, "QVImage", {0, 0, 40, 50}, QVRResources::QVImage());
+    Label(Title, "Title", {223, 11, 563, 42}, kCentred, QVRResources::FontL(), main);
+    InfoText.SetName("InfoText");
+    InfoText.OnSetBounds({40, 68, 770, 438});
+    InfoText.OnSetWrapText(true);
+    InfoText.OnSetAlignment(kTopLeft);
+    InfoText.OnSetColor(main);
+    InfoText.OnSetFont(&QVRResources::FontS());
+    Rect(Rectangle6, "Rectangle6", {0, 441, 800, 481}, kKeyBar);
+    Rect(StartButton, "StartButton", {640, 440, 800, 480}, kKeyField);
+    Rect(StartButton4, "StartButton4", {0, 440, 159, 480}, kKeyField);
+    Label(Button1, "Button1", {0, 440, 160, 480}, kCentred, QVRResources::FontSemiBoldS(), kKeyText);
+    Rect(StartButton3, "StartButton3", {160, 440, 319, 480}, kKeyField);
+    Rect(StartButton1, "StartButton1", {480, 440, 639, 480}, kKeyField);
+    Rect(StartButton2, "StartButton2", {320, 440, 479, 480}, kKeyField);
+    Underline(Line6, "Line6", {55, 474}, {105, 474}, 5, kKeyText);
+    Underline(Line8, "Line8", {375, 474}, {425, 474}, 5, kKeyText);
+    Label(Button3, "Button3", {320, 440, 480, 480}, kCentred, QVRResources::FontSemiBoldS(), kKeyText);
+    Label(Button2, "Button2", {160, 440, 320, 480}, kCentred, QVRResources::FontSemiBoldS(), kRed);
+    Underline(Line2, "Line2", {215, 474}, {265, 474}, 5, kRed);
+    LogKeyHandler.OnSetFilter(CoreKeyCodeAnyKey);
+    LogKeyHandler.OnPress = EwNewSlot(this, &LogScreen::onKeyPress);
+    LogKeyHandler.OnRelease = EwNewSlot(this, &LogScreen::onKeyRelease);
+    Picture(Image, "Image", {0, 0, 40, 50}, QVRResources::QVImage());
+    Picture(PrinterImage, "PrinterImage", {40, 0, 89, 50}, QVRResources::PrinterOK());
+    Picture(LeftArrow, "LeftArrow", {216, 7, 246, 47}, QVRResources::ArrowLeftDay());
+    Picture(SecurityImage, "SecurityImage", {85, 1, 133, 49}, QVRResources::Lock());
+    Picture(RightArrow, "RightArrow", {541, 6, 571, 46}, QVRResources::ArrowRightDay());
+    Label(Button4, "Button4", {480, 440, 640, 480}, kCentred, QVRResources::FontSemiBoldS(), kKeyText);
+    Underline(Line7, "Line7", {535, 474}, {585, 474}, 5, kKeyText);
+    Underline(Line, "Line", {0, 48}, {800, 48}, 3, EwGetVariantOf(QVRResources::ColorHighlightMenuRectDay));
+    Picture(WifiImage, "WifiImage", {716, 0, 766, 50}, QVRResources::WiFiOn());
+    Picture(EthernetImage, "EthernetImage", {753, 0, 803, 50}, QVRResources::EthernetOn());
+    Picture(BluetoothImage, "BluetoothImage", {679, 0, 729, 50}, QVRResources::BluetoothOn());
+    Picture(TankGaugeImage, "TankGaugeImage", {123, 0, 171, 48}, QVRResources::TankLevelSuccess());
+    Picture(AirSensorImage, "AirSensorImage", {164, 0, 212, 48}, QVRResources::AirDay());
+    for (Core::View* view : std::initializer_list<Core::View*>{
+             &Rectangle,    &QVImage,       &Title,          &InfoText,       &Rectangle6,    &StartButton,
+             &StartButton4, &Button1,       &StartButton3,   &StartButton1,   &StartButton2,  &Line6,
+             &Line8,        &Button3,       &Button2,        &Line2,          &Image,         &PrinterImage,
+             &LeftArrow,    &SecurityImage, &RightArrow,     &Button4,        &Line7,         &Line,
+             &WifiImage,    &EthernetImage, &BluetoothImage, &TankGaugeImage, &AirSensorImage})
+        Add(view);
+    __ReInit();
+}
+
+LogScreen::~LogScreen() { closeView(); }
+
+void LogScreen::__ReInit()
+{
+    const XStringConstant* title = title_of(LogScreenType);
+    if (LogScreenType == 2)
+        Title.OnSetString(EwStringToUpper(EwGetVariantOfString(*title)));
+    else if (title)
+        Title.OnSetString(EwGetVariantOfString(*title));
+    else if (Title.OnGetString().empty())
+        Title.OnSetString(EwGetVariantOfString(QVRStringsDataLog));
+    if (showsNoLogs())
+        InfoText.OnSetString(EwGetVariantOfString(QVRStringsNoLogs));
+    Button1.OnSetString(EwGetVariantOfString(QVRStringsHomeButton));
+    Button2.OnSetString(EwGetVariantOfString(QVRStringsErrorHelp));
+    Button3.OnSetString(EwGetVariantOfString(QVRStringsCloseButton));
+    Button4.OnSetString(EwGetVariantOfString(QVRStringsPrintButton));
+}
+
+uint8_t LogScreen::OnSetLogScreenType(uint8_t value)
+{
+    LogScreenType = value;
+    __ReInit();
+    return LoadFirstPage();
+}
+
+uint8_t LogScreen::LoadFirstPage()
+{
+    uint8_t rc = 1;
+    switch (LogScreenType) {
+    case 0: {
+        LRGlobal* global = EwGetAutoObject<LRGlobal>();
+        const QVRFields::QVRField* typeField = global->GetQVRField(EWF_LogMsgType);
+        const uint32_t messageType = typeField ? uint32_t(global->StringToInt32(typeField->FieldValue)) : 0;
+        const std::string startDate = narrow(EWF_StartDate), startTime = narrow(EWF_StartTime);
+        const std::string endDate = narrow(EWF_EndDate), endTime = narrow(EWF_EndTime);
+        rc = EWMessageLogGetFirstScreen(startDate.c_str(), startTime.c_str(), endDate.c_str(), endTime.c_str(),
+                                        messageType, kPageChars, kPageLines);
+        break;
+    }
+    case 1: rc = EWTransactionLogGetFirstScreen(TransFileIndex, kPageChars, kPageLines); break;
+    case 2: rc = EWAuditLogGetFirstScreen(kPageChars, kPageLines); break;
+    case 3: rc = EWWaterLogGetFirstScreen(kPageChars, kPageLines); break;
+    case 4: rc = EWSmartLogGetFirstScreen(kPageChars, kPageLines); break;
+    case 5: rc = EWdPLogGetFirstScreen(kPageChars, kPageLines); break;
+    default: break;
+    }
+    // A first page opens a view even when it fails; it is ours to release.
+    if (LogScreenType <= 5)
+        ViewOwner = this;
+    // An empty log gives an empty first page: that is no log to show either.
+    if (rc != 0 || !showPage())
+        showNoLogs();
+    UpdateArrows();
+    return showsNoLogs() ? 1 : 0;
+}
+
+void LogScreen::LoadNextPage()
+{
+    uint8_t rc = 1;
+    if (ViewOwner == this) {
+        switch (LogScreenType) {
+        case 0: rc = EWMessageLogGetNextScreen(); break;
+        case 1: rc = EWTransactionLogGetNextScreen(); break;
+        case 2: rc = EWAuditLogGetNextScreen(); break;
+        case 3: rc = EWWaterLogGetNextScreen(); break;
+        case 4: rc = EWSmartLogGetNextScreen(); break;
+        case 5: rc = EWdPLogGetNextScreen(); break;
+        default: break;
+        }
+    }
+    if (rc == 0)
+        (void)showPage();
+    UpdateArrows();
+}
+
+void LogScreen::LoadPrevPage()
+{
+    if (ViewOwner == this && EWGetPreviousLogScreen() == 0)
+        (void)showPage();
+    UpdateArrows();
+}
+
+void LogScreen::UpdateArrows()
+{
+    if (showsNoLogs()) {
+        LeftArrow.OnSetVisible(false);
+        RightArrow.OnSetVisible(false);
+        return;
+    }
+    // A screen that has let its view go has no page to move to.
+    const bool held = ViewOwner == this;
+    LeftArrow.OnSetVisible(held && !EWIsFirstLogScreen());
+    RightArrow.OnSetVisible(held && !EWIsLastLogScreen());
+}
+
+bool LogScreen::showPage()
+{
+    char page[kDisplayBufferSize];
+    EWGetDisplayBuffer(page);
+    if (page[0] == '\0')
+        return false;
+    // The page is shown as it stands: characters the text view would take
+    // as formatting marks are escaped.
+    InfoText.OnSetAlignment(kTopLeft);
+    InfoText.OnSetString(EwGetAutoObject<LRGlobal>()->GetSpecialCharacters(EwNewStringAnsi(page)));
+    Button4.OnSetVisible(true);
+    Line7.OnSetVisible(true);
+    return true;
+}
+
+void LogScreen::showNoLogs()
+{
+    InfoText.OnSetAlignment(kCentred);
+    InfoText.OnSetString(EwGetVariantOfString(QVRStringsNoLogs));
+    Button4.OnSetVisible(false);
+    Line7.OnSetVisible(false);
+}
+
+// The print key is hidden exactly while the empty-log text is shown.
+bool LogScreen::showsNoLogs() const { return !Button4.OnGetVisible(); }
+
+void LogScreen::closeView()
+{
+    if (ViewOwner != this)
+        return;
+    ViewOwner = nullptr;
+    (void)EWCloseLogScreen();
+}
+
+void LogScreen::ReleaseNative() { closeView(); }
+
+void LogScreen::onKeyPress(XObject*)
+{
+    if (LogKeyHandler.Repetition || shifted_)
+        return;
+    Widgets::QVRTextField* labels[] = {&Button1, &Button2, &Button3, &Button4};
+    const int32_t code = LogKeyHandler.Code;
+    if (code >= CoreKeyCodeF1 && code <= CoreKeyCodeF1 + 3) {
+        Widgets::QVRTextField* label = labels[code - CoreKeyCodeF1];
+        if (label->OnGetVisible()) {
+            Shift(*label, 5);
+            shifted_ = label;
+        }
+    }
+}
+
+void LogScreen::onKeyRelease(XObject*)
+{
+    const int32_t code = LogKeyHandler.Code;
+    Widgets::QVRTextField* pressed = shifted_;
+    if (shifted_) {
+        Shift(*shifted_, -5);
+        shifted_ = nullptr;
+    }
+    LRGlobal* global = EwGetAutoObject<LRGlobal>();
+    switch (code) {
+    case CoreKeyCodeF1:
+        if (pressed != &Button1 || !Button1.OnGetVisible())
+            return;
+        closeView();
+        (void)global->PopAllModalDialogs();
+        return;
+    case CoreKeyCodeF2:
+        if (pressed != &Button2 || !Button2.OnGetVisible())
+            return;
+        closeView();
+        (void)global->LoadNewScreen(global->GetRootScreen(), EwNewObject<AllErrorsScreen>().get());
+        return;
+    case CoreKeyCodeF3:
+        if (pressed != &Button3 || !Button3.OnGetVisible())
+            return;
+        [[fallthrough]];
+    case CoreKeyCodeOk:
+        closeView();
+        global->CloseModalScreen(this);
+        return;
+    case CoreKeyCodeF4:
+        if (pressed != &Button4 || !Button4.OnGetVisible())
+            return;
+        if (ViewOwner == this)
+            (void)EWPrintLogData();
+        return;
+    case CoreKeyCodeLeft:
+        if (LeftArrow.OnGetVisible())
+            LoadPrevPage();
+        return;
+    case CoreKeyCodeRight:
+        if (RightArrow.OnGetVisible())
+            LoadNextPage();
+        return;
+    default: return;
+    }
+}
+
+}  // namespace Application

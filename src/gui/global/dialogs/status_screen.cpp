@@ -1,0 +1,257 @@
+// The status icons of the log, transaction and about screens' title bars:
+// the padlock (calibration mode), the printer, the error-help key, the tank
+// gauge and air eliminator, and the three network icons. The icons move left
+// to close the gap of a hidden printer icon and right to left as network
+// icons disappear.
+#include "gui/global/dialogs/log_dialogs.h"
+
+#include "gui/bridge/device_class.h"
+#include "gui/bridge/qvr_field.h"
+#include "gui/global/lr_global.h"
+#include "gui/global/qvr_resources.h"
+
+namespace Application {
+
+namespace {
+
+constexpr uint32_t kCalibrationMode = 1u << 31;  // seal open
+constexpr uint32_t kDeliveryActive = 1u << 1;
+constexpr uint32_t kTankLevelFault = 0x40;
+constexpr uint32_t kAirEliminatorActive = 0x1000;
+constexpr int32_t kWirelessOff = 1 << 24;
+constexpr int32_t kWirelessOn = 1 << 25;
+constexpr int32_t kWirelessConnected = 1 << 26;
+
+constexpr int32_t kWifiMode = 350;
+constexpr int32_t kBluetoothInUse = 32723;
+constexpr int32_t kWifiInUse = 32724;
+constexpr int32_t kServiceActivated = 32736;
+// The tank-level service, whose activation shows the tank-gauge icon.
+const XStringConstant TankLevelServiceIndex{{u"11"}};
+
+const XRect kIconAfterPrinter{85, 1, 133, 49};
+const XRect kIconSecond{123, 0, 171, 48};
+const XRect kIconThird{164, 0, 212, 48};
+const XRect kIconFirst{40, 0, 89, 50};
+
+// A field object's value as a number; -1 when it has no object or no value.
+int32_t field_value(int32_t fieldNum)
+{
+    QVRFields::QVRField* field = EwGetAutoObject<LRGlobal>()->GetQVRField(fieldNum);
+    if (!field || field->FieldValue.empty())
+        return -1;
+    return EwGetAutoObject<LRGlobal>()->StringToInt32(field->FieldValue);
+}
+
+// The icon of a network word: connected, else on, else off, else on.
+Resources::Bitmap* network_icon(int32_t bits, Resources::Bitmap& connected, Resources::Bitmap& on,
+                                Resources::Bitmap& off)
+{
+    if (bits & kWirelessConnected)
+        return &connected;
+    if (bits & kWirelessOn)
+        return &on;
+    if (bits & kWirelessOff)
+        return &off;
+    return &on;
+}
+
+void show(Core::View* view, bool visible)
+{
+    if (view)
+        view->OnSetVisible(visible);
+}
+
+}  // namespace
+
+namespace ScreenParts {
+
+void Rect(Views::Rectangle& view, const char* name, XRect bounds, XColor color)
+{
+    view.SetName(name);
+    view.OnSetBounds(bounds);
+    view.OnSetColor(color);
+}
+
+void Picture(Views::Image& view, const char* name, XRect bounds, Resources::Bitmap& bitmap)
+{
+    view.SetName(name);
+    view.OnSetBounds(bounds);
+    view.OnSetBitmap(&bitmap);
+}
+
+void Underline(Views::Line& view, const char* name, XPoint from, XPoint to, int32_t width, XColor color)
+{
+    view.SetName(name);
+    view.OnSetPoint1(from);
+    view.OnSetPoint2(to);
+    view.OnSetWidth(width);
+    view.OnSetColor(color);
+}
+
+void Label(Widgets::QVRTextField& view, const char* name, XRect bounds, int32_t alignment, Resources::Font& font,
+           XColor color)
+{
+    view.SetName(name);
+    view.OnSetBounds(bounds);
+    view.OnSetQVRField(-1);
+    view.OnSetIsLabel(false);
+    view.OnSetAlignment(alignment);
+    view.OnSetFont(&font);
+    view.OnSetColor(color);
+}
+
+void Shift(Widgets::QVRTextField& label, int32_t by) { label.OnSetBounds(label.OnGetBounds().Move({by, by})); }
+
+}  // namespace ScreenParts
+
+StatusScreen::StatusScreen(const Header& header, bool knownDeliveryStays)
+    : header_(header)
+    , knownDeliveryStays_(knownDeliveryStays)
+{ }
+
+void StatusScreen::UpdateViewState(int32_t state)
+{
+    Core::Group::UpdateViewState(state);
+    const bool now = (state & CoreViewStateFocused) != 0;
+    if (now == focused_)
+        return;
+    focused_ = now;
+    if (now)
+        EwGetAutoObject<DeviceClass>()->OnSetScreenUpdateNeeded(true);
+    follow(now);
+}
+
+// Attaches (again) and posts every status slot once, so that each icon is
+// drawn when the screen is shown, or detaches them all.
+void StatusScreen::follow(bool attach)
+{
+    DeviceClass* device = EwGetAutoObject<DeviceClass>();
+    using Slot = void (StatusScreen::*)(XObject*);
+    const struct {
+        Slot slot;
+        XRef ref;
+    } slots[] = {
+        {&StatusScreen::OnDeliveryStatusUpdate,
+         EwNewRef(device, &DeviceClass::OnGetDeliveryStatusText, &DeviceClass::OnSetDeliveryStatusText)},
+        {&StatusScreen::OnDeliveryUpdate,
+         EwNewRef(device, &DeviceClass::OnGetDeliveryStatus, &DeviceClass::OnSetDeliveryStatus)},
+        {&StatusScreen::OnSecurityLevelUpdate,
+         EwNewRef(device, &DeviceClass::OnGetDeliveryStatus, &DeviceClass::OnSetDeliveryStatus)},
+        {&StatusScreen::OnFeatureLevelUpdate,
+         EwNewRef(device, &DeviceClass::OnGetFeatureStatusBits, &DeviceClass::OnSetFeatureStatusBits)},
+        {&StatusScreen::OnPrinterStatusUpdate,
+         EwNewRef(device, &DeviceClass::OnGetPrinterStatus, &DeviceClass::OnSetPrinterStatus)},
+        {&StatusScreen::OnWirelessStatusUpdate,
+         EwNewRef(device, &DeviceClass::OnGetWirelessStatusBits, &DeviceClass::OnSetWirelessStatusBits)},
+    };
+    for (const auto& s : slots) {
+        const XSlot slot = EwNewSlot(this, s.slot);
+        EwDetachRefObserver(slot, s.ref);
+        if (attach) {
+            EwAttachRefObserver(slot, s.ref);
+            EwPostSignal(slot, this);
+        }
+    }
+}
+
+void StatusScreen::OnSecurityLevelUpdate(XObject*)
+{
+    const bool calibration = (EwGetAutoObject<DeviceClass>()->OnGetDeliveryStatus() & kCalibrationMode) != 0;
+    header_.SecurityImage->OnSetBitmap(calibration ? &QVRResources::UnLock() : &QVRResources::Lock());
+    show(header_.HomeLabel, !calibration);
+    show(header_.HomeLine, !calibration);
+}
+
+void StatusScreen::OnPrinterStatusUpdate(XObject*)
+{
+    LRGlobal* global = EwGetAutoObject<LRGlobal>();
+    Resources::Bitmap* icon = global->ProcessPrinterStatus(global->GetRootScreen());
+    if (icon) {
+        header_.PrinterImage->OnSetBitmap(icon);
+        header_.PrinterImage->OnSetVisible(true);
+        header_.SecurityImage->OnSetBounds(kIconAfterPrinter);
+        header_.TankGaugeImage->OnSetBounds(kIconSecond);
+        if (header_.AirSensorImage)
+            header_.AirSensorImage->OnSetBounds(kIconThird);
+    } else {
+        header_.PrinterImage->OnSetVisible(false);
+        header_.TankGaugeImage->OnSetBounds(kIconAfterPrinter);
+        header_.SecurityImage->OnSetBounds(kIconFirst);
+        if (header_.AirSensorImage)
+            header_.AirSensorImage->OnSetBounds(kIconSecond);
+    }
+}
+
+void StatusScreen::OnDeliveryStatusUpdate(XObject*)
+{
+    DeviceClass* device = EwGetAutoObject<DeviceClass>();
+    const bool errors = device->NumActiveErrors > 0 || device->FieldErrorStatus;
+    show(header_.ErrorLabel, errors);
+    show(header_.ErrorLine, errors);
+}
+
+void StatusScreen::OnDeliveryUpdate(XObject*)
+{
+    DeviceClass* device = EwGetAutoObject<DeviceClass>();
+    if (!(device->OnGetDeliveryStatus() & kDeliveryActive))
+        return;
+    if (knownDeliveryStays_ && device->KnownActiveDelivery) {
+        OnKnownDelivery();
+        return;
+    }
+    // The home screen shows the delivery; what this screen holds goes first.
+    ReleaseNative();
+    (void)EwGetAutoObject<LRGlobal>()->PopAllModalDialogs();
+}
+
+void StatusScreen::OnFeatureLevelUpdate(XObject*)
+{
+    const uint32_t features = EwGetAutoObject<DeviceClass>()->OnGetFeatureStatusBits();
+    EwGetAutoObject<LRGlobal>()->ReadServiceParams(EwLoadString(TankLevelServiceIndex));
+    const bool tankGauge = field_value(kServiceActivated) == 0;
+    header_.TankGaugeImage->OnSetVisible(tankGauge);
+    if (tankGauge)
+        header_.TankGaugeImage->OnSetBitmap((features & kTankLevelFault) ? &QVRResources::TankLevelFailure()
+                                                                         : &QVRResources::TankLevelSuccess());
+    if (!header_.AirSensorImage)
+        return;
+    const bool air = (features & kAirEliminatorActive) != 0;
+    header_.AirSensorImage->OnSetVisible(air);
+    if (air && !tankGauge)
+        header_.AirSensorImage->OnSetBounds(header_.TankGaugeImage->OnGetBounds());
+}
+
+void StatusScreen::OnWirelessStatusUpdate(XObject*)
+{
+    DeviceClass* device = EwGetAutoObject<DeviceClass>();
+    Views::Image& ethernet = *header_.EthernetImage;
+    Views::Image& wifi = *header_.WifiImage;
+    Views::Image& bluetooth = *header_.BluetoothImage;
+    if (device->OnGetWirelessStatusBits() & kWirelessOff) {
+        ethernet.OnSetVisible(false);
+        wifi.OnSetVisible(false);
+        bluetooth.OnSetVisible(false);
+        return;
+    }
+    const int32_t mode = field_value(kWifiMode);
+    const bool ethernetShown = EwGetAutoObject<LRGlobal>()->IsEthernetSetup() && (mode == 0 || mode == 2);
+    ethernet.OnSetVisible(ethernetShown);
+    ethernet.OnSetBitmap(network_icon(device->OnGetEthernetStatusBits(), QVRResources::EthernetConnected(),
+                                      QVRResources::EthernetOn(), QVRResources::EthernetOff()));
+
+    const bool wifiShown = field_value(kWifiInUse) == 0 || mode == 1;
+    wifi.OnSetVisible(wifiShown);
+    wifi.OnSetBitmap(network_icon(device->OnGetWifiStatusBits(), QVRResources::WiFiConnected(), QVRResources::WiFiOn(),
+                                  QVRResources::WiFiOff()));
+    wifi.OnSetBounds(ethernetShown ? XRect{716, 0, 766, 50} : XRect{753, 0, 803, 50});
+
+    bluetooth.OnSetVisible(field_value(kBluetoothInUse) == 0);
+    bluetooth.OnSetBitmap(network_icon(device->OnGetBluetoothStatusBits(), QVRResources::BluetoothActive(),
+                                       QVRResources::BluetoothOn(), QVRResources::BluetoothOff()));
+    const int32_t shown = int32_t(ethernetShown) + int32_t(wifiShown);
+    const int32_t x = shown == 2 ? 679 : shown == 1 ? 716 : 753;
+    bluetooth.OnSetBounds({x, 0, x + 50, 50});
+}
+
+}  // namespace Application

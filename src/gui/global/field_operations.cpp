@@ -1,0 +1,576 @@
+// Field reading, writing and edit rights for the screens.
+//
+// Numbers fall in three ranges, taken from the device object: register
+// fields (0 to MaxQVRKxFields - 1) and register pseudo fields (below
+// BasePsuedoFields) live in the register and cross to the field natives;
+// GUI-only pseudo fields (above BasePsuedoFields) live only in their field
+// objects. A native read or write runs with the poller's timer paused, so no
+// poll falls between a write and the refresh of what depends on it.
+#include "gui/global/lr_global.h"
+
+#include <array>
+#include <vector>
+
+#include "fields/field_numbers.h"
+#include "gui/bridge/delivery_natives.h"
+#include "gui/bridge/device_class.h"
+#include "gui/bridge/field_text_natives.h"
+#include "gui/bridge/qvr_field.h"
+#include "gui/bridge/screen_table.h"
+#include "gui/global/field_views.h"
+#include "gui/texts/application_texts.h"
+#include "gui/texts/texts.h"
+
+namespace Application {
+
+namespace {
+
+constexpr uint16_t kReadBufferSize = 64;
+constexpr XChar kSoftHyphen = 173;
+
+enum class Range { None, Register, GuiOnly };
+
+Range range_of(const DeviceClass& device, int32_t n)
+{
+    if (n >= 0 && n < device.MaxQVRKxFields)
+        return Range::Register;
+    if (n >= device.BasePsuedoFields - device.NumQVRPsuedoFields && n < device.BasePsuedoFields)
+        return Range::Register;
+    if (n > device.BasePsuedoFields && n <= device.BasePsuedoFields + device.NumEWPsuedoFields)
+        return Range::GuiOnly;
+    return Range::None;
+}
+
+// Characters without an 8-bit form become spaces.
+XChar eight_bit(XChar c) { return c > 0xFF ? u' ' : c; }
+
+bool needs_escape(XChar c) { return c == u'%' || c == u'^' || c == u'~' || c == kSoftHyphen; }
+
+XString return_text(const char* buffer) { return EwNewStringUtf8(buffer); }
+
+XPtr<QVRFields::QVRReturnInfo> return_info(const XString& text, uint16_t rc)
+{
+    XPtr<QVRFields::QVRReturnInfo> info = EwNewObject<QVRFields::QVRReturnInfo>();
+    info->OnSetFieldValue(text);
+    info->OnSetReturnCode(rc);
+    return info;
+}
+
+// Each 16-bit character on its own, as one, two or three bytes.
+std::vector<char> to_utf8(const XString& text)
+{
+    std::vector<char> buffer(3 * text.size() + 1, '\0');
+    std::size_t at = 0;
+    for (XChar c : text) {
+        if (c == 0)
+            break;
+        if (c < 0x80) {
+            buffer[at++] = char(c);
+        } else if (c < 0x800) {
+            buffer[at++] = char(0xC0 | (c >> 6));
+            buffer[at++] = char(0x80 | (c & 0x3F));
+        } else {
+            buffer[at++] = char(0xE0 | (c >> 12));
+            buffer[at++] = char(0x80 | ((c >> 6) & 0x3F));
+            buffer[at++] = char(0x80 | (c & 0x3F));
+        }
+    }
+    return buffer;
+}
+
+}  // namespace
+
+void LRGlobal::ReInit()
+{
+    // Before the first load has run, reads give empty texts: loading then
+    // would blank every value, and the first load comes anyway.
+    DeviceClass& device = *EwGetAutoObject<DeviceClass>();
+    if (device.FieldUpdateTimerActive)
+        device.ReInitialize();
+}
+
+// ---- Field objects ----
+
+::QVRFields::QVRField* LRGlobal::GetQVRField(int32_t fieldNum)
+{
+    DeviceClass& device = *EwGetAutoObject<DeviceClass>();
+    if (fieldNum >= 0 && fieldNum < device.MaxQVRKxFields)
+        return device.QVRFields[size_t(fieldNum)];
+    if (fieldNum >= device.BasePsuedoFields - device.NumQVRPsuedoFields && fieldNum < device.BasePsuedoFields)
+        return device.QVRPsuedoFields[size_t(device.BasePsuedoFields - fieldNum - 1)];
+    if (fieldNum > device.BasePsuedoFields && fieldNum <= device.BasePsuedoFields + device.NumEWPsuedoFields)
+        return device.EWPsuedoFields[size_t(fieldNum - device.BasePsuedoFields - 1)];
+    return &device.QVRF_GhostField;
+}
+
+// ---- Texts and numbers ----
+
+int32_t LRGlobal::StringToInt32(const XString& aString)
+{
+    uint32_t result = 0;
+    for (XChar c : aString) {
+        if (c < u'0' || c > u'9')
+            break;
+        result = result * 10u + uint32_t(c - u'0');
+    }
+    return int32_t(result);
+}
+
+uint32_t LRGlobal::StringToUInt32(const XString& aString) { return uint32_t(StringToInt32(aString)); }
+
+XString LRGlobal::GetSpecialCharacters(const XString& text)
+{
+    XString out;
+    out.reserve(text.size());
+    for (XChar c : text) {
+        c = eight_bit(c);
+        if (needs_escape(c))
+            out += u'%';
+        out += c;
+    }
+    return out;
+}
+
+XString LRGlobal::SetSpecialCharacters(const XString& text)
+{
+    XString out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const XChar c = eight_bit(text[i]);
+        if (c == u'%' && i + 1 < text.size() && needs_escape(eight_bit(text[i + 1])))
+            continue;
+        out += c;
+    }
+    return out;
+}
+
+// ---- Reading ----
+
+XPtr<QVRFields::QVRReturnInfo> LRGlobal::GetFieldValue(int32_t fieldNum)
+{
+    DeviceClass& device = *EwGetAutoObject<DeviceClass>();
+    uint16_t rc = 0;
+    XString text;
+    const Range range = range_of(device, fieldNum);
+    if (device.OnGetBootComplete() && range == Range::Register) {
+        std::array<char, kReadBufferSize + 1> buffer{};
+        rc = EWGetQVRFieldValue(uint16_t(fieldNum), buffer.data(), kReadBufferSize);
+        if (rc == 0)
+            text = return_text(buffer.data());
+    } else if (range == Range::GuiOnly) {
+        if (QVRFields::QVRField* field = GetQVRField(fieldNum))
+            text = field->FieldValue;
+    }
+    return return_info(GetSpecialCharacters(text), rc);
+}
+
+XPtr<QVRFields::QVRReturnInfo> LRGlobal::GetFieldTypeFieldValue(uint8_t fieldTypeValue, int32_t fieldNum)
+{
+    DeviceClass& device = *EwGetAutoObject<DeviceClass>();
+    uint16_t rc = 0;
+    XString text;
+    const Range range = range_of(device, fieldNum);
+    if (device.OnGetBootComplete() && range == Range::Register) {
+        std::array<char, kReadBufferSize + 1> buffer{};
+        rc = EWGetTypeQVRFieldValue(fieldTypeValue, uint16_t(fieldNum), buffer.data(), kReadBufferSize);
+        if (rc == 0)
+            text = return_text(buffer.data());
+    } else if (range == Range::GuiOnly) {
+        if (QVRFields::QVRField* field = GetQVRField(fieldNum))
+            text = field->FieldValue;
+    }
+    return return_info(text, rc);
+}
+
+XPtr<QVRFields::QVRReturnInfo> LRGlobal::GetQVRFieldValue(int32_t fieldNum)
+{
+    DeviceClass& device = *EwGetAutoObject<DeviceClass>();
+    XPtr<QVRFields::QVRReturnInfo> result = return_info(XString(), 0);
+    device.PauseFieldUpdateTimer();
+    const int32_t net = StringToInt32(device.QVRF_NetForReference_EW.FieldValue);
+    switch (fieldNum) {
+    case 32773:
+        // The volume-corrected-to text: "<label> <base temperature><sep><scale>".
+        if (StringToInt32(device.QVRF_CompensationType_WM_EW.FieldValue) != 0) {
+            XPtr<QVRFields::QVRReturnInfo> base = GetFieldValue(QVRF_BaseTemperature);
+            XPtr<QVRFields::QVRReturnInfo> type = GetFieldValue(QVRF_CompensationType);
+            const int32_t k = StringToInt32(type->FieldValue);
+            // A negative number (a text of ten digits wraps) names no entry.
+            if (base->ReturnCode == 0 && type->ReturnCode == 0 && net != 0 && k >= 0 && k <= 10)
+                result->OnSetFieldValue(EwGetVariantOfString(QVRStringsVolCorrectedTo) + base->FieldValue
+                                        + EwGetVariantOfString(VolCorrectedSeparator) + CompensationTempListItems[k]);
+        }
+        break;
+    case 29:
+    case 30:
+    case 302:
+    case 303:
+    case 419:
+    case 421:
+        // Indexed texts, read through their own readers.
+        break;
+    default: result = GetFieldValue(fieldNum); break;
+    }
+    device.ResumeFieldUpdateTimer();
+    return result;
+}
+
+// ---- Writing ----
+
+uint8_t LRGlobal::SetQVRFieldValue(int32_t fieldNum, const XString& fieldValStrIn)
+{
+    DeviceClass& device = *EwGetAutoObject<DeviceClass>();
+    const XString fieldValStr =
+        device.ProcessSpecialCharacters == 1 ? SetSpecialCharacters(fieldValStrIn) : fieldValStrIn;
+    const Range range = range_of(device, fieldNum);
+    if (range == Range::GuiOnly) {
+        if (QVRFields::QVRField* field = GetQVRField(fieldNum))
+            field->OnSetFieldValue(fieldValStr);
+        return 0;
+    }
+    if (range == Range::None)
+        return 0;
+
+    device.PauseFieldUpdateTimer();
+    uint8_t rc = 0;
+    bool frequencyWarning = false;
+    bool kFactorWarning = false;
+    {
+        const std::vector<char> buffer = to_utf8(fieldValStr);
+        if (fieldNum == 119) {
+            frequencyWarning = EWCheckOutputFrequencyKFactor(119, buffer.data()) != 0;
+            if (!frequencyWarning)
+                rc = EWSetQVRFieldValue(QVRF_PulseOutputFrequency, buffer.data());
+        } else {
+            rc = EWSetQVRFieldValue(uint16_t(fieldNum), buffer.data());
+        }
+        if (rc == 0 && fieldNum == 47)
+            kFactorWarning = EWCheckQVRFieldValue(47, buffer.data()) != 0;
+    }
+    if (kFactorWarning)
+        OpenConfirmation(60);
+    if (frequencyWarning)
+        OpenConfirmation(59);
+    device.ResumeFieldUpdateTimer();
+    if (rc != 0)
+        return rc;
+
+    if (QVRFields::QVRField* field = GetQVRField(fieldNum))
+        field->OnSetFieldValue(fieldValStr);
+    FollowUpWrite(fieldNum);
+    EwNotifyObjObservers(&device, uint32_t(fieldNum));
+    return 0;
+}
+
+void LRGlobal::OpenConfirmation(uint8_t command)
+{
+    XPtr<Core::Group> screen = ScreenTable::New(ScreenNo::ConfirmationScreen);
+    if (auto* message = EwCastObject<CommandScreen>(screen))
+        message->OnSetCommand(command);
+    (void)LoadNewScreen(GetRootScreen(), screen.get());
+}
+
+void LRGlobal::RefreshField(int32_t fieldNum)
+{
+    XPtr<QVRFields::QVRReturnInfo> read = GetQVRFieldValue(fieldNum);
+    QVRFields::QVRField* field = GetQVRField(fieldNum);
+    if (read->ReturnCode == 0 && field)
+        field->OnSetFieldValue(read->FieldValue);
+    EwNotifyObjObservers(EwGetAutoObject<DeviceClass>(), uint32_t(fieldNum));
+}
+
+void LRGlobal::FollowUpWrite(int32_t fieldNum)
+{
+    DeviceClass& device = *EwGetAutoObject<DeviceClass>();
+    auto value_of = [&](int32_t n) {
+        QVRFields::QVRField* field = GetQVRField(n);
+        return field ? StringToInt32(field->FieldValue) : 0;
+    };
+    switch (fieldNum) {
+    case 0: UpdateProduct(); break;
+    case 32760:
+        for (int32_t n : {296, 5, 6, 192})
+            RefreshField(n);
+        break;
+    case 5:
+    case 6:
+    case 192:
+    case 296: RefreshField(32760); break;
+    case 53: EwNotifyObjObservers(&device, 52); break;
+    case 288: EwNotifyObjObservers(&device, 287); break;
+    case 289:
+        EwNotifyObjObservers(&device, 290);
+        EwNotifyObjObservers(&device, 293);
+        break;
+    case 32709: EwSetLanguage(KitLanguageOf(value_of(32709))); break;
+    case 350:
+        switch (value_of(350)) {
+        case 0:
+            device.OnSetUpdateWiFiIPAddress(true);
+            (void)SetQVRFieldValue(32712, EwGetVariantOfString(NetworkAddressDynamic));
+            break;
+        case 1:
+            device.OnSetUpdateWiFiIPAddress(false);
+            (void)SetQVRFieldValue(32712, EwGetVariantOfString(NetworkAddressAccessPoint));
+            break;
+        case 2: device.OnSetUpdateWiFiIPAddress(false); break;
+        default: break;
+        }
+        break;
+    case 434:
+        switch (value_of(434)) {
+        case 0:
+            device.OnSetUpdateEthernetIPAddress(true);
+            (void)SetQVRFieldValue(32662, EwGetVariantOfString(NetworkAddressDynamic));
+            break;
+        case 1:
+            device.OnSetUpdateEthernetIPAddress(false);
+            (void)SetQVRFieldValue(32662, EwGetVariantOfString(NetworkAddressAccessPoint));
+            break;
+        default: break;
+        }
+        break;
+    case 32704: {
+        const int32_t n = value_of(32704);
+        if (n > 0) {
+            device.OnSetSondrixBoardsPresent(true);
+            if (device.FindFirstKD7011BoardToFlash() < n) {
+                device.OnSetSoftwareUpdateInProgress(true);
+                OpenConfirmation(55);
+            }
+        } else {
+            device.OnSetSondrixBoardsPresent(false);
+        }
+        break;
+    }
+    case 307: {
+        const int32_t service = value_of(307);
+        if (service == 8 || service == 11)
+            (void)SetQVRFieldValue(317,
+                                   EwGetVariantOfString(IOPortNamePrefix)
+                                       + EwGetVariantOfString(service == 8 ? QVRStringsWater : QVRStringsLevel));
+        break;
+    }
+    case 330: {
+        const int32_t service = value_of(330);
+        if (service == 8 || service == 11)
+            (void)SetQVRFieldValue(340,
+                                   EwGetVariantOfString(SDXPortNamePrefix)
+                                       + EwNewStringInt(StringToInt32(device.CurrentSDXAnalogInput) + 11)
+                                       + EwGetVariantOfString(service == 8 ? QVRStringsWater : QVRStringsLevel));
+        break;
+    }
+    case 32736:
+        if (value_of(32736) == 1) {
+            const int32_t service = StringToInt32(device.CurrentService);
+            const int32_t selection = service == 8 ? 32838 : service == 11 ? 32829 : service == 15 ? 32843 : -1;
+            if (QVRFields::QVRField* field = selection > 0 ? GetQVRField(selection) : nullptr)
+                field->OnSetFieldValue(EwGetVariantOfString(DefaultValueText));
+        }
+        break;
+    default: break;
+    }
+}
+
+// ---- Edit rights ----
+
+bool LRGlobal::IsFieldLegallyRelevant(int32_t FieldNum)
+{
+    QVRFields::QVRField* field = GetQVRField(FieldNum);
+    return field && (field->FieldSecurity == 9 || field->FieldSecurity == 3 || field->FieldSecurity == 4);
+}
+
+bool LRGlobal::IsFieldEditable(int32_t FieldNum)
+{
+    DeviceClass& device = *EwGetAutoObject<DeviceClass>();
+    const int8_t level = device.SystemSecurity;
+    QVRFields::QVRField* field = FieldNum >= 0 ? GetQVRField(FieldNum) : nullptr;
+    if (!field)
+        return false;
+    auto value_of = [&](int32_t n) {
+        QVRFields::QVRField* other = GetQVRField(n);
+        return other ? StringToInt32(other->FieldValue) : 0;
+    };
+    auto base_rule = [&] {
+        if (field->FieldSecurity == 8)
+            return true;
+        return level >= field->FieldSecurity && FieldNum != 75
+            && EwCompString(field->FieldValue, EwGetVariantOfString(QVRStringsNotApplicable)) != 0
+            && !(FieldNum == 58 && value_of(57) == 9);
+    };
+    switch (FieldNum) {
+    case 5: return value_of(298) == 0 && base_rule();
+    case 6: {
+        XPtr<QVRFields::QVRReturnInfo> type = GetQVRFieldValue(57);
+        if (type->ReturnCode == 0)
+            device.QVRF_CompensationType_WM_EW.OnSetFieldValue(type->FieldValue);
+        return value_of(299) == 0 && value_of(57) != 0 && base_rule();
+    }
+    case 296: {
+        if (value_of(300) != 0)
+            return false;
+        XPtr<QVRFields::QVRReturnInfo> density = GetQVRFieldValue(290);
+        if (density->ReturnCode == 0 && EwStringParseFloat(density->FieldValue, -1.0f) == 0.0f)
+            return false;
+        return base_rule();
+    }
+    case 192: return value_of(301) == 0 && base_rule();
+    case 270:
+        return !(value_of(298) == 1 && value_of(299) == 1 && value_of(300) == 1 && value_of(301) == 1) && base_rule();
+    case 32748:
+    case 32750: {
+        XPtr<QVRFields::QVRReturnInfo> editable = GetQVRFieldValue(32752);
+        return editable->ReturnCode == 0 && StringToInt32(editable->FieldValue) == 0
+            && (field->FieldSecurity == 8 || level >= field->FieldSecurity);
+    }
+    case 32774:
+    case 32794:
+    case 32795:
+    case 32807:
+    case 32809:
+    case 32819:
+    case 32840: return level == 3;
+    case 32712: return value_of(350) == 2;
+    case 32662: return value_of(434) == 1;
+    case 32780: return (device.DeliveryStatus & 0x80000000u) != 0;
+    case 32827: return level > 1;
+    case 32828: return value_of(370) != 0;
+    case 305: return (level & 2) != 0;
+    case 438: return true;
+    default: return base_rule();
+    }
+}
+
+// ---- Editors ----
+
+bool LRGlobal::OpenEditDialog(Core::Root* root, int32_t FieldNum, int32_t UnitOfMeasure, const XString& extraInfo)
+{
+    DeviceClass& device = *EwGetAutoObject<DeviceClass>();
+    if (FieldNum > device.BasePsuedoFields + device.NumEWPsuedoFields)
+        return true;
+    QVRFields::QVRField* field = GetQVRField(FieldNum);
+    if (!field)
+        return true;
+    // An editor of the screen table bound to the field object of n.
+    auto bound = [&](int16_t screenNumber, int32_t n) {
+        XPtr<Core::Group> editor = ScreenTable::New(screenNumber);
+        if (auto* view = EwCastObject<FieldEditorView>(editor))
+            view->OnSetQVRField(GetQVRField(n));
+        return editor;
+    };
+    switch (FieldNum) {
+    case 32771: (void)LoadNewScreen(root, bound(ScreenNo::FieldMediumListScreen, 32772).get()); return true;
+    case 379: (void)LoadNewScreen(root, bound(ScreenNo::FieldMediumListScreen, 379).get()); return true;
+    case 351:
+    case 32746:
+    case 32806:
+    case 32808: (void)LoadNewScreen(root, bound(ScreenNo::FieldLongListScreen, FieldNum).get()); return true;
+    case 32770: (void)LoadNewScreen(root, bound(ScreenNo::FieldEditScreen, 256).get()); return true;
+    case 382: (void)LoadNewScreen(root, bound(ScreenNo::FieldListScreen, 382).get()); return true;
+    case 32807: (void)LoadNewScreen(root, bound(ScreenNo::FieldListScreen, 311).get()); return true;
+    case 32809: (void)LoadNewScreen(root, bound(ScreenNo::FieldListScreen, 334).get()); return true;
+    case 32840: (void)LoadNewScreen(root, bound(ScreenNo::FieldListScreen, 395).get()); return true;
+    default: break;
+    }
+    if (FieldNum == 32667)
+        EwNotifyObjObservers(&device, 32667);
+    const bool list = (field->FieldType >= 50 && field->FieldType <= 79) || FieldNum == 32676 || FieldNum == 32774
+        || FieldNum == 32794 || FieldNum == 32795 || FieldNum == 32806 || FieldNum == 32807 || FieldNum == 32808
+        || FieldNum == 32809 || FieldNum == 32819 || FieldNum == 32840;
+    if (list) {
+        // Changing the decimals or the monetary precision asks first; its Yes
+        // opens the list.
+        if (FieldNum == 39 || FieldNum == 266)
+            OpenConfirmation(FieldNum == 39 ? 50 : 51);
+        else
+            (void)LoadNewScreen(root, bound(ScreenNo::FieldListScreen, FieldNum).get());
+        return true;
+    }
+    XPtr<Core::Group> screen = ScreenTable::New(ScreenNo::FieldEditScreen);
+    if (auto* editor = EwCastObject<FieldEditorView>(screen)) {
+        if (!extraInfo.empty())
+            editor->OnSetInfoToShow(extraInfo);
+        if (UnitOfMeasure != -1)
+            if (QVRFields::QVRField* unit = GetQVRField(UnitOfMeasure))
+                editor->OnSetUnitOfMeasureField(unit->FieldNum);
+        editor->OnSetQVRField(field);
+    }
+    (void)LoadNewScreen(root, screen.get());
+    return true;
+}
+
+// ---- Indexed reads and writes ----
+
+XPtr<QVRFields::QVRReturnInfo> LRGlobal::GetLinearField(const XString& linearPoint, int32_t fieldNum)
+{
+    DeviceClass& device = *EwGetAutoObject<DeviceClass>();
+    device.PauseFieldUpdateTimer();
+    XPtr<QVRFields::QVRReturnInfo> result;
+    const uint8_t rc = SetQVRFieldValue(51, linearPoint);
+    // The write resumed the timer; this run keeps it paused to its end.
+    device.PauseFieldUpdateTimer();
+    result = rc != 0 ? return_info(XString(), rc) : GetFieldValue(fieldNum);
+    device.ResumeFieldUpdateTimer();
+    return result;
+}
+
+uint16_t LRGlobal::SetLinearField(const XString& linearPoint, int32_t fieldNum, const XString& fieldValue)
+{
+    DeviceClass& device = *EwGetAutoObject<DeviceClass>();
+    device.PauseFieldUpdateTimer();
+    uint16_t rc = SetQVRFieldValue(51, linearPoint);
+    if (rc == 0)
+        rc = SetQVRFieldValue(fieldNum, fieldValue);
+    device.ResumeFieldUpdateTimer();
+    return rc;
+}
+
+uint8_t LRGlobal::SetProductField(uint8_t ProdNum)
+{
+    DeviceClass& device = *EwGetAutoObject<DeviceClass>();
+    device.PauseFieldUpdateTimer();
+    const uint8_t rc = EWSetCurrentProduct(ProdNum);
+    device.ResumeFieldUpdateTimer();
+    return rc;
+}
+
+XPtr<QVRFields::QVRReturnInfo> LRGlobal::GetProductField(const XString& prodNumStr, int32_t fieldNum)
+{
+    DeviceClass& device = *EwGetAutoObject<DeviceClass>();
+    device.PauseFieldUpdateTimer();
+    const uint8_t rc = SetProductField(uint8_t(StringToInt32(prodNumStr)));
+    device.PauseFieldUpdateTimer();
+    XPtr<QVRFields::QVRReturnInfo> result = rc != 0 ? return_info(XString(), rc) : GetFieldValue(fieldNum);
+    device.ResumeFieldUpdateTimer();
+    return result;
+}
+
+XString LRGlobal::GetHeaderField(uint8_t headerNum)
+{
+    DeviceClass& device = *EwGetAutoObject<DeviceClass>();
+    device.PauseFieldUpdateTimer();
+    XString text;
+    if (SetQVRFieldValue(29, EwNewStringUInt(headerNum)) == 0) {
+        device.PauseFieldUpdateTimer();
+        XPtr<QVRFields::QVRReturnInfo> line = GetFieldValue(QVRF_TicketHeader);
+        if (line->ReturnCode == 0)
+            text = line->FieldValue;
+    }
+    device.ResumeFieldUpdateTimer();
+    return text;
+}
+
+int32_t LRGlobal::FindListArrayIndex(int32_t fieldNum, const XString& str)
+{
+    QVRFields::QVRField* field = GetQVRField(fieldNum);
+    if (!field)
+        return 300;
+    for (int32_t i = 0; i < 300; ++i)
+        if (EwCompString(field->ListItems[i], str) == 0)
+            return i;
+    return 300;
+}
+
+bool LRGlobal::GetWithAdditiveFlag() { return EW_IsWithAdditiveSet(); }
+
+}  // namespace Application

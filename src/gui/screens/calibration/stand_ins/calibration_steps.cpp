@@ -1,0 +1,61 @@
+// Stands in for the calibration step pages (gui/screens/calibration/security_screens.h)
+// until they are built: each shows a grey page with its name, takes no keys,
+// and traces its making; pages 7 and 8 show the texts their opener set:
+//   SecurityScreen3 | SecurityScreen7 | SecurityScreen8
+#include "gui/screens/calibration/security_screens.h"
+
+#include "gui/widgets/stand_ins/stand_in_page.h"
+
+namespace Screens {
+
+namespace {
+
+template <class Page>
+void place_step_texts(Page& page)
+{
+    page.ANAInstruction.SetName("ANAInstruction");
+    page.ANAInstruction.OnSetBounds({20, 60, 780, 170});
+    page.LoopCurrent.SetName("LoopCurrent");
+    page.LoopCurrent.OnSetBounds({20, 320, 780, 360});
+    page.Add(&page.ANAInstruction);
+    page.Add(&page.LoopCurrent);
+}
+
+}  // namespace
+
+struct SecurityScreen3::Parts : StandIns::Page {
+    using Page::Page;
+};
+SecurityScreen3::SecurityScreen3()
+    : parts_(std::make_unique<Parts>(*this))
+{
+    parts_->show("SecurityScreen3");
+}
+SecurityScreen3::~SecurityScreen3() = default;
+
+struct SecurityScreen7::Parts : StandIns::Page {
+    using Page::Page;
+};
+SecurityScreen7::SecurityScreen7()
+    : parts_(std::make_unique<Parts>(*this))
+{
+    parts_->show("SecurityScreen7");
+    place_step_texts(*this);
+}
+SecurityScreen7::~SecurityScreen7() = default;
+
+struct SecurityScreen8::Parts : StandIns::Page {
+    using Page::Page;
+};
+SecurityScreen8::SecurityScreen8()
+    : parts_(std::make_unique<Parts>(*this))
+{
+    parts_->show("SecurityScreen8");
+    place_step_texts(*this);
+    ANALoopCurrent.SetName("ANALoopCurrent");
+    ANALoopCurrent.OnSetBounds({20, 370, 780, 410});
+    Add(&ANALoopCurrent);
+}
+SecurityScreen8::~SecurityScreen8() = default;
+
+}  // namespace Screens

@@ -1,0 +1,39 @@
+// Stands in for the security pages 0 and 4 (gui/screens/calibration/security_screens.h)
+// until they are built: each shows a grey page with its name, takes no keys,
+// and traces its making:
+//   SecurityScreen0 | SecurityScreen4
+// The security pages' places in the screen table are registered here too.
+#include "gui/screens/calibration/security_screens.h"
+
+#include "gui/bridge/screen_table.h"
+
+#include "gui/widgets/stand_ins/stand_in_page.h"
+
+namespace Screens {
+
+#define QV_STAND_IN_PAGE(Class)                  \
+    struct Class::Parts : StandIns::Page {       \
+        using Page::Page;                        \
+    };                                           \
+    Class::Class()                               \
+        : parts_(std::make_unique<Parts>(*this)) \
+    {                                            \
+        parts_->show(#Class);                    \
+    }                                            \
+    Class::~Class() = default;
+
+QV_STAND_IN_PAGE(SecurityScreen0)
+QV_STAND_IN_PAGE(SecurityScreen4)
+
+void RegisterCalibrationScreens()
+{
+    using Application::ScreenTable::Register;
+    namespace No = Application::ScreenNo;
+    (void)Register<SecurityScreen0>(No::SecurityScreen0);
+    (void)Register<SecurityScreen3>(No::SecurityScreen3);
+    (void)Register<SecurityScreen4>(No::SecurityScreen4);
+    (void)Register<SecurityScreen7>(No::SecurityScreen7);
+    (void)Register<SecurityScreen8>(No::SecurityScreen8);
+}
+
+}  // namespace Screens

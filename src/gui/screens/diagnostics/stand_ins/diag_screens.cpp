@@ -1,0 +1,29 @@
+// Stands in for the first diagnostics page (gui/screens/diagnostics/diag_screens.h)
+// until it is built: a grey page with its name that takes no keys, traced
+// as "DiagScreen0" when it is made.
+#include "gui/screens/diagnostics/diag_screens.h"
+
+#include "gui/bridge/screen_table.h"
+
+#include "gui/widgets/stand_ins/stand_in_page.h"
+
+namespace Screens {
+
+struct DiagScreen0::Parts : StandIns::Page {
+    using Page::Page;
+};
+
+DiagScreen0::DiagScreen0()
+    : parts_(std::make_unique<Parts>(*this))
+{
+    parts_->show("DiagScreen0");
+}
+
+DiagScreen0::~DiagScreen0() = default;
+
+void RegisterDiagnosticsScreens()
+{
+    (void)Application::ScreenTable::Register<DiagScreen0>(Application::ScreenNo::DiagScreen0);
+}
+
+}  // namespace Screens
