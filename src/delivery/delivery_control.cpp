@@ -22,6 +22,7 @@
 #include "fields/access/field_utilities.h"
 #include "fields/access/pseudo_fields.h"
 #include "fields/access/pseudo_network_profile_accessors.h"
+#include "fields/access/pseudo_port_service_accessors.h"
 #include "fields/access/register_accessors.h"
 #include "fields/access/register_flow_pump_valve_accessors.h"
 #include "fields/access/register_settings_accessors.h"
@@ -128,10 +129,10 @@ void resume_analog_ports()
         if (status & kAnalogPausedByPort)
             status = (status & ~kAnalogPausedByPort) | kAnalogResumed;
     };
-    if (IOBoardDataWM.AnalogPort.serviceIX == kWaterSensorService)
+    if (IOBoardDataWM.AnalogPort.serviceIX == WaterSensorService)
         resume(IOBoardDataRW.analogPortStatus);
     for (unsigned port = 0; port < std::size(SDXDataRW.analogPortStatus); ++port)
-        if (SDXDataWM.AnalogPort[port].serviceIX == kWaterSensorService)
+        if (SDXDataWM.AnalogPort[port].serviceIX == WaterSensorService)
             resume(SDXDataRW.analogPortStatus[port]);
 }
 
@@ -153,7 +154,7 @@ bool resume_delivery()
         sendRun = true;
     }
     resume_analog_ports();
-    ToggleSolenoidEnabled = ServiceActivated(kLPGReliefService) == kYes;
+    ToggleSolenoidEnabled = ServiceActivated(LPGPressureReliefService) == kYes;
     if (RegisterCommand) {
         if (IOBoardDataRW.smartPumpState == SMART_PUMP_SHUTDOWN) {
             IOBoardDataRW.smartPumpState = SMART_PUMP_OVERRIDE;
@@ -190,7 +191,7 @@ void reset_averages()
     if (GetFieldValue(QVRF_AnalogPortValueLive, &value, false) == fieldrc::Ok)
         IOBoardDataRW.lowAnalogPortValue = value._fFloat;
     const bool standby = SystemDataWM.useStandbyMode == kYes;
-    if (standby && IOBoardDataWM.AnalogPort.serviceIX == kWaterSensorService)
+    if (standby && IOBoardDataWM.AnalogPort.serviceIX == WaterSensorService)
         IOBoardDataRW.analogPortStatus |= kAnalogStandby;
 
     FieldStorage selected{};
@@ -199,7 +200,7 @@ void reset_averages()
         SDXDataRW.analogPortStatus[port] = 0;
         SDXDataRW.avgAnalogPortValue[port] = 0;
         SDXDataRW.highAnalogPortValue[port] = 0;
-        if (standby && SDXDataWM.AnalogPort[port].serviceIX == kWaterSensorService)
+        if (standby && SDXDataWM.AnalogPort[port].serviceIX == WaterSensorService)
             SDXDataRW.analogPortStatus[port] |= kAnalogStandby;
         FieldStorage ix{};
         ix._Byte = port;
@@ -241,8 +242,8 @@ void start_tanks_and_smart_pump()
             tank.endInventory = inventory;
         }
     }
-    ToggleSolenoidEnabled = ServiceActivated(kLPGReliefService) == kYes;
-    if (ServiceActivated(kSmartPumpService) == kYes) {
+    ToggleSolenoidEnabled = ServiceActivated(LPGPressureReliefService) == kYes;
+    if (ServiceActivated(SmartPumpService) == kYes) {
         if (IOBoardDataRW.smartPumpState == SMART_PUMP_START) {
             message_log_add_warning_printf(__FILE__, __LINE__, __func__, "Smart Pump Creep test started.");
             smart_log_add_printf("Smart Pump Creep test started.");
@@ -415,9 +416,9 @@ uint8_t IOStartDelivery(uint8_t calibration)
     std::lock_guard lock(DBmutex);
     // The service flags, as they are now; a service that cannot be selected
     // leaves its flag as it was.
-    if (const uint8_t pump = ServiceActivated(kPumpControlService); pump != kServiceNotSelectable)
+    if (const uint8_t pump = ServiceActivated(PumpControlService); pump != kServiceNotSelectable)
         PumpControlEnabled = pump;
-    if (const uint8_t recovery = ServiceActivated(kRecoveryService); recovery != kServiceNotSelectable) {
+    if (const uint8_t recovery = ServiceActivated(RecoveryService); recovery != kServiceNotSelectable) {
         WasteOilEnabled = recovery;
         if (WasteOilEnabled == kYes)
             WasteOilTankIX = SystemDataRW.deliveryTank;

@@ -1,6 +1,7 @@
 // What the modules of delivery processing share among themselves: the list
-// values and service numbers they test, the service activation look-up, the
-// start permission and the flow-valve request.
+// values they test, the service activation look-up, the start permission and
+// the flow-valve request. The service numbers are those of
+// fields/access/pseudo_port_service_accessors.h.
 #pragma once
 
 #include <cstdint>
@@ -8,14 +9,6 @@
 // Yes/No lists store 0 for Yes.
 inline constexpr uint8_t kYes = 0;
 inline constexpr uint8_t kNo = 1;
-
-// Services (the service table's indexes).
-inline constexpr uint16_t kWaterSensorService = 8;
-inline constexpr uint16_t kSmartPumpService = 9;
-inline constexpr uint16_t kLPGReliefService = 13;
-inline constexpr uint16_t kPumpControlService = 14;
-inline constexpr uint16_t kRecoveryService = 15;
-inline constexpr uint16_t kLineFlushingService = 16;
 
 // The result of every flow operation while the board link is not open.
 inline constexpr uint8_t kNoBoardLink = 215;

@@ -12,6 +12,7 @@
 #include "fields/access/field_access.h"
 #include "fields/access/field_utilities.h"
 #include "fields/access/pseudo_fields.h"
+#include "fields/access/pseudo_port_service_accessors.h"
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
@@ -78,7 +79,7 @@ void book_flush()
 void ProcessLineFlushing(uint8_t, uint8_t, uint8_t numSDXBoards, uint32_t* ioDOutMask, uint32_t* ioDOutSetting,
                          uint32_t* sdxDOutSetting)
 {
-    if (ServiceActivated(kLineFlushingService) != kYes) {
+    if (ServiceActivated(LineFlushingService) != kYes) {
         LineFlushingState = 0;
         outputs(0, 0);
         return;

@@ -8,6 +8,7 @@
 #include "fields/access/delivery_parameter_download.h"
 #include "fields/access/field_access.h"
 #include "fields/access/pseudo_fields.h"
+#include "fields/access/pseudo_port_service_accessors.h"
 #include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
 #include "foundation/log/message_log.h"
@@ -95,5 +96,5 @@ void SetupRegister()
         }
     }
     std::lock_guard lock(DBmutex);
-    LineFlushingState = ServiceActivated(kLineFlushingService) == kYes ? 1 : 0;
+    LineFlushingState = ServiceActivated(LineFlushingService) == kYes ? 1 : 0;
 }

@@ -45,11 +45,15 @@ extern const uint32_t QVPBaudRate[7];
 // S3, S4, S2, S1.
 extern const uint8_t IOAirSolenoid[4];
 
-// The services whose removal does more than clear the ports and analog ports.
+// The services the code names (indexes of the service table). Switching off
+// the QVR.Kx network, the smart pump, tank inventory, LPG pressure relief,
+// recovery or line flushing does more than clear the ports and analog ports.
 inline constexpr uint16_t QVRKxNetService = 7;
+inline constexpr uint16_t WaterSensorService = 8;
 inline constexpr uint16_t SmartPumpService = 9;
 inline constexpr uint16_t TankInventoryService = 11;
 inline constexpr uint16_t LPGPressureReliefService = 13;
+inline constexpr uint16_t PumpControlService = 14;
 inline constexpr uint16_t RecoveryService = 15;
 inline constexpr uint16_t LineFlushingService = 16;
 

@@ -365,6 +365,21 @@ private:
     void FollowUpChangedField(int32_t i);
     void PollSensorBoardValues();
     void PollStatusWords(bool inActiveDelivery);
+    // The status pass's steps, in the order PollStatusWords takes them.
+    struct StatusWords;
+    void ReadStatusWords(StatusWords& words);
+    void PollAnalogShutdownWords(const StatusWords& words);
+    uint32_t PollSondrixAnalogWords(const uint32_t (&sondrixWords)[6], bool canAlarm);
+    uint32_t PollIOAnalogWord(uint32_t analogInputStatusBits, bool canAlarm);
+    void PollSmartPumpState(uint8_t smartPumpState);
+    void PollLineFlushState(uint8_t lineFlushState);
+    void PollSecurityLevel(int8_t securityLevel);
+    void PollFeatureStatus(uint32_t featureStatusBits);
+    void PollDeliveryStatus(uint32_t deliveryStatus, uint8_t printerStatus);
+    void PollBoardStatus(uint32_t statusBits);
+    void PollIOAndPrinterStatus(const StatusWords& words);
+    void PollStartPrompts();
+    void PollEndPrompts();
     void PollWirelessWords();
     void EndPass(bool fieldErrors);
     void RaiseError(uint16_t code);

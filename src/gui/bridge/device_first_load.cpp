@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "fields/access/field_access.h"
 #include "fields/access/pseudo_fields.h"
 #include "fields/field_numbers.h"
 #include "foundation/stand_ins/stand_in_support.h"
@@ -185,7 +186,7 @@ void DeviceClass::LoadFieldAttributes(::QVRFields::QVRField* field, uint16_t cat
         field->OnSetFieldWidth(uint8_t(global().StringToInt32(maxText)));
     } else {
         field->OnSetFieldWidth(uint8_t(std::max(minText.size(), maxText.size())));
-        if (widthRule && field->FieldNum == 58)
+        if (widthRule && field->FieldNum == QVRF_CompensationParam)
             field->OnSetFieldWidth(8);
     }
 }
@@ -199,7 +200,7 @@ void DeviceClass::onQVP02Init(XObject*)
     NumQVRPsuedoFields = 106;
 
     // 2-4. The product and every value.
-    OnSetCurrentCalibration(uint8_t(global().StringToInt32(global().GetQVRFieldValue(0)->FieldValue)));
+    OnSetCurrentCalibration(uint8_t(global().StringToInt32(global().GetQVRFieldValue(QVRF_ProductNumber)->FieldValue)));
     LoadFieldValues(MaxQVRKxFields, NumQVRPsuedoFields);
     for (::QVRFields::QVRField* field : EWPsuedoFields) {
         if (!field)
@@ -226,7 +227,8 @@ void DeviceClass::onQVP02Init(XObject*)
         LoadFieldAttributes(QVRFields[i], uint16_t(i), false, true, security, type, size);
     for (int32_t i = 0; i < NumQVRPsuedoFields; ++i) {
         ::QVRFields::QVRField* field = QVRPsuedoFields[NumQVRPsuedoFields - 1 - i];
-        LoadFieldAttributes(field, uint16_t(32661 + i), field && field->FieldNum == 32746, false, security, type, size);
+        LoadFieldAttributes(field, uint16_t(QVRF_BasePsuedoFields + i), field && field->FieldNum == QVRF_Profile, false,
+                            security, type, size);
     }
 
     // 8-11. Wireless, profiles and services.
@@ -237,7 +239,7 @@ void DeviceClass::onQVP02Init(XObject*)
     const uint32_t revision = uint16_t(global().StringToUInt32(QVRF_IOBoardHardwareRev_EW.FieldValue));
     if (revision != 65535 && revision >= 'J' && revision <= 'Z')
         OnSetIsBoardRevJOrHigher(true);
-    XPtr<::QVRFields::QVRReturnInfo> boards = global().GetQVRFieldValue(32704);
+    XPtr<::QVRFields::QVRReturnInfo> boards = global().GetQVRFieldValue(QVRF_NumSDXBoards);
     if (boards->ReturnCode == 0)
         QVRF_NumSDXBoards_EW.OnSetFieldValue(boards->FieldValue);
     OnSetSondrixBoardsPresent(global().StringToInt32(QVRF_NumSDXBoards_EW.FieldValue) > 0);
@@ -253,14 +255,14 @@ void DeviceClass::onQVP02Init(XObject*)
     // 18. Sensor-board live values and averages, without notification.
     if (SondrixBoardsPresent) {
         for (int32_t k = 0; k < 6; ++k)
-            if (global().SetQVRFieldValue(329, EwNewStringInt(k)) == 0) {
-                XPtr<::QVRFields::QVRReturnInfo> live = global().GetQVRFieldValue(344);
+            if (global().SetQVRFieldValue(QVRF_SDXAnalogPortIX, EwNewStringInt(k)) == 0) {
+                XPtr<::QVRFields::QVRReturnInfo> live = global().GetQVRFieldValue(QVRF_SDXAnalogPortValueLive);
                 if (::QVRFields::QVRField* field = global().GetQVRField(32811 + k); field && live->ReturnCode == 0)
                     field->OnSetFieldValue(live->FieldValue);
             }
         for (int32_t k = 0; k < 6; ++k)
-            if (global().SetQVRFieldValue(329, EwNewStringInt(k)) == 0) {
-                XPtr<::QVRFields::QVRReturnInfo> average = global().GetQVRFieldValue(345);
+            if (global().SetQVRFieldValue(QVRF_SDXAnalogPortIX, EwNewStringInt(k)) == 0) {
+                XPtr<::QVRFields::QVRReturnInfo> average = global().GetQVRFieldValue(QVRF_SDXAnalogPortValueAverage);
                 if (::QVRFields::QVRField* field = global().GetQVRField(32821 + k); field && average->ReturnCode == 0)
                     field->OnSetFieldValue(average->FieldValue);
             }
@@ -362,7 +364,7 @@ void DeviceClass::LoadProfilesAndServices()
     MaxProfiles = 16;
     for (int32_t p = 0; p < MaxProfiles; ++p) {
         (void)EWUseProfileIX(uint16_t(p));
-        XPtr<::QVRFields::QVRReturnInfo> name = g.GetQVRFieldValue(32751);
+        XPtr<::QVRFields::QVRReturnInfo> name = g.GetQVRFieldValue(QVRF_ProfileName);
         if (name->ReturnCode == 0)
             g.ProfileListItems[p] = name->FieldValue;
         QVRF_ProfileIX_EW.ListItems.Set(p, g.ProfileListItems[p]);
@@ -387,9 +389,9 @@ void DeviceClass::LoadProfilesAndServices()
         ++picker.ActiveListSize;
     };
     for (int32_t s = 0; s < MaxServices; ++s) {
-        if (g.SetQVRFieldValue(32733, EwNewStringInt(s)) != 0)
+        if (g.SetQVRFieldValue(QVRF_ServiceIX, EwNewStringInt(s)) != 0)
             continue;
-        XPtr<::QVRFields::QVRReturnInfo> name = g.GetQVRFieldValue(32737);
+        XPtr<::QVRFields::QVRReturnInfo> name = g.GetQVRFieldValue(QVRF_ServiceName);
         if (name->ReturnCode != 0)
             continue;
         g.ServiceNameListItems[s] = name->FieldValue;
@@ -423,7 +425,8 @@ void DeviceClass::LoadFieldLists()
 {
     int32_t taken = 0;
     for (uint16_t n : HomeFieldNumber) {
-        if ((n == 68 || n == 321 || n == 322) && !IsBoardRevJOrHigher)
+        if ((n == QVRF_SupplyVoltage || n == QVRF_AnalogPortValueLive || n == QVRF_AnalogPortValueAverage)
+            && !IsBoardRevJOrHigher)
             continue;
         HomeFields[taken++] = n;
     }
@@ -434,7 +437,7 @@ void DeviceClass::LoadFieldLists()
         SplitScreenFields[i] = SplitScreenFieldNumber[i];
 
     auto names_field = [&](int32_t n) {
-        return (n >= 0 && n < MaxQVRKxFields) || (n >= 32661 && n <= 32766)
+        return (n >= 0 && n < MaxQVRKxFields) || (n >= QVRF_BasePsuedoFields && n <= 32766)
             || (n >= 32768 && n <= 32843 && global().GetQVRField(n));
     };
     auto fill = [&](::QVRFields::QVRField& list, const int32_t* fields, int32_t count) {

@@ -11,6 +11,7 @@
 #include "gui/bridge/device_class.h"
 
 #include "fields/access/pseudo_fields.h"
+#include "fields/field_numbers.h"
 #include "gui/bridge/can_wireless_natives.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/field_text_natives.h"
@@ -57,27 +58,38 @@ constexpr uint32_t kAnalogShutdownBits = 0x2 | 0x4 | 0x8;
 
 GlobalOperations& global() { return GlobalObject(); }
 
-bool is_sdx_indexed(int32_t i) { return (i >= 330 && i <= 332) || (i >= 338 && i <= 348) || i == 367; }
+bool is_sdx_indexed(int32_t i)
+{
+    return (i >= QVRF_SDXAnalogPortService && i <= QVRF_SDXRawAnalogPortValue)
+        || (i >= 338 && i <= QVRF_PrintAvgSDXAnalogValue) || i == 367;
+}
 
 bool keeps_text_on_error(int32_t i) { return i >= 114 && i <= 118; }
 
-bool shows_placeholder_on_error(int32_t i) { return i == 7 || i == 33 || (i >= 75 && i <= 79); }
+bool shows_placeholder_on_error(int32_t i)
+{
+    return i == QVRF_Temperature || i == QVRF_Temperature_WM || (i >= QVRF_R100_0 && i <= 79);
+}
 
-bool is_io_analog_field(int32_t i) { return (i >= 307 && i <= 325) || i == 352 || i == 353; }
+bool is_io_analog_field(int32_t i)
+{
+    return (i >= QVRF_AnalogPortService && i <= QVRF_PrintAvgAnalogValue) || i == QVRF_AnalogPortValueLow
+        || i == QVRF_AnalogPortValueHigh;
+}
 
 bool is_sdx_field(int32_t i)
 {
     switch (i) {
-    case 354:
-    case 362:
-    case 364:
-    case 365:
+    case QVRF_SDXBoardVersion:
+    case QVRF_SDXBoardHardwareRev:
+    case QVRF_SDXAnalogPortValueLow:
+    case QVRF_SDXAnalogPortValueHigh:
     case 367:
     case 369:
-    case 388:
-    case 389:
-    case 393: return true;
-    default: return i >= 326 && i <= 349;
+    case QVRF_SDXAnalogMinReading:
+    case QVRF_SDXAnalogMaxReading:
+    case QVRF_SDXAnalogTriggerDOUTBoard: return true;
+    default: return i >= QVRF_SDXBoardUID && i <= QVRF_ActiveSDXBoard;
     }
 }
 
@@ -117,7 +129,7 @@ bool DeviceClass::PollRegisterField(int32_t i, ::QVRFields::QVRField& field)
 {
     GlobalOperations& g = global();
     if (is_sdx_indexed(i))
-        (void)g.SetQVRFieldValue(329, CurrentSDXAnalogInput);
+        (void)g.SetQVRFieldValue(QVRF_SDXAnalogPortIX, CurrentSDXAnalogInput);
     XPtr<::QVRFields::QVRReturnInfo> read = g.GetQVRFieldValue(field.FieldNum);
     if (read->ReturnCode == 0) {
         if (EwCompString(read->FieldValue, field.FieldValue) != 0) {
@@ -177,12 +189,12 @@ void DeviceClass::FollowUpChangedField(int32_t i)
 {
     GlobalOperations& g = global();
     switch (i) {
-    case 0:
+    case QVRF_ProductNumber:
         EWF_PsuedoProdNum.OnSetFieldValue(QVRF_ProductNumber_DL_EW.FieldValue);
         EwNotifyObjObservers(this, 32772);
         g.UpdateProduct();
         break;
-    case 94: {
+    case QVRF_ProductType: {
         const int32_t type = g.StringToInt32(QVRF_ProductType_WM_EW.FieldValue);
         if (type < 300) {
             EWF_ProductNumType.OnSetFieldValue(QVRF_ProductNumber_DL_EW.FieldValue
@@ -198,16 +210,16 @@ void DeviceClass::FollowUpChangedField(int32_t i)
                                          + QVRF_IOBoardName_EW.FieldValue);
         EwNotifyObjObservers(this, 32770);
         break;
-    case 289:
-        EwNotifyObjObservers(this, 290);
-        EwNotifyObjObservers(this, 48);
-        EwNotifyObjObservers(this, 293);
+    case QVRF_DensityUOM:
+        EwNotifyObjObservers(this, QVRF_Density);
+        EwNotifyObjObservers(this, QVRF_SecondaryUnitMultiplier);
+        EwNotifyObjObservers(this, QVRF_DensityOffset);
         break;
-    case 288: EwNotifyObjObservers(this, 287); break;
-    case 5:
-    case 6:
-    case 296:
-    case 192: {
+    case QVRF_WeightUOM: EwNotifyObjObservers(this, QVRF_Mass); break;
+    case QVRF_GrossPreset:
+    case QVRF_NetPreset:
+    case QVRF_MassPreset:
+    case QVRF_PricePreset: {
         XPtr<::QVRFields::QVRReturnInfo> read = g.GetQVRFieldValue(32760);
         if (read->ReturnCode == 0) {
             QVRF_SmartPreset_EW.OnSetFieldValue(read->FieldValue);
@@ -227,18 +239,18 @@ void DeviceClass::PollSensorBoardValues()
             ::QVRFields::QVRField* field = g.GetQVRField(firstObject + k);
             if (!field || !field->IsActive)
                 continue;
-            if (g.SetQVRFieldValue(329, EwNewStringInt(k)) != 0)
+            if (g.SetQVRFieldValue(QVRF_SDXAnalogPortIX, EwNewStringInt(k)) != 0)
                 continue;
             XPtr<::QVRFields::QVRReturnInfo> read = g.GetQVRFieldValue(valueField);
             if (read->ReturnCode == 0 && EwCompString(read->FieldValue, field->FieldValue) != 0) {
                 field->OnSetFieldValue(read->FieldValue);
                 EwNotifyObjObservers(this, uint32_t(firstObject + k));
             }
-            (void)g.SetQVRFieldValue(329, CurrentSDXAnalogInput);
+            (void)g.SetQVRFieldValue(QVRF_SDXAnalogPortIX, CurrentSDXAnalogInput);
         }
     };
-    poll(32811, 344);
-    poll(32821, 345);
+    poll(32811, QVRF_SDXAnalogPortValueLive);
+    poll(32821, QVRF_SDXAnalogPortValueAverage);
 }
 
 void DeviceClass::onFieldUpdateTimer(XObject*)
@@ -273,7 +285,7 @@ void DeviceClass::onFieldUpdateTimer(XObject*)
                 (void)g.LoadNewScreen(g.GetRootScreen(), screen.get());
             }
         }
-        XPtr<::QVRFields::QVRReturnInfo> compensation = g.GetQVRFieldValue(57);
+        XPtr<::QVRFields::QVRReturnInfo> compensation = g.GetQVRFieldValue(QVRF_CompensationType);
         if (compensation->ReturnCode == 0)
             QVRF_CompensationType_WM_EW.OnSetFieldValue(compensation->FieldValue);
         if (EWF_DriveSize.IsActive)
@@ -313,134 +325,35 @@ void DeviceClass::EndPass(bool fieldErrors)
     OnSetFieldErrorStatus(fieldErrors);
 }
 
+// The status words of one pass, all read before any of them is acted on.
+struct DeviceClass::StatusWords {
+    int8_t securityLevel = 0;
+    uint32_t deliveryStatus = 0;
+    uint32_t statusBits = 0;
+    uint8_t printerStatus = 0;
+    uint32_t featureStatusBits = 0;
+    uint8_t lineFlushState = 0;
+    uint32_t analogInputStatusBits = 0;
+    bool isPumpAndPrintActive = false;
+    bool hasQVPFieldChanged = false;
+    uint32_t ioInputStatusBits = 0;
+    uint32_t ioOutputStatusBits = 0;
+    bool printerConnected = false;
+    uint8_t smartPumpState = 0;
+    uint32_t sondrixWords[6] = {};
+};
+
 void DeviceClass::PollStatusWords(bool inActiveDelivery)
 {
-    GlobalOperations& g = global();
     // 10. Snapshot.
-    const int8_t securityLevel = EWGetSecurityLevel();
-    const uint32_t deliveryStatus = EWGetDeliveryStatus();
-    const uint32_t statusBits = EWGetDeliveryStatusBits();
-    const uint8_t printerStatus = EWGetPrinterStatus();
-    const uint32_t featureStatusBits = EWGetFeatureStatusBits();
-    const uint8_t lineFlushState = LineFlushingState;
-    const uint32_t analogInputStatusBits = IsBoardRevJOrHigher ? EWGetAnalogStatusBits() : AnalogInputStatusBits;
-    const bool isPumpAndPrintActive = EWIsPumpAndPrintActive();
-    const bool hasQVPFieldChanged = EWHasQVPFieldChanged();
-    const uint32_t ioInputStatusBits = EWGetIOInputStatusBits();
-    const uint32_t ioOutputStatusBits = EWGetIOOutputStatusBits();
-    const bool printerConnected = EWIsPrinterConnected();
-    const uint8_t smartPumpState = EWGetSmartPumpState();
-    uint32_t sondrixWords[6] = {};
-    if (SondrixBoardsPresent)
-        for (uint16_t k = 0; k < 6; ++k)
-            sondrixWords[k] = EWGetSondrixAnalogStatusBits(k);
-
-    // 11. Analog alarms: established again on every pass from the stored
-    // words, the I/O board's as the sensor boards'.
-    if (IsBoardRevJOrHigher || SondrixBoardsPresent) {
-        g.RemoveFromCurrentErrors(290);
-        g.RemoveFromCurrentErrors(289);
-        g.RemoveFromCurrentErrors(291);
-        const bool canAlarm = SystemSecurity != 3 && SystemSecurity != 2;
-        uint32_t raised = 0;
-        if (SondrixBoardsPresent) {
-            for (int32_t k = 0; k < 6; ++k) {
-                if (sondrixWords[k] != SondrixAnalogInputStatusBits[k]) {
-                    SondrixAnalogInputStatusBits[k] = sondrixWords[k];
-                    if (!WaterSensorShutDownScreen && (sondrixWords[k] & kAnalogShutdownBits) && canAlarm) {
-                        (void)g.SetQVRFieldValue(329, EwNewStringInt(k));
-                        XPtr<::QVRFields::QVRReturnInfo> state = g.GetQVRFieldValue(369);
-                        if (state->ReturnCode == 0 && g.StringToInt32(state->FieldValue) != 1)
-                            (void)g.SetQVRFieldValue(369, EwGetVariantOfString(AnalogStateShutdown));
-                        EwSignal(EwNewSlot(this, &DeviceClass::onWaterSensorError), this);
-                    }
-                    EwNotifyRefObservers(EwNewRef(this, &DeviceClass::OnGetAnalogInputStatusBits,
-                                                  &DeviceClass::OnSetAnalogInputStatusBits));
-                }
-                raised |= SondrixAnalogInputStatusBits[k];
-            }
-        }
-        if (IsBoardRevJOrHigher) {
-            if (analogInputStatusBits != AnalogInputStatusBits) {
-                OnSetAnalogInputStatusBits(analogInputStatusBits);
-                if (!WaterSensorShutDownScreen && (analogInputStatusBits & kAnalogShutdownBits) && canAlarm) {
-                    (void)g.SetQVRFieldValue(368, EwGetVariantOfString(AnalogStateShutdown));
-                    EwSignal(EwNewSlot(this, &DeviceClass::onWaterSensorError), this);
-                }
-                EwNotifyRefObservers(
-                    EwNewRef(this, &DeviceClass::OnGetAnalogInputStatusBits, &DeviceClass::OnSetAnalogInputStatusBits));
-            }
-            raised |= AnalogInputStatusBits;
-        }
-        if (raised & 0x2)
-            RaiseError(290);
-        if (raised & 0x1)
-            RaiseError(289);
-        if (raised & 0x8)
-            RaiseError(291);
-    }
-
-    // 12. Smart pump.
-    if (smartPumpState != SmartPumpState) {
-        OnSetSmartPumpState(smartPumpState);
-        if (smartPumpState == 4) {
-            XPtr<Core::Group> screen = ScreenTable::New(ScreenNo::ErrorScreen);
-            if (auto* error = EwCastObject<ResultCodeScreen>(screen))
-                error->OnSetrc(288);
-            (void)g.LoadNewScreen(g.GetRootScreen(), screen.get());
-            const XString text = EwNewStringUInt((FreshUIState() & ~kUIStateSmartPumpMask) | 0x10);
-            QVRF_UIState_EW.OnSetFieldValue(text);
-            (void)g.SetQVRFieldValue(QVRF_UIState_EW.FieldNum, text);
-            RaiseError(288);
-        } else {
-            EwNotifyRefObservers(EwNewRef(this, &DeviceClass::OnGetSmartPumpState, &DeviceClass::OnSetSmartPumpState));
-            RaiseOrClear(smartPumpState == 10, 286);
-            RaiseOrClear(smartPumpState == 9, 287);
-            ClearError(288);
-        }
-    }
-
-    // 13. Line flushing.
-    if (lineFlushState != LineFlushState) {
-        OnSetLineFlushState(lineFlushState);
-        EwNotifyRefObservers(EwNewRef(this, &DeviceClass::OnGetLineFlushState, &DeviceClass::OnSetLineFlushState));
-    }
-
-    // 14. Security level.
-    if (securityLevel != SystemSecurity) {
-        if (SystemSecurity == 3) {
-            (void)g.UpdateKFactorProdArray();
-            g.CheckCustomHomeFields();
-        }
-        SystemSecurity = securityLevel;
-        EwNotifyRefObservers(EwNewRef(this, &DeviceClass::OnGetSystemSecurity, &DeviceClass::OnSetSystemSecurity));
-    }
-
-    // 15. Feature state.
-    if (featureStatusBits != FeatureStatusBits) {
-        OnSetFeatureStatusBits(featureStatusBits);
-        RaiseOrClear(featureStatusBits & FEAT_DENSITY_ERROR, 292);
-        RaiseOrClear(featureStatusBits & FEAT_MASS_METER_ERROR, 285);
-        const bool dPFault = featureStatusBits & (FEAT_DP_TRANSDUCER_ERROR | FEAT_DP_OVERRANGE);
-        if (dPFault && SystemSecurity != 3 && SystemSecurity != 2)
-            EwSignal(EwNewSlot(this, &DeviceClass::ondPShutdownError), this);
-        if ((UIStateValue() & 0x2) && !dPFault) {
-            WriteUIState(FreshUIState() & ~kUIStatedPMask);
-            EwNotifyRefObservers(EwNewRef(&QVRF_UIState_EW, &::QVRFields::QVRField::OnGetFieldValue,
-                                          &::QVRFields::QVRField::OnSetFieldValue));
-        }
-        if (featureStatusBits & FEAT_HOST_TIMEOUT) {
-            if ((FreshUIState() & kUIStateHostMask) == 0) {
-                EwSignal(EwNewSlot(this, &DeviceClass::onQVRHostError), this);
-                RaiseError(284);
-            }
-        } else {
-            WriteUIState(FreshUIState() & ~kUIStateHostMask);
-            ClearError(284);
-        }
-        EwNotifyRefObservers(
-            EwNewRef(this, &DeviceClass::OnGetFeatureStatusBits, &DeviceClass::OnSetFeatureStatusBits));
-    }
+    StatusWords words;
+    ReadStatusWords(words);
+    // 11-15.
+    PollAnalogShutdownWords(words);
+    PollSmartPumpState(words.smartPumpState);
+    PollLineFlushState(words.lineFlushState);
+    PollSecurityLevel(words.securityLevel);
+    PollFeatureStatus(words.featureStatusBits);
 
     // 16. Wireless, outside deliveries, every 100th pass.
     if (!inActiveDelivery && ++WirelessUpdateCounter >= kWirelessEvery) {
@@ -449,44 +362,221 @@ void DeviceClass::PollStatusWords(bool inActiveDelivery)
     }
 
     // 17. Tank gauges.
-    g.UpdateActiveTankLevels();
+    global().UpdateActiveTankLevels();
 
-    // 18. Delivery state.
-    if (ScreenUpdateNeeded || deliveryStatus != DeliveryStatus) {
-        const bool wasActive = DeliveryStatus & REG_DELIVERY_ACTIVE;
-        const bool isActive = deliveryStatus & REG_DELIVERY_ACTIVE;
-        if (!wasActive && isActive) {
-            OnSetKnownActiveDelivery(false);
-            OnSetSpeedUpCounter(true);
-            OnSetBeginProcessingEndDelivery(true);
-        } else if (wasActive && !isActive) {
-            OnSetSpeedUpCounter(false);
+    // 18-24.
+    PollDeliveryStatus(words.deliveryStatus, words.printerStatus);
+    PollBoardStatus(words.statusBits);
+    PollIOAndPrinterStatus(words);
+
+    // 25. A host's change makes the next pass reload every field.
+    if (words.hasQVPFieldChanged != HasQVPFieldChanged)
+        OnSetHasQVPFieldChanged(words.hasQVPFieldChanged);
+
+    // 26-27.
+    PollStartPrompts();
+    PollEndPrompts();
+}
+
+void DeviceClass::ReadStatusWords(StatusWords& words)
+{
+    words.securityLevel = EWGetSecurityLevel();
+    words.deliveryStatus = EWGetDeliveryStatus();
+    words.statusBits = EWGetDeliveryStatusBits();
+    words.printerStatus = EWGetPrinterStatus();
+    words.featureStatusBits = EWGetFeatureStatusBits();
+    words.lineFlushState = LineFlushingState;
+    words.analogInputStatusBits = IsBoardRevJOrHigher ? EWGetAnalogStatusBits() : AnalogInputStatusBits;
+    words.isPumpAndPrintActive = EWIsPumpAndPrintActive();
+    words.hasQVPFieldChanged = EWHasQVPFieldChanged();
+    words.ioInputStatusBits = EWGetIOInputStatusBits();
+    words.ioOutputStatusBits = EWGetIOOutputStatusBits();
+    words.printerConnected = EWIsPrinterConnected();
+    words.smartPumpState = EWGetSmartPumpState();
+    if (SondrixBoardsPresent)
+        for (uint16_t k = 0; k < 6; ++k)
+            words.sondrixWords[k] = EWGetSondrixAnalogStatusBits(k);
+}
+
+// 11. Analog alarms: established again on every pass from the stored words,
+// the I/O board's as the sensor boards'.
+void DeviceClass::PollAnalogShutdownWords(const StatusWords& words)
+{
+    if (!IsBoardRevJOrHigher && !SondrixBoardsPresent)
+        return;
+    GlobalOperations& g = global();
+    g.RemoveFromCurrentErrors(290);
+    g.RemoveFromCurrentErrors(289);
+    g.RemoveFromCurrentErrors(291);
+    const bool canAlarm = SystemSecurity != 3 && SystemSecurity != 2;
+    uint32_t raised = 0;
+    if (SondrixBoardsPresent)
+        raised |= PollSondrixAnalogWords(words.sondrixWords, canAlarm);
+    if (IsBoardRevJOrHigher)
+        raised |= PollIOAnalogWord(words.analogInputStatusBits, canAlarm);
+    if (raised & 0x2)
+        RaiseError(290);
+    if (raised & 0x1)
+        RaiseError(289);
+    if (raised & 0x8)
+        RaiseError(291);
+}
+
+// Stores the sensor boards' analog words that changed, opens the shutdown
+// screen for a new shutdown; the stored words or-ed together.
+uint32_t DeviceClass::PollSondrixAnalogWords(const uint32_t (&sondrixWords)[6], bool canAlarm)
+{
+    GlobalOperations& g = global();
+    uint32_t raised = 0;
+    for (int32_t k = 0; k < 6; ++k) {
+        if (sondrixWords[k] != SondrixAnalogInputStatusBits[k]) {
+            SondrixAnalogInputStatusBits[k] = sondrixWords[k];
+            if (!WaterSensorShutDownScreen && (sondrixWords[k] & kAnalogShutdownBits) && canAlarm) {
+                (void)g.SetQVRFieldValue(QVRF_SDXAnalogPortIX, EwNewStringInt(k));
+                XPtr<::QVRFields::QVRReturnInfo> state = g.GetQVRFieldValue(369);
+                if (state->ReturnCode == 0 && g.StringToInt32(state->FieldValue) != 1)
+                    (void)g.SetQVRFieldValue(369, EwGetVariantOfString(AnalogStateShutdown));
+                EwSignal(EwNewSlot(this, &DeviceClass::onWaterSensorError), this);
+            }
+            EwNotifyRefObservers(
+                EwNewRef(this, &DeviceClass::OnGetAnalogInputStatusBits, &DeviceClass::OnSetAnalogInputStatusBits));
         }
-        DeliveryStatus = deliveryStatus;
-        XPtr<::QVRFields::QVRReturnInfo> ticket = g.GetQVRFieldValue(37);
-        if (ticket->ReturnCode == 0) {
-            QVRF_TicketRequired_WM_EW.OnSetFieldValue(ticket->FieldValue);
-            RaiseOrClear(PrinterConnected && !(deliveryStatus & (REG_DELIVERY_ACTIVE | REG_PAUSED | REG_PRINTING))
-                             && (deliveryStatus & REG_TICKET_PENDING) && g.StringToInt32(ticket->FieldValue) == 0
-                             && !(printerStatus & 0x1),
-                         297);
-        }
-        const uint32_t uiState = UIStateValue();
-        if ((deliveryStatus & REG_STATUS_UNREAD) && (uiState & 0x120) != 0x120 && !(deliveryStatus & REG_START_PROMPTS)
-            && !(uiState & 0x1)) {
-            DeliveryStatus &= ~REG_DELIVERY_ACTIVE;
-            EwSignal(EwNewSlot(this, &DeviceClass::PerformBlackAndWhiteTest), this);
-        }
-        RaiseOrClear(deliveryStatus & REG_POWER_LOSS_END, 298);
-        RaiseOrClear(deliveryStatus & REG_NO_FLOW_END, 296);
-        RaiseOrClear(deliveryStatus & REG_PULSER_REVERSAL_SHUTDOWN, 247);
-        RaiseOrClear(deliveryStatus & REG_LOW_FLOW_TIMEOUT, 248);
-        RaiseOrClear(deliveryStatus & REG_HIGH_FLOW_TIMEOUT, 249);
-        RaiseOrClear(deliveryStatus & REG_TEMPERATURE_SHUTDOWN, 293);
-        EwNotifyRefObservers(EwNewRef(this, &DeviceClass::OnGetDeliveryStatus, &DeviceClass::OnSetDeliveryStatus));
+        raised |= SondrixAnalogInputStatusBits[k];
     }
+    return raised;
+}
 
-    // 19. Board status.
+// The same for the I/O board's analog word; the stored word.
+uint32_t DeviceClass::PollIOAnalogWord(uint32_t analogInputStatusBits, bool canAlarm)
+{
+    if (analogInputStatusBits != AnalogInputStatusBits) {
+        OnSetAnalogInputStatusBits(analogInputStatusBits);
+        if (!WaterSensorShutDownScreen && (analogInputStatusBits & kAnalogShutdownBits) && canAlarm) {
+            (void)global().SetQVRFieldValue(368, EwGetVariantOfString(AnalogStateShutdown));
+            EwSignal(EwNewSlot(this, &DeviceClass::onWaterSensorError), this);
+        }
+        EwNotifyRefObservers(
+            EwNewRef(this, &DeviceClass::OnGetAnalogInputStatusBits, &DeviceClass::OnSetAnalogInputStatusBits));
+    }
+    return AnalogInputStatusBits;
+}
+
+// 12. Smart pump.
+void DeviceClass::PollSmartPumpState(uint8_t smartPumpState)
+{
+    if (smartPumpState == SmartPumpState)
+        return;
+    GlobalOperations& g = global();
+    OnSetSmartPumpState(smartPumpState);
+    if (smartPumpState == 4) {
+        XPtr<Core::Group> screen = ScreenTable::New(ScreenNo::ErrorScreen);
+        if (auto* error = EwCastObject<ResultCodeScreen>(screen))
+            error->OnSetrc(288);
+        (void)g.LoadNewScreen(g.GetRootScreen(), screen.get());
+        const XString text = EwNewStringUInt((FreshUIState() & ~kUIStateSmartPumpMask) | 0x10);
+        QVRF_UIState_EW.OnSetFieldValue(text);
+        (void)g.SetQVRFieldValue(QVRF_UIState_EW.FieldNum, text);
+        RaiseError(288);
+    } else {
+        EwNotifyRefObservers(EwNewRef(this, &DeviceClass::OnGetSmartPumpState, &DeviceClass::OnSetSmartPumpState));
+        RaiseOrClear(smartPumpState == 10, 286);
+        RaiseOrClear(smartPumpState == 9, 287);
+        ClearError(288);
+    }
+}
+
+// 13. Line flushing.
+void DeviceClass::PollLineFlushState(uint8_t lineFlushState)
+{
+    if (lineFlushState != LineFlushState) {
+        OnSetLineFlushState(lineFlushState);
+        EwNotifyRefObservers(EwNewRef(this, &DeviceClass::OnGetLineFlushState, &DeviceClass::OnSetLineFlushState));
+    }
+}
+
+// 14. Security level.
+void DeviceClass::PollSecurityLevel(int8_t securityLevel)
+{
+    if (securityLevel != SystemSecurity) {
+        if (SystemSecurity == 3) {
+            (void)global().UpdateKFactorProdArray();
+            global().CheckCustomHomeFields();
+        }
+        SystemSecurity = securityLevel;
+        EwNotifyRefObservers(EwNewRef(this, &DeviceClass::OnGetSystemSecurity, &DeviceClass::OnSetSystemSecurity));
+    }
+}
+
+// 15. Feature state, and the dP and host bits of UIState it settles.
+void DeviceClass::PollFeatureStatus(uint32_t featureStatusBits)
+{
+    if (featureStatusBits == FeatureStatusBits)
+        return;
+    OnSetFeatureStatusBits(featureStatusBits);
+    RaiseOrClear(featureStatusBits & FEAT_DENSITY_ERROR, 292);
+    RaiseOrClear(featureStatusBits & FEAT_MASS_METER_ERROR, 285);
+    const bool dPFault = featureStatusBits & (FEAT_DP_TRANSDUCER_ERROR | FEAT_DP_OVERRANGE);
+    if (dPFault && SystemSecurity != 3 && SystemSecurity != 2)
+        EwSignal(EwNewSlot(this, &DeviceClass::ondPShutdownError), this);
+    if ((UIStateValue() & 0x2) && !dPFault) {
+        WriteUIState(FreshUIState() & ~kUIStatedPMask);
+        EwNotifyRefObservers(EwNewRef(&QVRF_UIState_EW, &::QVRFields::QVRField::OnGetFieldValue,
+                                      &::QVRFields::QVRField::OnSetFieldValue));
+    }
+    if (featureStatusBits & FEAT_HOST_TIMEOUT) {
+        if ((FreshUIState() & kUIStateHostMask) == 0) {
+            EwSignal(EwNewSlot(this, &DeviceClass::onQVRHostError), this);
+            RaiseError(284);
+        }
+    } else {
+        WriteUIState(FreshUIState() & ~kUIStateHostMask);
+        ClearError(284);
+    }
+    EwNotifyRefObservers(EwNewRef(this, &DeviceClass::OnGetFeatureStatusBits, &DeviceClass::OnSetFeatureStatusBits));
+}
+
+// 18. Delivery state.
+void DeviceClass::PollDeliveryStatus(uint32_t deliveryStatus, uint8_t printerStatus)
+{
+    if (!ScreenUpdateNeeded && deliveryStatus == DeliveryStatus)
+        return;
+    GlobalOperations& g = global();
+    const bool wasActive = DeliveryStatus & REG_DELIVERY_ACTIVE;
+    const bool isActive = deliveryStatus & REG_DELIVERY_ACTIVE;
+    if (!wasActive && isActive) {
+        OnSetKnownActiveDelivery(false);
+        OnSetSpeedUpCounter(true);
+        OnSetBeginProcessingEndDelivery(true);
+    } else if (wasActive && !isActive) {
+        OnSetSpeedUpCounter(false);
+    }
+    DeliveryStatus = deliveryStatus;
+    XPtr<::QVRFields::QVRReturnInfo> ticket = g.GetQVRFieldValue(QVRF_TicketRequired);
+    if (ticket->ReturnCode == 0) {
+        QVRF_TicketRequired_WM_EW.OnSetFieldValue(ticket->FieldValue);
+        RaiseOrClear(PrinterConnected && !(deliveryStatus & (REG_DELIVERY_ACTIVE | REG_PAUSED | REG_PRINTING))
+                         && (deliveryStatus & REG_TICKET_PENDING) && g.StringToInt32(ticket->FieldValue) == 0
+                         && !(printerStatus & 0x1),
+                     297);
+    }
+    const uint32_t uiState = UIStateValue();
+    if ((deliveryStatus & REG_STATUS_UNREAD) && (uiState & 0x120) != 0x120 && !(deliveryStatus & REG_START_PROMPTS)
+        && !(uiState & 0x1)) {
+        DeliveryStatus &= ~REG_DELIVERY_ACTIVE;
+        EwSignal(EwNewSlot(this, &DeviceClass::PerformBlackAndWhiteTest), this);
+    }
+    RaiseOrClear(deliveryStatus & REG_POWER_LOSS_END, 298);
+    RaiseOrClear(deliveryStatus & REG_NO_FLOW_END, 296);
+    RaiseOrClear(deliveryStatus & REG_PULSER_REVERSAL_SHUTDOWN, 247);
+    RaiseOrClear(deliveryStatus & REG_LOW_FLOW_TIMEOUT, 248);
+    RaiseOrClear(deliveryStatus & REG_HIGH_FLOW_TIMEOUT, 249);
+    RaiseOrClear(deliveryStatus & REG_TEMPERATURE_SHUTDOWN, 293);
+    EwNotifyRefObservers(EwNewRef(this, &DeviceClass::OnGetDeliveryStatus, &DeviceClass::OnSetDeliveryStatus));
+}
+
+// 19. Board status.
+void DeviceClass::PollBoardStatus(uint32_t statusBits)
+{
     if (statusBits != StatusBits) {
         OnSetStatusBits(statusBits);
         RaiseOrClear(statusBits & 0x1, 250);
@@ -494,21 +584,24 @@ void DeviceClass::PollStatusWords(bool inActiveDelivery)
         RaiseOrClear(statusBits & 0x4, 252);
         EwNotifyRefObservers(EwNewRef(this, &DeviceClass::OnGetStatusBits, &DeviceClass::OnSetStatusBits));
     }
+}
 
-    // 20-24. Inputs, outputs, printer, pump and print.
-    if (ioInputStatusBits != IOInputStatusBits) {
-        OnSetIOInputStatusBits(ioInputStatusBits);
+// 20-24. Inputs, outputs, printer, pump and print.
+void DeviceClass::PollIOAndPrinterStatus(const StatusWords& words)
+{
+    if (words.ioInputStatusBits != IOInputStatusBits) {
+        OnSetIOInputStatusBits(words.ioInputStatusBits);
         EwNotifyRefObservers(
             EwNewRef(this, &DeviceClass::OnGetIOInputStatusBits, &DeviceClass::OnSetIOInputStatusBits));
     }
-    if (ioOutputStatusBits != IOOutputStatusBits) {
-        OnSetIOOutputStatusBits(ioOutputStatusBits);
+    if (words.ioOutputStatusBits != IOOutputStatusBits) {
+        OnSetIOOutputStatusBits(words.ioOutputStatusBits);
         EwNotifyRefObservers(
             EwNewRef(this, &DeviceClass::OnGetIOOutputStatusBits, &DeviceClass::OnSetIOOutputStatusBits));
     }
     const XRef printerRef = EwNewRef(this, &DeviceClass::OnGetPrinterStatus, &DeviceClass::OnSetPrinterStatus);
-    if (printerStatus != PrinterStatus) {
-        OnSetPrinterStatus(printerStatus);
+    if (words.printerStatus != PrinterStatus) {
+        OnSetPrinterStatus(words.printerStatus);
         EwNotifyRefObservers(printerRef);
     }
     const bool printerPauseNeeded = EWIsPauseOnPrintError();
@@ -516,42 +609,45 @@ void DeviceClass::PollStatusWords(bool inActiveDelivery)
         OnSetPrinterPauseNeeded(printerPauseNeeded);
         EwNotifyRefObservers(printerRef);
     }
-    if (printerConnected != PrinterConnected) {
-        OnSetPrinterConnected(printerConnected);
+    if (words.printerConnected != PrinterConnected) {
+        OnSetPrinterConnected(words.printerConnected);
         EwNotifyRefObservers(printerRef);
     }
-    if (isPumpAndPrintActive != IsPumpAndPrintActive) {
-        IsPumpAndPrintActive = isPumpAndPrintActive;
+    if (words.isPumpAndPrintActive != IsPumpAndPrintActive) {
+        IsPumpAndPrintActive = words.isPumpAndPrintActive;
         EwNotifyRefObservers(
             EwNewRef(this, &DeviceClass::OnGetIsPumpAndPrintActive, &DeviceClass::OnSetIsPumpAndPrintActive));
     }
+}
 
-    // 25. A host's change makes the next pass reload every field.
-    if (hasQVPFieldChanged != HasQVPFieldChanged)
-        OnSetHasQVPFieldChanged(hasQVPFieldChanged);
-
-    // 26. Start prompts.
-    if (DeliveryStatus & REG_START_PROMPTS) {
-        EWClearStartDeliveryPromptsFlag();
-        OnSetStartDeliveryPromptIndex(0);
-        if (!g.GetNextStartDeliveryPrompt().empty()) {
-            (void)g.OpenEditDialog(g.GetRootScreen(), 420, -1, XString());
-        } else {
-            (void)g.BeginDelivery(true);
-            if (auto* home = EwCastObject<HomeScreen>(OnGetIdleScreen()))
-                EwAttachRefObserver(
-                    home->StartDeliveryErrorSlot(),
-                    EwNewRef(this, &DeviceClass::OnGetBlackWhiteDelivStatus, &DeviceClass::OnSetBlackWhiteDelivStatus));
-        }
+// 26. Start prompts.
+void DeviceClass::PollStartPrompts()
+{
+    if (!(DeliveryStatus & REG_START_PROMPTS))
+        return;
+    GlobalOperations& g = global();
+    EWClearStartDeliveryPromptsFlag();
+    OnSetStartDeliveryPromptIndex(0);
+    if (!g.GetNextStartDeliveryPrompt().empty()) {
+        (void)g.OpenEditDialog(g.GetRootScreen(), QVRF_DeliveryPrompt, -1, XString());
+    } else {
+        (void)g.BeginDelivery(true);
+        if (auto* home = EwCastObject<HomeScreen>(OnGetIdleScreen()))
+            EwAttachRefObserver(
+                home->StartDeliveryErrorSlot(),
+                EwNewRef(this, &DeviceClass::OnGetBlackWhiteDelivStatus, &DeviceClass::OnSetBlackWhiteDelivStatus));
     }
+}
 
-    // 27. End prompts.
-    if ((DeliveryStatus & REG_DELIVERY_FINISHED) && BeginProcessingEndDelivery) {
-        OnSetBeginProcessingEndDelivery(false);
-        OnSetEndDeliveryPromptIndex(0);
-        if (!g.GetNextEndDeliveryPrompt().empty())
-            (void)g.OpenEditDialog(g.GetRootScreen(), 422, -1, XString());
-    }
+// 27. End prompts.
+void DeviceClass::PollEndPrompts()
+{
+    if (!(DeliveryStatus & REG_DELIVERY_FINISHED) || !BeginProcessingEndDelivery)
+        return;
+    OnSetBeginProcessingEndDelivery(false);
+    OnSetEndDeliveryPromptIndex(0);
+    if (!global().GetNextEndDeliveryPrompt().empty())
+        (void)global().OpenEditDialog(global().GetRootScreen(), QVRF_EndDeliveryPrompt, -1, XString());
 }
 
 void DeviceClass::PollWirelessWords()
