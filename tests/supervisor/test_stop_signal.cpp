@@ -121,27 +121,41 @@ TEST(StopSignal, WhileWaitingForPowerGoodOnlySecuresTheFileSystem)
 // instead of ending at the signal would have read all three.
 TEST(StopSignal, DuringTheStartDelayStartsNothing)
 {
-    Scenario s;
-    const std::string value = s.at("/sys/class/gpio/gpio146/value");
-    ASSERT_EQ(::unlink(value.c_str()), 0);
-    ASSERT_EQ(::mkfifo(value.c_str(), 0644), 0);
-    const int input = ::open(value.c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(input, 0);
-    ASSERT_EQ(::write(input, "0", 1), 1);  // the start's read: inactive
-    s.start();
-    const size_t waiting =
-        s.await("STATUS=Application Stopped, File System Secure, Wait for Power Good Active.\n", 10s);
-    // The edge's byte, the active value, and one byte for each second.
-    ASSERT_EQ(::write(input, "11111", 5), 5);
-    const size_t delay = s.await(
-        "STATUS=Application Stopped, File System Secure, Delay 3 Seconds before Application Startup.\n", 5s, waiting);
-    stop_and_expect(s, SIGTERM, delay, caught_then({}));
-    EXPECT_TRUE(s.notify().follows({kCaught, kSecure[0], kSecure[1], kStopping}, delay + 1));
-    EXPECT_TRUE(s.standin_events("start").empty());
-    int left = 0;
-    ASSERT_EQ(::ioctl(input, FIONREAD, &left), 0);
-    EXPECT_GE(left, 1) << "the delay read the input three times: it ran out instead of ending at the signal";
-    ::close(input);
+    // The signal has to come within the delay's three seconds. A machine too
+    // busy for that lets the delay run out first, which the supervisor
+    // reports before it starts anything: that start is not this test's road
+    // and is made again.
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        Scenario s;
+        const std::string value = s.at("/sys/class/gpio/gpio146/value");
+        ASSERT_EQ(::unlink(value.c_str()), 0);
+        ASSERT_EQ(::mkfifo(value.c_str(), 0644), 0);
+        const int input = ::open(value.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(input, 0);
+        ASSERT_EQ(::write(input, "0", 1), 1);  // the start's read: inactive
+        s.start();
+        const size_t waiting =
+            s.await("STATUS=Application Stopped, File System Secure, Wait for Power Good Active.\n", 10s);
+        // The edge's byte, the active value, and one byte for each second.
+        ASSERT_EQ(::write(input, "11111", 5), 5);
+        const size_t delay = s.await(
+            "STATUS=Application Stopped, File System Secure, Delay 3 Seconds before Application Startup.\n", 5s,
+            waiting);
+        stop_and_expect(s, SIGTERM, delay, {kCaught});
+        if (s.notify().in_order({"STATUS=Application startup delay ended\n"}, delay)) {
+            ::close(input);
+            continue;
+        }
+        EXPECT_TRUE(s.notify().in_order(caught_then({}), delay));
+        EXPECT_TRUE(s.notify().follows({kCaught, kSecure[0], kSecure[1], kStopping}, delay + 1));
+        EXPECT_TRUE(s.standin_events("start").empty());
+        int left = 0;
+        ASSERT_EQ(::ioctl(input, FIONREAD, &left), 0);
+        EXPECT_GE(left, 1) << "the delay read the input three times: it ran out instead of ending at the signal";
+        ::close(input);
+        return;
+    }
+    FAIL() << "the signal never came within the start delay in 5 starts";
 }
 
 }  // namespace
