@@ -31,6 +31,33 @@ real_tree() {
 }
 start real_tree
 
+# Upward includes planted in a copy of the real tree, one in each GUI row that
+# the screens could be tempted to break, quoted and bracketed.
+real_planted() { # file include above below
+  local file=$1 inc=$2 above=$3 below=$4 tree out line
+  tree=$(mktemp -d "$work/real.XXXXXX")
+  mkdir -p "$tree/scripts"
+  cp "$top/scripts/layers.txt" "$tree/scripts/" && cp -r "$top/src" "$tree/src" || { fail "copy of the real tree"; return; }
+  printf '%s\n' "$inc" >> "$tree/src/$file"
+  line=$(wc -l < "$tree/src/$file")
+  if out=$("$check" "$tree" 2>&1); then
+    fail "the real tree with $inc in src/$file passed:"; echo "$out"; return
+  fi
+  if ! grep -Fxq -- "src/$file:$line: includes ${inc#\#include }: layer $above sits above $below" <<< "$out"; then
+    fail "the real tree with $inc in src/$file: the output lacks the line:"; echo "$out"; return
+  fi
+  echo "ok   fail: the real tree with $inc in src/$file"
+}
+while IFS='|' read -r file inc above below; do
+  start real_planted "$file" "$inc" "$above" "$below"
+done <<'EOF'
+gui/bridge/device_events.cpp|#include "gui/global/lr_global.h"|gui-global|gui-bridge
+gui/global/screen_stack.cpp|#include "gui/widgets/qvr_text_field.h"|gui-widgets|gui-global
+gui/widgets/stand_ins/horz_slider.cpp|#include "gui/screens/menus/menu_screen.h"|gui-screens|gui-widgets
+gui/global/screen_stack.cpp|#include <gui/global/dialogs/dialogs.h>|gui-dialogs|gui-global
+gui/bridge/gui_root.cpp|#include <gui/screens/delivery/detailed_pump_and_print.h>|gui-screens|gui-bridge
+EOF
+
 # The clean fixture: one library per folder, each row linking and including
 # the row below it, the GUI rows as they are split, lowest first. A folder
 # belongs to the row of its longest listed prefix.
