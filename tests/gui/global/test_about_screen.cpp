@@ -6,6 +6,7 @@
 #include "gui/global/dialogs/about_screen.h"
 #include "gui/global/dialogs/dialogs.h"
 #include "gui/texts/texts.h"
+#include "tests/gui/global/dialog_views.h"
 #include "tests/gui/global/gui_logic_fixture.h"
 #include "tests/gui/global/job_fakes.h"
 
@@ -16,6 +17,20 @@ using Application::AboutScreen;
 
 std::string S(const XString& s) { return EwStringToUtf8(s); }
 std::string T(const XStringConstant& c) { return EwStringToUtf8(EwGetVariantOfString(c)); }
+
+// The screen's views by their names.
+std::string Text(AboutScreen* about, const std::string& name) { return TextOf(*about, name); }
+bool Visible(AboutScreen* about, const std::string& name) { return guitest::Shown(*about, name); }
+XRect Bounds(AboutScreen* about, const std::string& name)
+{
+    Core::View* view = ViewNamed(*about, name);
+    return view ? view->OnGetBounds() : XRect();
+}
+int32_t FieldOf(AboutScreen* about, const std::string& name)
+{
+    auto* field = dynamic_cast<Widgets::QVRTextField*>(ViewNamed(*about, name));
+    return field ? field->QVRField : -2;
+}
 
 class About : public GuiLogic {
 protected:
@@ -65,23 +80,23 @@ TEST_F(About, ShowsTheVersionsAndChecksums)
     AboutScreen* about = Open();
     EXPECT_EQ(GetScreenNumber(), 0);
     const std::string sum = T(QVRStringsAboutChecksumPrefix);
-    EXPECT_EQ(S(about->LinuxTitle.OnGetString()), "GNU/Linux");
-    EXPECT_EQ(S(about->LinuxText.OnGetString()), "6.1.0-18-armmp");
-    EXPECT_EQ(S(about->LinuxCRCText.OnGetString()), sum + "1A2B3C4D");
-    EXPECT_EQ(S(about->QVRKxVersion.OnGetString()), T(QVRStringsAboutVersionPrefix) + "v1.19.00");
-    EXPECT_EQ(S(about->QVRKxCRCText.OnGetString()), sum + "5E6F7081");
-    EXPECT_EQ(S(about->IOBoardVersion.OnGetString()), "2.04");
-    EXPECT_EQ(S(about->IOBoardCRCText.OnGetString()), sum + "92A3B4C5");
-    EXPECT_EQ(about->IOBoardVersion.QVRField, 283);
-    EXPECT_EQ(about->IOBoardCRCText.QVRField, 32703);
-    EXPECT_TRUE(about->KxBrandVersion.OnGetVisible());
-    EXPECT_EQ(S(about->KxBrandVersion.OnGetString()), T(QVRStringsAboutBrandPrefix) + "2.3");
-    EXPECT_EQ(S(about->KxMariaDBVersion.OnGetString()), "10.11.6");
-    EXPECT_EQ(S(about->KxMariaDBVersionTitle.OnGetString()), T(QVRStringsAboutDatabaseTitle));
+    EXPECT_EQ(Text(about, "LinuxTitle"), "GNU/Linux");
+    EXPECT_EQ(Text(about, "LinuxText"), "6.1.0-18-armmp");
+    EXPECT_EQ(Text(about, "LinuxCRCText"), sum + "1A2B3C4D");
+    EXPECT_EQ(Text(about, "QVRKxVersion"), T(QVRStringsAboutVersionPrefix) + "v1.19.00");
+    EXPECT_EQ(Text(about, "QVRKxCRCText"), sum + "5E6F7081");
+    EXPECT_EQ(Text(about, "IOBoardVersion"), "2.04");
+    EXPECT_EQ(Text(about, "IOBoardCRCText"), sum + "92A3B4C5");
+    EXPECT_EQ(FieldOf(about, "IOBoardVersion"), 283);
+    EXPECT_EQ(FieldOf(about, "IOBoardCRCText"), 32703);
+    EXPECT_TRUE(Visible(about, "KxBrandVersion"));
+    EXPECT_EQ(Text(about, "KxBrandVersion"), T(QVRStringsAboutBrandPrefix) + "2.3");
+    EXPECT_EQ(Text(about, "KxMariaDBVersion"), "10.11.6");
+    EXPECT_EQ(Text(about, "KxMariaDBVersionTitle"), T(QVRStringsAboutDatabaseTitle));
     // No sensor board: its rows stay hidden.
-    EXPECT_FALSE(about->SondrixTitle.OnGetVisible());
-    EXPECT_FALSE(about->SondrixBoardVersion.OnGetVisible());
-    EXPECT_FALSE(about->SondrixBoardCRCText.OnGetVisible());
+    EXPECT_FALSE(Visible(about, "SondrixTitle"));
+    EXPECT_FALSE(Visible(about, "SondrixBoardVersion"));
+    EXPECT_FALSE(Visible(about, "SondrixBoardCRCText"));
     // The poller keeps the four board fields current while it is shown.
     EXPECT_TRUE(device->QVRF_IOBoardVersion_EW.IsActive);
     EXPECT_TRUE(device->QVRF_SXBCodeSpaceCRC_EW.IsActive);
@@ -97,9 +112,9 @@ TEST_F(About, DatabaseStoppedAndAFailedReadLeaveTheirRows)
     jobfake::Jobs().mariaDBStopped = true;
     nativefake::Fake().readCodes[361] = 112;
     AboutScreen* about = Open();
-    EXPECT_EQ(S(about->KxMariaDBVersion.OnGetString()), "Not Installed");
+    EXPECT_EQ(Text(about, "KxMariaDBVersion"), "Not Installed");
     // The program checksum keeps what the field object held at construction.
-    EXPECT_EQ(S(about->QVRKxCRCText.OnGetString()), T(QVRStringsAboutChecksumPrefix));
+    EXPECT_EQ(Text(about, "QVRKxCRCText"), T(QVRStringsAboutChecksumPrefix));
 }
 
 TEST_F(About, SensorBoardRowsAppearWhileBoardsAreConfigured)
@@ -107,10 +122,10 @@ TEST_F(About, SensorBoardRowsAppearWhileBoardsAreConfigured)
     nativefake::Fake().values[32704] = "2";
     AboutScreen* about = Open();
     EXPECT_TRUE(device->SondrixBoardsPresent);
-    EXPECT_TRUE(about->SondrixTitle.OnGetVisible());
-    EXPECT_TRUE(about->SondrixBoardVersion.OnGetVisible());
-    EXPECT_EQ(S(about->SondrixBoardVersion.OnGetString()), "1.07");
-    EXPECT_EQ(S(about->SondrixBoardCRCText.OnGetString()), T(QVRStringsAboutChecksumPrefix) + "D6E7F809");
+    EXPECT_TRUE(Visible(about, "SondrixTitle"));
+    EXPECT_TRUE(Visible(about, "SondrixBoardVersion"));
+    EXPECT_EQ(Text(about, "SondrixBoardVersion"), "1.07");
+    EXPECT_EQ(Text(about, "SondrixBoardCRCText"), T(QVRStringsAboutChecksumPrefix) + "D6E7F809");
 }
 
 TEST_F(About, EveryFocusGainReadsAgainAndLosingItStopsThePolling)
@@ -128,7 +143,7 @@ TEST_F(About, EveryFocusGainReadsAgainAndLosingItStopsThePolling)
     EXPECT_EQ(Shown(), about);
     EXPECT_EQ(DatabaseQueries(), 2);
     EXPECT_TRUE(device->QVRF_IOBoardVersion_EW.IsActive);
-    EXPECT_EQ(S(about->IOBoardCRCText.OnGetString()), T(QVRStringsAboutChecksumPrefix) + "00000001");
+    EXPECT_EQ(Text(about, "IOBoardCRCText"), T(QVRStringsAboutChecksumPrefix) + "00000001");
 }
 
 TEST_F(About, SoftKeys)
@@ -182,26 +197,46 @@ TEST_F(About, APressedKeyLooksPressedUntilItsRelease)
     // Held past its closing, to look at the key afterwards.
     const XPtr<AboutScreen> about(Open());
     ASSERT_TRUE(harness->RunKeyScript("+F3 pass:1"));
-    EXPECT_EQ(about->Button3.OnGetBounds(), XRect(325, 445, 480, 480));
+    EXPECT_EQ(Bounds(about.get(), "Button3"), XRect(325, 445, 480, 480));
     ASSERT_TRUE(harness->RunKeyScript("-F3 pass:1"));
-    EXPECT_EQ(about->Button3.OnGetBounds(), XRect(320, 440, 480, 480));
+    EXPECT_EQ(Bounds(about.get(), "Button3"), XRect(320, 440, 480, 480));
     EXPECT_EQ(Shown(), nullptr);
+}
+
+TEST_F(About, AKeyHiddenWhileHeldIsReleasedAll)
+{
+    AboutScreen* about = Open();
+    global->AddToCurrentErrors(250);
+    harness->RunPasses(2);
+    ASSERT_TRUE(Visible(about, "Button2"));
+    ASSERT_TRUE(harness->RunKeyScript("+F2 pass:1"));
+    EXPECT_EQ(Bounds(about, "Button2"), XRect(165, 445, 320, 480));
+    // A delivery known to the GUI hides the errors key while it is held.
+    device->KnownActiveDelivery = true;
+    Delivery(0x2u);
+    ASSERT_FALSE(Visible(about, "Button2"));
+    ASSERT_TRUE(harness->RunKeyScript("-F2 pass:1"));
+    EXPECT_EQ(Bounds(about, "Button2"), XRect(160, 440, 320, 480));
+    EXPECT_EQ(Shown(), about);
+    // The next key looks pressed as ever.
+    ASSERT_TRUE(harness->RunKeyScript("+F1 pass:1"));
+    EXPECT_EQ(Bounds(about, "Button1"), XRect(5, 445, 160, 480));
 }
 
 TEST_F(About, ErrorsShowF2AndADeliveryTakesTheScreen)
 {
     AboutScreen* about = Open();
-    EXPECT_FALSE(about->Button2.OnGetVisible());
+    EXPECT_FALSE(Visible(about, "Button2"));
     global->AddToCurrentErrors(250);
     harness->RunPasses(2);
-    EXPECT_TRUE(about->Button2.OnGetVisible());
-    EXPECT_TRUE(about->Line2.OnGetVisible());
+    EXPECT_TRUE(Visible(about, "Button2"));
+    EXPECT_TRUE(Visible(about, "Line2"));
 
     // Reached from an active delivery's diagnostics: only F2 goes.
     device->KnownActiveDelivery = true;
     Delivery(0x2u);
     EXPECT_EQ(Shown(), about);
-    EXPECT_FALSE(about->Button2.OnGetVisible());
+    EXPECT_FALSE(Visible(about, "Button2"));
 
     // Otherwise a delivery returns to the home screen.
     device->KnownActiveDelivery = false;

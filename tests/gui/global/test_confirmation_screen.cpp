@@ -231,11 +231,14 @@ TEST_F(Confirmation, KeysWithoutACaptionAndTheScrolledText)
     EXPECT_EQ(screen->InfoText.OnGetScrollOffset().Y, -20);
     Press("Up Up Up Up");
     EXPECT_EQ(screen->InfoText.OnGetScrollOffset().Y, 20);
-    // The pressed caption moves 5 px and back.
+    // The pressed caption's left and top edges move 5 px and back; its right
+    // and bottom edges stay.
     const XRect at = screen->YesButton.OnGetBounds();
     ASSERT_TRUE(harness->RunKeyScript("+F5 pass:1"));
     EXPECT_EQ(screen->YesButton.OnGetBounds().Point1.X, at.Point1.X + 5);
     EXPECT_EQ(screen->YesButton.OnGetBounds().Point1.Y, at.Point1.Y + 5);
+    EXPECT_EQ(screen->YesButton.OnGetBounds().Point2.X, at.Point2.X);
+    EXPECT_EQ(screen->YesButton.OnGetBounds().Point2.Y, at.Point2.Y);
     ASSERT_TRUE(harness->RunKeyScript("-F5 pass:2"));
     EXPECT_EQ(screen->YesButton.OnGetBounds().Point1.X, at.Point1.X);
     EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint"}));

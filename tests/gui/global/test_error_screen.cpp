@@ -92,8 +92,9 @@ TEST_F(ErrorDialogs, OkOrF5ClosesAndOtherKeysAreTaken)
         harness->RunKeyScript("F1 F3 Up Down 5");
         EXPECT_EQ(Top(), screen.get()) << key;
         harness->RunKeyScript(std::string("+") + key);
-        // The caption moves while the key is held, and back on release.
-        EXPECT_EQ(ViewNamed(*screen, "Button5")->OnGetBounds(), XRect(645, 445, 805, 485));
+        // The caption's left and top edges move while the key is held, and
+        // back on release.
+        EXPECT_EQ(ViewNamed(*screen, "Button5")->OnGetBounds(), XRect(645, 445, 800, 480));
         harness->RunKeyScript(std::string("-") + key);
         EXPECT_EQ(ViewNamed(*screen, "Button5")->OnGetBounds(), XRect(640, 440, 800, 480));
         EXPECT_EQ(Top(), device->OnGetIdleScreen()) << key;

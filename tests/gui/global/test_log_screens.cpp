@@ -11,11 +11,21 @@
 #include "gui/global/dialogs/all_errors_screen.h"
 #include "gui/global/dialogs/log_dialogs.h"
 #include "gui/texts/texts.h"
+#include "tests/gui/global/dialog_views.h"
 #include "tests/gui/global/gui_logic_fixture.h"
 #include "tests/support/sandbox_root.h"
 
 namespace guitest {
 namespace {
+
+// A status icon of a screen's title bar, by its name.
+Views::Image& Icon(Core::Group& screen, const std::string& name)
+{
+    auto* icon = dynamic_cast<Views::Image*>(ViewNamed(screen, name));
+    if (!icon)
+        std::abort();
+    return *icon;
+}
 
 namespace fs = std::filesystem;
 using Application::LogScreen;
@@ -244,13 +254,13 @@ TEST_F(LogScreens, CalibrationModeHidesHomeAndOpensThePadlock)
     harness->RunPasses(2);
     EXPECT_FALSE(log->Button1.OnGetVisible());
     EXPECT_FALSE(log->Line6.OnGetVisible());
-    EXPECT_EQ(log->SecurityImage.OnGetBitmap()->Name(), "QVRResourcesUnLock");
+    EXPECT_EQ(Icon(*log, "SecurityImage").OnGetBitmap()->Name(), "QVRResourcesUnLock");
     Keys("F1");
     EXPECT_EQ(Stack(), (std::vector<std::string>{Idle(), "LogScreen"})) << "a hidden Home key did something";
     // Without a printer icon the padlock takes the printer's place.
-    EXPECT_FALSE(log->PrinterImage.OnGetVisible());
-    EXPECT_EQ(log->SecurityImage.OnGetBounds(), (XRect{40, 0, 89, 50}));
-    EXPECT_EQ(log->TankGaugeImage.OnGetBounds(), (XRect{85, 1, 133, 49}));
+    EXPECT_FALSE(guitest::Shown(*log, "PrinterImage"));
+    EXPECT_EQ(Icon(*log, "SecurityImage").OnGetBounds(), (XRect{40, 0, 89, 50}));
+    EXPECT_EQ(Icon(*log, "TankGaugeImage").OnGetBounds(), (XRect{85, 1, 133, 49}));
 }
 
 TEST_F(LogScreens, NineTransactionFilesPageAsEightAndOne)
@@ -408,17 +418,17 @@ TEST_F(LogScreens, TheStatusIconsFollowTheDevice)
     };
     nativefake::Fake().values[391] = "0";  // the printer icon is shown
     printer(true, 0);
-    EXPECT_EQ(bitmap(log->PrinterImage), "PrinterOK");
-    EXPECT_EQ(log->SecurityImage.OnGetBounds(), (XRect{85, 1, 133, 49}));
-    EXPECT_EQ(log->TankGaugeImage.OnGetBounds(), (XRect{123, 0, 171, 48}));
-    EXPECT_EQ(log->AirSensorImage.OnGetBounds(), (XRect{164, 0, 212, 48}));
+    EXPECT_EQ(bitmap(Icon(*log, "PrinterImage")), "PrinterOK");
+    EXPECT_EQ(Icon(*log, "SecurityImage").OnGetBounds(), (XRect{85, 1, 133, 49}));
+    EXPECT_EQ(Icon(*log, "TankGaugeImage").OnGetBounds(), (XRect{123, 0, 171, 48}));
+    EXPECT_EQ(Icon(*log, "AirSensorImage").OnGetBounds(), (XRect{164, 0, 212, 48}));
     printer(true, 0x40);
-    EXPECT_EQ(bitmap(log->PrinterImage), "PrinterError");
+    EXPECT_EQ(bitmap(Icon(*log, "PrinterImage")), "PrinterError");
     printer(false, 0);
-    EXPECT_EQ(bitmap(log->PrinterImage), "-");
-    EXPECT_EQ(log->SecurityImage.OnGetBounds(), (XRect{40, 0, 89, 50}));
-    EXPECT_EQ(log->TankGaugeImage.OnGetBounds(), (XRect{85, 1, 133, 49}));
-    EXPECT_EQ(log->AirSensorImage.OnGetBounds(), (XRect{123, 0, 171, 48}));
+    EXPECT_EQ(bitmap(Icon(*log, "PrinterImage")), "-");
+    EXPECT_EQ(Icon(*log, "SecurityImage").OnGetBounds(), (XRect{40, 0, 89, 50}));
+    EXPECT_EQ(Icon(*log, "TankGaugeImage").OnGetBounds(), (XRect{85, 1, 133, 49}));
+    EXPECT_EQ(Icon(*log, "AirSensorImage").OnGetBounds(), (XRect{123, 0, 171, 48}));
 
     // Error help only while an error is active.
     ASSERT_EQ(device->NumActiveErrors, 0) << ActiveErrors();
@@ -442,15 +452,15 @@ TEST_F(LogScreens, TheStatusIconsFollowTheDevice)
     };
     features("0", 0);
     EXPECT_EQ(nativefake::Fake().values[32733], "11") << "the tank-level service was not selected";
-    EXPECT_EQ(bitmap(log->TankGaugeImage), "TankLevelSuccess");
-    EXPECT_EQ(bitmap(log->AirSensorImage), "-");
+    EXPECT_EQ(bitmap(Icon(*log, "TankGaugeImage")), "TankLevelSuccess");
+    EXPECT_EQ(bitmap(Icon(*log, "AirSensorImage")), "-");
     features("0", 0x40 | 0x1000);
-    EXPECT_EQ(bitmap(log->TankGaugeImage), "TankLevelFailure");
-    EXPECT_EQ(bitmap(log->AirSensorImage), "AirDay");
-    EXPECT_EQ(log->AirSensorImage.OnGetBounds(), (XRect{123, 0, 171, 48}));
+    EXPECT_EQ(bitmap(Icon(*log, "TankGaugeImage")), "TankLevelFailure");
+    EXPECT_EQ(bitmap(Icon(*log, "AirSensorImage")), "AirDay");
+    EXPECT_EQ(Icon(*log, "AirSensorImage").OnGetBounds(), (XRect{123, 0, 171, 48}));
     features("1", 0x1000);
-    EXPECT_EQ(bitmap(log->TankGaugeImage), "-");
-    EXPECT_EQ(log->AirSensorImage.OnGetBounds(), log->TankGaugeImage.OnGetBounds());
+    EXPECT_EQ(bitmap(Icon(*log, "TankGaugeImage")), "-");
+    EXPECT_EQ(Icon(*log, "AirSensorImage").OnGetBounds(), Icon(*log, "TankGaugeImage").OnGetBounds());
 
     // Network icons: Wi-Fi and Bluetooth in use, no Ethernet service.
     auto wireless = [&](int32_t word, int32_t wifi, int32_t bluetooth) {
@@ -463,15 +473,15 @@ TEST_F(LogScreens, TheStatusIconsFollowTheDevice)
     global->GetQVRField(32724)->OnSetFieldValue(u"0");
     global->GetQVRField(32723)->OnSetFieldValue(u"0");
     wireless(1 << 25, 1 << 26, 1 << 24);
-    EXPECT_EQ(bitmap(log->EthernetImage), "-");
-    EXPECT_EQ(bitmap(log->WifiImage), "WiFiConnected");
-    EXPECT_EQ(log->WifiImage.OnGetBounds(), (XRect{753, 0, 803, 50}));
-    EXPECT_EQ(bitmap(log->BluetoothImage), "BluetoothOff");
-    EXPECT_EQ(log->BluetoothImage.OnGetBounds(), (XRect{716, 0, 766, 50}));
+    EXPECT_EQ(bitmap(Icon(*log, "EthernetImage")), "-");
+    EXPECT_EQ(bitmap(Icon(*log, "WifiImage")), "WiFiConnected");
+    EXPECT_EQ(Icon(*log, "WifiImage").OnGetBounds(), (XRect{753, 0, 803, 50}));
+    EXPECT_EQ(bitmap(Icon(*log, "BluetoothImage")), "BluetoothOff");
+    EXPECT_EQ(Icon(*log, "BluetoothImage").OnGetBounds(), (XRect{716, 0, 766, 50}));
     wireless(1 << 24, 1 << 26, 1 << 26);  // the wireless module is off
-    EXPECT_EQ(bitmap(log->WifiImage), "-");
-    EXPECT_EQ(bitmap(log->BluetoothImage), "-");
-    EXPECT_EQ(bitmap(log->EthernetImage), "-");
+    EXPECT_EQ(bitmap(Icon(*log, "WifiImage")), "-");
+    EXPECT_EQ(bitmap(Icon(*log, "BluetoothImage")), "-");
+    EXPECT_EQ(bitmap(Icon(*log, "EthernetImage")), "-");
 }
 
 TEST_F(LogScreens, TheTransactionScreenLeavesForEveryDelivery)

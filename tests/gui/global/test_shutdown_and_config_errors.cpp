@@ -100,7 +100,7 @@ TEST_F(ShutdownScreens, InADeliveryF1IsHiddenAndOkAsksForTheMaintenanceKey)
     EXPECT_EQ(Top(), screen);
     // The key press shows on the caption, the release opens the editor.
     harness->RunKeyScript("+Ok");
-    EXPECT_EQ(ViewNamed(*screen, "YesButton")->OnGetBounds(), XRect(645, 445, 805, 485));
+    EXPECT_EQ(ViewNamed(*screen, "YesButton")->OnGetBounds(), XRect(645, 445, 800, 480));
     harness->RunKeyScript("-Ok");
     EXPECT_EQ(ViewNamed(*screen, "YesButton")->OnGetBounds(), XRect(640, 440, 800, 480));
     auto* editor = EwCastObject<Widgets::FieldEditScreen>(Top());

@@ -12,6 +12,8 @@
 // from it) only hides the errors key.
 #pragma once
 
+#include <memory>
+
 #include "gui/global/dialogs/log_dialogs.h"
 #include "gui/kit/kit.h"
 #include "gui/widgets/field_widgets.h"
@@ -27,55 +29,6 @@ public:
 
     // Shows the version after the version prefix when it differs.
     void OnSetSWVersion(const XString& value);
-
-    void onKeyPress(XObject* sender);
-    void onKeyRelease(XObject* sender);
-
-    Views::Rectangle Rectangle;
-    Views::Image QVImage;
-    Widgets::QVRTextField Title;
-    Views::Rectangle Rectangle6;
-    Views::Rectangle StartButton;
-    Views::Rectangle StartButton4;
-    Widgets::QVRTextField Button1;
-    Views::Rectangle StartButton3;
-    Views::Rectangle StartButton1;
-    Views::Rectangle StartButton2;
-    Views::Line Line6;
-    Views::Line Line8;
-    Widgets::QVRTextField Button3;
-    Widgets::QVRTextField Button2;
-    Views::Line Line2;
-    Core::KeyPressHandler AboutKeyHandler{this};
-    Views::Image Image;
-    Views::Image PrinterImage;
-    Views::Image SecurityImage;
-    Widgets::QVRTextField QVRKxTitle;
-    Widgets::QVRTextField IOBoardTitle;
-    Widgets::QVRTextField Title3;
-    Widgets::QVRTextField Title4;
-    Views::Text QVRKxVersion;
-    Widgets::QVRTextField IOBoardVersion;
-    Views::Line Line;
-    Widgets::QVRTextField Title5;
-    Views::Text LinuxTitle;
-    Widgets::QVRTextField Title7;
-    Widgets::QVRTextField SondrixTitle;
-    Widgets::QVRTextField SondrixBoardVersion;
-    Views::Text LinuxText;
-    Widgets::QVRTextField LinuxCRCText;
-    Views::Text QVRKxCRCText;
-    Widgets::QVRTextField IOBoardCRCText;
-    Widgets::QVRTextField SondrixBoardCRCText;
-    Views::Image WifiImage;
-    Views::Image EthernetImage;
-    Views::Image BluetoothImage;
-    Views::Image TankGaugeImage;
-    Views::Image AirSensorImage;
-    Widgets::QVRTextField KxBrandVersion;
-    Widgets::QVRTextField KxBrandVersionTitle;
-    Widgets::QVRTextField KxMariaDBVersionTitle;
-    Widgets::QVRTextField KxMariaDBVersion;
     XString SWVersion;
 
 protected:
@@ -84,10 +37,11 @@ protected:
     void OnKnownDelivery() override;
 
 private:
+    // The views, the key handler and the keys' pressed look.
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
     void FocusGained();
     void SetPolled(bool active);
-    // The caption shown pressed until its key's release.
-    Widgets::QVRTextField* pressed_ = nullptr;
     bool focused_ = false;
 };
 

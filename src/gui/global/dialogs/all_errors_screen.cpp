@@ -11,7 +11,7 @@ namespace Application {
 
 namespace {
 
-using namespace DialogParts;
+using namespace ScreenParts;
 
 constexpr int32_t kScrollStep = 40;
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "gui/global/dialogs/dialog_parts.h"
+#include "gui/global/dialogs/screen_parts.h"
 #include "gui/kit/kit.h"
 #include "gui/widgets/field_widgets.h"
 
@@ -55,8 +55,8 @@ public:
     Views::Line Line7;
 
 private:
-    DialogParts::ScrolledText scroll_{InfoText, ScrollBar, ScrollEffect};
-    DialogParts::PressedLook look_;
+    ScreenParts::ScrolledText scroll_{InfoText, ScrollBar, ScrollEffect};
+    ScreenParts::PressedLook look_;
     bool focused_ = false;
 };
 

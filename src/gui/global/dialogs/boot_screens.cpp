@@ -2,7 +2,7 @@
 #include "gui/global/dialogs/boot_screens.h"
 
 #include "gui/bridge/device_class.h"
-#include "gui/global/dialogs/dialog_parts.h"
+#include "gui/global/dialogs/screen_parts.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/texts/application_texts.h"
@@ -16,7 +16,6 @@ constexpr XColor kGrey = XColor::Rgb(0x4C4C4C);     // 76, 76, 76
 constexpr XColor kKeyGrey = XColor::Rgb(0x323232);  // 50, 50, 50
 constexpr XColor kKeyText = XColor::Rgb(0xF2F2F2);  // 242, 242, 242
 constexpr XColor kWhite = XColor::Rgb(0xFFFFFF);
-constexpr int32_t kPressShift = 5;
 
 XRef delivery_status_ref(DeviceClass* device)
 {
@@ -48,7 +47,7 @@ void follow_delivery_while_focused(Screen* screen, bool& focused, int32_t state)
 
 BootInfo::BootInfo()
 {
-    DialogParts::AddPage(*this, Rectangle, kGrey, TitleRect, QVImage);
+    ScreenParts::AddPage(*this, Rectangle, kGrey, TitleRect, QVImage);
     Title.SetName("Title");
     Title.OnSetBounds({225, 7, 585, 47});
     Title.OnSetQVRField(-1);
@@ -80,7 +79,7 @@ void BootInfo::AppendBootText(const XString& text)
 
 ClearAllInfo::ClearAllInfo()
 {
-    DialogParts::AddPage(*this, Rectangle, kGrey, TitleRect, QVImage);
+    ScreenParts::AddPage(*this, Rectangle, kGrey, TitleRect, QVImage);
     Title.SetName("Title");
     Title.OnSetBounds({215, 7, 575, 47});
     Title.OnSetQVRField(-1);
@@ -135,22 +134,19 @@ namespace {
 
 bool acknowledges(int32_t code) { return code == CoreKeyCodeOk || code == CoreKeyCodeF5; }
 
-void shift(Core::View& view, int32_t by) { view.OnSetBounds(view.OnGetBounds().Move({by, by})); }
-
 }  // namespace
 
 void ClearAllInfo::onKeyPress(XObject*)
 {
     if (acknowledges(CAKeyHandler.Code) && !CAKeyHandler.Repetition && Button5.OnGetVisible())
-        shift(Button5, kPressShift);
+        look_.Press(Button5);
 }
 
 void ClearAllInfo::onKeyRelease(XObject*)
 {
     if (!acknowledges(CAKeyHandler.Code))
         return;
-    if (Button5.OnGetVisible())
-        shift(Button5, -kPressShift);
+    (void)look_.Release();
     (void)EwGetAutoObject<LRGlobal>()->PopAllModalDialogs();
     EwGetAutoObject<DeviceClass>()->OnSetClearAllInfo(nullptr);
 }

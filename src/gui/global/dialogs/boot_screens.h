@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "gui/bridge/screen_table.h"
+#include "gui/global/dialogs/screen_parts.h"
 #include "gui/kit/kit.h"
 #include "gui/widgets/field_widgets.h"
 
@@ -54,6 +55,7 @@ public:
     Views::Line Line7;
 
 private:
+    ScreenParts::PressedLook look_;
     bool focused_ = false;
 };
 

@@ -2,7 +2,7 @@
 #include "gui/global/dialogs/brightness.h"
 
 #include "gui/bridge/device_class.h"
-#include "gui/global/dialogs/dialog_parts.h"
+#include "gui/global/dialogs/screen_parts.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/texts/texts.h"
@@ -80,12 +80,12 @@ void Brightness::UpdateViewState(int32_t state)
 {
     Core::Group::UpdateViewState(state);
     bool now = false;
-    if (!DialogParts::FocusChanged(focused_, state, now))
+    if (!ScreenParts::FocusChanged(focused_, state, now))
         return;
     const XSlot slot = EwNewSlot(this, &Brightness::OnDeliveryUpdate);
-    EwDetachRefObserver(slot, DialogParts::DeliveryStatusRef());
+    EwDetachRefObserver(slot, ScreenParts::DeliveryStatusRef());
     if (now) {
-        EwAttachRefObserver(slot, DialogParts::DeliveryStatusRef());
+        EwAttachRefObserver(slot, ScreenParts::DeliveryStatusRef());
         EwPostSignal(slot, this);
     }
 }

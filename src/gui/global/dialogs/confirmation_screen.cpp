@@ -19,8 +19,8 @@
 #include "gui/bridge/screen_table.h"
 #include "gui/bridge/worker_jobs.h"
 #include "gui/global/dialogs/boot_screens.h"
-#include "gui/global/dialogs/dialog_parts.h"
 #include "gui/global/dialogs/opened_screens.h"
+#include "gui/global/dialogs/screen_parts.h"
 #include "gui/global/field_views.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
@@ -33,9 +33,8 @@ namespace Application {
 
 namespace {
 
-using DialogParts::Key;
+using ScreenParts::Key;
 
-constexpr int32_t kPressShift = 5;
 constexpr int32_t kScrollStep = 10;
 constexpr uint32_t kDeliveryOpen = 0x2;
 constexpr uint32_t kCalibrationMode = 0x80000000u;
@@ -168,8 +167,8 @@ XString text_of(const XStringConstant& constant) { return EwGetVariantOfString(c
 void place_key(Views::Rectangle& field, const char* fieldName, Widgets::QVRTextField& caption, const char* captionName,
                Views::Line& marker, const char* markerName, Key key, const XStringConstant& text)
 {
-    DialogParts::SetUpKeyBackground(field, fieldName, key);
-    DialogParts::SetUpKey(caption, captionName, marker, markerName, key);
+    ScreenParts::SetUpKeyBackground(field, fieldName, key);
+    ScreenParts::SetUpKey(caption, captionName, marker, markerName, key);
     caption.OnSetString(text_of(text));
 }
 
@@ -179,8 +178,6 @@ void show_key(Views::Rectangle& field, Widgets::QVRTextField& caption, Views::Li
     caption.OnSetVisible(visible);
     marker.OnSetVisible(visible);
 }
-
-void shift(Core::View& view, int32_t by) { view.OnSetBounds(view.OnGetBounds().Move({by, by})); }
 
 XRef load_in_progress_ref()
 {
@@ -310,13 +307,13 @@ void open_list_editor(int32_t field)
 
 ConfirmationScreen::ConfirmationScreen()
 {
-    DialogParts::AddPage(*this, Rectangle, DialogParts::kGrey, TitleRect, QVImage);
-    DialogParts::SetUpLabel(Title, "Title", {152, 5, 652, 45}, QVRResources::FontL(), DialogParts::kWhite,
+    ScreenParts::AddPage(*this, Rectangle, ScreenParts::kGrey, TitleRect, QVImage);
+    ScreenParts::SetUpLabel(Title, "Title", {152, 5, 652, 45}, QVRResources::FontL(), ScreenParts::kWhite,
                             ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter);
-    DialogParts::SetUpText(InfoText, "InfoText", {25, 70, 775, 420}, QVRResources::FontL(), DialogParts::kWhite,
+    ScreenParts::SetUpText(InfoText, "InfoText", {25, 70, 775, 420}, QVRResources::FontL(), ScreenParts::kWhite,
                            ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter, true);
     place_key(OKButton, "OKButton", YesButton, "YesButton", Line6, "Line6", Key::F5, QVRStringsYesButton);
-    DialogParts::SetUpKeyHandler(KeyHandler, this);
+    ScreenParts::SetUpKeyHandler(KeyHandler, this);
     place_key(AbortButton, "AbortButton", NoButton, "NoButton", ButtonLine1, "ButtonLine1", Key::F1, QVRStringsNo);
     place_key(StopButton, "StopButton", CancelButton, "CancelButton", ButtonLine3, "ButtonLine3", Key::F3,
               QVRStringsCancelButton);
@@ -388,18 +385,18 @@ void ConfirmationScreen::UpdateViewState(int32_t state)
 {
     Core::Group::UpdateViewState(state);
     bool now = false;
-    if (!DialogParts::FocusChanged(focused_, state, now))
+    if (!ScreenParts::FocusChanged(focused_, state, now))
         return;
     const XSlot delivery = EwNewSlot(this, &ConfirmationScreen::OnDeliveryUpdate);
     const XSlot flash = EwNewSlot(this, &ConfirmationScreen::OnFlashUpdate);
     const XSlot lineFlush = EwNewSlot(this, &ConfirmationScreen::OnLineFlushUpdate);
-    EwDetachRefObserver(delivery, DialogParts::DeliveryStatusRef());
+    EwDetachRefObserver(delivery, ScreenParts::DeliveryStatusRef());
     EwDetachRefObserver(lineFlush, line_flush_ref());
     if (!now)
         return;
     // On top again: follow all three and look at each once now.
     EwDetachRefObserver(flash, load_in_progress_ref());
-    EwAttachRefObserver(delivery, DialogParts::DeliveryStatusRef());
+    EwAttachRefObserver(delivery, ScreenParts::DeliveryStatusRef());
     EwAttachRefObserver(flash, load_in_progress_ref());
     EwAttachRefObserver(lineFlush, line_flush_ref());
     EwPostSignal(delivery, this);
@@ -416,7 +413,7 @@ void ConfirmationScreen::onKeyPress(XObject*)
         InfoText.OnSetScrollOffset({offset.X, offset.Y + by});
         return;
     }
-    if (KeyHandler.Repetition || pressed_)
+    if (KeyHandler.Repetition)
         return;
     Widgets::QVRTextField* caption = nullptr;
     if (code == CoreKeyCodeOk || code == CoreKeyCodeF5)
@@ -425,19 +422,14 @@ void ConfirmationScreen::onKeyPress(XObject*)
         caption = &NoButton;
     else if (code == CoreKeyCodeF3)
         caption = &CancelButton;
-    if (caption && caption->OnGetVisible()) {
-        shift(*caption, kPressShift);
-        pressed_ = caption;
-    }
+    if (caption && caption->OnGetVisible())
+        look_.Press(*caption);
 }
 
 void ConfirmationScreen::onKeyRelease(XObject*)
 {
     const int32_t code = KeyHandler.Code;
-    if (pressed_) {
-        shift(*pressed_, -kPressShift);
-        pressed_ = nullptr;
-    }
+    (void)look_.Release();
     Widgets::QVRTextField* caption = nullptr;
     if (code == CoreKeyCodeOk || code == CoreKeyCodeF5)
         caption = &YesButton;

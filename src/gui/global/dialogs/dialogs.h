@@ -10,6 +10,7 @@
 
 #include "gui/bridge/event_contexts.h"
 #include "gui/bridge/screen_table.h"
+#include "gui/global/dialogs/screen_parts.h"
 #include "gui/kit/kit.h"
 #include "gui/widgets/field_widgets.h"
 
@@ -65,8 +66,7 @@ private:
     void NoAction();
     void ShowYesViews();
     bool focused_ = false;
-    // The caption moved by the press, moved back by the release.
-    Widgets::QVRTextField* pressed_ = nullptr;
+    ScreenParts::PressedLook look_;
 };
 
 class ErrorScreen : public Core::Group, public ResultCodeScreen {

@@ -8,9 +8,9 @@
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
-#include "gui/global/dialogs/dialog_parts.h"
 #include "gui/global/dialogs/dialogs.h"
 #include "gui/global/dialogs/opened_screens.h"
+#include "gui/global/dialogs/screen_parts.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/texts/texts.h"
@@ -19,15 +19,11 @@ namespace Application {
 
 namespace {
 
-using namespace DialogParts;
+using namespace ScreenParts;
 
 constexpr uint32_t kDeliveryActive = 0x2;
 constexpr uint32_t kDeliveryEnding = 0x2000;
 constexpr uint32_t kUIStatedPShutdown = 0x1;
-
-constexpr int32_t kCentred = ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter;
-constexpr int32_t kRight = ViewsTextAlignmentAlignHorzRight | ViewsTextAlignmentAlignVertCenter;
-constexpr int32_t kLeft = ViewsTextAlignmentAlignHorzLeft | ViewsTextAlignmentAlignVertCenter;
 
 DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
 LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }

@@ -5,8 +5,8 @@
 // key only).
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
-#include "gui/global/dialogs/dialog_parts.h"
 #include "gui/global/dialogs/dialogs.h"
+#include "gui/global/dialogs/screen_parts.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/texts/application_texts.h"
@@ -16,7 +16,7 @@ namespace Application {
 
 namespace {
 
-using namespace DialogParts;
+using namespace ScreenParts;
 
 constexpr uint16_t kKFactorError = 299;
 constexpr uint16_t kKFactorRefused = 113;
@@ -25,8 +25,6 @@ constexpr uint16_t kSmartPumpVapour = 288;
 constexpr uint16_t kHostConnectionLost = 284;
 constexpr uint8_t kSmartPumpShutdownState = 4;
 constexpr uint32_t kUIStateSmartPumpBits = 0xF0;
-
-constexpr int32_t kCentred = ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter;
 
 DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
 LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }

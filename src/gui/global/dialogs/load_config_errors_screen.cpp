@@ -3,8 +3,8 @@
 // rows than the page shows. Ok or F5 closes it; a delivery opening removes
 // it with every other dialog.
 #include "gui/bridge/device_class.h"
-#include "gui/global/dialogs/dialog_parts.h"
 #include "gui/global/dialogs/dialogs.h"
+#include "gui/global/dialogs/screen_parts.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/texts/texts.h"
@@ -13,7 +13,7 @@ namespace Application {
 
 namespace {
 
-using namespace DialogParts;
+using namespace ScreenParts;
 
 constexpr int32_t kVisibleRows = 14;
 constexpr int32_t kScrollStep = 40;

@@ -19,14 +19,16 @@
 
 #include <cstdint>
 
+#include "gui/global/dialogs/screen_parts.h"
 #include "gui/kit/kit.h"
 #include "gui/widgets/field_widgets.h"
 
 namespace Application {
 
 // The title bar's status icons and the soft-key labels they steer, shared by
-// the screens that show them. A screen points the members at its own views;
-// AirSensorImage may stay null.
+// the screens that show them. The screen adds the icons among its views (the
+// air eliminator only where it shows one) and points the key labels at its
+// own views.
 class StatusScreen : public Core::Group {
 public:
     void UpdateViewState(int32_t state) override;
@@ -40,14 +42,9 @@ public:
     void OnWirelessStatusUpdate(XObject* sender);
 
 protected:
-    struct Header {
-        Views::Image* PrinterImage = nullptr;
-        Views::Image* SecurityImage = nullptr;
-        Views::Image* TankGaugeImage = nullptr;
-        Views::Image* AirSensorImage = nullptr;
-        Views::Image* WifiImage = nullptr;
-        Views::Image* EthernetImage = nullptr;
-        Views::Image* BluetoothImage = nullptr;
+    // The Home key is hidden in calibration mode, the Error-help key while
+    // there is no error.
+    struct Keys {
         Widgets::QVRTextField* HomeLabel = nullptr;
         Views::Line* HomeLine = nullptr;
         Widgets::QVRTextField* ErrorLabel = nullptr;
@@ -55,30 +52,22 @@ protected:
     };
     // knownDeliveryStays: a delivery the GUI already knows does not pop the
     // dialogs.
-    StatusScreen(const Header& header, bool knownDeliveryStays);
+    explicit StatusScreen(bool knownDeliveryStays);
+    // The key labels to steer; before the screen is first shown.
+    void SteerKeys(const Keys& keys) { keys_ = keys; }
     // Releases the screen's native view before a delivery pops every dialog.
     virtual void ReleaseNative() = 0;
     // A delivery the GUI knows of has become active and the screen stays.
     virtual void OnKnownDelivery() { }
 
+    ScreenParts::StatusIcons Icons;
+
 private:
     void follow(bool attach);
-    Header header_;
+    Keys keys_;
     bool knownDeliveryStays_;
     bool focused_ = false;
 };
-
-// The set-up steps the screens share: name, bounds and look of one view.
-namespace ScreenParts {
-void Rect(Views::Rectangle& view, const char* name, XRect bounds, XColor color);
-void Picture(Views::Image& view, const char* name, XRect bounds, Resources::Bitmap& bitmap);
-void Underline(Views::Line& view, const char* name, XPoint from, XPoint to, int32_t width, XColor color);
-// A text field bound to no field, not a label.
-void Label(Widgets::QVRTextField& view, const char* name, XRect bounds, int32_t alignment, Resources::Font& font,
-           XColor color);
-// Moves a soft-key label by 5 px right and down (by > 0) or back.
-void Shift(Widgets::QVRTextField& label, int32_t by);
-}  // namespace ScreenParts
 
 class LogScreen : public StatusScreen {
 public:
@@ -116,18 +105,11 @@ public:
     Views::Line Line2;
     Core::KeyPressHandler LogKeyHandler{this};
     Views::Image Image;
-    Views::Image PrinterImage;
     Views::Image LeftArrow;
-    Views::Image SecurityImage;
     Views::Image RightArrow;
     Widgets::QVRTextField Button4;
     Views::Line Line7;
     Views::Line Line;
-    Views::Image WifiImage;
-    Views::Image EthernetImage;
-    Views::Image BluetoothImage;
-    Views::Image TankGaugeImage;
-    Views::Image AirSensorImage;
     uint8_t TransFileIndex = 0;
     uint8_t LogScreenType = 0;
 
@@ -141,7 +123,7 @@ private:
     bool showsNoLogs() const;
     // Releases the log view when this screen holds it.
     void closeView();
-    Widgets::QVRTextField* shifted_ = nullptr;
+    ScreenParts::PressedLook look_;
 };
 
 class TransactionScreen : public StatusScreen {
@@ -178,8 +160,6 @@ public:
     Views::Line Line2;
     Core::KeyPressHandler TransKeyHandler{this};
     Views::Image Image;
-    Views::Image PrinterImage;
-    Views::Image SecurityImage;
     Core::VerticalList VerticalList;
     Views::Image RightArrow;
     Views::Image LeftArrow;
@@ -189,10 +169,6 @@ public:
     Widgets::QVRTextField Header1;
     Widgets::QVRTextField Header2;
     Views::Line Line;
-    Views::Image WifiImage;
-    Views::Image EthernetImage;
-    Views::Image BluetoothImage;
-    Views::Image TankGaugeImage;
     XString TransArray[8];
     // Moves the list to show the selected row (120 ms); keys wait for it.
     Effects::Int32Effect ScrollEffect;
@@ -208,7 +184,7 @@ private:
     void endScroll();
     // Releases the transaction list when this screen holds it.
     void closeList();
-    Widgets::QVRTextField* shifted_ = nullptr;
+    ScreenParts::PressedLook look_;
     bool animating_ = false;
 };
 

@@ -35,13 +35,6 @@ constexpr int32_t EWF_StartTime = 32777;
 constexpr int32_t EWF_EndDate = 32778;
 constexpr int32_t EWF_EndTime = 32779;
 
-constexpr XColor kKeyField = XColor::Rgb(0x323232);
-constexpr XColor kKeyBar = XColor::Rgb(0x50535F);
-constexpr XColor kKeyText = XColor::Rgb(0xF2F2F2);
-constexpr XColor kRed = XColor::Rgb(0xFF0000);
-constexpr int32_t kCentred = ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter;
-constexpr int32_t kTopLeft = ViewsTextAlignmentAlignHorzLeft | ViewsTextAlignmentAlignVertTop;
-
 // The screen that holds the bridge's log view, if any.
 const LogScreen* ViewOwner = nullptr;
 
@@ -71,15 +64,14 @@ const XStringConstant* title_of(uint8_t type)
 }  // namespace
 
 LogScreen::LogScreen()
-    : StatusScreen({&PrinterImage, &SecurityImage, &TankGaugeImage, &AirSensorImage, &WifiImage, &EthernetImage,
-                    &BluetoothImage, &Button1, &Line6, &Button2, &Line2},
-                   true)
+    : StatusScreen(true)
 {
+    SteerKeys({&Button1, &Line6, &Button2, &Line2});
     const XColor main = EwGetVariantOf(QVRResources::ColorMainText);
     OnSetBounds({0, 0, 800, 480});
     Rect(Rectangle, "Rectangle", {0, 0, 800, 480}, EwGetVariantOf(QVRResources::ColorRect2Day));
     Picture(QVImage, "QVImage", {0, 0, 40, 50}, QVRResources::QVImage());
-    Label(Title, "Title", {223, 11, 563, 42}, kCentred, QVRResources::FontL(), main);
+    SetUpLabel(Title, "Title", {223, 11, 563, 42}, QVRResources::FontL(), main, kCentred);
     InfoText.SetName("InfoText");
     InfoText.OnSetBounds({40, 68, 770, 438});
     InfoText.OnSetWrapText(true);
@@ -87,39 +79,32 @@ LogScreen::LogScreen()
     InfoText.OnSetColor(main);
     InfoText.OnSetFont(&QVRResources::FontS());
     Rect(Rectangle6, "Rectangle6", {0, 441, 800, 481}, kKeyBar);
-    Rect(StartButton, "StartButton", {640, 440, 800, 480}, kKeyField);
-    Rect(StartButton4, "StartButton4", {0, 440, 159, 480}, kKeyField);
-    Label(Button1, "Button1", {0, 440, 160, 480}, kCentred, QVRResources::FontSemiBoldS(), kKeyText);
-    Rect(StartButton3, "StartButton3", {160, 440, 319, 480}, kKeyField);
-    Rect(StartButton1, "StartButton1", {480, 440, 639, 480}, kKeyField);
-    Rect(StartButton2, "StartButton2", {320, 440, 479, 480}, kKeyField);
+    Rect(StartButton, "StartButton", {640, 440, 800, 480}, kKeyGrey);
+    Rect(StartButton4, "StartButton4", {0, 440, 159, 480}, kKeyGrey);
+    SetUpLabel(Button1, "Button1", {0, 440, 160, 480}, QVRResources::FontSemiBoldS(), kKeyText, kCentred);
+    Rect(StartButton3, "StartButton3", {160, 440, 319, 480}, kKeyGrey);
+    Rect(StartButton1, "StartButton1", {480, 440, 639, 480}, kKeyGrey);
+    Rect(StartButton2, "StartButton2", {320, 440, 479, 480}, kKeyGrey);
     Underline(Line6, "Line6", {55, 474}, {105, 474}, 5, kKeyText);
     Underline(Line8, "Line8", {375, 474}, {425, 474}, 5, kKeyText);
-    Label(Button3, "Button3", {320, 440, 480, 480}, kCentred, QVRResources::FontSemiBoldS(), kKeyText);
-    Label(Button2, "Button2", {160, 440, 320, 480}, kCentred, QVRResources::FontSemiBoldS(), kRed);
+    SetUpLabel(Button3, "Button3", {320, 440, 480, 480}, QVRResources::FontSemiBoldS(), kKeyText, kCentred);
+    SetUpLabel(Button2, "Button2", {160, 440, 320, 480}, QVRResources::FontSemiBoldS(), kRed, kCentred);
     Underline(Line2, "Line2", {215, 474}, {265, 474}, 5, kRed);
     LogKeyHandler.OnSetFilter(CoreKeyCodeAnyKey);
     LogKeyHandler.OnPress = EwNewSlot(this, &LogScreen::onKeyPress);
     LogKeyHandler.OnRelease = EwNewSlot(this, &LogScreen::onKeyRelease);
     Picture(Image, "Image", {0, 0, 40, 50}, QVRResources::QVImage());
-    Picture(PrinterImage, "PrinterImage", {40, 0, 89, 50}, QVRResources::PrinterOK());
     Picture(LeftArrow, "LeftArrow", {216, 7, 246, 47}, QVRResources::ArrowLeftDay());
-    Picture(SecurityImage, "SecurityImage", {85, 1, 133, 49}, QVRResources::Lock());
     Picture(RightArrow, "RightArrow", {541, 6, 571, 46}, QVRResources::ArrowRightDay());
-    Label(Button4, "Button4", {480, 440, 640, 480}, kCentred, QVRResources::FontSemiBoldS(), kKeyText);
+    SetUpLabel(Button4, "Button4", {480, 440, 640, 480}, QVRResources::FontSemiBoldS(), kKeyText, kCentred);
     Underline(Line7, "Line7", {535, 474}, {585, 474}, 5, kKeyText);
     Underline(Line, "Line", {0, 48}, {800, 48}, 3, EwGetVariantOf(QVRResources::ColorHighlightMenuRectDay));
-    Picture(WifiImage, "WifiImage", {716, 0, 766, 50}, QVRResources::WiFiOn());
-    Picture(EthernetImage, "EthernetImage", {753, 0, 803, 50}, QVRResources::EthernetOn());
-    Picture(BluetoothImage, "BluetoothImage", {679, 0, 729, 50}, QVRResources::BluetoothOn());
-    Picture(TankGaugeImage, "TankGaugeImage", {123, 0, 171, 48}, QVRResources::TankLevelSuccess());
-    Picture(AirSensorImage, "AirSensorImage", {164, 0, 212, 48}, QVRResources::AirDay());
     for (Core::View* view : std::initializer_list<Core::View*>{
-             &Rectangle,    &QVImage,       &Title,          &InfoText,       &Rectangle6,    &StartButton,
-             &StartButton4, &Button1,       &StartButton3,   &StartButton1,   &StartButton2,  &Line6,
-             &Line8,        &Button3,       &Button2,        &Line2,          &Image,         &PrinterImage,
-             &LeftArrow,    &SecurityImage, &RightArrow,     &Button4,        &Line7,         &Line,
-             &WifiImage,    &EthernetImage, &BluetoothImage, &TankGaugeImage, &AirSensorImage})
+             &Rectangle,    &QVImage,        &Title,           &InfoText,        &Rectangle6,     &StartButton,
+             &StartButton4, &Button1,        &StartButton3,    &StartButton1,    &StartButton2,   &Line6,
+             &Line8,        &Button3,        &Button2,         &Line2,           &Image,          &Icons.Printer,
+             &LeftArrow,    &Icons.Security, &RightArrow,      &Button4,         &Line7,          &Line,
+             &Icons.Wifi,   &Icons.Ethernet, &Icons.Bluetooth, &Icons.TankGauge, &Icons.AirSensor})
         Add(view);
     __ReInit();
 }
@@ -258,27 +243,22 @@ void LogScreen::ReleaseNative() { closeView(); }
 
 void LogScreen::onKeyPress(XObject*)
 {
-    if (LogKeyHandler.Repetition || shifted_)
+    if (LogKeyHandler.Repetition)
         return;
     Widgets::QVRTextField* labels[] = {&Button1, &Button2, &Button3, &Button4};
     const int32_t code = LogKeyHandler.Code;
     if (code >= CoreKeyCodeF1 && code <= CoreKeyCodeF1 + 3) {
         Widgets::QVRTextField* label = labels[code - CoreKeyCodeF1];
-        if (label->OnGetVisible()) {
-            Shift(*label, 5);
-            shifted_ = label;
-        }
+        if (label->OnGetVisible())
+            look_.Press(*label);
     }
 }
 
 void LogScreen::onKeyRelease(XObject*)
 {
     const int32_t code = LogKeyHandler.Code;
-    Widgets::QVRTextField* pressed = shifted_;
-    if (shifted_) {
-        Shift(*shifted_, -5);
-        shifted_ = nullptr;
-    }
+    // A key acts only when its own press was seen here.
+    const Core::View* pressed = look_.Release();
     LRGlobal* global = EwGetAutoObject<LRGlobal>();
     switch (code) {
     case CoreKeyCodeF1:

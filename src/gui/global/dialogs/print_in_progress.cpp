@@ -9,8 +9,8 @@
 // evaluation that finds no pause closes the dialog. No key closes it.
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
-#include "gui/global/dialogs/dialog_parts.h"
 #include "gui/global/dialogs/dialogs.h"
+#include "gui/global/dialogs/screen_parts.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/texts/texts.h"
@@ -19,10 +19,9 @@ namespace Application {
 
 namespace {
 
-using namespace DialogParts;
+using namespace ScreenParts;
 
 constexpr uint8_t kPrinterNotReady = 0x40;
-constexpr int32_t kCentred = ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter;
 
 DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
 

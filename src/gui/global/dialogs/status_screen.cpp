@@ -1,8 +1,7 @@
-// The status icons of the log, transaction and about screens' title bars:
-// the padlock (calibration mode), the printer, the error-help key, the tank
-// gauge and air eliminator, and the three network icons. The icons move left
-// to close the gap of a hidden printer icon and right to left as network
-// icons disappear.
+// The status icons of the log, transaction and about screens' title bars,
+// as the device reports: the padlock (calibration mode), the printer, the
+// error-help key, the tank gauge and air eliminator, and the three network
+// icons (ScreenParts::StatusIcons places them).
 #include "gui/global/dialogs/log_dialogs.h"
 
 #include "gui/bridge/device_class.h"
@@ -28,11 +27,6 @@ constexpr int32_t kWifiInUse = 32724;
 constexpr int32_t kServiceActivated = 32736;
 // The tank-level service, whose activation shows the tank-gauge icon.
 const XStringConstant TankLevelServiceIndex{{u"11"}};
-
-const XRect kIconAfterPrinter{85, 1, 133, 49};
-const XRect kIconSecond{123, 0, 171, 48};
-const XRect kIconThird{164, 0, 212, 48};
-const XRect kIconFirst{40, 0, 89, 50};
 
 // A field object's value as a number; -1 when it has no object or no value.
 int32_t field_value(int32_t fieldNum)
@@ -64,50 +58,8 @@ void show(Core::View* view, bool visible)
 
 }  // namespace
 
-namespace ScreenParts {
-
-void Rect(Views::Rectangle& view, const char* name, XRect bounds, XColor color)
-{
-    view.SetName(name);
-    view.OnSetBounds(bounds);
-    view.OnSetColor(color);
-}
-
-void Picture(Views::Image& view, const char* name, XRect bounds, Resources::Bitmap& bitmap)
-{
-    view.SetName(name);
-    view.OnSetBounds(bounds);
-    view.OnSetBitmap(&bitmap);
-}
-
-void Underline(Views::Line& view, const char* name, XPoint from, XPoint to, int32_t width, XColor color)
-{
-    view.SetName(name);
-    view.OnSetPoint1(from);
-    view.OnSetPoint2(to);
-    view.OnSetWidth(width);
-    view.OnSetColor(color);
-}
-
-void Label(Widgets::QVRTextField& view, const char* name, XRect bounds, int32_t alignment, Resources::Font& font,
-           XColor color)
-{
-    view.SetName(name);
-    view.OnSetBounds(bounds);
-    view.OnSetQVRField(-1);
-    view.OnSetIsLabel(false);
-    view.OnSetAlignment(alignment);
-    view.OnSetFont(&font);
-    view.OnSetColor(color);
-}
-
-void Shift(Widgets::QVRTextField& label, int32_t by) { label.OnSetBounds(label.OnGetBounds().Move({by, by})); }
-
-}  // namespace ScreenParts
-
-StatusScreen::StatusScreen(const Header& header, bool knownDeliveryStays)
-    : header_(header)
-    , knownDeliveryStays_(knownDeliveryStays)
+StatusScreen::StatusScreen(bool knownDeliveryStays)
+    : knownDeliveryStays_(knownDeliveryStays)
 { }
 
 void StatusScreen::UpdateViewState(int32_t state)
@@ -158,37 +110,23 @@ void StatusScreen::follow(bool attach)
 void StatusScreen::OnSecurityLevelUpdate(XObject*)
 {
     const bool calibration = (EwGetAutoObject<DeviceClass>()->OnGetDeliveryStatus() & kCalibrationMode) != 0;
-    header_.SecurityImage->OnSetBitmap(calibration ? &QVRResources::UnLock() : &QVRResources::Lock());
-    show(header_.HomeLabel, !calibration);
-    show(header_.HomeLine, !calibration);
+    Icons.Security.OnSetBitmap(calibration ? &QVRResources::UnLock() : &QVRResources::Lock());
+    show(keys_.HomeLabel, !calibration);
+    show(keys_.HomeLine, !calibration);
 }
 
 void StatusScreen::OnPrinterStatusUpdate(XObject*)
 {
     LRGlobal* global = EwGetAutoObject<LRGlobal>();
-    Resources::Bitmap* icon = global->ProcessPrinterStatus(global->GetRootScreen());
-    if (icon) {
-        header_.PrinterImage->OnSetBitmap(icon);
-        header_.PrinterImage->OnSetVisible(true);
-        header_.SecurityImage->OnSetBounds(kIconAfterPrinter);
-        header_.TankGaugeImage->OnSetBounds(kIconSecond);
-        if (header_.AirSensorImage)
-            header_.AirSensorImage->OnSetBounds(kIconThird);
-    } else {
-        header_.PrinterImage->OnSetVisible(false);
-        header_.TankGaugeImage->OnSetBounds(kIconAfterPrinter);
-        header_.SecurityImage->OnSetBounds(kIconFirst);
-        if (header_.AirSensorImage)
-            header_.AirSensorImage->OnSetBounds(kIconSecond);
-    }
+    Icons.ShowPrinter(global->ProcessPrinterStatus(global->GetRootScreen()));
 }
 
 void StatusScreen::OnDeliveryStatusUpdate(XObject*)
 {
     DeviceClass* device = EwGetAutoObject<DeviceClass>();
     const bool errors = device->NumActiveErrors > 0 || device->FieldErrorStatus;
-    show(header_.ErrorLabel, errors);
-    show(header_.ErrorLine, errors);
+    show(keys_.ErrorLabel, errors);
+    show(keys_.ErrorLine, errors);
 }
 
 void StatusScreen::OnDeliveryUpdate(XObject*)
@@ -210,24 +148,17 @@ void StatusScreen::OnFeatureLevelUpdate(XObject*)
     const uint32_t features = EwGetAutoObject<DeviceClass>()->OnGetFeatureStatusBits();
     EwGetAutoObject<LRGlobal>()->ReadServiceParams(EwLoadString(TankLevelServiceIndex));
     const bool tankGauge = field_value(kServiceActivated) == 0;
-    header_.TankGaugeImage->OnSetVisible(tankGauge);
-    if (tankGauge)
-        header_.TankGaugeImage->OnSetBitmap((features & kTankLevelFault) ? &QVRResources::TankLevelFailure()
-                                                                         : &QVRResources::TankLevelSuccess());
-    if (!header_.AirSensorImage)
-        return;
-    const bool air = (features & kAirEliminatorActive) != 0;
-    header_.AirSensorImage->OnSetVisible(air);
-    if (air && !tankGauge)
-        header_.AirSensorImage->OnSetBounds(header_.TankGaugeImage->OnGetBounds());
+    Resources::Bitmap& tankIcon =
+        (features & kTankLevelFault) ? QVRResources::TankLevelFailure() : QVRResources::TankLevelSuccess();
+    Icons.ShowTankAndAir(tankGauge ? &tankIcon : nullptr, (features & kAirEliminatorActive) != 0);
 }
 
 void StatusScreen::OnWirelessStatusUpdate(XObject*)
 {
     DeviceClass* device = EwGetAutoObject<DeviceClass>();
-    Views::Image& ethernet = *header_.EthernetImage;
-    Views::Image& wifi = *header_.WifiImage;
-    Views::Image& bluetooth = *header_.BluetoothImage;
+    Views::Image& ethernet = Icons.Ethernet;
+    Views::Image& wifi = Icons.Wifi;
+    Views::Image& bluetooth = Icons.Bluetooth;
     if (device->OnGetWirelessStatusBits() & kWirelessOff) {
         ethernet.OnSetVisible(false);
         wifi.OnSetVisible(false);
@@ -244,14 +175,11 @@ void StatusScreen::OnWirelessStatusUpdate(XObject*)
     wifi.OnSetVisible(wifiShown);
     wifi.OnSetBitmap(network_icon(device->OnGetWifiStatusBits(), QVRResources::WiFiConnected(), QVRResources::WiFiOn(),
                                   QVRResources::WiFiOff()));
-    wifi.OnSetBounds(ethernetShown ? XRect{716, 0, 766, 50} : XRect{753, 0, 803, 50});
 
     bluetooth.OnSetVisible(field_value(kBluetoothInUse) == 0);
     bluetooth.OnSetBitmap(network_icon(device->OnGetBluetoothStatusBits(), QVRResources::BluetoothActive(),
                                        QVRResources::BluetoothOn(), QVRResources::BluetoothOff()));
-    const int32_t shown = int32_t(ethernetShown) + int32_t(wifiShown);
-    const int32_t x = shown == 2 ? 679 : shown == 1 ? 716 : 753;
-    bluetooth.OnSetBounds({x, 0, x + 50, 50});
+    Icons.PlaceNetwork(ethernetShown, wifiShown);
 }
 
 }  // namespace Application

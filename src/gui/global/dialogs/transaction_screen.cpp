@@ -29,13 +29,7 @@ constexpr int32_t kRows = 8;
 constexpr int32_t kRowHeight = 45;
 constexpr int32_t kScrollMs = 120;
 
-constexpr XColor kKeyField = XColor::Rgb(0x323232);
-constexpr XColor kKeyBar = XColor::Rgb(0x50535F);
-constexpr XColor kKeyText = XColor::Rgb(0xF2F2F2);
-constexpr XColor kRed = XColor::Rgb(0xFF0000);
-constexpr XColor kWhite = XColor::Rgb(0xFFFFFF);
 constexpr XColor kHeaderBand = XColor::Rgb(0x030303);
-constexpr int32_t kCentred = ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter;
 
 // The screen that holds the bridge's transaction list, if any.
 const TransactionScreen* ListOwner = nullptr;
@@ -43,33 +37,30 @@ const TransactionScreen* ListOwner = nullptr;
 }  // namespace
 
 TransactionScreen::TransactionScreen()
-    : StatusScreen({&PrinterImage, &SecurityImage, &TankGaugeImage, nullptr, &WifiImage, &EthernetImage,
-                    &BluetoothImage, &Button1, &Line6, &Button2, &Line2},
-                   false)
+    : StatusScreen(false)
 {
+    SteerKeys({&Button1, &Line6, &Button2, &Line2});
     const XColor main = EwGetVariantOf(QVRResources::ColorMainText);
     OnSetBounds({0, 0, 800, 480});
     Rect(Rectangle, "Rectangle", {0, 0, 800, 480}, EwGetVariantOf(QVRResources::ColorRect2Day));
     Picture(QVImage, "QVImage", {0, 0, 40, 50}, QVRResources::QVImage());
-    Label(Title, "Title", {230, 9, 580, 40}, kCentred, QVRResources::FontL(), main);
+    SetUpLabel(Title, "Title", {230, 9, 580, 40}, QVRResources::FontL(), main, kCentred);
     Rect(Rectangle6, "Rectangle6", {0, 440, 800, 480}, kKeyBar);
-    Rect(StartButton, "StartButton", {640, 440, 800, 480}, kKeyField);
-    Rect(StartButton4, "StartButton4", {0, 440, 159, 480}, kKeyField);
-    Label(Button1, "Button1", {0, 440, 160, 480}, kCentred, QVRResources::FontSemiBoldS(), kKeyText);
-    Rect(StartButton3, "StartButton3", {160, 440, 319, 480}, kKeyField);
-    Rect(StartButton1, "StartButton1", {480, 440, 639, 480}, kKeyField);
-    Rect(StartButton2, "StartButton2", {320, 440, 479, 480}, kKeyField);
+    Rect(StartButton, "StartButton", {640, 440, 800, 480}, kKeyGrey);
+    Rect(StartButton4, "StartButton4", {0, 440, 159, 480}, kKeyGrey);
+    SetUpLabel(Button1, "Button1", {0, 440, 160, 480}, QVRResources::FontSemiBoldS(), kKeyText, kCentred);
+    Rect(StartButton3, "StartButton3", {160, 440, 319, 480}, kKeyGrey);
+    Rect(StartButton1, "StartButton1", {480, 440, 639, 480}, kKeyGrey);
+    Rect(StartButton2, "StartButton2", {320, 440, 479, 480}, kKeyGrey);
     Underline(Line6, "Line6", {55, 473}, {105, 473}, 5, kKeyText);
     Underline(Line8, "Line8", {375, 473}, {425, 473}, 5, kKeyText);
-    Label(Button3, "Button3", {320, 440, 480, 480}, kCentred, QVRResources::FontSemiBoldS(), kKeyText);
-    Label(Button2, "Button2", {160, 440, 320, 480}, kCentred, QVRResources::FontSemiBoldS(), kRed);
+    SetUpLabel(Button3, "Button3", {320, 440, 480, 480}, QVRResources::FontSemiBoldS(), kKeyText, kCentred);
+    SetUpLabel(Button2, "Button2", {160, 440, 320, 480}, QVRResources::FontSemiBoldS(), kRed, kCentred);
     Underline(Line2, "Line2", {215, 473}, {265, 473}, 5, kRed);
     TransKeyHandler.OnSetFilter(CoreKeyCodeAnyKey);
     TransKeyHandler.OnPress = EwNewSlot(this, &TransactionScreen::onKeyPress);
     TransKeyHandler.OnRelease = EwNewSlot(this, &TransactionScreen::onKeyRelease);
     Picture(Image, "Image", {0, 0, 40, 50}, QVRResources::QVImage());
-    Picture(PrinterImage, "PrinterImage", {40, 0, 89, 50}, QVRResources::PrinterOK());
-    Picture(SecurityImage, "SecurityImage", {85, 1, 133, 49}, QVRResources::Lock());
     VerticalList.SetName("VerticalList");
     VerticalList.OnSetBounds({10, 80, 790, 439});
     VerticalList.OnSetPaddingTop(0);
@@ -88,25 +79,22 @@ TransactionScreen::TransactionScreen()
     InfoText.OnSetFont(&QVRResources::FontS());
     InfoText.OnSetVisible(false);
     Rect(HeaderRectangle, "HeaderRectangle", {80, 49, 700, 80}, kHeaderBand);
-    Label(Header, "Header", {211, 45, 346, 86}, kCentred, QVRResources::FontM(), kWhite);
-    Label(Header1, "Header1", {335, 45, 470, 86}, kCentred, QVRResources::FontM(), kWhite);
-    Label(Header2, "Header2", {470, 48, 698, 80}, kCentred, QVRResources::FontM(), kWhite);
+    SetUpLabel(Header, "Header", {211, 45, 346, 86}, QVRResources::FontM(), kWhite, kCentred);
+    SetUpLabel(Header1, "Header1", {335, 45, 470, 86}, QVRResources::FontM(), kWhite, kCentred);
+    SetUpLabel(Header2, "Header2", {470, 48, 698, 80}, QVRResources::FontM(), kWhite, kCentred);
     Underline(Line, "Line", {0, 48}, {800, 48}, 3, EwGetVariantOf(QVRResources::ColorHighlightMenuRectDay));
-    Picture(WifiImage, "WifiImage", {716, 0, 766, 50}, QVRResources::WiFiOn());
-    Picture(EthernetImage, "EthernetImage", {753, 0, 803, 50}, QVRResources::EthernetOn());
-    Picture(BluetoothImage, "BluetoothImage", {679, 0, 729, 50}, QVRResources::BluetoothOn());
-    Picture(TankGaugeImage, "TankGaugeImage", {123, 0, 171, 48}, QVRResources::TankLevelSuccess());
     ScrollEffect.OnSetCycleDuration(kScrollMs);
     ScrollEffect.OnSetTiming(Effects::Timing::EaseOut);
     ScrollEffect.Outlet =
         EwNewRef(&VerticalList, &Core::VerticalList::OnGetScrollOffset, &Core::VerticalList::OnSetScrollOffset);
     ScrollEffect.OnFinished = EwNewSlot(this, &TransactionScreen::onFinishScrollEffect);
     for (Core::View* view : std::initializer_list<Core::View*>{
-             &Rectangle,     &QVImage,         &Title,         &Rectangle6,    &StartButton,  &StartButton4, &Button1,
-             &StartButton3,  &StartButton1,    &StartButton2,  &Line6,         &Line8,        &Button3,      &Button2,
-             &Line2,         &Image,           &PrinterImage,  &SecurityImage, &VerticalList, &RightArrow,   &LeftArrow,
-             &InfoText,      &HeaderRectangle, &Header,        &Header1,       &Header2,      &Line,         &WifiImage,
-             &EthernetImage, &BluetoothImage,  &TankGaugeImage})
+             &Rectangle,      &QVImage,      &Title,        &Rectangle6,   &StartButton,     &StartButton4,
+             &Button1,        &StartButton3, &StartButton1, &StartButton2, &Line6,           &Line8,
+             &Button3,        &Button2,      &Line2,        &Image,        &Icons.Printer,   &Icons.Security,
+             &VerticalList,   &RightArrow,   &LeftArrow,    &InfoText,     &HeaderRectangle, &Header,
+             &Header1,        &Header2,      &Line,         &Icons.Wifi,   &Icons.Ethernet,  &Icons.Bluetooth,
+             &Icons.TankGauge})
         Add(view);
     VerticalList.OnSetOnLoadItem(EwNewSlot(this, &TransactionScreen::OnLoadItem));
     __ReInit();
@@ -274,10 +262,8 @@ void TransactionScreen::onKeyPress(XObject*)
     if (code >= CoreKeyCodeF1 && code <= CoreKeyCodeF1 + 2) {
         Widgets::QVRTextField* labels[] = {&Button1, &Button2, &Button3};
         Widgets::QVRTextField* label = labels[code - CoreKeyCodeF1];
-        if (!TransKeyHandler.Repetition && !shifted_ && label->OnGetVisible()) {
-            Shift(*label, 5);
-            shifted_ = label;
-        }
+        if (!TransKeyHandler.Repetition && label->OnGetVisible())
+            look_.Press(*label);
         return;
     }
     const int32_t current = VerticalList.OnGetSelectedItem();
@@ -300,11 +286,8 @@ void TransactionScreen::onKeyPress(XObject*)
 void TransactionScreen::onKeyRelease(XObject*)
 {
     const int32_t code = TransKeyHandler.Code;
-    Widgets::QVRTextField* pressed = shifted_;
-    if (shifted_) {
-        Shift(*shifted_, -5);
-        shifted_ = nullptr;
-    }
+    // A key acts only when its own press was seen here.
+    const Core::View* pressed = look_.Release();
     LRGlobal* global = EwGetAutoObject<LRGlobal>();
     switch (code) {
     case CoreKeyCodeF1:

@@ -1,7 +1,8 @@
-// What the error dialogs share: the page with its title bar and logo, the
-// soft keys (background, caption, marker), the pressed look of a caption,
-// focus tracking, and the scrolled text with its scroll bar and animation
-// that the all-errors list and the configuration-load error list both use.
+// What every dialog draws the same way: the page with its title bar and
+// logo, the status icons of a title bar, the soft keys (background, caption,
+// marker) and the pressed look of a caption, focus tracking, and the
+// scrolled text with its scroll bar and animation that the all-errors list
+// and the configuration-load error list both use.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 #include "gui/kit/kit.h"
 #include "gui/widgets/field_widgets.h"
 
-namespace Application::DialogParts {
+namespace Application::ScreenParts {
 
 constexpr XColor kGrey = XColor::Rgb(0x4C4C4C);      // 76, 76, 76
 constexpr XColor kDarkGrey = XColor::Rgb(0x3A3A3A);  // 58, 58, 58
@@ -19,6 +20,11 @@ constexpr XColor kKeyBar = XColor::Rgb(0x50535F);    // 80, 83, 95
 constexpr XColor kWhite = XColor::Rgb(0xFFFFFF);
 constexpr XColor kRed = XColor::Rgb(0xFF0000);
 
+constexpr int32_t kCentred = ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter;
+constexpr int32_t kLeft = ViewsTextAlignmentAlignHorzLeft | ViewsTextAlignmentAlignVertCenter;
+constexpr int32_t kRight = ViewsTextAlignmentAlignHorzRight | ViewsTextAlignmentAlignVertCenter;
+constexpr int32_t kTopLeft = ViewsTextAlignmentAlignHorzLeft | ViewsTextAlignmentAlignVertTop;
+
 // The soft keys by their place: F1 on the left, F3 in the middle, F5 on the
 // right; each 160 px wide at the foot of the screen.
 enum class Key { F1, F2, F3, F4, F5 };
@@ -27,11 +33,39 @@ enum class Key { F1, F2, F3, F4, F5 };
 // logo in that order.
 void AddPage(Core::Group& screen, Views::Rectangle& page, XColor colour, Views::Rectangle& titleBar,
              Views::Image& logo);
-// Sets up an unbound text field (field -1, not a label).
+
+// The set-up steps of one view: name, bounds and look (not added).
+void Rect(Views::Rectangle& view, const char* name, XRect bounds, XColor colour);
+void Picture(Views::Image& view, const char* name, XRect bounds, Resources::Bitmap& bitmap);
+void Underline(Views::Line& view, const char* name, XPoint from, XPoint to, int32_t width, XColor colour);
+// An unbound text field (field -1, not a label).
 void SetUpLabel(Widgets::QVRTextField& label, const char* name, XRect bounds, Resources::Font& font, XColor colour,
                 int32_t alignment);
 void SetUpText(Views::Text& text, const char* name, XRect bounds, Resources::Font& font, XColor colour,
                int32_t alignment, bool wrap);
+
+// Sets up views and adds them to the screen as it goes: the order of the
+// calls is the order in which the views are drawn, and each view is named
+// once.
+class Builder {
+public:
+    explicit Builder(Core::Group& screen)
+        : screen_(screen)
+    { }
+    void Rect(Views::Rectangle& view, const char* name, XRect bounds, XColor colour);
+    void Picture(Views::Image& view, const char* name, XRect bounds, Resources::Bitmap& bitmap);
+    void Underline(Views::Line& view, const char* name, XPoint from, XPoint to, int32_t width, XColor colour);
+    void Label(Widgets::QVRTextField& label, const char* name, XRect bounds, Resources::Font& font, XColor colour,
+               int32_t alignment);
+    void Text(Views::Text& text, const char* name, XRect bounds, Resources::Font& font, XColor colour,
+              int32_t alignment, bool wrap = false);
+    // A view set up elsewhere.
+    void Add(Core::View& view) { screen_.Add(&view); }
+
+private:
+    Core::Group& screen_;
+};
+
 // A soft key's background rectangle (not added).
 void SetUpKeyBackground(Views::Rectangle& background, const char* name, Key key);
 // A soft key's caption and its marker line (not added).
@@ -46,13 +80,40 @@ void SetUpKeyHandler(Core::KeyPressHandler& handler, Screen* screen)
     handler.OnRelease = EwNewSlot(screen, &Screen::onKeyRelease);
 }
 
-// The pressed look: a caption moves 5 px right and down while its key is
-// held. Press remembers the caption so that its release undoes exactly what
-// was done, even when the caption was hidden in between.
+// The status icons of a title bar (printer, padlock, tank gauge, air
+// eliminator and the three network icons), named and placed as they stand
+// with nothing to report; the screen adds them among its views. The icons
+// move left to close the gap of a hidden printer icon, and the network
+// icons right to left as others disappear.
+struct StatusIcons {
+    StatusIcons();
+    // Shows the printer icon, or hides it (null) and moves the icons after
+    // it into its place.
+    void ShowPrinter(Resources::Bitmap* icon);
+    // Shows the tank gauge and the air eliminator; an air eliminator
+    // without a tank gauge takes the tank gauge's place.
+    void ShowTankAndAir(Resources::Bitmap* tankGauge, bool air);
+    // Places the network icons by which of them are shown.
+    void PlaceNetwork(bool ethernet, bool wifi);
+
+    Views::Image Printer;
+    Views::Image Security;
+    Views::Image TankGauge;
+    Views::Image AirSensor;
+    Views::Image Wifi;
+    Views::Image Ethernet;
+    Views::Image Bluetooth;
+};
+
+// The pressed look of a soft key, one caption at a time: while its key is
+// held, the caption's left and top edges move 5 px right and down, its right
+// and bottom edges staying. Press undoes an earlier press still held and
+// remembers the caption, so that the release undoes exactly what the press
+// did, even when the caption was hidden in between.
 class PressedLook {
 public:
     void Press(Core::View& caption);
-    // The caption that was pressed, moved back; null when none was.
+    // The caption that was pressed, back in its place; null when none was.
     Core::View* Release();
 
 private:
@@ -100,4 +161,4 @@ private:
     XWeak<Core::Root> root_;
 };
 
-}  // namespace Application::DialogParts
+}  // namespace Application::ScreenParts

@@ -1,4 +1,4 @@
-#include "gui/global/dialogs/dialog_parts.h"
+#include "gui/global/dialogs/screen_parts.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/qvr_resources.h"
 
-namespace Application::DialogParts {
+namespace Application::ScreenParts {
 
 namespace {
 
@@ -14,25 +14,58 @@ constexpr int32_t kPressShift = 5;
 constexpr int32_t kKeyWidth = 160;
 constexpr int32_t kScrollMs = 120;
 
+// The places of the title bar's left-hand icons.
+const XRect kIconFirst{40, 0, 89, 50};
+const XRect kIconAfterPrinter{85, 1, 133, 49};
+const XRect kIconSecond{123, 0, 171, 48};
+const XRect kIconThird{164, 0, 212, 48};
+// The network icons, from the right edge leftwards.
+constexpr int32_t kNetworkWidth = 50;
+constexpr int32_t kNetworkRight = 753;
+constexpr int32_t kNetworkStep = 37;
+
 int32_t key_left(Key key) { return int32_t(key) * kKeyWidth; }
+
+XRect network_place(int32_t fromRight)
+{
+    const int32_t x = kNetworkRight - fromRight * kNetworkStep;
+    return {x, 0, x + kNetworkWidth, 50};
+}
 
 }  // namespace
 
 void AddPage(Core::Group& screen, Views::Rectangle& page, XColor colour, Views::Rectangle& titleBar, Views::Image& logo)
 {
     screen.OnSetBounds({0, 0, 800, 480});
-    page.SetName("Rectangle");
-    page.OnSetBounds({0, 0, 800, 480});
-    page.OnSetColor(colour);
-    titleBar.SetName("TitleRect");
-    titleBar.OnSetBounds({0, 0, 800, 50});
-    titleBar.OnSetColor(kDarkGrey);
-    logo.SetName("QVImage");
-    logo.OnSetBounds({0, 0, 40, 50});
-    logo.OnSetBitmap(&QVRResources::QVImage());
+    Rect(page, "Rectangle", {0, 0, 800, 480}, colour);
+    Rect(titleBar, "TitleRect", {0, 0, 800, 50}, kDarkGrey);
+    Picture(logo, "QVImage", {0, 0, 40, 50}, QVRResources::QVImage());
     screen.Add(&page);
     screen.Add(&titleBar);
     screen.Add(&logo);
+}
+
+void Rect(Views::Rectangle& view, const char* name, XRect bounds, XColor colour)
+{
+    view.SetName(name);
+    view.OnSetBounds(bounds);
+    view.OnSetColor(colour);
+}
+
+void Picture(Views::Image& view, const char* name, XRect bounds, Resources::Bitmap& bitmap)
+{
+    view.SetName(name);
+    view.OnSetBounds(bounds);
+    view.OnSetBitmap(&bitmap);
+}
+
+void Underline(Views::Line& view, const char* name, XPoint from, XPoint to, int32_t width, XColor colour)
+{
+    view.SetName(name);
+    view.OnSetPoint1(from);
+    view.OnSetPoint2(to);
+    view.OnSetWidth(width);
+    view.OnSetColor(colour);
 }
 
 void SetUpLabel(Widgets::QVRTextField& label, const char* name, XRect bounds, Resources::Font& font, XColor colour,
@@ -58,11 +91,45 @@ void SetUpText(Views::Text& text, const char* name, XRect bounds, Resources::Fon
     text.OnSetWrapText(wrap);
 }
 
+// ---- Builder ----
+
+void Builder::Rect(Views::Rectangle& view, const char* name, XRect bounds, XColor colour)
+{
+    ScreenParts::Rect(view, name, bounds, colour);
+    Add(view);
+}
+
+void Builder::Picture(Views::Image& view, const char* name, XRect bounds, Resources::Bitmap& bitmap)
+{
+    ScreenParts::Picture(view, name, bounds, bitmap);
+    Add(view);
+}
+
+void Builder::Underline(Views::Line& view, const char* name, XPoint from, XPoint to, int32_t width, XColor colour)
+{
+    ScreenParts::Underline(view, name, from, to, width, colour);
+    Add(view);
+}
+
+void Builder::Label(Widgets::QVRTextField& label, const char* name, XRect bounds, Resources::Font& font, XColor colour,
+                    int32_t alignment)
+{
+    SetUpLabel(label, name, bounds, font, colour, alignment);
+    Add(label);
+}
+
+void Builder::Text(Views::Text& text, const char* name, XRect bounds, Resources::Font& font, XColor colour,
+                   int32_t alignment, bool wrap)
+{
+    SetUpText(text, name, bounds, font, colour, alignment, wrap);
+    Add(text);
+}
+
+// ---- Soft keys ----
+
 void SetUpKeyBackground(Views::Rectangle& background, const char* name, Key key)
 {
-    background.SetName(name);
-    background.OnSetBounds({key_left(key), 440, key_left(key) + kKeyWidth, 480});
-    background.OnSetColor(kKeyGrey);
+    Rect(background, name, {key_left(key), 440, key_left(key) + kKeyWidth, 480}, kKeyGrey);
 }
 
 void SetUpKey(Widgets::QVRTextField& caption, const char* captionName, Views::Line& marker, const char* markerName,
@@ -70,18 +137,25 @@ void SetUpKey(Widgets::QVRTextField& caption, const char* captionName, Views::Li
 {
     const int32_t left = key_left(key);
     SetUpLabel(caption, captionName, {left, 440, left + kKeyWidth, 480}, QVRResources::FontSemiBoldS(), kKeyText,
-               ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter);
-    marker.SetName(markerName);
-    marker.OnSetPoint1({left + 55, 474});
-    marker.OnSetPoint2({left + 105, 474});
-    marker.OnSetWidth(5);
-    marker.OnSetColor(kKeyText);
+               kCentred);
+    Underline(marker, markerName, {left + 55, 474}, {left + 105, 474}, 5, kKeyText);
 }
+
+namespace {
+
+void move_left_and_top(Core::View& caption, int32_t by)
+{
+    XRect b = caption.OnGetBounds();
+    b.Point1 = {b.Point1.X + by, b.Point1.Y + by};
+    caption.OnSetBounds(b);
+}
+
+}  // namespace
 
 void PressedLook::Press(Core::View& caption)
 {
     (void)Release();
-    caption.OnSetBounds(caption.OnGetBounds().Move({kPressShift, kPressShift}));
+    move_left_and_top(caption, kPressShift);
     pressed_ = XWeak<Core::View>(&caption);
 }
 
@@ -90,9 +164,55 @@ Core::View* PressedLook::Release()
     Core::View* caption = pressed_.get();
     pressed_ = XWeak<Core::View>();
     if (caption)
-        caption->OnSetBounds(caption->OnGetBounds().Move({-kPressShift, -kPressShift}));
+        move_left_and_top(*caption, -kPressShift);
     return caption;
 }
+
+// ---- Title bar ----
+
+StatusIcons::StatusIcons()
+{
+    Picture(Printer, "PrinterImage", kIconFirst, QVRResources::PrinterOK());
+    Picture(Security, "SecurityImage", kIconAfterPrinter, QVRResources::Lock());
+    Picture(TankGauge, "TankGaugeImage", kIconSecond, QVRResources::TankLevelSuccess());
+    Picture(AirSensor, "AirSensorImage", kIconThird, QVRResources::AirDay());
+    Picture(Wifi, "WifiImage", network_place(1), QVRResources::WiFiOn());
+    Picture(Ethernet, "EthernetImage", network_place(0), QVRResources::EthernetOn());
+    Picture(Bluetooth, "BluetoothImage", network_place(2), QVRResources::BluetoothOn());
+}
+
+void StatusIcons::ShowPrinter(Resources::Bitmap* icon)
+{
+    Printer.OnSetVisible(icon != nullptr);
+    if (icon) {
+        Printer.OnSetBitmap(icon);
+        Security.OnSetBounds(kIconAfterPrinter);
+        TankGauge.OnSetBounds(kIconSecond);
+        AirSensor.OnSetBounds(kIconThird);
+    } else {
+        TankGauge.OnSetBounds(kIconAfterPrinter);
+        Security.OnSetBounds(kIconFirst);
+        AirSensor.OnSetBounds(kIconSecond);
+    }
+}
+
+void StatusIcons::ShowTankAndAir(Resources::Bitmap* tankGauge, bool air)
+{
+    TankGauge.OnSetVisible(tankGauge != nullptr);
+    if (tankGauge)
+        TankGauge.OnSetBitmap(tankGauge);
+    AirSensor.OnSetVisible(air);
+    if (air && !tankGauge)
+        AirSensor.OnSetBounds(TankGauge.OnGetBounds());
+}
+
+void StatusIcons::PlaceNetwork(bool ethernet, bool wifi)
+{
+    Wifi.OnSetBounds(network_place(ethernet ? 1 : 0));
+    Bluetooth.OnSetBounds(network_place(int32_t(ethernet) + int32_t(wifi)));
+}
+
+// ---- Focus and device ----
 
 bool FocusChanged(bool& focused, int32_t state, bool& gained)
 {
@@ -197,4 +317,4 @@ void ScrolledText::Stop()
     Finished();
 }
 
-}  // namespace Application::DialogParts
+}  // namespace Application::ScreenParts
