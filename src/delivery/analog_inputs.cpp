@@ -24,6 +24,7 @@
 #include "delivery/digital_io_rules.h"
 #include "fields/access/field_access.h"
 #include "fields/access/pseudo_fields.h"
+#include "fields/access/pseudo_port_service_accessors.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "foundation/log/log_record_texts.h"
@@ -43,7 +44,6 @@ unsigned SDXLastTriggerTicks[6] = {};
 
 namespace {
 
-constexpr uint16_t kWaterSensorService = 8;
 constexpr unsigned kTriggers = 4;
 constexpr unsigned kSensorPorts = 6;
 constexpr unsigned kSamples = 5;
@@ -394,7 +394,7 @@ void io_board_port(uint32_t* ioDOutSetting, uint32_t* sdxDOutSetting)
     AnalogRunningAverage.advance();
     if (has(IOBoardDataRW.registerState, REG_CALIBRATION_MODE))
         return;
-    if (IOBoardDataWM.AnalogPort.serviceIX != kWaterSensorService)
+    if (IOBoardDataWM.AnalogPort.serviceIX != WaterSensorService)
         return;
     Port p{IOBoardDataWM.AnalogPort, IOBoardDataRW.analogPortStatus,
            IOadc420mAValue,          AnalogRunningAverage.average(),
@@ -421,7 +421,7 @@ void sensor_board_port(uint32_t* ioDOutSetting, uint32_t* sdxDOutSetting)
     } else {
         const double sample = value._fFloat;
         ring.store(sample);
-        if (SDXDataWM.AnalogPort[ix].serviceIX == kWaterSensorService) {
+        if (SDXDataWM.AnalogPort[ix].serviceIX == WaterSensorService) {
             Port p{SDXDataWM.AnalogPort[ix], SDXDataRW.analogPortStatus[ix], SDXadc420mAValue[ix],    ring.average(),
                    SDXLastErrorTicks[ix],    SDXLastTriggerTicks[ix],        SDXLastStandbyTicks[ix], Board::Sensor};
             supervise(p);

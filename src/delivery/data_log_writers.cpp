@@ -21,8 +21,6 @@
 namespace {
 
 constexpr uint8_t kDifferentialPressureService = 4;
-constexpr uint8_t kSmartPumpService = 9;
-constexpr int16_t kWaterSensor = 8;
 constexpr uint8_t kYes = 0;
 constexpr uint8_t kHighestDecimals = 3;
 constexpr uint8_t kFallbackDecimals = 1;
@@ -89,7 +87,7 @@ void WritedPLog(bool live)
 
 void WriteSmartPumpLog()
 {
-    if (!ServiceOn(kSmartPumpService))
+    if (!ServiceOn(SmartPumpService))
         return;
     FieldStorage sale{};
     if (!Read(QVRF_SaleNumber, &sale))
@@ -114,7 +112,7 @@ void WriteSmartPumpLog()
 void WriteWaterLog()
 {
     FieldStorage service{};
-    if (Read(QVRF_AnalogPortService, &service) && service._sInteger == kWaterSensor) {
+    if (Read(QVRF_AnalogPortService, &service) && service._sInteger == WaterSensorService) {
         FieldStorage name{};
         if (!Read(QVRF_AnalogPortName, &name))
             (void)std::snprintf(name._Text, sizeof name._Text, "WATER LVL");

@@ -3,12 +3,12 @@
 #include "delivery/sensor_board_ports.h"
 
 #include "fields/access/field_access.h"
+#include "fields/access/pseudo_port_service_accessors.h"
 #include "fields/field_numbers.h"
 
 namespace {
 
 constexpr uint8_t kSensorPorts = 6;
-constexpr int16_t kWaterSensor = 8;
 
 bool Read(uint16_t field, FieldStorage* value) { return GetFieldValue(field, value, false) == fieldrc::Ok; }
 
@@ -26,7 +26,7 @@ void ForEachSensorBoardWaterPort(const std::function<void(uint8_t port)>& visit)
         uint8_t port = p;
         FieldStorage service{};
         if (SetFieldValue(QVRF_SDXAnalogPortIX, &port, false, false) == fieldrc::Ok
-            && Read(QVRF_SDXAnalogPortService, &service) && service._sInteger == kWaterSensor)
+            && Read(QVRF_SDXAnalogPortService, &service) && service._sInteger == WaterSensorService)
             visit(p);
     }
     (void)SetFieldValue(QVRF_SDXAnalogPortIX, &remembered._Byte, false, false);

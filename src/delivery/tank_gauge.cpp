@@ -16,6 +16,7 @@
 
 #include "delivery/serial_device_service.h"
 #include "fields/access/field_access.h"
+#include "fields/access/pseudo_port_service_accessors.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "foundation/log/message_log.h"
@@ -35,8 +36,6 @@ namespace {
 
 using namespace field_device;
 
-constexpr uint16_t kTankInventoryService = 11;
-constexpr uint16_t kRecoveryService = 15;
 constexpr uint8_t kReportingOn[] = {0xAA, 0x00, 0x00, 0x02, 0xC0, 0x01, 0x0F, 0x3F};
 constexpr qv_flag_value_t kStopTLF2 = 0x08;
 constexpr qv_flag_value_t kStopInput = 0x10;
@@ -253,7 +252,7 @@ void SetupTLF2()
 {
     if (TLF2Installed)
         return;
-    const auto entry = find_port(kTankInventoryService, kRecoveryService);
+    const auto entry = find_port(TankInventoryService, RecoveryService);
     TLF2Connected = entry.has_value();
     if (!entry)
         return;

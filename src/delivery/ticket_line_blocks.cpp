@@ -4,6 +4,7 @@
 #include "delivery/mass_meter.h"
 #include "delivery/ticket_field_reads.h"
 #include "delivery/ticket_texts.h"
+#include "fields/access/pseudo_port_service_accessors.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "foundation/util/string_helpers.h"
@@ -36,9 +37,7 @@ constexpr uint8_t kSensorPorts = 6;
 // Field values the blocks test.
 constexpr uint8_t kCustomerPerDelivery = 1;               // UseCustomerID "Delivery"
 constexpr uint32_t kUIStateCustomerEntered = 0x40000000;  // set by the customer number's setter
-constexpr int16_t kWaterSensorService = 8;
-constexpr int16_t kTankInventoryService = 11;
-constexpr int16_t kDefaultNoFlowTime = 180;  // seconds
+constexpr int16_t kDefaultNoFlowTime = 180;               // seconds
 constexpr uint32_t kTemperatureProbeFaults = 0x00F8;
 constexpr uint8_t kHighestCompType = 10;
 
@@ -166,9 +165,9 @@ void ForEachPrompt(uint8_t prompts, uint16_t nameField, uint16_t answerField, Em
 // tank inventory; false for any other service.
 bool AnalogInput(int16_t service, uint16_t unitField, const char** name, const char** unit)
 {
-    if (service != kWaterSensorService && service != kTankInventoryService)
+    if (service != WaterSensorService && service != TankInventoryService)
         return false;
-    *name = AnalogInputNameText[service == kWaterSensorService ? 0 : 1];
+    *name = AnalogInputNameText[service == WaterSensorService ? 0 : 1];
     *unit = AnalogValueUOMText[Index(unitField, kAnalogUnitFallback, kAnalogUnitFallback)];
     return true;
 }

@@ -18,6 +18,7 @@
 #include "delivery/transaction_exports.h"
 #include "delivery/transaction_record.h"
 #include "fields/access/field_access.h"
+#include "fields/access/pseudo_port_service_accessors.h"
 #include "fields/field_numbers.h"
 #include "foundation/log/audit_log.h"
 #include "foundation/log/transaction_log.h"
@@ -33,7 +34,6 @@ namespace {
 
 constexpr std::size_t kMoneyLabel = 24;
 constexpr std::size_t kWaterLabel = 19;
-constexpr int16_t kWaterSensor = 8;
 constexpr uint8_t kTanks = 12;
 constexpr uint8_t kSensorPorts = 6;
 constexpr uint8_t kStartPrompts = 6;
@@ -144,7 +144,7 @@ void WriteLines(uint8_t type)
         (void)trans_log_add_flow_rate(t.maxdPFlowRate, t.decimals, "MAX DP FLOW RATE/DELIVERY", flowUnit.c_str());
         (void)trans_log_add_double(t.maxCorrecteddP, 1, "MAX CORRECTED DP/DELIVERY", "PSI");
         FieldStorage service{};
-        if (Read(QVRF_AnalogPortService, &service) && service._sInteger == kWaterSensor)
+        if (Read(QVRF_AnalogPortService, &service) && service._sInteger == WaterSensorService)
             WaterLines(t.analogName, t.analogUOM, t.analogLow, t.analogHigh, t.analogAverage);
         bool water[kSensorPorts] = {};
         ForEachSensorBoardWaterPort([&water](uint8_t p) { water[p] = true; });

@@ -15,6 +15,7 @@
 #include "delivery/delivery_control.h"
 #include "delivery/ticket_field_reads.h"
 #include "delivery/ticket_line_blocks.h"
+#include "fields/access/pseudo_port_service_accessors.h"
 #include "fields/field_numbers.h"
 #include "foundation/util/string_helpers.h"
 #include "link/services/host_link.h"
@@ -39,7 +40,6 @@ const char* const UseAdditiveText[3] = {"YES", "NO", "---"};
 
 namespace {
 
-constexpr int16_t kWaterSensorService = 8;
 constexpr uint8_t kSensorPorts = 6;
 constexpr uint8_t kStartPrompts = 6;
 constexpr uint8_t kEndPrompts = 4;
@@ -99,7 +99,7 @@ void GatherPrompts()
 void GatherRegisterWater(bool wasteOil)
 {
     FieldStorage service{};
-    if (wasteOil || !Read(QVRF_AnalogPortService, &service) || service._sInteger != kWaterSensorService) {
+    if (wasteOil || !Read(QVRF_AnalogPortService, &service) || service._sInteger != WaterSensorService) {
         CompTran.analogUOM = 0;
         CompTran.analogName[0] = '\0';
         CompTran.analogLow = CompTran.analogHigh = CompTran.analogAverage = 0.0;
@@ -135,7 +135,7 @@ void GatherSensorBoardWater(bool wasteOil, bool (&water)[kSensorPorts])
             continue;
         QVRSDXPortTranRecord& block = CompTran.SDX[p];
         block = {};
-        if (service._sInteger != kWaterSensorService)
+        if (service._sInteger != WaterSensorService)
             continue;
         water[p] = true;
         block.analogUOM = Index(QVRF_SDXAnalogPortUOM, kHighestAnalogUnit, 0);

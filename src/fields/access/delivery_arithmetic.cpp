@@ -23,6 +23,7 @@
 
 #include "fields/access/field_access.h"
 #include "fields/access/field_limits.h"
+#include "fields/access/pseudo_port_service_accessors.h"
 #include "fields/access/record_selection.h"
 #include "fields/access/register_accessors.h"
 #include "fields/access/register_product_accessors.h"
@@ -66,7 +67,6 @@ constexpr double kPriceMargin = 500.0;
 // The first estimate of a price preset lies within a few cents of the price;
 // stepping further than this means the totals never reach it.
 constexpr int kMaxPriceSteps = 100000;
-constexpr uint16_t kRecoveryService = 15;
 constexpr uint8_t kTankDecimals = 3;
 
 // An option member of a record, checked as its getter checks it.
@@ -430,7 +430,7 @@ uint8_t ClearAllDeliveryQuantities()
     uint8_t rc = GetFieldValue(QVRF_ProductNumber, &active, false);
     if (rc != fieldrc::Ok)
         return rc;
-    const ServiceStructure& recovery = NVSRAM.Service[kRecoveryService].record;
+    const ServiceStructure& recovery = NVSRAM.Service[RecoveryService].record;
     const bool fromTank = recovery.Header.crcError == 0 && recovery.activated == kYes;
     const uint8_t tank = SystemDataRW.deliveryTank;
     const bool tankKnown = tank < std::size(SystemDataRW.Tank) && SystemDataRW.Header.crcError == 0;

@@ -10,6 +10,7 @@
 
 #include "fields/access/field_access.h"
 #include "fields/access/pseudo_fields.h"
+#include "fields/access/pseudo_port_service_accessors.h"
 #include "fields/access/upper_layer_calls.h"
 #include "fields/field_numbers.h"
 #include "foundation/db/register_database.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr uint16_t kDifferentialPressureService = 4;
-constexpr uint16_t kSmartPumpService = 9;
 constexpr uint8_t kActivated = 0;  // the Yes of a Yes/No option
 constexpr uint16_t kDateColumn = 0;
 constexpr uint16_t kSmartDateColumn = 1;
@@ -151,7 +151,7 @@ uint8_t CreatedPLogRecordText(const char* format, ...)
 
 uint8_t CreateSmartLogRecordParams()
 {
-    const ServiceSelection selection(kSmartPumpService);
+    const ServiceSelection selection(SmartPumpService);
     if (selection.rc() != fieldrc::Ok)
         return selection.rc();
     if (!selection.activated())
@@ -183,7 +183,7 @@ uint8_t CreateSmartLogRecordText(const char* format, ...)
     va_list args;
     va_start(args, format);
     const uint8_t rc =
-        ComposeServiceRecord(kSmartPumpService, false, record, SmartLogTable, kSmartDateColumn, format, args);
+        ComposeServiceRecord(SmartPumpService, false, record, SmartLogTable, kSmartDateColumn, format, args);
     va_end(args);
     return rc;
 }

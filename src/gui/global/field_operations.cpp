@@ -11,6 +11,7 @@
 #include <array>
 #include <vector>
 
+#include "fields/access/pseudo_port_service_accessors.h"
 #include "fields/field_numbers.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
@@ -201,12 +202,12 @@ XPtr<QVRFields::QVRReturnInfo> LRGlobal::GetQVRFieldValue(int32_t fieldNum)
                                         + EwGetVariantOfString(VolCorrectedSeparator) + CompensationTempListItems[k]);
         }
         break;
-    case 29:
-    case 30:
-    case 302:
-    case 303:
-    case 419:
-    case 421:
+    case QVRF_HeaderIX:
+    case QVRF_TicketHeader:
+    case QVRF_FooterIX:
+    case QVRF_TicketFooter:
+    case QVRF_DeliveryPromptName:
+    case QVRF_EndDeliveryPromptName:
         // Indexed texts, read through their own readers.
         break;
     default: result = GetFieldValue(fieldNum); break;
@@ -237,15 +238,15 @@ uint8_t LRGlobal::SetQVRFieldValue(int32_t fieldNum, const XString& fieldValStrI
     bool kFactorWarning = false;
     {
         const std::vector<char> buffer = to_utf8(fieldValStr);
-        if (fieldNum == 119) {
-            frequencyWarning = EWCheckOutputFrequencyKFactor(119, buffer.data()) != 0;
+        if (fieldNum == QVRF_PulseOutputFrequency) {
+            frequencyWarning = EWCheckOutputFrequencyKFactor(QVRF_PulseOutputFrequency, buffer.data()) != 0;
             if (!frequencyWarning)
                 rc = EWSetQVRFieldValue(QVRF_PulseOutputFrequency, buffer.data());
         } else {
             rc = EWSetQVRFieldValue(uint16_t(fieldNum), buffer.data());
         }
-        if (rc == 0 && fieldNum == 47)
-            kFactorWarning = EWCheckQVRFieldValue(47, buffer.data()) != 0;
+        if (rc == 0 && fieldNum == QVRF_kFactor)
+            kFactorWarning = EWCheckQVRFieldValue(QVRF_kFactor, buffer.data()) != 0;
     }
     if (kFactorWarning)
         OpenConfirmation(60);
@@ -287,31 +288,31 @@ void LRGlobal::FollowUpWrite(int32_t fieldNum)
         return field ? StringToInt32(field->FieldValue) : 0;
     };
     switch (fieldNum) {
-    case 0: UpdateProduct(); break;
+    case QVRF_ProductNumber: UpdateProduct(); break;
     case 32760:
-        for (int32_t n : {296, 5, 6, 192})
+        for (int32_t n : {QVRF_MassPreset, QVRF_GrossPreset, QVRF_NetPreset, QVRF_PricePreset})
             RefreshField(n);
         break;
-    case 5:
-    case 6:
-    case 192:
-    case 296: RefreshField(32760); break;
-    case 53: EwNotifyObjObservers(&device, 52); break;
-    case 288: EwNotifyObjObservers(&device, 287); break;
-    case 289:
-        EwNotifyObjObservers(&device, 290);
-        EwNotifyObjObservers(&device, 293);
+    case QVRF_GrossPreset:
+    case QVRF_NetPreset:
+    case QVRF_PricePreset:
+    case QVRF_MassPreset: RefreshField(32760); break;
+    case QVRF_LinearizationError: EwNotifyObjObservers(&device, QVRF_LinearizationFlowRate); break;
+    case QVRF_WeightUOM: EwNotifyObjObservers(&device, QVRF_Mass); break;
+    case QVRF_DensityUOM:
+        EwNotifyObjObservers(&device, QVRF_Density);
+        EwNotifyObjObservers(&device, QVRF_DensityOffset);
         break;
     case 32709: EwSetLanguage(KitLanguageOf(value_of(32709))); break;
     case 350:
         switch (value_of(350)) {
         case 0:
             device.OnSetUpdateWiFiIPAddress(true);
-            (void)SetQVRFieldValue(32712, EwGetVariantOfString(NetworkAddressDynamic));
+            (void)SetQVRFieldValue(QVRF_NetworkIPAddress, EwGetVariantOfString(NetworkAddressDynamic));
             break;
         case 1:
             device.OnSetUpdateWiFiIPAddress(false);
-            (void)SetQVRFieldValue(32712, EwGetVariantOfString(NetworkAddressAccessPoint));
+            (void)SetQVRFieldValue(QVRF_NetworkIPAddress, EwGetVariantOfString(NetworkAddressAccessPoint));
             break;
         case 2: device.OnSetUpdateWiFiIPAddress(false); break;
         default: break;
@@ -321,17 +322,17 @@ void LRGlobal::FollowUpWrite(int32_t fieldNum)
         switch (value_of(434)) {
         case 0:
             device.OnSetUpdateEthernetIPAddress(true);
-            (void)SetQVRFieldValue(32662, EwGetVariantOfString(NetworkAddressDynamic));
+            (void)SetQVRFieldValue(QVRF_EthernetIPAddress, EwGetVariantOfString(NetworkAddressDynamic));
             break;
         case 1:
             device.OnSetUpdateEthernetIPAddress(false);
-            (void)SetQVRFieldValue(32662, EwGetVariantOfString(NetworkAddressAccessPoint));
+            (void)SetQVRFieldValue(QVRF_EthernetIPAddress, EwGetVariantOfString(NetworkAddressAccessPoint));
             break;
         default: break;
         }
         break;
-    case 32704: {
-        const int32_t n = value_of(32704);
+    case QVRF_NumSDXBoards: {
+        const int32_t n = value_of(QVRF_NumSDXBoards);
         if (n > 0) {
             device.OnSetSondrixBoardsPresent(true);
             if (device.FindFirstKD7011BoardToFlash() < n) {
@@ -343,27 +344,32 @@ void LRGlobal::FollowUpWrite(int32_t fieldNum)
         }
         break;
     }
-    case 307: {
-        const int32_t service = value_of(307);
-        if (service == 8 || service == 11)
-            (void)SetQVRFieldValue(317,
-                                   EwGetVariantOfString(IOPortNamePrefix)
-                                       + EwGetVariantOfString(service == 8 ? QVRStringsWater : QVRStringsLevel));
+    case QVRF_AnalogPortService: {
+        const int32_t service = value_of(QVRF_AnalogPortService);
+        if (service == WaterSensorService || service == TankInventoryService)
+            (void)SetQVRFieldValue(
+                QVRF_AnalogPortName,
+                EwGetVariantOfString(IOPortNamePrefix)
+                    + EwGetVariantOfString(service == WaterSensorService ? QVRStringsWater : QVRStringsLevel));
         break;
     }
-    case 330: {
-        const int32_t service = value_of(330);
-        if (service == 8 || service == 11)
-            (void)SetQVRFieldValue(340,
-                                   EwGetVariantOfString(SDXPortNamePrefix)
-                                       + EwNewStringInt(StringToInt32(device.CurrentSDXAnalogInput) + 11)
-                                       + EwGetVariantOfString(service == 8 ? QVRStringsWater : QVRStringsLevel));
+    case QVRF_SDXAnalogPortService: {
+        const int32_t service = value_of(QVRF_SDXAnalogPortService);
+        if (service == WaterSensorService || service == TankInventoryService)
+            (void)SetQVRFieldValue(
+                QVRF_SDXAnalogPortName,
+                EwGetVariantOfString(SDXPortNamePrefix)
+                    + EwNewStringInt(StringToInt32(device.CurrentSDXAnalogInput) + 11)
+                    + EwGetVariantOfString(service == WaterSensorService ? QVRStringsWater : QVRStringsLevel));
         break;
     }
-    case 32736:
-        if (value_of(32736) == 1) {
+    case QVRF_ServiceActivated:
+        if (value_of(QVRF_ServiceActivated) == 1) {
             const int32_t service = StringToInt32(device.CurrentService);
-            const int32_t selection = service == 8 ? 32838 : service == 11 ? 32829 : service == 15 ? 32843 : -1;
+            const int32_t selection = service == WaterSensorService ? 32838
+                : service == TankInventoryService                   ? 32829
+                : service == RecoveryService                        ? 32843
+                                                                    : -1;
             if (QVRFields::QVRField* field = selection > 0 ? GetQVRField(selection) : nullptr)
                 field->OnSetFieldValue(EwGetVariantOfString(DefaultValueText));
         }
@@ -394,31 +400,33 @@ bool LRGlobal::IsFieldEditable(int32_t FieldNum)
     auto base_rule = [&] {
         if (field->FieldSecurity == 8)
             return true;
-        return level >= field->FieldSecurity && FieldNum != 75
+        return level >= field->FieldSecurity && FieldNum != QVRF_R100_0
             && EwCompString(field->FieldValue, EwGetVariantOfString(QVRStringsNotApplicable)) != 0
-            && !(FieldNum == 58 && value_of(57) == 9);
+            && !(FieldNum == QVRF_CompensationParam && value_of(QVRF_CompensationType) == 9);
     };
     switch (FieldNum) {
-    case 5: return value_of(298) == 0 && base_rule();
-    case 6: {
-        XPtr<QVRFields::QVRReturnInfo> type = GetQVRFieldValue(57);
+    case QVRF_GrossPreset: return value_of(QVRF_GrossPresetsAllowed) == 0 && base_rule();
+    case QVRF_NetPreset: {
+        XPtr<QVRFields::QVRReturnInfo> type = GetQVRFieldValue(QVRF_CompensationType);
         if (type->ReturnCode == 0)
             device.QVRF_CompensationType_WM_EW.OnSetFieldValue(type->FieldValue);
-        return value_of(299) == 0 && value_of(57) != 0 && base_rule();
+        return value_of(QVRF_NetPresetsAllowed) == 0 && value_of(QVRF_CompensationType) != 0 && base_rule();
     }
-    case 296: {
-        if (value_of(300) != 0)
+    case QVRF_MassPreset: {
+        if (value_of(QVRF_WeightPresetsAllowed) != 0)
             return false;
-        XPtr<QVRFields::QVRReturnInfo> density = GetQVRFieldValue(290);
+        XPtr<QVRFields::QVRReturnInfo> density = GetQVRFieldValue(QVRF_Density);
         if (density->ReturnCode == 0 && EwStringParseFloat(density->FieldValue, -1.0f) == 0.0f)
             return false;
         return base_rule();
     }
-    case 192: return value_of(301) == 0 && base_rule();
-    case 270:
-        return !(value_of(298) == 1 && value_of(299) == 1 && value_of(300) == 1 && value_of(301) == 1) && base_rule();
-    case 32748:
-    case 32750: {
+    case QVRF_PricePreset: return value_of(QVRF_PricePresetsAllowed) == 0 && base_rule();
+    case QVRF_PresetRequired:
+        return !(value_of(QVRF_GrossPresetsAllowed) == 1 && value_of(QVRF_NetPresetsAllowed) == 1
+                 && value_of(QVRF_WeightPresetsAllowed) == 1 && value_of(QVRF_PricePresetsAllowed) == 1)
+            && base_rule();
+    case QVRF_ProfileHomeField:
+    case QVRF_ProfileSetupField: {
         XPtr<QVRFields::QVRReturnInfo> editable = GetQVRFieldValue(32752);
         return editable->ReturnCode == 0 && StringToInt32(editable->FieldValue) == 0
             && (field->FieldSecurity == 8 || level >= field->FieldSecurity);
@@ -430,13 +438,13 @@ bool LRGlobal::IsFieldEditable(int32_t FieldNum)
     case 32809:
     case 32819:
     case 32840: return level == 3;
-    case 32712: return value_of(350) == 2;
-    case 32662: return value_of(434) == 1;
+    case QVRF_NetworkIPAddress: return value_of(350) == 2;
+    case QVRF_EthernetIPAddress: return value_of(434) == 1;
     case 32780: return (device.DeliveryStatus & 0x80000000u) != 0;
     case 32827: return level > 1;
-    case 32828: return value_of(370) != 0;
+    case 32828: return value_of(QVRF_NumberOfTanks) != 0;
     case 305: return (level & 2) != 0;
-    case 438: return true;
+    case QVRF_EnableLowPowerMode: return true;
     default: return base_rule();
     }
 }
@@ -460,28 +468,38 @@ bool LRGlobal::OpenEditDialog(Core::Root* root, int32_t FieldNum, int32_t UnitOf
     };
     switch (FieldNum) {
     case 32771: (void)LoadNewScreen(root, bound(ScreenNo::FieldMediumListScreen, 32772).get()); return true;
-    case 379: (void)LoadNewScreen(root, bound(ScreenNo::FieldMediumListScreen, 379).get()); return true;
-    case 351:
-    case 32746:
+    case QVRF_TankProduct:
+        (void)LoadNewScreen(root, bound(ScreenNo::FieldMediumListScreen, QVRF_TankProduct).get());
+        return true;
+    case QVRF_AffectOfQVRHost:
+    case QVRF_Profile:
     case 32806:
     case 32808: (void)LoadNewScreen(root, bound(ScreenNo::FieldLongListScreen, FieldNum).get()); return true;
     case 32770: (void)LoadNewScreen(root, bound(ScreenNo::FieldEditScreen, 256).get()); return true;
-    case 382: (void)LoadNewScreen(root, bound(ScreenNo::FieldListScreen, 382).get()); return true;
-    case 32807: (void)LoadNewScreen(root, bound(ScreenNo::FieldListScreen, 311).get()); return true;
-    case 32809: (void)LoadNewScreen(root, bound(ScreenNo::FieldListScreen, 334).get()); return true;
-    case 32840: (void)LoadNewScreen(root, bound(ScreenNo::FieldListScreen, 395).get()); return true;
+    case QVRF_DeliveryTank:
+        (void)LoadNewScreen(root, bound(ScreenNo::FieldListScreen, QVRF_DeliveryTank).get());
+        return true;
+    case 32807:
+        (void)LoadNewScreen(root, bound(ScreenNo::FieldListScreen, QVRF_AnalogTriggerActivate).get());
+        return true;
+    case 32809:
+        (void)LoadNewScreen(root, bound(ScreenNo::FieldListScreen, QVRF_SDXAnalogTriggerActivate).get());
+        return true;
+    case 32840:
+        (void)LoadNewScreen(root, bound(ScreenNo::FieldListScreen, QVRF_InventoryTriggerActivate).get());
+        return true;
     default: break;
     }
-    if (FieldNum == 32667)
-        EwNotifyObjObservers(&device, 32667);
-    const bool list = (field->FieldType >= 50 && field->FieldType <= 79) || FieldNum == 32676 || FieldNum == 32774
-        || FieldNum == 32794 || FieldNum == 32795 || FieldNum == 32806 || FieldNum == 32807 || FieldNum == 32808
-        || FieldNum == 32809 || FieldNum == 32819 || FieldNum == 32840;
+    if (FieldNum == QVRF_DisplayedSaleNumber)
+        EwNotifyObjObservers(&device, QVRF_DisplayedSaleNumber);
+    const bool list = (field->FieldType >= 50 && field->FieldType <= 79) || FieldNum == QVRF_SplitScreenDataDisplay
+        || FieldNum == 32774 || FieldNum == 32794 || FieldNum == 32795 || FieldNum == 32806 || FieldNum == 32807
+        || FieldNum == 32808 || FieldNum == 32809 || FieldNum == 32819 || FieldNum == 32840;
     if (list) {
         // Changing the decimals or the monetary precision asks first; its Yes
         // opens the list.
-        if (FieldNum == 39 || FieldNum == 266)
-            OpenConfirmation(FieldNum == 39 ? 50 : 51);
+        if (FieldNum == QVRF_DecimalDigits || FieldNum == QVRF_MonetaryDecimals)
+            OpenConfirmation(FieldNum == QVRF_DecimalDigits ? 50 : 51);
         else
             (void)LoadNewScreen(root, bound(ScreenNo::FieldListScreen, FieldNum).get());
         return true;
@@ -506,7 +524,7 @@ XPtr<QVRFields::QVRReturnInfo> LRGlobal::GetLinearField(const XString& linearPoi
     DeviceClass& device = *EwGetAutoObject<DeviceClass>();
     device.PauseFieldUpdateTimer();
     XPtr<QVRFields::QVRReturnInfo> result;
-    const uint8_t rc = SetQVRFieldValue(51, linearPoint);
+    const uint8_t rc = SetQVRFieldValue(QVRF_LinearPoint, linearPoint);
     // The write resumed the timer; this run keeps it paused to its end.
     device.PauseFieldUpdateTimer();
     result = rc != 0 ? return_info(XString(), rc) : GetFieldValue(fieldNum);
@@ -518,7 +536,7 @@ uint16_t LRGlobal::SetLinearField(const XString& linearPoint, int32_t fieldNum, 
 {
     DeviceClass& device = *EwGetAutoObject<DeviceClass>();
     device.PauseFieldUpdateTimer();
-    uint16_t rc = SetQVRFieldValue(51, linearPoint);
+    uint16_t rc = SetQVRFieldValue(QVRF_LinearPoint, linearPoint);
     if (rc == 0)
         rc = SetQVRFieldValue(fieldNum, fieldValue);
     device.ResumeFieldUpdateTimer();
@@ -550,7 +568,7 @@ XString LRGlobal::GetHeaderField(uint8_t headerNum)
     DeviceClass& device = *EwGetAutoObject<DeviceClass>();
     device.PauseFieldUpdateTimer();
     XString text;
-    if (SetQVRFieldValue(29, EwNewStringUInt(headerNum)) == 0) {
+    if (SetQVRFieldValue(QVRF_HeaderIX, EwNewStringUInt(headerNum)) == 0) {
         device.PauseFieldUpdateTimer();
         XPtr<QVRFields::QVRReturnInfo> line = GetFieldValue(QVRF_TicketHeader);
         if (line->ReturnCode == 0)

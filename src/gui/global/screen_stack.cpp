@@ -8,6 +8,7 @@
 // always ends.
 #include "gui/global/lr_global.h"
 
+#include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/native_entry_points.h"
 #include "gui/bridge/screen_table.h"
@@ -102,9 +103,10 @@ bool LRGlobal::ActivateScreenComponent(Core::View* view)
     DeviceClass& device = *EwGetAutoObject<DeviceClass>();
     const int32_t n = text->BoundField();
     // The linearisation point and its two columns are read per point.
-    if (n >= 0 && n != 51 && n != 52 && n != 53 && GetQVRField(n)) {
+    if (n >= 0 && n != QVRF_LinearPoint && n != QVRF_LinearizationFlowRate && n != QVRF_LinearizationError
+        && GetQVRField(n)) {
         activate_field(*this, device, n);
-        if (n == 4 || n == 132) {
+        if (n == QVRF_FlowRate || n == QVRF_MaximumFilterFlowRate) {
             activate_by_object(*this, device, device.QVRF_QtyUnits_WM_EW);
             activate_by_object(*this, device, device.QVRF_TempScale_WM_EW);
         }
@@ -113,15 +115,15 @@ bool LRGlobal::ActivateScreenComponent(Core::View* view)
             activate_by_object(*this, device, device.QVRF_BaseTemp_WM_EW);
         }
         switch (n) {
-        case 61:
-        case 62:
-        case 65:
-        case 66:
-        case 95:
-        case 96:
-        case 97:
-        case 192:
-        case 390:
+        case QVRF_PricePerUnit:
+        case QVRF_TaxPerUnit:
+        case QVRF_TaxPerTot:
+        case QVRF_TaxPercTot:
+        case QVRF_PriceSubTot:
+        case QVRF_TotalTax:
+        case QVRF_TotalPrice:
+        case QVRF_PricePreset:
+        case QVRF_PriceIncludingTaxes:
         case 401: activate_by_object(*this, device, device.QVRF_MonetaryUOM_EW); break;
         default: break;
         }

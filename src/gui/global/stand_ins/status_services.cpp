@@ -5,6 +5,7 @@
 //   PrintInProgress opened   (when the printer asks for a pause)
 #include "gui/global/lr_global.h"
 
+#include "fields/field_numbers.h"
 #include "foundation/stand_ins/stand_in_support.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
@@ -15,11 +16,7 @@ namespace Application {
 
 namespace {
 
-constexpr int32_t kDisplayPrinterIcon = 391;
-constexpr int32_t kServiceIX = 32733;
 constexpr int32_t kServiceType = 32735;
-constexpr int32_t kServiceActivated = 32736;
-constexpr int32_t kServiceName = 32737;
 // Printer not ready: paper out or off line.
 constexpr uint8_t kPrinterNotReady = 0x10 | 0x40;
 
@@ -36,7 +33,7 @@ void read_into_object(LRGlobal& global, int32_t fieldNum)
 Resources::Bitmap* LRGlobal::ProcessPrinterStatus(Core::Root* root)
 {
     DeviceClass* device = EwGetAutoObject<DeviceClass>();
-    read_into_object(*this, kDisplayPrinterIcon);
+    read_into_object(*this, QVRF_DisplayPrinterIcon);
     if (!device->PrinterConnected)
         return nullptr;
     if (device->PrinterPauseNeeded && !device->PrintInProgressScreen) {
@@ -44,7 +41,7 @@ Resources::Bitmap* LRGlobal::ProcessPrinterStatus(Core::Root* root)
         (void)LoadNewScreen(root, device->PrintInProgressScreen.get());
         stand_in_trace("PrintInProgress opened");
     }
-    QVRFields::QVRField* icon = GetQVRField(kDisplayPrinterIcon);
+    QVRFields::QVRField* icon = GetQVRField(QVRF_DisplayPrinterIcon);
     if (!icon || icon->FieldValue.empty() || StringToInt32(icon->FieldValue) != 0)
         return nullptr;
     return (device->PrinterStatus & kPrinterNotReady) ? &QVRResources::PrinterError() : &QVRResources::PrinterOK();
@@ -54,11 +51,11 @@ bool LRGlobal::IsEthernetSetup() { return false; }
 
 void LRGlobal::ReadServiceParams(const XString& serviceIndex)
 {
-    if (SetQVRFieldValue(kServiceIX, serviceIndex) != 0)
+    if (SetQVRFieldValue(QVRF_ServiceIX, serviceIndex) != 0)
         return;
-    read_into_object(*this, kServiceName);
+    read_into_object(*this, QVRF_ServiceName);
     read_into_object(*this, kServiceType);
-    read_into_object(*this, kServiceActivated);
+    read_into_object(*this, QVRF_ServiceActivated);
 }
 
 }  // namespace Application
