@@ -138,9 +138,9 @@ TEST(StopSignal, DuringTheStartDelayStartsNothing)
             s.await("STATUS=Application Stopped, File System Secure, Wait for Power Good Active.\n", 10s);
         // The edge's byte, the active value, and one byte for each second.
         ASSERT_EQ(::write(input, "11111", 5), 5);
-        const size_t delay = s.await(
-            "STATUS=Application Stopped, File System Secure, Delay 3 Seconds before Application Startup.\n", 5s,
-            waiting);
+        const size_t delay =
+            s.await("STATUS=Application Stopped, File System Secure, Delay 3 Seconds before Application Startup.\n", 5s,
+                    waiting);
         stop_and_expect(s, SIGTERM, delay, {kCaught});
         if (s.notify().in_order({"STATUS=Application startup delay ended\n"}, delay)) {
             ::close(input);

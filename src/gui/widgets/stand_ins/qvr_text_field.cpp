@@ -33,9 +33,6 @@ void QVRTextField::OnSetFont(Resources::Font* font) { parts_->Text.OnSetFont(fon
 void QVRTextField::OnSetColor(XColor color) { parts_->Text.OnSetColor(color); }
 void QVRTextField::OnSetAlignment(int32_t alignment) { parts_->Text.OnSetAlignment(alignment); }
 
-void RegisterScreens()
-{
-    (void)Application::ScreenTable::Register<CheckBox>(17);
-}
+void RegisterScreens() { (void)Application::ScreenTable::Register<CheckBox>(17); }
 
 }  // namespace Widgets
