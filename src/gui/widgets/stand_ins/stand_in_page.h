@@ -38,3 +38,17 @@ struct Page : XObject {
 };
 
 }  // namespace StandIns
+
+// A screen class whose stand-in is a plain page with the class's name: it
+// takes no keys and traces its making. The class declares a private
+// `struct Parts` held in `std::unique_ptr<Parts> parts_`.
+#define QV_STAND_IN_PAGE(Class)                  \
+    struct Class::Parts : StandIns::Page {       \
+        using Page::Page;                        \
+    };                                           \
+    Class::Class()                               \
+        : parts_(std::make_unique<Parts>(*this)) \
+    {                                            \
+        parts_->show(#Class);                    \
+    }                                            \
+    Class::~Class() = default;

@@ -2,10 +2,10 @@
 //   WaterSensorShutDownScreen
 #include "gui/global/dialogs/dialogs.h"
 
-#include "gui/global/dialogs/stand_ins/dialog_stand_in.h"
+#include "gui/widgets/stand_ins/stand_in_page.h"
 
 namespace Application {
 
-QV_PLAIN_STAND_IN_DIALOG(WaterSensorShutDownScreen)
+QV_STAND_IN_PAGE(WaterSensorShutDownScreen)
 
 }  // namespace Application

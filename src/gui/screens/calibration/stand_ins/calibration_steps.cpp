@@ -23,15 +23,7 @@ void place_step_texts(Page& page)
 
 }  // namespace
 
-struct SecurityScreen3::Parts : StandIns::Page {
-    using Page::Page;
-};
-SecurityScreen3::SecurityScreen3()
-    : parts_(std::make_unique<Parts>(*this))
-{
-    parts_->show("SecurityScreen3");
-}
-SecurityScreen3::~SecurityScreen3() = default;
+QV_STAND_IN_PAGE(SecurityScreen3)
 
 struct SecurityScreen7::Parts : StandIns::Page {
     using Page::Page;

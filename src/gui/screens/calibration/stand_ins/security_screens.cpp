@@ -11,17 +11,6 @@
 
 namespace Screens {
 
-#define QV_STAND_IN_PAGE(Class)                  \
-    struct Class::Parts : StandIns::Page {       \
-        using Page::Page;                        \
-    };                                           \
-    Class::Class()                               \
-        : parts_(std::make_unique<Parts>(*this)) \
-    {                                            \
-        parts_->show(#Class);                    \
-    }                                            \
-    Class::~Class() = default;
-
 QV_STAND_IN_PAGE(SecurityScreen0)
 QV_STAND_IN_PAGE(SecurityScreen4)
 

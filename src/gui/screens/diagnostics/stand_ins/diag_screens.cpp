@@ -9,17 +9,7 @@
 
 namespace Screens {
 
-struct DiagScreen0::Parts : StandIns::Page {
-    using Page::Page;
-};
-
-DiagScreen0::DiagScreen0()
-    : parts_(std::make_unique<Parts>(*this))
-{
-    parts_->show("DiagScreen0");
-}
-
-DiagScreen0::~DiagScreen0() = default;
+QV_STAND_IN_PAGE(DiagScreen0)
 
 void RegisterDiagnosticsScreens()
 {

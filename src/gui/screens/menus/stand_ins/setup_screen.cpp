@@ -7,16 +7,6 @@
 
 namespace Screens {
 
-struct SetupScreen::Parts : StandIns::Page {
-    using Page::Page;
-};
-
-SetupScreen::SetupScreen()
-    : parts_(std::make_unique<Parts>(*this))
-{
-    parts_->show("SetupScreen");
-}
-
-SetupScreen::~SetupScreen() = default;
+QV_STAND_IN_PAGE(SetupScreen)
 
 }  // namespace Screens
