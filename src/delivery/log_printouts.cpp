@@ -17,7 +17,6 @@
 #include "delivery/log_settings.h"
 #include "delivery/log_views.h"
 #include "fields/records/persistent_records.h"
-#include "foundation/os/ticks.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -223,11 +222,6 @@ void RegLogInitHelpers()
 {
     (void)LogScreenModelInit(&ScreenDef, &FirstScreen, &CurrentScreen, &LastScreen, DisplayLogDataBuffer,
                              kLogDisplayBufferSize, &NumLogScreens);
-    // Test hook: this step takes QV_TEST_SLOW_START_MS milliseconds when that
-    // variable is set, for the checks of a signal that arrives during a slow
-    // start-up (the logs are open by then, their settings not yet loaded).
-    if (const char* slow = std::getenv("QV_TEST_SLOW_START_MS"))
-        qv_ticks_delay_msec(static_cast<unsigned>(std::strtoul(slow, nullptr, 10)));
 }
 
 void ReadLogSettings(void* out, std::size_t size)

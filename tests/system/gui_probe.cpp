@@ -1,17 +1,31 @@
 // The GUI probe of kd7000_probe, a test build of the register program: the
-// real program with one more object, which lets a system test open the
-// system dialogs whose openers (the menus and pages) are not built yet, and
-// see from outside which screen is on top.
+// real program (the spine, qv_register) with one more object, which lets a
+// system test open the system dialogs whose openers (the menus and pages) are
+// not built yet, see from outside which screen is on top, and dump the
+// screen. Keys reach it only as they reach kd7000: as keypad frames from the
+// keypad controller (sim/keypad in the tests) through the keypad driver; the
+// probe injects none.
 //
 // Commands, one per line in $QV_ROOT/var/run/gui_probe.cmd (the probe takes
-// the file away once read):
+// the file away once read); PATH is a path of the register's file system,
+// under $QV_ROOT like every file the register writes:
 //   about                  pushes the about screen, as the software-update
 //                          and diagnostics pages do on F5
 //   loading NAME [FLAGS]   pushes a loading screen with the wait text of the
 //                          constant QVRStrings<NAME> and FileFlags FLAGS, as
 //                          the screens that start a long job do
-//   dump                   writes the visible view tree (the harness's text
-//                          dump) to $QV_ROOT/var/run/gui_probe.tree
+//   dump [PATH]            writes the modal stack and the visible view tree
+//                          to PATH, by default /var/run/gui_probe.tree:
+//                            modal stack, bottom first:
+//                              <screen number> <class> [top]
+//                            ...
+//                            views:
+//                            <the harness's text dump of the root>
+//                          The stack lists the screens on the root's modal
+//                          stack in the root's stacking order (the order in
+//                          which they were pushed), each with its number in
+//                          the screen table (-1 for a class without one).
+//   png PATH               writes the frame buffer as it is shown as a PNG
 //   home                   removes every screen above the ready screen (the
 //                          stand-ins of the message boxes take no keys)
 //   save NAME              saves the configuration as NAME on the USB stick
@@ -19,11 +33,15 @@
 //   load NAME [CLEAR]      loads configuration NAME from the USB stick under
 //                          the loading screen, as the load page does, with
 //                          Clear All first when CLEAR is 1
-// Every change of the top screen is a line of $QV_ROOT/var/log/gui_probe.log:
+// A dump or PNG appears at its path whole (it is written beside it and
+// renamed). Every change of the top screen is a line of
+// $QV_ROOT/var/log/gui_probe.log:
 //   <class> [<command> | <rc> | "<info>" <percent text, or - when hidden>
 //            | "<the first line of the configuration-load errors>"]
 // and so is every progress report the device passes on to its observers:
 //   flash <percentage>
+// and every command the probe could not carry out, after which it goes on:
+//   error: <what> (a command it does not know, a file it cannot write ...)
 // The probe runs on the GUI thread, in the kit's timer step, every 50 ms
 // once the boot display has ended.
 #include <cxxabi.h>
@@ -34,18 +52,27 @@
 #include <sstream>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/screen_table.h"
 #include "gui/global/dialogs/about_screen.h"
 #include "gui/global/dialogs/dialogs.h"
 #include "gui/global/lr_global.h"
+#include "gui/kit/graphics_display.h"
 #include "gui/kit/harness/gui_harness.h"
 #include "gui/texts/texts.h"
+#include "platform/frame_buffer_mapping.h"
 #include "platform/root_prefix.h"
+#include "register/register_main.h"
 
 namespace {
 
 using namespace Application;
+
+constexpr const char* kCommandFile = "/var/run/gui_probe.cmd";
+constexpr const char* kDefaultTree = "/var/run/gui_probe.tree";
+constexpr const char* kLogFile = "/var/log/gui_probe.log";
 
 std::string class_of(const XObject* object)
 {
@@ -89,6 +116,58 @@ const XStringConstant* wait_text(const std::string& name)
     return nullptr;
 }
 
+// The screens on the root's modal stack, bottom first, with their numbers.
+std::string describe_modal_stack(Core::Root& root)
+{
+    std::string out = "modal stack, bottom first:\n";
+    Core::Group* top = root.GetModalGroup();
+    for (int32_t i = 0; i < root.CountViews(); ++i) {
+        auto* screen = EwCastObject<Core::Group>(root.GetViewAtIndex(i));
+        if (!screen || !root.IsOnModalStack(screen))
+            continue;
+        out += "  " + std::to_string(ScreenTable::NumberOf(screen)) + " " + class_of(screen);
+        out += screen == top ? " top\n" : "\n";
+    }
+    return out;
+}
+
+// Writes a file whole: beside its place first, then renamed there. False
+// when it could not be written.
+bool write_whole(const std::string& machinePath, const std::string& text)
+{
+    const std::string temporary = machinePath + ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out || !(out << text) || !(out.flush()))
+            return false;
+    }
+    return std::rename(temporary.c_str(), machinePath.c_str()) == 0;
+}
+
+// The frame buffer as it is shown, as a PNG at a machine path. False with
+// the reason when it could not be written.
+bool write_frame_buffer_png(const std::string& machinePath, std::string* error)
+{
+    FrameBufferMapping mapping;
+    if (mapping.map(Graphics::FrameBufferDisplay::DefaultDevicePath(), {}) != FrameBufferMapping::Failure::None) {
+        *error = "the frame buffer cannot be mapped";
+        return false;
+    }
+    const Graphics::Canvas shown(mapping.pixels(), mapping.width(), mapping.height(), mapping.stride());
+    const std::string temporary = machinePath + ".new";
+    if (!Graphics::WritePng(shown, temporary)) {
+        std::remove(temporary.c_str());
+        *error = "cannot write " + temporary;
+        return false;
+    }
+    if (std::rename(temporary.c_str(), machinePath.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        *error = "cannot rename " + temporary;
+        return false;
+    }
+    return true;
+}
+
 class Probe : public XObject {
 public:
     Probe()
@@ -111,7 +190,7 @@ private:
                 EwNewSlot(this, &Probe::OnFlashPercentage),
                 EwNewRef(device, &DeviceClass::OnGetFlashPercentage, &DeviceClass::OnSetFlashPercentage));
         }
-        TakeCommand(*root);
+        TakeCommands(*root);
         if (Core::Group* top = root->GetModalGroup()) {
             const std::string now = describe(top);
             if (now != last_) {
@@ -126,32 +205,48 @@ private:
         Log("flash " + std::to_string(EwGetAutoObject<DeviceClass>()->OnGetFlashPercentage()));
     }
 
-    static void Log(const std::string& line)
-    {
-        std::ofstream(qv_path("/var/log/gui_probe.log"), std::ios::app) << line << "\n";
-    }
+    static void Log(const std::string& line) { std::ofstream(qv_path(kLogFile), std::ios::app) << line << "\n"; }
 
-    void TakeCommand(Core::Root& root)
+    void TakeCommands(Core::Root& root)
     {
-        const std::string path = qv_path("/var/run/gui_probe.cmd");
+        const std::string path = qv_path(kCommandFile);
         std::ifstream in(path);
         if (!in)
             return;
-        std::string verb, name;
-        uint32_t flags = 0;
-        in >> verb >> name >> flags;
+        std::string line;
+        std::vector<std::string> lines;
+        while (std::getline(in, line))
+            lines.push_back(line);
         in.close();
         std::remove(path.c_str());
+        for (const std::string& command : lines)
+            Take(root, command);
+    }
+
+    void Take(Core::Root& root, const std::string& command)
+    {
+        std::istringstream words(command);
+        std::string verb, name;
+        words >> verb;
+        if (verb.empty())
+            return;
+        words >> name;
+        uint32_t flags = 0;
+        words >> flags;
         LRGlobal& global = *EwGetAutoObject<LRGlobal>();
         if (verb == "about") {
             XPtr<AboutScreen> about = EwNewObject<AboutScreen>();
             (void)global.LoadNewScreen(&root, about.get());
-        } else if (verb == "loading" && wait_text(name)) {
+        } else if (verb == "loading") {
+            if (!wait_text(name)) {
+                Log("error: loading: no wait text \"" + name + "\"");
+                return;
+            }
             XPtr<LoadingScreen> loading = EwNewObject<LoadingScreen>();
             loading->OnSetMessageInfo(EwGetVariantOfString(*wait_text(name)));
             loading->FileFlags = flags;
             (void)global.LoadNewScreen(&root, loading.get());
-        } else if (verb == "save" || verb == "load") {
+        } else if ((verb == "save" || verb == "load") && !name.empty()) {
             // The pages' choices: the file, the whole data set, the USB
             // stick, Clear All or not (0 is Yes).
             DeviceClass& d = *EwGetAutoObject<DeviceClass>();
@@ -169,11 +264,15 @@ private:
         } else if (verb == "home") {
             (void)global.PopAllModalDialogs();
         } else if (verb == "dump") {
-            const std::string tree = qv_path("/var/run/gui_probe.tree");
-            {
-                std::ofstream(tree + ".new") << GuiTest::DumpViewTree(root);
-            }
-            std::rename((tree + ".new").c_str(), tree.c_str());
+            const std::string logical = name.empty() ? kDefaultTree : name;
+            if (!write_whole(qv_path(logical), describe_modal_stack(root) + "views:\n" + GuiTest::DumpViewTree(root)))
+                Log("error: dump: cannot write " + logical);
+        } else if (verb == "png" && !name.empty()) {
+            std::string error;
+            if (!write_frame_buffer_png(qv_path(name), &error))
+                Log("error: png " + name + ": " + error);
+        } else {
+            Log("error: unknown command \"" + command + "\"");
         }
     }
 
@@ -182,7 +281,13 @@ private:
     bool observing_ = false;
 };
 
-// Made before main; the kit needs nothing started for an object and a timer.
-const XPtr<Probe> probe = EwNewObject<Probe>();
-
 }  // namespace
+
+// The register program with the probe: made before the register starts (the
+// kit needs nothing started for an object and a timer), it lives as long as
+// the process.
+int main(int argc, char** argv)
+{
+    const XPtr<Probe> probe = EwNewObject<Probe>();
+    RegisterMain(argc, argv);
+}

@@ -63,12 +63,12 @@ for attempt in 1 2 3 4 5 6; do
 done
 [ "$waited" = 1 ] || fail "the start-up never ended within the shutdown thread's 4 s wait in $attempt starts"
 
-# A start-up that does not end (its Ok prompt never answered, after a log
-# views' start-up made slow through its test hook): the shutdown goes ahead
-# once the wait has timed out, and the program still ends in order.
+# A start-up that does not end (without a database it holds at its Ok
+# prompt, which is never answered): the shutdown goes ahead once the wait has
+# timed out, and the program still ends in order.
 rm -f "$messages"
 printf 1 >"$ROOT/sys/class/graphics/fb0/blank"
-QV_TEST_SLOW_START_MS=5000 kd_start -c
+kd_start -c
 wait_for 5 unblanked || fail "no start-up"
 kill -INT "$KD_PID"
 wait_for 8 shutdown_began || fail "no shutdown"

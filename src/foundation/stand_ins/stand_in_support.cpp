@@ -1,4 +1,4 @@
-// The trace, test hook and endless wait that every stand-in shares.
+// The trace and endless wait that every stand-in shares.
 #include "foundation/stand_ins/stand_in_support.h"
 
 #include "foundation/os/ticks.h"
@@ -8,7 +8,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -46,12 +45,6 @@ void stand_in_trace(const char* format, ...)
         const int m = std::snprintf(full, sizeof full, "%s\n", kStandInTraceFull);
         (void)write_all(fd.get(), full, static_cast<std::size_t>(m));
     }
-}
-
-long stand_in_test_hook(const char* name, long fallback)
-{
-    const char* value = std::getenv(name);
-    return value && *value ? std::strtol(value, nullptr, 10) : fallback;
 }
 
 void stand_in_wait_forever()

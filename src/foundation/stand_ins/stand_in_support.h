@@ -1,6 +1,6 @@
 // What the stand-ins of every subsystem share: a bounded trace of their
-// calls, a test hook read from the environment, and the endless wait of a
-// stand-in that, like the function it stands in for, never returns.
+// calls and the endless wait of a stand-in that, like the function it stands
+// in for, never returns.
 //
 // Each traced call appends one line, its name and arguments, to
 // /var/log/kd7000_stubs.log, so that the order of the start-up and the
@@ -16,10 +16,6 @@ inline constexpr std::size_t kStandInTraceLimit = 256 * 1024;
 inline constexpr const char* kStandInTraceFull = "stand-in trace full: later calls are not traced";
 
 void stand_in_trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// Test hook: the value of the environment variable name as a number, or
-// fallback when it is not set.
-long stand_in_test_hook(const char* name, long fallback);
 
 // Keeps the watchdog credit up for ever.
 [[noreturn]] void stand_in_wait_forever();

@@ -298,7 +298,10 @@ public:
     void OnSetAnalogInputStatusBits(uint32_t value) { AnalogInputStatusBits = value; }
     uint8_t OnGetPrinterStatus() const { return PrinterStatus; }
     void OnSetPrinterStatus(uint8_t value) { PrinterStatus = value; }
+    // Told through PrinterStatus by the poller.
+    bool OnGetPrinterConnected() const { return PrinterConnected; }
     void OnSetPrinterConnected(bool value) { PrinterConnected = value; }
+    bool OnGetPrinterPauseNeeded() const { return PrinterPauseNeeded; }
     void OnSetPrinterPauseNeeded(bool value) { PrinterPauseNeeded = value; }
     uint8_t OnGetSmartPumpState() const { return SmartPumpState; }
     void OnSetSmartPumpState(uint8_t value) { SmartPumpState = value; }
@@ -325,6 +328,7 @@ public:
     void OnSetCurrentCalibration(uint8_t value) { CurrentCalibration = value; }
     XString OnGetDeliveryStatusText() const { return DeliveryStatusText; }
     // Tells the status lines every time.
+    int32_t OnGetNumActiveErrors() const { return NumActiveErrors; }
     void OnSetNumActiveErrors(int32_t value);
     uint16_t OnGetBlackWhiteDelivStatus() const { return BlackWhiteDelivStatus; }
     void OnSetBlackWhiteDelivStatus(uint16_t value);
@@ -336,6 +340,7 @@ public:
     void OnSetLoadInProgress(bool value);
     // 10 ms polling while set, else 30 ms.
     void OnSetSpeedUpCounter(bool value);
+    bool OnGetScreenUpdateNeeded() const { return ScreenUpdateNeeded; }
     void OnSetScreenUpdateNeeded(bool value) { ScreenUpdateNeeded = value; }
     void OnSetKnownActiveDelivery(bool value) { KnownActiveDelivery = value; }
     void OnSetDiagFromActiveDelivery(bool value) { DiagFromActiveDelivery = value; }
@@ -356,6 +361,54 @@ public:
     void OnSetSoftwareUpdateInProgress(bool value);
     void OnSetClearAllSoftwareUpdate(bool value);
     void OnSetInstallFirmwareIndex(uint16_t value);
+
+    // The setters below store a different value; the first two and the
+    // status-text flag then tell the property's own observers, an equal
+    // value tells nobody.
+    bool OnGetCalibDelivJustEnded() const { return CalibDelivJustEnded; }
+    void OnSetCalibDelivJustEnded(bool value);
+    bool OnGetWirelessOpInProgress() const { return WirelessOpInProgress; }
+    void OnSetWirelessOpInProgress(bool value);
+    // Tells nobody.
+    uint8_t OnGetWirelessPasswordStatus() const { return WirelessPasswordStatus; }
+    void OnSetWirelessPasswordStatus(uint8_t value);
+    // Cleared (quietly) by every status text stored; set by the delivery screens once
+    // they show the status line (see OnSetDeliveryStatusText).
+    bool OnGetStatusTextSeen() const { return StatusTextSeen; }
+    void OnSetStatusTextSeen(bool value);
+    // The selections of the I/O, sensor-board and tank pages; their setters
+    // tell nobody.
+    XString OnGetCurrentPortNumber() const { return CurrentPortNumber; }
+    void OnSetCurrentPortNumber(const XString& value);
+    XString OnGetCurrentService() const { return CurrentService; }
+    void OnSetCurrentService(const XString& value);
+    XString OnGetCurrentInput() const { return CurrentInput; }
+    void OnSetCurrentInput(const XString& value);
+    XString OnGetCurrentOutput() const { return CurrentOutput; }
+    void OnSetCurrentOutput(const XString& value);
+    XString OnGetCurrentSolenoid() const { return CurrentSolenoid; }
+    void OnSetCurrentSolenoid(const XString& value);
+    XString OnGetCurrentSDXAnalogInput() const { return CurrentSDXAnalogInput; }
+    void OnSetCurrentSDXAnalogInput(const XString& value);
+    XString OnGetCurrentAnalogTriggerIndex() const { return CurrentAnalogTriggerIndex; }
+    void OnSetCurrentAnalogTriggerIndex(const XString& value);
+    XString OnGetCurrentTankIndex() const { return CurrentTankIndex; }
+    void OnSetCurrentTankIndex(const XString& value);
+    XString OnGetCurrentSDXInput() const { return CurrentSDXInput; }
+    void OnSetCurrentSDXInput(const XString& value);
+    XString OnGetCurrentSDXOutput() const { return CurrentSDXOutput; }
+    void OnSetCurrentSDXOutput(const XString& value);
+    XString OnGetCurrentSDXSolenoid() const { return CurrentSDXSolenoid; }
+    void OnSetCurrentSDXSolenoid(const XString& value);
+    XString OnGetCurrentSondrixBoard() const { return CurrentSondrixBoard; }
+    void OnSetCurrentSondrixBoard(const XString& value);
+    XString OnGetCurrentInventoryTriggerIndex() const { return CurrentInventoryTriggerIndex; }
+    void OnSetCurrentInventoryTriggerIndex(const XString& value);
+
+    // UIState (pseudo field 32759): read afresh from the register into its
+    // field object, and written through the global object.
+    uint32_t FreshUIState();
+    void WriteUIState(uint32_t value);
 
 private:
     // The poller's steps.
@@ -392,12 +445,13 @@ private:
     void LoadProfilesAndServices();
     void LoadFieldLists();
     void LoadStatusWords();
-    // UIState: the field object's value, or read afresh from the register.
+    // UIState: the field object's value.
     uint32_t UIStateValue();
-    uint32_t FreshUIState();
-    void WriteUIState(uint32_t value);
     // Reads the number of sensor boards into its field object.
     int32_t RefreshNumSDXBoards();
+
+    // Number of first loads begun, nested ones included.
+    uint32_t loadsBegun_ = 0;
 };
 
 }  // namespace Application

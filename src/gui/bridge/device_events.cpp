@@ -49,6 +49,64 @@ void DeviceClass::OnSetDeliveryStatusText(const XString& value)
     EwNotifyRefObservers(EwNewRef(this, &DeviceClass::OnGetDeliveryStatusText, &DeviceClass::OnSetDeliveryStatusText));
 }
 
+namespace {
+
+// Stores a different value and tells the property's observers.
+template <class T, class Get, class Set>
+void change(DeviceClass* device, T& member, const T& value, Get getter, Set setter)
+{
+    if (member == value)
+        return;
+    member = value;
+    EwNotifyRefObservers(EwNewRef(device, getter, setter));
+}
+
+}  // namespace
+
+void DeviceClass::OnSetCalibDelivJustEnded(bool value)
+{
+    change(this, CalibDelivJustEnded, value, &DeviceClass::OnGetCalibDelivJustEnded,
+           &DeviceClass::OnSetCalibDelivJustEnded);
+}
+
+void DeviceClass::OnSetWirelessOpInProgress(bool value)
+{
+    change(this, WirelessOpInProgress, value, &DeviceClass::OnGetWirelessOpInProgress,
+           &DeviceClass::OnSetWirelessOpInProgress);
+}
+
+// The wireless pages read the password outcome when they need it: nobody is
+// told.
+void DeviceClass::OnSetWirelessPasswordStatus(uint8_t value) { WirelessPasswordStatus = value; }
+
+void DeviceClass::OnSetStatusTextSeen(bool value)
+{
+    change(this, StatusTextSeen, value, &DeviceClass::OnGetStatusTextSeen, &DeviceClass::OnSetStatusTextSeen);
+}
+
+// The selections the setup pages make before they open an editor: the
+// editor reads them, nobody is told.
+#define QV_CURRENT_TEXT(name)                           \
+    void DeviceClass::OnSet##name(const XString& value) \
+    {                                                   \
+        if (EwCompString(name, value) != 0)             \
+            name = EwShareString(value);                \
+    }
+QV_CURRENT_TEXT(CurrentPortNumber)
+QV_CURRENT_TEXT(CurrentService)
+QV_CURRENT_TEXT(CurrentInput)
+QV_CURRENT_TEXT(CurrentOutput)
+QV_CURRENT_TEXT(CurrentSolenoid)
+QV_CURRENT_TEXT(CurrentSDXAnalogInput)
+QV_CURRENT_TEXT(CurrentAnalogTriggerIndex)
+QV_CURRENT_TEXT(CurrentTankIndex)
+QV_CURRENT_TEXT(CurrentSDXInput)
+QV_CURRENT_TEXT(CurrentSDXOutput)
+QV_CURRENT_TEXT(CurrentSDXSolenoid)
+QV_CURRENT_TEXT(CurrentSondrixBoard)
+QV_CURRENT_TEXT(CurrentInventoryTriggerIndex)
+#undef QV_CURRENT_TEXT
+
 void DeviceClass::OnSetNumActiveErrors(int32_t value)
 {
     NumActiveErrors = value;

@@ -194,6 +194,7 @@ void DeviceClass::LoadFieldAttributes(::QVRFields::QVRField* field, uint16_t cat
 void DeviceClass::onQVP02Init(XObject*)
 {
     trace_boot_event("QVP02InitializeEvent");
+    ++loadsBegun_;
     // 1. Bounds.
     BaseQVRKxFields = 256;
     MaxQVRKxFields = 445;
@@ -288,9 +289,20 @@ void DeviceClass::onQVP02Init(XObject*)
             home->UpdateDayNightMode();
     }
     global().ApplyBackLightSetting();
+    // A language change re-initialises every object, and the global object's
+    // re-initialisation runs this load once more, nested, so that the lists
+    // built from labels (the home and setup field choices) take the new
+    // language. The global object does so only once polling has started, so
+    // on the very first load the nested run is made here, after the
+    // re-initialisation has relabelled the field objects.
     XPtr<::QVRFields::QVRReturnInfo> language = global().GetQVRFieldValue(32709);
-    if (language->ReturnCode == 0)
+    if (language->ReturnCode == 0) {
+        const int32_t previousLanguage = EwGetLanguage();
+        const uint32_t loadsBefore = loadsBegun_;
         EwSetLanguage(KitLanguageOf(global().StringToInt32(language->FieldValue)));
+        if (EwGetLanguage() != previousLanguage && loadsBegun_ == loadsBefore)
+            ReInitialize();
+    }
 
     // 24-25. Shutdowns pending from before the restart.
     if (FreshUIState() & 0x1u)

@@ -179,6 +179,14 @@ void EwSetLanguage(int32_t language)
 
 int32_t EwGetLanguage() { return rt().language; }
 
+void EwResetLanguageAndStyles()
+{
+    Runtime& r = rt();
+    r.language = 0;
+    r.requestedLanguage = -1;
+    r.styles = 0;
+}
+
 void EwSetStyles(uint32_t styles) { rt().styles = styles; }
 
 uint32_t EwGetStyles() { return rt().styles; }

@@ -188,15 +188,18 @@ void EwRegisterAutoObject(XPtr<XObject> object);
 template <class T>
 T* EwGetAutoObject()
 {
-    static T* instance = nullptr;
-    static uint32_t generation = 0;
-    if (!instance || EwResolveWeak(instance->RegistryIndex(), generation) != instance) {
+    // The instance is found again through its registry entry, never through
+    // the pointer: after EwReleaseAutoObjects the pointer is dangling, and the
+    // next request makes a new instance.
+    static XWeak<T> instance;
+    T* live = instance.get();
+    if (!live) {
         XPtr<T> made = EwNewObject<T>();
-        instance = made.get();
-        generation = instance->RegistryGeneration();
+        live = made.get();
+        instance = XWeak<T>(live);
         EwRegisterAutoObject(made);
     }
-    return instance;
+    return live;
 }
 
 // Drops the auto objects and frees everything that is then unreferenced; the
@@ -208,6 +211,11 @@ void EwReleaseAutoObjects();
 // first field load sets the language again) is applied after that round.
 void EwSetLanguage(int32_t language);
 int32_t EwGetLanguage();
+
+// Language 0 and no style again, with no object re-initialised: for the
+// headless harness, so that the next harness of a test program starts with
+// the kit as the program does.
+void EwResetLanguageAndStyles();
 
 // Style set: bit n set means style n is active; style 1 is the night style.
 void EwSetStyles(uint32_t styles);

@@ -34,7 +34,10 @@ namespace Views {
 
 class Text : public Core::View {
 public:
-    void OnSetString(const XString& text);
+    // Every change of the string comes through here (a property reference
+    // to it included), so a subclass that overrides it sees them all; an
+    // override that keeps the text shown calls this one.
+    virtual void OnSetString(const XString& text);
     const XString& OnGetString() const { return string_; }
     void OnSetFont(Resources::Font* font);
     Resources::Font* OnGetFont() const { return font_.get(); }

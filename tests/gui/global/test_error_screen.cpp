@@ -184,6 +184,51 @@ TEST_F(ErrorDialogs, HostTimeoutOpensTheHostAlarm)
     EXPECT_EQ(Top(), device->OnGetIdleScreen());
 }
 
+TEST_F(ErrorDialogs, AnOpeningDeliveryTakesTheScreenExceptTheAlarms)
+{
+    Boot();
+    XPtr<Application::ErrorScreen> below = open_error(*global, 50);
+    XPtr<Application::ErrorScreen> screen = open_error(*global, 33);
+    harness->RunPasses(2);
+    // A change of the delivery state without an open delivery leaves it.
+    nativefake::Fake().deliveryStatus = 0x40000;  // the last delivery finished
+    Poll();
+    harness->RunPasses(2);
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint", "ErrorScreen", "ErrorScreen"}));
+    EXPECT_EQ(Top(), screen.get());
+    // A delivery opens: this screen and every dialog under it go.
+    nativefake::Fake().deliveryStatus = 0x2;
+    Poll();
+    ASSERT_TRUE(RunUntil([&] { return Top() == device->OnGetIdleScreen(); }, 10));
+    EXPECT_EQ(Stack(), std::vector<std::string>{"DetailedPumpAndPrint"});
+
+    // Opened while the delivery is open, it goes at its first look.
+    screen = open_error(*global, 33);
+    ASSERT_TRUE(RunUntil([&] { return Top() == device->OnGetIdleScreen(); }, 10));
+
+    // The host-connection alarm stays through the delivery.
+    screen = open_error(*global, 284);
+    harness->RunPasses(2);
+    nativefake::Fake().deliveryStatus = 0x2 | 0x8;  // open and paused
+    Poll();
+    harness->RunPasses(2);
+    EXPECT_EQ(Top(), screen.get());
+    harness->RunKeyScript("Ok");
+    EXPECT_EQ(Top(), device->OnGetIdleScreen());
+
+    // The smart-pump alarm stays while the pump is shut down.
+    nativefake::Fake().smartPumpState = 4;
+    Poll();
+    harness->RunPasses(2);
+    auto* alarm = EwCastObject<Application::ErrorScreen>(Top());
+    ASSERT_NE(alarm, nullptr);
+    EXPECT_EQ(alarm->rc, 288);
+    nativefake::Fake().deliveryStatus = 0x2;
+    Poll();
+    harness->RunPasses(2);
+    EXPECT_EQ(Top(), alarm);
+}
+
 // ---- Print progress ----
 
 XPtr<Application::PrintInProgress> open_print(Application::DeviceClass& device, Application::LRGlobal& global)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "gui/kit/harness/gui_harness.h"
 #include "platform/font_location.h"
@@ -129,6 +131,29 @@ TEST_F(TextTest, DrawnTextStaysInItsClipAndTheGlyphCacheKeepsGlyphs)
     h.Pass();
     EXPECT_EQ(font.CachedGlyphs(), cached) << "drawing again renders no glyph anew";
     h.Root().Remove(&text);
+}
+
+// A text that records every string set on it before showing it.
+class RecordingText : public Views::Text {
+public:
+    void OnSetString(const XString& text) override
+    {
+        seen.push_back(EwStringToUtf8(text));
+        Views::Text::OnSetString(text);
+    }
+    std::vector<std::string> seen;
+};
+
+TEST(KitTextOverride, EverySetReachesTheSubclassAndIsShown)
+{
+    RecordingText recording;
+    Views::Text& base = recording;
+    base.OnSetString(u"through the base");
+    const XRef ref = EwNewRef(&base, &Views::Text::OnGetString, &Views::Text::OnSetString);
+    EwOnSet<XString>(ref, u"through a reference");
+    EXPECT_EQ(recording.seen, (std::vector<std::string>{"through the base", "through a reference"}));
+    EXPECT_EQ(base.OnGetString(), u"through a reference");
+    EXPECT_EQ(EwOnGet<XString>(ref), u"through a reference");
 }
 
 TEST(KitResources, BitmapsReadBackWhatThePngWriterWrote)

@@ -2,7 +2,7 @@
 // texts, in the special forms of a K-factor error (which closes once the
 // K-factor is valid), a smart-pump vapour shutdown (which closes once the
 // pump leaves its shutdown state) and a lost host connection (closed by its
-// key only).
+// key only). A delivery that opens takes every other form off the screen.
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/dialogs/dialogs.h"
@@ -25,6 +25,7 @@ constexpr uint16_t kSmartPumpVapour = 288;
 constexpr uint16_t kHostConnectionLost = 284;
 constexpr uint8_t kSmartPumpShutdownState = 4;
 constexpr uint32_t kUIStateSmartPumpBits = 0xF0;
+constexpr uint32_t kDeliveryOpen = 0x2;
 
 DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
 LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }
@@ -63,6 +64,7 @@ struct ErrorScreen::Parts : XObject {
     }
 
     bool IsSmartPumpForm() const { return EwStringContains(Title.OnGetString(), upper(QVRStringsSmartPumpShutdown)); }
+    bool IsHostForm() const { return EwStringContains(Title.OnGetString(), upper(QVRStringsLostHostConnection)); }
 
     void WatchKFactor(bool attach)
     {
@@ -99,15 +101,28 @@ struct ErrorScreen::Parts : XObject {
         bool gained = false;
         if (!FocusChanged(focused, state, gained))
             return;
+        const XSlot delivery = EwNewSlot(this, &Parts::OnDeliveryUpdate);
         const XSlot slot = EwNewSlot(this, &Parts::OnSmartPumpShutdown);
         if (gained) {
+            EwAttachRefObserver(delivery, DeliveryStatusRef());
+            EwPostSignal(delivery, this);
             EwAttachRefObserver(slot, smart_pump_ref());
             EwPostSignal(slot, this);
         } else {
+            EwDetachRefObserver(delivery, DeliveryStatusRef());
             EwDetachRefObserver(slot, smart_pump_ref());
             // Once covered, a K-factor error is closed by its key only.
             WatchKFactor(false);
         }
+    }
+
+    // An open delivery takes the screen and every dialog above the home
+    // screen; the alarm forms stay until their cause goes or their key.
+    void OnDeliveryUpdate(XObject*)
+    {
+        if (!(device().OnGetDeliveryStatus() & kDeliveryOpen) || IsSmartPumpForm() || IsHostForm())
+            return;
+        (void)global().PopAllModalDialogs();
     }
 
     void OnSmartPumpShutdown(XObject*)

@@ -3,6 +3,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -26,6 +27,8 @@ Harness::~Harness()
     root_ = nullptr;
     EwReleaseAutoObjects();
     EwReclaimMemory();
+    // The next harness of the process starts with the kit as a program does.
+    EwResetLanguageAndStyles();
     EwUseSystemClock();
 }
 
@@ -209,6 +212,91 @@ void dump(Core::View& v, int depth, std::string& out)
 }
 
 }  // namespace
+
+namespace {
+
+void collect(Core::Group& group, const std::string& name, bool firstOnly, std::vector<Core::View*>& out)
+{
+    for (int32_t i = 0; i < group.CountViews(); ++i) {
+        Core::View* c = group.GetViewAtIndex(i);
+        if (!c)
+            continue;
+        if (c->Name() == name) {
+            out.push_back(c);
+            if (firstOnly)
+                return;
+        }
+        if (auto* g = dynamic_cast<Core::Group*>(c)) {
+            collect(*g, name, firstOnly, out);
+            if (firstOnly && !out.empty())
+                return;
+        }
+    }
+}
+
+}  // namespace
+
+Core::View* FindView(Core::Group& below, const std::string& path)
+{
+    Core::View* found = nullptr;
+    Core::Group* group = &below;
+    size_t at = 0;
+    while (at <= path.size()) {
+        const size_t slash = std::min(path.find('/', at), path.size());
+        const std::string name = path.substr(at, slash - at);
+        if (!group || name.empty())
+            return nullptr;
+        std::vector<Core::View*> views;
+        collect(*group, name, true, views);
+        if (views.empty())
+            return nullptr;
+        found = views.front();
+        group = dynamic_cast<Core::Group*>(found);
+        at = slash + 1;
+    }
+    return found;
+}
+
+std::vector<Core::View*> FindViews(Core::Group& below, const std::string& name)
+{
+    std::vector<Core::View*> views;
+    collect(below, name, false, views);
+    return views;
+}
+
+ViewFacts InspectView(Core::View& view)
+{
+    ViewFacts f;
+    f.className = className(view);
+    f.name = view.Name();
+    if (auto* t = dynamic_cast<Views::Text*>(&view)) {
+        f.text = EwStringToUtf8(t->OnGetString());
+        f.hasColor = true;
+        f.color = t->OnGetColor();
+    } else if (auto* a = dynamic_cast<Views::AttributedText*>(&view)) {
+        f.text = EwStringToUtf8(a->OnGetString());
+    } else if (auto* r = dynamic_cast<Views::Rectangle*>(&view)) {
+        f.hasColor = true;
+        f.color = r->OnGetColor();
+    } else if (auto* b = dynamic_cast<Views::Border*>(&view)) {
+        f.hasColor = true;
+        f.color = b->OnGetColor();
+    } else if (auto* l = dynamic_cast<Views::Line*>(&view)) {
+        f.hasColor = true;
+        f.color = l->OnGetColor();
+    }
+    f.bounds = view.OnGetBounds();
+    f.absoluteBounds = view.GetAbsoluteBounds();
+    f.visible = view.OnGetVisible();
+    f.shown = true;
+    for (Core::View* v = &view; v; v = v->OnGetOwner())
+        f.shown = f.shown && v->OnGetVisible();
+    const int32_t s = view.GetViewState();
+    f.enabled = (s & CoreViewStateEnabled) != 0;
+    f.focused = (s & CoreViewStateFocused) != 0;
+    f.selected = (s & CoreViewStateSelected) != 0;
+    return f;
+}
 
 std::string DumpViewTree(Core::View& view)
 {

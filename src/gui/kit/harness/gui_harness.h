@@ -24,6 +24,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gui/kit/gui_pass.h"
 #include "gui/kit/kit.h"
@@ -92,6 +93,35 @@ private:
 // The visible view tree below a view, one line per view, indented by depth:
 //   Class "name" (x1,y1,x2,y2) [focused selected modal disabled] details
 std::string DumpViewTree(Core::View& view);
+
+// Views found by name (the name the view-tree dump shows, usually the
+// member name). A path is names separated by '/': each name is looked for
+// below the view the one before it found, however deep, so "Menu/Caption"
+// is the first view named Caption anywhere below the first view named Menu.
+// The walk is depth-first in stacking order and includes hidden views and
+// the rows a vertical list has made; null when there is none.
+Core::View* FindView(Core::Group& below, const std::string& path);
+// Every view of that name below the group, in the same order.
+std::vector<Core::View*> FindViews(Core::Group& below, const std::string& name);
+
+// What a test reads of one view.
+struct ViewFacts {
+    std::string className;  // with its namespace ("Views::Text")
+    std::string name;
+    // The string of a text or attributed text as UTF-8; empty for others.
+    std::string text;
+    // The colour of a text, rectangle, border or line.
+    bool hasColor = false;
+    XColor color;
+    XRect bounds;          // in its group's coordinates
+    XRect absoluteBounds;  // in the root's (empty when not placed)
+    bool visible = false;  // its own flag
+    bool shown = false;    // it and every group above it visible
+    bool enabled = false;  // the computed state: its flag and its groups'
+    bool focused = false;
+    bool selected = false;
+};
+ViewFacts InspectView(Core::View& view);
 
 // The kit key code of a key name of the script language (0 when unknown).
 int32_t KeyCodeOfName(const std::string& name);

@@ -1,0 +1,85 @@
+// A GUI over the register's own field layer, for the GUI logic tests: the
+// real root with the ready screen in the headless harness, the device and
+// global objects, and under them the bridge's natives, the field catalogue,
+// field access with its instance selections and side effects, and the
+// records, read from a record image in a sandbox root of the case's own.
+//
+// Every case starts from the same state, however many cases a program runs:
+// - the records: a sandbox root with cleared records is made once per
+//   process (sim/sandbox, then Clear All); each case copies that tree into a
+//   root of its own, points QV_ROOT at it and reads the image from there
+//   (the start-up load), so what a case writes stays in its own image and
+//   its own logs. The instance selections go back to 0 as at start-up, and
+//   the calls handed down to the field layer are the rig's (the security
+//   level is `securityLevel`);
+// - the kit, the device object and the global object: the harness of the
+//   case makes them and drops them at its end (auto objects included), with
+//   the kit's clock, language and styles back to their start.
+// The board link is never opened (no board simulator is attached), no
+// worker thread runs, and nothing here starts or reads the MariaDB server.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_root.h"
+#include "gui/global/lr_global.h"
+#include "gui/kit/harness/gui_harness.h"
+#include "tests/gui/global/gui_rig_records.h"
+
+namespace guitest {
+
+class GuiRig : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs after the case's image is read and before the GUI is made: a
+    // fixture sets the records its cases need here (through the field layer,
+    // so that the image holds them).
+    virtual void PrepareRecords() { }
+
+    // Boot texts end, the first load runs and the poller starts.
+    void Boot();
+    template <class F>
+    bool RunUntil(F condition, int n = 200)
+    {
+        for (int i = 0; i < n; ++i) {
+            if (condition())
+                return true;
+            harness->RunPasses(1);
+        }
+        return condition();
+    }
+    // One poll pass now.
+    void Poll() { device->onFieldUpdateTimer(nullptr); }
+    // The modal groups from the bottom up, by class.
+    std::vector<std::string> Stack();
+
+    // A field through the global object as the screens read it; the native's
+    // code goes to *rc.
+    std::string Read(int32_t field, uint16_t* rc = nullptr);
+    // A field written through the global object from text: its code.
+    uint8_t Write(int32_t field, const std::string& text);
+    // The text the device's field object holds (what the poller keeps).
+    std::string Shown(int32_t field);
+    // A field written through the field layer from text, persisted, as a
+    // fixture's PrepareRecords does it (no GUI involved): its code.
+    static uint8_t SetRecord(uint16_t field, const std::string& text);
+
+    // A view below the root by name or path of names (GuiTest::FindView);
+    // the facts of a view that must be there.
+    Core::View* View(const std::string& path);
+    GuiTest::ViewFacts Facts(const std::string& path);
+
+    std::unique_ptr<RigRecords> records;
+    Application::DeviceClass* device = nullptr;
+    Application::LRGlobal* global = nullptr;
+    std::unique_ptr<GuiTest::Harness> harness;
+};
+
+}  // namespace guitest
