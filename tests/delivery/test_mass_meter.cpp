@@ -217,14 +217,16 @@ TEST_F(ModbusMassMeter, FailedExchangesEndADeliveryAfterItsGrace)
     devtest::clear_feature_state(FEAT_MASS_METER_ERROR);
     wait_cycles(2);
     ASSERT_EQ(register_state() & REG_END_REQUEST, 0u);
+    // Exactly six requests go unanswered, then the meter answers again: the
+    // sixth failure must end the delivery (a register that waited for a
+    // seventh would never end it), and not before it (the count is read when
+    // the end is seen; the requests go on meanwhile, so only a late look can
+    // hide an early end).
     const size_t silentBefore = requests(".fault == \"silent\"");
-    ASSERT_EQ(sim->command("fault silent count=-1"), "ok");
-    const size_t answered = requests(".answer");
+    ASSERT_EQ(sim->command("fault silent count=6"), "ok");
     ASSERT_TRUE(eventually([] { return (register_state() & REG_END_REQUEST) != 0; }));
     const size_t failed = requests(".fault == \"silent\"") - silentBefore;
-    EXPECT_GE(failed, 6u) << "not before the sixth";
-    EXPECT_LE(failed, 7u);
-    EXPECT_EQ(requests(".answer"), answered);
+    EXPECT_EQ(failed, 6u) << "not before the sixth";
     EXPECT_TRUE(devtest::has_line(devtest::message_lines("[SYSTM], "), "ERROR: Reading transmitter error registers."));
 }
 

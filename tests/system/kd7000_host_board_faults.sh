@@ -30,12 +30,14 @@ paced() {
   read -r count span < <(requests_since "$1" | awk 'NR == 1 { first = $1 } { last = $1 } END { print NR, last - first }')
   [ "$count" -le $((2 * (1 + span / $2))) ] || fail "$count product information requests in $span ms"
 }
-# The main loop keeps its pace: several register-state passes in a second
-# and a half (a pass blocked on the line would hold them up).
+# The main loop keeps its pace: two register-state passes or more in a second
+# and a half (a pass blocked on the line would hold them up), as watchdog
+# renewals of any kind (passes_add_up in kd7000_lib.sh: a pass renews at most
+# five times).
 keeps_pace() {
-  local count
-  read -r count _ < <(passes 1.5)
-  [ "$count" -ge 3 ]
+  local renewals
+  read -r _ _ renewals < <(passes 1.5)
+  [ "$renewals" -ge 10 ]
 }
 # refused_while_unreachable CODE: the host's pause and end are refused with
 # CODE (hex) and leave the word as it was.

@@ -35,7 +35,7 @@ meter_since() { meter_lines | tail -n +$(($1 + 1)); }
 # its renewals of the watchdog credit seen from outside, added up over as
 # many looks as it takes (the first may be a renewal from before the call),
 # however slowly the passes come.
-a_pass_after() { passes_add_up 3 || fail "the register-state pass does not run"; }
+a_pass_after() { passes_add_up 3 || fail "the register-state pass does not run ($PASSES_ADDED renewals seen)"; }
 
 # --- Pump control --------------------------------------------------------------
 # The Pump Control service with the pump on D-Out3; the pump starts 1 s after

@@ -63,7 +63,7 @@ expect "a damaged record: the host's start" "$(host_command 0)" 00
 # The register runs on (three register-state passes seen from outside after
 # the host's request was answered, added up over as many looks as it takes)
 # and the GUI begins nothing.
-passes_add_up 3 || fail "a damaged record: the register-state pass does not run"
+passes_add_up 3 || fail "a damaged record: the register-state pass does not run ($PASSES_ADDED renewals seen)"
 expect "a damaged record: starts begun" "$(starts_traced)" "$k"
 expect "a damaged record: the sale number" "$(image saleNumber)" "$sale"
 expect "a damaged record: what the board was told" "$(changes_since "$n" | tr '\n' ' ')" ""

@@ -219,22 +219,27 @@ wait_for() {
 traced() { grep -qxF -- "$1" "$TRACE" 2>/dev/null; }
 ok_prompt_shown() { traced 'BootStartEvent \nPress OK to continue...\n'; }
 # passes SECONDS: the register-state passes seen from outside over that time
-# (tests/system/watchdog_passes.py): "COUNT MEAN_MS".
+# (tests/system/watchdog_passes.py): "COUNT MEAN_MS RENEWALS".
 passes() { python3 "$QV_SOURCE_DIR/tests/system/watchdog_passes.py" "$ROOT" "$1"; }
-# passes_add_up N: waits until N renewals of the watchdog credit at the
-# pass's 5000 ms (watchdog_passes.py's passes) are seen from now on, added up
-# over as many looks as it takes, however slowly they come; PASSES_ADDED
-# holds the count.
+# passes_add_up N: waits until at least N register-state passes have run from
+# now on, as the renewals of the watchdog credit that watchdog_passes.py sees,
+# of any kind, added up over as many looks as it takes, however slowly they
+# come. A pass renews the credit itself and, around each of the Ethernet
+# probe's two shell commands, twice more, so 5N renewals are asked for. Only
+# the pass's own renewals would not do: on two busy cores the pass spends most
+# of its time in those commands, whose raise overwrites its own renewal before
+# the watcher looks (a register with a damaged record was seen to end only 2
+# passes that way in four minutes). PASSES_ADDED holds the count of renewals.
 passes_add_up() {
-  local want=$1
+  local want=$(($1 * 5))
   PASSES_ADDED=0
   added() {
-    local count
-    read -r count _ < <(passes 0.5)
-    PASSES_ADDED=$((PASSES_ADDED + count))
+    local renewals
+    read -r _ _ renewals < <(passes 0.5)
+    PASSES_ADDED=$((PASSES_ADDED + renewals))
     [ "$PASSES_ADDED" -ge "$want" ]
   }
-  wait_for 30 added
+  wait_for 240 added
 }
 # The main loop runs: the start-up is over (its boot text hidden) and the
 # watchdog credit has been renewed three times since: by the register-state
