@@ -7,17 +7,11 @@
 # to its first '-'); with the server out of reach, its next opening says
 # "Not Installed". F3 from the keypad closes it.
 . "$(dirname "$0")/kd7000_lib.sh"
-KD7000=$QV_BINARY_DIR/tests/system/kd7000_probe
+. "$(dirname "$0")/gui_probe_lib.sh"
 
 db_link
 fields clear
 
-# probe COMMAND: one command to the GUI probe (tests/system/gui_probe.cpp).
-probe() {
-  printf '%s\n' "$*" >"$ROOT/var/run/gui_probe.cmd.new"
-  mv "$ROOT/var/run/gui_probe.cmd.new" "$ROOT/var/run/gui_probe.cmd"
-}
-top_is() { [ "$(grep -v '^flash ' "$ROOT/var/log/gui_probe.log" 2>/dev/null | tail -n 1)" = "$1" ]; }
 tree=$ROOT/var/run/gui_probe.tree
 # dump: the visible view tree now, into $tree.
 dump() {
@@ -42,7 +36,7 @@ wait_for 30 started || fail "the main loop did not start"
 
 echo "== the about screen with the database reachable"
 probe about
-wait_for 20 top_is AboutScreen || fail "the about screen did not open: $(cat "$ROOT/var/log/gui_probe.log" 2>/dev/null)"
+wait_for 20 top_is AboutScreen || fail "the about screen did not open: $(cat "$history" 2>/dev/null)"
 wait_for 20 rows_read || fail "the about screen's rows were not read: $(cat "$tree")"
 wait_for 20 about_drawn || fail "the about screen is not drawn ($(fb_pixel 400 100) $(fb_pixel 700 460))"
 board_version=$(board get 283 | sed -e 's/^ok //' | jq -r '.')

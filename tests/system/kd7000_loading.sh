@@ -17,15 +17,7 @@
 #   code 35); with the seal open it ends with message 43 and the records
 #   cleared.
 . "$(dirname "$0")/kd7000_lib.sh"
-KD7000=$QV_BINARY_DIR/tests/system/kd7000_probe
-
-probe() {
-  printf '%s\n' "$*" >"$ROOT/var/run/gui_probe.cmd.new"
-  mv "$ROOT/var/run/gui_probe.cmd.new" "$ROOT/var/run/gui_probe.cmd"
-}
-history=$ROOT/var/log/gui_probe.log
-# The top screen: the last line that is not a progress report.
-top_is() { [ "$(grep -v '^flash ' "$history" 2>/dev/null | tail -n 1)" = "$1" ]; }
+. "$(dirname "$0")/gui_probe_lib.sh"
 # seen LINE: the line is in the history (after line $from).
 from=0
 seen() { tail -n +$((from + 1)) "$history" 2>/dev/null | grep -qxF -- "$1"; }

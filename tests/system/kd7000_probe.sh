@@ -9,16 +9,7 @@
 # its PNG is the frame buffer as shown, and a command it does not know or a
 # PNG it cannot write is one error line in its log, after which it goes on.
 . "$(dirname "$0")/kd7000_lib.sh"
-KD7000=$QV_BINARY_DIR/tests/system/kd7000_probe
-
-probe() {
-  printf '%s\n' "$*" >"$ROOT/var/run/gui_probe.cmd.new"
-  mv "$ROOT/var/run/gui_probe.cmd.new" "$ROOT/var/run/gui_probe.cmd"
-}
-history=$ROOT/var/log/gui_probe.log
-# The top screen: the last line that is neither a progress report nor an
-# error.
-top_is() { [ "$(grep -v -e '^flash ' -e '^error: ' "$history" 2>/dev/null | tail -n 1)" = "$1" ]; }
+. "$(dirname "$0")/gui_probe_lib.sh"
 # dump: the modal stack and the visible view tree now, into $tree.
 tree=$ROOT/var/run/gui_probe.tree
 dump() {
