@@ -407,11 +407,22 @@ TEST_F(AsciiMassMeter, SixFailedExchangesEndADelivery)
     ASSERT_TRUE(eventually(delivery_taken));
     ASSERT_EQ(sim->command("fault silent count=-1"), "ok");
     ASSERT_TRUE(eventually([] { return (register_state() & REG_END_REQUEST) != 0; }));
-    const size_t failed = requests(".fault == \"silent\"");
-    EXPECT_GE(failed, 6u);
-    EXPECT_LE(failed, 7u);
+    EXPECT_GE(requests(".fault == \"silent\""), 6u) << "not before the sixth";
     EXPECT_NE(feature_state() & FEAT_MASS_METER_ERROR, 0u);
     EXPECT_FALSE(published().present);
+
+    // Nor after the sixth: with the meter answering again and the end taken
+    // back, exactly six silent exchanges end the delivery once more (a
+    // register that waited for a seventh would never end it). The count is
+    // capped, so a late look cannot add the polls that follow the end.
+    ASSERT_EQ(sim->command("clear"), "ok");
+    ASSERT_TRUE(eventually([] { return published().present; }));
+    devtest::clear_register_state(REG_END_REQUEST);
+    devtest::clear_feature_state(FEAT_MASS_METER_ERROR);
+    const size_t silentBefore = requests(".fault == \"silent\"");
+    ASSERT_EQ(sim->command("fault silent count=6"), "ok");
+    ASSERT_TRUE(eventually([] { return (register_state() & REG_END_REQUEST) != 0; }));
+    EXPECT_EQ(requests(".fault == \"silent\"") - silentBefore, 6u);
 }
 
 }  // namespace
