@@ -119,6 +119,19 @@ void EwNotifyScreenUpdated() { ++sig().screenUpdates; }
 
 bool EwAnySignalsPending() { return !sig().posted.empty() || !sig().idle.empty(); }
 
+void EwDropPendingSignals()
+{
+    Signals& s = sig();
+    // Moved out first: a context let go here may end an object whose
+    // destructor reaches the queues.
+    std::deque<Queued> posted = std::move(s.posted);
+    std::vector<Queued> idle = std::move(s.idle);
+    s.posted.clear();
+    s.idle.clear();
+    s.postedKeys.clear();
+    s.idleKeys.clear();
+}
+
 bool EwProcessSignals()
 {
     Signals& s = sig();

@@ -60,6 +60,13 @@ bool EwProcessSignals();
 void EwNotifyScreenUpdated();
 bool EwAnySignalsPending();
 
+// Drops every posted and idle signal and every queued system event without
+// running them, and lets go of the contexts the events hold (they are freed
+// by the next EwReclaimMemory). The headless harness calls it when it ends,
+// so nothing queued in one harness runs in, or keeps an object alive into,
+// the next.
+void EwDropPendingSignals();
+
 // Kit-internal: a queued system event (Core::SystemEvent uses it).
 void EwPostSystemEvent(XObject* event, XPtr<XObject> context);
 

@@ -2,6 +2,8 @@
 
 #include "gui/bridge/field_text_natives.h"
 #include "gui/bridge/qvr_field.h"
+#include "link/protocol/board_link_requests.h"
+#include "link/services/board_link_thread.h"
 
 namespace guitest {
 
@@ -22,7 +24,33 @@ void GuiRig::TearDown()
     harness.reset();
     device = nullptr;
     global = nullptr;
+    DetachBoard();
     records.reset();
+}
+
+void GuiRig::AttachBoard()
+{
+    ASSERT_FALSE(board) << "the board is attached already";
+    ASSERT_TRUE(qvtest::own_ipc_namespace()) << "the board link needs an IPC namespace of its own (root)";
+    // The simulator takes its root from QV_ROOT, the case's.
+    board = std::make_unique<qvtest::BoardSim>(records->path(), "/dev/ttyUSB0");
+    SetupQVP02IO();
+    ASSERT_NE(QVP02IOmh, nullptr) << "the board link's queue did not open";
+    linkOpen_ = true;
+    ASSERT_EQ(QVP02IOOpen(QVP02IOmh, QVP02HostNode, 0, 5, QVP02TxEnable, 250, 1, false, nullptr, 250, 250), 0)
+        << "the board link did not open on the simulator";
+}
+
+void GuiRig::DetachBoard()
+{
+    if (linkOpen_) {
+        // Every board counts as off line again, and the thread and its
+        // queue are gone before the next case.
+        (void)QVP02IOClose(QVP02IOmh);
+        (void)ShutdownQVP02IOThread();
+        linkOpen_ = false;
+    }
+    board.reset();
 }
 
 void GuiRig::Boot()

@@ -15,8 +15,12 @@
 // - the kit, the device object and the global object: the harness of the
 //   case makes them and drops them at its end (auto objects included), with
 //   the kit's clock, language and styles back to their start.
-// The board link is never opened (no board simulator is attached), no
-// worker thread runs, and nothing here starts or reads the MariaDB server.
+// The board link is opened only for a case that calls AttachBoard(): the
+// board simulator (the I/O board at node 250) on a pseudo-terminal in the
+// case's root, and the register's board link thread in this process, in an
+// IPC namespace of the case's own (the link's queue has a fixed name); both
+// end with the case, before its GUI and records go. No worker thread runs,
+// and nothing here starts or reads the MariaDB server.
 #pragma once
 
 #include <memory>
@@ -30,6 +34,7 @@
 #include "gui/global/lr_global.h"
 #include "gui/kit/harness/gui_harness.h"
 #include "tests/gui/global/gui_rig_records.h"
+#include "tests/link/protocol/link_test_support.h"
 
 namespace guitest {
 
@@ -55,6 +60,11 @@ protected:
         }
         return condition();
     }
+    // Starts the board simulator and opens the board link on it, so that a
+    // native that asks the I/O board gets its answer (fatal failure when
+    // either does not come up). `board` then drives the simulator.
+    void AttachBoard();
+
     // One poll pass now.
     void Poll() { device->onFieldUpdateTimer(nullptr); }
     // The modal groups from the bottom up, by class.
@@ -80,6 +90,11 @@ protected:
     Application::DeviceClass* device = nullptr;
     Application::LRGlobal* global = nullptr;
     std::unique_ptr<GuiTest::Harness> harness;
+    std::unique_ptr<qvtest::BoardSim> board;
+
+private:
+    void DetachBoard();
+    bool linkOpen_ = false;
 };
 
 }  // namespace guitest

@@ -239,5 +239,26 @@ TEST_F(RigViews, TheBrightnessDialogsViewsByName)
     EXPECT_EQ(View("Brightness"), nullptr);
 }
 
+// The board simulator attached: a field the register reads from the I/O
+// board, through the global object, comes from the board.
+class RigBoard : public GuiRig { };
+
+TEST_F(RigBoard, TheIOBoardsVersionComesFromTheAttachedBoard)
+{
+    Boot();
+    uint16_t rc = 0;
+    // No board yet: the native reports the board off line, with no text.
+    EXPECT_EQ(Read(QVRF_IOBoardVersion, &rc), "");
+    EXPECT_NE(rc, 0);
+    AttachBoard();
+    ASSERT_FALSE(HasFatalFailure());
+    // A text only the board knows.
+    ASSERT_EQ(board->command("set 283 v7.65.43.2"), "ok");
+    EXPECT_EQ(Read(QVRF_IOBoardVersion, &rc), "v7.65.43.2");
+    EXPECT_EQ(rc, 0);
+    // The simulator saw the register ask for the field.
+    EXPECT_FALSE(board->select("select(.field == 283)").empty()) << "the board was not asked";
+}
+
 }  // namespace
 }  // namespace guitest

@@ -26,6 +26,9 @@ Harness::~Harness()
     EwUnlockObject(root_.get());
     root_ = nullptr;
     EwReleaseAutoObjects();
+    // What is still queued belongs to this harness: it neither runs in the
+    // next one nor keeps an event's context alive into it.
+    EwDropPendingSignals();
     EwReclaimMemory();
     // The next harness of the process starts with the kit as a program does.
     EwResetLanguageAndStyles();
