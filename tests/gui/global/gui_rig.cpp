@@ -1,5 +1,10 @@
 #include "tests/gui/global/gui_rig.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
 #include "gui/bridge/field_text_natives.h"
 #include "gui/bridge/qvr_field.h"
 #include "link/protocol/board_link_requests.h"
@@ -68,11 +73,21 @@ std::vector<std::string> GuiRig::Stack()
         auto* group = dynamic_cast<Core::Group*>(root.GetViewAtIndex(i));
         if (!group || !root.IsOnModalStack(group))
             continue;
-        const std::string name = GuiTest::InspectView(*group).className;
-        const size_t colon = name.rfind("::");
-        names.push_back(colon == std::string::npos ? name : name.substr(colon + 2));
+        names.push_back(ClassName(group));
     }
     return names;
+}
+
+std::string GuiRig::ClassName(const XObject* object)
+{
+    if (!object)
+        return "null";
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*object).name(), nullptr, nullptr, &status);
+    std::string text = status == 0 && name ? name : typeid(*object).name();
+    std::free(name);
+    const size_t colon = text.rfind("::");
+    return colon == std::string::npos ? text : text.substr(colon + 2);
 }
 
 std::string GuiRig::Read(int32_t field, uint16_t* rc)
@@ -95,6 +110,15 @@ std::string GuiRig::Shown(int32_t field)
 }
 
 uint8_t GuiRig::SetRecord(uint16_t field, const std::string& text) { return EWSetQVRFieldValue(field, text.c_str()); }
+
+std::string GuiRig::Record(uint16_t field, uint8_t* rc)
+{
+    char text[257] = {};
+    const uint8_t code = EWGetQVRFieldValue(field, text, 256);
+    if (rc)
+        *rc = code;
+    return code == 0 ? std::string(text) : std::string();
+}
 
 Core::View* GuiRig::View(const std::string& path) { return GuiTest::FindView(harness->Root(), path); }
 

@@ -24,11 +24,13 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "fields/records/persistent_records.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/gui_root.h"
 #include "gui/global/lr_global.h"
@@ -65,10 +67,25 @@ protected:
     // either does not come up). `board` then drives the simulator.
     void AttachBoard();
 
+    // The register's words from the I/O board (delivery state, status,
+    // feature, inputs and outputs, smart pump), changed as the board link
+    // changes them: under the records' lock. The natives and the poller
+    // read them from there.
+    template <class F>
+    static void SetBoardWords(F change)
+    {
+        std::lock_guard lock(DBmutex);
+        change(IOBoardDataRW);
+    }
+
     // One poll pass now.
     void Poll() { device->onFieldUpdateTimer(nullptr); }
     // The modal groups from the bottom up, by class.
     std::vector<std::string> Stack();
+    // The top modal group.
+    Core::Group* Top() { return harness->Root().GetModalGroup(); }
+    // The class of a kit object without its namespace ("ConfirmationScreen").
+    static std::string ClassName(const XObject* object);
 
     // A field through the global object as the screens read it; the native's
     // code goes to *rc.
@@ -80,6 +97,9 @@ protected:
     // A field written through the field layer from text, persisted, as a
     // fixture's PrepareRecords does it (no GUI involved): its code.
     static uint8_t SetRecord(uint16_t field, const std::string& text);
+    // A field's text as the field layer gives it to the natives (no GUI
+    // involved), "" when the read fails; its code goes to *rc.
+    static std::string Record(uint16_t field, uint8_t* rc = nullptr);
 
     // A view below the root by name or path of names (GuiTest::FindView);
     // the facts of a view that must be there.

@@ -1,21 +1,29 @@
-// The about screen in the headless harness over the fake natives: the rows
-// it reads every time it gains the focus, the sensor-board rows, its soft
-// keys and what an active delivery does to it. The tree dump of the first
-// case shows the screen.
+// The about screen on the rig (jobs_rig.h): the rows it reads through the
+// register's own natives every time it gains the focus (the versions, the
+// checksums, the branding package and the database server, which the rig
+// does not run), the sensor-board rows, its soft keys and what an active
+// delivery does to it. The board's rows come from the attached board
+// simulator. The tree dump of the first case shows the screen.
+#include "fields/field_numbers.h"
+#include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/native_entry_points.h"
 #include "gui/global/dialogs/about_screen.h"
 #include "gui/global/dialogs/dialogs.h"
 #include "gui/texts/texts.h"
 #include "tests/gui/global/dialog_views.h"
-#include "tests/gui/global/gui_logic_fixture.h"
-#include "tests/gui/global/job_fakes.h"
+#include "tests/gui/global/jobs_rig.h"
 
 namespace guitest {
 namespace {
 
 using Application::AboutScreen;
 
-std::string S(const XString& s) { return EwStringToUtf8(s); }
+// The system information the rows read.
+constexpr int32_t QVRF_BrandVersion = 32670;
+constexpr int32_t QVRF_LinuxCodeSpaceCRC = 32701;
+constexpr int32_t QVRF_SDXCodeSpaceCRC = 32702;
+constexpr int32_t QVRF_IOCodeSpaceCRC = 32703;
+
 std::string T(const XStringConstant& c) { return EwStringToUtf8(EwGetVariantOfString(c)); }
 
 // The screen's views by their names.
@@ -32,25 +40,36 @@ int32_t FieldOf(AboutScreen* about, const std::string& name)
     return field ? field->QVRField : -2;
 }
 
-class About : public GuiLogic {
+class About : public JobsRig {
 protected:
     void SetUp() override
     {
-        GuiLogic::SetUp();
-        jobfake::ResetJobs();
+        JobsRig::SetUp();
         device->BootComplete = true;
-        auto& v = nativefake::Fake().values;
-        v[32701] = "1A2B3C4D";  // operating system
-        v[361] = "5E6F7081";    // register program
-        v[32703] = "92A3B4C5";  // I/O board
-        v[32702] = "D6E7F809";  // sensor board
-        v[32704] = "0";
-        // What the first load left in the field objects.
-        device->QVRF_LinuxOSName_EW.OnSetFieldValue(u"GNU/Linux");
-        device->QVRF_OSVersion_EW.OnSetFieldValue(u"6.1.0-18-armmp");
-        device->QVRF_IOBoardVersion_EW.OnSetFieldValue(u"2.04");
-        device->QVRF_SXBBoardVersion_EW.OnSetFieldValue(u"1.07");
+        // What the first load leaves in the field objects the rows show:
+        // the natives' texts.
+        device->QVRF_LinuxOSName_EW.OnSetFieldValue(EwNewStringUtf8(Read(device->QVRF_LinuxOSName_EW.FieldNum)));
+        device->QVRF_OSVersion_EW.OnSetFieldValue(EwNewStringUtf8(Read(device->QVRF_OSVersion_EW.FieldNum)));
     }
+    // The text of a field through the global object, which must read.
+    std::string Native(int32_t field)
+    {
+        uint16_t rc = 0;
+        const std::string text = Read(field, &rc);
+        EXPECT_EQ(rc, 0) << "field " << field;
+        return text;
+    }
+    // The board attached, with a version and a checksum only it knows; the
+    // poller brings its version to the field object, as while the screen is
+    // up.
+    void Board()
+    {
+        AttachBoard();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(board->command("set 283 v2.04.00.1"), "ok");
+        device->QVRF_IOBoardVersion_EW.OnSetFieldValue(EwNewStringUtf8(Native(QVRF_IOBoardVersion)));
+    }
+    Core::Group* Top() { return harness->Root().GetModalGroup(); }
     AboutScreen* Open()
     {
         XPtr<AboutScreen> screen = EwNewObject<AboutScreen>();
@@ -59,13 +78,9 @@ protected:
         return screen.get();
     }
     AboutScreen* Shown() { return EwCastObject<AboutScreen>(Top()); }
-    int DatabaseQueries()
-    {
-        int n = 0;
-        for (const std::string& call : jobfake::Jobs().calls)
-            n += call == "database version";
-        return n;
-    }
+    // The database row as the screen shows it while it reads: the reading
+    // title; the read is done when the title is back.
+    std::string DatabaseTitle(AboutScreen* about) { return Text(about, "KxMariaDBVersionTitle"); }
     void Delivery(uint32_t status)
     {
         device->OnSetDeliveryStatus(status);
@@ -77,22 +92,26 @@ protected:
 
 TEST_F(About, ShowsTheVersionsAndChecksums)
 {
+    Board();
     AboutScreen* about = Open();
     EXPECT_EQ(GetScreenNumber(), 0);
     const std::string sum = T(QVRStringsAboutChecksumPrefix);
-    EXPECT_EQ(Text(about, "LinuxTitle"), "GNU/Linux");
-    EXPECT_EQ(Text(about, "LinuxText"), "6.1.0-18-armmp");
-    EXPECT_EQ(Text(about, "LinuxCRCText"), sum + "1A2B3C4D");
-    EXPECT_EQ(Text(about, "QVRKxVersion"), T(QVRStringsAboutVersionPrefix) + "v1.19.00");
-    EXPECT_EQ(Text(about, "QVRKxCRCText"), sum + "5E6F7081");
-    EXPECT_EQ(Text(about, "IOBoardVersion"), "2.04");
-    EXPECT_EQ(Text(about, "IOBoardCRCText"), sum + "92A3B4C5");
+    EXPECT_EQ(Text(about, "LinuxTitle"), Native(device->QVRF_LinuxOSName_EW.FieldNum));
+    EXPECT_FALSE(Text(about, "LinuxTitle").empty());
+    EXPECT_EQ(Text(about, "LinuxText"), Native(device->QVRF_OSVersion_EW.FieldNum));
+    EXPECT_EQ(Text(about, "LinuxCRCText"), sum + Native(QVRF_LinuxCodeSpaceCRC));
+    EXPECT_EQ(Text(about, "QVRKxVersion"), T(QVRStringsAboutVersionPrefix) + EWGetCurrentVersion());
+    EXPECT_EQ(Text(about, "QVRKxCRCText"), sum + Native(QVRF_CodeSpaceCRC));
+    EXPECT_EQ(Text(about, "IOBoardVersion"), "v2.04.00.1");
+    const std::string ioSum = Native(QVRF_IOCodeSpaceCRC);
+    EXPECT_EQ(Text(about, "IOBoardCRCText"), sum + ioSum);
     EXPECT_EQ(FieldOf(about, "IOBoardVersion"), 283);
     EXPECT_EQ(FieldOf(about, "IOBoardCRCText"), 32703);
     EXPECT_TRUE(Visible(about, "KxBrandVersion"));
-    EXPECT_EQ(Text(about, "KxBrandVersion"), T(QVRStringsAboutBrandPrefix) + "2.3");
-    EXPECT_EQ(Text(about, "KxMariaDBVersion"), "10.11.6");
-    EXPECT_EQ(Text(about, "KxMariaDBVersionTitle"), T(QVRStringsAboutDatabaseTitle));
+    EXPECT_EQ(Text(about, "KxBrandVersion"), T(QVRStringsAboutBrandPrefix) + Native(QVRF_BrandVersion));
+    // No database server on the rig: the row says so, and the read ended.
+    EXPECT_EQ(Text(about, "KxMariaDBVersion"), "Not Installed");
+    EXPECT_EQ(DatabaseTitle(about), T(QVRStringsAboutDatabaseTitle));
     // No sensor board: its rows stay hidden.
     EXPECT_FALSE(Visible(about, "SondrixTitle"));
     EXPECT_FALSE(Visible(about, "SondrixBoardVersion"));
@@ -102,48 +121,66 @@ TEST_F(About, ShowsTheVersionsAndChecksums)
     EXPECT_TRUE(device->QVRF_SXBCodeSpaceCRC_EW.IsActive);
     EXPECT_TRUE(device->ScreenUpdateNeeded);
     const std::string tree = harness->DumpTree();
-    EXPECT_NE(tree.find("92A3B4C5"), std::string::npos) << tree;
+    EXPECT_NE(tree.find(sum + ioSum), std::string::npos) << tree;
     if (const char* keep = std::getenv("QV_TEST_KEEP"))
         (void)harness->DumpPng(std::string(keep) + "/about_screen.png");
 }
 
-TEST_F(About, DatabaseStoppedAndAFailedReadLeaveTheirRows)
+TEST_F(About, WithoutTheBoardItsChecksumRowKeepsItsText)
 {
-    jobfake::Jobs().mariaDBStopped = true;
-    nativefake::Fake().readCodes[361] = 112;
+    // Nothing answers for the I/O board: the read fails, and the row keeps
+    // what it held at construction.
+    uint16_t rc = 0;
+    (void)Read(QVRF_IOCodeSpaceCRC, &rc);
+    ASSERT_NE(rc, 0);
+    const XPtr<AboutScreen> made = EwNewObject<AboutScreen>();
+    const std::string constructed = Text(made.get(), "IOBoardCRCText");
     AboutScreen* about = Open();
+    EXPECT_EQ(Text(about, "IOBoardCRCText"), constructed);
     EXPECT_EQ(Text(about, "KxMariaDBVersion"), "Not Installed");
-    // The program checksum keeps what the field object held at construction.
-    EXPECT_EQ(Text(about, "QVRKxCRCText"), T(QVRStringsAboutChecksumPrefix));
 }
 
-TEST_F(About, SensorBoardRowsAppearWhileBoardsAreConfigured)
+class AboutSensorBoard : public About {
+protected:
+    void PrepareRecords() override { ASSERT_EQ(SetRecord(QVRF_NumSDXBoards, "1"), 0); }
+};
+
+TEST_F(AboutSensorBoard, RowsAppearWhileBoardsAreConfigured)
 {
-    nativefake::Fake().values[32704] = "2";
+    device->QVRF_SXBBoardVersion_EW.OnSetFieldValue(u"1.07");
     AboutScreen* about = Open();
     EXPECT_TRUE(device->SondrixBoardsPresent);
     EXPECT_TRUE(Visible(about, "SondrixTitle"));
     EXPECT_TRUE(Visible(about, "SondrixBoardVersion"));
     EXPECT_EQ(Text(about, "SondrixBoardVersion"), "1.07");
-    EXPECT_EQ(Text(about, "SondrixBoardCRCText"), T(QVRStringsAboutChecksumPrefix) + "D6E7F809");
+    EXPECT_TRUE(Visible(about, "SondrixBoardCRCText"));
+    // No sensor board answers: its checksum row keeps its constructed text.
+    uint16_t rc = 0;
+    (void)Read(QVRF_SDXCodeSpaceCRC, &rc);
+    EXPECT_NE(rc, 0);
+    const XPtr<AboutScreen> made = EwNewObject<AboutScreen>();
+    EXPECT_EQ(Text(about, "SondrixBoardCRCText"), Text(made.get(), "SondrixBoardCRCText"));
 }
 
 TEST_F(About, EveryFocusGainReadsAgainAndLosingItStopsThePolling)
 {
     AboutScreen* about = Open();
-    EXPECT_EQ(DatabaseQueries(), 1);
+    EXPECT_EQ(Text(about, "KxMariaDBVersion"), "Not Installed");
     XPtr<Application::ConfirmationScreen> cover = EwNewObject<Application::ConfirmationScreen>();
     cover->OnSetCommand(12);
     ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), cover.get()));
     harness->RunPasses(2);
     EXPECT_FALSE(device->QVRF_IOBoardVersion_EW.IsActive);
-    nativefake::Fake().values[32703] = "00000001";
+    // Meanwhile the board comes, and the rows are scribbled over.
+    Board();
+    dynamic_cast<Widgets::QVRTextField*>(ViewNamed(*about, "KxMariaDBVersion"))->OnSetString(u"stale");
     global->CloseModalScreen(cover.get());
     harness->RunPasses(2);
     EXPECT_EQ(Shown(), about);
-    EXPECT_EQ(DatabaseQueries(), 2);
+    EXPECT_EQ(Text(about, "KxMariaDBVersion"), "Not Installed");
     EXPECT_TRUE(device->QVRF_IOBoardVersion_EW.IsActive);
-    EXPECT_EQ(Text(about, "IOBoardCRCText"), T(QVRStringsAboutChecksumPrefix) + "00000001");
+    EXPECT_EQ(Text(about, "IOBoardCRCText"), T(QVRStringsAboutChecksumPrefix) + Native(QVRF_IOCodeSpaceCRC));
+    EXPECT_EQ(Text(about, "IOBoardVersion"), "v2.04.00.1");
 }
 
 TEST_F(About, SoftKeys)
@@ -186,10 +223,12 @@ TEST_F(About, F2OpensTheErrorsListWhileAnErrorIsActive)
     ASSERT_TRUE(harness->RunKeyScript("F2 pass:2"));
     EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint", "AboutScreen", "AllErrorsScreen"}));
     // Back from the list, the screen reads its rows again.
-    const int before = DatabaseQueries();
+    auto* about = EwCastObject<AboutScreen>(harness->Root().GetViewAtIndex(harness->Root().CountViews() - 2));
+    ASSERT_NE(about, nullptr);
+    dynamic_cast<Widgets::QVRTextField*>(ViewNamed(*about, "KxMariaDBVersion"))->OnSetString(u"stale");
     global->CloseModalScreen(Top());
     harness->RunPasses(2);
-    EXPECT_EQ(DatabaseQueries(), before + 1);
+    EXPECT_EQ(Text(about, "KxMariaDBVersion"), "Not Installed");
 }
 
 TEST_F(About, APressedKeyLooksPressedUntilItsRelease)

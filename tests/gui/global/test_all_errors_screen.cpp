@@ -1,30 +1,24 @@
-// The all-errors list on the real device and global objects in the headless
-// harness: its entries (active codes in order, fields in error, the damaged-
+// The all-errors list on the rig (gui_rig.h), over the register's own field
+// layer and records: its entries (active codes in order, fields in error, the damaged-
 // records note), the scroll bar by the number of rows, scrolling and the
 // keys dropped while it moves, and its keys: Ok, Clear and Diagnostics.
+#include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/dialogs/all_errors_screen.h"
 #include "gui/global/dialogs/dialogs.h"
 #include "gui/texts/texts.h"
 #include "tests/gui/global/dialog_views.h"
+#include "tests/gui/global/error_dialogs_rig.h"
 
-#include "tests/gui/global/gui_logic_fixture.h"
 #include <algorithm>
 #include <map>
 
 namespace guitest {
 namespace {
 
-class AllErrors : public GuiLogic {
+class AllErrors : public DialogRig {
 protected:
-    // Every register field reads well unless a test says otherwise.
-    void SetUp() override
-    {
-        GuiLogic::SetUp();
-        for (uint16_t n = 0; n < Application::DeviceClass::kRegisterSlots; ++n)
-            nativefake::Fake().values[n] = "0";
-    }
     XPtr<Application::AllErrorsScreen> Open()
     {
         XPtr<Application::AllErrorsScreen> screen = EwNewObject<Application::AllErrorsScreen>();
@@ -37,14 +31,36 @@ protected:
         return EwStringToUtf8(global->GetErrorStr(code)) + "\n" + EwStringToUtf8(global->GetErrorStrHelp(code))
             + "\n\n";
     }
-    // A field whose read fails, as the poller leaves it ("Error 40").
-    void FieldInError(uint16_t n, uint8_t code)
+    // With no I/O board on line the register cannot read the board's own
+    // fields: the poller leaves each as "Error 210". These are the only
+    // register fields that fail on cleared records (the sensor boards'
+    // fields are exempt while there is no sensor board).
+    void ExpectBoardFieldsInError()
     {
-        global->GetQVRField(n)->OnSetFieldValue(u"Error");
-        nativefake::Fake().readCodes[n] = code;
         Poll();
-        ASSERT_EQ(global->GetQVRField(n)->FieldValue, u"Error " + EwNewStringUInt(code));
+        for (uint16_t n : kBoardFields) {
+            uint8_t rc = 0;
+            (void)Record(n, &rc);
+            ASSERT_EQ(rc, kBoardOffLine) << "field " << n;
+            ASSERT_EQ(global->GetQVRField(n)->FieldValue, u"Error " + EwNewStringUInt(kBoardOffLine)) << n;
+        }
     }
+    std::string FieldEntry(int32_t n, uint16_t code)
+    {
+        return "- " + EwStringToUtf8(EwStringToUpper(global->GetQVRField(n)->FieldLabel)) + " (field "
+            + std::to_string(n) + "): " + Entry(code);
+    }
+    // The I/O board attached before the first load: every field reads well.
+    void BootWithTheBoard()
+    {
+        AttachBoard();
+        ASSERT_FALSE(HasFatalFailure());
+        Boot();
+        Poll();
+    }
+    static constexpr uint8_t kBoardOffLine = 210;
+    // SupplyVoltage, IOBoardUID, IOBoardVersion, IOBoardHardwareRev.
+    static constexpr uint16_t kBoardFields[] = {68, 257, 283, 356};
 };
 
 TEST_F(AllErrors, ListsActiveCodesThenFieldsInError)
@@ -53,28 +69,28 @@ TEST_F(AllErrors, ListsActiveCodesThenFieldsInError)
     for (uint16_t code : {251, 33, 250})
         global->AddToCurrentErrors(code);
     device->SkipErrorFlags[250] = true;  // dismissed before
-    FieldInError(258, 40);
-    FieldInError(24, 5);
+    ExpectBoardFieldsInError();
     global->GetQVRField(8)->OnSetFieldValue(u"Errors: none");  // the plural word is no error
     XPtr<Application::AllErrorsScreen> screen = Open();
     EXPECT_EQ(Application::ScreenNumberOf(screen.get()), 1);
-    auto field_entry = [&](int32_t n, uint16_t code) {
-        return "- " + EwStringToUtf8(EwStringToUpper(global->GetQVRField(n)->FieldLabel)) + " (field "
-            + std::to_string(n) + "): " + Entry(code);
-    };
-    EXPECT_EQ(TextOf(*screen, "InfoText"), Entry(251) + Entry(33) + field_entry(24, 5) + field_entry(258, 40));
+    EXPECT_EQ(TextOf(*screen, "InfoText"),
+              Entry(251) + Entry(33) + FieldEntry(68, kBoardOffLine) + FieldEntry(257, kBoardOffLine)
+                  + FieldEntry(283, kBoardOffLine) + FieldEntry(356, kBoardOffLine));
     EXPECT_EQ(TextOf(*screen, "Title"), "ERROR HELP");
     KeepPicture(*harness, "all_errors");
 
     // A new status text rebuilds it; a field dismissed before is left out.
-    global->GetQVRField(24)->OnSetSkipErrorFlag(true);
+    global->GetQVRField(283)->OnSetSkipErrorFlag(true);
     device->OnSetDeliveryStatusText(u"Idle");
     harness->RunPasses(2);
-    EXPECT_EQ(TextOf(*screen, "InfoText"), Entry(251) + Entry(33) + field_entry(258, 40));
+    EXPECT_EQ(TextOf(*screen, "InfoText"),
+              Entry(251) + Entry(33) + FieldEntry(68, kBoardOffLine) + FieldEntry(257, kBoardOffLine)
+                  + FieldEntry(356, kBoardOffLine));
 
     // Damaged records (found by the first load; the poller keeps checking).
-    nativefake::Fake().crcErrors = true;
-    device->OnSetIsMemoryCorrupt(true);
+    DamageARecord();
+    device->OnSetIsMemoryCorrupt(EWParameterBlockCRCErrors());
+    ASSERT_TRUE(device->IsMemoryCorrupt);
     device->OnSetDeliveryStatusText(u"Error");
     harness->RunPasses(2);
     // The note, and no field is looked at.
@@ -83,7 +99,7 @@ TEST_F(AllErrors, ListsActiveCodesThenFieldsInError)
 
 TEST_F(AllErrors, AnEmptyListClosesItself)
 {
-    Boot();
+    BootWithTheBoard();
     XPtr<Application::AllErrorsScreen> screen = Open();
     harness->RunPasses(1);
     EXPECT_EQ(Top(), device->OnGetIdleScreen());
@@ -91,7 +107,8 @@ TEST_F(AllErrors, AnEmptyListClosesItself)
 
 TEST_F(AllErrors, MoreThanFourteenRowsScroll)
 {
-    Boot();
+    // No field in error: the one entry makes the rows.
+    BootWithTheBoard();
     global->AddToCurrentErrors(7);
     // One entry of n message rows: find the texts of 14 and 15 rows.
     XPtr<Application::AllErrorsScreen> screen = Open();
@@ -166,13 +183,15 @@ TEST_F(AllErrors, ClearDismissesEveryCodeAndField)
 {
     Boot();
     global->AddToCurrentErrors(33);
-    FieldInError(258, 40);
+    ExpectBoardFieldsInError();
     XPtr<Application::AllErrorsScreen> screen = Open();
+    ASSERT_EQ(Top(), screen.get());
     harness->RunKeyScript("F3 pass:1");
     EXPECT_EQ(Top(), device->OnGetIdleScreen());
     EXPECT_EQ(device->NumActiveErrors, 0);
     EXPECT_TRUE(std::all_of(device->SkipErrorFlags.begin(), device->SkipErrorFlags.end(), [](bool f) { return f; }));
-    EXPECT_TRUE(global->GetQVRField(258)->SkipErrorFlag);
+    for (uint16_t n : kBoardFields)
+        EXPECT_TRUE(global->GetQVRField(n)->SkipErrorFlag) << n;
     // The same errors again: nothing left to list.
     global->AddToCurrentErrors(33);
     screen = Open();

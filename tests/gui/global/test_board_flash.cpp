@@ -1,29 +1,72 @@
-// The board firmware update from the device object's side, against the fake
-// natives: the field layer answers the number of sensor boards (the real
-// catalogue allows one, these cases need three) and each board check's
-// answer is set by the case. The loading screen stands in: a case ends its
-// transfer by closing it and signalling the step the loading screen
-// signals.
+// The board firmware update from the device object's side, over the
+// register's field layer and the board simulator (the rig): the I/O board
+// and the sensor board answer their firmware versions, and the number of
+// sensor boards is a record (the register has one at most). The loading
+// screen stands in: a case ends its transfer by closing it and signalling
+// the step the loading screen signals.
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "fields/records/persistent_records.h"
 #include "gui/global/dialogs/dialogs.h"
 #include "gui/screens/calibration/security_screens.h"
-#include "tests/gui/global/gui_logic_fixture.h"
+#include "link/protocol/board_link_requests.h"
+#include "tests/gui/global/gui_rig.h"
 
 namespace guitest {
 namespace {
 
-constexpr uint8_t kDiffers = 201;
+// A firmware version other than the register's.
+constexpr const char* kOtherVersion = "v0.99.00";
 
-class BoardFlash : public GuiLogic {
+class BoardFlash : public GuiRig {
 protected:
     void SetUp() override
     {
-        GuiLogic::SetUp();
+        GuiRig::SetUp();
+        if (HasFatalFailure())
+            return;
         device->BootComplete = true;
         device->MaxQVRKxFields = 445;
         device->NumQVRPsuedoFields = 106;
+        AttachBoard();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(board->command("sensor on"), "ok");
+        IOBoard(false);
+        SensorBoard(false);
     }
-    void Boards(int n) { nativefake::Fake().values[32704] = std::to_string(n); }
-
+    void Boards(int n) { ASSERT_EQ(SetRecord(32704, std::to_string(n)), 0); }
+    // The version each board reports: the register's, or another.
+    void IOBoard(bool differs)
+    {
+        ASSERT_EQ(board->command(std::string("set 283 ") + (differs ? kOtherVersion : QVP02IOBoardVersion)), "ok");
+    }
+    void SensorBoard(bool differs)
+    {
+        ASSERT_EQ(
+            board->command(std::string("set 60 ") + (differs ? kOtherVersion : QVP02IOBoardVersion) + " node=249"),
+            "ok");
+    }
+    // From now on, VersionChecks() counts.
+    void Mark()
+    {
+        const std::vector<std::string> log = board->log();
+        mark = log.empty() ? "0" : qvtest::jq(log.back(), ".n");
+    }
+    // The boards asked for their versions since Mark(), in order: "io" or
+    // "sensor".
+    std::vector<std::string> VersionChecks()
+    {
+        std::vector<std::string> asked;
+        for (const std::string& line : board->select("select(.n > " + mark
+                                                     + " and ((.to == 250 and .field == 283)"
+                                                       " or (.to == 249 and .field == 60))) | .to"))
+            asked.push_back(line == "250" ? "io" : "sensor");
+        return asked;
+    }
+    std::string mark = "0";
     // The dialogs open, bottom up: loading screens, and confirmations by
     // command.
     std::string Opened()
@@ -57,26 +100,27 @@ protected:
 TEST_F(BoardFlash, ResultsByWhatWasFlashed)
 {
     struct Case {
-        uint8_t ioBoard;
+        bool ioBoard;
         int boards;
-        std::map<uint8_t, uint8_t> differing;
+        bool sensorBoard;
         int command;
     };
     const Case cases[] = {
-        {0, 0, {}, 12},               // nothing to do, no sensor boards
-        {0, 2, {}, 40},               // both sensor boards current
-        {0, 1, {{0, kDiffers}}, 39},  // only the sensor board flashed
-        {kDiffers, 0, {}, 13},        // only the I/O board, none configured
-        {kDiffers, 2, {}, 38},        // the I/O board, its sensor boards current
+        {false, 0, false, 12},  // nothing to do, no sensor board
+        {false, 1, false, 40},  // the sensor board current
+        {false, 1, true, 39},   // only the sensor board flashed
+        {true, 0, false, 13},   // only the I/O board, none configured
+        {true, 1, false, 38},   // the I/O board, its sensor board current
+        {true, 1, true, 42},    // both flashed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         (void)global->PopAllModalDialogs();
-        nativefake::Fake().ioBoardCheck = c.ioBoard;
-        nativefake::Fake().sensorBoardChecks = c.differing;
+        IOBoard(c.ioBoard);
+        SensorBoard(c.sensorBoard);
         Boards(c.boards);
         device->onBeginKD7010KD7011Flash(nullptr);
-        if (c.ioBoard == kDiffers)
+        if (c.ioBoard)
             EndTransfer(true);
         while (EwCastObject<Application::LoadingScreen>(Top()))
             EndTransfer(false);
@@ -87,20 +131,22 @@ TEST_F(BoardFlash, ResultsByWhatWasFlashed)
     }
 }
 
-TEST_F(BoardFlash, IOBoardFlashedThenBoardsZeroAndTwoOfThree)
+TEST_F(BoardFlash, IOBoardFlashedThenTheSensorBoard)
 {
-    nativefake::Fake().ioBoardCheck = kDiffers;
-    nativefake::Fake().sensorBoardChecks = {{0, kDiffers}, {2, kDiffers}};
-    Boards(3);
+    IOBoard(true);
+    SensorBoard(true);
+    Boards(1);
+    Mark();
     device->onBeginKD7010KD7011Flash(nullptr);
     EXPECT_EQ(Opened(), "load;");  // the I/O board's transfer
+    EXPECT_EQ(VersionChecks(), (std::vector<std::string>{"io"}));
     EndTransfer(true);
     EXPECT_EQ(device->CurrentKD7011FlashBoard, 0);
-    EndTransfer(false);
-    EXPECT_EQ(device->CurrentKD7011FlashBoard, 2);  // board 1 is current
+    EXPECT_EQ(Opened(), "load;");  // the sensor board's transfer
+    EXPECT_EQ(VersionChecks(), (std::vector<std::string>{"io", "sensor"}));
     EndTransfer(false);
     EXPECT_EQ(Opened(), "confirm 42;");
-    EXPECT_EQ(nativefake::Fake().sensorBoardsChecked, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(VersionChecks(), (std::vector<std::string>{"io", "sensor"})) << "a board was asked again";
 }
 
 TEST_F(BoardFlash, NoBoardsFindsNone)
@@ -108,13 +154,21 @@ TEST_F(BoardFlash, NoBoardsFindsNone)
     Boards(0);
     EXPECT_EQ(device->FindFirstKD7011BoardToFlash(), 0);
     EXPECT_EQ(device->CurrentKD7011FlashBoard, 0);
-    // A failed read of the count keeps the count known before.
-    Boards(2);
-    nativefake::Fake().sensorBoardChecks = {{1, kDiffers}};
+    // One board: found when its firmware differs, else none (the count).
+    Boards(1);
     EXPECT_EQ(device->FindFirstKD7011BoardToFlash(), 1);
-    nativefake::Fake().readCodes[32704] = 112;
-    nativefake::Fake().sensorBoardChecks = {};
-    EXPECT_EQ(device->FindFirstKD7011BoardToFlash(), 2);
+    SensorBoard(true);
+    EXPECT_EQ(device->FindFirstKD7011BoardToFlash(), 0);
+    // A failed read of the count (a damaged record) keeps the count known
+    // before; the board cannot be checked then.
+    {
+        std::lock_guard lock(DBmutex);
+        SystemDataWM.Header.crcError = 1;
+    }
+    uint8_t rc = 0;
+    (void)Record(32704, &rc);
+    EXPECT_NE(rc, 0) << "the count still reads";
+    EXPECT_EQ(device->FindFirstKD7011BoardToFlash(), 1);
 }
 
 TEST_F(BoardFlash, AfterAnApplicationUpgradeTheResultLandsOnTheSoftwareUpdatePage)

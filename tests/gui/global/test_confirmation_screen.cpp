@@ -1,12 +1,14 @@
-// The general message box and the brightness dialog on the real root in the
-// headless harness, over the fake natives: what each command shows (from the
-// view-tree dump), what its keys do, the line-flushing steps, the dialogs a
-// delivery removes, and the brightness keys down to the sandbox root's
-// backlight file.
+// The general message box and the brightness dialog on the rig (jobs_rig.h):
+// what each command shows (from the view-tree dump), what its keys do and
+// write to the records, the line-flushing steps, the dialogs a delivery
+// removes, the jobs the Yes keys start, and the brightness keys down to the
+// backlight file of the case's root through the register's own native.
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 
 #include "fields/field_numbers.h"
+#include "fields/records/persistent_records.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/editors/field_editors.h"
 #include "gui/global/dialogs/boot_screens.h"
@@ -14,7 +16,7 @@
 #include "gui/global/dialogs/dialogs.h"
 #include "gui/screens/calibration/security_screens.h"
 #include "gui/texts/texts.h"
-#include "tests/gui/global/gui_logic_fixture.h"
+#include "tests/gui/global/jobs_rig.h"
 #include "tests/support/sandbox_root.h"
 
 namespace guitest {
@@ -22,11 +24,11 @@ namespace {
 
 using Application::ConfirmationScreen;
 
-class Confirmation : public GuiLogic {
+class Confirmation : public JobsRig {
 protected:
     void SetUp() override
     {
-        GuiLogic::SetUp();
+        JobsRig::SetUp();
         device->BootComplete = true;
         device->MaxQVRKxFields = 445;
         device->NumQVRPsuedoFields = 106;
@@ -58,13 +60,24 @@ protected:
                                       &Application::DeviceClass::OnSetDeliveryStatus));
         harness->RunPasses(2);
     }
-    std::vector<std::string> Writes(uint16_t field)
+    // A field's record as the field layer reads it.
+    std::string Record(uint16_t field)
     {
-        std::vector<std::string> texts;
-        for (const auto& w : nativefake::Fake().writes)
-            if (w.field == field)
-                texts.push_back(w.bytes);
-        return texts;
+        uint16_t rc = 0;
+        const std::string text = Read(field, &rc);
+        EXPECT_EQ(rc, 0) << "field " << field;
+        return text;
+    }
+    Core::Group* Top() { return harness->Root().GetModalGroup(); }
+    // The shifts ended, as the message log of the case's root has them.
+    int ShiftsEnded()
+    {
+        const std::string log = qvtest::run_capture("cat " + records->at("/root/Message_Log") + "/* 2>/dev/null");
+        int n = 0;
+        for (size_t at = log.find("Current shift is ending."); at != std::string::npos;
+             at = log.find("Current shift is ending.", at + 1))
+            ++n;
+        return n;
     }
     template <class T>
     T* TopAs()
@@ -203,10 +216,17 @@ TEST_F(Confirmation, TextsThatDependOnTheUpdateAndTheScript)
         EXPECT_FALSE(device->SoftwareUpdateInProgress);
     }
     // The failed upgrade shows the script's line when it left one.
-    nativefake::Fake().upgradeError = "Error:install step failed\n";
+    // (The script's output file in the case's root: the last line that
+    // reports a failure, with its own line end and one more.)
+    XPtr<ConfirmationScreen> plain = EwNewObject<ConfirmationScreen>();
+    plain->OnSetCommand(10);
+    EXPECT_EQ(EwStringToUtf8(plain->InfoText.OnGetString()), Utf8(QVRStringsFirmwareUpgradeFailure));
+    std::filesystem::create_directories(records->at("/home/user/Import/kx_update"));
+    qvtest::write_file(records->at("/home/user/Import/kx_update/custom_script.txt"),
+                       "unpacking\nchecksum step failed\ninstalling\ninstall step failed\ndone\n");
     XPtr<ConfirmationScreen> failed = EwNewObject<ConfirmationScreen>();
     failed->OnSetCommand(10);
-    EXPECT_EQ(EwStringToUtf8(failed->InfoText.OnGetString()), "Error:install step failed\n");
+    EXPECT_EQ(EwStringToUtf8(failed->InfoText.OnGetString()), "Error:install step failed\n\n");
     // A number beyond the table keeps the constructed question, untitled.
     XPtr<ConfirmationScreen> unknown = EwNewObject<ConfirmationScreen>();
     unknown->OnSetCommand(200);
@@ -242,11 +262,16 @@ TEST_F(Confirmation, KeysWithoutACaptionAndTheScrolledText)
     ASSERT_TRUE(harness->RunKeyScript("-F5 pass:2"));
     EXPECT_EQ(screen->YesButton.OnGetBounds().Point1.X, at.Point1.X);
     EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint"}));
-    // No on a question only closes it.
+    // No on a question only closes it: the one shift ended is the Yes's
+    // after it.
+    ASSERT_EQ(ShiftsEnded(), 0);
     Open(2);
     Press("F1");
     EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint"}));
-    EXPECT_TRUE(Writes(16).empty());
+    Open(2);
+    Press("Ok");
+    ASSERT_TRUE(qvtest::wait_until([&] { return ShiftsEnded() > 0; }));
+    EXPECT_EQ(ShiftsEnded(), 1);
 }
 
 TEST_F(Confirmation, LineFlushingSteps)
@@ -265,16 +290,17 @@ TEST_F(Confirmation, LineFlushingSteps)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.command) + " at " + std::to_string(c.state) + " " + c.keys);
-        nativefake::Fake().writes.clear();
+        // The record holds a state no key writes, so a write shows.
+        ASSERT_EQ(SetRecord(QVRF_FlushingState, "0"), 0);
         device->OnSetLineFlushState(c.state);
         Open(c.command);
         Press(c.keys);
         EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint"}));
         if (c.written < 0) {
-            EXPECT_TRUE(Writes(QVRF_FlushingState).empty());
+            EXPECT_EQ(Record(QVRF_FlushingState), "0");
             EXPECT_EQ(device->LineFlushState, c.state);
         } else {
-            EXPECT_EQ(Writes(QVRF_FlushingState), (std::vector<std::string>{std::to_string(c.written)}));
+            EXPECT_EQ(Record(QVRF_FlushingState), std::to_string(c.written));
             EXPECT_EQ(device->LineFlushState, c.written);
         }
     }
@@ -282,6 +308,7 @@ TEST_F(Confirmation, LineFlushingSteps)
 
 TEST_F(Confirmation, TheStepKeyWaitsForTheRegister)
 {
+    ASSERT_EQ(SetRecord(QVRF_FlushingState, "0"), 0);
     device->OnSetLineFlushState(2);
     ConfirmationScreen* screen = Open(61);
     Press("Ok F5");
@@ -290,15 +317,16 @@ TEST_F(Confirmation, TheStepKeyWaitsForTheRegister)
     EXPECT_TRUE(screen->YesButton.OnGetVisible());
     EXPECT_TRUE(screen->OKButton.OnGetVisible());
     EXPECT_TRUE(screen->Line6.OnGetVisible());
+    EXPECT_EQ(Record(QVRF_FlushingState), "0");
     Press("Ok");
-    EXPECT_EQ(Writes(QVRF_FlushingState), (std::vector<std::string>{"4"}));
+    EXPECT_EQ(Record(QVRF_FlushingState), "4");
     // An interrupted flush closes the step at idle.
-    nativefake::Fake().writes.clear();
+    ASSERT_EQ(SetRecord(QVRF_FlushingState, "0"), 0);
     device->OnSetLineFlushState(13);
     Open(63);
     LineFlush(17);
     EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint"}));
-    EXPECT_EQ(Writes(QVRF_FlushingState), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(Record(QVRF_FlushingState), "1");
 }
 
 TEST_F(Confirmation, ADeliveryRemovesTheDialogsThatWatchIt)
@@ -361,13 +389,18 @@ TEST_F(Confirmation, TheBoardUpdateQuestion)
     ASSERT_NE(TopAs<ConfirmationScreen>(), nullptr);
     EXPECT_EQ(TopAs<ConfirmationScreen>()->Command, 57);
     (void)global->PopAllModalDialogs();
-    // Yes starts the update at once: the I/O board's transfer.
-    nativefake::Fake().ioBoardCheck = 201;
+    // Yes starts the update at once: the I/O board's transfer (the board
+    // carries another version).
+    AttachBoard();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(board->command("set 283 v1.18.00"), "ok");
     Open(55);
     Press("Ok");
     ASSERT_NE(TopAs<Application::LoadingScreen>(), nullptr);
     EXPECT_EQ(TopAs<Application::LoadingScreen>()->MessageInfo, EwGetVariantOfString(QVRStringsFlashingKD7010Wait));
     EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint", "LoadingScreen"}));
+    harness->RunPasses(2);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"load KD7010 must"}));
 }
 
 // What the delete and install jobs are handed, and their busy look, as far
@@ -415,16 +448,29 @@ TEST_F(Confirmation, JobsTheYesKeyStarts)
         EXPECT_EQ(loading->MessageInfo, EwGetVariantOfString(*c.wait));
         CheckJobParameters(c.command, *loading);
         EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint", "LoadingScreen"}));
+        // The log deletion runs on the worker thread: its report is awaited
+        // here, so that it reaches no later dialog.
+        if (c.command == 18) {
+            EXPECT_TRUE(qvtest::wait_until([&] { return (Mailboxes(false) & AsyncReturnFlag) != 0; }));
+        }
         (void)global->PopAllModalDialogs();
     }
+    // Clear All ran on the records; the save and the install were asked of
+    // their drive jobs.
+    EXPECT_EQ(Record(32756), "95");
+    ASSERT_EQ(Calls().size(), 2u);
+    EXPECT_EQ(Calls()[0].rfind("save ", 0), 0u) << Calls()[0];
+    EXPECT_EQ(Calls()[1], "upgrade 3");
+    ASSERT_EQ(SetRecord(32736, "0"), 0);
+    ASSERT_EQ(ShiftsEnded(), 0);
     // End of shift and a service switched off: the Yes and No entries of
     // their lists.
     Open(2);
     Press("F5");
-    EXPECT_EQ(Writes(16), (std::vector<std::string>{"0"}));
+    EXPECT_TRUE(qvtest::wait_until([&] { return ShiftsEnded() == 1; }));
     Open(49);
     Press("Ok");
-    EXPECT_EQ(Writes(32736), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(Record(32736), "1");
 }
 
 TEST_F(Confirmation, DialogsTheYesKeyOpens)
@@ -456,16 +502,29 @@ TEST_F(Confirmation, DialogsTheYesKeyOpens)
     EXPECT_NE(TopAs<Screens::SecurityScreen3>(), nullptr);
     (void)global->PopAllModalDialogs();
     // The creep test: every dialog goes, unless in calibration mode.
+    const auto smartPump = [] {
+        std::lock_guard lock(DBmutex);
+        return IOBoardDataRW.smartPumpState;
+    };
+    const auto before = smartPump();
+    // (Cleared records leave the register in calibration mode: out of it,
+    // as the board link and the poller report it.)
+    SetBoardWords([](IOBoardDataRWStructure& w) { w.registerState &= ~0x80000000u; });
+    device->OnSetDeliveryStatus(device->DeliveryStatus & ~0x80000000u);
     Open(14);
     Open(44);
     Press("Ok");
-    EXPECT_EQ(nativefake::Fake().creepTests, 1);
+    // The creep test begun: the smart pump's start state.
+    EXPECT_NE(smartPump(), before);
+    const auto begun = smartPump();
     EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint"}));
     EXPECT_EQ(device->DeliveryStatusText, EwGetVariantOfString(QVRStringsStatusReadyCreep));
+    SetBoardWords([&](IOBoardDataRWStructure& w) { w.smartPumpState = before; });
     device->OnSetDeliveryStatus(0x80000000u);
     Open(14);
     Open(44);
     Press("Ok");
+    EXPECT_EQ(smartPump(), begun);
     EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint", "ConfirmationScreen"}));
 }
 
@@ -494,7 +553,7 @@ TEST_F(Confirmation, TwentyMilliAmpSteps)
     EXPECT_EQ(EwStringToUtf8(sensor->ANAInstruction.OnGetString()), part1 + " Input 3" + part2);
     EXPECT_EQ(EwStringToUtf8(sensor->ANALoopCurrent.OnGetString()), "Input 3 ");
     EXPECT_EQ(sensor->LoopCurrent.QVRField, 332);
-    EXPECT_EQ(Writes(329), (std::vector<std::string>{"2"}));
+    EXPECT_EQ(Record(329), "2");
     EXPECT_EQ(device->CurrentSDXAnalogInput, u"2");
     (void)global->PopAllModalDialogs();
     // Out of range: the step opens without an input's name, and the sensor
@@ -504,7 +563,7 @@ TEST_F(Confirmation, TwentyMilliAmpSteps)
     Press("Ok");
     ASSERT_NE(TopAs<Screens::SecurityScreen8>(), nullptr);
     EXPECT_EQ(EwStringToUtf8(TopAs<Screens::SecurityScreen8>()->ANAInstruction.OnGetString()), part1 + part2);
-    EXPECT_EQ(Writes(329).size(), 1u);
+    EXPECT_EQ(Record(329), "2");
 }
 
 TEST_F(Confirmation, TheBoardUpdatesResultLeadsToTheClearAllNotice)
@@ -514,7 +573,11 @@ TEST_F(Confirmation, TheBoardUpdatesResultLeadsToTheClearAllNotice)
     XPtr<Application::ClearAllInfo> old = EwNewObject<Application::ClearAllInfo>();
     device->OnSetClearAllInfo(old.get());
     (void)global->LoadNewScreen(global->GetRootScreen(), old.get());
-    nativefake::Fake().values[32704] = "0";
+    // The I/O board attached with this program's version: up to date.
+    ASSERT_EQ(Record(32704), "0");
+    AttachBoard();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(board->command("set 283 v1.19.00"), "ok");
     device->OnSetClearAllSoftwareUpdate(true);
     device->onBeginKD7010KD7011Flash(nullptr);
     harness->RunPasses(2);
@@ -557,38 +620,41 @@ protected:
         harness->RunPasses(2);
         return dialog.get();
     }
-    std::string Backlight() { return qvtest::read_file(root.at("/sys/class/backlight/backlight/brightness")); }
-
-    qvtest::SandboxRoot root;
+    std::string Backlight() { return qvtest::read_file(records->at("/sys/class/backlight/backlight/brightness")); }
 };
 
 TEST_F(BrightnessDialog, StepsSetTheBacklightAndTheFieldOfTheStyle)
 {
     Application::Brightness* dialog = OpenBrightness(40);
     EXPECT_EQ(ScreenNumberOf(dialog), 4);
-    if (const char* keep = std::getenv("QV_TEST_KEEP"))
+    if (const char* keep = std::getenv("QV_TEST_KEEP")) {
         EXPECT_TRUE(harness->DumpPng(std::string(keep) + "/brightness_40.png"));
+    }
     EXPECT_EQ(dialog->SettingsSlider.MinValue, 10);
-    Press("Right Right Right Right");
+    const std::string night = Record(32757);
+    std::vector<std::string> day;
+    for (int i = 0; i < 4; ++i) {
+        Press("Right");
+        day.push_back(Record(32756));
+    }
     EXPECT_EQ(device->BrightnessPercent, 100);
     EXPECT_EQ(dialog->SettingsSlider.CurrentValue, 100);
-    EXPECT_EQ(Writes(32756), (std::vector<std::string>{"55", "70", "85", "100"}));
+    EXPECT_EQ(day, (std::vector<std::string>{"55", "70", "85", "100"}));
     EXPECT_EQ(Backlight(), "07");  // 100 % of the panel's 7 steps
     // Down to nothing: the slider stops at its minimum, the backlight at 15 %.
     Press("Left Left Left Left Left Left Left Left");
     EXPECT_EQ(device->BrightnessPercent, 0);
     EXPECT_EQ(dialog->SettingsSlider.CurrentValue, 10);
-    EXPECT_EQ(Writes(32756).back(), "0");
-    EXPECT_EQ(nativefake::Fake().backlight.back(), 15);
+    EXPECT_EQ(Record(32756), "0");
+    // 15 % of the panel's 7 steps.
     EXPECT_EQ(Backlight(), "01");
-    EXPECT_TRUE(Writes(32757).empty());
+    EXPECT_EQ(Record(32757), night);
     // In the night style the night brightness is written.
-    nativefake::Fake().writes.clear();
     EwSetStyles(1u << 1);
     Press("Right");
     EwSetStyles(0);
-    EXPECT_EQ(Writes(32757), (std::vector<std::string>{"15"}));
-    EXPECT_TRUE(Writes(32756).empty());
+    EXPECT_EQ(Record(32757), "15");
+    EXPECT_EQ(Record(32756), "0");
     // Other keys do nothing; Ok closes, as F4 does.
     Press("Up Down F1 F5 3");
     EXPECT_EQ(Top(), dialog);
@@ -614,10 +680,13 @@ TEST_F(BrightnessDialog, AProgressBarTakesNoSteps)
 {
     Application::Brightness* dialog = OpenBrightness(40);
     dialog->SettingsSlider.IsLoadProgress = true;
+    const std::string backlight = Backlight();
+    const std::string day = Record(32756);
     Press("Right Ok F4");
     EXPECT_EQ(device->BrightnessPercent, 40);
     EXPECT_EQ(Top(), dialog);
-    EXPECT_TRUE(nativefake::Fake().backlight.empty());
+    EXPECT_EQ(Backlight(), backlight);
+    EXPECT_EQ(Record(32756), day);
 }
 
 // ---- Texts ----

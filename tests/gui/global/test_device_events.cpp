@@ -1,15 +1,40 @@
-// The device object's passes over the fake natives: the boot display, the
-// first load, the poller's notifications and reloads, the active errors it
-// keeps, and the dialogs the status words call for.
+// The device object's passes over the register's field layer and state
+// words (the rig): the boot display, the first load, the poller's
+// notifications and reloads, the active errors it keeps, and the dialogs the
+// register's words call for.
+#include <algorithm>
+#include <mutex>
+
+#include "delivery/delivery_control.h"
+#include "delivery/presets_and_timers.h"
+#include "fields/access/field_access.h"
+#include "fields/field_numbers.h"
+#include "fields/records/persistent_records.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/dialogs/boot_screens.h"
 #include "gui/global/dialogs/dialogs.h"
-#include "tests/gui/global/gui_logic_fixture.h"
+#include "tests/gui/global/gui_rig.h"
 
 namespace guitest {
 namespace {
 
-using DeviceEvents = GuiLogic;
+// A calibrated register at rest: cleared records leave it in calibration
+// mode (bit 31 of the register state), which the poller acts on.
+class DeviceEvents : public GuiRig {
+protected:
+    void PrepareRecords() override
+    {
+        SetBoardWords([](IOBoardDataRWStructure& w) { w.registerState = 0; });
+    }
+};
+
+// A record's CRC failure as the start-up load marks it (on), and the record
+// passing again (off).
+void MarkDamaged(bool damaged)
+{
+    std::lock_guard lock(DBmutex);
+    SystemDataRW.Header.crcError = damaged ? 1 : 0;
+}
 
 std::vector<uint16_t> active_errors(const Application::DeviceClass& device)
 {
@@ -66,17 +91,21 @@ TEST_F(DeviceEvents, BootTextsRunTogetherThenTheOverlayCloses)
 
 TEST_F(DeviceEvents, DamagedRecordsShowTheNoticeAndPollingOnlyRechecks)
 {
-    nativefake::Fake().crcErrors = true;
-    nativefake::Fake().values[0] = "1";
+    MarkDamaged(true);
     Boot();
     EXPECT_TRUE(device->IsMemoryCorrupt);
     ASSERT_NE(EwCastObject<Application::ClearAllInfo>(Top()), nullptr);
-    nativefake::Fake().reads.clear();
+    // No field is read: a live field of a sound record keeps its text.
+    ::QVRFields::QVRField& code = *global->GetQVRField(1);
+    code.OnSetIsActive(true);
+    ASSERT_TRUE(code.IsLive);
+    const XString before = code.FieldValue;
+    ASSERT_EQ(SetRecord(1, "777"), 0);
     Poll();
-    EXPECT_TRUE(nativefake::Fake().reads.empty());  // no field read
+    EXPECT_EQ(code.FieldValue, before) << "a field was read";
     EXPECT_TRUE(device->FieldErrorStatus);
     // Records that pass again make the next pass reload every field.
-    nativefake::Fake().crcErrors = false;
+    MarkDamaged(false);
     Poll();
     EXPECT_FALSE(device->IsMemoryCorrupt);
     EXPECT_TRUE(device->HasQVPFieldChanged);
@@ -89,7 +118,7 @@ TEST_F(DeviceEvents, DamagedRecordsShowTheNoticeAndPollingOnlyRechecks)
 
 TEST_F(DeviceEvents, AChangedValueIsNotifiedOnceAtTheNextPass)
 {
-    nativefake::Fake().values[1] = "100.0";
+    ASSERT_EQ(SetRecord(1, "100.0"), 0);
     Boot();
     ::QVRFields::QVRField& gross = *global->GetQVRField(1);
     gross.OnSetIsActive(true);
@@ -98,7 +127,7 @@ TEST_F(DeviceEvents, AChangedValueIsNotifiedOnceAtTheNextPass)
     EwAttachObjObserver(EwNewSlot(counter.get(), &Counter::Hit), device, 1);
     harness->RunPasses(3);
     EXPECT_EQ(counter->hits, 0);
-    nativefake::Fake().values[1] = "101.5";
+    ASSERT_EQ(SetRecord(1, "101.5"), 0);
     Poll();
     EXPECT_EQ(gross.FieldValue, u"101.5");
     Poll();
@@ -106,20 +135,24 @@ TEST_F(DeviceEvents, AChangedValueIsNotifiedOnceAtTheNextPass)
     EXPECT_EQ(counter->hits, 1);
     // Not active: not read.
     gross.OnSetIsActive(false);
-    nativefake::Fake().values[1] = "102.0";
+    ASSERT_EQ(SetRecord(1, "102.0"), 0);
     Poll();
     EXPECT_EQ(gross.FieldValue, u"101.5");
 }
 
 TEST_F(DeviceEvents, AHostWriteReloadsEveryFieldAtTheNextPass)
 {
-    nativefake::Fake().values[258] = "Meter";
+    ASSERT_EQ(SetRecord(258, "Meter"), 0);
     Boot();
     EXPECT_EQ(global->GetQVRField(258)->FieldValue, u"Meter");
-    nativefake::Fake().values[258] = "Meter A";  // not active, not live
+    ASSERT_EQ(SetRecord(258, "Meter A"), 0);  // not active, not live
     Poll();
     EXPECT_NE(global->GetQVRField(258)->FieldValue, u"Meter A");
-    nativefake::Fake().hostChanged = true;
+    // A host's write sets the changed flag, as the host link does.
+    {
+        std::lock_guard lock(DBmutex);
+        QVPFieldChanged = true;
+    }
     Poll();  // sees the host's change
     EXPECT_TRUE(device->HasQVPFieldChanged);
     Poll();  // reloads
@@ -130,10 +163,10 @@ TEST_F(DeviceEvents, AHostWriteReloadsEveryFieldAtTheNextPass)
 TEST_F(DeviceEvents, BoardStatusBitsBecomeActiveErrors)
 {
     Boot();
-    nativefake::Fake().deliveryStatusBits = 0x1 | 0x2 | 0x4;
+    SetBoardWords([](IOBoardDataRWStructure& w) { w.status = 0x1 | 0x2 | 0x4; });
     Poll();
     EXPECT_EQ(active_errors(*device), (std::vector<uint16_t>{250, 251, 252}));
-    nativefake::Fake().deliveryStatusBits = 0x2;
+    SetBoardWords([](IOBoardDataRWStructure& w) { w.status = 0x2; });
     Poll();
     EXPECT_EQ(active_errors(*device), (std::vector<uint16_t>{251}));
 }
@@ -141,7 +174,7 @@ TEST_F(DeviceEvents, BoardStatusBitsBecomeActiveErrors)
 TEST_F(DeviceEvents, SmartPumpShutdownAsksOnce)
 {
     Boot();
-    nativefake::Fake().smartPumpState = 4;
+    SetBoardWords([](IOBoardDataRWStructure& w) { w.smartPumpState = 4; });
     Poll();
     Poll();
     int screens = 0;
@@ -150,20 +183,22 @@ TEST_F(DeviceEvents, SmartPumpShutdownAsksOnce)
     EXPECT_EQ(screens, 1);
     EXPECT_EQ(EwCastObject<Application::ErrorScreen>(Top())->rc, 288);
     EXPECT_EQ(active_errors(*device), (std::vector<uint16_t>{288}));
-    EXPECT_EQ(nativefake::Fake().values[32759], "16");  // smart-pump state shown
+    EXPECT_EQ(Record(32759), "16");  // smart-pump state shown
 }
 
 TEST_F(DeviceEvents, HostTimeoutAsksOnceUntilItEnds)
 {
-    nativefake::Fake().values[32759] = "268435456";  // a waiting board update (bit 28)
+    ASSERT_EQ(SetRecord(32759, "268435456"), 0);  // a waiting board update (bit 28)
     Boot();
-    nativefake::Fake().featureStatusBits = 0x800;
+    SetBoardWords([](IOBoardDataRWStructure& w) { w.featureState = 0x800; });
     Poll();
-    EXPECT_EQ(EwCastObject<Application::ErrorScreen>(Top())->rc, 284);
-    EXPECT_EQ(nativefake::Fake().values[32759], std::to_string(0x10000000 | 0x100));
+    auto* screen = EwCastObject<Application::ErrorScreen>(Top());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->rc, 284);
+    EXPECT_EQ(Record(32759), std::to_string(0x10000000 | 0x100));
     // The same time-out seen again, and another feature bit with it: no
     // second screen.
-    nativefake::Fake().featureStatusBits = 0x800 | 0x8;
+    SetBoardWords([](IOBoardDataRWStructure& w) { w.featureState = 0x800 | 0x8; });
     Poll();
     int screens = 0;
     for (const std::string& name : Stack())
@@ -171,23 +206,45 @@ TEST_F(DeviceEvents, HostTimeoutAsksOnceUntilItEnds)
     EXPECT_EQ(screens, 1);
     EXPECT_EQ(active_errors(*device), (std::vector<uint16_t>{284, 292}));
     // It ends: the state clears, the bits native code set stay.
-    nativefake::Fake().featureStatusBits = 0;
+    SetBoardWords([](IOBoardDataRWStructure& w) { w.featureState = 0; });
     Poll();
-    EXPECT_EQ(nativefake::Fake().values[32759], std::to_string(0x10000000));
+    EXPECT_EQ(Record(32759), std::to_string(0x10000000));
     EXPECT_TRUE(active_errors(*device).empty());
 }
 
 TEST_F(DeviceEvents, DisplayTestAtADeliveryStart)
 {
+    // The valves open after the start delay: a delivery started with the
+    // pump-control service (as the start sets it); the high-flow start then
+    // sets the delay timer from the delay's record.
+    ASSERT_EQ(SetRecord(QVRF_ValveStartDelay, "3"), 0);
+    auto delayTimer = [] {
+        std::lock_guard lock(DBmutex);
+        return ValveDelayTimer;
+    };
+    const uint8_t pumpControl = PumpControlEnabled;
+    {
+        std::lock_guard lock(DBmutex);
+        ValveDelayTimer = 0;
+        PumpControlEnabled = 0;  // the pump-control service active
+    }
     Boot();
-    nativefake::Fake().deliveryStatus = 0x1 | 0x2 | 0x10000;
+    SetBoardWords([](IOBoardDataRWStructure& w) { w.registerState = 0x1 | 0x2 | 0x10000; });
     Poll();
     EXPECT_NE(EwCastObject<Application::BlackScreen>(Top()), nullptr);
     EXPECT_EQ(device->FieldUpdateTimer.OnGetPeriod(), 10);
+    {
+        std::lock_guard lock(DBmutex);
+        EXPECT_EQ(IOBoardDataRW.registerState & 0x10000, 0u) << "the read did not take the unread bit";
+    }
     ASSERT_TRUE(RunUntil([&] { return EwCastObject<Application::WhiteScreen>(Top()) != nullptr; }, 40));
-    EXPECT_EQ(nativefake::Fake().highFlowStarts, 0);
-    ASSERT_TRUE(RunUntil([&] { return nativefake::Fake().highFlowStarts == 1; }, 40));
+    EXPECT_EQ(delayTimer(), 0);
+    ASSERT_TRUE(RunUntil([&] { return delayTimer() != 0; }, 40));
+    EXPECT_EQ(delayTimer(), 3 * 2 + 1);
     EXPECT_EQ(Top(), device->OnGetIdleScreen());
+    std::lock_guard lock(DBmutex);
+    PumpControlEnabled = pumpControl;
+    ValveDelayTimer = 0;
 }
 
 }  // namespace
@@ -198,16 +255,20 @@ namespace {
 
 TEST_F(DeviceEvents, ALanguageChangeLoadsAgainAndKeepsTheValues)
 {
-    nativefake::Fake().values[258] = "Meter A";
-    nativefake::Fake().values[32709] = "0";
+    ASSERT_EQ(SetRecord(258, "Meter A"), 0);
+    ASSERT_EQ(SetRecord(32709, "0"), 0);
     Boot();
-    nativefake::Fake().reads.clear();
+    EXPECT_EQ(global->GetQVRField(258)->FieldValue, u"Meter A");
+    // Changed behind the GUI's back (not active, not live): only a load
+    // reads it.
+    ASSERT_EQ(SetRecord(258, "Meter B"), 0);
+    Poll();
+    ASSERT_EQ(global->GetQVRField(258)->FieldValue, u"Meter A");
     EXPECT_EQ(global->SetQVRFieldValue(32709, u"1"), 0);  // Spanish
     harness->RunPasses(2);
     EXPECT_EQ(EwGetLanguage(), 2);
-    EXPECT_EQ(global->GetQVRField(258)->FieldValue, u"Meter A");
-    // The first load ran again: every field was read.
-    EXPECT_GT(std::count(nativefake::Fake().reads.begin(), nativefake::Fake().reads.end(), uint16_t(258)), 0);
+    // The first load ran again: every field was read, and keeps its value.
+    EXPECT_EQ(global->GetQVRField(258)->FieldValue, u"Meter B");
 }
 
 }  // namespace

@@ -1,18 +1,35 @@
-// The error screen and the print-progress dialog on the real device and
-// global objects in the headless harness, over the fake natives: the forms
-// of the error screen by result code, the closings it watches for, the
-// device's alarms that open it, and the print-progress dialog's two forms,
-// keys and closing.
+// The error screen and the print-progress dialog on the rig (gui_rig.h): the
+// device and global objects over the register's own field layer and records.
+// The forms of the error screen by result code with the K-factor as the
+// records hold it, the closings it watches for, the alarms the register's
+// state words open, and the print-progress dialog's two forms, keys and
+// closing while this register prints through the network master's printer.
+#include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
 #include "gui/global/dialogs/dialogs.h"
 #include "gui/texts/texts.h"
 #include "tests/gui/global/dialog_views.h"
-#include "tests/gui/global/gui_logic_fixture.h"
+#include "tests/gui/global/error_dialogs_rig.h"
 
 namespace guitest {
 namespace {
 
-using ErrorDialogs = GuiLogic;
+constexpr uint32_t kBoardUpdateWaiting = 0x10000000;  // a bit of the UI state word
+
+class ErrorDialogs : public DialogRig {
+protected:
+    // The K-factor written as an editor writes it, and brought to the
+    // screens by the poller's next pass.
+    void SetKFactor(const std::string& text)
+    {
+        ASSERT_EQ(Write(QVRF_kFactor, text), 0) << text;
+        device->OnSetHasQVPFieldChanged(true);
+        Poll();
+        // The records' text carries the decimals ("1200.000000").
+        ASSERT_EQ(Shown(QVRF_kFactor), Record(QVRF_kFactor));
+        ASSERT_EQ(global->StringToInt32(EwNewStringUtf8(Shown(QVRF_kFactor))), std::stoi(text));
+    }
+};
 
 XPtr<Application::ErrorScreen> open_error(Application::LRGlobal& global, uint16_t code, const XString& title = {})
 {
@@ -39,7 +56,7 @@ TEST_F(ErrorDialogs, EachCodeHasItsForm)
     const XString startError = EwGetVariantOfString(QVRStringsDeliveryStartError);
     struct Case {
         uint16_t code;
-        const char* kFactor;  // field 47 as the register shows it
+        const char* kFactor;  // field 47 in the records
         XString title;        // set by the opener
         uint16_t rc;          // as it reads afterwards
         std::string title_after;
@@ -66,10 +83,10 @@ TEST_F(ErrorDialogs, EachCodeHasItsForm)
         {400, "1000", {}, 400, Utf8(QVRStringsErrorAlert), "Unknown error: 400\n" + Utf8(QVRStringsNoHelpAvail), false},
     };
     for (const Case& c : cases) {
-        device->QVRF_PulsesPerUnit_WM_EW.OnSetFieldValue(EwNewStringUtf8(c.kFactor));
+        SCOPED_TRACE(c.code);
+        SetKFactor(c.kFactor);
         XPtr<Application::ErrorScreen> screen = open_error(*global, c.code, c.title);
         harness->RunPasses(2);
-        SCOPED_TRACE(c.code);
         EXPECT_EQ(screen->rc, c.rc);
         EXPECT_EQ(TextOf(*screen, "Title"), c.title_after);
         EXPECT_EQ(TextOf(*screen, "InfoText"), c.text);
@@ -104,27 +121,27 @@ TEST_F(ErrorDialogs, OkOrF5ClosesAndOtherKeysAreTaken)
 TEST_F(ErrorDialogs, KFactorErrorClosesOnAValidKFactorOnlyUntilCovered)
 {
     Boot();
-    device->QVRF_PulsesPerUnit_WM_EW.OnSetFieldValue(u"0");
+    SetKFactor("0");
     XPtr<Application::ErrorScreen> screen = open_error(*global, 113);
     harness->RunPasses(2);
+    ASSERT_EQ(screen->rc, 299);
     // Still not valid: it stays.
-    EwNotifyObjObservers(device, 47);
+    EwNotifyObjObservers(device, QVRF_kFactor);
     harness->RunPasses(2);
     EXPECT_EQ(Top(), screen.get());
-    device->QVRF_PulsesPerUnit_WM_EW.OnSetFieldValue(u"1200");
-    EwNotifyObjObservers(device, 47);
+    // A valid K-factor reaches the records; the poller's pass closes it.
+    SetKFactor("1200");
     harness->RunPasses(2);
     EXPECT_EQ(Top(), device->OnGetIdleScreen());
 
     // Covered once and uncovered: the K-factor no longer closes it, Ok does.
-    device->QVRF_PulsesPerUnit_WM_EW.OnSetFieldValue(u"0");
+    SetKFactor("0");
     screen = open_error(*global, 299);
     harness->RunPasses(2);
     XPtr<Application::ErrorScreen> other = open_error(*global, 33);
     global->CloseModalScreen(other.get());
     harness->RunPasses(2);
-    device->QVRF_PulsesPerUnit_WM_EW.OnSetFieldValue(u"1200");
-    EwNotifyObjObservers(device, 47);
+    SetKFactor("1200");
     harness->RunPasses(2);
     EXPECT_EQ(Top(), screen.get());
     harness->RunKeyScript("Ok");
@@ -133,32 +150,36 @@ TEST_F(ErrorDialogs, KFactorErrorClosesOnAValidKFactorOnlyUntilCovered)
 
 TEST_F(ErrorDialogs, SmartPumpAlarmOpensAndClosesWhenThePumpRecovers)
 {
-    nativefake::Fake().values[32759] = "268435456";  // a waiting board update (bit 28)
+    ASSERT_EQ(EWGetSecurityLevel(), 1);
+    ASSERT_EQ(SetRecord(QVRF_UIState, std::to_string(kBoardUpdateWaiting)), 0);
     Boot();
-    nativefake::Fake().smartPumpState = 4;
+    SetBoardWords([](IOBoardDataRWStructure& w) { w.smartPumpState = 4; });
     Poll();
     harness->RunPasses(2);
     auto* screen = EwCastObject<Application::ErrorScreen>(Top());
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->rc, 288);
     EXPECT_EQ(TextOf(*screen, "Title"), "SMART PUMP SHUTDOWN!");
-    EXPECT_EQ(nativefake::Fake().values[32759], std::to_string(0x10000000 | 0x10));
+    EXPECT_EQ(UIStateRecord(), std::to_string(kBoardUpdateWaiting | 0x10));
     // The pump recovers: the smart-pump bits of the state word clear, the
     // others stay, and the alarm goes.
-    nativefake::Fake().smartPumpState = 0;
+    SetBoardWords([](IOBoardDataRWStructure& w) { w.smartPumpState = 0; });
     Poll();
     ASSERT_TRUE(RunUntil([&] { return Top() == device->OnGetIdleScreen(); }, 10));
-    EXPECT_EQ(nativefake::Fake().values[32759], std::to_string(0x10000000));
+    EXPECT_EQ(UIStateRecord(), std::to_string(kBoardUpdateWaiting));
 }
 
 TEST_F(ErrorDialogs, SmartPumpAlarmOpenedAfterThePumpRecoveredClosesAtOnce)
 {
+    // The state word still carries the pump's alarm (0x10); the pump is
+    // not shut down.
+    ASSERT_EQ(SetRecord(QVRF_UIState, "16"), 0);
     Boot();
-    device->QVRF_UIState_EW.OnSetFieldValue(u"16");
+    ASSERT_EQ(Shown(QVRF_UIState), "16");
     XPtr<Application::ErrorScreen> screen = open_error(*global, 288);
     harness->RunPasses(2);
     EXPECT_EQ(Top(), device->OnGetIdleScreen());
-    EXPECT_EQ(nativefake::Fake().values[32759], "0");
+    EXPECT_EQ(UIStateRecord(), "0");
     // The other forms do not watch the pump.
     screen = open_error(*global, 284);
     harness->RunPasses(2);
@@ -168,7 +189,7 @@ TEST_F(ErrorDialogs, SmartPumpAlarmOpenedAfterThePumpRecoveredClosesAtOnce)
 TEST_F(ErrorDialogs, HostTimeoutOpensTheHostAlarm)
 {
     Boot();
-    nativefake::Fake().featureStatusBits = 0x800;
+    SetBoardWords([](IOBoardDataRWStructure& w) { w.featureState |= FEAT_HOST_TIMEOUT; });
     Poll();
     harness->RunPasses(2);
     auto* screen = EwCastObject<Application::ErrorScreen>(Top());
@@ -176,7 +197,7 @@ TEST_F(ErrorDialogs, HostTimeoutOpensTheHostAlarm)
     EXPECT_EQ(screen->rc, 284);
     EXPECT_EQ(TextOf(*screen, "Title"), "HOST CONNECTION LOST!");
     // It closes by its key only.
-    nativefake::Fake().featureStatusBits = 0;
+    SetBoardWords([](IOBoardDataRWStructure& w) { w.featureState &= ~FEAT_HOST_TIMEOUT; });
     Poll();
     harness->RunPasses(2);
     EXPECT_EQ(Top(), screen);
@@ -191,13 +212,16 @@ TEST_F(ErrorDialogs, AnOpeningDeliveryTakesTheScreenExceptTheAlarms)
     XPtr<Application::ErrorScreen> screen = open_error(*global, 33);
     harness->RunPasses(2);
     // A change of the delivery state without an open delivery leaves it.
-    nativefake::Fake().deliveryStatus = 0x40000;  // the last delivery finished
+    SetBoardWords([](IOBoardDataRWStructure& w) { w.registerState |= REG_DELIVERY_FINISHED; });
     Poll();
     harness->RunPasses(2);
+    ASSERT_TRUE(device->OnGetDeliveryStatus() & REG_DELIVERY_FINISHED);
     EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint", "ErrorScreen", "ErrorScreen"}));
     EXPECT_EQ(Top(), screen.get());
     // A delivery opens: this screen and every dialog under it go.
-    nativefake::Fake().deliveryStatus = 0x2;
+    SetBoardWords([](IOBoardDataRWStructure& w) {
+        w.registerState = (w.registerState & ~REG_DELIVERY_FINISHED) | REG_DELIVERY_ACTIVE;
+    });
     Poll();
     ASSERT_TRUE(RunUntil([&] { return Top() == device->OnGetIdleScreen(); }, 10));
     EXPECT_EQ(Stack(), std::vector<std::string>{"DetailedPumpAndPrint"});
@@ -209,7 +233,7 @@ TEST_F(ErrorDialogs, AnOpeningDeliveryTakesTheScreenExceptTheAlarms)
     // The host-connection alarm stays through the delivery.
     screen = open_error(*global, 284);
     harness->RunPasses(2);
-    nativefake::Fake().deliveryStatus = 0x2 | 0x8;  // open and paused
+    SetBoardWords([](IOBoardDataRWStructure& w) { w.registerState |= REG_PAUSED; });
     Poll();
     harness->RunPasses(2);
     EXPECT_EQ(Top(), screen.get());
@@ -217,13 +241,13 @@ TEST_F(ErrorDialogs, AnOpeningDeliveryTakesTheScreenExceptTheAlarms)
     EXPECT_EQ(Top(), device->OnGetIdleScreen());
 
     // The smart-pump alarm stays while the pump is shut down.
-    nativefake::Fake().smartPumpState = 4;
+    SetBoardWords([](IOBoardDataRWStructure& w) { w.smartPumpState = 4; });
     Poll();
     harness->RunPasses(2);
     auto* alarm = EwCastObject<Application::ErrorScreen>(Top());
     ASSERT_NE(alarm, nullptr);
     EXPECT_EQ(alarm->rc, 288);
-    nativefake::Fake().deliveryStatus = 0x2;
+    SetBoardWords([](IOBoardDataRWStructure& w) { w.registerState &= ~REG_PAUSED; });
     Poll();
     harness->RunPasses(2);
     EXPECT_EQ(Top(), alarm);
@@ -241,10 +265,14 @@ XPtr<Application::PrintInProgress> open_print(Application::DeviceClass& device, 
 
 TEST_F(ErrorDialogs, PrintProgressAsksToCheckAPrinterNotReadyAndOkContinues)
 {
-    // The printer's status and pause as the poller reads them.
-    nativefake::Fake().pauseOnPrintError = true;
-    nativefake::Fake().printerStatus = 0x40;
+    // A calibration ticket waits on the master's printer, which is not
+    // ready: the printer code pauses it.
+    UseNetworkPrinter(PRN_NOT_READY);
+    RequestCalibrationTicket();
     Boot();
+    Poll();
+    ASSERT_EQ(device->OnGetPrinterStatus(), PRN_NOT_READY);
+    ASSERT_TRUE(device->PrinterPauseNeeded);
     XPtr<Application::PrintInProgress> dialog = open_print(*device, *global);
     harness->RunPasses(2);
     EXPECT_EQ(TextOf(*dialog, "Title"), Utf8(QVRStringsPrintInProgress));
@@ -255,24 +283,27 @@ TEST_F(ErrorDialogs, PrintProgressAsksToCheckAPrinterNotReadyAndOkContinues)
     KeepPicture(*harness, "print_progress_not_ready");
 
     // Ok continues the print and looks again: still not ready, still asked.
+    EXPECT_EQ(TakeNetAnswers(), 0u);
     harness->RunKeyScript("Ok");
-    EXPECT_EQ(nativefake::Fake().printResumes, std::vector<bool>{true});
+    EXPECT_EQ(TakeNetAnswers(), kNetContinue);
     EXPECT_EQ(TextOf(*dialog, "InfoText"), Utf8(QVRStringsCheckPrinterOK));
     // The printer is ready: the dialog says the print goes on, without its
     // abort key, which is then ignored.
-    nativefake::Fake().printerStatus = 0;
+    MasterPrinterStatus(0);
     Poll();
     harness->RunKeyScript("Ok");
+    EXPECT_EQ(TakeNetAnswers(), kNetContinue);
     EXPECT_EQ(TextOf(*dialog, "InfoText"), Utf8(QVRStringsPrintInProgressOK));
     EXPECT_EQ(TextOf(*dialog, "TitleText"), "");
     EXPECT_FALSE(Shown(*dialog, "Button5"));
     EXPECT_FALSE(Shown(*dialog, "AbortButton"));
     harness->RunKeyScript("F5 F1");
-    EXPECT_EQ(nativefake::Fake().printResumes, (std::vector<bool>{true, true}));
+    EXPECT_EQ(TakeNetAnswers(), 0u) << "the hidden abort key cancelled the print";
+    EXPECT_TRUE(PauseOnError);
     EXPECT_EQ(Top(), dialog.get());
 
     // The pause ends: the dialog closes and the device forgets it.
-    nativefake::Fake().pauseOnPrintError = false;
+    MasterEndsPrint();
     Poll();
     harness->RunPasses(3);
     EXPECT_EQ(Top(), device->OnGetIdleScreen());
@@ -281,23 +312,31 @@ TEST_F(ErrorDialogs, PrintProgressAsksToCheckAPrinterNotReadyAndOkContinues)
 
 TEST_F(ErrorDialogs, PrintProgressAbortCancelsButDoesNotClose)
 {
-    // The printer's status and pause as the poller reads them.
-    nativefake::Fake().pauseOnPrintError = true;
-    nativefake::Fake().printerStatus = 0x40;
+    UseNetworkPrinter(PRN_NOT_READY);
+    RequestCalibrationTicket();
     Boot();
+    Poll();
     XPtr<Application::PrintInProgress> dialog = open_print(*device, *global);
     harness->RunPasses(2);
     // The error form is shown once per Ok: another status change does not
     // rebuild it.
-    nativefake::Fake().printerStatus = 0;
+    MasterPrinterStatus(0);
     Poll();
     harness->RunPasses(2);
     EXPECT_EQ(TextOf(*dialog, "InfoText"), Utf8(QVRStringsCheckPrinterOK));
-    harness->RunKeyScript("F5");
-    EXPECT_EQ(nativefake::Fake().printResumes, std::vector<bool>{false});
+    // F5 cancels the print. Through the network the cancel also ends the
+    // pause at once; the key itself does not close the dialog: pressed and
+    // released in passes without a clock step, so that no poll follows the
+    // release, the dialog is still there.
+    EXPECT_EQ(TakeNetAnswers(), 0u);
+    harness->Key(CoreKeyCodeF5, true);
+    harness->Pass();
+    harness->Key(CoreKeyCodeF5, false);
+    harness->Pass();
+    EXPECT_EQ(TakeNetAnswers(), kNetCancel);
+    EXPECT_FALSE(PauseOnError);
     EXPECT_EQ(Top(), dialog.get());
-    // The print goes on without a pause: the dialog closes.
-    nativefake::Fake().pauseOnPrintError = false;
+    // The poller sees the print go on without a pause: the dialog closes.
     ASSERT_TRUE(RunUntil([&] { return Top() == device->OnGetIdleScreen(); }, 20));
     EXPECT_EQ(device->PrintInProgressScreen.get(), nullptr);
 }

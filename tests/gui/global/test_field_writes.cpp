@@ -1,37 +1,57 @@
-// Field writes from the screens: the bytes that reach the native writer, the
-// warnings that hold a write back, the follow-ups of a write, and the edit
-// rights by field, level and neighbouring values.
+// Field writes from the screens over the register's field layer (the rig):
+// the bytes the records hold afterwards, the K-factor warnings that hold a
+// write back, a write the field layer refuses, the follow-ups of a write,
+// and the edit rights by field, level and neighbouring values.
+#include <cstdlib>
+#include <vector>
+
+#include "fields/access/field_utilities.h"
+#include "fields/field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/dialogs/dialogs.h"
+#include "gui/texts/application_texts.h"
 #include "gui/texts/texts.h"
-#include "tests/gui/global/gui_logic_fixture.h"
+#include "tests/gui/global/gui_rig.h"
 
 namespace guitest {
 namespace {
 
-class FieldWrites : public GuiLogic {
+// The field numbers the device's notifications name, in order.
+struct Notified : XObject {
+    std::vector<uint32_t>* log = nullptr;
+    uint32_t field = 0;
+    void Hit(XObject*) { log->push_back(field); }
+};
+
+class FieldWrites : public GuiRig {
 protected:
     void SetUp() override
     {
-        GuiLogic::SetUp();
+        GuiRig::SetUp();
+        if (HasFatalFailure())
+            return;
         device->BootComplete = true;
         device->MaxQVRKxFields = 445;
         device->NumQVRPsuedoFields = 106;
     }
-    std::string LastWrite(uint16_t field)
+    void TearDown() override
     {
-        for (auto it = nativefake::Fake().writes.rbegin(); it != nativefake::Fake().writes.rend(); ++it)
-            if (it->field == field)
-                return it->bytes;
-        return "(none)";
+        watchers.clear();
+        GuiRig::TearDown();
     }
-    int Writes(uint16_t field)
+    // Logs each notification of these fields into `notified`.
+    void Watch(std::initializer_list<uint32_t> fields)
     {
-        int n = 0;
-        for (const auto& w : nativefake::Fake().writes)
-            n += w.field == field;
-        return n;
+        for (uint32_t n : fields) {
+            XPtr<Notified> watcher = EwNewObject<Notified>();
+            watcher->log = &notified;
+            watcher->field = n;
+            EwAttachObjObserver(EwNewSlot(watcher.get(), &Notified::Hit), device, n);
+            watchers.push_back(watcher);
+        }
     }
+    std::vector<uint32_t> notified;
+    std::vector<XPtr<Notified>> watchers;
     uint8_t TopCommand()
     {
         auto* c = EwCastObject<Application::ConfirmationScreen>(Top());
@@ -40,64 +60,97 @@ protected:
     ::QVRFields::QVRField& Field(int32_t n) { return *global->GetQVRField(n); }
 };
 
-TEST_F(FieldWrites, TextsReachTheNativeAsUtf8)
+TEST_F(FieldWrites, TextsReachTheRecordsAsUtf8)
 {
     device->ProcessSpecialCharacters = false;
     EXPECT_EQ(global->SetQVRFieldValue(258, u"Caf\u00e9"), 0);
-    EXPECT_EQ(LastWrite(258), "Caf\xC3\xA9");
+    EXPECT_EQ(Record(258), "Caf\xC3\xA9");
     EXPECT_EQ(global->SetQVRFieldValue(258, u"5 \u20ac"), 0);
-    EXPECT_EQ(LastWrite(258), "5 \xE2\x82\xAC");
+    EXPECT_EQ(Record(258), "5 \xE2\x82\xAC");
     EXPECT_EQ(Field(258).FieldValue, u"5 \u20ac");
     // With escape marks, the screens' "%%" is one '%', and the euro sign has
     // no 8-bit form.
     device->ProcessSpecialCharacters = true;
     EXPECT_EQ(global->SetQVRFieldValue(258, u"50%% \u20ac"), 0);
-    EXPECT_EQ(LastWrite(258), "50%  ");
+    EXPECT_EQ(Record(258), "50%");  // the field layer drops trailing blanks
     EXPECT_EQ(Field(258).FieldValue, u"50%  ");
     // A read gives the marks back for the editor.
-    nativefake::Fake().values[258] = "50%";
+    ASSERT_EQ(SetRecord(258, "50%"), 0);
     EXPECT_EQ(global->GetFieldValue(258)->FieldValue, u"50%%");
 }
 
 TEST_F(FieldWrites, KFactorWarnings)
 {
-    // A pulse-output frequency under the K-factor warning is not written.
-    nativefake::Fake().frequencyWarning = true;
-    nativefake::Fake().values[119] = "10";
-    EXPECT_EQ(global->SetQVRFieldValue(119, u"250"), 0);
-    EXPECT_EQ(Writes(119), 0);
-    EXPECT_EQ(nativefake::Fake().values[119], "10");
-    EXPECT_EQ(TopCommand(), 59);
-    EXPECT_EQ(Field(119).FieldValue, u"250");  // shown until the next poll
+    // The band of the warning is [divisor, 2 * divisor) by the volume's
+    // decimal digits.
+    uint8_t rc = 0;
+    const int digits = std::atoi(Record(QVRF_DecimalDigits, &rc).c_str());
+    ASSERT_EQ(rc, 0);
+    const double divisor = GetVolumeDivisor(uint8_t(digits));
+    const std::string inside = std::to_string(int(divisor * 1.5));
+    // A K-factor outside the band: no warning, and the pulse-output
+    // frequency is written (the field layer allows up to K-factor / divisor).
+    EXPECT_EQ(global->SetQVRFieldValue(47, u"20000"), 0);
+    EXPECT_EQ(std::strtod(Record(47).c_str(), nullptr), 20000);
+    EXPECT_EQ(TopCommand(), 0);
+    ASSERT_EQ(SetRecord(119, "0"), 0);
+    EXPECT_EQ(global->SetQVRFieldValue(119, u"2"), 0);
+    EXPECT_EQ(std::strtod(Record(119).c_str(), nullptr), 2);
+    EXPECT_EQ(TopCommand(), 0);
+    ASSERT_EQ(SetRecord(119, "0"), 0);
+    const std::string frequencyBefore = Record(119);
     // A K-factor between one and two divisors is written, with a warning.
-    nativefake::Fake().kFactorWarning = true;
-    EXPECT_EQ(global->SetQVRFieldValue(47, u"1500"), 0);
-    EXPECT_EQ(LastWrite(47), "1500");
+    EXPECT_EQ(global->SetQVRFieldValue(47, EwNewStringUtf8(inside)), 0);
+    EXPECT_EQ(std::strtod(Record(47).c_str(), nullptr), int(divisor * 1.5));
     EXPECT_EQ(TopCommand(), 60);
+    // After it, a pulse-output frequency is not written.
+    EXPECT_EQ(global->SetQVRFieldValue(119, u"2"), 0);
+    EXPECT_EQ(Record(119), frequencyBefore);
+    EXPECT_EQ(TopCommand(), 59);
+    EXPECT_EQ(Field(119).FieldValue, u"2");  // shown until the next poll
 }
 
 TEST_F(FieldWrites, ARefusedWriteChangesNothing)
 {
+    // The K-factor is of class 3: the field layer refuses it below that
+    // level.
+    ASSERT_EQ(SetRecord(47, "100"), 0);
     Field(47).OnSetFieldValue(u"100");
-    nativefake::Fake().writeCodes[47] = 35;
-    int notified = 0;
+    const std::string before = Record(47);
+    RigRecords::securityLevel = 2;
+    int hits = 0;
     struct Counter : XObject {
         int* n;
         void Hit(XObject*) { ++*n; }
     };
     XPtr<Counter> counter = EwNewObject<Counter>();
-    counter->n = &notified;
+    counter->n = &hits;
     EwAttachObjObserver(EwNewSlot(counter.get(), &Counter::Hit), device, 47);
     EXPECT_EQ(global->SetQVRFieldValue(47, u"1500"), 35);
     harness->RunPasses(2);
+    EXPECT_EQ(Record(47), before);
     EXPECT_EQ(Field(47).FieldValue, u"100");
-    EXPECT_EQ(notified, 0);
+    EXPECT_EQ(hits, 0);
     EXPECT_EQ(TopCommand(), 0);
-    // Accepted, it notifies once.
-    nativefake::Fake().writeCodes.clear();
+    // Accepted at the K-factor's level, it notifies once.
+    RigRecords::securityLevel = 3;
     EXPECT_EQ(global->SetQVRFieldValue(47, u"1500"), 0);
     harness->RunPasses(2);
-    EXPECT_EQ(notified, 1);
+    EXPECT_EQ(std::strtod(Record(47).c_str(), nullptr), 1500);
+    EXPECT_EQ(hits, 1);
+}
+
+TEST_F(FieldWrites, AValueOutsideTheFieldsLimitsIsRefused)
+{
+    // The language's last entry is 14; the network mode's 2.
+    const std::string language = Record(32709);
+    const std::string mode = Record(350);
+    EXPECT_EQ(global->SetQVRFieldValue(32709, u"15"), 113);
+    EXPECT_EQ(Record(32709), language);
+    EXPECT_EQ(global->SetQVRFieldValue(350, u"3"), 113);
+    EXPECT_EQ(Record(350), mode);
+    // A field the register only reads (the flow rate) takes no value.
+    EXPECT_NE(global->SetQVRFieldValue(4, u"12.5"), 0);
 }
 
 TEST_F(FieldWrites, LanguageFieldSetsTheKitLanguage)
@@ -116,36 +169,72 @@ TEST_F(FieldWrites, LanguageFieldSetsTheKitLanguage)
 
 TEST_F(FieldWrites, FollowUps)
 {
-    // The smart preset refreshes the four presets it stands for, in order.
-    nativefake::Fake().reads.clear();
+    // The smart preset refreshes the four presets it stands for, in order,
+    // from the records.
+    Watch({296, 5, 6, 192, 32760});
+    for (int32_t n : {296, 5, 6, 192, 32760})
+        Field(n).OnSetFieldValue(u"stale");
     EXPECT_EQ(global->SetQVRFieldValue(32760, u"12"), 0);
-    EXPECT_EQ(nativefake::Fake().reads, (std::vector<uint16_t>{296, 5, 6, 192}));
+    harness->RunPasses(2);
+    EXPECT_EQ(notified, (std::vector<uint32_t>{296, 5, 6, 192, 32760}));
+    for (uint16_t n : {296, 5, 6, 192})
+        EXPECT_EQ(Shown(n), Record(n)) << n;
     // A preset refreshes the smart preset.
-    nativefake::Fake().reads.clear();
+    notified.clear();
+    Field(32760).OnSetFieldValue(u"stale");
     EXPECT_EQ(global->SetQVRFieldValue(5, u"100"), 0);
-    EXPECT_EQ(nativefake::Fake().reads, (std::vector<uint16_t>{32760}));
+    harness->RunPasses(2);
+    EXPECT_EQ(notified, (std::vector<uint32_t>{32760, 5}));
+    EXPECT_EQ(Shown(32760), Record(32760));
+    EXPECT_NE(Shown(32760), "stale");
     // The network mode: 0 writes the address field, 2 writes nothing more.
+    ASSERT_EQ(SetRecord(32712, "10.1.2.3"), 0);
     EXPECT_EQ(global->SetQVRFieldValue(350, u"0"), 0);
     EXPECT_TRUE(device->UpdateWiFiIPAddress);
-    EXPECT_EQ(Writes(32712), 1);
+    const std::string dynamic = EwStringToUtf8(EwGetVariantOfString(Application::NetworkAddressDynamic));
+    EXPECT_EQ(Record(32712), dynamic);
+    ASSERT_EQ(SetRecord(32712, "10.1.2.3"), 0);
     EXPECT_EQ(global->SetQVRFieldValue(350, u"2"), 0);
     EXPECT_FALSE(device->UpdateWiFiIPAddress);
-    EXPECT_EQ(Writes(32712), 1);
-    // Sensor boards configured with one that differs: the update is offered.
-    nativefake::Fake().sensorBoardChecks = {{0, 201}};
+    EXPECT_EQ(Record(32712), "10.1.2.3");
+    // A GUI-only field keeps the text and reaches no record.
+    EXPECT_EQ(global->SetQVRFieldValue(32769, u"secret"), 0);
+    EXPECT_EQ(Field(32769).FieldValue, u"secret");
+    uint8_t rc = 0;
+    EXPECT_NE(Record(32769, &rc), "secret");
+    EXPECT_NE(rc, 0) << "the field layer knows the GUI-only number";
+    // Numbers of no range do nothing.
+    EXPECT_EQ(global->SetQVRFieldValue(40000, u"1"), 0);
+}
+
+// A sensor board configured, whose firmware differs from the register's:
+// the update is offered. The board simulator answers the board's version.
+TEST_F(FieldWrites, ASensorBoardWithOtherFirmwareOffersTheUpdate)
+{
+    AttachBoard();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(board->command("sensor on"), "ok");
+    ASSERT_EQ(board->command("set 60 v0.99.00 node=249"), "ok");
     EXPECT_EQ(global->SetQVRFieldValue(32704, u"1"), 0);
+    EXPECT_EQ(Record(32704), "1");
     EXPECT_TRUE(device->SondrixBoardsPresent);
     EXPECT_TRUE(device->SoftwareUpdateInProgress);
     EXPECT_EQ(TopCommand(), 55);
+    EXPECT_FALSE(board->select("select(.to == 249 and .field == 60)").empty()) << "the sensor board was not asked";
     EXPECT_EQ(global->SetQVRFieldValue(32704, u"0"), 0);
     EXPECT_FALSE(device->SondrixBoardsPresent);
-    // A GUI-only field keeps the text and reaches no native.
-    const auto before = nativefake::Fake().writes.size();
-    EXPECT_EQ(global->SetQVRFieldValue(32769, u"secret"), 0);
-    EXPECT_EQ(nativefake::Fake().writes.size(), before);
-    EXPECT_EQ(Field(32769).FieldValue, u"secret");
-    // Numbers of no range do nothing.
-    EXPECT_EQ(global->SetQVRFieldValue(40000, u"1"), 0);
+}
+
+TEST_F(FieldWrites, ASensorBoardWithTheRegistersFirmwareOffersNothing)
+{
+    AttachBoard();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(board->command("sensor on"), "ok");
+    ASSERT_EQ(board->command("set 60 v1.19.00 node=249"), "ok");
+    EXPECT_EQ(global->SetQVRFieldValue(32704, u"1"), 0);
+    EXPECT_TRUE(device->SondrixBoardsPresent);
+    EXPECT_FALSE(device->SoftwareUpdateInProgress);
+    EXPECT_EQ(TopCommand(), 0);
 }
 
 TEST_F(FieldWrites, EditRights)
@@ -162,10 +251,10 @@ TEST_F(FieldWrites, EditRights)
     // Net preset: never without compensation, whatever the level.
     Field(6).OnSetFieldSecurity(1);
     set(299, u"0");
-    nativefake::Fake().values[57] = "0";
+    ASSERT_EQ(SetRecord(57, "0"), 0);
     device->SystemSecurity = 4;
     EXPECT_FALSE(global->IsFieldEditable(6));
-    nativefake::Fake().values[57] = "2";
+    ASSERT_EQ(SetRecord(57, "2"), 0);
     EXPECT_TRUE(global->IsFieldEditable(6));
     set(299, u"1");  // net presets not allowed
     EXPECT_FALSE(global->IsFieldEditable(6));

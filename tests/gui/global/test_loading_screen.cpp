@@ -1,11 +1,15 @@
-// The loading screen in the headless harness over the fake natives and the
-// fake long jobs: the wait text selects the job, progress and results come
-// as the device's events do, and the clock is the harness's, so the close
-// delay and the board flash's two-minute watch pass without waiting.
+// The loading screen on the rig (jobs_rig.h): the wait text selects the job,
+// progress and results come through the mailboxes as the board link's and
+// the worker's reports do, and the clock is the harness's, so the close delay
+// and the board flash's two-minute watch pass without waiting. Deleting logs
+// and Clear All are the register's own jobs, in the case's root; the board
+// loads and the drive jobs are faked (job_fakes.h).
+#include "fields/access/field_access.h"
+#include "fields/field_numbers.h"
 #include "gui/global/dialogs/dialogs.h"
 #include "gui/texts/texts.h"
-#include "tests/gui/global/gui_logic_fixture.h"
-#include "tests/gui/global/job_fakes.h"
+#include "tests/gui/global/jobs_rig.h"
+#include "tests/support/sandbox_root.h"
 
 namespace guitest {
 namespace {
@@ -14,35 +18,34 @@ using Application::ConfirmationScreen;
 using Application::ErrorScreen;
 using Application::LoadingScreen;
 
-class Loading : public GuiLogic {
+constexpr uint16_t DayBrightness = 32756;
+constexpr uint32_t kSoftwareUpdatePending = 1u << 28;
+
+class Loading : public JobsRig {
 protected:
+    // A record Clear All takes back to its default (95).
+    void PrepareRecords() override { ASSERT_EQ(SetRecord(DayBrightness, "42"), 0); }
     void SetUp() override
     {
-        GuiLogic::SetUp();
-        jobfake::ResetJobs();
+        JobsRig::SetUp();
         device->BootComplete = true;
-        nativefake::Fake().values[32704] = "0";
-        nativefake::Fake().values[32759] = "0";
     }
 
     // Pushes a loading screen as the openers do and runs until its job has
     // been called (or a few passes for a text without a job).
-    LoadingScreen* Open(const XString& waitText)
+    LoadingScreen* Open(const XString& waitText, uint32_t fileFlags = 0)
     {
         XPtr<LoadingScreen> screen = EwNewObject<LoadingScreen>();
         screen->OnSetMessageInfo(waitText);
+        screen->FileFlags = fileFlags;
         EXPECT_TRUE(global->LoadNewScreen(global->GetRootScreen(), screen.get()));
         harness->RunPasses(3);
         return screen.get();
     }
+    Core::Group* Top() { return harness->Root().GetModalGroup(); }
     LoadingScreen* Shown() { return EwCastObject<LoadingScreen>(Top()); }
     std::string Info() { return Shown() ? EwStringToUtf8(Shown()->Info.OnGetString()) : "(closed)"; }
     std::string PercentShown() { return EwStringToUtf8(Shown()->Percent.OnGetString()); }
-    void Progress(uint8_t percent)
-    {
-        device->FlashPercentTriggerEvent(percent);
-        harness->RunPasses(1);
-    }
     // Moves the clock by ms in one step and runs one pass.
     void Elapse(int64_t ms)
     {
@@ -54,8 +57,26 @@ protected:
         auto* c = EwCastObject<ConfirmationScreen>(Top());
         return c ? c->Command : 0;
     }
-    std::vector<std::string>& Calls() { return jobfake::Jobs().calls; }
+    // The log folders of the case's root.
+    std::vector<std::string> Logs()
+    {
+        std::vector<std::string> logs;
+        for (const std::string& name : qvtest::folder_names(records->at("/root")))
+            if (name.find("Log") != std::string::npos)
+                logs.push_back(name);
+        return logs;
+    }
+    // The I/O board attached, reporting a firmware version.
+    void BoardVersion(const std::string& version)
+    {
+        if (!board)
+            AttachBoard();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(board->command("set 283 " + version), "ok");
+    }
 };
+
+const std::vector<std::string> kAllLogs = {"Audit_Log", "Message_Log", "Smart_Log", "Trans_Log", "Water_Log", "dP_Log"};
 
 XString T(const XStringConstant& c) { return EwGetVariantOfString(c); }
 
@@ -74,7 +95,6 @@ TEST_F(Loading, EachWaitTextStartsItsOwnJob)
         {&QVRStringsSDCardMountWait, 0, 0, "mount 1"},
         {&QVRStringsUSBExportWait, 0x05, 0, "export 0 5"},
         {&QVRStringsSDCardExportWait, 0x21, 0, "export 1 33"},
-        {&QVRStringsDeleteLogsWait, 0x09, 0, "delete 9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(EwStringToUtf8(T(*c.waitText)));
@@ -94,6 +114,36 @@ TEST_F(Loading, EachWaitTextStartsItsOwnJob)
         EXPECT_EQ(Info(), EwStringToUtf8(T(*c.waitText)));
         EXPECT_EQ(Shown(), screen.get());
     }
+    // None of them was the register's log deletion.
+    EXPECT_EQ(Logs(), kAllLogs);
+}
+
+TEST_F(Loading, DeletingLogsRunsTheRegistersJobOnTheFlagsOfItsOpener)
+{
+    ASSERT_EQ(Logs(), kAllLogs);
+    for (const std::string& log : kAllLogs)
+        qvtest::write_file(records->at("/root/" + log + "/kept.log"), log);
+    XPtr<LoadingScreen> screen = EwNewObject<LoadingScreen>();
+    screen->OnSetMessageInfo(T(QVRStringsDeleteLogsWait));
+    // Transactions and water, set after the wait text.
+    screen->FileFlags = 0x09;
+    ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), screen.get()));
+    EXPECT_EQ(Logs(), kAllLogs) << "the job runs after the next screen update";
+    EXPECT_EQ(Shown(), screen.get());
+    // The worker thread reports its end through the mailbox.
+    harness->RunPasses(3);
+    ASSERT_TRUE(AwaitJobResult());
+    EXPECT_EQ(lastResult, 0);
+    // The two folders went with what they held (a logger the job started
+    // again may have made its folder anew); the others kept theirs.
+    std::vector<std::string> kept;
+    for (const std::string& log : kAllLogs)
+        if (qvtest::read_file(records->at("/root/" + log + "/kept.log")) == log)
+            kept.push_back(log);
+    EXPECT_EQ(kept, (std::vector<std::string>{"Audit_Log", "Message_Log", "Smart_Log", "dP_Log"}));
+    EXPECT_EQ(ResultCommand(), 16);
+    EXPECT_EQ(Stack().size(), 2u) << "the loading screen stays";
+    EXPECT_TRUE(Calls().empty());
 }
 
 TEST_F(Loading, AnUnknownWaitTextShowsItAndNeverEnds)
@@ -105,10 +155,15 @@ TEST_F(Loading, AnUnknownWaitTextShowsItAndNeverEnds)
         SCOPED_TRACE(EwStringToUtf8(text));
         (void)global->PopAllModalDialogs();
         Calls().clear();
-        LoadingScreen* screen = Open(text);
+        LoadingScreen* screen = Open(text, 0x3F);
         for (int i = 0; i < 4; ++i)
             Elapse(60000);
         EXPECT_TRUE(Calls().empty());
+        // Nor did a job of the register's own run: no report, no log
+        // deleted, no record cleared.
+        EXPECT_EQ(Mailboxes(false), 0u);
+        EXPECT_EQ(Logs(), kAllLogs);
+        EXPECT_EQ(Read(DayBrightness), "42");
         EXPECT_EQ(Shown(), screen);
         EXPECT_EQ(Info(), EwStringToUtf8(text));
         EXPECT_FALSE(device->LoadInProgress);
@@ -117,8 +172,10 @@ TEST_F(Loading, AnUnknownWaitTextShowsItAndNeverEnds)
 
 TEST_F(Loading, BoardFlashVerifiesAtOneHundredAndOneAndClosesASecondAfterOneHundredAndTwo)
 {
-    // The device's sequence opens it: the I/O board differs, no sensor board.
-    nativefake::Fake().ioBoardCheck = 201;
+    // The device's sequence opens it: the I/O board carries another version,
+    // no sensor board is configured.
+    ASSERT_EQ(Read(QVRF_NumSDXBoards), "0");
+    BoardVersion("v1.18.00");
     device->onBeginKD7010KD7011Flash(nullptr);
     ASSERT_TRUE(RunUntil([&] { return !Calls().empty(); }, 5));
     EXPECT_EQ(Calls(), std::vector<std::string>{"load KD7010 must"});
@@ -213,55 +270,90 @@ TEST_F(Loading, WorkerResultsOpenTheirMessages)
     for (const Case& c : cases) {
         SCOPED_TRACE(EwStringToUtf8(T(*c.waitText)) + " rc " + std::to_string(c.rc));
         (void)global->PopAllModalDialogs();
-        Open(T(*c.waitText));
-        device->AsyncTriggerEvent(c.rc);
-        harness->RunPasses(2);
+        Calls().clear();
+        if (c.waitText == &QVRStringsDeleteLogsWait) {
+            // The register's job, with no folder to delete: it reports 0. A
+            // failure it cannot be made to give here: the worker's report of
+            // one takes the place of the job's in the mailbox.
+            Open(T(*c.waitText));
+            if (c.rc == 0) {
+                ASSERT_TRUE(AwaitJobResult());
+                EXPECT_EQ(lastResult, 0);
+            } else {
+                ASSERT_TRUE(qvtest::wait_until([&] { return (Mailboxes(false) & AsyncReturnFlag) != 0; }));
+                ew_async_return(c.rc);
+                (void)Mailboxes();
+                harness->RunPasses(2);
+            }
+            EXPECT_TRUE(Calls().empty());
+        } else {
+            // The fake job reports its result as it ends.
+            jobfake::Jobs().result = c.rc;
+            Open(T(*c.waitText));
+            EXPECT_EQ(Calls().size(), 1u);
+            EXPECT_EQ(Mailboxes(), AsyncReturnFlag);
+            harness->RunPasses(2);
+        }
         EXPECT_EQ(ResultCommand(), c.command);
         EXPECT_EQ(Stack().size(), 2u) << "the loading screen stays";
     }
+    EXPECT_EQ(Logs(), kAllLogs);
 }
 
 TEST_F(Loading, AnotherJobsResultDoesNotEndAFlash)
 {
     Open(T(QVRStringsFlashingKD7010Wait));
-    device->AsyncTriggerEvent(0);
+    ew_async_return(0);
+    EXPECT_EQ(Mailboxes(), AsyncReturnFlag);
     harness->RunPasses(2);
     ASSERT_NE(Shown(), nullptr);
     EXPECT_TRUE(device->LoadInProgress);
 }
 
-TEST_F(Loading, ClearAllEndsWithItsMessageOrTheBoardUpdateOffer)
+TEST_F(Loading, ClearAllClearsTheRecordsAndEndsWithItsMessage)
 {
+    // No board answers: the board's version is not known to differ.
     Open(T(QVRStringsClearAllWait));
-    EXPECT_EQ(Calls(), std::vector<std::string>{"clear all"});
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(Read(DayBrightness), "95") << "the records were cleared";
     EXPECT_EQ(PercentShown(), "100%%");
     Elapse(1100);
     EXPECT_EQ(Shown(), nullptr);
     EXPECT_EQ(ResultCommand(), 43);
     EXPECT_FALSE(device->SoftwareUpdateInProgress);
+}
 
+TEST_F(Loading, AfterAClearAllTheBoardUpdateIsOfferedWhenTheBoardDiffers)
+{
     // The I/O board carries another version: the update is offered, and the
-    // pending-update bit of UIState is taken back.
-    (void)global->PopAllModalDialogs();
-    nativefake::Fake().ioBoardCheck = 201;
-    nativefake::Fake().values[32759] = std::to_string((1u << 28) | (1u << 20));
+    // pending-update bit of UIState is taken back. (The poller is not
+    // running yet; once it runs in calibration mode, it takes that bit and
+    // offers the update itself.)
+    BoardVersion("v1.18.00");
     Open(T(QVRStringsClearAllWait));
+    EXPECT_EQ(Read(DayBrightness), "95") << "the records were cleared";
+    // The bit as the update left it, after the records were cleared.
+    ASSERT_EQ(Write(QVRF_UIState, std::to_string(kSoftwareUpdatePending | (1u << 20))), 0);
     Elapse(1100);
     EXPECT_EQ(ResultCommand(), 55);
     EXPECT_TRUE(device->SoftwareUpdateInProgress);
     EXPECT_TRUE(device->ClearAllSoftwareUpdate);
-    EXPECT_EQ(nativefake::Fake().values[32759], std::to_string(1u << 20));
+    EXPECT_EQ(Read(QVRF_UIState), std::to_string(1u << 20));
+}
 
-    // A refused Clear All (the seal shut) is reported, not taken for done.
-    (void)global->PopAllModalDialogs();
-    device->OnSetSoftwareUpdateInProgress(false);
-    jobfake::Jobs().clearAllRc = 35;
+TEST_F(Loading, ARefusedClearAllIsReportedNotTakenForDone)
+{
+    // The seal shut: the security level the field layer sees allows no
+    // write of the reset field.
+    RigRecords::securityLevel = 0;
     Open(T(QVRStringsClearAllWait));
     Elapse(1100);
     auto* error = EwCastObject<ErrorScreen>(Top());
-    ASSERT_NE(error, nullptr) << ClassOf(Top());
-    EXPECT_EQ(error->rc, 35);
+    ASSERT_NE(error, nullptr) << ClassName(Top());
+    EXPECT_NE(error->rc, 0);
+    EXPECT_EQ(error->rc, fieldrc::SecurityTooLow);
     EXPECT_FALSE(device->SoftwareUpdateInProgress);
+    EXPECT_EQ(Read(DayBrightness), "42") << "nothing was cleared";
 }
 
 TEST_F(Loading, WirelessWaitStepsTenPercentASecond)

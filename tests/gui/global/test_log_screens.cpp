@@ -1,6 +1,6 @@
-// The log and transaction screens in the headless harness, over real log and
-// transaction files in a sandbox root (the bridge's log views read them) and
-// the fake field natives: paging and arrows, the empty-log and empty-list
+// The log and transaction screens on the rig, over real log and transaction
+// files in the case's sandbox root (the bridge's log views read them), the
+// register's records and its state words: paging and arrows, the empty-log and empty-list
 // texts, the keys, the scroll that drops keys while it runs, and the release
 // of the native view and list whenever a screen is left.
 #include <cstdlib>
@@ -8,11 +8,13 @@
 #include <string>
 
 #include "delivery/log_views.h"
+#include "delivery/printer_driver.h"
+#include "fields/records/persistent_records.h"
 #include "gui/global/dialogs/all_errors_screen.h"
 #include "gui/global/dialogs/log_dialogs.h"
 #include "gui/texts/texts.h"
 #include "tests/gui/global/dialog_views.h"
-#include "tests/gui/global/gui_logic_fixture.h"
+#include "tests/gui/global/gui_rig.h"
 #include "tests/support/sandbox_root.h"
 
 namespace guitest {
@@ -31,24 +33,37 @@ namespace fs = std::filesystem;
 using Application::LogScreen;
 using Application::TransactionScreen;
 
-class LogScreens : public GuiLogic {
+class LogScreens : public GuiRig {
 protected:
+    // A calibrated register at rest (cleared records leave it in calibration
+    // mode, which hides Home).
+    void PrepareRecords() override
+    {
+        SetBoardWords([](IOBoardDataRWStructure& w) { w.registerState = 0; });
+    }
     void SetUp() override
     {
-        GuiLogic::SetUp();
+        GuiRig::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(LogScreenModelInit(&ScreenDef, &FirstScreen, &CurrentScreen, &LastScreen, DisplayLogDataBuffer,
                                        sizeof DisplayLogDataBuffer, &NumLogScreens));
     }
     void TearDown() override
     {
-        GuiLogic::TearDown();
+        GuiRig::TearDown();
         (void)CloseLogScreen();
         (void)CloseTransList();
+        // The printer as the process found it.
+        PrinterConnected = false;
+        PRNInstalled = false;
+        PRNstatus = 0;
     }
-    void Write(const std::string& logical, const std::string& content)
+    // A file in the case's root.
+    void WriteLog(const std::string& logical, const std::string& content)
     {
-        fs::create_directories(fs::path(root.at(logical)).parent_path());
-        qvtest::write_file(root.at(logical), content);
+        fs::create_directories(fs::path(records->at(logical)).parent_path());
+        qvtest::write_file(records->at(logical), content);
     }
     // Transaction files of days 1..count of January 2024, sale number = day.
     void TransFiles(int count)
@@ -56,7 +71,7 @@ protected:
         for (int day = 1; day <= count; ++day) {
             char name[96];
             std::snprintf(name, sizeof name, "/root/Trans_Log/202401%02d_140509_%06d_Trans_Log.log", day, day);
-            Write(name, "SALE NUMBER " + std::to_string(day) + "\n");
+            WriteLog(name, "SALE NUMBER " + std::to_string(day) + "\n");
         }
     }
     static std::string Row(int day)
@@ -89,13 +104,14 @@ protected:
         return codes;
     }
     // The class of the ready screen, at the bottom of the stack.
-    std::string Idle() { return ClassOf(device->OnGetIdleScreen()); }
+    std::string Idle() { return ClassName(device->OnGetIdleScreen()); }
     // With QV_TEST_KEEP set, the screen as a PNG in that folder, to look at.
     void Picture(const std::string& name)
     {
         harness->RunPasses(1);
-        if (const char* keep = std::getenv("QV_TEST_KEEP"))
+        if (const char* keep = std::getenv("QV_TEST_KEEP")) {
             EXPECT_TRUE(harness->DumpPng(std::string(keep) + "/" + name + ".png"));
+        }
     }
     void Keys(const std::string& script) { ASSERT_TRUE(harness->RunKeyScript(script)); }
     static std::string Text(const XString& s) { return EwStringToUtf8(s); }
@@ -120,7 +136,6 @@ protected:
         auto* row = EwCastObject<Widgets::MenuListItem>(s.VerticalList.GetViewForItem(item));
         return row ? Text(row->Text.OnGetString()) : "(no row)";
     }
-    qvtest::SandboxRoot root;
 };
 
 std::string AuditLines(int first, int last)
@@ -134,7 +149,7 @@ std::string AuditLines(int first, int last)
 TEST_F(LogScreens, ALogLineIsShownAsItStands)
 {
     // '%', '^' and '~' are marks to the text view; a log line keeps them.
-    Write("/root/Audit_Log/Audit_Log.log", "Brightness 50% ^ ~\n");
+    WriteLog("/root/Audit_Log/Audit_Log.log", "Brightness 50% ^ ~\n");
     LogScreen* log = OpenLog(2);
     EXPECT_EQ(Text(log->InfoText.OnGetString()), "Brightness 50%% %^ %~\n");
     EXPECT_EQ(Arrows(*log), "--") << "a page that is the first and the last";
@@ -145,11 +160,11 @@ TEST_F(LogScreens, TheMessageLogIsFilteredByTheScreensRangeAndType)
     auto line = [](const std::string& stamp, const std::string& message) {
         return stamp + ",000 [0x76f1b460] DEBUG Message_Log - " + message + "\n";
     };
-    Write("/root/Message_Log/Message_Log.log",
-          line("2024-01-31 10:00:00", "[SYSTM],  started")
-              + line("2024-01-31 10:00:05", "[ERROR],  a.cpp:10, f(), disk full")
-              + line("2024-01-31 10:00:10", "[ERROR],  b.cpp:20, h(), no paper")
-              + line("2024-01-31 10:00:15", "[ERROR],  c.cpp:30, k(), too late"));
+    WriteLog("/root/Message_Log/Message_Log.log",
+             line("2024-01-31 10:00:00", "[SYSTM],  started")
+                 + line("2024-01-31 10:00:05", "[ERROR],  a.cpp:10, f(), disk full")
+                 + line("2024-01-31 10:00:10", "[ERROR],  b.cpp:20, h(), no paper")
+                 + line("2024-01-31 10:00:15", "[ERROR],  c.cpp:30, k(), too late"));
     const struct {
         int32_t field;
         const char16_t* value;
@@ -174,7 +189,7 @@ TEST_F(LogScreens, TheAuditTrailPagesBothWaysWithItsArrows)
     std::string audit;
     for (int i = 1; i <= 30; ++i)
         audit += "L" + std::to_string(i) + "\n";
-    Write("/root/Audit_Log/Audit_Log.log", audit);
+    WriteLog("/root/Audit_Log/Audit_Log.log", audit);
     LogScreen* log = OpenLog(2);
     EXPECT_EQ(Text(log->Title.OnGetString()), Text(EwStringToUpper(EwGetVariantOfString(QVRStringsAuditTrail))));
     // Newest first, fourteen lines a page.
@@ -203,7 +218,7 @@ TEST_F(LogScreens, TheAuditTrailPagesBothWaysWithItsArrows)
 
 TEST_F(LogScreens, ALogThatCannotBeShownSaysSoWithoutArrowsOrPrint)
 {
-    Write("/root/Audit_Log/Audit_Log.log", "");
+    WriteLog("/root/Audit_Log/Audit_Log.log", "");
     struct Case {
         uint8_t type;
         const char* what;
@@ -228,7 +243,7 @@ TEST_F(LogScreens, ErrorHelpReleasesTheViewAndTheScreenBelowFindsNoPage)
     std::string audit;
     for (int i = 1; i <= 30; ++i)
         audit += "L" + std::to_string(i) + "\n";
-    Write("/root/Audit_Log/Audit_Log.log", audit);
+    WriteLog("/root/Audit_Log/Audit_Log.log", audit);
     device->OnSetNumActiveErrors(1);
     LogScreen* log = OpenLog(2);
     harness->RunPasses(2);
@@ -248,7 +263,7 @@ TEST_F(LogScreens, ErrorHelpReleasesTheViewAndTheScreenBelowFindsNoPage)
 
 TEST_F(LogScreens, CalibrationModeHidesHomeAndOpensThePadlock)
 {
-    Write("/root/Audit_Log/Audit_Log.log", "L1\n");
+    WriteLog("/root/Audit_Log/Audit_Log.log", "L1\n");
     device->DeliveryStatus = 1u << 31;
     LogScreen* log = OpenLog(2);
     harness->RunPasses(2);
@@ -302,7 +317,7 @@ TEST_F(LogScreens, NineTransactionFilesPageAsEightAndOne)
 
 TEST_F(LogScreens, NoTransactionFilesShowTheEmptyListText)
 {
-    fs::create_directories(root.at("/root/Trans_Log"));
+    fs::create_directories(records->at("/root/Trans_Log"));
     TransactionScreen* list = Open<TransactionScreen>();
     EXPECT_TRUE(list->InfoText.OnGetVisible());
     EXPECT_EQ(Text(list->InfoText.OnGetString()), Text(EwGetVariantOfString(QVRStringsNoTrans)));
@@ -353,7 +368,7 @@ TEST_F(LogScreens, ADeliveryStartPopsBothScreensAndReleasesViewAndList)
     ASSERT_NE(FirstScreen, nullptr);
     // A delivery that the GUI does not know yet pops the log screen and the
     // list below it.
-    nativefake::Fake().deliveryStatus = 0x2;
+    SetBoardWords([](IOBoardDataRWStructure& w) { w.registerState = 0x2; });
     Poll();
     harness->RunPasses(3);
     EXPECT_EQ(Stack(), (std::vector<std::string>{Idle()}));
@@ -377,7 +392,7 @@ TEST_F(LogScreens, ARemovedScrollingListLeavesTheKeysWorking)
 
 TEST_F(LogScreens, AKnownDeliveryKeepsTheLogScreen)
 {
-    Write("/root/Audit_Log/Audit_Log.log", "L1\n");
+    WriteLog("/root/Audit_Log/Audit_Log.log", "L1\n");
     device->KnownActiveDelivery = true;
     OpenLog(2);
     device->DeliveryStatus = 0x2;
@@ -397,26 +412,34 @@ TEST_F(LogScreens, AKnownDeliveryKeepsTheLogScreen)
 // from the row before.
 TEST_F(LogScreens, TheStatusIconsFollowTheDevice)
 {
+    // The boards answer the fields only they know, so no field error shows.
+    AttachBoard();
+    ASSERT_FALSE(HasFatalFailure());
     Boot();
-    // Every field the poller reads answers, so no field error shows.
-    nativefake::Fake().reads.clear();
     Poll();
-    for (uint16_t field : nativefake::Fake().reads)
-        nativefake::Fake().values.emplace(field, "0");
-    Write("/root/Audit_Log/Audit_Log.log", "L1\n");
+    // The tank-level service (11) activated, another service selected: the
+    // screen selects it to read its activation.
+    ASSERT_EQ(SetRecord(32733, "11"), 0);
+    ASSERT_EQ(SetRecord(32736, "0"), 0);
+    ASSERT_EQ(SetRecord(32733, "0"), 0);
+    WriteLog("/root/Audit_Log/Audit_Log.log", "L1\n");
     LogScreen* log = OpenLog(2);
+    EXPECT_EQ(Record(32733), "11") << "the tank-level service was not selected";
     using Device = Application::DeviceClass;
     auto bitmap = [](const Views::Image& image) {
         return image.OnGetVisible() && image.OnGetBitmap() ? image.OnGetBitmap()->Name().substr(12) : "-";
     };
+    // The local printer: connected, its driver running, the status byte the
+    // driver keeps.
     auto printer = [&](bool connected, uint8_t status) {
-        nativefake::Fake().printerConnected = connected;
-        nativefake::Fake().printerStatus = status;
+        PrinterConnected = connected;
+        PRNInstalled = connected;
+        PRNstatus = status;
         Poll();
         EwNotifyRefObservers(EwNewRef(device, &Device::OnGetPrinterStatus, &Device::OnSetPrinterStatus));
         harness->RunPasses(1);
     };
-    nativefake::Fake().values[391] = "0";  // the printer icon is shown
+    ASSERT_EQ(SetRecord(391, "0"), 0);  // the printer icon is shown
     printer(true, 0);
     EXPECT_EQ(bitmap(Icon(*log, "PrinterImage")), "PrinterOK");
     EXPECT_EQ(Icon(*log, "SecurityImage").OnGetBounds(), (XRect{85, 1, 133, 49}));
@@ -432,6 +455,9 @@ TEST_F(LogScreens, TheStatusIconsFollowTheDevice)
 
     // Error help only while an error is active.
     ASSERT_EQ(device->NumActiveErrors, 0) << ActiveErrors();
+    for (int32_t i = 0; i < device->MaxQVRKxFields; ++i)
+        if (auto* f = device->QVRFields[i]; f && global->IsErrorOnField(f->FieldValue))
+            ADD_FAILURE() << "field " << i << ": " << EwStringToUtf8(f->FieldValue);
     ASSERT_FALSE(device->FieldErrorStatus);
     EXPECT_FALSE(log->Button2.OnGetVisible());
     global->AddToCurrentErrors(121);
@@ -444,14 +470,17 @@ TEST_F(LogScreens, TheStatusIconsFollowTheDevice)
 
     // The tank gauge follows the tank-level service's activation, the air
     // icon the air eliminator; alone, the air icon takes the gauge's place.
+    // The activation is the tank-level service's (11) record; another service
+    // is selected until the screen selects it again.
     auto features = [&](const char* activated, uint32_t bits) {
-        nativefake::Fake().values[32736] = activated;
-        nativefake::Fake().featureStatusBits = bits;
+        EXPECT_EQ(SetRecord(32733, "11"), 0);
+        EXPECT_EQ(SetRecord(32736, activated), 0);
+        EXPECT_EQ(SetRecord(32733, "0"), 0);
+        SetBoardWords([&](IOBoardDataRWStructure& w) { w.featureState = bits; });
         Poll();
         harness->RunPasses(1);
     };
     features("0", 0);
-    EXPECT_EQ(nativefake::Fake().values[32733], "11") << "the tank-level service was not selected";
     EXPECT_EQ(bitmap(Icon(*log, "TankGaugeImage")), "TankLevelSuccess");
     EXPECT_EQ(bitmap(Icon(*log, "AirSensorImage")), "-");
     features("0", 0x40 | 0x1000);

@@ -11,12 +11,12 @@
 #include "gui/screens/menus/menu_screen.h"
 #include "gui/screens/menus/setup_screen.h"
 #include "gui/widgets/field_widgets.h"
-#include "tests/gui/global/gui_logic_fixture.h"
+#include "tests/gui/global/gui_rig.h"
 
 namespace guitest {
 namespace {
 
-using ScreenStack = GuiLogic;
+using ScreenStack = GuiRig;
 
 template <class T>
 int16_t pushed_number(Application::LRGlobal& global)
@@ -113,10 +113,9 @@ XPtr<Widgets::QVRTextField> text_field(int32_t field, int32_t unit = -1)
 TEST_F(ScreenStack, ActivatingAFieldActivatesTheFieldsItIsShownIn)
 {
     device->BootComplete = true;
-    nativefake::Fake().values[4] = "12.5";
-    nativefake::Fake().values[38] = "1";
-    nativefake::Fake().values[35] = "0";
-    nativefake::Fake().reads.clear();
+    // The units of the flow rate, in the records.
+    ASSERT_EQ(SetRecord(38, "1"), 0);
+    ASSERT_EQ(SetRecord(35, "0"), 0);
     struct Case {
         int32_t field, unit;
         std::vector<uint16_t> activated;
@@ -151,9 +150,15 @@ TEST_F(ScreenStack, ActivatingAFieldActivatesTheFieldsItIsShownIn)
     (void)global->DeActivateScreen();
     EXPECT_TRUE(global->GetQVRField(32773)->IsActive);
     EXPECT_FALSE(global->GetQVRField(57)->IsActive);
-    // The value was read at once.
+    // The value was read at once: the flow rate the field layer gives
+    // replaces what the field object held.
+    uint8_t rc = 0;
+    const std::string flowRate = Record(4, &rc);
+    ASSERT_EQ(rc, 0);
+    ASSERT_FALSE(flowRate.empty());
+    global->GetQVRField(4)->OnSetFieldValue(u"stale");
     (void)global->ActivateScreenComponent(text_field(4).get());
-    EXPECT_EQ(global->GetQVRField(4)->FieldValue, u"12.5");
+    EXPECT_EQ(Shown(4), flowRate);
     // Deactivation clears every field and the presets' live flags.
     device->QVRF_GrossPreset_PL_EW.OnSetIsLive(true);
     (void)global->DeActivateScreen();

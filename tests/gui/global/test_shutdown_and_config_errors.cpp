@@ -1,9 +1,11 @@
-// The dP shutdown screen and the configuration-load error list on the real
-// device and global objects in the headless harness: the device's dP alarm
+// The dP shutdown screen and the configuration-load error list on the rig
+// (gui_rig.h), over the register's own field layer and records, the state
+// words set as the board link sets them: the device's dP alarm
 // opens the screen once, its keys lead to the key editor and the security
 // page, it closes from beneath them when the shutdown state clears; the
 // error list scrolls past its fourteen rows, drops keys while it moves and
 // leaves when a delivery opens.
+#include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/editors/field_editors.h"
@@ -12,33 +14,28 @@
 #include "gui/texts/texts.h"
 #include "gui/widgets/field_widgets.h"
 #include "tests/gui/global/dialog_views.h"
-#include "tests/gui/global/gui_logic_fixture.h"
+#include "tests/gui/global/error_dialogs_rig.h"
 
 namespace guitest {
 namespace {
 
 constexpr uint32_t kdPTransducerError = 0x20;
 
-class ShutdownScreens : public GuiLogic {
+class ShutdownScreens : public DialogRig {
 protected:
-    void SetUp() override
-    {
-        GuiLogic::SetUp();
-        for (uint16_t n = 0; n < Application::DeviceClass::kRegisterSlots; ++n)
-            nativefake::Fake().values[n] = "0";
-        nativefake::Fake().values[32759] = "0";
-    }
     // The board reports a dP fault; the device raises the shutdown.
     Core::Group* RaiseShutdown(uint32_t bits = kdPTransducerError)
     {
-        nativefake::Fake().featureStatusBits = bits;
+        SetBoardWords([bits](IOBoardDataRWStructure& w) { w.featureState = bits; });
         Poll();
         harness->RunPasses(2);
         return device->dPShutDownScreen.get();
     }
-    // What the maintenance-key editor does with the right key.
+    // What the maintenance-key editor does with the right key: the state
+    // word written and its field object told.
     void ClearShutdown()
     {
+        ASSERT_EQ(Write(QVRF_UIState, "2"), 0);
         device->QVRF_UIState_EW.OnSetFieldValue(u"2");
         EwNotifyRefObservers(EwNewRef(&device->QVRF_UIState_EW, &QVRFields::QVRField::OnGetFieldValue,
                                       &QVRFields::QVRField::OnSetFieldValue));
@@ -56,10 +53,11 @@ protected:
 TEST_F(ShutdownScreens, DPShutdownOpensOnceAndClosesFromBeneathTheSecurityPage)
 {
     Boot();
+    ASSERT_EQ(UIStateRecord(), "0");
     Core::Group* screen = RaiseShutdown();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(Top(), screen);
-    EXPECT_EQ(nativefake::Fake().values[32759], "1");
+    EXPECT_EQ(UIStateRecord(), "1");
     EXPECT_EQ(TextOf(*screen, "Title"), Utf8(QVRStringsERROR));
     EXPECT_EQ(TextOf(*screen, "InfoText"), Utf8(QVRStringsdPShutdownDetected));
     EXPECT_EQ(TextOf(*screen, "InfoText1"), Utf8(QVRStringsEnterMaintenanceKey));
@@ -87,7 +85,7 @@ TEST_F(ShutdownScreens, DPShutdownOpensOnceAndClosesFromBeneathTheSecurityPage)
 
 TEST_F(ShutdownScreens, InADeliveryF1IsHiddenAndOkAsksForTheMaintenanceKey)
 {
-    nativefake::Fake().deliveryStatus = 0x2 | 0x2000;  // open and ending
+    SetBoardWords([](IOBoardDataRWStructure& w) { w.registerState = REG_DELIVERY_ACTIVE | REG_DELIVERY_ENDING; });
     Boot();
     device->EWF_MaintenanceKeyPassword.OnSetFieldValue(u"1234");
     Core::Group* screen = RaiseShutdown();
@@ -114,31 +112,46 @@ TEST_F(ShutdownScreens, InADeliveryF1IsHiddenAndOkAsksForTheMaintenanceKey)
 
 TEST_F(ShutdownScreens, TheFlowRateUnitFollowsTheUnitFields)
 {
-    struct Case {
-        const char* volume;  // field 38
-        const char* base;    // field 41
-        uint8_t flowRead;    // field 110's read code
-        std::string unit;
-    };
-    const Case cases[] = {
-        {"1", "0", 0, ""},  // filled in below from the tables
-        {"99", "0", 0, Utf8(QVRStringsFieldPlaceholder)},
-        {"1", "7", 0, Utf8(QVRStringsFieldPlaceholder)},
-        {"1", "0", 5, ""},  // the flow rate cannot be read: no unit
-    };
-    nativefake::Fake().values[38] = "1";
-    nativefake::Fake().values[41] = "0";
     Boot();
     const std::string expected =
         EwStringToUtf8(global->AbbrvUnitOfMeasureListItems[1] + global->AbbrvFlowRateBaseListItems[0]);
     ASSERT_FALSE(expected.empty());
+    auto value8 = [] { return TextOf(*EwNewObject<Application::dPShutDownScreen>(), "Value8"); };
+    // The units as the records hold them, brought to the screens by a pass
+    // that reloads every field.
+    ASSERT_EQ(Write(QVRF_VolumeUOM, "1"), 0);
+    ASSERT_EQ(Write(QVRF_FlowRateBase, "0"), 0);
+    device->OnSetHasQVPFieldChanged(true);
+    Poll();
+    ASSERT_EQ(Shown(QVRF_VolumeUOM), "1");
+    ASSERT_EQ(Shown(QVRF_FlowRateBase), "0");
+    ASSERT_FALSE(global->IsErrorOnField(device->QVRF_MaxPressureFlowRate_EW.FieldValue));
+    EXPECT_EQ(value8(), expected);
+
+    // Units beyond their lists: the records refuse them (out of range), so
+    // the field objects carry them here, as a configuration of another
+    // version could leave them.
+    EXPECT_EQ(Write(QVRF_VolumeUOM, "99"), 113);
+    EXPECT_EQ(Write(QVRF_FlowRateBase, "7"), 113);
+    struct Case {
+        const char* volume;  // field 38
+        const char* base;    // field 41
+        bool flowError;      // field 110 shows a read error
+        std::string unit;
+    };
+    const Case cases[] = {
+        {"99", "0", false, Utf8(QVRStringsFieldPlaceholder)},
+        {"1", "7", false, Utf8(QVRStringsFieldPlaceholder)},
+        // The flow rate cannot be read: no unit. The records read it well,
+        // so its field object carries the error.
+        {"1", "0", true, ""},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.volume + std::string("/") + c.base);
         device->QVRF_QtyUnits_WM_EW.OnSetFieldValue(EwNewStringUtf8(c.volume));
         device->QVRF_TimeUnit_WM_EW.OnSetFieldValue(EwNewStringUtf8(c.base));
-        device->QVRF_MaxPressureFlowRate_EW.OnSetFieldValue(c.flowRead ? u"Error 5" : u"12.5");
-        XPtr<Application::dPShutDownScreen> screen = EwNewObject<Application::dPShutDownScreen>();
-        EXPECT_EQ(TextOf(*screen, "Value8"), c.unit.empty() && !c.flowRead ? expected : c.unit);
+        device->QVRF_MaxPressureFlowRate_EW.OnSetFieldValue(c.flowError ? u"Error 5" : u"12.5");
+        EXPECT_EQ(value8(), c.unit);
     }
 }
 
@@ -217,7 +230,7 @@ TEST_F(ShutdownScreens, ConfigErrorsLeaveWhenADeliveryOpens)
     harness->RunPasses(2);
     EXPECT_EQ(Top(), screen.get());
     EXPECT_EQ(EwStringToUtf8(screen->ErrorText), "Line 1\nLine 2\nLine 3");
-    nativefake::Fake().deliveryStatus = 0x2;
+    SetBoardWords([](IOBoardDataRWStructure& w) { w.registerState |= REG_DELIVERY_ACTIVE; });
     Poll();
     ASSERT_TRUE(RunUntil([&] { return Top() == device->OnGetIdleScreen(); }, 10));
 }
