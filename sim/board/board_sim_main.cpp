@@ -3,7 +3,8 @@
 // with a flow model behind their delivery requests (flow_model.h).
 //
 //   board_sim --device /dev/ttyUSB0 [--sensor] [--pace] [--valves] [--baud 115200]
-//             [--log /var/log/board_sim.jsonl] [--control /var/run/board_sim.sock]
+//             [--log /var/log/board_sim.jsonl] [--log-max BYTES]
+//             [--control /var/run/board_sim.sock]
 //
 // --pace hands the answers out at the line's byte rate (10 bits a byte: about
 // 87 us at 115200 baud) and serves a request only once its bytes could have
@@ -14,7 +15,10 @@
 // Paths are logical: they lie under $QV_ROOT like everything the register
 // touches. The pseudo-terminal's slave side is linked at --device. Every
 // request received is logged decoded, one JSON object a line, with its number
-// "n" and its arrival "ms" on the simulator's monotonic clock. Tests steer the
+// "n" and its arrival "ms" on the simulator's monotonic clock. With --log-max
+// the log is bounded: once it has reached BYTES it is renamed to LOG.1 (an
+// older LOG.1 is dropped) and a new log is begun, so a simulator left running
+// for days keeps at most about twice BYTES on disk. Tests steer the
 // boards through the control socket, one command a line, answered "ok ..."
 // or "error ...".
 //
@@ -127,6 +131,7 @@ struct Options {
     std::string log = "/var/log/board_sim.jsonl";
     std::string control = "/var/run/board_sim.sock";
     unsigned baud = 115200;
+    long logMax = 0;  // 0: the log grows without bound
     bool sensor = false;
     bool pace = false;
     bool valves = false;
@@ -145,6 +150,11 @@ bool parse(int argc, char** argv, Options& o)
         std::string v;
         if (a == "--device" && value(o.device)) {
         } else if (a == "--log" && value(o.log)) {
+        } else if (a == "--log-max" && value(v)) {
+            char* end = nullptr;
+            o.logMax = std::strtol(v.c_str(), &end, 10);
+            if (end == v.c_str() || *end != '\0' || o.logMax <= 0)
+                return false;
         } else if (a == "--control" && value(o.control)) {
         } else if (a == "--baud" && value(v)) {
             o.baud = static_cast<unsigned>(std::strtoul(v.c_str(), nullptr, 10));
@@ -176,6 +186,21 @@ int open_control(const std::string& path)
     return fd;
 }
 
+// The log begun anew once it holds max bytes, the full one kept as PATH.1:
+// the stream stays the same FILE, which the line holds. False when the new
+// log could not be opened: the stream is then closed.
+bool bound_log(FILE* log, const std::string& path, long max)
+{
+    if (max <= 0 || std::ftell(log) < max)
+        return true;
+    std::fflush(log);
+    (void)std::rename(path.c_str(), (path + ".1").c_str());
+    if (!std::freopen(path.c_str(), "a", log))
+        return false;
+    setvbuf(log, nullptr, _IOLBF, 0);
+    return true;
+}
+
 struct Client {
     int fd;
     std::string pending;
@@ -189,7 +214,7 @@ int main(int argc, char** argv)
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
                      "usage: board_sim --device PATH [--sensor] [--pace] [--valves] [--baud RATE] [--log PATH] "
-                     "[--control PATH]\n");
+                     "[--log-max BYTES] [--control PATH]\n");
         return 2;
     }
     for (const sim::Layout* layout :
@@ -261,6 +286,11 @@ int main(int argc, char** argv)
             }
         }
         std::erase_if(clients, [](const Client& c) { return c.fd < 0; });
+        if (!bound_log(log, logPath, o.logMax)) {
+            std::fprintf(stderr, "board_sim: cannot begin a new log at %s\n", o.log.c_str());
+            log = nullptr;
+            break;
+        }
     }
     for (const auto& c : clients)
         close(c.fd);
@@ -269,6 +299,8 @@ int main(int argc, char** argv)
     close(listener);
     close(slave);
     close(master);
+    if (!log)
+        return 1;
     std::fclose(log);
     return 0;
 }

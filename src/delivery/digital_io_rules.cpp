@@ -84,11 +84,11 @@ uint8_t output_code(uint8_t use, int32_t& toggleRate)
     uint8_t code = use;
     if (use == kUseAux1) {
         const uint8_t v = CalibrationDataRW.aux1Usage;
-        code = v < std::size(kAux1Code) ? kAux1Code[v] : kUseNotUsed;
+        code = v < std::size(kAux1Code) ? kAux1Code[v] : uint8_t{kUseNotUsed};
         rateField = QVRF_Aux1FlowRateToggle;
     } else if (use == kUseAux2) {
         const uint8_t v = CalibrationDataRW.aux2Usage;
-        code = v < std::size(kAux2Code) ? kAux2Code[v] : kUseNotUsed;
+        code = v < std::size(kAux2Code) ? kAux2Code[v] : uint8_t{kUseNotUsed};
         rateField = QVRF_Aux2FlowRateToggle;
     }
     toggleRate = 0;

@@ -44,7 +44,7 @@ running() {
   [ "$renewals_seen" -ge 3 ]
 }
 wait_for 120 running || fail "the register's main loop did not run"
-grep -q "^run: sandbox root $root$" "$out" || fail "no sandbox root named"
+grep -qx "run: sandbox $root (new: a register from the factory)" "$out" || fail "no sandbox root named"
 grep -q "panel" "$out" && fail "a panel was started without a display"
 [ -S "$root/var/run/mysqld/mysqld.sock" ] || fail "no database server"
 
