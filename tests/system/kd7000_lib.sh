@@ -198,23 +198,8 @@ kd_start() {
   KD_PID=$!
 }
 
-# A limit a test gives says when a thing is due; on a busy machine it may come
-# much later and still be right. A limit only ends a wait for what is not
-# coming, so none is shorter than a minute.
-generous() { echo $(($1 > 60 ? $1 : 60)); }
-
-# wait_for SECONDS COMMAND...: polls every 50 ms until COMMAND succeeds.
-wait_for() {
-  local limit
-  limit=$(generous "$1"); shift
-  local deadline
-  deadline=$(date +%s%N); deadline=$((deadline + limit * 1000000000))
-  while [ "$(date +%s%N)" -lt "$deadline" ]; do
-    if "$@"; then return 0; fi
-    sleep 0.05
-  done
-  "$@"
-}
+# generous and wait_for.
+source "$QV_SOURCE_DIR/tests/system/wait_lib.sh"
 
 traced() { grep -qxF -- "$1" "$TRACE" 2>/dev/null; }
 ok_prompt_shown() { traced 'BootStartEvent \nPress OK to continue...\n'; }

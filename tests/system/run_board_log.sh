@@ -13,17 +13,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; ls -l "$root/var/log" >&2 || true; exit 1; }
-# wait_for SECONDS COMMAND...: polls until COMMAND succeeds (at least a minute).
-wait_for() {
-  local limit=$(($1 > 60 ? $1 : 60))
-  shift
-  local deadline=$(($(date +%s) + limit))
-  while [ "$(date +%s)" -lt "$deadline" ]; do
-    "$@" && return 0
-    sleep 0.1
-  done
-  "$@"
-}
+source "$QV_SOURCE_DIR/tests/system/wait_lib.sh"
 
 "$QV_SOURCE_DIR/sim/sandbox" "$root" >/dev/null
 cap=4096

@@ -23,17 +23,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; echo "--- output:" >&2; cat "$out" >&2; exit 1; }
-# wait_for SECONDS COMMAND...: polls until COMMAND succeeds (at least a minute).
-wait_for() {
-  local limit=$(($1 > 60 ? $1 : 60))
-  shift
-  local deadline=$(($(date +%s) + limit))
-  while [ "$(date +%s)" -lt "$deadline" ]; do
-    "$@" && return 0
-    sleep 0.1
-  done
-  "$@"
-}
+source "$QV_SOURCE_DIR/tests/system/wait_lib.sh"
 tool=$QV_BINARY_DIR/tests/fields/access/fields_tool
 check_image=$QV_SOURCE_DIR/tests/fields/records/check_image.py
 ram=$root/mnt/ramdisk/QVRKxCal.bin
