@@ -40,6 +40,16 @@ fields seal
 fields poke uiState 0x80000000
 board set 60 v1.18.00 >/dev/null
 board image expect "$(sha256sum "$QV_BINARY_DIR/src/link/services/KD7010.bin" | cut -d' ' -f1)" >/dev/null
+# The board link waits for each answer as long as its port's time-out (200 ms
+# for the I/O board's port) and then sends the request once more, with the
+# next sequence bit: the board takes that for a new request. A real board
+# answers a block within milliseconds; on two busy cores the board simulator,
+# or the register's receiver, can be kept off the processor for longer (gaps
+# of 430 ms were seen), and the board then takes the repeat of a block it has
+# already taken for a block out of order and drops the image. The I/O board's
+# port (COM4) waits generously here, so that the transfer fails only for what
+# is sent.
+[ "$(fields set 32726 COM4 32730 5000)" = 0 ] || fail "the I/O board's port did not take a time-out of 5000 ms"
 
 kd_start -c
 wait_for 30 started || fail "the main loop did not start"
@@ -82,6 +92,9 @@ n13=$(line_of "ConfirmationScreen 13")
 others=$(head -n $((n13 - 1)) "$history" | grep -v -e '^flash ' -e "^$updating " -e "^DetailedPumpAndPrint$" |
   grep -vxF -e "$checking" -e SetupScreen -e SecurityScreen0 -e SecurityScreen4 || true)
 [ -z "$others" ] || fail "on top during the flash: $others"
+# The image went over whole and the board took it; a transfer that failed
+# says how (the block and the board's reason for dropping the image).
+[ "$(image_state)" = taken ] || fail "the board did not take the image: $(board image)"
 version=$(board get 60 | sed -e 's/^ok //' | jq -r '.')
 [ "$version" = v1.19.00 ] || fail "the board reports firmware '$version' after the flash"
 # The poller polls again.

@@ -222,8 +222,9 @@ TEST_F(FirmwareLoad, TheHeaderAndTheVersionDecideALoad)
     ASSERT_EQ(sim->command("set 283 v1.19.00"), "ok");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.erased)
+        if (c.erased) {
             ASSERT_EQ(sim->command("flash erase"), "ok");
+        }
         qvtest::clear_progress();
         const size_t before = last_n();
         ASSERT_EQ(LoadKD7010FactoryImage(c.mustLoad, qvtest::record_progress), 0);
