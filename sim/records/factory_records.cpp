@@ -33,6 +33,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint8_t FLASH = 0;
+constexpr uint16_t kNetworkFileService = 6;
+constexpr unsigned kPortEntries = 10;
 // The image files of one drive, as the register names them.
 const char* const kImageFiles[] = {QVRKxCalBin, QVRKxCalTmp, QVRKxCalNew};
 
@@ -109,6 +111,35 @@ int check()
     return 0;
 }
 
+int port(uint16_t tcpPort)
+{
+    AccessDBInit();
+    if (ReadActiveDataStructures() || ParameterBlockCRCErrors() || !ImageInMemorySound()) {
+        std::fprintf(stderr, "factory_records: the records in %s are damaged\n", flash_dir().c_str());
+        return 1;
+    }
+    uint8_t rc = 0;
+    unsigned entry = kPortEntries;
+    {
+        std::lock_guard lock(DBmutex);
+        for (unsigned i = 0; i < kPortEntries && entry == kPortEntries; ++i)
+            if (SystemDataRW.Port[i].serviceIX == kNetworkFileService)
+                entry = i;
+        if (entry == kPortEntries)
+            return 3;
+        if (SystemDataRW.Port[entry].wiFiPort == tcpPort)
+            return 0;
+        SystemDataRW.Port[entry].wiFiPort = tcpPort;
+        rc = UpdateSystemDataRW();
+    }
+    WriteCalibrationData(FLASH);
+    if (rc != 0 || ParameterBlockCRCErrors()) {
+        std::fprintf(stderr, "factory_records: the port was not saved (rc %u)\n", unsigned(rc));
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -122,6 +153,12 @@ int main(int argc, char** argv)
     }
     if (command == "check" && argc == 2)
         return check();
-    std::fprintf(stderr, "usage: factory_records make KFACTOR | check\n");
+    if (command == "port" && argc == 3) {
+        char* end = nullptr;
+        const long tcpPort = std::strtol(argv[2], &end, 10);
+        if (end != argv[2] && *end == '\0' && tcpPort > 0 && tcpPort <= 65535)
+            return port(uint16_t(tcpPort));
+    }
+    std::fprintf(stderr, "usage: factory_records make KFACTOR | check | port TCPPORT\n");
     return 2;
 }

@@ -19,10 +19,12 @@
 #include "platform/root_prefix.h"
 #include "platform/unique_fd.h"
 
+#include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <netinet/in.h>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -195,6 +197,9 @@ void response_completed_callback(void*, MHD_Connection*, void** con_cls, MHD_Req
 // its temporary file and the connection stay until the 120 s time-out.
 // poll() reports the pending close on the next pass, and the register serves
 // a handful of connections at most.
+//
+// It listens on the address the platform gives listening services: every
+// address on the board, loopback alone in a sandbox root.
 int http_start()
 {
     const uint16_t port = service_port();
@@ -214,10 +219,15 @@ int http_start()
         return 1;
     }
     update_directory(false, nullptr);
-    httpDaemon = MHD_start_daemon(MHD_USE_POLL_INTERNAL_THREAD | MHD_USE_ERROR_LOG, port, nullptr, nullptr,
-                                  &generate_page, nullptr, MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemoryLimit,
-                                  MHD_OPTION_CONNECTION_TIMEOUT, kConnectionTimeoutSeconds, MHD_OPTION_NOTIFY_COMPLETED,
-                                  &response_completed_callback, nullptr, MHD_OPTION_END);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(qv_listen_address());
+    httpDaemon =
+        MHD_start_daemon(MHD_USE_POLL_INTERNAL_THREAD | MHD_USE_ERROR_LOG, port, nullptr, nullptr, &generate_page,
+                         nullptr, MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+                         kConnectionMemoryLimit, MHD_OPTION_CONNECTION_TIMEOUT, kConnectionTimeoutSeconds,
+                         MHD_OPTION_NOTIFY_COMPLETED, &response_completed_callback, nullptr, MHD_OPTION_END);
     if (!httpDaemon) {
         release_pages();
         return 1;

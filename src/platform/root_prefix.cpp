@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <netinet/in.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -101,3 +102,5 @@ std::string qv_data_path(std::string_view logical)
         return inRoot;
     return std::string(logical);
 }
+
+uint32_t qv_listen_address() { return qv_root().empty() ? INADDR_ANY : INADDR_LOOPBACK; }

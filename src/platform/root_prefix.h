@@ -7,6 +7,7 @@
 // rename, mmap ... calls see the prefixed one.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,3 +32,9 @@ std::string qv_path(std::string_view logical);
 // path on this machine: the one inside the root when the root holds the file,
 // else the logical path itself, as a PC shares such data with its sandboxes.
 std::string qv_data_path(std::string_view logical);
+
+// The IPv4 address (host byte order) a listening service of the register
+// binds to: every address of the board (INADDR_ANY) on the board, loopback
+// alone (INADDR_LOOPBACK) in a sandbox root, where several registers share
+// one PC and nothing of theirs is for the network.
+uint32_t qv_listen_address();

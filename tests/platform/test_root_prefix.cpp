@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <netinet/in.h>
 
 namespace {
 
@@ -90,6 +91,16 @@ TEST_F(RootPrefix, DataComesFromTheRootWhenItHoldsItElseFromTheMachine)
     qvtest::write_file(root.at(font), "a font");
     EXPECT_EQ(qv_data_path(font), root.at(font));
     EXPECT_EQ(qv_data_path("/usr/share/fonts/../fonts/truetype/dejavu/DejaVuSans.ttf"), root.at(font));
+}
+
+TEST_F(RootPrefix, ServicesListenOnLoopbackAloneInASandbox)
+{
+    use_root(nullptr);
+    EXPECT_EQ(qv_listen_address(), uint32_t(INADDR_ANY)) << "the board";
+    use_root("");
+    EXPECT_EQ(qv_listen_address(), uint32_t(INADDR_ANY)) << "an empty QV_ROOT is the board";
+    use_root("/tmp/sandbox");
+    EXPECT_EQ(qv_listen_address(), uint32_t(INADDR_LOOPBACK));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The HTTP file server from outside: curl (and a raw socket where curl would
 // not misbehave) against the server in a network namespace of the case's own,
 // where a dummy eth0 holds 10.77.0.2 and the port table's network file
-// service listens on 8080; the files in the sandbox root's served folders.
+// service listens on 8080, on loopback alone as in every sandbox root; the
+// files in the sandbox root's served folders.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -35,9 +36,9 @@ using qvtest::read_file;
 using qvtest::run_capture;
 using qvtest::write_file;
 
-constexpr const char* kAddress = "10.77.0.2";
+constexpr const char* kAddress = "127.0.0.1";
 constexpr uint16_t kPort = 8080;
-const std::string kBase = "http://10.77.0.2:8080";
+const std::string kBase = "http://127.0.0.1:8080";
 
 bool WaitFor(const std::function<bool()>& condition, int seconds = 60)
 {
@@ -486,9 +487,9 @@ TEST_F(HttpFileServer, TheServerStartsOnlyOnTheFirstFileServicePort)
     EXPECT_EQ(http_start(), 1) << "the first entry with the service has no port";
     port(8, 6, 8082);
     EXPECT_EQ(http_start(), 0);
-    EXPECT_EQ(run_capture("curl -s -o /dev/null -w '%{http_code}' http://10.77.0.2:8082/"), "200");
+    EXPECT_EQ(run_capture("curl -s -o /dev/null -w '%{http_code}' http://127.0.0.1:8082/"), "200");
     EXPECT_EQ(http_shutdown(), 0);
-    EXPECT_NE(run_capture("curl -s -o /dev/null -w '%{http_code}' http://10.77.0.2:8082/"), "200");
+    EXPECT_NE(run_capture("curl -s -o /dev/null -w '%{http_code}' http://127.0.0.1:8082/"), "200");
     {
         std::lock_guard lock(DBmutex);
         SystemDataRW.Header.crcError = 1;
