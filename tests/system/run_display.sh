@@ -32,8 +32,8 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; echo "--- output:" >&2; cat "$out" >&2; exit 1; }
-source "$QV_SOURCE_DIR/tests/system/wait_lib.sh"
-trace=$root/var/log/kd7000_stubs.log
+source "$QV_SOURCE_DIR/tests/system/run_lib.sh"
+RUN_DISPLAY=1
 
 # A display number of its own: Xvfb picks a free one and names it (no reset
 # when the last client leaves, as in kd7000_panel.sh).
@@ -52,14 +52,6 @@ fb_pixel() { od -An -tx1 -j $((($2 * 800 + $1) * 4)) -N3 "$root/dev/fb0" | awk '
 ready_shown() { [ "$(fb_pixel 10 10)" = 1E3A5F ] && [ "$(fb_pixel 790 460)" != 323232 ]; }
 window_up() { xdotool search --name "^KD7000 panel$" >/dev/null 2>&1; }
 
-# start: scripts/run on the root, as a person runs it, with the display.
-start() {
-  : >"$out"
-  cd "$QV_SOURCE_DIR"
-  QV_ROOT="$root" QV_RUN_BUILD="$QV_BINARY_DIR" setsid bash scripts/run </dev/null >"$out" 2>&1 &
-  pid=$!
-}
-booted() { grep -q '^BootCompleteEvent' "$trace" 2>/dev/null; }
 url=
 url_named() {
   url=$(sed -n 's|^run: the HTTP file server: \(http://127\.0\.0\.1:[0-9]*/api/files\)$|\1|p' "$out")
@@ -81,26 +73,16 @@ up() {
     "$(fb_pixel 790 460))"
   wait_for 60 lists "$url" || fail "no file list at $url"
 }
-# stop: Ctrl-C (SIGINT to the terminal's process group) ends the run with
-# status 0 and the register shut down in order.
-stop() {
-  kill -INT -- "-$pid"
-  local status=0
-  wait "$pid" || status=$?
-  pid=
-  [ "$status" = 0 ] || fail "Ctrl-C ended scripts/run with status $status"
-  grep -qx "KD7000 Shutdown Complete." <(tr -d '\r' <"$out") || fail "the register did not shut down in order"
-}
 
 echo "== the first run: the ready screen in the window, the file list on 8080"
-start
+start_run
 up
 [ "$url" = http://127.0.0.1:8080/api/files ] || fail "the first run's file server is not on 8080: $url"
 [ "$(listening 8080)" = 127.0.0.1:8080 ] || fail "the file server listens beyond loopback: $(listening 8080)"
 # The ready screen has stayed: no notice came over it after the boot.
 ready_shown || fail "a notice stands over the ready screen (pixels $(fb_pixel 10 10) $(fb_pixel 790 460))"
 grep -qi "damaged\|CRC error" "$out" && fail "the console tells of damaged records"
-stop
+stop_run
 
 echo "== 8080 taken: the next free port, named"
 python3 -c '
@@ -115,11 +97,11 @@ time.sleep(100000)
 listener=$!
 taken() { [ -n "$(listening 8080)" ]; }
 wait_for 30 taken || fail "the test's listener did not start: $(cat "$work/listener.out")"
-start
+start_run
 up
 port=${url#http://127.0.0.1:}
 port=${port%%/*}
 [ "$port" != 8080 ] || fail "the run named the taken port 8080"
 [ "$(listening "$port")" = "127.0.0.1:$port" ] || fail "the file server is not on $port alone: $(listening "$port")"
-stop
+stop_run
 echo "ok"

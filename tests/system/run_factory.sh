@@ -23,7 +23,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; echo "--- output:" >&2; cat "$out" >&2; exit 1; }
-source "$QV_SOURCE_DIR/tests/system/wait_lib.sh"
+source "$QV_SOURCE_DIR/tests/system/run_lib.sh"
 tool=$QV_BINARY_DIR/tests/fields/access/fields_tool
 check_image=$QV_SOURCE_DIR/tests/fields/records/check_image.py
 ram=$root/mnt/ramdisk/QVRKxCal.bin
@@ -46,38 +46,16 @@ image() {
   return 0
 }
 
-# start [ARGS...]: scripts/run on the root, as a person runs it.
-start() {
-  : >"$out"
-  cd "$QV_SOURCE_DIR"
-  env -u DISPLAY QV_ROOT="$root" QV_RUN_BUILD="$QV_BINARY_DIR" \
-    setsid unshare --net -- bash scripts/run "$@" </dev/null >"$out" 2>&1 &
-  pid=$!
-}
-# The main loop runs (three watchdog renewals, however slowly the passes
-# come) and the boot has completed.
-renewals_seen=0
-running() {
-  local renewals
-  [ -e "$root/mnt/ramdisk/Watchdog" ] || return 1
-  read -r _ _ renewals < <(python3 "$QV_SOURCE_DIR/tests/system/watchdog_passes.py" "$root" 1.5)
-  renewals_seen=$((renewals_seen + renewals))
-  [ "$renewals_seen" -ge 3 ] && grep -q '^BootCompleteEvent' "$root/var/log/kd7000_stubs.log" 2>/dev/null
-}
+# up: the main loop runs and the start-up has completed.
 up() {
-  renewals_seen=0
   wait_for 180 running || fail "the register's main loop did not run"
+  wait_for 180 booted || fail "the register's start-up did not complete"
 }
 # stop: Ctrl-C (SIGINT to the terminal's process group); the run ends with
 # status 0, the register shut down in order, nothing of the run left running
 # and no error line of a port that went away under the register.
 stop() {
-  kill -INT -- "-$pid"
-  local status=0
-  wait "$pid" || status=$?
-  pid=
-  [ "$status" = 0 ] || fail "Ctrl-C ended scripts/run with status $status"
-  grep -qx "KD7000 Shutdown Complete." <(tr -d '\r' <"$out") || fail "the register did not shut down in order"
+  stop_run
   grep -E "stty|No such file" "$out" && fail "error lines from the simulators' ports"
   pgrep -f -- "$root" && fail "processes of the run were left running"
   [ ! -S "$root/var/run/mysqld/mysqld.sock" ] || fail "the database server was left running"
@@ -93,7 +71,7 @@ sound() {
 }
 
 echo "== the first run: a register from the factory"
-start
+start_run
 up
 grep -qx "run: sandbox $root (new: a register from the factory)" "$out" || fail "no new sandbox root named"
 sound
@@ -103,7 +81,7 @@ stop
 
 echo "== the next run keeps the root"
 [ "$(fields set 22 4242)" = 0 ] || fail "the sale number was refused"
-start
+start_run
 up
 [ "$(image saleNumber)" = 4242 ] || fail "the second run started on other records: sale number $(image saleNumber)"
 sound
@@ -134,7 +112,7 @@ for args in "" --fresh; do
 done
 
 echo "== --fresh makes a new root"
-start --fresh
+start_run --fresh
 up
 grep -qx "run: sandbox $root (new: a register from the factory)" "$out" || fail "--fresh made no new root"
 sound

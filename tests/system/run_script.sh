@@ -15,35 +15,15 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; echo "--- output:" >&2; cat "$out" >&2; exit 1; }
-source "$QV_SOURCE_DIR/tests/system/wait_lib.sh"
+source "$QV_SOURCE_DIR/tests/system/run_lib.sh"
 
-cd "$QV_SOURCE_DIR"
-env -u DISPLAY QV_ROOT="$root" QV_RUN_BUILD="$QV_BINARY_DIR" \
-  setsid unshare --net -- bash scripts/run </dev/null >"$out" 2>&1 &
-pid=$!
-
-# The main loop runs: the watchdog credit has been renewed three times (by
-# the pass or the shell commands it runs), counted over all looks however
-# slowly the passes come.
-renewals_seen=0
-running() {
-  local renewals
-  [ -e "$root/mnt/ramdisk/Watchdog" ] || return 1
-  read -r _ _ renewals < <(python3 "$QV_SOURCE_DIR/tests/system/watchdog_passes.py" "$root" 1.5)
-  renewals_seen=$((renewals_seen + renewals))
-  [ "$renewals_seen" -ge 3 ]
-}
+start_run
 wait_for 120 running || fail "the register's main loop did not run"
 grep -qx "run: sandbox $root (new: a register from the factory)" "$out" || fail "no sandbox root named"
 grep -q "panel" "$out" && fail "a panel was started without a display"
 [ -S "$root/var/run/mysqld/mysqld.sock" ] || fail "no database server"
 
-kill -INT -- "-$pid"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" = 0 ] || fail "Ctrl-C ended scripts/run with status $status"
-grep -qx "KD7000 Shutdown Complete." <(tr -d '\r' <"$out") || fail "the register did not shut down in order"
+stop_run
 [ -S "$root/var/run/mysqld/mysqld.sock" ] && fail "the database server was left running"
 for tool in keypad_sim board_sim; do
   pgrep -f "$tool --root $root" >/dev/null && fail "$tool was left running"
