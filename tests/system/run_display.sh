@@ -23,7 +23,7 @@ listener=
 cleanup() {
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -KILL -- "-$pid" 2>/dev/null || true; fi
   "$QV_SOURCE_DIR/scripts/mariadb" stop "$root" >/dev/null 2>&1 || true
-  pkill -KILL -f -- "$root" 2>/dev/null || true
+  kill_run
   for p in $listener $xvfb; do
     kill "$p" 2>/dev/null || true
     wait "$p" 2>/dev/null || true

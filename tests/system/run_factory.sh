@@ -18,7 +18,7 @@ pid=
 cleanup() {
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -KILL -- "-$pid" 2>/dev/null || true; fi
   "$QV_SOURCE_DIR/scripts/mariadb" stop "$root" >/dev/null 2>&1 || true
-  pkill -KILL -f -- "$root" 2>/dev/null || true
+  kill_run
   rm -rf "$root" "$other" "$out"
 }
 trap cleanup EXIT
@@ -57,7 +57,9 @@ up() {
 stop() {
   stop_run
   grep -E "stty|No such file" "$out" && fail "error lines from the simulators' ports"
-  pgrep -f -- "$root" && fail "processes of the run were left running"
+  local left
+  left=$(of_run)
+  [ -z "$left" ] || fail "processes of the run were left running: $(ps -o pid=,args= -p "${left//$'\n'/,}")"
   [ ! -S "$root/var/run/mysqld/mysqld.sock" ] || fail "the database server was left running"
 }
 # sound: the records the register runs on are sound, the seal is closed and

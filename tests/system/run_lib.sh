@@ -32,6 +32,21 @@ running() {
   renewals_seen=$((renewals_seen + renewals))
   [ "$renewals_seen" -ge 3 ]
 }
+# of_run: the processes that run in $root (QV_ROOT in their environment:
+# the register, the simulators and the database server; not every one names
+# the root on its command line).
+of_run() {
+  local p
+  for p in /proc/[0-9]*; do
+    tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -qxF "QV_ROOT=$root" && echo "${p#/proc/}"
+  done
+  return 0
+}
+# kill_run: every process of the run, at once (a test's clean-up).
+kill_run() {
+  local p
+  for p in $(of_run); do kill -KILL "$p" 2>/dev/null || true; done
+}
 # booted: the register's start-up has completed.
 booted() { grep -q '^BootCompleteEvent' "$root/var/log/kd7000_stubs.log" 2>/dev/null; }
 

@@ -11,6 +11,7 @@ pid=
 cleanup() {
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -KILL -- "-$pid" 2>/dev/null || true; fi
   "$QV_SOURCE_DIR/scripts/mariadb" stop "$root" >/dev/null 2>&1 || true
+  kill_run
   rm -rf "$root" "$out"
 }
 trap cleanup EXIT
@@ -25,7 +26,6 @@ grep -q "panel" "$out" && fail "a panel was started without a display"
 
 stop_run
 [ -S "$root/var/run/mysqld/mysqld.sock" ] && fail "the database server was left running"
-for tool in keypad_sim board_sim; do
-  pgrep -f "$tool --root $root" >/dev/null && fail "$tool was left running"
-done
+left=$(of_run)
+[ -z "$left" ] || fail "processes of the run were left running: $(ps -o pid=,args= -p "${left//$'\n'/,}")"
 echo "ok"
