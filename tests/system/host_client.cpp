@@ -2,6 +2,9 @@
 // /dev/ttyUSB1 of the sandbox root (the register's COM1) to one at
 // /dev/ttyUSB0, speaks to the register from there through the request
 // library as a master, and puts raw bytes on the line for the bad requests.
+// With --port N (0, 2 or 3) it makes no line of its own: it speaks on
+// /dev/ttyUSBN of the root, the host's end of a line that is there already
+// (scripts/run's, at /dev/ttyUSB3), and has no "noise" or "answers".
 // It reads one command a line from its input and answers each with one line:
 //
 //   open                  open the register at node 250        -> "RC"
@@ -16,6 +19,7 @@
 //   lines                 the last delivery ticket line by line -> "RC COUNT|LINE|LINE..."
 //   noise HEX             raw bytes onto the line                -> "ok"
 //   answers               frames the register has sent so far   -> "N"
+//                         (both "no line" with --port)
 //   quit
 //
 // The catalogue it compares with is the field layer's table; the tables it
@@ -38,7 +42,6 @@ namespace {
 
 constexpr uint8_t kHostNode = 251;
 constexpr uint8_t kRegister = 250;
-constexpr uint32_t kPort = 0;  // /dev/ttyUSB0
 constexpr uint8_t kLibraryBaud19200 = 1;
 
 std::string hex(const uint8_t* bytes, size_t n)
@@ -120,14 +123,25 @@ std::string ask(uint16_t ix, uint8_t node, const qvtest::Bytes& request)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     const char* root = std::getenv("QV_ROOT");
     if (!root) {
         std::fprintf(stderr, "host_client: QV_ROOT is not set\n");
         return 2;
     }
-    qvtest::Wire wire(root);
+    uint32_t port = 0;
+    const std::string option = argc == 3 ? argv[1] : "";
+    const std::string number = argc == 3 ? argv[2] : "";
+    if (option == "--port" && (number == "0" || number == "2" || number == "3")) {
+        port = static_cast<uint32_t>(number[0] - '0');
+    } else if (argc != 1) {
+        std::fprintf(stderr, "usage: host_client [--port 0|2|3]\n");
+        return 2;
+    }
+    std::unique_ptr<qvtest::Wire> wire;
+    if (argc == 1)
+        wire = std::make_unique<qvtest::Wire>(root);
     uint16_t ix = 0;
     bool open = false;
     std::cout << "ready" << std::endl;
@@ -138,7 +152,7 @@ int main()
         std::ostringstream out;
         if (command == "open") {
             const uint8_t rc =
-                QVP02Open(kHostNode, kPort, kLibraryBaud19200, 0, 1000, 2, false, nullptr, kRegister, kRegister, &ix);
+                QVP02Open(kHostNode, port, kLibraryBaud19200, 0, 1000, 2, false, nullptr, kRegister, kRegister, &ix);
             open = rc == 0;
             out << unsigned(rc);
         } else if (command == "product") {
@@ -176,10 +190,17 @@ int main()
             }
             out << unsigned(rc) << ' ' << count << lines;
         } else if (command == "noise") {
-            wire.send_to_b(unhex(argument));
-            out << "ok";
+            if (!wire) {
+                out << "no line";
+            } else {
+                wire->send_to_b(unhex(argument));
+                out << "ok";
+            }
         } else if (command == "answers") {
-            out << wire.frames_to_a().size();
+            if (wire)
+                out << wire->frames_to_a().size();
+            else
+                out << "no line";
         } else if (command == "quit") {
             break;
         } else {

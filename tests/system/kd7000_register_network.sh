@@ -18,7 +18,7 @@
 #   answers.
 . "$(dirname "$0")/kd7000_lib.sh"
 
-RELAY=$QV_SOURCE_DIR/tests/system/qvp_relay.py
+RELAY=$QV_SOURCE_DIR/sim/link/qvp_relay.py
 MASTER=$ROOT
 SLAVE=$(mktemp -d /tmp/qvslave.XXXXXX)
 "$QV_SOURCE_DIR/sim/sandbox" "$SLAVE" >/dev/null

@@ -5,8 +5,10 @@
 #   the seal is closed;
 # - Ctrl-C ends each run with status 0, no process of the run left and no
 #   error line from a simulator's port;
-# - the next run keeps the root: it starts on the records the last left
-#   (a sale number set in between) and on the database's tables;
+# - a delivery over the host link (the run's own line from COM1, a host at
+#   its far end) is recorded; the next run keeps the root: it starts on the
+#   records the last left and on the database's tables, and the host reads
+#   there the delivery's totals and a sale number set in between;
 # - a root whose records are damaged is refused, told to use --fresh, and
 #   left byte for byte as it was; so is a folder that is no sandbox root;
 # - --fresh makes a new root in its place.
@@ -46,6 +48,37 @@ image() {
   return 0
 }
 
+# A host computer at the far end of the run's host link (host_client on
+# /dev/ttyUSB3 of the root): host_start, host COMMAND (its one answer line),
+# host_quit; host_get FIELD: the field's value in hex as the wire carries it.
+HOST_PID=
+host_start() {
+  coproc HOST { cd "$root" && QV_ROOT=$root exec "$QV_BINARY_DIR/tests/system/host_client" --port 3; }
+  local line=
+  read -r -t 60 line <&"${HOST[0]}" || true
+  [ "$line" = ready ] || fail "host_client did not start"
+  [ "$(host open)" = 0 ] || fail "the host could not open the register's link"
+}
+host() {
+  echo "$*" >&"${HOST[1]}"
+  local line=
+  read -r -t 300 line <&"${HOST[0]}" || fail "host_client did not answer '$*'"
+  echo "$line"
+}
+host_get() {
+  local answer
+  answer=$(host req "40$(printf %04x "$1")")
+  [ "${answer:0:4}" = "0 00" ] || fail "field $1: the register answered '$answer'"
+  echo "${answer:6}"
+}
+host_quit() {
+  echo quit >&"${HOST[1]}"
+  wait "$HOST_PID" || true
+  HOST_PID=
+}
+board() { printf '%s\n' "$*" | socat -t 30 - "UNIX-CONNECT:$root/var/run/board_sim.sock"; }
+S1=0x10000
+
 # up: the main loop runs and the start-up has completed.
 up() {
   wait_for 180 running || fail "the register's main loop did not run"
@@ -78,6 +111,24 @@ up
 grep -qx "run: sandbox $root (new: a register from the factory)" "$out" || fail "no new sandbox root named"
 sound
 [ "$(image saleNumber)" = 0 ] || fail "sale number $(image saleNumber) on a new root"
+
+echo "== a delivery from a host on the run's host link"
+host_start
+answer=$(host req 2400)
+[ "${answer:0:4}" = "0 00" ] || fail "the host's start was refused: '$answer'"
+valves_open() { [ $(($(board values | sed 's/^ok //' | jq -r .digitalOut) & S1)) != 0 ]; }
+wait_for 60 valves_open || fail "the delivery did not open its valves"
+board pulses 1500 >/dev/null
+delivered() { [ "$(host_get 2)" = 00000096 ]; }
+wait_for 60 delivered || fail "the register did not see 15.0 L delivered: $(host_get 2)"
+answer=$(host req 2402)
+[ "${answer:0:4}" = "0 00" ] || fail "the host's end was refused: '$answer'"
+recorded() { [ "$(host_get 15)" = 00000001 ]; }
+wait_for 60 recorded || fail "the delivery was not recorded: $(host_get 15) deliveries"
+totals="$(host_get 13) $(host_get 14)"
+[ "$totals" = "00000096 00000096" ] || fail "the shift's totals after 15.0 L: $totals"
+[ "$(host_get 22)" = 00000001 ] || fail "the sale number after the first delivery: $(host_get 22)"
+host_quit
 stop
 [ -d "$root/var/lib/mariadb/data" ] || fail "the database's data is not kept with the root"
 
@@ -87,6 +138,11 @@ start_run
 up
 [ "$(image saleNumber)" = 4242 ] || fail "the second run started on other records: sale number $(image saleNumber)"
 sound
+host_start
+[ "$(host_get 22)" = 00001092 ] || fail "the host reads another sale number: $(host_get 22)"
+[ "$(host_get 13) $(host_get 14) $(host_get 15)" = "$totals 00000001" ] ||
+  fail "the host reads other totals: $(host_get 13) $(host_get 14) $(host_get 15)"
+host_quit
 grep -qx "run: sandbox $root (kept: the records, tickets, logs and database of the last run)" "$out" \
   || fail "the root was not kept"
 grep -q "QVMDBValidateTableDescription" "$out" && fail "the second run's database had lost its tables"

@@ -38,7 +38,7 @@ running() {
 of_run() {
   local p
   for p in /proc/[0-9]*; do
-    tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -qxF "QV_ROOT=$root" && echo "${p#/proc/}"
+    tr '\0' '\n' 2>/dev/null <"$p/environ" | grep -qxF "QV_ROOT=$root" && echo "${p#/proc/}"
   done
   return 0
 }
