@@ -242,8 +242,9 @@ TEST_F(DigitalRules, TheDeadmansWarningExpiryAndRecoveryGiveTheirBlinksAndValveC
             if (mask & kS1)
                 valves = (setting & kS1) ? "open" : "closed";
         }
-        if (!out.empty())
+        if (!out.empty()) {
             EXPECT_EQ(dout3, s.dout3) << sent;
+        }
         EXPECT_EQ(valves, s.valves) << sent;
     }
 }

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Deliveries of the real register started, paused and ended by a host
 # computer (command request 0x24: 0 start, 1 pause, 2 end), against the board
-# simulator with its flow valves; the screens' stand-in begins the host's
-# prompted starts and reports the end prompts done. Judged from outside: the
-# board's requests, the record image, the host's reads and the message log.
+# simulator with its flow valves; the screens begin the host's prompted
+# starts (the probe build, whose log shows a refused start's error screen)
+# and the screens' stand-in reports the end prompts done. Judged from
+# outside: the board's requests, the record image, the host's reads, the
+# screens shown and the message log.
 # One register run carries the deliveries one after the other:
 # 1. a gross preset of 100.0 L with the slow-down 10.0 L before it: high flow
 #    on S1 and S2, S2 alone from 90.0 L, the valves closed at the board's
@@ -19,6 +21,7 @@
 #    seal leaves calibration mode.
 . "$(dirname "$0")/kd7000_lib.sh"
 . "$(dirname "$0")/kd7000_host_lib.sh"
+. "$(dirname "$0")/gui_probe_lib.sh"
 
 # A meter of 10 pulses a litre (a pulse is 0.1 L), litres, valve logic 1
 # (high flow opens S1 and S2), the slow-down 10.0 L before a preset, the last
@@ -80,7 +83,7 @@ stays_open_without_flow() {
 # --- 1. A gross preset ------------------------------------------------------
 expect "a gross preset of 100.0" "$(host_set 5 "$(be32 1000)")" 00
 start_flowing "the preset delivery"
-expect "the start's result" "$(start_result 1)" 0
+expect "start-error screens" "$(start_errors)" 0
 # 90.0 L at high flow reach the slow-down point; once S2 alone is open,
 # 15.0 L come at once: the board stops past its preset, and the register
 # learns the overshoot from it.
@@ -154,9 +157,9 @@ wait_for 30 paused || fail "the host's pause: state $(hex_word registerState), v
 beginnings=$(meter_count "Delivery is beginning.")
 n=$(last_n)
 expect "a start during the delivery" "$(host_command 0)" 00
-resumed() { [ "$(starts_traced)" = 4 ] && flowing; }
+resumed() { flowing; }
 wait_for 30 resumed || fail "the start during the delivery did not resume it: state $(hex_word registerState)"
-expect "the resume's result" "$(start_result 4)" 0
+expect "start-error screens after the resume" "$(start_errors)" 0
 expect "the board's command" "$(commands_since "$n" | cut -d' ' -f2 | tr '\n' ' ')" "0 "
 expect "the valves" "$(valve_moves "$n" | cut -d' ' -f2)" $((S1 | S2))
 expect "the sale number after the resume" "$(host_get 22)" "$(be32 3)"

@@ -122,9 +122,17 @@ flowing() { bit_set registerState $ACTIVE && bit_clear registerState $PAUSED && 
 meter_lines() { sed -n 's/.*\[METER\], *//p' "$MESSAGES" 2>/dev/null; }
 meter_count() { meter_lines | grep -cxF -- "$1" || true; }
 
-# How a start the host asked for came out, as the screens' stand-in traced it.
-starts_traced() { grep -c '^EWRemoteBeginDelivery ' "$TRACE" 2>/dev/null || true; }
-start_result() { grep '^EWRemoteBeginDelivery ' "$TRACE" 2>/dev/null | sed -n "${1}p" | cut -d' ' -f2; }
+# How the starts the host asked for came out, as the screens show them (for
+# the tests that run the probe build, gui_probe_lib.sh): a refused start puts
+# the start-error screen with its code on top. start_errors: how many were
+# shown; start_error N: the code of the Nth. go_home: every screen above the
+# ready screen removed, so that the next refusal shows as a screen of its own.
+start_errors() { grep -c '^ErrorScreen ' "$history" 2>/dev/null || true; }
+start_error() { grep '^ErrorScreen ' "$history" 2>/dev/null | sed -n "${1}p" | cut -d' ' -f2; }
+go_home() {
+  probe home
+  wait_for 20 top_is DetailedPumpAndPrint || fail "the probe could not go home: $(tail -n 3 "$history")"
+}
 
 # Bits of the register-state word.
 ACTIVE=0x2

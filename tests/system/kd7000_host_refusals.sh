@@ -2,10 +2,11 @@
 # A host computer's starts refused by the real register's start permission,
 # as one table: each row is a fault the register is given from outside (its
 # stored settings, the board simulator, the host's own field writes) and the
-# code the start is refused with, which the screens' stand-in traces. A
-# refused start changes no word of the record image, advances no sale number
-# and tells the board nothing. Rows that need the same stored settings share
-# one run of the register; the others are put right between rows.
+# code the start is refused with, which the screens show on the start-error
+# screen (the probe build logs it). A refused start changes no word of the
+# record image, advances no sale number and tells the board nothing. Rows
+# that need the same stored settings share one run of the register; the
+# others are put right between rows.
 #
 # The group with a damaged record also shows what the register does while a
 # live record is damaged: the GUI only checks the records again, so a host's
@@ -17,22 +18,26 @@
 # checks show them).
 . "$(dirname "$0")/kd7000_lib.sh"
 . "$(dirname "$0")/kd7000_host_lib.sh"
+. "$(dirname "$0")/gui_probe_lib.sh"
 
 # words: what a refused start must leave as it was.
 words() { echo "$(hex_word registerState) $(hex_word featureState) $(image saleNumber)"; }
-# refused CODE WHAT: the host's start is refused with CODE.
+# refused CODE WHAT: the host's start is refused with CODE, shown once on the
+# start-error screen; the screens go home again after it.
 refused() {
   local code=$1 what=$2 before n k
   before=$(words)
   n=$(last_n)
-  k=$(starts_traced)
+  k=$(start_errors)
   expect "$what: the host's start" "$(host_command 0)" 00
-  begun() { [ "$(starts_traced)" -gt "$k" ]; }
-  wait_for 30 begun || fail "$what: the screens' stand-in did not begin the host's start"
-  expect "$what: the start's result" "$(start_result $((k + 1)))" "$code"
+  begun() { [ "$(start_errors)" -gt "$k" ]; }
+  wait_for 30 begun || fail "$what: no start-error screen: $(tail -n 3 "$history")"
+  expect "$what: the start's result" "$(start_error $((k + 1)))" "$code"
   same() { [ "$(words)" = "$before" ]; }
   wait_for 30 same || fail "$what: the words went from '$before' to '$(words)'"
   expect "$what: what the board was told" "$(changes_since "$n" | tr '\n' ' ')" ""
+  go_home
+  expect "$what: start-error screens" "$(start_errors)" $((k + 1))
 }
 # The records of every group: a meter of 10 pulses a litre, the seal closed,
 # the user security unlocked (level 2: the host may write the preset
@@ -56,7 +61,7 @@ data[2048 + 100] ^= 0xFF  # inside product 0's CalibrationDataWM: its CRC no lon
 open(path, 'wb').write(data)
 EOF
 run_register
-k=$(starts_traced)
+k=$(start_errors)
 n=$(last_n)
 sale=$(image saleNumber)
 expect "a damaged record: the host's start" "$(host_command 0)" 00
@@ -64,7 +69,8 @@ expect "a damaged record: the host's start" "$(host_command 0)" 00
 # the host's request was answered, added up over as many looks as it takes)
 # and the GUI begins nothing.
 passes_add_up 3 || fail "a damaged record: the register-state pass does not run ($PASSES_ADDED renewals seen)"
-expect "a damaged record: starts begun" "$(starts_traced)" "$k"
+# A start begun would have told the board (started) or shown its refusal.
+expect "a damaged record: start-error screens" "$(start_errors)" "$k"
 expect "a damaged record: the sale number" "$(image saleNumber)" "$sale"
 expect "a damaged record: what the board was told" "$(changes_since "$n" | tr '\n' ' ')" ""
 # The supervision is suspended: with the seal closed on the board the
@@ -99,7 +105,9 @@ stop_register
 base_records
 fields poke kFactor 0
 run_register
-refused 113 "the k-factor is 0"
+# Refused with 113; the error screen shows a refusal for a k-factor that is
+# not valid in its k-factor form (299).
+refused 299 "the k-factor is 0"
 stop_register
 
 # --- The recovery service's interlock: 120; a temperature fault of a compensated
@@ -123,9 +131,10 @@ expect "preset not required" "$(host_set 270 01)" 00
 # Without the faults the host's start opens a delivery; its ticket is owed to
 # the printer (which never prints here), so the next start is refused.
 n=$(last_n)
+k=$(start_errors)
 expect "a start" "$(host_command 0)" 00
 wait_for 30 bit_set registerState $((ACTIVE | TICKET_PENDING)) || fail "no delivery: $(hex_word registerState)"
-expect "the start's result" "$(start_result "$(starts_traced)")" 0
+expect "start-error screens" "$(start_errors)" "$k"
 expect "the board's command" "$(commands_since "$n" | cut -d' ' -f2)" 0
 expect "end" "$(host_command 2)" 00
 wait_for 30 bit_clear registerState $ACTIVE || fail "the host's end did not close the delivery: $(hex_word registerState)"

@@ -8,6 +8,8 @@
 // poll falls between a write and the refresh of what depends on it.
 #include "gui/global/lr_global.h"
 
+#include "gui/global/global_support.h"
+
 #include <array>
 #include <vector>
 
@@ -42,9 +44,6 @@ Range range_of(const DeviceClass& device, int32_t n)
     return Range::None;
 }
 
-// Characters without an 8-bit form become spaces.
-XChar eight_bit(XChar c) { return c > 0xFF ? u' ' : c; }
-
 bool needs_escape(XChar c) { return c == u'%' || c == u'^' || c == u'~' || c == kSoftHyphen; }
 
 XString return_text(const char* buffer) { return EwNewStringUtf8(buffer); }
@@ -55,28 +54,6 @@ XPtr<QVRFields::QVRReturnInfo> return_info(const XString& text, uint16_t rc)
     info->OnSetFieldValue(text);
     info->OnSetReturnCode(rc);
     return info;
-}
-
-// Each 16-bit character on its own, as one, two or three bytes.
-std::vector<char> to_utf8(const XString& text)
-{
-    std::vector<char> buffer(3 * text.size() + 1, '\0');
-    std::size_t at = 0;
-    for (XChar c : text) {
-        if (c == 0)
-            break;
-        if (c < 0x80) {
-            buffer[at++] = char(c);
-        } else if (c < 0x800) {
-            buffer[at++] = char(0xC0 | (c >> 6));
-            buffer[at++] = char(0x80 | (c & 0x3F));
-        } else {
-            buffer[at++] = char(0xE0 | (c >> 12));
-            buffer[at++] = char(0x80 | ((c >> 6) & 0x3F));
-            buffer[at++] = char(0x80 | (c & 0x3F));
-        }
-    }
-    return buffer;
 }
 
 }  // namespace
@@ -119,12 +96,14 @@ int32_t LRGlobal::StringToInt32(const XString& aString)
 
 uint32_t LRGlobal::StringToUInt32(const XString& aString) { return uint32_t(StringToInt32(aString)); }
 
+// The marks are escaped in the 16-bit text itself, so that every character
+// the register can hold (the euro sign too) survives a read, an edit and a
+// write.
 XString LRGlobal::GetSpecialCharacters(const XString& text)
 {
     XString out;
     out.reserve(text.size());
     for (XChar c : text) {
-        c = eight_bit(c);
         if (needs_escape(c))
             out += u'%';
         out += c;
@@ -137,10 +116,11 @@ XString LRGlobal::SetSpecialCharacters(const XString& text)
     XString out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const XChar c = eight_bit(text[i]);
-        if (c == u'%' && i + 1 < text.size() && needs_escape(eight_bit(text[i + 1])))
-            continue;
-        out += c;
+        // An escaping '%' goes; the mark after it is taken as it is, so
+        // "%%%^" gives "%^".
+        if (text[i] == u'%' && i + 1 < text.size() && needs_escape(text[i + 1]))
+            ++i;
+        out += text[i];
     }
     return out;
 }
@@ -237,7 +217,7 @@ uint8_t LRGlobal::SetQVRFieldValue(int32_t fieldNum, const XString& fieldValStrI
     bool frequencyWarning = false;
     bool kFactorWarning = false;
     {
-        const std::vector<char> buffer = to_utf8(fieldValStr);
+        const std::vector<char> buffer = Utf8Bytes(fieldValStr);
         if (fieldNum == QVRF_PulseOutputFrequency) {
             frequencyWarning = EWCheckOutputFrequencyKFactor(QVRF_PulseOutputFrequency, buffer.data()) != 0;
             if (!frequencyWarning)

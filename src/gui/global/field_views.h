@@ -1,7 +1,8 @@
 // What the global object needs of the widgets and editors above it: the
-// field a text widget shows, the item number of a list row, and what an
-// editor it opens through the screen table is bound to. The widget and
-// editor classes implement these.
+// field a text widget shows, the item number of a list row, the field and
+// label of a row of a legally relevant list, and what an editor it opens
+// through the screen table is bound to. The widget and editor classes
+// implement these.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,23 @@ public:
 
 protected:
     ~NumberedRow() = default;
+};
+
+// A row of a legally relevant list screen, as the screens' edit rights and
+// polling see it: its item number (the one of NumberedRow: a row implements
+// both, and one ItemNumber serves them), the field it is bound to (-1 for a
+// row without a field), the text of its label, and the recomputation of its
+// look for a view state (the kit's UpdateViewState: a row view's override
+// serves both).
+class LegallyRelevantRow {
+public:
+    virtual int32_t ItemNumber() const = 0;
+    virtual int32_t BoundField() const = 0;
+    virtual XString LabelString() const = 0;
+    virtual void UpdateViewState(int32_t state) = 0;
+
+protected:
+    ~LegallyRelevantRow() = default;
 };
 
 // A field editor: the field object it edits, the text shown with it and the

@@ -20,6 +20,7 @@
 namespace QVRFields {
 class QVRField;
 class QVRReturnInfo;
+class Tank;
 }  // namespace QVRFields
 
 namespace Application {
@@ -87,8 +88,8 @@ public:
     // The leading decimal digits of a text (no sign; modulo 2^32).
     int32_t StringToInt32(const XString& aString) override;
     uint32_t StringToUInt32(const XString& aString) override;
-    // A field text for the text editor: 8-bit characters, with '%' before
-    // every '%', '^', '~' and soft hyphen. SetSpecialCharacters undoes it.
+    // A field text for the text editor, with '%' before every '%', '^', '~'
+    // and soft hyphen. SetSpecialCharacters undoes it.
     XString GetSpecialCharacters(const XString& text);
     XString SetSpecialCharacters(const XString& text);
 
@@ -118,6 +119,190 @@ public:
     uint8_t BeginDelivery(bool checkTanks) override;
     // Rebuilds the list of calibrated products; their number.
     int32_t UpdateKFactorProdArray() override;
+
+    // ---- Text utilities ----
+
+    // A text in capitals: the kit's upper-casing, except in kit languages 3,
+    // 4 and 5, where only a-z and the accented letters of their table change.
+    XString ToUpper(const XString& stringToConvert);
+    // The text cut to maxLen characters with trailStr after it, or the text
+    // itself when it fits; every second full stop (the first, third ...) is
+    // not counted.
+    XString GetTrucatedString(const XString& stringToConvert, int32_t maxLen, const XString& trailStr);
+    // True when the text holds nothing but spaces (or nothing).
+    bool IsEmptyString(const XString& stringToCheck);
+
+    // ---- List rows of the legally relevant list screens ----
+    // The rows are the list's child views that are LegallyRelevantRow
+    // (field_views.h).
+
+    // Selects the first row whose field may be edited and gives it the
+    // selected look; with none, the selection stays. Always true.
+    bool FindFirstEditableListItem(Core::VerticalList* LRList);
+    // Marks the field objects of the list's rows for polling (the analog
+    // trigger and port fields 310-325 and 329-348 excepted). Always true.
+    bool ActivateLRListScreen(Core::VerticalList* List);
+    // Whether the row of an item number may be selected and edited.
+    bool IsListItemEditable(int32_t itemNo, Core::VerticalList* VerticalList);
+    // Moves the selection to the first editable row when the selected row
+    // may not be edited (any more).
+    void UpdateListScreen(Core::VerticalList* List);
+
+    // ---- Ports and services ----
+
+    // Selects a port (decimal text) and its service and reads the port's
+    // service, name, line settings and TCP port into their field objects
+    // (the transmit-enable copy is left as it is).
+    void ReadPortParams(const XString& portNum);
+    // Writes one field of a port under its service: the code of the first
+    // step that fails (the port's or the service's selection, the read of
+    // its service, the write), else 0. Nothing is written after a failure.
+    uint16_t WritePortParam(const XString& portNum, int32_t fieldNum, const XString& fieldValStr);
+    // Keeps the copies of the port's service, line settings and TCP port in
+    // the device object's backups, and the selected port's transmit enable.
+    void SavePortParams();
+    // Writes the kept copies back to a port, service first, and reads it.
+    void RestorePortParams(const XString& portNum);
+    // Fills ActiveServiceListItems for a service picker: entry 0 is the text
+    // 0, then the activated services 2-16 the picker's kind of port takes.
+    // The number of entries.
+    int32_t GetActiveServicesArray(int32_t fieldNum);
+    // A stored option index (decimal text) -> its position among the offered
+    // options; 0 when it is not offered or not an option.
+    int32_t TranslateToActiveIndex(int32_t fieldNum, const XString& str);
+    // A position among the offered options -> its stored option index (for
+    // the sensor and interlock pick lists, the input kept behind it); 300
+    // when there is none.
+    int32_t TranslateToListIndex(int32_t fieldNum, int32_t arrayIndex);
+    // True when the Bluetooth port, a WiFi port, has a service assigned.
+    bool IsBluetoothSetup();
+    bool IsWiFiSetup();
+    // True when a network port (WiFi or Ethernet) carries the FTP service.
+    bool GetFTPStatus();
+
+    // ---- Digital inputs, outputs and deadman timings ----
+
+    // The function of an input or output (index as decimal text; leading
+    // digits count, a text without any is 0) read into the copy of the
+    // board's value field: the I/O board's inputs 0-5 (6 the air input),
+    // outputs 0-5 and solenoids 0-3, the sensor board's inputs 0-3 (4 the air
+    // input), outputs 0-3 and solenoids 0-2. An index beyond gives the text 0
+    // and reads nothing. The read's code, or the refused selection's; on a
+    // failure the copy keeps its text.
+    uint16_t GetDigitalInputValue(const XString& index);
+    uint16_t GetDigitalOutputValue(const XString& index);
+    uint16_t GetSolenoidOutputValue(const XString& index);
+    uint16_t GetSDXDigitalInputValue(const XString& index);
+    uint16_t GetSDXDigitalOutputValue(const XString& index);
+    uint16_t GetSDXSolenoidOutputValue(const XString& index);
+    // Writes the function of an input or output, indexed as the getters: the
+    // write's code, or the refused selection's (nothing written); 0 with
+    // nothing written for an index beyond.
+    uint8_t SetDigitalInputValue(const XString& index, const XString& value);
+    uint8_t SetDigitalOutputValue(const XString& index, const XString& value);
+    uint8_t SetSolenoidOutputValue(const XString& index, const XString& value);
+    uint8_t SetSDXDigitalInputValue(const XString& index, const XString& value);
+    uint8_t SetSDXDigitalOutputValue(const XString& index, const XString& value);
+    uint8_t SetSDXSolenoidOutputValue(const XString& index, const XString& value);
+    // Selects the device's CurrentOutput (CurrentSDXOutput) and reads the
+    // deadman settings and times of that output into their copies; nothing
+    // when the selection is refused.
+    void ReadDeadmanValues();
+    void ReadSDXDeadmanValues();
+
+    // ---- Analog ports, analog triggers and inventory triggers ----
+
+    // The readers select their index (decimal text) and read the page's
+    // fields into their copies, each on its own; a refused selection changes
+    // nothing. The I/O board's port (with the trigger selected last), a
+    // sensor-board port, one field of a sensor-board port, a trigger of the
+    // I/O board, of the sensor-board port selected last, of the tank selected
+    // last.
+    void ReadAnalogPortParams();
+    void ReadSXBAnalogPortParams(const XString& portNum);
+    void ReadSXBAnalogPortParam(const XString& portNum, int32_t fieldNum);
+    void ReadAnalogTriggerParams(const XString& triggerNum);
+    void ReadSXBAnalogTriggerParams(const XString& triggerNum);
+    void ReadInventoryTriggerParams(const XString& triggerNum);
+    // The writers select what the page edits (the device's
+    // CurrentSDXAnalogInput, CurrentAnalogTriggerIndex,
+    // CurrentInventoryTriggerIndex) and write one field: its code, or the
+    // refused selection's (nothing written).
+    uint16_t WriteAnalogPortParam(int32_t fieldNum, const XString& fieldValStr);
+    uint8_t WriteSXBAnalogPortParam(int32_t fieldNum, const XString& fieldValStr);
+    uint8_t WriteAnalogTriggerParam(int32_t fieldNum, const XString& fieldValStr);
+    uint8_t WriteSXBAnalogTriggerParam(int32_t fieldNum, const XString& fieldValStr);
+    uint8_t WriteInventoryTriggerParam(int32_t fieldNum, const XString& fieldValStr);
+
+    // ---- Tanks and inventory ----
+
+    // A tank gauge on screen (the gauge widget implements it): the device's
+    // ActiveTankLevels hold the registered ones.
+    class TankGauge {
+    public:
+        // Re-reads the gauge's tank and shows it.
+        virtual void UpdateTankLevel(XObject* sender) = 0;
+
+    protected:
+        ~TankGauge() = default;
+    };
+    // A fresh record of a tank (decimal text 0-11): its fields, each read
+    // into the record, its field objects and the device's record of the
+    // tank; an empty record when the tank cannot be selected.
+    XPtr<QVRFields::Tank> ReadTankLevelParams(const XString& tankNum);
+    // Writes one setting of the tank in the device's CurrentTankIndex: the
+    // refused selection's code (nothing written), else the write's.
+    uint16_t WriteTankLevelParam(int32_t fieldNum, const XString& fieldValStr);
+    // Offers in 382's list the tanks that hold the current product, in tank
+    // order, keeping the tank behind each entry; their number.
+    int8_t UpdateDeliveryTanks();
+    // The tank behind an offered position of 382's list, as its last build
+    // kept it; 12 (no tank) for a position that offers nothing.
+    int32_t DeliveryTankAt(int32_t position);
+    // Inventory changes of the register (levels are texts in the inventory's
+    // decimals): the register's code.
+    uint8_t AddToCurrentInventoryLevel(const XString& inventoryLevelToAdd);
+    uint8_t TransferInventoryLevel(uint8_t fromTankIX, uint8_t toTankIX, const XString& inventoryLevelToAdd);
+    // Forgets the registered gauges; the poller slows down again unless a
+    // delivery is open.
+    void ClearActiveTankLevels();
+
+    // ---- Sensor and interlock pick lists ----
+
+    // The candidate texts of both boards' analog inputs, each at its input's
+    // position: an input with no service or the job's own (water sensor 8,
+    // dP gauge 4, tank inventory 11) by its name or a default name, any other
+    // input empty; no sensor board empties the sensor board's six. A failed
+    // read leaves its entry as it was.
+    void PopulateWaterSensorSensorsArray();
+    void PopulatedPSensorSensorsArray();
+    void PopulateActiveTankLevelSensorsArray();
+    // The option lists of 32838, 32829 and 32843 from the candidates of the
+    // board in 32839, 400 and 440 (1 the I/O board, 2 the sensor board; any
+    // other board changes nothing); no observer is told.
+    void PopulateWaterSensorSensorsLists();
+    void PopulateActiveTankLevelSensorsLists();
+    void PopulateWasteOilInterlockLists();
+    // The input behind an offered position of the pick list of 32838, 32829
+    // or 32843, as its last build kept it (300 when the position offers
+    // nothing); -1 for any other field, or a list refilled since, whose texts
+    // then decide.
+    int32_t PickListInput(int32_t fieldNum, int32_t position);
+    // True when the I/O board's analog input, or an input of the sensor board
+    // (selected through 349), has no service or the job's own.
+    bool IsIOWaterSensorAvailable();
+    bool IsSondrixWaterSensorAvailable(uint8_t board);
+    bool IsIOActiveTankLevelSensorAvailable();
+    bool IsSondrixActiveTankLevelSensorAvailable(uint8_t board);
+
+    // ---- The delivery screens' looks ----
+
+    // The colour of the fuelling screen.
+    XColor GetFuelingScreenColor();
+    // The large-digit font for a delivered quantity: the longer the text
+    // (a decimal point not counted), the smaller; larger on the medium and
+    // the full display.
+    Resources::Font* GetDeliveryFontSize(const XString& deliveryTotal, bool mediumDisplay, bool fullDisplay);
 
     // ---- The status icons of the screens' title bars ----
 
@@ -150,6 +335,42 @@ private:
     // Reads a field into its object and tells its widgets.
     void RefreshField(int32_t fieldNum);
     void FollowUpWrite(int32_t fieldNum);
+
+    // Digital and analog inputs and outputs: reads a field into its object's
+    // copy when the read succeeds (a failed one leaves the copy); nobody is
+    // told.
+    void RefreshCopy(int32_t fieldNum);
+
+    // ---- ports and services ----
+    // The transmit enable of the port kept by SavePortParams (the device
+    // object keeps the others): a new service resets it, so RestorePortParams
+    // puts it back too. Empty when it could not be read.
+    XString backupTxEnable_;
+
+    // ---- tanks and inventory ----
+    // The tank behind each entry of 382's list.
+    std::array<uint8_t, 12> deliveryTanks_{};
+    int32_t deliveryTankCount_ = 0;
+    // The number of tanks, from its field object (at most 12).
+    int32_t NumberOfTanks();
+    // The start-error screen with a refusal's code.
+    void ShowStartError(uint8_t rc);
+
+    // ---- pick lists ----
+    // The input behind each offered position of a pick list.
+    struct PickListInputs {
+        int32_t input[7] = {};
+        int32_t count = 0;
+    };
+    PickListInputs waterSensorPicks_;
+    PickListInputs tankLevelPicks_;
+    PickListInputs wasteOilPicks_;
+    // Reads an analog input's service into its field object.
+    bool ReadPickService(int32_t serviceField, int32_t& service);
+    void PopulateAnalogCandidates(XString* ioTable, XString* sensorTable, int32_t jobService);
+    void PopulatePickList(int32_t boardField, int32_t targetField, const XString* ioTable, int32_t ioSize,
+                          const XString* sensorTable, int32_t sensorSize, PickListInputs& kept);
+    bool IsSensorBoardCandidate(uint8_t board, int32_t jobService);
 };
 
 // The screen number of a screen's class: -1 for a class without one.

@@ -141,7 +141,8 @@ public:
     Texts<17> WirelessStatusArray;
 
     // ---- Lists rebuilt at run time ----
-    Texts<10> ActiveServiceListItems;
+    // Entry 0 is no service; services 2-16 can follow.
+    Texts<17> ActiveServiceListItems;
     Texts<12> TankNameListItems;
     Texts<1> IOActiveTankLevelSensorListItems;
     Texts<1> IOWaterSensorListItems;

@@ -12,7 +12,13 @@
 //                                   same run, so a selection (ServiceIX,
 //                                   DigitalInputIX ...) holds for the fields
 //                                   after it; prints the first refusal, or 0
-//   fields_tool get N               start-up load, print "<rc> <text>" of field N
+//   fields_tool get N [IX VALUE...] start-up load, print "<rc> <text>" of field N;
+//                                   each pair first writes the number VALUE to
+//                                   the index field IX (PortNumber, ServiceIX
+//                                   ...) without commit, so that N is read for
+//                                   that instance;
+//                                   a refused selection prints "<rc> " and N is
+//                                   not read
 //   fields_tool byte N              start-up load, print "<rc> <value>" of a byte field
 //   fields_tool service N ACTIVATED start-up load, select service N and set its
 //                                   activation (0 Yes, 1 No) with commit, save
@@ -38,6 +44,7 @@
 #include <string>
 
 #include "fields/access/field_access.h"
+#include "fields/access/field_text.h"
 #include "fields/access/record_reset.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
@@ -47,6 +54,14 @@ namespace {
 constexpr uint8_t FLASH = 0;
 
 uint16_t Number(const char* text) { return static_cast<uint16_t>(std::strtoul(text, nullptr, 10)); }
+
+bool AllNumbers(int count, char** texts)
+{
+    for (int i = 0; i < count; ++i)
+        if (texts[i][0] == '\0' || std::strspn(texts[i], "0123456789") != std::strlen(texts[i]))
+            return false;
+    return true;
+}
 
 // A record member by name: where it lies in the image (product 0, board 0),
 // its live copy, the commit of its record and its format.
@@ -198,9 +213,19 @@ int main(int argc, char** argv)
         std::printf("%u\n", rc);
         return rc == 0 ? 0 : 1;
     }
-    if (command == "get" && argc > 2) {
-        char text[65];
-        const uint8_t rc = GetFieldString(Number(argv[2]), text, sizeof text);
+    if (command == "get" && argc > 2 && argc % 2 == 1 && AllNumbers(argc - 3, argv + 3)) {
+        char text[65] = {};
+        uint8_t rc = 0;
+        for (int i = 3; rc == 0 && i + 1 < argc; i += 2) {
+            // The instance's number, as the screens give it (the
+            // configuration's texts name a port, not number it).
+            FieldStorage value{};
+            rc = FieldTextToValue(Number(argv[i]), argv[i + 1], ScreenText, &value);
+            if (rc == 0)
+                rc = SetFieldValue(Number(argv[i]), &value, false, false);
+        }
+        if (rc == 0)
+            rc = GetFieldString(Number(argv[2]), text, sizeof text);
         std::printf("%u %s\n", rc, text);
         return 0;
     }
@@ -257,7 +282,7 @@ int main(int argc, char** argv)
     }
     std::fprintf(
         stderr,
-        "usage: fields_tool clear | set N TEXT [N TEXT...] | service N ACTIVATED | get N | byte N | mode | seal |\n"
-        "       offset | layout | poke NAME VALUE | port ENTRY SERVICE [TYPE] [NUMBER]\n");
+        "usage: fields_tool clear | set N TEXT [N TEXT...] | service N ACTIVATED | get N [IX VALUE...] | byte N |\n"
+        "       mode | seal | offset | layout | poke NAME VALUE | port ENTRY SERVICE [TYPE] [NUMBER]\n");
     return 2;
 }

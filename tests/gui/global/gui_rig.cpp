@@ -42,7 +42,9 @@ void GuiRig::AttachBoard()
     SetupQVP02IO();
     ASSERT_NE(QVP02IOmh, nullptr) << "the board link's queue did not open";
     linkOpen_ = true;
-    ASSERT_EQ(QVP02IOOpen(QVP02IOmh, QVP02HostNode, 0, 5, QVP02TxEnable, 250, 1, false, nullptr, 250, 250), 0)
+    // A second's time-out and two retries: on a busy machine the simulator's
+    // answer to the open may come late.
+    ASSERT_EQ(QVP02IOOpen(QVP02IOmh, QVP02HostNode, 0, 5, QVP02TxEnable, 1000, 2, false, nullptr, 250, 250), 0)
         << "the board link did not open on the simulator";
 }
 

@@ -68,12 +68,11 @@ TEST_F(FieldWrites, TextsReachTheRecordsAsUtf8)
     EXPECT_EQ(global->SetQVRFieldValue(258, u"5 \u20ac"), 0);
     EXPECT_EQ(Record(258), "5 \xE2\x82\xAC");
     EXPECT_EQ(Field(258).FieldValue, u"5 \u20ac");
-    // With escape marks, the screens' "%%" is one '%', and the euro sign has
-    // no 8-bit form.
+    // With escape marks, the screens' "%%" is one '%'; the euro sign stays.
     device->ProcessSpecialCharacters = true;
     EXPECT_EQ(global->SetQVRFieldValue(258, u"50%% \u20ac"), 0);
-    EXPECT_EQ(Record(258), "50%");  // the field layer drops trailing blanks
-    EXPECT_EQ(Field(258).FieldValue, u"50%  ");
+    EXPECT_EQ(Record(258), "50% \xE2\x82\xAC");
+    EXPECT_EQ(Field(258).FieldValue, u"50% \u20ac");
     // A read gives the marks back for the editor.
     ASSERT_EQ(SetRecord(258, "50%"), 0);
     EXPECT_EQ(global->GetFieldValue(258)->FieldValue, u"50%%");

@@ -139,7 +139,7 @@ TEST_F(FirmwareRequests, AnImageArrivesWholeInNumberedBlocks)
         EXPECT_EQ(lines.front(), "[\"image_start\",\"" + c.startData + "\",null,null,\"00\"]");
         for (unsigned b = 1; b <= c.blocks; ++b) {
             const unsigned bytes = b < c.blocks ? 252 : c.lastBlock;
-            char number[5];
+            char number[16];
             std::snprintf(number, sizeof number, "%02x%02x", b & 0xFF, b >> 8);
             EXPECT_EQ(jq(lines[b], "[.[0], .[1][0:6], .[2], .[3], .[4]]"),
                       "[\"image_block\",\"39" + std::string(number) + "\"," + std::to_string(b) + ","
@@ -221,8 +221,9 @@ TEST_F(FirmwareRequests, AFaultInTheMiddleEndsTheTransfer)
         EXPECT_EQ(sim->select(since + " | select(.request == \"image_block\" and .reply != \"71\")").size(),
                   c.blocksTaken);
         EXPECT_EQ(sim->select(since + " | select(.request == \"image_end\")").size(), c.endSent ? 1u : 0u);
-        if (!c.endSent)
+        if (!c.endSent) {
             EXPECT_EQ(image_report(kIO, ".state"), "\"receiving\"") << "the board waits for the rest";
+        }
     }
 }
 

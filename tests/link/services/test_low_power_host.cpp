@@ -62,8 +62,9 @@ protected:
         bool lit = true;
         for (int step = 0; step < minutes * 60 / kPassSeconds; ++step) {
             offsetSeconds += kPassSeconds;
-            if (hostAsks && offsetSeconds % 60 == 0)
+            if (hostAsks && offsetSeconds % 60 == 0) {
                 EXPECT_FALSE(ask(kHostRequest).empty());
+            }
             sm_process();
             lit = lit && !dark();
         }

@@ -1,0 +1,259 @@
+// The port and service accessors of the I/O setup and services pages, the
+// service pickers and the title bars' network icons, and the translation
+// between a list field's stored option index and its position among the
+// offered options.
+//
+// The port fields (32727-32732, 32718) address the port selected last through
+// PortNumber (32726), the service fields (32735-32738) the service selected
+// last through ServiceIX (32733). Every accessor selects before it reads or
+// writes and leaves its last selections in place. A selection that fails
+// stops what depends on it: nothing is written for a port or service that
+// could not be selected, and the field objects keep their text.
+#include "gui/global/lr_global.h"
+
+#include <algorithm>
+
+#include "fields/field_numbers.h"
+#include "gui/bridge/device_class.h"
+#include "gui/bridge/qvr_field.h"
+
+namespace Application {
+
+namespace {
+
+constexpr int32_t kPortType = 32728;
+constexpr int32_t kTxEnable = 32732;
+constexpr int32_t kServiceType = 32735;
+constexpr int32_t kServicePortSettings = 32738;
+
+// The service pickers (GUI-only fields) and the service type bit of the kind
+// of port or input each offers services for.
+constexpr int32_t kSerialServices = 32774;
+constexpr int32_t kEthernetServices = 32819;
+constexpr int32_t kWifiServices = 32794;
+constexpr int32_t kBluetoothServices = 32795;
+constexpr int32_t kAnalogServices = 32806;
+constexpr int32_t kSDXAnalogServices = 32808;
+constexpr int32_t kTypeSerial = 0x01;
+constexpr int32_t kTypeBluetooth = 0x08;
+constexpr int32_t kTypeWifi = 0x10;
+constexpr int32_t kTypeAnalog = 0x20;
+constexpr int32_t kTypeEthernet = 0x40;
+// A type with all of the five low bits runs on every kind of port.
+constexpr int32_t kTypeEvery = 0x1F;
+
+constexpr int32_t kNoOption = 300;
+
+// Part of the FTP service's name in the service records.
+const XString kFtpServiceMarker = u"FTP";
+
+// Reads a field into its object without telling anyone; the code of the read.
+uint16_t refresh(LRGlobal& global, int32_t fieldNum)
+{
+    XPtr<QVRFields::QVRReturnInfo> read = global.GetQVRFieldValue(fieldNum);
+    if (read->ReturnCode == 0)
+        if (QVRFields::QVRField* field = global.GetQVRField(fieldNum))
+            field->OnSetFieldValue(read->FieldValue);
+    return read->ReturnCode;
+}
+
+// Selects a port and its service and refreshes the port's copies: true when
+// the port's service and the service's name were read.
+bool read_port(LRGlobal& global, const XString& portNum)
+{
+    if (global.SetQVRFieldValue(QVRF_PortNumber, portNum) != 0)
+        return false;
+    XPtr<QVRFields::QVRReturnInfo> service = global.GetQVRFieldValue(QVRF_Service);
+    if (service->ReturnCode != 0)
+        return false;
+    if (QVRFields::QVRField* field = global.GetQVRField(QVRF_Service))
+        field->OnSetFieldValue(service->FieldValue);
+    if (global.SetQVRFieldValue(QVRF_ServiceIX, service->FieldValue) != 0)
+        return false;
+    const bool named = refresh(global, QVRF_ServiceName) == 0;
+    for (int32_t n : {int32_t(QVRF_Timeout), int32_t(QVRF_Baud), int32_t(QVRF_Retries), kPortType,
+                      int32_t(QVRF_WiFiPort), kServicePortSettings})
+        (void)refresh(global, n);
+    return named;
+}
+
+// True when the port can be selected and has a service assigned.
+bool has_service(LRGlobal& global, int32_t port)
+{
+    if (global.SetQVRFieldValue(QVRF_PortNumber, EwNewStringInt(port)) != 0)
+        return false;
+    XPtr<QVRFields::QVRReturnInfo> service = global.GetQVRFieldValue(QVRF_Service);
+    return service->ReturnCode == 0 && global.StringToInt32(service->FieldValue) != 0;
+}
+
+bool offered_by(int32_t picker, int32_t type)
+{
+    const bool every = (type & kTypeEvery) == kTypeEvery;
+    switch (picker) {
+    case kSerialServices: return every || (type & kTypeSerial) != 0;
+    case kBluetoothServices: return every || (type & kTypeBluetooth) != 0;
+    case kWifiServices: return every || (type & kTypeWifi) != 0;
+    case kEthernetServices: return every || (type & kTypeEthernet) != 0;
+    case kAnalogServices:
+    case kSDXAnalogServices: return every || (type & kTypeAnalog) != 0;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+void LRGlobal::ReadPortParams(const XString& portNum) { (void)read_port(*this, portNum); }
+
+uint16_t LRGlobal::WritePortParam(const XString& portNum, int32_t fieldNum, const XString& fieldValStr)
+{
+    uint16_t rc = SetQVRFieldValue(QVRF_PortNumber, portNum);
+    if (rc != 0)
+        return rc;
+    XPtr<QVRFields::QVRReturnInfo> service = GetQVRFieldValue(QVRF_Service);
+    rc = service->ReturnCode;
+    if (rc == 0)
+        rc = SetQVRFieldValue(QVRF_ServiceIX, service->FieldValue);
+    if (rc == 0)
+        rc = SetQVRFieldValue(fieldNum, fieldValStr);
+
+    // The settings that apply to the port's service as the page shows it
+    // (after a written service, the new one).
+    QVRFields::QVRField* shown = GetQVRField(QVRF_Service);
+    QVRFields::QVRField* settings = GetQVRField(kServicePortSettings);
+    if (shown && settings) {
+        switch (StringToInt32(shown->FieldValue)) {
+        case 0: settings->OnSetFieldValue(u"0"); break;
+        case 1:
+        case 3: settings->OnSetFieldValue(u"7"); break;
+        case 2:
+        case 4: settings->OnSetFieldValue(u"1"); break;
+        default: break;
+        }
+    }
+    return rc;
+}
+
+void LRGlobal::SavePortParams()
+{
+    DeviceClass& device = *EwGetAutoObject<DeviceClass>();
+    auto copy_of = [&](int32_t n) {
+        QVRFields::QVRField* field = GetQVRField(n);
+        return field ? field->FieldValue : XString();
+    };
+    device.Backup_QVRF_IOPortService = copy_of(QVRF_Service);
+    device.Backup_QVRF_IOTimeout = copy_of(QVRF_Timeout);
+    device.Backup_QVRF_IOBaudRate = copy_of(QVRF_Baud);
+    device.Backup_QVRF_IORetries = copy_of(QVRF_Retries);
+    device.Backup_QVRF_IOPortType = copy_of(kPortType);
+    device.Backup_QVRF_WiFiPort = copy_of(QVRF_WiFiPort);
+    // Not among the copies: read from the port read last, still selected.
+    XPtr<QVRFields::QVRReturnInfo> txEnable = GetQVRFieldValue(kTxEnable);
+    backupTxEnable_ = txEnable->ReturnCode == 0 ? txEnable->FieldValue : XString();
+}
+
+void LRGlobal::RestorePortParams(const XString& portNum)
+{
+    if (SetQVRFieldValue(QVRF_PortNumber, portNum) != 0)
+        return;
+    // The service first: a new service resets the port's line settings and
+    // its transmit enable, which the writes after it put back.
+    const DeviceClass& device = *EwGetAutoObject<DeviceClass>();
+    (void)SetQVRFieldValue(QVRF_Service, device.Backup_QVRF_IOPortService);
+    (void)SetQVRFieldValue(QVRF_Timeout, device.Backup_QVRF_IOTimeout);
+    (void)SetQVRFieldValue(QVRF_Baud, device.Backup_QVRF_IOBaudRate);
+    (void)SetQVRFieldValue(QVRF_Retries, device.Backup_QVRF_IORetries);
+    (void)SetQVRFieldValue(kPortType, device.Backup_QVRF_IOPortType);
+    (void)SetQVRFieldValue(QVRF_WiFiPort, device.Backup_QVRF_WiFiPort);
+    if (!backupTxEnable_.empty())
+        (void)SetQVRFieldValue(kTxEnable, backupTxEnable_);
+    ReadPortParams(portNum);
+}
+
+void LRGlobal::ReadServiceParams(const XString& serviceIndex)
+{
+    if (SetQVRFieldValue(QVRF_ServiceIX, serviceIndex) != 0)
+        return;
+    (void)refresh(*this, QVRF_ServiceName);
+    (void)refresh(*this, kServiceType);
+    (void)refresh(*this, QVRF_ServiceActivated);
+}
+
+int32_t LRGlobal::GetActiveServicesArray(int32_t fieldNum)
+{
+    const DeviceClass& device = *EwGetAutoObject<DeviceClass>();
+    const int32_t services = std::min(device.MaxServices, int32_t(ActiveServiceListItems.size()));
+    ActiveServiceListItems[0] = u"0";
+    int32_t count = 1;
+    for (int32_t i = 2; i < services; ++i) {
+        (void)SetQVRFieldValue(QVRF_ServiceIX, EwNewStringInt(i));
+        XPtr<QVRFields::QVRReturnInfo> activated = GetQVRFieldValue(QVRF_ServiceActivated);
+        if (activated->ReturnCode != 0 || StringToInt32(activated->FieldValue) != 0)
+            continue;
+        XPtr<QVRFields::QVRReturnInfo> type = GetQVRFieldValue(kServiceType);
+        if (type->ReturnCode != 0)
+            continue;
+        if (offered_by(fieldNum, StringToInt32(type->FieldValue)))
+            ActiveServiceListItems[size_t(count++)] = EwNewStringInt(i);
+    }
+    return count;
+}
+
+int32_t LRGlobal::TranslateToActiveIndex(int32_t fieldNum, const XString& str)
+{
+    const int32_t v = StringToInt32(str);
+    QVRFields::QVRField* field = GetQVRField(fieldNum);
+    if (!field || v < 0 || v >= kNoOption)
+        return 0;
+    const int32_t offered = std::clamp(field->ActiveListSize, 0, kNoOption);
+    for (int32_t p = 0; p < offered; ++p)
+        if (EwCompString(field->ActiveListItems[p], field->ListItems[v]) == 0)
+            return p;
+    return 0;
+}
+
+int32_t LRGlobal::TranslateToListIndex(int32_t fieldNum, int32_t arrayIndex)
+{
+    // The sensor and interlock pick lists keep the input behind each
+    // position: of two inputs with one name, the one picked is meant.
+    if (const int32_t input = PickListInput(fieldNum, arrayIndex); input >= 0)
+        return input;
+    QVRFields::QVRField* field = GetQVRField(fieldNum);
+    if (!field || arrayIndex < 0 || arrayIndex >= kNoOption)
+        return kNoOption;
+    for (int32_t i = 0; i < kNoOption; ++i)
+        if (EwCompString(field->ListItems[i], field->ActiveListItems[arrayIndex]) == 0)
+            return i;
+    return kNoOption;
+}
+
+bool LRGlobal::IsBluetoothSetup() { return has_service(*this, 5); }
+
+bool LRGlobal::IsWiFiSetup()
+{
+    const bool first = has_service(*this, 6);
+    const bool second = has_service(*this, 7);
+    return first || second;
+}
+
+bool LRGlobal::IsEthernetSetup()
+{
+    const bool first = has_service(*this, 8);
+    const bool second = has_service(*this, 9);
+    return first || second;
+}
+
+bool LRGlobal::GetFTPStatus()
+{
+    // The name is looked at only when this port's read got it: a name left
+    // from an earlier read says nothing about this port.
+    for (int32_t port : {6, 7, 8, 9}) {
+        if (!read_port(*this, EwNewStringInt(port)))
+            continue;
+        QVRFields::QVRField* name = GetQVRField(QVRF_ServiceName);
+        if (name && name->FieldValue.find(kFtpServiceMarker) != XString::npos)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace Application
