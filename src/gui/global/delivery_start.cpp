@@ -38,10 +38,12 @@ DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
 uint8_t LRGlobal::BeginDelivery(bool checkTanks)
 {
     if (checkTanks) {
-        const int8_t tanks = UpdateDeliveryTanks();
         ReadServiceParams(EwNewStringInt(TankInventoryService));
         QVRFields::QVRField* activated = GetQVRField(QVRF_ServiceActivated);
         const bool inventoryInUse = activated && StringToInt32(activated->FieldValue) == 0;
+        // Each tank's read selects its product and back: only a start that
+        // draws on a tank walks them.
+        const int8_t tanks = inventoryInUse ? UpdateDeliveryTanks() : 0;
         int32_t tank = kNoDeliveryTank;
         if (inventoryInUse && tanks > 1) {
             (void)OpenEditDialog(GetRootScreen(), QVRF_DeliveryTank, -1, XString());
@@ -79,10 +81,8 @@ void LRGlobal::ShowStartError(uint8_t rc)
 Resources::Bitmap* LRGlobal::ProcessPrinterStatus(Core::Root* root)
 {
     DeviceClass& d = device();
-    XPtr<QVRFields::QVRReturnInfo> read = GetQVRFieldValue(QVRF_DisplayPrinterIcon);
+    (void)RefreshCopy(QVRF_DisplayPrinterIcon);
     QVRFields::QVRField* icon = GetQVRField(QVRF_DisplayPrinterIcon);
-    if (read->ReturnCode == 0 && icon)
-        icon->OnSetFieldValue(read->FieldValue);
     if (!d.PrinterConnected)
         return nullptr;
     if (d.PrinterPauseNeeded && !d.PrintInProgressScreen) {

@@ -109,14 +109,6 @@ uint8_t SetValue(LRGlobal& global, const Kind& kind, const XString& index, const
 
 }  // namespace
 
-void LRGlobal::RefreshCopy(int32_t fieldNum)
-{
-    XPtr<QVRFields::QVRReturnInfo> read = GetQVRFieldValue(fieldNum);
-    QVRFields::QVRField* copy = GetQVRField(fieldNum);
-    if (read->ReturnCode == 0 && copy)
-        copy->OnSetFieldValue(read->FieldValue);
-}
-
 uint16_t LRGlobal::GetDigitalInputValue(const XString& index) { return GetValue(*this, IOInputs, index); }
 uint16_t LRGlobal::GetDigitalOutputValue(const XString& index) { return GetValue(*this, IOOutputs, index); }
 uint16_t LRGlobal::GetSolenoidOutputValue(const XString& index) { return GetValue(*this, IOSolenoids, index); }

@@ -251,12 +251,18 @@ void LRGlobal::OpenConfirmation(uint8_t command)
     (void)LoadNewScreen(GetRootScreen(), screen.get());
 }
 
-void LRGlobal::RefreshField(int32_t fieldNum)
+uint16_t LRGlobal::RefreshCopy(int32_t fieldNum)
 {
     XPtr<QVRFields::QVRReturnInfo> read = GetQVRFieldValue(fieldNum);
-    QVRFields::QVRField* field = GetQVRField(fieldNum);
-    if (read->ReturnCode == 0 && field)
-        field->OnSetFieldValue(read->FieldValue);
+    if (read->ReturnCode == 0)
+        if (QVRFields::QVRField* field = GetQVRField(fieldNum))
+            field->OnSetFieldValue(read->FieldValue);
+    return read->ReturnCode;
+}
+
+void LRGlobal::RefreshField(int32_t fieldNum)
+{
+    (void)RefreshCopy(fieldNum);
     EwNotifyObjObservers(EwGetAutoObject<DeviceClass>(), uint32_t(fieldNum));
 }
 

@@ -65,6 +65,9 @@ public:
     XPtr<QVRFields::QVRReturnInfo> GetQVRFieldValue(int32_t fieldNum) override;
     // The plain read underneath, without the pause and the composed texts.
     XPtr<QVRFields::QVRReturnInfo> GetFieldValue(int32_t fieldNum);
+    // Reads a field into its object's copy when the read succeeds (a failed
+    // one leaves the copy); nobody is told. The read's code.
+    uint16_t RefreshCopy(int32_t fieldNum);
     // A field's default (1), minimum (2) or maximum (3) as text.
     XPtr<QVRFields::QVRReturnInfo> GetFieldTypeFieldValue(uint8_t fieldTypeValue, int32_t fieldNum) override;
     // Writes a field from text: the native's code, or 0. On success the field
@@ -332,14 +335,9 @@ public:
 
 private:
     void OpenConfirmation(uint8_t command);
-    // Reads a field into its object and tells its widgets.
+    // RefreshCopy, and the field's widgets told whatever the read gave.
     void RefreshField(int32_t fieldNum);
     void FollowUpWrite(int32_t fieldNum);
-
-    // Digital and analog inputs and outputs: reads a field into its object's
-    // copy when the read succeeds (a failed one leaves the copy); nobody is
-    // told.
-    void RefreshCopy(int32_t fieldNum);
 
     // ---- ports and services ----
     // The transmit enable of the port kept by SavePortParams (the device

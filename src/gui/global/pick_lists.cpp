@@ -44,13 +44,10 @@ constexpr int32_t kWasteOilInterlockIX = 32843;
 
 bool LRGlobal::ReadPickService(int32_t serviceField, int32_t& service)
 {
-    XPtr<QVRFields::QVRReturnInfo> read = GetQVRFieldValue(serviceField);
-    if (read->ReturnCode != 0)
+    if (RefreshCopy(serviceField) != 0)
         return false;
     QVRFields::QVRField* field = GetQVRField(serviceField);
-    if (field)
-        field->OnSetFieldValue(read->FieldValue);
-    service = StringToInt32(field ? field->FieldValue : read->FieldValue);
+    service = field ? StringToInt32(field->FieldValue) : 0;
     return true;
 }
 
@@ -63,10 +60,8 @@ void LRGlobal::PopulateAnalogCandidates(XString* ioTable, XString* sensorTable, 
     int32_t service = 0;
     if (ReadPickService(QVRF_AnalogPortService, service)) {
         if (serves(service)) {
-            XPtr<QVRFields::QVRReturnInfo> name = GetQVRFieldValue(QVRF_AnalogPortName);
+            (void)RefreshCopy(QVRF_AnalogPortName);
             QVRFields::QVRField* nameField = GetQVRField(QVRF_AnalogPortName);
-            if (name->ReturnCode == 0 && nameField)
-                nameField->OnSetFieldValue(name->FieldValue);
             const XString text = nameField ? nameField->FieldValue : XString();
             ioTable[0] = text.empty() ? EwGetVariantOfString(IOPortNamePrefix) : text;
         } else {
@@ -229,12 +224,8 @@ bool LRGlobal::IsSondrixActiveTankLevelSensorAvailable(uint8_t board)
 
 void LRGlobal::ReadWasteOilParams()
 {
-    for (int32_t n : {int32_t(QVRF_WasteOilThreshold), int32_t(QVRF_WasteOilInterlockBoard)}) {
-        XPtr<QVRFields::QVRReturnInfo> read = GetQVRFieldValue(n);
-        if (read->ReturnCode == 0)
-            if (QVRFields::QVRField* field = GetQVRField(n))
-                field->OnSetFieldValue(read->FieldValue);
-    }
+    for (int32_t n : {int32_t(QVRF_WasteOilThreshold), int32_t(QVRF_WasteOilInterlockBoard)})
+        (void)RefreshCopy(n);
     PopulateWasteOilInterlockLists();
     XPtr<QVRFields::QVRReturnInfo> input = GetQVRFieldValue(QVRF_WasteOilInterlockIX);
     if (input->ReturnCode != 0)

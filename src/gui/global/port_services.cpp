@@ -47,16 +47,6 @@ constexpr int32_t kNoOption = 300;
 // Part of the FTP service's name in the service records.
 const XString kFtpServiceMarker = u"FTP";
 
-// Reads a field into its object without telling anyone; the code of the read.
-uint16_t refresh(LRGlobal& global, int32_t fieldNum)
-{
-    XPtr<QVRFields::QVRReturnInfo> read = global.GetQVRFieldValue(fieldNum);
-    if (read->ReturnCode == 0)
-        if (QVRFields::QVRField* field = global.GetQVRField(fieldNum))
-            field->OnSetFieldValue(read->FieldValue);
-    return read->ReturnCode;
-}
-
 // Selects a port and its service and refreshes the port's copies: true when
 // the port's service and the service's name were read.
 bool read_port(LRGlobal& global, const XString& portNum)
@@ -70,10 +60,10 @@ bool read_port(LRGlobal& global, const XString& portNum)
         field->OnSetFieldValue(service->FieldValue);
     if (global.SetQVRFieldValue(QVRF_ServiceIX, service->FieldValue) != 0)
         return false;
-    const bool named = refresh(global, QVRF_ServiceName) == 0;
+    const bool named = global.RefreshCopy(QVRF_ServiceName) == 0;
     for (int32_t n : {int32_t(QVRF_Timeout), int32_t(QVRF_Baud), int32_t(QVRF_Retries), kPortType,
                       int32_t(QVRF_WiFiPort), kServicePortSettings})
-        (void)refresh(global, n);
+        (void)global.RefreshCopy(n);
     return named;
 }
 
@@ -173,9 +163,9 @@ void LRGlobal::ReadServiceParams(const XString& serviceIndex)
 {
     if (SetQVRFieldValue(QVRF_ServiceIX, serviceIndex) != 0)
         return;
-    (void)refresh(*this, QVRF_ServiceName);
-    (void)refresh(*this, kServiceType);
-    (void)refresh(*this, QVRF_ServiceActivated);
+    (void)RefreshCopy(QVRF_ServiceName);
+    (void)RefreshCopy(kServiceType);
+    (void)RefreshCopy(QVRF_ServiceActivated);
 }
 
 int32_t LRGlobal::GetActiveServicesArray(int32_t fieldNum)

@@ -26,6 +26,7 @@ void GuiRig::SetUp()
 
 void GuiRig::TearDown()
 {
+    watchers_.clear();
     harness.reset();
     device = nullptr;
     global = nullptr;
@@ -58,6 +59,35 @@ void GuiRig::DetachBoard()
         linkOpen_ = false;
     }
     board.reset();
+}
+
+void GuiRig::EndBootDisplay()
+{
+    device->BootComplete = true;
+    device->MaxQVRKxFields = 445;
+    device->NumQVRPsuedoFields = 106;
+}
+
+namespace {
+
+// Logs the field number it watches each time it is told.
+struct Notified : XObject {
+    std::vector<uint32_t>* log = nullptr;
+    uint32_t field = 0;
+    void Hit(XObject*) { log->push_back(field); }
+};
+
+}  // namespace
+
+void GuiRig::Watch(const std::vector<int32_t>& fields)
+{
+    for (int32_t n : fields) {
+        XPtr<Notified> watcher = EwNewObject<Notified>();
+        watcher->log = &notified;
+        watcher->field = uint32_t(n);
+        EwAttachObjObserver(EwNewSlot(watcher.get(), &Notified::Hit), device, uint32_t(n));
+        watchers_.push_back(watcher);
+    }
 }
 
 void GuiRig::Boot()

@@ -52,6 +52,13 @@ protected:
 
     // Boot texts end, the first load runs and the poller starts.
     void Boot();
+    // The boot display over without the first load and its poller: field
+    // reads reach the register, over the ranges the first load widens to.
+    void EndBootDisplay();
+    // From now on each notification of the device object for these fields
+    // is logged into `notified`, in order.
+    void Watch(const std::vector<int32_t>& fields);
+    std::vector<uint32_t> notified;
     template <class F>
     bool RunUntil(F condition, int n = 200)
     {
@@ -115,6 +122,7 @@ protected:
 private:
     void DetachBoard();
     bool linkOpen_ = false;
+    std::vector<XPtr<XObject>> watchers_;
 };
 
 }  // namespace guitest

@@ -27,9 +27,7 @@ protected:
         GuiRig::SetUp();
         if (HasFatalFailure())
             return;
-        device->BootComplete = true;
-        device->MaxQVRKxFields = 445;
-        device->NumQVRPsuedoFields = 106;
+        EndBootDisplay();
         AttachBoard();
         if (HasFatalFailure())
             return;

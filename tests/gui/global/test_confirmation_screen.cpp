@@ -29,9 +29,7 @@ protected:
     void SetUp() override
     {
         JobsRig::SetUp();
-        device->BootComplete = true;
-        device->MaxQVRKxFields = 445;
-        device->NumQVRPsuedoFields = 106;
+        EndBootDisplay();
     }
 
     // Opens a confirmation as every opener does, and lets it take the focus

@@ -22,13 +22,6 @@
 namespace guitest {
 namespace {
 
-// Counts the device's notifications by field number, in order.
-struct Notified : XObject {
-    std::vector<uint32_t>* log = nullptr;
-    uint32_t field = 0;
-    void Hit(XObject*) { log->push_back(field); }
-};
-
 // The GUI after the boot display, without the first load and its poller:
 // the register ranges widened as the first load widens them.
 class FieldLookup : public GuiRig {
@@ -38,29 +31,9 @@ protected:
         GuiRig::SetUp();
         if (HasFatalFailure())
             return;
-        device->BootComplete = true;
-        device->MaxQVRKxFields = 445;
-        device->NumQVRPsuedoFields = 106;
-    }
-    void TearDown() override
-    {
-        watchers.clear();
-        GuiRig::TearDown();
-    }
-    void Watch(const std::vector<int32_t>& fields)
-    {
-        for (int32_t n : fields) {
-            XPtr<Notified> watcher = EwNewObject<Notified>();
-            watcher->log = &notified;
-            watcher->field = uint32_t(n);
-            EwAttachObjObserver(EwNewSlot(watcher.get(), &Notified::Hit), device, uint32_t(n));
-            watchers.push_back(watcher);
-        }
+        EndBootDisplay();
     }
     ::QVRFields::QVRField& Field(int32_t n) { return *global->GetQVRField(n); }
-
-    std::vector<uint32_t> notified;
-    std::vector<XPtr<Notified>> watchers;
 };
 
 // ---- The field object of a number ----

@@ -16,13 +16,6 @@
 namespace guitest {
 namespace {
 
-// The field numbers the device's notifications name, in order.
-struct Notified : XObject {
-    std::vector<uint32_t>* log = nullptr;
-    uint32_t field = 0;
-    void Hit(XObject*) { log->push_back(field); }
-};
-
 class FieldWrites : public GuiRig {
 protected:
     void SetUp() override
@@ -30,28 +23,8 @@ protected:
         GuiRig::SetUp();
         if (HasFatalFailure())
             return;
-        device->BootComplete = true;
-        device->MaxQVRKxFields = 445;
-        device->NumQVRPsuedoFields = 106;
+        EndBootDisplay();
     }
-    void TearDown() override
-    {
-        watchers.clear();
-        GuiRig::TearDown();
-    }
-    // Logs each notification of these fields into `notified`.
-    void Watch(std::initializer_list<uint32_t> fields)
-    {
-        for (uint32_t n : fields) {
-            XPtr<Notified> watcher = EwNewObject<Notified>();
-            watcher->log = &notified;
-            watcher->field = n;
-            EwAttachObjObserver(EwNewSlot(watcher.get(), &Notified::Hit), device, n);
-            watchers.push_back(watcher);
-        }
-    }
-    std::vector<uint32_t> notified;
-    std::vector<XPtr<Notified>> watchers;
     uint8_t TopCommand()
     {
         auto* c = EwCastObject<Application::ConfirmationScreen>(Top());
