@@ -16,7 +16,6 @@
 
 #include "bench/bench_ratio.h"
 #include "fields/field_numbers.h"
-#include "gui/bridge/device_class.h"
 #include "gui/bridge/field_text_natives.h"
 #include "gui/global/lr_global.h"
 #include "tests/gui/global/gui_rig_records.h"
@@ -49,13 +48,8 @@ void BM_DeliveryTanks(benchmark::State& state)
         return;
     }
     std::unique_ptr<GuiTest::Harness> harness = guitest::StartRigGui();
-    Application::DeviceClass* device = EwGetAutoObject<Application::DeviceClass>();
     Application::LRGlobal* global = EwGetAutoObject<Application::LRGlobal>();
-    device->BootCompleteTriggerEvent();
-    device->InitializeQVP02TriggerEvent();
-    for (int i = 0; i < 200 && !device->FieldUpdateTimerActive; ++i)
-        harness->RunPasses(1);
-    if (!device->FieldUpdateTimerActive) {
+    if (!guitest::LoadRigFields(*harness)) {
         state.SkipWithError("the rig's GUI did not load its fields");
         return;
     }

@@ -58,11 +58,7 @@ struct Rig {
         harness = guitest::StartRigGui();
         device = EwGetAutoObject<Application::DeviceClass>();
         global = EwGetAutoObject<Application::LRGlobal>();
-        device->BootCompleteTriggerEvent();
-        device->InitializeQVP02TriggerEvent();
-        for (int i = 0; i < 200 && !device->FieldUpdateTimerActive; ++i)
-            harness->RunPasses(1);
-        ok = ok && device->FieldUpdateTimerActive;
+        ok = guitest::LoadRigFields(*harness) && ok;
     }
     void NativeReads(int n)
     {

@@ -236,10 +236,11 @@ void DeviceClass::onQVP02Init(XObject*)
     MaxWirelessConnections = EWGetMaxWirelessConnections();
     LoadProfilesAndServices();
 
-    // 12-13. Boards.
+    // 12-13. Boards. The I/O board's revision letter, as its character code,
+    // at every load: A to I lack the supply voltage and the analog port. A
+    // revision not known (unread, or none given) counts as J or later.
     const uint32_t revision = uint16_t(global().StringToUInt32(QVRF_IOBoardHardwareRev_EW.FieldValue));
-    if (revision != 65535 && revision >= 'J' && revision <= 'Z')
-        OnSetIsBoardRevJOrHigher(true);
+    OnSetIsBoardRevJOrHigher(!(revision >= 'A' && revision <= 'I'));
     XPtr<::QVRFields::QVRReturnInfo> boards = global().GetQVRFieldValue(QVRF_NumSDXBoards);
     if (boards->ReturnCode == 0)
         QVRF_NumSDXBoards_EW.OnSetFieldValue(boards->FieldValue);

@@ -21,6 +21,7 @@ namespace QVRFields {
 class QVRField;
 class QVRReturnInfo;
 class Tank;
+class WirelessNetwork;
 }  // namespace QVRFields
 
 namespace Application {
@@ -318,6 +319,83 @@ public:
     // and activation into their field objects.
     void ReadServiceParams(const XString& serviceIndex);
 
+    // ---- Home, delivery-setup and split-screen field sets ----
+
+    // A field of a home slot (0-11) or setup slot (0-23), selected through
+    // 32747 or 32749 first: the read's value and code, or the refused
+    // selection's code with an empty text.
+    XPtr<QVRFields::QVRReturnInfo> GetCustomHomeField(const XString& homeIndex, int32_t fieldNum);
+    XPtr<QVRFields::QVRReturnInfo> GetCustomDelivSetupField(const XString& setupIndex, int32_t fieldNum);
+    // The position of a field among the offered home, setup or split-screen
+    // candidates; 0 (the first) when it is not offered.
+    int32_t FindCustomHomeArrayIndex(int32_t fieldNum);
+    int32_t FindCustomSetupArrayIndex(int32_t fieldNum);
+    int32_t FindSplitScreenArrayIndex(int32_t fieldNum);
+    // The register fields of the setup slots, in slot order, into the
+    // device's ActiveDelivSetupFieldArray, each marked for polling; the
+    // product number is left out when it is the one calibrated product.
+    void PopulateActiveDelivSetupFieldArray();
+    // Rebuilds the home candidates after the fixed ones (the analog ports by
+    // their services, the delivery tank, the flush total) and the option
+    // texts of 32747.
+    void UpdateCustomHomeFields();
+    // The option texts of 32676 from the split-screen candidates.
+    void PopulateSplitScreenFields();
+    // The font of the split display's quantity: the longer the text (the
+    // decimal mark not counted), the smaller; larger on the medium and the
+    // full display.
+    Resources::Font* GetSplitDeliveryFontSize(const XString& deliveryTotal, bool mediumDisplay, bool fullDisplay);
+
+    // ---- Delivery prompts and ticket footer lines ----
+
+    // Footer line footerNum, the name of start prompt or end prompt
+    // promptNum: an empty text when the index is refused or the text cannot
+    // be read. (The steps through the prompts are with the screens' own
+    // modules above.)
+    XString GetFooterField(uint8_t footerNum);
+    XString GetDeliveryPromptName(uint8_t promptNum);
+    XString GetEndDeliveryPromptName(uint8_t promptNum);
+
+    // ---- Log settings, drive statistics and configuration files ----
+
+    // Selects a log kind (decimal text) and reads its start and end times,
+    // retention, check state and control into their copies; a time that sets
+    // no limit shows the continuous or indefinite text, the others are split
+    // into their date and time fields. A refused selection reads nothing.
+    void ReadLogSettings(const XString& logIndex);
+    // Writes one setting of the device's CurrentLogIndex: 210 when the log
+    // cannot be selected (nothing written), else the write's code.
+    uint16_t WriteLogParam(int32_t fieldNum, const XString& fieldValStr);
+    // Splits the copies of the start and end times at their first space into
+    // the date and time fields (a time that sets no limit gives empty ones).
+    void SplitDateAndTime();
+    // Lists a folder's configuration files, in alphabetical order, as the
+    // options of the configuration-file choice and chooses the first; a
+    // folder without any leaves the choice empty.
+    void PopulateDestConfigFiles(const XString& destFolder);
+    // Empties the configuration-file choice and its options.
+    void ResetDestConfigFiles();
+
+    // ---- Wireless connections ----
+
+    // A fresh record of wireless connection index: its type, status, signal
+    // strength and texts as the wireless module's table holds them. An index
+    // that names no connection gives the index, empty texts, zeros and the
+    // failing code in rc; a text that cannot be read stays empty and leaves
+    // its code in rc.
+    XPtr<QVRFields::WirelessNetwork> GetWirelessNetwork(uint32_t index);
+    // The text of a connection's status bits: connected before paired,
+    // trusted and secured; 0 the unknown text; no known bit, no text.
+    XString GetWirelessStatusText(uint32_t status);
+
+    // ---- Water-sensor shutdown state ----
+
+    // Every input whose delivery a sensor stopped (state 1) goes to delivery
+    // resumed (3); with none, nothing changes.
+    void SetWaterSensorShutdownDeliveryResumed();
+    // Every input goes to no shutdown (0), at the end of a delivery.
+    void SetWaterSensorShutdownNone();
+
     // ---- Active errors and error texts ----
 
     // Adds a code to the device's active errors (0, a code already listed
@@ -369,6 +447,15 @@ private:
     void PopulatePickList(int32_t boardField, int32_t targetField, const XString* ioTable, int32_t ioSize,
                           const XString* sensorTable, int32_t sensorSize, PickListInputs& kept);
     bool IsSensorBoardCandidate(uint8_t board, int32_t jobService);
+
+    // ---- field sets ----
+    // UpdateCustomHomeFields: false when a read that decides what is offered
+    // failed (CheckCustomHomeFields then clears no slot).
+    bool RebuildHomeFields();
+
+    // ---- water-sensor shutdown state ----
+    // Every input in state 1 goes to `to`.
+    void MoveWaterSensorShutdownState(int32_t to);
 };
 
 // The screen number of a screen's class: -1 for a class without one.

@@ -122,6 +122,13 @@ Resources::Font& FontL()
     return *font;
 }
 
+Resources::Font& FontScrollingBox()
+{
+    // DejaVu Sans at 27 px: 26 px above the base line and 7 below.
+    static auto* font = new Resources::Font("QVRResourcesFontScrollingBox", font_path("DejaVuSans.ttf"), 27);
+    return *font;
+}
+
 Resources::Font& FontSemiBoldS()
 {
     static auto* font = new Resources::Font("QVRResourcesFontSemiBoldS", font_path("DejaVuSans-Bold.ttf"), 20);

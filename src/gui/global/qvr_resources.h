@@ -8,6 +8,9 @@ namespace QVRResources {
 
 Resources::Font& FontL();
 Resources::Font& FontSemiBoldS();
+// The text of the scrolling message box: FontL's face with a row of 33 px,
+// so that a page of 11 rows fills the box's 364 px text view.
+Resources::Font& FontScrollingBox();
 // The logo of the title bars (40 x 50 px).
 Resources::Bitmap& QVImage();
 // Full-screen black and white images of the display test.

@@ -90,12 +90,7 @@ void GuiRig::Watch(const std::vector<int32_t>& fields)
     }
 }
 
-void GuiRig::Boot()
-{
-    device->BootCompleteTriggerEvent();
-    device->InitializeQVP02TriggerEvent();
-    ASSERT_TRUE(RunUntil([&] { return device->FieldUpdateTimerActive; }));
-}
+void GuiRig::Boot() { ASSERT_TRUE(LoadRigFields(*harness)); }
 
 std::vector<std::string> GuiRig::Stack()
 {

@@ -135,4 +135,14 @@ std::unique_ptr<GuiTest::Harness> StartRigGui()
     return harness;
 }
 
+bool LoadRigFields(GuiTest::Harness& harness)
+{
+    Application::DeviceClass* device = EwGetAutoObject<Application::DeviceClass>();
+    device->BootCompleteTriggerEvent();
+    device->InitializeQVP02TriggerEvent();
+    for (int i = 0; i < 200 && !device->FieldUpdateTimerActive; ++i)
+        harness.RunPasses(1);
+    return device->FieldUpdateTimerActive;
+}
+
 }  // namespace guitest

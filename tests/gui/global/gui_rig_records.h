@@ -43,5 +43,8 @@ const std::string& TemplateRoot();
 // harness with the real root, the device and global objects made, one pass
 // run. Dropping the harness drops them all.
 std::unique_ptr<GuiTest::Harness> StartRigGui();
+// The boot display ended and the device object's first field load run in
+// that GUI, as at the register's start: true once its field timer runs.
+bool LoadRigFields(GuiTest::Harness& harness);
 
 }  // namespace guitest

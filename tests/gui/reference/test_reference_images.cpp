@@ -6,69 +6,13 @@
 // test (the errors, the operating system's name and version and the program's
 // version, which differ from machine to machine and release to release); the
 // harness's clock is stepped.
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-
-#include "fields/access/field_utilities.h"
 #include "gui/bridge/device_class.h"
 #include "gui/global/dialogs/about_screen.h"
 #include "gui/global/dialogs/all_errors_screen.h"
-#include "gui/global/dialogs/dialogs.h"
-#include "tests/gui/global/error_dialogs_rig.h"
-#include "tests/support/reference_image.h"
-#include "tests/support/sandbox_root.h"
+#include "tests/gui/reference/reference_rig.h"
 
 namespace guitest {
 namespace {
-
-class ReferenceImages : public DialogRig {
-protected:
-    void TearDown() override
-    {
-        DialogRig::TearDown();
-        // The start-up's branding text is the process's; the next case
-        // starts without one, as a register before its query.
-        BrandVersion[0] = '\0';
-    }
-
-    // The branding package's version as the register's start-up learns it:
-    // its information thread asks the package manager, here the sandbox's
-    // (sim/fakebin), which answers from the package list in the case's root.
-    void LearnBranding(const std::string& packageLine)
-    {
-        std::filesystem::create_directories(records->at("/var/lib/fakebin"));
-        qvtest::write_file(records->at("/var/lib/fakebin/apt-packages"), packageLine + "\n");
-        const char* was = std::getenv("PATH");
-        const std::string path = was ? was : "";
-        setenv("PATH", (qvtest::source_dir() + "/sim/fakebin:" + path).c_str(), 1);
-        GetBrandingInformation(BrandVersion);
-        setenv("PATH", path.c_str(), 1);
-    }
-
-    // The screen as drawn now against images/NAME.png; the dump is this
-    // process's own, so that copies of a test run side by side.
-    void ExpectScreen(const std::string& name)
-    {
-        const std::string output = qvtest::binary_dir() + "/tests/gui/reference";
-        const std::string shot = output + "/" + name + "." + std::to_string(getpid()) + ".png";
-        ASSERT_TRUE(harness->DumpPng(shot)) << shot;
-        EXPECT_TRUE(qvtest::MatchesReferenceImage(
-            shot, qvtest::source_dir() + "/tests/gui/reference/images/" + name + ".png", output));
-        std::remove(shot.c_str());
-    }
-
-    XPtr<Application::ErrorScreen> OpenError(uint16_t code)
-    {
-        XPtr<Application::ErrorScreen> screen = EwNewObject<Application::ErrorScreen>();
-        screen->OnSetrc(code);
-        EXPECT_TRUE(global->LoadNewScreen(global->GetRootScreen(), screen.get()));
-        harness->RunPasses(2);
-        return screen;
-    }
-};
 
 TEST_F(ReferenceImages, AboutScreenWithItsRows)
 {

@@ -36,6 +36,7 @@ const std::vector<FontBox>& fontBoxes()
 {
     static const std::vector<FontBox> table = {
         QVR_FONT(FontL, 32, "product line of the delivery screens, 0,44-478,76"),
+        QVR_FONT(FontScrollingBox, 364, "text of the scrolling message box, 25,65-775,429"),
         QVR_FONT(FontM, 29, "product text of the detailed delivery, 0,79-480,108"),
         QVR_FONT(FontS, 25, "list row of the status pages, 10,55-790,80"),
         QVR_FONT(FontSemiBoldS, 30, "heading of the Bluetooth page, 11,105-198,135"),
@@ -177,6 +178,26 @@ TEST(GuiResources, TwoWrappedRowsOfTheExtraSmallFontFitAListRowsLabel)
     EXPECT_LE(2 * QVRResources::FontXS1().RowHeight(), 35);
     // Smaller than the label font it replaces.
     EXPECT_LT(QVRResources::FontXS1().RowHeight(), QVRResources::FontM().RowHeight());
+}
+
+TEST(GuiResources, ElevenRowsOfTheScrollingBoxFillItsTextView)
+{
+    // The box scrolls by 364 / 11 = 33 px a row (its text view is 364 px
+    // high): the row must be exactly that, or a scrolled page shows part of
+    // a row.
+    Font& font = QVRResources::FontScrollingBox();
+    ASSERT_TRUE(font.IsLoaded());
+    EXPECT_EQ(font.RowHeight(), 33);
+    EXPECT_LE(11 * font.RowHeight(), 364);
+    // FontL's face, only larger: each glyph's width scaled down by the two
+    // faces' heights is FontL's within the rounding of a pixel (a bold, a
+    // condensed or a fixed-width face misses by more).
+    Font& fontL = QVRResources::FontL();
+    const int32_t larger = font.Ascent() + font.Descent(), smaller = fontL.Ascent() + fontL.Descent();
+    for (char16_t c : std::u16string(u"AWgimo0. ")) {
+        EXPECT_GT(font.Advance(c), fontL.Advance(c)) << char(c);
+        EXPECT_NEAR(double(font.Advance(c)) * smaller / larger, fontL.Advance(c), 1.0) << char(c);
+    }
 }
 
 TEST(GuiResources, TheDeliveryDigitsShrinkStepByStep)

@@ -8,6 +8,8 @@
 #include "gui/global/dialogs/brightness.h"
 #include "gui/global/dialogs/dialogs.h"
 #include "gui/global/dialogs/log_dialogs.h"
+#include "gui/global/dialogs/scrolling_confirmation_screen.h"
+#include "gui/global/dialogs/water_sensor_screen.h"
 
 namespace Application {
 
@@ -27,6 +29,7 @@ void RegisterDialogs()
     Register<LoadingScreen>(ScreenNo::LoadingScreen);
     Register<LogScreen>(9);
     Register<PrintInProgress>(ScreenNo::PrintInProgress);
+    Register<ScrollingConfirmationScreen>(12);
     Register<TransactionScreen>(13);
     Register<WaterSensorShutDownScreen>(ScreenNo::WaterSensorShutDownScreen);
     Register<WhiteScreen>(ScreenNo::WhiteScreen);

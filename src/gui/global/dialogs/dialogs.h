@@ -1,7 +1,7 @@
 // The system dialogs that the device object and the global object open: the
 // general message box (selected by a command number), the error screen (by
 // a result code), the loading screen (by its wait text), the print-progress
-// dialog, the two shutdown overlays and the configuration-load error list.
+// dialog, the dP shutdown overlay and the configuration-load error list.
 // Each is a full-screen kit group of 800 x 480 pixels.
 #pragma once
 
@@ -182,16 +182,6 @@ public:
     ~dPShutDownScreen() override;
     // Polls the three dP values while it is the top screen.
     void UpdateViewState(int32_t state) override;
-
-private:
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
-};
-
-class WaterSensorShutDownScreen : public Core::Group {
-public:
-    WaterSensorShutDownScreen();
-    ~WaterSensorShutDownScreen() override;
 
 private:
     struct Parts;
