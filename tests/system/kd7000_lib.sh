@@ -313,8 +313,16 @@ host_start() {
   read -r -t 60 line <&"${HOST[0]}" || true
   [ "$line" = ready ] || fail "host_client did not start"
 }
+# The host's line goes first: once the host is gone, the register opens its
+# COM1 again by that link, and a link left to the dead pseudo-terminal's
+# number would give it whichever line takes that number next (the lowest free
+# one: another test's, side by side), where no later host reaches it.
 host_kill() {
-  if [ -n "$HOST_PID" ]; then kill -KILL "$HOST_PID" 2>/dev/null || true; wait "$HOST_PID" 2>/dev/null || true; fi
+  if [ -n "$HOST_PID" ]; then
+    rm -f "$ROOT/dev/ttyUSB1"
+    kill -KILL "$HOST_PID" 2>/dev/null || true
+    wait "$HOST_PID" 2>/dev/null || true
+  fi
   HOST_PID=
 }
 host() {
