@@ -6,11 +6,9 @@
 // (linked in their place with --wrap), everything else is the register's.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 
 #include "connectivity/connection_table.h"
 #include "connectivity/wireless_monitor.h"
@@ -60,19 +58,6 @@ namespace {
 
 std::string Utf8(const XString& text) { return EwStringToUtf8(text); }
 
-// A generous deadline: a busy machine may be many times slower than an idle
-// one.
-bool WaitFor(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
-}
-
 class Wireless : public GuiRig {
 protected:
     void SetUp() override
@@ -111,7 +96,7 @@ protected:
         SetupWireless();
         started_ = true;
         uint8_t rc = 255;
-        ASSERT_TRUE(WaitFor([&] { return (rc = EWBLScanResults()) != 255; })) << "Nimbrel never answered";
+        ASSERT_TRUE(qvtest::wait_until([&] { return (rc = EWBLScanResults()) != 255; })) << "Nimbrel never answered";
         ASSERT_EQ(rc, 0);
     }
 
