@@ -37,7 +37,7 @@ namespace Application {
 namespace {
 
 // A candidate entry that offers no field.
-constexpr int32_t kNoField = 65535;
+constexpr int32_t kEmptyChoice = 65535;
 constexpr int32_t kHomeSlots = 12;
 constexpr int32_t kSetupSlots = 24;
 constexpr int32_t kSensorPorts = 6;
@@ -287,7 +287,7 @@ bool LRGlobal::RebuildHomeFields()
         if (HasFieldObject(*this, device, n, true)) {
             choices.ListItems.Set(i, GetQVRField(n)->FieldLabel);
             choices.ActiveListItems.Set(i, GetQVRField(n)->FieldLabel);
-        } else if (n == kNoField) {
+        } else if (n == kEmptyChoice) {
             choices.ListItems.Set(i, XString());
             choices.ActiveListItems.Set(i, XString());
         }
@@ -328,7 +328,7 @@ void LRGlobal::PopulateSplitScreenFields()
         if (HasFieldObject(*this, device, n, true)) {
             choices.ListItems.Set(i, GetQVRField(n)->FieldLabel);
             choices.ActiveListItems.Set(i, GetQVRField(n)->FieldLabel);
-        } else if (n == kNoField) {
+        } else if (n == kEmptyChoice) {
             choices.ListItems.Set(i, EwGetVariantOfString(QVRStringsNone));
             choices.ActiveListItems.Set(i, EwGetVariantOfString(QVRStringsNone));
         }
