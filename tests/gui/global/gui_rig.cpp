@@ -49,6 +49,12 @@ void GuiRig::AttachBoard()
         << "the board link did not open on the simulator";
 }
 
+void GuiRig::MarkDamaged(RecordHeaderStructure& header, bool damaged)
+{
+    std::lock_guard lock(DBmutex);
+    header.crcError = damaged ? 1 : 0;
+}
+
 void GuiRig::DetachBoard()
 {
     if (linkOpen_) {

@@ -107,6 +107,9 @@ protected:
     // A field's text as the field layer gives it to the natives (no GUI
     // involved), "" when the read fails; its code goes to *rc.
     static std::string Record(uint16_t field, uint8_t* rc = nullptr);
+    // Marks a record damaged (or whole again), as a failed check at start-up
+    // leaves it: its fields then read as failing.
+    static void MarkDamaged(RecordHeaderStructure& header, bool damaged);
 
     // A view below the root by name or path of names (GuiTest::FindView);
     // the facts of a view that must be there.

@@ -44,12 +44,6 @@ uint32_t LiveRegisterState()
     return IOBoardDataRW.registerState;
 }
 
-void MarkSystemDataDamaged(bool damaged)
-{
-    std::lock_guard lock(DBmutex);
-    SystemDataRW.Header.crcError = damaged ? 1 : 0;
-}
-
 class Prompts : public GuiRig {
 protected:
     void SetUp() override
@@ -121,7 +115,7 @@ TEST_F(Prompts, AnElementIsReadAfterItsIndexAndARefusedIndexGivesNoText)
     EXPECT_EQ(Utf8(global->GetEndDeliveryPromptName(4)), "");
     EXPECT_EQ(Record(QVRF_DeliveryPromptIX), "4");
     // Unreadable names give no text either.
-    MarkSystemDataDamaged(true);
+    GuiRig::MarkDamaged(SystemDataRW.Header, true);
     EXPECT_EQ(Utf8(global->GetDeliveryPromptName(2)), "");
     EXPECT_EQ(Utf8(global->GetFooterField(2)), "");
 }
@@ -239,7 +233,7 @@ TEST_F(Prompts, UnreadableNamesCountAsBlankAndLeaveTheCopies)
     ASSERT_NO_FATAL_FAILURE(StorePrompts<4>(QVRF_EndDeliveryPromptName, {"E0", "E1", "E2", "E3"}));
     for (int32_t n : {QVRF_DeliveryPromptName, QVRF_DeliveryPrompt, QVRF_EndDeliveryPromptName, QVRF_EndDeliveryPrompt})
         global->GetQVRField(n)->OnSetFieldValue(u"kept");
-    MarkSystemDataDamaged(true);
+    GuiRig::MarkDamaged(SystemDataRW.Header, true);
     device->OnSetStartDeliveryPromptIndex(0);
     EXPECT_EQ(Utf8(global->GetNextStartDeliveryPrompt()), "");
     EXPECT_EQ(device->StartDeliveryPromptIndex, 5) << "never beyond the last prompt";

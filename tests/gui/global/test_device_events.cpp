@@ -28,14 +28,6 @@ protected:
     }
 };
 
-// A record's CRC failure as the start-up load marks it (on), and the record
-// passing again (off).
-void MarkDamaged(bool damaged)
-{
-    std::lock_guard lock(DBmutex);
-    SystemDataRW.Header.crcError = damaged ? 1 : 0;
-}
-
 std::vector<uint16_t> active_errors(const Application::DeviceClass& device)
 {
     return {device.ActiveErrorCodes.begin(), device.ActiveErrorCodes.begin() + device.NumActiveErrors};
@@ -91,7 +83,7 @@ TEST_F(DeviceEvents, BootTextsRunTogetherThenTheOverlayCloses)
 
 TEST_F(DeviceEvents, DamagedRecordsShowTheNoticeAndPollingOnlyRechecks)
 {
-    MarkDamaged(true);
+    GuiRig::MarkDamaged(SystemDataRW.Header, true);
     Boot();
     EXPECT_TRUE(device->IsMemoryCorrupt);
     ASSERT_NE(EwCastObject<Application::ClearAllInfo>(Top()), nullptr);
@@ -105,7 +97,7 @@ TEST_F(DeviceEvents, DamagedRecordsShowTheNoticeAndPollingOnlyRechecks)
     EXPECT_EQ(code.FieldValue, before) << "a field was read";
     EXPECT_TRUE(device->FieldErrorStatus);
     // Records that pass again make the next pass reload every field.
-    MarkDamaged(false);
+    GuiRig::MarkDamaged(SystemDataRW.Header, false);
     Poll();
     EXPECT_FALSE(device->IsMemoryCorrupt);
     EXPECT_TRUE(device->HasQVPFieldChanged);

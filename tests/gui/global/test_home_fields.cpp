@@ -45,14 +45,6 @@ std::vector<int32_t> FixedHomeFields(bool revisionJ)
 
 std::string Utf8(const XString& text) { return EwStringToUtf8(text); }
 
-// Marks a record damaged (or whole again), as a failed check at start-up
-// leaves it.
-void MarkDamaged(RecordHeaderStructure& header, bool damaged)
-{
-    std::lock_guard lock(DBmutex);
-    header.crcError = damaged ? 1 : 0;
-}
-
 class HomeFields : public GuiRig {
 protected:
     struct Port {
@@ -259,8 +251,8 @@ TEST_F(HomeSlots, UnreadablePortsClearNothingAndKeepTheCopies)
     // Neither port serves any more, but neither can be read.
     SetSensorService(0, "0");
     ASSERT_EQ(SetRecord(QVRF_AnalogPortService, "0"), 0);
-    MarkDamaged(IOBoardDataWM.Header, true);
-    MarkDamaged(SDXDataWM.Header, true);
+    GuiRig::MarkDamaged(IOBoardDataWM.Header, true);
+    GuiRig::MarkDamaged(SDXDataWM.Header, true);
     uint8_t rc = 0;
     (void)Record(QVRF_SDXAnalogPortService, &rc);
     ASSERT_EQ(rc, 50);
@@ -272,8 +264,8 @@ TEST_F(HomeSlots, UnreadablePortsClearNothingAndKeepTheCopies)
     EXPECT_EQ(Offered(), With<int32_t>(FixedHomeFields(true), {321, 322}));
     EXPECT_EQ(Label(321), "Probe Live");
     EXPECT_EQ(Label(32811), "");
-    MarkDamaged(IOBoardDataWM.Header, false);
-    MarkDamaged(SDXDataWM.Header, false);
+    GuiRig::MarkDamaged(IOBoardDataWM.Header, false);
+    GuiRig::MarkDamaged(SDXDataWM.Header, false);
     for (auto [slot, held] :
          std::vector<std::pair<int, std::string>>{{0, "32811"}, {1, "4"}, {2, "32821"}, {3, "321"}, {4, "322"}})
         EXPECT_EQ(Slot(slot), held) << "slot " << slot;

@@ -51,14 +51,6 @@ std::string Indefinite() { return Utf8(EwGetVariantOfString(QVRStringsIndefinite
 std::string DatePart(const std::string& text) { return text.substr(0, text.find(' ')); }
 std::string TimePart(const std::string& text) { return text.substr(text.find(' ') + 1); }
 
-// Marks the system record damaged (or whole again), as a failed check at
-// start-up leaves it: the log settings cannot be read.
-void MarkSystemRecordDamaged(bool damaged)
-{
-    std::lock_guard lock(DBmutex);
-    SystemDataRW.Header.crcError = damaged ? 1 : 0;
-}
-
 // ---- Log settings ----
 
 // What the log page shows of a log kind: the start and end texts, their
@@ -186,14 +178,14 @@ TEST_F(LogSettings, UnreadableSettingsKeepTheirCopies)
     ASSERT_EQ(log4, Expected(4));
     // Log 1 is selected, but none of its settings can be read: the page
     // keeps log 4's texts and derives its fields from them.
-    MarkSystemRecordDamaged(true);
+    GuiRig::MarkDamaged(SystemDataRW.Header, true);
     uint8_t rc = 0;
     (void)Record(QVRF_LogRetain, &rc);
     ASSERT_NE(rc, 0);
     for (int32_t n : {StartTimeType, EndTimeType, StartDate, StartTime, EndDate, EndTime})
         Field(n).OnSetFieldValue(u"stale");
     global->ReadLogSettings(u"1");
-    MarkSystemRecordDamaged(false);
+    GuiRig::MarkDamaged(SystemDataRW.Header, false);
     EXPECT_EQ(Record(QVRF_LogIX), "1") << "the log was selected";
     EXPECT_EQ(Shows(), log4);
 }

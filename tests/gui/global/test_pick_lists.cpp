@@ -40,14 +40,6 @@ std::vector<std::string> Texts(const std::array<XString, N>& table)
 std::string IOPrefix() { return Utf8(EwGetVariantOfString(Application::IOPortNamePrefix)); }
 std::string SDXPrefix() { return Utf8(EwGetVariantOfString(Application::SDXPortNamePrefix)); }
 
-// Marks a record damaged (or whole again), as a failed check at start-up
-// leaves it.
-void MarkDamaged(RecordHeaderStructure& header, bool damaged)
-{
-    std::lock_guard lock(DBmutex);
-    header.crcError = damaged ? 1 : 0;
-}
-
 class PickLists : public GuiRig {
 protected:
     // One sensor board; the I/O board's input and the sensor board's six
@@ -385,8 +377,8 @@ TEST_F(Defaults, ADamagedRecordLeavesTheEntriesAndCopiesAsTheyWere)
         ASSERT_EQ(SetRecord(QVRF_SDXAnalogPortIX, std::to_string(j)), 0);
         ASSERT_EQ(SetRecord(QVRF_SDXAnalogPortService, "9"), 0);
     }
-    MarkDamaged(IOBoardDataWM.Header, true);
-    MarkDamaged(SDXDataWM.Header, true);
+    GuiRig::MarkDamaged(IOBoardDataWM.Header, true);
+    GuiRig::MarkDamaged(SDXDataWM.Header, true);
     uint8_t rc = 0;
     (void)Record(QVRF_SDXAnalogPortService, &rc);
     ASSERT_EQ(rc, 50);
@@ -400,8 +392,8 @@ TEST_F(Defaults, ADamagedRecordLeavesTheEntriesAndCopiesAsTheyWere)
     EXPECT_FALSE(global->IsSondrixWaterSensorAvailable(0));
     EXPECT_FALSE(global->IsSondrixActiveTankLevelSensorAvailable(0));
     // Whole again, the changes show.
-    MarkDamaged(IOBoardDataWM.Header, false);
-    MarkDamaged(SDXDataWM.Header, false);
+    GuiRig::MarkDamaged(IOBoardDataWM.Header, false);
+    GuiRig::MarkDamaged(SDXDataWM.Header, false);
     global->PopulateWaterSensorSensorsArray();
     EXPECT_EQ(Utf8(global->IOWaterSensorListItems[0]), "");
     EXPECT_EQ(Texts(global->SXBWaterSensorListItems), std::vector<std::string>(6, ""));
@@ -449,7 +441,7 @@ TEST_F(WasteOil, ADamagedRecordLeavesTheSetupsCopies)
     BootWithSensorBoard();
     global->ReadWasteOilParams();
     ASSERT_EQ(SetRecord(QVRF_WasteOilInterlockIX, "1"), 0);
-    MarkDamaged(SystemDataRW.Header, true);
+    GuiRig::MarkDamaged(SystemDataRW.Header, true);
     uint8_t rc = 0;
     (void)Record(QVRF_WasteOilInterlockIX, &rc);
     ASSERT_EQ(rc, 50);
@@ -458,7 +450,7 @@ TEST_F(WasteOil, ADamagedRecordLeavesTheSetupsCopies)
     EXPECT_EQ(Shown(QVRF_WasteOilInterlockIX), "4");
     EXPECT_EQ(Shown(WasteOilInterlockSelection), "4");
     EXPECT_EQ(Offered(WasteOilInterlockSelection), Texts(global->IOWasteOilInterlockListItems));
-    MarkDamaged(SystemDataRW.Header, false);
+    GuiRig::MarkDamaged(SystemDataRW.Header, false);
 }
 
 }  // namespace

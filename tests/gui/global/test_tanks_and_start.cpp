@@ -32,12 +32,6 @@ constexpr uint32_t kDeliveryOpen = 0x2;
 
 std::string Utf8(const XString& text) { return EwStringToUtf8(text); }
 
-void MarkSystemDataDamaged(bool damaged)
-{
-    std::lock_guard lock(DBmutex);
-    SystemDataRW.Header.crcError = damaged ? 1 : 0;
-}
-
 // Four tanks; tanks 1 and 3 hold product 0 (the current one) and carry one
 // name, tanks 0 and 2 hold product 1.
 class Tanks : public GuiRig {
@@ -210,7 +204,7 @@ TEST_F(Tanks, DamagedTankRecordsGiveTheirCodeAndNoTank)
 {
     Boot();
     const std::string shown = Shown(QVRF_TankName);
-    MarkSystemDataDamaged(true);
+    GuiRig::MarkDamaged(SystemDataRW.Header, true);
     device->OnSetCurrentTankIndex(u"1");
     EXPECT_EQ(global->WriteTankLevelParam(QVRF_TankName, u"Changed"), 50);
     XPtr<QVRFields::Tank> tank = global->ReadTankLevelParams(u"1");
@@ -219,7 +213,7 @@ TEST_F(Tanks, DamagedTankRecordsGiveTheirCodeAndNoTank)
     // No tank whose product cannot be read is offered.
     EXPECT_EQ(global->UpdateDeliveryTanks(), 0);
     EXPECT_TRUE(DeliveryChoice().empty());
-    MarkSystemDataDamaged(false);
+    GuiRig::MarkDamaged(SystemDataRW.Header, false);
     EXPECT_EQ(TankRecord(1, QVRF_TankName), "North");
 }
 
@@ -352,13 +346,13 @@ TEST_F(Tanks, ARefusedStartShowsTheStartErrorScreenWithItsCodeOnce)
 TEST_F(Tanks, ADeliveryTankThatCannotBeStoredRefusesTheStart)
 {
     Boot();
-    MarkSystemDataDamaged(true);
+    GuiRig::MarkDamaged(SystemDataRW.Header, true);
     EXPECT_EQ(global->BeginDelivery(true), 50);
     EXPECT_EQ(ErrorScreens(), 1);
     auto* error = EwCastObject<Application::ErrorScreen>(Top());
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->rc, 50);
-    MarkSystemDataDamaged(false);
+    GuiRig::MarkDamaged(SystemDataRW.Header, false);
 }
 
 // The analog alarms the operator dismissed show again in a new delivery when
