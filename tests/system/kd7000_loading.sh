@@ -103,12 +103,15 @@ polled() { [ -n "$(requests "select(.n > $after_close and .request == \"get_deli
 wait_for 20 polled || fail "no polling after the flash"
 
 echo "== a log export to the USB stick"
+# The jobs on the stick below mount and unmount it through the sandbox's
+# commands and run under the loading screen's timers: on two busy cores one
+# has been seen to end just after a minute, so each is given two.
 probe home
 wait_for 20 top_is DetailedPumpAndPrint || fail "the probe could not go home"
 mark
 mkdir -p "$ROOT/dev/sda1"
 probe loading USBExportWait 2
-wait_for 60 seen "ConfirmationScreen 14" || fail "the export did not end with message 14: $(tail -n 5 "$history")"
+wait_for 120 seen "ConfirmationScreen 14" || fail "the export did not end with message 14: $(tail -n 5 "$history")"
 seen 'LoadingScreen "Exporting to the USB drive, please wait..." 0%%' || fail "no export under the loading screen"
 [ -d "$ROOT/dev/sda1/Export/Message_Log" ] || fail "no message logs on the stick"
 [ -e "$ROOT/dev/sda1/Export/Trans_Log" ] && fail "transaction logs exported that were not asked for"
@@ -118,19 +121,19 @@ probe home
 wait_for 20 top_is DetailedPumpAndPrint || fail "the probe could not go home"
 mark
 probe save truck7.json
-wait_for 60 seen "ConfirmationScreen 23" || fail "the save did not end with message 23: $(tail -n 5 "$history")"
+wait_for 120 seen "ConfirmationScreen 23" || fail "the save did not end with message 23: $(tail -n 5 "$history")"
 saved=$ROOT/dev/sda1/QVRKxConfig/truck7.json
 jq -e '."QVR.Kx" | type == "object"' "$saved" >/dev/null || fail "no configuration in $saved"
 probe home
 wait_for 20 top_is DetailedPumpAndPrint || fail "the probe could not go home"
 mark
 probe load truck7.json
-wait_for 60 seen "ConfirmationScreen 24" || fail "the load did not end with message 24: $(tail -n 5 "$history")"
+wait_for 120 seen "ConfirmationScreen 24" || fail "the load did not end with message 24: $(tail -n 5 "$history")"
 probe home
 wait_for 20 top_is DetailedPumpAndPrint || fail "the probe could not go home"
 mark
 probe load missing.json
-wait_for 60 seen "ConfirmationScreen 26" || fail "a missing file did not end with message 26: $(tail -n 5 "$history")"
+wait_for 120 seen "ConfirmationScreen 26" || fail "a missing file did not end with message 26: $(tail -n 5 "$history")"
 # The message says what the file system reported: the file did not open.
 rm -f "$ROOT/var/run/gui_probe.tree"
 probe dump
@@ -147,7 +150,7 @@ listed() {
   tail -n +$((from + 1)) "$history" | grep -E '^LoadConfigErrorsScreen ".+"$' |
     grep -qvxF 'LoadConfigErrorsScreen "No errors were reported."'
 }
-wait_for 60 listed || fail "a broken file did not show its errors: $(tail -n 5 "$history")"
+wait_for 120 listed || fail "a broken file did not show its errors: $(tail -n 5 "$history")"
 
 echo "== Clear All with the seal shut is refused"
 probe home
@@ -155,7 +158,7 @@ wait_for 20 top_is DetailedPumpAndPrint || fail "the probe could not go home"
 mark
 [ "$(image kFactor)" = 1234.0 ] || fail "kFactor $(image kFactor) before Clear All"
 probe loading ClearAllWait
-wait_for 60 seen "ErrorScreen 35" || fail "a refused Clear All did not report code 35: $(tail -n 5 "$history")"
+wait_for 120 seen "ErrorScreen 35" || fail "a refused Clear All did not report code 35: $(tail -n 5 "$history")"
 seen "ConfirmationScreen 43" && fail "a refused Clear All was reported done"
 [ "$(image kFactor)" = 1234.0 ] || fail "kFactor $(image kFactor) after a refused Clear All"
 
@@ -166,7 +169,7 @@ probe home
 wait_for 20 top_is DetailedPumpAndPrint || fail "the probe could not go home"
 mark
 probe loading ClearAllWait
-wait_for 60 seen "ConfirmationScreen 43" || fail "Clear All did not end with message 43: $(tail -n 5 "$history")"
+wait_for 120 seen "ConfirmationScreen 43" || fail "Clear All did not end with message 43: $(tail -n 5 "$history")"
 seen 'LoadingScreen "Clearing all records, please wait..." 100%%' || fail "no Clear All under the loading screen"
 cleared() { local k; k=$(image kFactor); [ -n "$k" ] && [ "$k" != 1234.0 ]; }
 wait_for 20 cleared || fail "kFactor still $(image kFactor) after Clear All"

@@ -77,10 +77,15 @@ layout=$(fields layout)
 # printer of its own, a
 # blank line before its tickets and two after, and its last delivery ticket
 # (three lines, the middle one of 37 characters) in the image, still owed.
+# A failed request to the I/O board counts as an open seal, and an open seal
+# prints a calibration ticket: the I/O board's port (COM4) waits generously for
+# the board simulator, which two busy cores can keep off the processor for
+# longer than the 200 ms a real board needs.
 for root in "$MASTER" "$SLAVE"; do
   fields_of "$root" clear
   fields_of "$root" seal >/dev/null
   fields_of "$root" poke port2Service 7
+  [ "$(fields_of "$root" set 32726 COM4 32730 5000)" = 0 ] || fail "the I/O board's port did not take 5000 ms"
 done
 fields_of "$MASTER" set 32705 Master >/dev/null
 fields_of "$MASTER" set 32706 1 >/dev/null
