@@ -497,15 +497,15 @@ Resources::Bitmap& BluetoothSettings()
 }
 
 // The tank: a dark body (the white quarter labels lie on it) with a light
-// rim and white quarter marks level with the middle of the gauge's quarter
-// labels (the picture stands at y 9 in the gauge, the labels' middles at 115,
-// 178 and 244).
+// rim and white quarter marks where the gauge's pointer points at 75, 50 and
+// 25 % (its tops 93, 156 and 218 in the gauge, its tip 25 px below the top;
+// the picture stands at y 9).
 Resources::Bitmap& TankLevelGuage()
 {
     static auto* bitmap = drawn("QVRResourcesTankLevelGuage", 160, 343, [](Painter& p) {
         p.Rect(8, 4, 152, 339, 0xFF3C3C3Cu);
         p.Frame(8, 4, 152, 339, 3, 0xFF9A9A9Au);
-        for (float y : {106.0f, 169.0f, 235.0f}) {
+        for (float y : {109.0f, 172.0f, 234.0f}) {
             p.Line(11, y, 22, y, 3, kWhite);
             p.Line(112, y, 149, y, 3, kWhite);
         }

@@ -1,12 +1,15 @@
 // The widgets, for includers that use several: the text field bound to a
-// field, the list rows, the check box and the horizontal slider.
+// field, the list rows, the check box, the QR-code view, the horizontal
+// slider and the tank gauge.
 #pragma once
 
 #include "gui/widgets/check_box.h"
 #include "gui/widgets/horz_slider.h"
 #include "gui/widgets/list_item.h"
 #include "gui/widgets/menu_list_item.h"
+#include "gui/widgets/qr_code.h"
 #include "gui/widgets/qvr_text_field.h"
+#include "gui/widgets/tank_level.h"
 
 namespace Widgets {
 

@@ -70,11 +70,13 @@ TEST_F(LoadingAboutTexts, WaitTextsDifferAndNoneContainsAnother)
         for (const XStringConstant* c : kWaitTexts)
             texts.push_back(EwGetVariantOfString(*c));
         for (size_t i = 0; i < texts.size(); ++i)
-            for (size_t j = 0; j < texts.size(); ++j)
-                if (i != j)
-                    EXPECT_FALSE(EwStringContains(texts[i], texts[j]))
-                        << "language " << language << ": \"" << EwStringToUtf8(texts[i]) << "\" holds \""
-                        << EwStringToUtf8(texts[j]) << "\"";
+            for (size_t j = 0; j < texts.size(); ++j) {
+                if (i == j)
+                    continue;
+                EXPECT_FALSE(EwStringContains(texts[i], texts[j]))
+                    << "language " << language << ": \"" << EwStringToUtf8(texts[i]) << "\" holds \""
+                    << EwStringToUtf8(texts[j]) << "\"";
+            }
     }
 }
 

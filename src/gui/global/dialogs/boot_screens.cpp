@@ -51,7 +51,7 @@ BootInfo::BootInfo()
     Title.SetName("Title");
     Title.OnSetBounds({225, 7, 585, 47});
     Title.OnSetQVRField(-1);
-    Title.OnSetIsLabel(false);
+    Title.IsLabel = false;
     Title.OnSetAlignment(ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter);
     Title.OnSetFont(&QVRResources::FontL());
     Title.OnSetColor(kWhite);

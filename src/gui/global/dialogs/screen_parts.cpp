@@ -74,7 +74,7 @@ void SetUpLabel(Widgets::QVRTextField& label, const char* name, XRect bounds, Re
     label.SetName(name);
     label.OnSetBounds(bounds);
     label.OnSetQVRField(-1);
-    label.OnSetIsLabel(false);
+    label.IsLabel = false;
     label.OnSetFont(&font);
     label.OnSetColor(colour);
     label.OnSetAlignment(alignment);
