@@ -40,6 +40,19 @@
 
 namespace guitest {
 
+// A screen of a test's own for widgets: 800 x 480 px on a plain background.
+inline XPtr<Core::Group> PlainScreen(XColor background)
+{
+    XPtr<Core::Group> screen = EwNewObject<Core::Group>();
+    screen->OnSetBounds({0, 0, 800, 480});
+    auto fill = EwNewObject<Views::Rectangle>();
+    fill->SetName("Background");
+    fill->OnSetBounds({0, 0, 800, 480});
+    fill->OnSetColor(background);
+    screen->Add(fill.get());
+    return screen;
+}
+
 class GuiRig : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -134,7 +134,7 @@ protected:
     static std::string Shown(TransactionScreen& s, int item)
     {
         auto* row = EwCastObject<Widgets::MenuListItem>(s.VerticalList.GetViewForItem(item));
-        return row ? Text(row->Text.OnGetString()) : "(no row)";
+        return row ? Text(row->Header.OnGetString()) : "(no row)";
     }
 };
 

@@ -20,9 +20,9 @@ namespace guitest {
 namespace {
 
 // A plain screen in the screens' background colour.
-class PlainScreen : public Core::Group {
+class BackedScreen : public Core::Group {
 public:
-    PlainScreen()
+    BackedScreen()
     {
         OnSetBounds({0, 0, 800, 480});
         Background.OnSetBounds({0, 0, 800, 480});
@@ -32,7 +32,7 @@ public:
     Views::Rectangle Background;
 };
 
-class FourGauges : public PlainScreen {
+class FourGauges : public BackedScreen {
 public:
     FourGauges()
     {
@@ -44,7 +44,7 @@ public:
     Widgets::TankLevel Gauges[4];
 };
 
-class ProgressAlone : public PlainScreen {
+class ProgressAlone : public BackedScreen {
 public:
     ProgressAlone()
     {

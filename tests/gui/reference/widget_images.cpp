@@ -15,12 +15,7 @@ namespace {
 TEST_F(ReferenceImages, WidgetsCheckBoxesAndQrCode)
 {
     EndBootDisplay();
-    XPtr<Core::Group> screen = EwNewObject<Core::Group>();
-    screen->OnSetBounds({0, 0, 800, 480});
-    auto background = EwNewObject<Views::Rectangle>();
-    background->OnSetBounds({0, 0, 800, 480});
-    background->OnSetColor(XColor::Rgb(0xE8E8E8));
-    screen->Add(background.get());
+    XPtr<Core::Group> screen = PlainScreen(XColor::Rgb(0xE8E8E8));
 
     struct BoxCase {
         const char16_t* caption;

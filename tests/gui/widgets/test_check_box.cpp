@@ -62,12 +62,7 @@ protected:
         GuiRig::SetUp();
         EndBootDisplay();
         owner = EwNewObject<Owner>();
-        screen = EwNewObject<Core::Group>();
-        screen->OnSetBounds({0, 0, 800, 480});
-        auto background = EwNewObject<Views::Rectangle>();
-        background->OnSetBounds({0, 0, 800, 480});
-        background->OnSetColor(kBackground);
-        screen->Add(background.get());
+        screen = PlainScreen(kBackground);
         ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), screen.get()));
     }
 
@@ -138,8 +133,8 @@ TEST_P(CheckBoxLayout, BoxIsASquareOfTheHeightAndTheCaptionFillsTheRest)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CheckBoxLayout,
                          ::testing::Values(LayoutCase{300, 30}, LayoutCase{140, 30}, LayoutCase{200, 40}),
-                         [](const auto& info) {
-                             return "W" + std::to_string(info.param.width) + "H" + std::to_string(info.param.height);
+                         [](const auto& c) {
+                             return "W" + std::to_string(c.param.width) + "H" + std::to_string(c.param.height);
                          });
 
 // ---- State from code ----
@@ -193,7 +188,7 @@ TEST_P(CheckBoxDisabled, BoxAndCaptionTurnGreyAndTheMarkStillFollowsChecked)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, CheckBoxDisabled, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "ByItsGroup" : "ByItsOwnFlag"; });
+                         [](const auto& c) { return c.param ? "ByItsGroup" : "ByItsOwnFlag"; });
 
 // ---- Touch ----
 

@@ -42,12 +42,7 @@ protected:
     {
         GuiRig::SetUp();
         EndBootDisplay();
-        screen = EwNewObject<Core::Group>();
-        screen->OnSetBounds({0, 0, 800, 480});
-        auto background = EwNewObject<Views::Rectangle>();
-        background->OnSetBounds({0, 0, 800, 480});
-        background->OnSetColor(XColor::Rgb(kWhite));
-        screen->Add(background.get());
+        screen = PlainScreen(XColor::Rgb(kWhite));
         ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), screen.get()));
     }
 

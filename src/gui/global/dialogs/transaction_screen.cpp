@@ -276,10 +276,11 @@ void TransactionScreen::onKeyPress(XObject*)
     if (target == current || target < 0 || TransArray[target].empty())
         return;
     if (auto* row = EwCastObject<Widgets::MenuListItem>(VerticalList.GetViewForItem(current)))
-        row->Text.OnSetColor(EwGetVariantOf(QVRResources::ColorMainText));
+        row->Header.OnSetColor(EwGetVariantOf(QVRResources::ColorMainText));
     VerticalList.OnSetSelectedItem(target);
     if (auto* row = EwCastObject<Widgets::MenuListItem>(VerticalList.GetViewForItem(target)))
-        row->Text.OnSetColor(EwStylesContains(EwGetStyles(), 1) ? EwGetVariantOf(QVRResources::ColorMainText) : kWhite);
+        row->Header.OnSetColor(EwStylesContains(EwGetStyles(), 1) ? EwGetVariantOf(QVRResources::ColorMainText)
+                                                                  : kWhite);
     scrollToSelection();
 }
 
