@@ -33,6 +33,32 @@ enum : int32_t { kStateNone = 0, kStateStopped = 1, kStateResume = 2, kStateResu
 
 DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
 
+// Sets every input's state to `to`; with `stoppedOnly`, only the inputs in
+// state 1 (the sensor board's read afresh, each after its selection).
+void SetShutdownStates(LRGlobal& g, int32_t to, bool stoppedOnly)
+{
+    DeviceClass& d = device();
+    const XString value = EwNewStringInt(to);
+    if (d.IsBoardRevJOrHigher && (!stoppedOnly || g.StringToInt32(d.QVRF_AnalogState_EW.FieldValue) == kStateStopped))
+        (void)g.SetQVRFieldValue(kAnalogState, value);
+    if (!d.SondrixBoardsPresent)
+        return;
+    PausedPolling paused;
+    for (int32_t input = 0; input < kSensorInputs; ++input) {
+        paused.Again();
+        if (g.SetQVRFieldValue(QVRF_SDXAnalogPortIX, EwNewStringInt(input)) != 0)
+            continue;
+        if (stoppedOnly) {
+            paused.Again();
+            XPtr<QVRFields::QVRReturnInfo> state = g.GetQVRFieldValue(kSDXAnalogState);
+            if (state->ReturnCode != 0 || g.StringToInt32(state->FieldValue) != kStateStopped)
+                continue;
+        }
+        paused.Again();
+        (void)g.SetQVRFieldValue(kSDXAnalogState, value);
+    }
+}
+
 }  // namespace
 
 bool LRGlobal::CheckWaterSensorShutdownDeliveryStopped()
@@ -56,48 +82,12 @@ bool LRGlobal::CheckWaterSensorShutdownDeliveryStopped()
 }
 
 // Every input in state 1 goes to `to`.
-void LRGlobal::MoveWaterSensorShutdownState(int32_t to)
-{
-    DeviceClass& d = device();
-    const XString value = EwNewStringInt(to);
-    if (d.IsBoardRevJOrHigher && StringToInt32(d.QVRF_AnalogState_EW.FieldValue) == kStateStopped)
-        (void)SetQVRFieldValue(kAnalogState, value);
-    if (!d.SondrixBoardsPresent)
-        return;
-    PausedPolling paused;
-    for (int32_t input = 0; input < kSensorInputs; ++input) {
-        paused.Again();
-        if (SetQVRFieldValue(QVRF_SDXAnalogPortIX, EwNewStringInt(input)) != 0)
-            continue;
-        paused.Again();
-        XPtr<QVRFields::QVRReturnInfo> state = GetQVRFieldValue(kSDXAnalogState);
-        if (state->ReturnCode != 0 || StringToInt32(state->FieldValue) != kStateStopped)
-            continue;
-        paused.Again();
-        (void)SetQVRFieldValue(kSDXAnalogState, value);
-    }
-}
+void LRGlobal::MoveWaterSensorShutdownState(int32_t to) { SetShutdownStates(*this, to, true); }
 
 void LRGlobal::SetWaterSensorShutdownResumeDelivery() { MoveWaterSensorShutdownState(kStateResume); }
 
 void LRGlobal::SetWaterSensorShutdownDeliveryResumed() { MoveWaterSensorShutdownState(kStateResumed); }
 
-void LRGlobal::SetWaterSensorShutdownNone()
-{
-    DeviceClass& d = device();
-    const XString none = EwNewStringInt(kStateNone);
-    if (d.IsBoardRevJOrHigher)
-        (void)SetQVRFieldValue(kAnalogState, none);
-    if (!d.SondrixBoardsPresent)
-        return;
-    PausedPolling paused;
-    for (int32_t input = 0; input < kSensorInputs; ++input) {
-        paused.Again();
-        if (SetQVRFieldValue(QVRF_SDXAnalogPortIX, EwNewStringInt(input)) != 0)
-            continue;
-        paused.Again();
-        (void)SetQVRFieldValue(kSDXAnalogState, none);
-    }
-}
+void LRGlobal::SetWaterSensorShutdownNone() { SetShutdownStates(*this, kStateNone, false); }
 
 }  // namespace Application
