@@ -21,10 +21,8 @@ namespace Application {
 
 namespace {
 
-constexpr int32_t kPortType = 32728;
 constexpr int32_t kTxEnable = 32732;
 constexpr int32_t kServiceType = 32735;
-constexpr int32_t kServicePortSettings = 32738;
 
 // The service pickers (GUI-only fields) and the service type bit of the kind
 // of port or input each offers services for.
@@ -61,8 +59,7 @@ bool read_port(LRGlobal& global, const XString& portNum)
     if (global.SetQVRFieldValue(QVRF_ServiceIX, service->FieldValue) != 0)
         return false;
     const bool named = global.RefreshCopy(QVRF_ServiceName) == 0;
-    for (int32_t n : {int32_t(QVRF_Timeout), int32_t(QVRF_Baud), int32_t(QVRF_Retries), kPortType,
-                      int32_t(QVRF_WiFiPort), kServicePortSettings})
+    for (uint16_t n : {QVRF_Timeout, QVRF_Baud, QVRF_Retries, QVRF_Type, QVRF_WiFiPort, QVRF_ServicePortSettings})
         (void)global.RefreshCopy(n);
     return named;
 }
@@ -109,7 +106,7 @@ uint16_t LRGlobal::WritePortParam(const XString& portNum, int32_t fieldNum, cons
     // The settings that apply to the port's service as the page shows it
     // (after a written service, the new one).
     QVRFields::QVRField* shown = GetQVRField(QVRF_Service);
-    QVRFields::QVRField* settings = GetQVRField(kServicePortSettings);
+    QVRFields::QVRField* settings = GetQVRField(QVRF_ServicePortSettings);
     if (shown && settings) {
         switch (StringToInt32(shown->FieldValue)) {
         case 0: settings->OnSetFieldValue(u"0"); break;
@@ -134,7 +131,7 @@ void LRGlobal::SavePortParams()
     device.Backup_QVRF_IOTimeout = copy_of(QVRF_Timeout);
     device.Backup_QVRF_IOBaudRate = copy_of(QVRF_Baud);
     device.Backup_QVRF_IORetries = copy_of(QVRF_Retries);
-    device.Backup_QVRF_IOPortType = copy_of(kPortType);
+    device.Backup_QVRF_IOPortType = copy_of(QVRF_Type);
     device.Backup_QVRF_WiFiPort = copy_of(QVRF_WiFiPort);
     // Not among the copies: read from the port read last, still selected.
     XPtr<QVRFields::QVRReturnInfo> txEnable = GetQVRFieldValue(kTxEnable);
@@ -152,7 +149,7 @@ void LRGlobal::RestorePortParams(const XString& portNum)
     (void)SetQVRFieldValue(QVRF_Timeout, device.Backup_QVRF_IOTimeout);
     (void)SetQVRFieldValue(QVRF_Baud, device.Backup_QVRF_IOBaudRate);
     (void)SetQVRFieldValue(QVRF_Retries, device.Backup_QVRF_IORetries);
-    (void)SetQVRFieldValue(kPortType, device.Backup_QVRF_IOPortType);
+    (void)SetQVRFieldValue(QVRF_Type, device.Backup_QVRF_IOPortType);
     (void)SetQVRFieldValue(QVRF_WiFiPort, device.Backup_QVRF_WiFiPort);
     if (!backupTxEnable_.empty())
         (void)SetQVRFieldValue(kTxEnable, backupTxEnable_);
