@@ -20,6 +20,7 @@
 #include "platform/unique_fd.h"
 
 #include <arpa/inet.h>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -40,7 +41,22 @@ namespace {
 constexpr uint16_t kNetworkFileService = 6;
 constexpr unsigned kPortEntries = 10;
 constexpr size_t kConnectionMemoryLimit = 262144;
+// A connection whose request has arrived is let go after 120 s without
+// traffic, and so is one kept open for the client's next request. Until a
+// request's header has arrived a connection has 10 s without traffic: a
+// client on the truck's network sends a header in one go, and a connection
+// that only holds a half-sent one must not keep its place for two minutes.
 constexpr unsigned kConnectionTimeoutSeconds = 120;
+constexpr unsigned kHeaderTimeoutSeconds = 10;
+// The register has a few clients: a laptop or the back office. A browser
+// opens at most six connections to one server, so eight a client leaves it
+// room, and 32 in all serve four such clients at once. A connection over
+// either limit is closed as soon as it is taken from the listening socket,
+// so that what one client holds open cannot keep another one out, and
+// connections held by many cannot wait in the system's queue, ahead of a
+// later client, until the ones before them are let go.
+constexpr unsigned kConnectionsPerClient = 8;
+constexpr unsigned kConnectionsInAll = 32;
 constexpr size_t kLongestFileName = 255;
 
 constexpr const char* kFileNotFoundPage =
@@ -53,6 +69,8 @@ constexpr const char* kUploadTooLargePage =
     "<html><head><title>Upload too large</title></head><body>Upload too large</body></html>";
 
 MHD_Daemon* httpDaemon = nullptr;
+// The connections open now; counted on the library's thread alone.
+unsigned openConnections = 0;
 
 MHD_Response* canned_page(const char* text)
 {
@@ -155,6 +173,9 @@ bool is_method(const char* method, const char* name) { return std::strcmp(method
 MHD_Result generate_page(void*, MHD_Connection* connection, const char* url, const char* method, const char*,
                          const char* upload_data, size_t* upload_data_size, void** con_cls)
 {
+    // The request's header has arrived: the connection keeps its place for
+    // the long time-out from now on.
+    (void)MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT, kConnectionTimeoutSeconds);
     const bool read = is_method(method, MHD_HTTP_METHOD_GET) || is_method(method, MHD_HTTP_METHOD_HEAD);
     const bool root = std::strcmp(url, "/") == 0;
     const bool api = std::strncmp(url, "/api/files", 10) == 0;
@@ -180,6 +201,33 @@ void response_completed_callback(void*, MHD_Connection*, void** con_cls, MHD_Req
 {
     end_upload(*con_cls);
     *con_cls = nullptr;
+}
+
+// The limit of connections in all; the library keeps the one per client.
+// The library's own limit would leave the connections over it waiting in the
+// listening socket's queue.
+MHD_Result admit_connection(void*, const sockaddr*, socklen_t)
+{
+    return openConnections < kConnectionsInAll ? MHD_YES : MHD_NO;
+}
+
+void count_connection(void*, MHD_Connection*, void**, MHD_ConnectionNotificationCode code)
+{
+    if (code == MHD_CONNECTION_NOTIFY_STARTED)
+        ++openConnections;
+    else if (openConnections > 0)
+        --openConnections;
+}
+
+// The library's messages go to the error stream as its own logger writes
+// them, save the one it gives for each connection it closes over the limit
+// of a client: a client that opens thousands must not have the server's only
+// thread write thousands of lines to the console.
+void log_library_message(void*, const char* format, va_list arguments)
+{
+    if (std::strncmp(format, "Server reached connection limit", 31) == 0)
+        return;
+    (void)std::vfprintf(stderr, format, arguments);
 }
 
 }  // namespace
@@ -223,11 +271,15 @@ int http_start()
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(qv_listen_address());
-    httpDaemon =
-        MHD_start_daemon(MHD_USE_POLL_INTERNAL_THREAD | MHD_USE_ERROR_LOG, port, nullptr, nullptr, &generate_page,
-                         nullptr, MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
-                         kConnectionMemoryLimit, MHD_OPTION_CONNECTION_TIMEOUT, kConnectionTimeoutSeconds,
-                         MHD_OPTION_NOTIFY_COMPLETED, &response_completed_callback, nullptr, MHD_OPTION_END);
+    openConnections = 0;
+    // The logger comes first, so that it takes the messages of the options
+    // after it as well.
+    httpDaemon = MHD_start_daemon(
+        MHD_USE_POLL_INTERNAL_THREAD | MHD_USE_ERROR_LOG, port, &admit_connection, nullptr, &generate_page, nullptr,
+        MHD_OPTION_EXTERNAL_LOGGER, &log_library_message, nullptr, MHD_OPTION_SOCK_ADDR, &address,
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemoryLimit, MHD_OPTION_CONNECTION_TIMEOUT,
+        kHeaderTimeoutSeconds, MHD_OPTION_PER_IP_CONNECTION_LIMIT, kConnectionsPerClient, MHD_OPTION_NOTIFY_CONNECTION,
+        &count_connection, nullptr, MHD_OPTION_NOTIFY_COMPLETED, &response_completed_callback, nullptr, MHD_OPTION_END);
     if (!httpDaemon) {
         release_pages();
         return 1;

@@ -214,6 +214,24 @@ TEST_F(StoredTickets, TenSaleNumbersOutsideTheLast7500ArePrunedPerTicket)
     EXPECT_EQ(Rows("lineNum, date, time", "saleNumber = 12001"), "82\t24/06/15\t23:59:58\n");
 }
 
+// The window at its edges: the ticket of sale 20000 keeps sales 12501 to
+// 20000, the last 7500; sale 12500 just below and 20001 just above go, and
+// the old row of sale 20000 gives way to the new ticket.
+TEST_F(StoredTickets, TheWindowKeepsExactlyTheLast7500Sales)
+{
+    ASSERT_EQ(Ticket(1), 0);
+    ASSERT_EQ(server.sql("DELETE FROM DLTicket;"), "");
+    Seed(12500, 20001);
+    ASSERT_EQ(Count(), 7502);
+    ASSERT_EQ(Ticket(20000), 0);
+    EXPECT_EQ(Count("saleNumber = 12500"), 0) << "the 7501st sale back";
+    EXPECT_EQ(Count("saleNumber = 20001"), 0) << "above the sale";
+    EXPECT_EQ(Count("saleNumber = 12501"), 1) << "the 7500th sale back";
+    EXPECT_EQ(Count("saleNumber BETWEEN 12501 AND 20000"), 7500);
+    EXPECT_EQ(Count(), 7500);
+    EXPECT_EQ(Rows("lineNum, date, time", "saleNumber = 20000"), "82\t24/06/15\t23:59:59\n");
+}
+
 TEST_F(StoredTickets, AfterTheWrapTheRowsAboveTheSaleGoFirstTenATicket)
 {
     ASSERT_EQ(Ticket(1), 0);

@@ -2,7 +2,7 @@
 // objects back to back (every "Field" entry in order, the key repeating),
 // xmllint over the XML document (a prompt's name made an element name, an
 // ISO-8859-1 text kept, a file that does not parse moved aside), Python's csv
-// reader over the CSV lines (69 fields, CR LF, quotes doubled); the value
+// reader over the CSV lines (all 69 fields, CR LF, quotes doubled); the value
 // texts by decimals and precision; and a missing export folder.
 #include "delivery/transaction_exports.h"
 #include "delivery/transaction_record.h"
@@ -10,7 +10,10 @@
 #include "fields/field_numbers.h"
 #include "tests/delivery/register_files_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -182,26 +185,145 @@ TEST_F(TransactionExports, XmlFileThatDoesNotParseIsMovedAside)
     EXPECT_TRUE(log_lines("Problem occurred while exporting").empty());
 }
 
+// Every one of the 69 fields against the line's definition, in a line where
+// every field differs from every other, so a field out of place shows; the
+// second line has 0 decimals and a money precision of 2.
 TEST_F(TransactionExports, CsvLinesOf69QuotedFields)
 {
+    QVRKxTranRecord& t = CompTran;
+    Put(t.deliveryPrompt[3], "LOAD 4");
+    Put(t.deliveryPrompt[4], "LOAD 5");
+    Put(t.deliveryPrompt[5], "");  // a value only, also when empty
+    t.analogAverage = 3.25;
+    for (int p = 0; p < 6; ++p) {
+        Put(t.SDX[p].analogName, "PORT" + std::to_string(p));
+        const double base = 10.0 * (p + 2);
+        t.SDX[p].analogLow = base + 1.25;
+        t.SDX[p].analogHigh = base + 4.75;
+        t.SDX[p].analogAverage = base + 3;
+    }
+    Put(t.endDeliveryPrompt[1], "END 2");
+    Put(t.endDeliveryPrompt[2], "END 3");
+    Put(t.endDeliveryPrompt[3], "END 4");
     ExportTransactionInCSV();
-    CompTran.decimals = 0;
-    CompTran.saleNumber = 43;
+    t.saleNumber = 43;
+    t.decimals = 0;
+    t.monetaryPrecision = 2;
     ExportTransactionInCSV();
+
+    const struct {
+        int field;
+        const char* content;
+        const char* first;
+        const char* second;  // when it differs from the first line's
+    } line[] = {
+        {1, "sale number", "42", "43"},
+        {2, "deliveryStart", "06/15/24 10:00:00", nullptr},
+        {3, "deliveryFinish", "06/15/24 10:12:34", nullptr},
+        {4, "customerID", "ACME \"Fuels\"", nullptr},
+        {5, "product number", "0", nullptr},
+        {6, "productName", "Diesel", nullptr},
+        {7, "UseAdditiveText[useAdditive]", "NO", nullptr},
+        {8, "deliveryPrompt[0]", "Jos\xC3\xA9", nullptr},
+        {9, "deliveryPrompt[1]", "no name", nullptr},
+        {10, "deliveryPrompt[2]", "a&b", nullptr},
+        {11, "deliveryPrompt[3]", "LOAD 4", nullptr},
+        {12, "deliveryPrompt[4]", "LOAD 5", nullptr},
+        {13, "deliveryPrompt[5]", "", nullptr},
+        {14, "grossQty", "123.45", "12345"},
+        {15, "netQty", "120.01", "12001"},
+        {16, "startGrossTotal", "1000.00", "100000"},
+        {17, "endGrossTotal", "1123.45", "112345"},
+        {18, "startNetTotal", "900.00", "90000"},
+        {19, "endNetTotal", "1020.01", "102001"},
+        {20, "auxQty", "-0.05", "-5"},
+        {21, "meterNumber", "M-7", nullptr},
+        {22, "unitID", "TRUCK 12", nullptr},
+        {23, "avgTemp", "15.2", nullptr},
+        {24, "avgFlowRate", "25.00", "2500"},
+        {25, "mass", "44.00", "4400"},
+        {26, "pricePerUnit", "1.234", "1.23"},
+        {27, "subTotalPrice", "152.400", "152.40"},
+        {28, "taxPerUnit", "0.100", "0.10"},
+        {29, "totalTaxPerUnit", "0.200", "0.20"},
+        {30, "percentTax", "5.000", "5.00"},
+        {31, "totalPercentTax", "7.620", "7.62"},
+        {32, "totalCombinedTax", "9.990", "9.99"},
+        {33, "totalPrice", "162.390", "162.39"},
+        {34, "maxRawdP", "12.3", nullptr},
+        {35, "maxdPFlowRate", "30.00", "3000"},
+        {36, "maxCorrecteddP", "11.1", nullptr},
+        {37, "analogName", "WATER LVL", nullptr},
+        {38, "analogLow", "1", nullptr},
+        {39, "analogHigh", "8", nullptr},
+        {40, "analogAverage", "3", nullptr},
+        {41, "SDX[0].analogName", "PORT0", nullptr},
+        {42, "SDX[0].analogLow", "21", nullptr},
+        {43, "SDX[0].analogHigh", "25", nullptr},
+        {44, "SDX[0].analogAverage", "23", nullptr},
+        {45, "SDX[1].analogName", "PORT1", nullptr},
+        {46, "SDX[1].analogLow", "31", nullptr},
+        {47, "SDX[1].analogHigh", "35", nullptr},
+        {48, "SDX[1].analogAverage", "33", nullptr},
+        {49, "SDX[2].analogName", "PORT2", nullptr},
+        {50, "SDX[2].analogLow", "41", nullptr},
+        {51, "SDX[2].analogHigh", "45", nullptr},
+        {52, "SDX[2].analogAverage", "43", nullptr},
+        {53, "SDX[3].analogName", "PORT3", nullptr},
+        {54, "SDX[3].analogLow", "51", nullptr},
+        {55, "SDX[3].analogHigh", "55", nullptr},
+        {56, "SDX[3].analogAverage", "53", nullptr},
+        {57, "SDX[4].analogName", "PORT4", nullptr},
+        {58, "SDX[4].analogLow", "61", nullptr},
+        {59, "SDX[4].analogHigh", "65", nullptr},
+        {60, "SDX[4].analogAverage", "63", nullptr},
+        {61, "SDX[5].analogName", "PORT5", nullptr},
+        {62, "SDX[5].analogLow", "71", nullptr},
+        {63, "SDX[5].analogHigh", "75", nullptr},
+        {64, "SDX[5].analogAverage", "73", nullptr},
+        {65, "smartPumpState", "DONE", nullptr},
+        {66, "endDeliveryPrompt[0]", "YES", nullptr},
+        {67, "endDeliveryPrompt[1]", "END 2", nullptr},
+        {68, "endDeliveryPrompt[2]", "END 3", nullptr},
+        {69, "endDeliveryPrompt[3]", "END 4", nullptr},
+    };
+    static_assert(std::size(line) == 69);
+    std::vector<std::string> expected[2];
+    for (int i = 0; i < 69; ++i) {
+        ASSERT_EQ(line[i].field, i + 1);
+        expected[0].emplace_back(line[i].first);
+        expected[1].emplace_back(line[i].second != nullptr ? line[i].second : line[i].first);
+    }
+    // Every field of the first line differs from every other.
+    std::vector<std::string> sorted = expected[0];
+    std::sort(sorted.begin(), sorted.end());
+    ASSERT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+
+    // Python's csv reader: the line count, the CR LF and LF counts, then each
+    // line's field count and its fields, one per output line.
     const std::string check = "import csv, sys\n"
                               "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='latin-1')))\n"
                               "raw = open(sys.argv[1], 'rb').read()\n"
-                              "print(len(rows), [len(r) for r in rows], raw.count(b'\\r\\n'), raw.count(b'\\n'))\n"
-                              "for r in rows: print('|'.join([r[0], r[3], r[4], r[6], r[7], r[8], r[9], r[13], "
-                              "r[19], r[22], r[25], r[29], r[33], r[36], r[37], r[48], r[50], r[64], r[65]]))\n";
+                              "print(len(rows), raw.count(b'\\r\\n'), raw.count(b'\\n'))\n"
+                              "for r in rows:\n"
+                              "    print(len(r))\n"
+                              "    for f in r: print(f)\n";
     write("/check.py", check);
-    const std::string out = Run("PYTHONIOENCODING=utf-8 /usr/bin/python3 " + at("/check.py") + " " + at(kCsv));
-    EXPECT_EQ(
-        out,
-        "2 [69, 69] 2 2\n"
-        "42|ACME \"Fuels\"|0|NO|Jos\xC3\xA9|no name|a&b|123.45|-0.05|15.2|1.234|5.000|12.3|WATER "
-        "LVL|1|SUMP|20|DONE|YES\n"
-        "43|ACME \"Fuels\"|0|NO|Jos\xC3\xA9|no name|a&b|12345|-5|15.2|1.234|5.000|12.3|WATER LVL|1|SUMP|20|DONE|YES\n");
+    std::istringstream out(Run("PYTHONIOENCODING=utf-8 /usr/bin/python3 " + at("/check.py") + " " + at(kCsv)));
+    std::string counts;
+    std::getline(out, counts);
+    ASSERT_EQ(counts, "2 2 2") << "two lines, each ended by CR LF";
+    for (int row = 0; row < 2; ++row) {
+        std::string fields;
+        std::getline(out, fields);
+        ASSERT_EQ(fields, "69") << "line " << row + 1;
+        for (int i = 0; i < 69; ++i) {
+            std::string value;
+            std::getline(out, value);
+            EXPECT_EQ(value, expected[row][i])
+                << "line " << row + 1 << ", field " << line[i].field << " (" << line[i].content << ")";
+        }
+    }
     EXPECT_NE(read(kCsv).find("\"ACME \"\"Fuels\"\"\""), std::string::npos) << "the quote doubled";
 }
 

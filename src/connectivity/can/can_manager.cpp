@@ -505,6 +505,10 @@ uint8_t CosMgrIdCheck(uint32_t ulIdentifierV)
 {
     // Identifier 0 and the ranges CiA 301 keeps for NMT, SYNC, EMCY, TIME,
     // SDO, LSS and error control are never given to an object by a master.
+    // The value is a COB-ID: it is checked as the identifier its buffer will
+    // take, 29 bits when bit 29 asks for an extended frame, else the 11 bits
+    // of a standard frame. Bits above those are cut off by the buffer, so
+    // 0x00820602 would put a buffer on 0x602, the node's own SDO requests.
     struct Range {
         uint32_t first, last;
     };
@@ -512,7 +516,8 @@ uint8_t CosMgrIdCheck(uint32_t ulIdentifierV)
                                            {0x6E0, 0x6FF}, {0x701, 0x77F}, {0x780, 0x7FF}};
     if (ulIdentifierV == 0)
         return 0;
-    const uint32_t identifier = ulIdentifierV & CP_MASK_EXT_FRAME;
+    const bool extended = (ulIdentifierV & COS_COBID_EXTENDED) != 0;
+    const uint32_t identifier = ulIdentifierV & (extended ? CP_MASK_EXT_FRAME : CP_MASK_STD_FRAME);
     for (const Range& range : restricted)
         if (identifier >= range.first && identifier <= range.last)
             return 0;

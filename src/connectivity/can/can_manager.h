@@ -50,7 +50,8 @@ extern uint16_t uwCosMgrConfigG;
 // data frame before the message buffers see it.
 void CosMgrProcessRxMsg(const CpCanMsg_ts* ptsCanMsgV);
 
-// Whether a master may give an object the identifier ulIdentifierV: 1
+// Whether a master may give an object the COB-ID ulIdentifierV, judged by the
+// identifier its buffer will take (29 bits with bit 29 set, else 11): 1
 // allowed, 0 refused.
 uint8_t CosMgrIdCheck(uint32_t ulIdentifierV);
 

@@ -510,6 +510,38 @@ TEST_F(CanApplication, TheEchoOfAHeartbeatIdentifierIsNoBootUp)
     EXPECT_EQ(ubCosMgrStatusG, eCOS_MGR_INIT);
 }
 
+TEST_F(CanApplication, ASyncCobIdOnARestrictedIdentifierIsRefusedAndSdoStaysAnswered)
+{
+    // Each would put the SYNC buffer, once cut to its 11 bits, on an
+    // identifier of node 2's own or one CiA 301 keeps: refused with 0x06090030,
+    // the COB-ID kept, and the SDO requests still reach the server.
+    const char* refused[] = {
+        "602#2305100002068200",  // 0x00820602: 0x602, node 2's SDO requests
+        "602#23051000020E0040",  // 0x40000E02, produced: 0x602
+        "602#2305100082FDFF1F",  // 0x1FFFFD82: 0x582, node 2's SDO answers
+        "602#2305100000080000",  // 0x00000800: 0x000, NMT
+        "602#2305100002170000",  // 0x00001702: 0x702, node 2's error control
+    };
+    for (const char* request : refused) {
+        ASSERT_EQ(sdo_answer(request), "582#8005100030000906") << request;
+        EXPECT_EQ(sdo_answer("602#4005100000000000"), "582#4305100000000000") << "after " << request;
+        EXPECT_EQ(sdo_answer("602#4009100000000000"), "582#42091000332E3030") << "after " << request;
+    }
+    // An identifier clear of them is taken, 11-bit or extended.
+    const struct {
+        const char* request;
+        const char* stored;
+    } accepted[] = {
+        {"602#2305100080000000", "582#4305100080000000"},
+        {"602#2305100000080020", "582#4305100000080020"},  // extended 0x800
+    };
+    for (const auto& c : accepted) {
+        ASSERT_EQ(sdo_answer(c.request), "582#6005100000000000") << c.request;
+        EXPECT_EQ(sdo_answer("602#4005100000000000"), c.stored) << c.request;
+        EXPECT_EQ(sdo_answer("602#4009100000000000"), "582#42091000332E3030") << "after " << c.request;
+    }
+}
+
 // The manager's own operations, without the thread.
 class CanManager : public ::testing::Test {
 protected:
@@ -626,6 +658,9 @@ TEST_F(CanManager, TheBusStateHandlerSetsTheStatusAndRaisesEmergenciesOncePerCha
 
 TEST(CanManagerIdCheck, RefusesZeroAndTheRestrictedIdentifiers)
 {
+    // Bit 29 clear: the buffer takes the low 11 bits only, so 0x800 would be
+    // NMT's 0x000 and 0x00820602 node 2's SDO requests. Bit 29 set: the
+    // identifier keeps its 29 bits.
     const struct {
         uint32_t identifier;
         uint8_t allowed;
@@ -633,8 +668,9 @@ TEST(CanManagerIdCheck, RefusesZeroAndTheRestrictedIdentifiers)
         {0x000, 0},      {0x001, 0},      {0x07F, 0},      {0x080, 1},      {0x100, 1},      {0x101, 0},
         {0x180, 0},      {0x181, 1},      {0x580, 1},      {0x581, 0},      {0x5FF, 0},      {0x600, 1},
         {0x601, 0},      {0x67F, 0},      {0x680, 1},      {0x6DF, 1},      {0x6E0, 0},      {0x6FF, 0},
-        {0x700, 1},      {0x701, 0},      {0x77F, 0},      {0x780, 0},      {0x7FF, 0},      {0x800, 1},
-        {0x40000080, 1}, {0x80000000, 0}, {0x40000701, 0}, {0x1FFFFFFF, 1}, {0xE0000181, 1},
+        {0x700, 1},      {0x701, 0},      {0x77F, 0},      {0x780, 0},      {0x7FF, 0},      {0x800, 0},
+        {0x880, 1},      {0x1FFFFFFF, 0}, {0x00820602, 0}, {0x40000E02, 0}, {0x40000080, 1}, {0x80000000, 0},
+        {0x40000701, 0}, {0x20000800, 1}, {0x20000602, 0}, {0xE0000181, 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CosMgrIdCheck(c.identifier), c.allowed) << std::hex << c.identifier;

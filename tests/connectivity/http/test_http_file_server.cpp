@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -19,6 +22,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,6 +83,60 @@ std::string Quoted(const std::string& text)
         out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
 }
+
+// The server has closed the connection: its end reads as closed or reset.
+bool ClosedByServer(int fd)
+{
+    char c;
+    const ssize_t n = ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
+// What the server sends on the connection until the text ends with `end`;
+// less when the connection ends or nothing comes for a minute.
+std::string ReadUntil(int fd, const std::string& end)
+{
+    std::string got;
+    char buffer[4096];
+    pollfd p{fd, POLLIN, 0};
+    while (!got.ends_with(end) && ::poll(&p, 1, 60000) == 1) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        got.append(buffer, static_cast<size_t>(n));
+    }
+    return got;
+}
+
+// Sends one more header line on each connection every 200 ms while it lives,
+// so that the server's time-out for a header that has not arrived ends none
+// of the connections it holds while a case counts them.
+class Trickle {
+public:
+    explicit Trickle(std::vector<int> fds)
+        : fds_(std::move(fds))
+        , thread_([this] { Run(); })
+    { }
+    ~Trickle()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    void Run()
+    {
+        static constexpr char kLine[] = "X-Wait: 1\r\n";
+        while (!stop_) {
+            for (const int fd : fds_)
+                (void)::send(fd, kLine, sizeof kLine - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+    std::vector<int> fds_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
 
 struct Reply {
     int status = 0;  // the HTTP status, 0 when none came
@@ -156,9 +214,17 @@ protected:
         return names;
     }
 
-    static UniqueFd Connect()
+    // A connection to the server; from another loopback address when one is
+    // given, as another client on the network would open it.
+    static UniqueFd Connect(const char* from = nullptr)
     {
         UniqueFd s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (from) {
+            sockaddr_in source{};
+            source.sin_family = AF_INET;
+            (void)inet_pton(AF_INET, from, &source.sin_addr);
+            EXPECT_EQ(::bind(s.get(), reinterpret_cast<sockaddr*>(&source), sizeof source), 0);
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(kPort);
@@ -452,15 +518,21 @@ TEST_F(HttpFileServer, ASlowOrCutRequestDoesNotHoldOthersUp)
     write_file(root.at("/home/user/Export/a.txt"), "served");
     Start();
     UniqueFd slow = Connect();
-    const std::string start = "GET /Export/a.txt HTTP/1.1\r\nHo";
+    const std::string start = "GET /Export/a.txt HTTP/1.1\r\nHost: x\r\n";
     ASSERT_TRUE(write_all(slow.get(), start.data(), start.size()));
     {
-        UniqueFd cut = Connect();
-        const std::string half = "POST / HTTP/1.1\r\nContent-Length: 50\r\n\r\nabc";
-        ASSERT_TRUE(write_all(cut.get(), half.data(), half.size()));
+        // The slow client sends a header line now and then, so that the
+        // time-out of a header that has not arrived does not end it while
+        // the other is served however long that takes.
+        const Trickle trickle({slow.get()});
+        {
+            UniqueFd cut = Connect();
+            const std::string half = "POST / HTTP/1.1\r\nContent-Length: 50\r\n\r\nabc";
+            ASSERT_TRUE(write_all(cut.get(), half.data(), half.size()));
+        }
+        EXPECT_EQ(Curl("/Export/a.txt").body, "served") << "served while another client is slow";
     }
-    EXPECT_EQ(Curl("/Export/a.txt").body, "served") << "served while another client is slow";
-    const std::string rest = "st: x\r\nConnection: close\r\n\r\n";
+    const std::string rest = "Connection: close\r\n\r\n";
     ASSERT_TRUE(write_all(slow.get(), rest.data(), rest.size()));
     std::string answer;
     char buffer[4096];
@@ -469,6 +541,88 @@ TEST_F(HttpFileServer, ASlowOrCutRequestDoesNotHoldOthersUp)
         answer.append(buffer, static_cast<size_t>(n));
     EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
     EXPECT_EQ(answer.substr(answer.size() - 6), "served");
+}
+
+// The server keeps at most eight connections of one client and 32 in all; a
+// connection over either limit is closed at once, so that what the held ones
+// take cannot keep out a client they do not come from, and a place let go is
+// taken again. The held connections send a header line now and then, so that
+// the time-out of a header that has not arrived lets none go while they are
+// counted.
+TEST_F(HttpFileServer, ConnectionsAreLimitedPerClientAndInAll)
+{
+    write_file(root.at("/home/user/Export/a.txt"), "served");
+    Start();
+    const std::string half = "GET /Export/a.txt HTTP/1.1\r\nHost: x\r\n";
+    std::vector<UniqueFd> held;
+    const auto hold = [&](const char* from, int count) {
+        std::vector<int> fds;
+        for (int i = 0; i < count; ++i) {
+            held.push_back(Connect(from));
+            EXPECT_TRUE(write_all(held.back().get(), half.data(), half.size()));
+            fds.push_back(held.back().get());
+        }
+        return std::make_unique<Trickle>(fds);
+    };
+    const auto open = [&](size_t first, size_t end) {
+        size_t n = 0;
+        for (size_t i = first; i < end; ++i)
+            n += ClosedByServer(held[i].get()) ? 0 : 1;
+        return n;
+    };
+
+    const auto one = hold("127.0.0.2", 20);
+    EXPECT_EQ(Curl("/Export/a.txt").body, "served") << "another client is answered";
+    EXPECT_TRUE(WaitFor([&] { return open(0, 20) == 8; })) << open(0, 20) << " of one client's connections held";
+    // The answered client's connection is let go before more are opened.
+    EXPECT_TRUE(WaitFor([] { return HeldConnections() == 8; })) << HeldConnections() << " held";
+
+    const auto many = hold("127.0.0.3", 8);
+    const auto more = hold("127.0.0.4", 8);
+    const auto most = hold("127.0.0.5", 8);
+    const auto over = hold("127.0.0.6", 8);
+    EXPECT_EQ(Curl("/Export/a.txt").status, 0) << "refused while 32 are held";
+    EXPECT_TRUE(WaitFor([&] { return open(0, held.size()) == 32; })) << open(0, held.size()) << " held in all";
+
+    ASSERT_EQ(::shutdown(held[20].get(), SHUT_WR), 0);
+    EXPECT_TRUE(WaitFor([&] { return Curl("/Export/a.txt").body == "served"; }))
+        << "answered once a held connection is let go";
+}
+
+// A connection whose request header has not arrived is let go after a short
+// time without traffic; one whose request has arrived keeps its place far
+// longer, here one kept open for the client's next request after an upload
+// (the answer of a download closes its connection). The kept connection was
+// answered before the half-sent header was sent and has been quiet longer:
+// were there one time-out for both, it would be let go first.
+TEST_F(HttpFileServer, AHalfSentHeaderIsLetGoBeforeAQuietKeptConnection)
+{
+    write_file(root.at("/home/user/Export/a.txt"), "served");
+    Start();
+    const std::string form = "--XyZ\r\nContent-Disposition: form-data; name=\"category\"\r\n\r\nFirmware\r\n"
+                             "--XyZ\r\nContent-Disposition: form-data; name=\"upload\"; filename=\"k.txt\"\r\n\r\n"
+                             "kept\r\n--XyZ--\r\n";
+    const std::string upload = "POST / HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=XyZ\r\n"
+                               "Content-Length: "
+        + std::to_string(form.size()) + "\r\n\r\n" + form;
+    UniqueFd kept = Connect();
+    ASSERT_TRUE(write_all(kept.get(), upload.data(), upload.size()));
+    const std::string page = ReadUntil(kept.get(), "</html>");
+    EXPECT_EQ(page.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << page.substr(0, 200);
+    EXPECT_EQ(page.find("Connection: close"), std::string::npos) << "kept open";
+    EXPECT_EQ(read_file(root.at("/home/user/Import/k.txt")), "kept");
+
+    UniqueFd half = Connect("127.0.0.2");
+    const std::string start = "GET /Export/a.txt HTTP/1.1\r\nHo";
+    ASSERT_TRUE(write_all(half.get(), start.data(), start.size()));
+    EXPECT_TRUE(WaitFor([&] { return ClosedByServer(half.get()); })) << "the half-sent header is let go";
+    EXPECT_EQ(ReadUntil(half.get(), "\n"), "") << "without an answer";
+    EXPECT_FALSE(ClosedByServer(kept.get())) << "the kept connection is let go first";
+    const std::string request = "GET /Export/a.txt HTTP/1.1\r\nHost: x\r\n\r\n";
+    ASSERT_TRUE(write_all(kept.get(), request.data(), request.size()));
+    const std::string again = ReadUntil(kept.get(), "served");
+    EXPECT_EQ(again.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << again;
+    EXPECT_TRUE(again.ends_with("served")) << again;
 }
 
 TEST_F(HttpFileServer, TheServerStartsOnlyOnTheFirstFileServicePort)

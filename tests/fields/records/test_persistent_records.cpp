@@ -1,6 +1,8 @@
-// The commit, the start-up repair of interrupted commits, damage handling,
-// instance selection and Clear All / Rebuild, in process, in a sandbox root.
+// The record CRC against CRCs worked apart from it, the commit, the
+// start-up repair of interrupted commits, damage handling, instance selection
+// and Clear All / Rebuild, in process, in a sandbox root.
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -17,6 +19,95 @@
 #include "tests/support/sandbox_root.h"
 
 namespace {
+
+// The record CRC worked apart from the program, one bit at a time: the bytes
+// after the 12-byte header, taken as little-endian words fed most significant
+// byte first, a last partial word completed with 0xA5; polynomial 0x04C11DB7,
+// initial value 0xFFFFFFFF, no reflection, no final XOR.
+uint32_t CrcWorkedApart(const void* record, std::size_t size)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    if (record == nullptr || size <= 12)
+        return crc;
+    const auto* data = static_cast<const uint8_t*>(record) + 12;
+    const std::size_t len = size - 12;
+    for (std::size_t i = 0; i < (len + 3) / 4 * 4; ++i) {
+        const uint8_t b = (i ^ 3) < len ? data[i ^ 3] : 0xA5;
+        crc ^= static_cast<uint32_t>(b) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+// A record of a 12-byte header (filled with fill) followed by data.
+std::vector<uint8_t> Record(const std::string& data, uint8_t fill = 0)
+{
+    std::vector<uint8_t> r(12, fill);
+    r.insert(r.end(), data.begin(), data.end());
+    return r;
+}
+
+TEST(RecordCrc, KnownVectorsOverTheBytesAfterTheHeader)
+{
+    // The CRC's worked examples: abc gives 0x0DB72BC9, abcd 0xA62F1C36, no
+    // bytes leave the initial 0xFFFFFFFF. They pin the reference too.
+    const struct {
+        const char* label;
+        std::vector<uint8_t> record;
+        uint32_t crc;
+    } cases[] = {
+        {"abc", Record("abc"), 0x0DB72BC9u},
+        {"abcd", Record("abcd"), 0xA62F1C36u},
+        {"abc after another header", Record("abc", 0xC3), 0x0DB72BC9u},
+        {"abcd after another header", Record("abcd", 0xFF), 0xA62F1C36u},
+        {"header only", Record(""), 0xFFFFFFFFu},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(CrcWorkedApart(c.record.data(), c.record.size()), c.crc);
+        EXPECT_EQ(CalculateStructCRC(c.record.data(), static_cast<uint32_t>(c.record.size())), c.crc);
+    }
+    const std::vector<uint8_t> abcd = Record("abcd");
+    EXPECT_EQ(CalculateStructCRC(nullptr, 100), 0xFFFFFFFFu);
+    EXPECT_EQ(CalculateStructCRC(abcd.data(), 0), 0xFFFFFFFFu);
+}
+
+// Every record type at its default: all four lengths of the last partial
+// word occur among them.
+TEST(RecordCrc, EveryRecordTypeMatchesTheCrcWorkedApart)
+{
+    const struct {
+        const char* name;
+        const void* record;
+        std::size_t size;
+    } records[] = {
+        {"CalibrationDataRO", &DefaultCalibrationDataRO, 125},
+        {"CalibrationDataWM", &DefaultCalibrationDataWM, 313},
+        {"CalibrationDataRW", &DefaultCalibrationDataRW, 138},
+        {"SystemDataWM", &DefaultSystemDataWM, 333},
+        {"SystemDataRW", &DefaultSystemDataRW, 34797},
+        {"SystemDataFactory", &DefaultSystemDataFactory, 28},
+        {"IOBoardDataFactory", &DefaultIOBoardDataFactory, 57},
+        {"IOBoardDataRW", &DefaultIOBoardDataRW, 228},
+        {"IOBoardDataWM", &DefaultIOBoardDataWM, 478},
+        {"SDXDataFactory", &DefaultSDXDataFactory, 57},
+        {"SDXDataRW", &DefaultSDXDataRW, 365},
+        {"SDXDataWM", &DefaultSDXDataWM, 963},
+        {"Service 16", &DefaultService[16], 73},
+        {"Profile 9", &DefaultProfile[9], 156},
+    };
+    for (const auto& r : records) {
+        SCOPED_TRACE(r.name);
+        const uint32_t crc = CalculateStructCRC(r.record, static_cast<uint32_t>(r.size));
+        EXPECT_EQ(crc, CrcWorkedApart(r.record, r.size));
+        // The header is left out: another header gives the same CRC.
+        std::vector<uint8_t> copy(static_cast<const uint8_t*>(r.record),
+                                  static_cast<const uint8_t*>(r.record) + r.size);
+        std::fill(copy.begin(), copy.begin() + 12, 0x5A);
+        EXPECT_EQ(CalculateStructCRC(copy.data(), static_cast<uint32_t>(r.size)), crc);
+    }
+}
 
 class Records : public ::testing::Test {
 protected:
@@ -65,7 +156,7 @@ TEST(RecordCommit, CommitReachesShadowAndCopyAndMarksTheSave)
     for (const auto* r : {&live, &shadow, &copy}) {
         EXPECT_EQ(r->Header.status, RECORD_STATUS_STABLE);
         EXPECT_EQ(r->Header.crcError, 0);
-        EXPECT_EQ(r->Header.crc, CalculateStructCRC(&live, sizeof live));
+        EXPECT_EQ(r->Header.crc, CrcWorkedApart(&live, sizeof live));
         EXPECT_EQ(r->grossTotal, 1234);
     }
     // The same content again changes no CRC and asks for no save.
@@ -125,6 +216,78 @@ TEST_F(Records, ChangedValueSurvivesARestart)
     EXPECT_EQ(SystemDataRW.saleNumber, 321);
     EXPECT_DOUBLE_EQ(CalibrationDataRW.pricePerUnit, 1.25);
     EXPECT_FALSE(ParameterBlockCRCErrors());
+}
+
+// The saved image file read from outside at the image's own offsets: every
+// instance and every shadow is stable, undamaged, of its size, and carries
+// the CRC worked apart over its bytes in the file.
+TEST_F(Records, TheSavedImageCarriesCrcsWorkedApart)
+{
+    SystemDataRW.saleNumber = 4321;
+    ASSERT_EQ(UpdateSystemDataRW(), 0);
+    ASSERT_EQ(UseProductNumber(5, false), 0);
+    CalibrationDataWM.kFactor = 123.25;
+    ASSERT_EQ(UpdateCalibrationDataWM(), 0);
+    ASSERT_EQ(UseProfileIX(9), 0);
+    Profile.editable ^= 1;
+    ASSERT_EQ(UpdateProfile(), 0);
+    WriteCalibrationData(0);
+
+    const std::string image = qvtest::read_file(qv_path("/var/ramdisk-backup/QVRKxCal.bin"));
+    ASSERT_EQ(image.size(), 144924U);
+    const struct {
+        const char* name;
+        std::size_t offset, count, stride, size;
+    } layout[] = {
+        {"CalibrationDataRO", 0, 16, 128, 125},
+        {"CalibrationDataWM", 2048, 16, 316, 313},
+        {"CalibrationDataRW", 7104, 16, 140, 138},
+        {"SystemDataWM", 9344, 1, 336, 333},
+        {"SystemDataRW", 9680, 1, 34800, 34797},
+        {"SystemDataFactory", 44480, 1, 28, 28},
+        {"IOBoardDataFactory", 44508, 1, 60, 57},
+        {"IOBoardDataRW", 44568, 1, 228, 228},
+        {"IOBoardDataWM", 44796, 1, 480, 478},
+        {"SDXDataFactory", 45276, 1, 60, 57},
+        {"SDXDataRW", 45336, 1, 368, 365},
+        {"SDXDataWM", 45704, 1, 964, 963},
+        {"Service", 46668, 17, 76, 73},
+        {"Profile", 47960, 16, 156, 156},
+        {"shadow of CalibrationDataRO", 50456, 1, 0, 125},
+        {"shadow of CalibrationDataWM", 50584, 1, 0, 313},
+        {"shadow of CalibrationDataRW", 50900, 1, 0, 138},
+        {"shadow of SystemDataWM", 51040, 1, 0, 333},
+        {"shadow of SystemDataRW", 51376, 1, 0, 34797},
+        {"shadow of SystemDataFactory", 86176, 1, 0, 28},
+        {"shadow of IOBoardDataFactory", 86204, 1, 0, 57},
+        {"shadow of IOBoardDataRW", 86264, 1, 0, 228},
+        {"shadow of IOBoardDataWM", 86492, 1, 0, 478},
+        {"shadow of SDXDataFactory", 86972, 1, 0, 57},
+        {"shadow of SDXDataRW", 87032, 1, 0, 365},
+        {"shadow of SDXDataWM", 87400, 1, 0, 963},
+        {"shadow of Service", 88364, 1, 0, 73},
+        {"shadow of Profile", 88440, 1, 0, 156},
+    };
+    auto u32 = [&image](std::size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = v << 8 | static_cast<uint8_t>(image[at + i]);
+        return v;
+    };
+    for (const auto& l : layout) {
+        for (std::size_t i = 0; i < l.count; ++i) {
+            const std::size_t at = l.offset + i * l.stride;
+            SCOPED_TRACE(std::string(l.name) + " " + std::to_string(i) + " at " + std::to_string(at));
+            EXPECT_EQ(static_cast<uint8_t>(image[at + 4]), 187) << "stable";
+            EXPECT_EQ(image[at + 5], 0) << "not damaged";
+            EXPECT_EQ(u32(at + 12), l.size) << "recSize";
+            EXPECT_EQ(u32(at), CrcWorkedApart(image.data() + at, l.size));
+        }
+    }
+    // The changed values are among the bytes the CRCs cover.
+    EXPECT_EQ(u32(9680 + offsetof(SystemDataRWStructure, saleNumber)), 4321U);
+    EXPECT_EQ(image.substr(2048 + 5 * 316 + offsetof(CalibrationDataWMStructure, kFactor), sizeof(double)),
+              std::string(reinterpret_cast<const char*>(&CalibrationDataWM.kFactor), sizeof(double)));
 }
 
 TEST_F(Records, DamagedRecordReadsAsDamagedAndRefusesCommits)
@@ -199,7 +362,7 @@ TEST_F(Records, InterruptedCommitGoesToTheInstanceTheShadowNames)
     ASSERT_EQ(UpdateCalibrationDataWM(), 0);
     auto& shadow = NVSRAM.ShadowCalibrationDataWM.record;
     shadow.kFactor = 66.6;
-    shadow.Header.crc = CalculateStructCRC(&shadow, sizeof shadow);
+    shadow.Header.crc = CrcWorkedApart(&shadow, sizeof shadow);
     shadow.Header.status = RECORD_STATUS_SHADOW_COMPLETE;
     NVSRAM.CalibrationDataWM[5].record.Header.status = RECORD_STATUS_WRITING;
 
@@ -291,7 +454,7 @@ TEST_F(Records, RebuildReplacesOnlyTheDamagedRecord)
     NVSRAM.CalibrationDataWM[3].record.kFactor = 12.0;  // damages product 3
     NVSRAM.CalibrationDataWM[4].record.kFactor = 13.0;
     auto& p4 = NVSRAM.CalibrationDataWM[4].record;
-    p4.Header.crc = CalculateStructCRC(&p4, sizeof p4);  // product 4 changed soundly
+    p4.Header.crc = CrcWorkedApart(&p4, sizeof p4);  // product 4 changed soundly
     SystemDataRW.saleNumber = 9;
     ASSERT_EQ(UpdateSystemDataRW(), 0);
     // A new calibration-mode period: both counters may advance again.

@@ -49,6 +49,14 @@ seed records "$(sdo '40 18 10 04 00 00 00 00')" "$(sdo '23 18 10 04 78 56 34 12'
 seed odd_frames "00 07 00 40 09 10 00 00 00 00 00" "00 0F 00 40 09 10 00 00 00 00 00" "00 18 00 00 00 00 00 00 00 00 00" \
   "00 28 0C 40 09 10 00 00 00 00 00" "07 48 40 00 00 00 00 00 00 00 00" "07 48 04 00 10 00 00 00 00 00 00" \
   "FF 08 FF 01 02 03 04 05 06 07 08"
+# A SYNC COB-ID that would land on 0x602 once cut to 11 bits, then uploads
+# that must still be answered; a stopped node, a client's abort, a remote
+# frame on 0x602 and a frame on 0x581, whose echo looks like an answer.
+seed cob_id "$(sdo '23 05 10 00 02 06 82 00')" "$(sdo '40 05 10 00 00 00 00 00')" \
+  "$(sdo '23 05 10 00 02 0E 00 40')" "$(sdo '23 05 10 00 80 00 00 00')" "$(sdo '40 09 10 00 00 00 00 00')"
+seed answers "04 02 00 02 02 00 00 00 00 00 00" "$(sdo '40 09 10 00 00 00 00 00')" "04 02 00 01 00 00 00 00 00 00 00" \
+  "$(sdo '80 09 10 00 00 00 00 00')" "00 18 00 40 09 10 00 00 00 00 00" "2F 08 81 43 05 10 00 00 00 00 00" \
+  "$(sdo '40 09 10 00 00 00 00 00')" "00 07 00 80 09 10 00 00 00 00 00"
 # The test frame 0x735 with its switches, a key and neither, frames echoed
 # before a peer (0x100, 0x7FE, and 0x7FF, which is not), then a peer (0x135).
 seed manager "3F 08 35 05 00 00 00 00 00 00 00" "3F 08 35 00 00 03 90 00 00 00 00" "3F 03 35 01 00 05 00 00 00 00 00" \
@@ -64,3 +72,5 @@ if ! "$fuzzer" -runs="$runs" -seed=1 -max_len=704 -seed_inputs="$inputs" -artifa
   exit 1
 fi
 grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added|peak_rss_mb)' "$work/fuzz.log"
+# The coverage reached: edges (cov), features (ft) and the corpus.
+grep -E '^#[0-9]+[[:space:]]+DONE' "$work/fuzz.log" || true

@@ -12,11 +12,20 @@
 //   - the dictionary's records still hold their 0x55 guard words,
 //   - every string object is still terminated within its capacity,
 //   - every text of the diagnostic tables is terminated within its 40 bytes,
-//   - everything the driver put on the bus was an SDO answer (0x582, 8
-//     bytes) or the echo of a standard data frame of the input (its
-//     identifier + 1, 8 bytes, the same data).
+//   - what the driver put on the bus was, frame by frame in the order of the
+//     input, the echo of a standard data frame (its identifier + 1, 8 bytes,
+//     the same data) and the SDO answers (0x582, 8 bytes), nothing else,
+//   - every SDO request (a standard data frame on 0x602) got exactly one
+//     answer while node 2 was not stopped, and none while it was stopped or
+//     when it was a client's abort (0x80, which CiA 301 leaves unconfirmed);
+//     the answer to an initiate or expedited request names the request's
+//     object. Whether the node is stopped the target follows by itself from
+//     the NMT commands of the input.
 // The manager's peer detection lasts for the process: once an input had a
-// peer's frame, the inputs after it are echoed no more.
+// peer's frame, the inputs after it are echoed no more, so an echo may come
+// or not. A frame on 0x581, whose echo would be taken for an answer, and a
+// remote frame on 0x602, which is no request, are settled on their own: the
+// first may have its echo, the second one answer at most.
 //
 // An input is a run of 11-byte frame descriptions:
 //   byte 0      what the frame is for: 0-3 an SDO request (0x602), 4 NMT
@@ -53,7 +62,7 @@ constexpr size_t kChunk = 11;
 constexpr size_t kBatch = 16;
 
 int busFd = -1;
-// The frames of the batch on its way, for the echoes.
+// The frames of the batch on its way, in order, for the check of the bus.
 std::vector<can_frame> batch;
 sCO_OD_RAM ramAtStart;
 sCO_OD_ROM romAtStart;
@@ -120,17 +129,80 @@ can_frame frame_of(const uint8_t* chunk)
     return frame;
 }
 
-// An echo of a frame of the batch: a standard data frame of 8 bytes whose
+bool standard(const can_frame& frame) { return (frame.can_id & (CAN_EFF_FLAG | CAN_ERR_FLAG)) == 0; }
+bool data_frame(const can_frame& frame) { return standard(frame) && (frame.can_id & CAN_RTR_FLAG) == 0; }
+// The length code as the driver takes it: a classic frame has 8 bytes at most.
+uint8_t dlc_of(const can_frame& frame) { return frame.len > 8 ? 8 : frame.len; }
+
+bool is_answer(const can_frame& sent) { return sent.can_id == 0x582 && sent.len == 8; }
+
+// The echo of a received frame: a standard data frame of 8 bytes whose
 // identifier is one more and whose data are the same.
-bool is_echo(const can_frame& sent)
+bool is_echo_of(const can_frame& sent, const can_frame& frame)
 {
-    if (sent.len != 8 || (sent.can_id & (CAN_EFF_FLAG | CAN_RTR_FLAG | CAN_ERR_FLAG)) != 0)
-        return false;
-    for (const can_frame& frame : batch)
-        if ((frame.can_id & (CAN_EFF_FLAG | CAN_RTR_FLAG | CAN_ERR_FLAG)) == 0 && frame.can_id + 1 == sent.can_id
-            && std::memcmp(frame.data, sent.data, 8) == 0)
-            return true;
-    return false;
+    return data_frame(frame) && frame.can_id < 0x7FF && sent.can_id == frame.can_id + 1 && sent.len == 8
+        && std::memcmp(frame.data, sent.data, 8) == 0;
+}
+
+// Node 2 as NMT leaves it: only "stopped" matters to the SDO server.
+bool nodeStopped = false;
+
+void follow_nmt(const can_frame& frame)
+{
+    if (!data_frame(frame) || frame.can_id != 0x000 || dlc_of(frame) != 2 || (frame.data[1] != 0 && frame.data[1] != 2))
+        return;
+    if (frame.data[0] == 0x02)
+        nodeStopped = true;
+    else if (frame.data[0] == 0x01 || frame.data[0] == 0x80)
+        nodeStopped = false;
+}
+
+// Frames settled on their own (see the top).
+bool alone(const can_frame& frame)
+{
+    return (data_frame(frame) && frame.can_id == 0x581) || (standard(frame) && frame.can_id == (0x602 | CAN_RTR_FLAG));
+}
+
+// The initiate and expedited requests, whose answer carries their
+// multiplexer in bytes 1-3.
+bool names_object(const can_frame& request)
+{
+    switch (request.data[0]) {
+    case 0x21:
+    case 0x22:
+    case 0x23:
+    case 0x27:
+    case 0x2B:
+    case 0x2F:
+    case 0x40: return dlc_of(request) == 8;
+    default: return false;
+    }
+}
+
+// Walks the frames of the batch in order against what went on the bus.
+void check_bus(const std::vector<can_frame>& sent)
+{
+    size_t next = 0;
+    for (const can_frame& frame : batch) {
+        if (next < sent.size() && is_echo_of(sent[next], frame))
+            ++next;
+        if (standard(frame) && frame.can_id == (0x602 | CAN_RTR_FLAG)) {
+            if (next < sent.size() && is_answer(sent[next]))
+                ++next;
+            continue;
+        }
+        follow_nmt(frame);
+        if (!data_frame(frame) || frame.can_id != 0x602 || nodeStopped || (dlc_of(frame) == 8 && frame.data[0] == 0x80))
+            continue;
+        if (next == sent.size() || !is_answer(sent[next]))
+            fail("an SDO request got no answer");
+        if (names_object(frame) && std::memcmp(frame.data + 1, sent[next].data + 1, 3) != 0)
+            fail("an SDO answer names another object than its request");
+        ++next;
+    }
+    if (next < sent.size())
+        fail(is_answer(sent[next]) ? "an SDO answer came that no request asked for"
+                                   : "the driver put something other than an SDO answer or an echo on the bus");
 }
 
 // Lets the driver read what waits, then takes what it put on the bus.
@@ -143,14 +215,15 @@ void settle()
         if (count == 0)
             break;
     }
+    std::vector<can_frame> sent;
     can_frame answer;
     ssize_t n;
     while ((n = recv(busFd, &answer, sizeof answer, MSG_DONTWAIT)) > 0) {
         if (n != static_cast<ssize_t>(sizeof answer))
             fail("the driver put a short frame on the bus");
-        if ((answer.can_id != 0x582 || answer.len != 8) && !is_echo(answer))
-            fail("the driver put something other than an SDO answer or an echo on the bus");
+        sent.push_back(answer);
     }
+    check_bus(sent);
     batch.clear();
 }
 
@@ -221,16 +294,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)CosPdoInit();
     (void)CosNmtInit();
 
-    size_t queued = 0;
+    nodeStopped = false;
     for (size_t at = 0; at + kChunk <= size; at += kChunk) {
         const can_frame frame = frame_of(data + at);
+        if (alone(frame))
+            settle();
         if (send(busFd, &frame, sizeof frame, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof frame))
             fail("cannot write to the driver");
         batch.push_back(frame);
-        if (++queued == kBatch) {
+        if (batch.size() == kBatch || alone(frame))
             settle();
-            queued = 0;
-        }
     }
     settle();
     check_records();
