@@ -24,6 +24,7 @@
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/lr_global.h"
+#include "gui/widgets/field_lookup.h"
 #include "gui/widgets/lr_list_item.h"
 #include "gui/widgets/widget_texts.h"
 
@@ -96,7 +97,7 @@ bool selected(LRGlobal& g, int32_t indexField, const XString& element)
 // other fields and for a unit index past field 38's offered units.
 XString per_unit_name(LRGlobal& g, int32_t f)
 {
-    if (f != QVRF_PricePerUnit && f != QVRF_TaxPerUnit && f != QVRF_TaxPerTot && f != QVRF_PriceIncludingTaxes)
+    if (!IsPricePerUnit(f))
         return XString();
     const FieldObject* units = g.GetQVRField(QVRF_VolumeUOM);
     const int32_t u = index_of(g, QVRF_VolumeUOM);

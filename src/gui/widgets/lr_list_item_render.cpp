@@ -24,6 +24,7 @@
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/texts/texts.h"
+#include "gui/widgets/field_lookup.h"
 #include "gui/widgets/lr_list_item.h"
 #include "gui/widgets/widget_texts.h"
 
@@ -97,45 +98,6 @@ bool shows_raw_value(int32_t n)
     }
 }
 
-// One rendering's access to the other fields.
-struct Fields {
-    LRGlobal& g;
-
-    // A field's option index, as unsigned so that one past every table is
-    // simply large; past every table when it has no field object.
-    uint32_t Index(int32_t n) const
-    {
-        const FieldObject* f = g.GetQVRField(n);
-        return f ? uint32_t(g.StringToInt32(f->FieldValue)) : UINT32_MAX;
-    }
-    XString Text(int32_t n) const
-    {
-        const FieldObject* f = g.GetQVRField(n);
-        return f ? f->FieldValue : XString();
-    }
-    int32_t Size(int32_t n, bool active) const
-    {
-        const FieldObject* f = g.GetQVRField(n);
-        return f ? (active ? f->ActiveListSize : f->ListSize) : 0;
-    }
-    // Option r of a field when r is below its list's size (or, unlisted,
-    // below the option limit), or null.
-    const XString* Option(int32_t n, uint32_t r, bool listed) const
-    {
-        const FieldObject* f = g.GetQVRField(n);
-        if (!f || r >= kNoOption || (listed && r >= uint32_t(f->ListSize)))
-            return nullptr;
-        return &f->ListItems[int32_t(r)];
-    }
-    // The register's volume unit, when it is one of the field's active
-    // options (and so of every unit table).
-    bool QtyUnit(uint32_t& q) const
-    {
-        q = Index(QVRF_VolumeUOM);
-        return q < uint32_t(Size(QVRF_VolumeUOM, true)) && q < kUnitCodes;
-    }
-};
-
 XString Sep() { return EwLoadString(UnitSeparatorText); }
 XString NameSep() { return EwLoadString(NameSeparatorText); }
 
@@ -172,12 +134,6 @@ bool is_money(int32_t n)
     case QVRF_PriceIncludingTaxes: return true;
     default: return false;
     }
-}
-
-// The prices per volume unit, whose label names the unit.
-bool is_per_unit(int32_t n)
-{
-    return n == QVRF_PricePerUnit || n == QVRF_TaxPerUnit || n == QVRF_TaxPerTot || n == QVRF_PriceIncludingTaxes;
 }
 
 // Timers, delays, error thresholds, logging frequency, valve and deadman
@@ -252,7 +208,7 @@ void LRListItem::onUpdateField(XObject*)
 
 void LRListItem::renderListValue(LRGlobal& g, FieldObject& field)
 {
-    const Fields fields{g};
+    const FieldLookup fields{g};
     const int32_t n = FieldNum;
     const uint32_t i = uint32_t(g.StringToInt32(field.FieldValue));
     const bool listed = i < uint32_t(field.ListSize);
@@ -321,7 +277,7 @@ void LRListItem::renderListValue(LRGlobal& g, FieldObject& field)
 
 void LRListItem::renderValue(LRGlobal& g, FieldObject& field)
 {
-    const Fields fields{g};
+    const FieldLookup fields{g};
     const int32_t n = FieldNum;
     const XString& value = field.FieldValue;
     const bool error = g.IsErrorOnField(value);
@@ -333,7 +289,7 @@ void LRListItem::renderValue(LRGlobal& g, FieldObject& field)
 
     if (is_money(n)) {
         set(error ? value : fields.Text(QVRF_MonetaryUOM) + value);
-        if (is_per_unit(n) && fields.QtyUnit(q))
+        if (IsPricePerUnit(n) && fields.QtyUnit(q, kUnitCodes))
             LabelText.OnSetString(field.EditLabel + g.SingularUnitOfMeasureListItems[q] + NameSep());
         return;
     }
@@ -344,8 +300,8 @@ void LRListItem::renderValue(LRGlobal& g, FieldObject& field)
     if (listed_in(kFlowRateFields, n)) {
         if (error) {
             set(value);
-        } else if (const uint32_t t = fields.Index(QVRF_FlowRateBase);
-                   fields.QtyUnit(q) && t < uint32_t(fields.Size(QVRF_FlowRateBase, true)) && t < kRateBases) {
+        } else if (const uint32_t t = fields.Index(QVRF_FlowRateBase); fields.QtyUnit(q, kUnitCodes)
+                   && t < uint32_t(fields.Size(QVRF_FlowRateBase, true)) && t < kRateBases) {
             set(value + Sep() + g.AbbrvUnitOfMeasureListItems[q] + g.AbbrvFlowRateBaseListItems[t]);
         }
         return;
@@ -355,7 +311,7 @@ void LRListItem::renderValue(LRGlobal& g, FieldObject& field)
     case QVRF_FlowScanTime:
     case QVRF_ValveDwellTime: set(value + EwLoadString(SuffixScanTime)); return;
     case QVRF_kFactor:
-        LabelText.OnSetString(!error && fields.QtyUnit(q)
+        LabelText.OnSetString(!error && fields.QtyUnit(q, kUnitCodes)
                                   ? field.FieldLabel + g.SingularUnitOfMeasureListItems[q] + NameSep()
                                   : field.FieldLabel);
         set(value);
@@ -410,7 +366,7 @@ void LRListItem::renderValue(LRGlobal& g, FieldObject& field)
         const int32_t shown = g.StringToInt32(value);
         const FieldObject* other = IsValidFieldNumber(shown) ? g.GetQVRField(shown) : nullptr;
         XString text = other ? other->FieldLabel : EwGetVariantOfString(QVRStringsNone);
-        if (is_per_unit(shown) && fields.QtyUnit(q))
+        if (IsPricePerUnit(shown) && fields.QtyUnit(q, kUnitCodes))
             text += g.SingularUnitOfMeasureListItems[q];
         set(text);
         return;
@@ -467,7 +423,7 @@ void LRListItem::renderUnit(LRGlobal& g)
             // The sensor reading shows as off while the tank-level service is
             // not activated (its activation option 0 is Yes).
             g.ReadServiceParams(EwNewStringInt(TankInventoryService));
-            if (Fields{g}.Index(QVRF_ServiceActivated) != 0)
+            if (FieldLookup{g}.Index(QVRF_ServiceActivated) != 0)
                 r = kTankInputSensorOff;
         }
         if (r >= uint32_t(unitField->ListSize))

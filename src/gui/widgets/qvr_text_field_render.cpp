@@ -28,6 +28,7 @@
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/texts/texts.h"
+#include "gui/widgets/field_lookup.h"
 #include "gui/widgets/widget_texts.h"
 
 namespace Widgets {
@@ -159,43 +160,8 @@ ValueKind value_kind(int32_t n)
 }
 // clang-format on
 
-// The labels that name a price per volume unit.
-bool is_per_unit_label(int32_t n)
-{
-    return n == QVRF_PricePerUnit || n == QVRF_TaxPerUnit || n == QVRF_TaxPerTot || n == QVRF_PriceIncludingTaxes;
-}
-
 // The analog actions whose option text may itself read as an error.
 bool keeps_error_text(int32_t n) { return n == 315 || n == 316 || n == 338 || n == 339; }
-
-// One rendering's access to the other fields: their option index (as
-// unsigned, so that one past every table is simply large) and their texts.
-struct Fields {
-    LRGlobal& g;
-
-    // The option index of a field's value; past every table when it has no
-    // field object.
-    uint32_t Index(int32_t n) const
-    {
-        const FieldObject* f = g.GetQVRField(n);
-        return f ? uint32_t(g.StringToInt32(f->FieldValue)) : UINT32_MAX;
-    }
-    // A field's value text; empty when it has no field object.
-    XString Text(int32_t n) const
-    {
-        const FieldObject* f = g.GetQVRField(n);
-        return f ? f->FieldValue : XString();
-    }
-    // Option r of a field (below 300; within its list when `listed`), or
-    // null.
-    const XString* Option(int32_t n, uint32_t r, bool listed) const
-    {
-        const FieldObject* f = g.GetQVRField(n);
-        if (!f || r >= uint32_t(QVRFields::OptionTexts::Capacity) || (listed && r >= uint32_t(f->ListSize)))
-            return nullptr;
-        return &f->ListItems[int32_t(r)];
-    }
-};
 
 XString Sep() { return EwLoadString(UnitSeparatorText); }
 
@@ -205,7 +171,7 @@ void QVRTextField::onUpdateField(XObject*)
 {
     LRGlobal& g = *EwGetAutoObject<LRGlobal>();
     const Application::DeviceClass& device = *EwGetAutoObject<Application::DeviceClass>();
-    const Fields fields{g};
+    const FieldLookup fields{g};
     const int32_t n = QVRField;
     XString text = OnGetString();
     // Every text goes through the view's setter, so that its wrap rule sees
@@ -261,7 +227,7 @@ void QVRTextField::onUpdateField(XObject*)
                 set(g.ToUpper(shortLabel));
             else
                 set(g.ToUpper(EwStringToUpper(field->FieldLabel)));
-            if (is_per_unit_label(n)) {
+            if (IsPricePerUnit(n)) {
                 if (const uint32_t v = fields.Index(QVRF_VolumeUOM); v < kUnitCodes)
                     append(g.SingularCapUnitOfMeasureListItems[v]);
             }
