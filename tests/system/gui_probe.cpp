@@ -28,6 +28,8 @@
 //   png PATH               writes the frame buffer as it is shown as a PNG
 //   home                   removes every screen above the ready screen (the
 //                          stand-ins of the message boxes take no keys)
+//   edit FIELD             opens the editor of a field through the edit
+//                          dialog, as a row of a setup page does
 //   save NAME              saves the configuration as NAME on the USB stick
 //                          under the loading screen, as the save page does
 //   load NAME [CLEAR]      loads configuration NAME from the USB stick under
@@ -263,6 +265,8 @@ private:
             (void)global.LoadNewScreen(&root, loading.get());
         } else if (verb == "home") {
             (void)global.PopAllModalDialogs();
+        } else if (verb == "edit" && !name.empty()) {
+            (void)global.OpenEditDialog(&root, std::atoi(name.c_str()), -1, XString());
         } else if (verb == "dump") {
             const std::string logical = name.empty() ? kDefaultTree : name;
             if (!write_whole(qv_path(logical), describe_modal_stack(root) + "views:\n" + GuiTest::DumpViewTree(root)))

@@ -40,7 +40,7 @@ traced dPShutDownScreen && fail "the dP shutdown screen's stand-in was made"
 
 # Ok asks for the maintenance key; the ready screen sees no key.
 key ok
-wait_for 5 traced "FieldEditScreen 32810" || fail "Ok did not open the maintenance key's editor"
+wait_for 5 eval '[ "$(fb_pixel 400 3)" = E8E8E8 ] && [ "$(fb_pixel 10 300)" = FAFAFA ]' || fail "Ok did not open the maintenance key's editor (pixels $(fb_pixel 400 3) $(fb_pixel 10 300))"
 kd_stop TERM 5
 [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
 # Judged on the whole trace: the Ok's release may come after the editor.

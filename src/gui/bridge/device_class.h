@@ -190,6 +190,10 @@ public:
     bool FieldErrorStatus = false;
 
     // ---- 11. Other numbers ----
+    // The purpose of the analog input about to be set up, as the sensor and
+    // tank setups mark it before they open its pickers: 0 a water sensor
+    // (or a tank's level sensor), 23 a differential-pressure sensor.
+    int32_t AnalogOpenerMark = 0;
     int32_t EditLinearizationPt = 0;
     int32_t WirelessUpdateCounter = 0;
     int32_t FlashStatus = 0;

@@ -123,6 +123,8 @@ protected:
 class ResultCodeScreen {
 public:
     virtual void OnSetrc(uint16_t rc) = 0;
+    // The title above the error, set before the code.
+    virtual void OnSetTitle(const XString& title) = 0;
 
 protected:
     ~ResultCodeScreen() = default;

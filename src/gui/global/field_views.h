@@ -2,7 +2,8 @@
 // field a text widget shows, the item number of a list row, the field and
 // label of a row of a legally relevant list, and what an editor it opens
 // through the screen table is bound to. The widget and editor classes
-// implement these.
+// implement these. Also the calibration step that the list editor and the
+// message box open through the screen table.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,10 @@
 
 namespace QVRFields {
 class QVRField;
+}
+
+namespace Widgets {
+class QVRTextField;
 }
 
 namespace Application {
@@ -62,6 +67,20 @@ public:
 
 protected:
     ~FieldEditorView() = default;
+};
+
+// A step of the analog calibration (the 4 mA step the list editor opens,
+// the 20 mA steps the message box opens): its instruction, the loop current
+// bound to the raw value of the input and, on the sensor board's step, the
+// label of the input's loop current (null on the I/O board's step).
+class AnalogStepScreen {
+public:
+    virtual Widgets::QVRTextField& Instruction() = 0;
+    virtual Widgets::QVRTextField& LoopCurrentValue() = 0;
+    virtual Widgets::QVRTextField* InputLoopCurrentLabel() = 0;
+
+protected:
+    ~AnalogStepScreen() = default;
 };
 
 }  // namespace Application

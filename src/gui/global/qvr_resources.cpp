@@ -28,7 +28,7 @@ class Painter {
 public:
     explicit Painter(Resources::Bitmap& bitmap)
         : bitmap_(bitmap)
-        , size_(bitmap.FrameSize())
+        , size_{bitmap.FrameSize().X, bitmap.FrameSize().Y * bitmap.NoOfFrames()}
     { }
 
     // x1 <= x < x2, y1 <= y < y2.
@@ -106,9 +106,9 @@ private:
 
 // A bitmap of the given size, transparent, drawn by `paint`.
 template <class Paint>
-Resources::Bitmap* drawn(const char* name, int32_t w, int32_t h, Paint paint)
+Resources::Bitmap* drawn(const char* name, int32_t w, int32_t h, Paint paint, int32_t frames = 1)
 {
-    auto* bitmap = new Resources::Bitmap(name, w, h);
+    auto* bitmap = new Resources::Bitmap(name, w, h, frames);
     Painter painter(*bitmap);
     paint(painter);
     return bitmap;
@@ -534,10 +534,19 @@ Resources::Bitmap& Eclipse()
 
 Resources::Bitmap& FlatButtonFrame()
 {
-    static auto* bitmap = drawn("QVRResourcesFlatButtonFrame", 30, 30, [](Painter& p) {
-        p.Rect(0, 0, 30, 30, 0xFF505050u);
-        p.Frame(0, 0, 30, 30, 1, 0xFF9A9A9Au);
-    });
+    // Frames stacked top to bottom: 0 pressed, 1 and 2 normal, 3 selected.
+    static auto* bitmap = drawn(
+        "QVRResourcesFlatButtonFrame", 30, 30,
+        [](Painter& p) {
+            p.Rect(0, 0, 30, 30, 0xFF8A8A8Au);
+            p.Frame(0, 0, 30, 30, 1, 0xFFD0D0D0u);
+            for (int32_t top : {30, 60, 90}) {
+                p.Rect(0, top, 30, top + 30, 0xFF505050u);
+                p.Frame(0, top, 30, top + 30, 1, 0xFF9A9A9Au);
+            }
+            p.Frame(0, 90, 30, 120, 3, 0xFF4682B4u);
+        },
+        4);
     return *bitmap;
 }
 

@@ -152,9 +152,9 @@ Resources::Bitmap& TankLevelPointer();
 Resources::Bitmap& RedRectangle();
 Resources::Bitmap& BlackRectangle();
 Resources::Bitmap& Eclipse();
-// A key of the symbol keyboard (30 x 30 px; one frame only, as the kit makes
-// bitmaps of one frame in code) and the slider's track, a wallpaper tinted
-// grey or white (210 x 35 px).
+// A key of the symbol keyboard (30 x 30 px; frames 0 pressed, 2 normal, 3
+// selected) and the slider's track, a wallpaper tinted grey or white
+// (210 x 35 px).
 Resources::Bitmap& FlatButtonFrame();
 Resources::Bitmap& SliderArea();
 // Small tables drawn inside the field descriptions (300 x 120 px).

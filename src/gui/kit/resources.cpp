@@ -133,12 +133,13 @@ Bitmap::Bitmap(std::string name, std::string path, int32_t frames)
     , frames_(frames < 1 ? 1 : frames)
 { }
 
-Bitmap::Bitmap(std::string name, int32_t width, int32_t height)
+Bitmap::Bitmap(std::string name, int32_t width, int32_t height, int32_t frames)
     : name_(std::move(name))
+    , frames_(frames < 1 ? 1 : frames)
     , tried_(true)
     , loaded_(width > 0 && height > 0)
     , width_(std::max(width, 0))
-    , height_(std::max(height, 0))
+    , height_(std::max(height, 0) * frames_)
     , pixels_(size_t(width_) * size_t(height_), 0)
 { }
 

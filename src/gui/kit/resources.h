@@ -76,8 +76,9 @@ class Bitmap : public XObject {
 public:
     // A bitmap from a PNG file; `frames` frames stacked vertically.
     Bitmap(std::string name, std::string path, int32_t frames = 1);
-    // A bitmap made by code, all pixels transparent.
-    Bitmap(std::string name, int32_t width, int32_t height);
+    // A bitmap made by code, all pixels transparent; `frames` frames of
+    // width x height stacked vertically.
+    Bitmap(std::string name, int32_t width, int32_t height, int32_t frames = 1);
 
     const std::string& Name() const { return name_; }
     XPoint FrameSize();

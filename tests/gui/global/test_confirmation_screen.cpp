@@ -11,6 +11,7 @@
 #include "fields/records/persistent_records.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/editors/field_editors.h"
+#include "gui/editors/field_list_screen.h"
 #include "gui/global/dialogs/boot_screens.h"
 #include "gui/global/dialogs/brightness.h"
 #include "gui/global/dialogs/dialogs.h"

@@ -5,6 +5,7 @@
 #include "gui/bridge/native_entry_points.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/editors/field_editors.h"
+#include "gui/editors/field_list_screen.h"
 #include "gui/global/dialogs/boot_screens.h"
 #include "gui/global/dialogs/dialogs.h"
 #include "gui/screens/calibration/security_screens.h"

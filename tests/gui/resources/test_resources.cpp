@@ -220,6 +220,7 @@ struct BitmapBox {
     int32_t width, height;
     int32_t boxWidth, boxHeight;
     bool plainFill;
+    int32_t frames = 1;
 };
 
 #define QVR_BITMAP(Name, w, h, bw, bh, plain)           \
@@ -280,9 +281,9 @@ const std::vector<BitmapBox>& bitmapBoxes()
         QVR_BITMAP(RedRectangle, 209, 170, 209, 170, true),
         QVR_BITMAP(BlackRectangle, 209, 170, 209, 170, true),
         QVR_BITMAP(Eclipse, 140, 140, 140, 140, false),
-        // A key of the symbol keyboard (30 x 30) and the slider's track
-        // (0,0-210,35).
-        QVR_BITMAP(FlatButtonFrame, 30, 30, 30, 30, false),
+        // A key of the symbol keyboard (30 x 30; pressed, normal twice,
+        // selected) and the slider's track (0,0-210,35).
+        {"FlatButtonFrame", &QVRResources::FlatButtonFrame, 30, 30, 30, 30, false, 4},
         QVR_BITMAP(SliderArea, 210, 35, 210, 35, false),
         // Pictures inside the field description, 10,250-780,440.
         QVR_BITMAP(KFactorTable, 300, 120, 770, 190, false),
@@ -301,7 +302,7 @@ TEST(GuiResources, EachBitmapHasItsSizeAndFitsItsView)
         Bitmap& bitmap = b.bitmap();
         ASSERT_TRUE(bitmap.IsLoaded());
         EXPECT_EQ(bitmap.Name(), std::string("QVRResources") + b.name);
-        EXPECT_EQ(bitmap.NoOfFrames(), 1);
+        EXPECT_EQ(bitmap.NoOfFrames(), b.frames);
         EXPECT_EQ(bitmap.FrameSize().X, b.width);
         EXPECT_EQ(bitmap.FrameSize().Y, b.height);
         EXPECT_LE(b.width, b.boxWidth);

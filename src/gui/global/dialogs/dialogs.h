@@ -76,7 +76,7 @@ public:
     // Stores the result code and builds the title and text from it.
     void OnSetrc(uint16_t rc) override;
     // Sets the title shown above the error (before OnSetrc).
-    void OnSetTitle(const XString& title);
+    void OnSetTitle(const XString& title) override;
     // Watches the smart pump (and the K-factor of a K-factor error) while
     // it is the top screen.
     void UpdateViewState(int32_t state) override;

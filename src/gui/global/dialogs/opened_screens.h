@@ -3,6 +3,7 @@
 // class implements the interface that fits it.
 #pragma once
 
+#include "gui/global/field_views.h"
 #include "gui/widgets/field_widgets.h"
 
 namespace Application {
@@ -16,17 +17,7 @@ protected:
     ~ShutdownOpenedScreen() = default;
 };
 
-// A 20 mA step of the analog calibration: its instruction, the loop current
-// bound to the raw value of the input and, on the sensor board's step, the
-// label of the input's loop current (null on the I/O board's step).
-class AnalogStepScreen {
-public:
-    virtual Widgets::QVRTextField& Instruction() = 0;
-    virtual Widgets::QVRTextField& LoopCurrentValue() = 0;
-    virtual Widgets::QVRTextField* InputLoopCurrentLabel() = 0;
-
-protected:
-    ~AnalogStepScreen() = default;
-};
+// The analog calibration's steps (AnalogStepScreen) are opened by the list
+// editors too, below the dialogs: their interface is in field_views.h.
 
 }  // namespace Application

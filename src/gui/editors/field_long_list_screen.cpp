@@ -1,0 +1,641 @@
+// The list editors' frame and the long-list editor (field_long_list_screen.h).
+#include "gui/editors/field_long_list_screen.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
+#include "gui/bridge/device_class.h"
+#include "gui/bridge/qvr_field.h"
+#include "gui/editors/edit_screen_frame.h"
+#include "gui/global/global_support.h"
+#include "gui/global/lr_global.h"
+#include "gui/global/qvr_resources.h"
+#include "gui/texts/texts.h"
+
+namespace Widgets {
+
+namespace {
+
+// The look shared with the other editors: the soft-key bar, the keys and
+// their captions, the error line.
+namespace Parts {
+
+constexpr XColor kKeyBar = XColor::Rgb(0x50535F);
+constexpr XColor kKeyGrey = XColor::Rgb(0x323232);
+constexpr XColor kKeyText = XColor::Rgb(0xF2F2F2);
+constexpr XColor kRed = XColor::Rgb(0xFF0000);
+constexpr int32_t kCentred = ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter;
+constexpr int32_t kKeyWidth = 160;
+constexpr int32_t kPressShift = 5;
+
+void Picture(Views::Image& view, const char* name, XRect bounds, Resources::Bitmap& bitmap)
+{
+    view.SetName(name);
+    view.OnSetBounds(bounds);
+    view.OnSetBitmap(&bitmap);
+}
+
+void SetUpText(Views::Text& text, const char* name, XRect bounds, Resources::Font& font, XColor colour,
+               int32_t alignment)
+{
+    text.SetName(name);
+    text.OnSetBounds(bounds);
+    text.OnSetFont(&font);
+    text.OnSetColor(colour);
+    text.OnSetAlignment(alignment);
+}
+
+void Fill(Views::Rectangle& view, const char* name, XRect bounds, XColor colour)
+{
+    view.SetName(name);
+    view.OnSetBounds(bounds);
+    view.OnSetColor(colour);
+}
+
+void PlainText(QVRTextField& text, const char* name, XRect bounds, Resources::Font& font, XColor colour,
+               int32_t alignment)
+{
+    text.OnSetQVRField(-1);
+    text.IsLabel = false;
+    SetUpText(text, name, bounds, font, colour, alignment);
+}
+
+// A soft key's background; keys are numbered 0 (F1) to 4 (F5).
+void SetUpKeyBackground(Views::Rectangle& background, const char* name, int32_t key)
+{
+    Fill(background, name, {key * kKeyWidth, 440, (key + 1) * kKeyWidth, 480}, kKeyGrey);
+}
+
+// A soft key's caption and the line under it.
+void SetUpKey(QVRTextField& caption, const char* captionName, Views::Line& line, const char* lineName, int32_t key)
+{
+    const int32_t left = key * kKeyWidth;
+    PlainText(caption, captionName, {left, 440, left + kKeyWidth, 480}, QVRResources::FontSemiBoldS(), kKeyText,
+              kCentred);
+    line.SetName(lineName);
+    line.OnSetPoint1({left + 55, 474});
+    line.OnSetPoint2({left + 105, 474});
+    line.OnSetWidth(5);
+    line.OnSetColor(kKeyText);
+}
+
+// The pressed look: the caption's left and top edges move in, its right and
+// bottom edges stay.
+void MoveLeftAndTop(Core::View& caption, int32_t by)
+{
+    XRect b = caption.OnGetBounds();
+    b.Point1 = {b.Point1.X + by, b.Point1.Y + by};
+    caption.OnSetBounds(b);
+}
+
+}  // namespace Parts
+
+// Views added together, in their order.
+using ViewGroup = std::initializer_list<Core::View*>;
+
+constexpr XColor kTransparent{0, 0, 0, 0};
+constexpr XColor kScrollBarColor = XColor::Rgb(0x8E8E8E);
+constexpr XColor kDescriptionText = XColor::Rgb(0x000000);
+constexpr XColor kDescriptionLabel = XColor::Rgb(0x4682B4);
+constexpr int32_t kTopCentred = ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertTop;
+constexpr int32_t kScrollMs = 120;
+constexpr int32_t kScrollStep = 40;
+constexpr int32_t kScrollOffsetStep = 10;
+constexpr int32_t kBarGap = 10;
+constexpr int32_t kBarWidth = 15;
+constexpr int32_t kCloseDelayMs = 250;
+// Option lists hold 300 texts; a value at or above has no option text.
+constexpr int32_t kNoOption = QVRFields::OptionTexts::Capacity;
+
+// The fields the long-list editor edits besides 351 and 32746: the services
+// of the selected analog port of the I/O board and of the sensor board, and
+// the port-service picker whose option list is the service names.
+constexpr int32_t kAnalogServices = 32806;
+constexpr int32_t kSDXAnalogServices = 32808;
+constexpr int32_t kServiceNames = 32774;
+
+Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
+Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
+
+XRef SystemSecurityRef()
+{
+    return EwNewRef(&device(), &Application::DeviceClass::OnGetSystemSecurity,
+                    &Application::DeviceClass::OnSetSystemSecurity);
+}
+
+// A value line: the value's option text, or the line without a value when
+// the value has no option.
+XString OptionValueLine(const XStringConstant& label, const QVRFields::QVRField& field, const XString& value)
+{
+    const int32_t v = global().StringToInt32(value);
+    if (v < 0 || v >= kNoOption)
+        return ValueLineWithoutValue(label);
+    return ValueLine(label, field.ListItems[v]);
+}
+
+void SetUpDescription(Views::AttributedText& text, const char* name, XRect bounds, Views::AttrSet* attrs)
+{
+    text.SetName(name);
+    text.OnSetBounds(bounds);
+    text.OnSetAttrSet(attrs);
+    text.OnSetAlignment(kTopCentred);
+}
+
+}  // namespace
+
+// ---- The frame ----
+
+ListEditorFrame::ListEditorFrame()
+    : AttrSet(EwNewObject<Views::AttrSet>())
+{
+    OnSetBounds({0, 0, 800, 480});
+    // The release slot is each editor's own; it binds it.
+    KeyHandler.OnSetFilter(CoreKeyCodeAnyKey);
+    KeyHandler.OnPress = EwNewSlot(this, &ListEditorFrame::onKeyPress);
+
+    SetUpFill(Rectangle2, "Rectangle2", {0, 0, 800, 480}, EwGetVariantOf(QVRResources::ColorRect3Day));
+    SetUpFill(BlueRectangle, "BlueRectangle", {0, 0, 800, 48}, EwGetVariantOf(QVRResources::ColorRect1Day));
+    SetUpDescription(FieldDescription, "FieldDescription", {10, 236, 780, 438}, AttrSet.get());
+    FieldDescription.OnSetVisible(false);
+    FieldDescription.OnUpdate = EwNewSlot(this, &ListEditorFrame::onUpdate);
+    SetUpPlainText(FieldLabel, "FieldLabel", {135, 5, 685, 44}, QVRResources::FontM(),
+                   EwGetVariantOf(QVRResources::ColorMainText), Parts::kCentred);
+    FieldLabel.OnSetLayout(CoreLayoutAlignToLeft | CoreLayoutAlignToTop);
+    Parts::Picture(Image, "Image", {0, 0, 40, 50}, QVRResources::QVImage());
+    SetUpFill(Rectangle5, "Rectangle5", {0, 440, 800, 480}, Parts::kKeyBar);
+    Parts::SetUpKeyBackground(StartButton4, "StartButton4", 0);
+    Parts::SetUpKeyBackground(StartButton3, "StartButton3", 1);
+    Parts::SetUpKeyBackground(StartButton2, "StartButton2", 2);
+    Parts::SetUpKeyBackground(StartButton1, "StartButton1", 3);
+    Parts::SetUpKeyBackground(StartButton5, "StartButton5", 4);
+    Parts::SetUpKey(Button1, "Button1", Line4, "Line4", 0);
+    Parts::SetUpKey(Button5, "Button5", Line3, "Line3", 4);
+    Button1.OnSetString(EwGetVariantOfString(QVRStringsInfoButton));
+    Button5.OnSetString(EwGetVariantOfString(QVRStringsCancelButton));
+    Parts::Picture(Arrow, "Arrow", {750, 120, 793, 160}, QVRResources::ArrowDownDay());
+    Border.SetName("Border");
+    Border.OnSetBounds({9, 121, 793, 160});
+    Border.OnSetWidth(3);
+    Border.OnSetColor(EwGetVariantOf(QVRResources::ColorDataTextDay));
+    Parts::SetUpText(FieldLabel1, "FieldLabel1", {714, 84, 813, 114}, QVRResources::FontS(),
+                     EwGetVariantOf(QVRResources::ColorDataTextDay), Parts::kCentred);
+    FieldLabel1.OnSetString(EwGetVariantOfString(QVRStringsToSelect));
+    Parts::SetUpText(FieldLabel2, "FieldLabel2", {590, 85, 710, 115}, QVRResources::FontS(),
+                     EwGetVariantOf(QVRResources::ColorDataTextDay), Parts::kCentred);
+    FieldLabel2.OnSetString(EwGetVariantOfString(QVRStringsUseArrows));
+    Parts::Picture(Image1, "Image1", {699, 79, 729, 101}, QVRResources::ArrowUpDay());
+    Parts::Picture(Image2, "Image2", {700, 99, 730, 123}, QVRResources::ArrowDownDay());
+    AttrSet->Fonts[0] = &QVRResources::FontS();
+    AttrSet->Fonts[1] = &QVRResources::FontBoldS();
+    AttrSet->Colors[0] = EwGetVariantOf(QVRResources::ColorMainText);
+    AttrSet->Colors[1] = kTransparent;
+    SetUpDescription(FieldValueDescription, "FieldValueDescription", {10, 176, 790, 236}, AttrSet.get());
+    SetUpFill(ScrollBar, "ScrollBar", {784, 250, 799, 437}, kScrollBarColor);
+    ScrollBar.OnSetVisible(false);
+    ScrollEffect.OnSetTiming(Effects::Timing::EaseOut);
+    ScrollEffect.OnSetNoOfCycles(1);
+    ScrollEffect.OnSetCycleDuration(kScrollMs);
+    ScrollEffect.Outlet = EwNewRef(&FieldDescription, &Views::AttributedText::OnGetScrollOffset,
+                                   &Views::AttributedText::OnSetScrollOffset);
+    // The bar follows the text while it moves.
+    ScrollEffect.OnAnimate = EwNewSlot(this, &ListEditorFrame::onUpdate);
+    ScrollEffect.OnFinished = EwNewSlot(this, &ListEditorFrame::onFinishScrollEffect);
+    SetUpPlainText(ErrorMessage, "ErrorMessage", {0, 48, 800, 120}, QVRResources::FontM(), Parts::kRed,
+                   Parts::kCentred);
+    ErrorMessage.OnSetWrapText(true);
+    CloseDialogTimer.OnSetPeriod(kCloseDelayMs);
+    CloseDialogTimer.OnTrigger = EwNewSlot(this, &ListEditorFrame::CloseDialog);
+}
+
+// The observers go with the editor; a scroll still running must not leave
+// the root dropping keys.
+ListEditorFrame::~ListEditorFrame() { onFinishScrollEffect(nullptr); }
+
+void ListEditorFrame::OnSetInfoToShow(const XString&) { }
+void ListEditorFrame::OnSetUnitOfMeasureField(int32_t) { }
+
+void ListEditorFrame::BindTexts(const QVRFields::QVRField& field)
+{
+    FieldLabel.OnSetString(EwGetVariantOfString(QVRStringsSelect) + EwGetVariantOfString(EditSeparatorText)
+                           + field.EditLabel + EwGetVariantOfString(EditClosingText));
+    FieldValueDescription.OnSetString(OptionValueLine(QVRStringsCurrentValue, field, field.FieldValue)
+                                      + OptionValueLine(QVRStringsDefaultValue, field, field.DefaultValue));
+    FieldDescription.OnSetString(field.FieldDescription);
+    FieldDescription.OnSetScrollOffset({0, 0});
+}
+
+void ListEditorFrame::ShowHints(bool visible)
+{
+    for (Core::View* hint : std::initializer_list<Core::View*>{&FieldLabel1, &FieldLabel2, &Image1, &Image2})
+        hint->OnSetVisible(visible);
+}
+
+void ListEditorFrame::ShowInfoPage(bool show)
+{
+    FieldDescription.OnSetVisible(show);
+    FieldValueDescription.OnSetVisible(show);
+    ScrollBar.OnSetVisible(show);
+    ShowHints(!show);
+    Arrow.OnSetBitmap(show ? &QVRResources::ArrowUpDay() : &QVRResources::ArrowDownDay());
+    Button1.OnSetString(EwGetVariantOfString(show ? QVRStringsCloseInfoButton : QVRStringsInfoButton));
+    if (show)
+        onUpdate(this);
+}
+
+void ListEditorFrame::ReopenList()
+{
+    Page().OnKeyRelease(true);
+    FieldDescription.OnSetVisible(false);
+    FieldValueDescription.OnSetVisible(false);
+    ScrollBar.OnSetVisible(false);
+    Button1.OnSetString(EwGetVariantOfString(QVRStringsInfoButton));
+}
+
+void ListEditorFrame::ResetErrorLine() { ErrorMessage.OnSetString(EwGetVariantOfString(EditSeparatorText)); }
+
+void ListEditorFrame::ShowWriteError(uint16_t rc)
+{
+    ErrorMessage.OnSetString(EwGetVariantOfString(QVRStringsErrorSetting) + global().GetErrorStr(rc)
+                             + EwGetVariantOfString(QVRStringsPressInfo));
+}
+
+bool ListEditorFrame::ArrowDown() const { return Arrow.OnGetBitmap() == &QVRResources::ArrowDownDay(); }
+
+void ListEditorFrame::OtherKey(int32_t code, bool upArrowBelowTwoRows)
+{
+    if (FieldValueDescription.OnGetVisible() || code == CoreKeyCodeOk || code == CoreKeyCodeF1 || code == CoreKeyCodeF5)
+        return;
+    ReopenList();
+    if (Page().NumItems >= 2) {
+        ResetErrorLine();
+        Arrow.OnSetBitmap(&QVRResources::ArrowDownDay());
+    } else if (upArrowBelowTwoRows) {
+        Arrow.OnSetBitmap(&QVRResources::ArrowUpDay());
+    }
+}
+
+bool ListEditorFrame::SecurityCloses() const
+{
+    const int8_t level = device().SystemSecurity;
+    return (Security == 3 && level != 3 && level != 4) || (Security != 3 && level == 3);
+}
+
+void ListEditorFrame::OnSecurityLevelUpdate(XObject*)
+{
+    if (SecurityCloses())
+        CloseWithList();
+}
+
+void ListEditorFrame::CloseWithList()
+{
+    Page().DropDownList.onActionDropDown(this);
+    CloseDialogTimer.OnSetEnabled(true);
+}
+
+void ListEditorFrame::NotifyField(int32_t fieldNum) { EwNotifyObjObservers(&device(), uint32_t(fieldNum)); }
+
+bool ListEditorFrame::FocusGained(int32_t state)
+{
+    const bool focused = (state & CoreViewStateFocused) != 0;
+    if (focused == focused_)
+        return false;
+    focused_ = focused;
+    if (!focused)
+        WatchWhileFocused(false);
+    return focused;
+}
+
+void ListEditorFrame::SetUpFill(Views::Rectangle& view, const char* name, XRect bounds, XColor colour)
+{
+    Parts::Fill(view, name, bounds, colour);
+}
+
+void ListEditorFrame::SetUpPlainText(QVRTextField& text, const char* name, XRect bounds, Resources::Font& font,
+                                     XColor colour, int32_t alignment)
+{
+    Parts::PlainText(text, name, bounds, font, colour, alignment);
+}
+
+XRef ListEditorFrame::DeliveryStatusRef()
+{
+    return EwNewRef(&device(), &Application::DeviceClass::OnGetDeliveryStatus,
+                    &Application::DeviceClass::OnSetDeliveryStatus);
+}
+
+void ListEditorFrame::WatchWhileFocused(bool focused)
+{
+    const XSlot onDelivery = EwNewSlot(this, &ListEditorFrame::OnDeliveryUpdate);
+    const XSlot onSecurity = EwNewSlot(this, &ListEditorFrame::OnSecurityLevelUpdate);
+    EwDetachRefObserver(onDelivery, DeliveryStatusRef());
+    EwDetachRefObserver(onSecurity, SystemSecurityRef());
+    if (!focused) {
+        if (scrolling_) {
+            // A scroll still running would leave the root dropping keys.
+            ScrollEffect.OnSetEnabled(false);
+            onFinishScrollEffect(nullptr);
+        }
+        return;
+    }
+    EwAttachRefObserver(onDelivery, DeliveryStatusRef());
+    // Once now, in the signal phase: closing every modal screen from inside
+    // the root's change of focus would change its modal stack under it.
+    EwPostSignal(onDelivery, this);
+    EwAttachRefObserver(onSecurity, SystemSecurityRef());
+}
+
+void ListEditorFrame::OnDeliveryUpdate(XObject*)
+{
+    const Application::DeviceClass& d = device();
+    if ((d.DeliveryStatus & REG_DELIVERY_ACTIVE) && !d.KnownActiveDelivery)
+        (void)global().PopAllModalDialogs();
+}
+
+void ListEditorFrame::CloseDialog(XObject*)
+{
+    global().CloseModalScreen(this);
+    CloseDialogTimer.OnSetEnabled(false);
+}
+
+// ---- Keys and scrolling ----
+
+void ListEditorFrame::onKeyPress(XObject*)
+{
+    const int32_t code = KeyHandler.Code;
+    QVRTextField* caption = code == CoreKeyCodeF1 ? &Button1 : code == CoreKeyCodeF5 ? &Button5 : nullptr;
+    if (caption) {
+        if (caption->OnGetVisible()) {
+            ReleaseCaption();
+            Parts::MoveLeftAndTop(*caption, Parts::kPressShift);
+            pressed_ = XWeak<Core::View>(caption);
+        }
+        return;
+    }
+    if (!ScrollBar.OnGetVisible())
+        return;
+    if (code == CoreKeyCodeUp) {
+        ScrollOffset.Y += kScrollOffsetStep;
+        ScrollText(kScrollStep);
+    } else if (code == CoreKeyCodeDown) {
+        ScrollOffset.Y -= kScrollOffsetStep;
+        ScrollText(-kScrollStep);
+    }
+}
+
+void ListEditorFrame::ReleaseCaption()
+{
+    Core::View* caption = pressed_.get();
+    pressed_ = XWeak<Core::View>();
+    if (caption)
+        Parts::MoveLeftAndTop(*caption, -Parts::kPressShift);
+}
+
+void ListEditorFrame::ScrollText(int32_t pixels)
+{
+    const XRect view = FieldDescription.OnGetBounds();
+    const XRect content = FieldDescription.GetContentArea();
+    int32_t n = pixels;
+    if (n > 0)
+        n = std::max(std::min(n, view.Point1.Y - content.Point1.Y), 0);
+    else if (n < 0)
+        n = std::min(std::max(n, view.Point2.Y - content.Point2.Y), 0);
+    Core::Root* root = GetRoot();
+    // A second scroll while one runs would begin the root's animation phase
+    // twice and end it once: the root would drop every key from then on.
+    if (n == 0 || !root || scrolling_)
+        return;
+    const XPoint from = FieldDescription.OnGetScrollOffset();
+    ScrollEffect.Value1 = from;
+    ScrollEffect.Value2 = {from.X, from.Y + n};
+    ScrollEffect.OnSetEnabled(true);
+    scrolling_ = true;
+    scrollRoot_ = XWeak<Core::Root>(root);
+    root->BeginAnimation();
+}
+
+void ListEditorFrame::onFinishScrollEffect(XObject*)
+{
+    if (!scrolling_)
+        return;
+    scrolling_ = false;
+    if (Core::Root* root = scrollRoot_.get())
+        root->EndAnimation();
+}
+
+void ListEditorFrame::onUpdate(XObject*)
+{
+    if (!ScrollBar.OnGetVisible())
+        return;
+    const XRect view = FieldDescription.OnGetBounds();
+    const XRect content = FieldDescription.GetContentArea();
+    const int32_t h = view.H();
+    const int32_t c = content.H();
+    // An empty description has no rows to measure: it fits.
+    if (c <= 0 || c < h) {
+        ScrollBar.OnSetVisible(false);
+        return;
+    }
+    const int32_t top = std::max((view.Point1.Y - content.Point1.Y) * h / c, 0);
+    const int32_t bottom = std::min((view.Point2.Y - content.Point1.Y) * h / c, h);
+    ScrollBar.OnSetBounds(
+        {view.Point2.X + kBarGap, view.Point1.Y + top, view.Point2.X + kBarGap + kBarWidth, view.Point1.Y + bottom});
+}
+
+// ---- The long-list editor ----
+
+FieldLongListScreen::FieldLongListScreen()
+{
+    KeyHandler.OnRelease = EwNewSlot(this, &FieldLongListScreen::onKeyRelease);
+    DDTestPage.SetName("DDTestPage");
+    DDTestPage.OnSetBounds({3, 41, 793, 441});
+    // The drawing order, the lowest first: the page and its title bar, the
+    // soft keys, the list's frame and hints, the texts, the list, the error.
+    for (auto group : {ViewGroup{&Rectangle2, &BlueRectangle, &FieldDescription, &FieldLabel, &Image},
+                       ViewGroup{&Rectangle5, &StartButton4, &StartButton3, &StartButton1, &Button1, &StartButton2},
+                       ViewGroup{&Line4, &StartButton5, &Button5, &Line3},
+                       ViewGroup{&Arrow, &Border, &FieldLabel1, &FieldLabel2, &Image1, &Image2},
+                       ViewGroup{&FieldValueDescription, &ScrollBar, &DDTestPage, &ErrorMessage}})
+        for (Core::View* view : group)
+            Add(view);
+    // InitSlot.
+    Security = device().SystemSecurity;
+    AttrSet->Colors[0] = kDescriptionText;
+    AttrSet->Colors[1] = kDescriptionLabel;
+}
+
+FieldLongListScreen::~FieldLongListScreen() = default;
+
+void FieldLongListScreen::OnSetQVRField(QVRFields::QVRField* field)
+{
+    if (!field || field == QVRField)
+        return;
+    QVRField = field;
+    BindTexts(*field);
+    const int32_t n = field->FieldNum;
+    (void)DDTestPage.SetDataArray(n);
+    Application::LRGlobal& g = global();
+    int32_t selection = 0;
+    if (n == kAnalogServices || n == kSDXAnalogServices) {
+        // The port's stored service, when it names one of the services.
+        const QVRFields::QVRField* service =
+            g.GetQVRField(n == kAnalogServices ? QVRF_AnalogPortService : QVRF_SDXAnalogPortService);
+        const QVRFields::QVRField* names = g.GetQVRField(kServiceNames);
+        const int32_t s = service ? g.StringToInt32(service->FieldValue) : 0;
+        if (names && s >= 0 && s < names->ListSize)
+            selection = g.TranslateToActiveIndex(n, EwNewStringInt(s));
+    } else {
+        selection = g.TranslateToActiveIndex(n, field->FieldValue);
+    }
+    DDTestPage.OnSetSelectedItem(selection);
+    PrevSelectedItem = DDTestPage.SelectedItem;
+}
+
+void FieldLongListScreen::UpdateViewState(int32_t state)
+{
+    if (!FocusGained(state))
+        return;
+    // The editor is focused when it is pushed and each time its list closes:
+    // it acts on the last key the list reported.
+    if (ListKeyPressed == CoreKeyCodeNoKey)
+        OnSetListActive(true);
+    else if (ListKeyPressed == CoreKeyCodeF1)
+        ShowInfoPage(!FieldDescription.OnGetVisible());
+    WatchWhileFocused(true);
+}
+
+void FieldLongListScreen::OnSetListActive(bool value)
+{
+    if (value == ListActive)
+        return;
+    ListActive = value;
+    EwPostSignal(EwNewSlot(this, &FieldLongListScreen::OnListActive), this);
+}
+
+void FieldLongListScreen::OnListActive(XObject*)
+{
+    // An empty list leaves nothing to choose: the editor closes.
+    if (!ListActive || DDTestPage.NumItems <= 0) {
+        global().CloseModalScreen(this);
+        return;
+    }
+    ReopenList();
+    if (DDTestPage.NumItems >= 2)
+        ResetErrorLine();
+}
+
+uint16_t FieldLongListScreen::ApplyPosition()
+{
+    // A port's service is written to the port, and the picker takes it
+    // afterwards (RouteChoice).
+    if (IsPortServicePicker())
+        return 0;
+    // The position confirmed before this key: the preselected one, unless
+    // the list was closed with F1-F4 since.
+    const int32_t position = DDTestPage.SelectedItem;
+    if (position == PrevSelectedItem)
+        return 0;
+    const int32_t index = global().TranslateToListIndex(QVRField->FieldNum, position);
+    // A position that offers no option writes nothing.
+    if (index < 0 || index >= kNoOption)
+        return 0;
+    // The field object keeps the new index only when the write succeeds.
+    return global().SetQVRFieldValue(QVRField->FieldNum, EwNewStringInt(index));
+}
+
+bool FieldLongListScreen::IsPortServicePicker() const
+{
+    return QVRField && (QVRField->FieldNum == kAnalogServices || QVRField->FieldNum == kSDXAnalogServices);
+}
+
+uint16_t FieldLongListScreen::RouteChoice(int32_t position)
+{
+    Application::LRGlobal& g = global();
+    const int32_t n = QVRField->FieldNum;
+    const int32_t index = g.TranslateToListIndex(n, position);
+    if (index < 0 || index >= kNoOption)
+        return 0;
+    const XString text = EwNewStringInt(index);
+    if (n == kAnalogServices || n == kSDXAnalogServices) {
+        const bool io = n == kAnalogServices;
+        auto write = [&](int32_t field, const XString& value) -> uint16_t {
+            return io ? g.WriteAnalogPortParam(field, value) : g.WriteSXBAnalogPortParam(field, value);
+        };
+        // No service: the port's name goes with it, before the service.
+        uint16_t rc = 0;
+        if (index == 0)
+            rc = write(io ? QVRF_AnalogPortName : QVRF_SDXAnalogPortName, XString());
+        const uint16_t service = write(io ? QVRF_AnalogPortService : QVRF_SDXAnalogPortService, text);
+        if (rc == 0)
+            rc = service;
+        // The picker shows what the port took.
+        if (rc == 0)
+            QVRField->OnSetFieldValue(text);
+        return rc;
+    }
+    return g.SetQVRFieldValue(n, text);
+}
+
+void FieldLongListScreen::DropDownListClose(XObject*)
+{
+    if (ListKeyPressed != CoreKeyCodeOk || !QVRField)
+        return;
+    uint16_t rc = 0;
+    {
+        // Polling paused, so that the poller does not put the old value back
+        // into the field object in between.
+        Application::PausedPolling paused;
+        rc = RouteChoice(DDTestPage.SelectedItem);
+    }
+    NotifyField(QVRField->FieldNum);
+    routeFailed_ = rc != 0;
+    if (rc != 0)
+        ShowWriteError(rc);
+}
+
+void FieldLongListScreen::onKeyRelease(XObject*)
+{
+    ReleaseCaption();
+    if (!QVRField)
+        return;
+    int32_t code = KeyHandler.Code;
+    if (code == CoreKeyCodeOk && FieldDescription.OnGetVisible())
+        code = CoreKeyCodeF1;
+    if (code == CoreKeyCodeF1) {
+        const bool shown = FieldDescription.OnGetVisible();
+        ShowInfoPage(!shown);
+        if (shown)
+            DDTestPage.OnKeyRelease(true);
+    } else if (code == CoreKeyCodeOk) {
+        uint16_t rc = 0;
+        {
+            Application::PausedPolling paused;
+            rc = ApplyPosition();
+        }
+        NotifyField(QVRField->FieldNum);
+        if (rc != 0) {
+            ShowHints(false);
+            ShowWriteError(rc);
+            return;
+        }
+        routeFailed_ = false;
+        if (ArrowDown() && DDTestPage.DropDownList.List) {
+            DDTestPage.DropDownList.onActionDropDown(this);
+        } else if (IsPortServicePicker()) {
+            // The list was closed before (F2-F4): the port still takes the
+            // confirmed service, through the writer a closing list uses.
+            ListKeyPressed = CoreKeyCodeOk;
+            DropDownListClose(this);
+        }
+        // A refused service keeps the editor open with its error.
+        if (!routeFailed_)
+            CloseDialogTimer.OnSetEnabled(true);
+    } else if (code == CoreKeyCodeF5) {
+        if (ArrowDown())
+            DDTestPage.DropDownList.onActionDropDown(this);
+        CloseDialogTimer.OnSetEnabled(true);
+    }
+    OtherKey(code, false);
+}
+
+}  // namespace Widgets

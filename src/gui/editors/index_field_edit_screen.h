@@ -1,0 +1,50 @@
+// The indexed line editor (screen 34): edits one line of an indexed text
+// field, a ticket header line (text field 30, index field 29), a ticket
+// footer line (303, 302), or the name of a start or end prompt (419 or 421,
+// index field 418). The register keeps such a field as a list of lines; the
+// index field selects the line a read or write of the text field reaches.
+//
+// The opening page makes the screen, sets FieldNum, selects the line with
+// OnSetLineIndexNum, writes the index field and shows the screen. Lines on
+// other screens are read through the same index field while the editor is
+// open, so Ok selects the line again before it writes it, polling paused.
+#pragma once
+
+#include <cstdint>
+
+#include "gui/editors/edit_screen_frame.h"
+
+namespace Widgets {
+
+class IndexFieldEditScreen : public EditScreenFrame {
+public:
+    IndexFieldEditScreen();
+    ~IndexFieldEditScreen() override;
+
+    // Selects line `index` (from 0) and fills the title (the line counted
+    // from 1), the editor, the value description (limits of the line's
+    // length) and the field description. A FieldNum other than the four
+    // text fields leaves them as they are.
+    void OnSetLineIndexNum(uint8_t index);
+    // The end of construction: the frame's common part.
+    void InitSlot(XObject* sender);
+
+    // The key handler's release slot; the press is the frame's.
+    void onKeyRelease(XObject* sender);
+
+    // The text field edited: 30, 303, 419 or 421; set by the creator.
+    uint16_t FieldNum = 0;
+    // The line edited, from 0.
+    uint8_t LineIndexNum = 0;
+
+private:
+    // Ok: the line written (its index selected again first); the screen
+    // closes on success and shows the error line otherwise.
+    void OkKey();
+};
+
+// The index field that selects the lines of an indexed text field; -1 for a
+// field without one.
+int32_t IndexFieldOf(int32_t textField);
+
+}  // namespace Widgets

@@ -1,0 +1,824 @@
+// The long-list editor (29) and the product-list editor (31) on the rig
+// (tests/gui/global/gui_rig.h), over their stand-in drop-down pages: editors
+// opened by the global object's edit dialog over the register's own field
+// layer, keys as harness key words in 50 ms passes, what the editor and its
+// open list show (views by name), and what the keys leave in the records
+// (read back through the field layer), in the message log's parameter
+// changes and on the screen stack.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fields/access/register_product_accessors.h"
+#include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
+#include "fields/records/persistent_records.h"
+#include "gui/bridge/qvr_field.h"
+#include "gui/editors/field_long_list_screen.h"
+#include "gui/editors/field_medium_list_screen.h"
+#include "gui/global/qvr_resources.h"
+#include "gui/texts/texts.h"
+#include "tests/gui/global/gui_rig.h"
+#include "tests/support/sandbox_root.h"
+
+namespace guitest {
+namespace {
+
+using Widgets::DDItemList;
+using Widgets::FieldLongListScreen;
+using Widgets::FieldMediumListScreen;
+using Widgets::ListEditorFrame;
+
+std::string Utf8(const XString& s) { return EwStringToUtf8(s); }
+std::string Utf8(const XStringConstant& c) { return EwStringToUtf8(EwGetVariantOfString(c)); }
+
+// GUI-only fields by the names the screens give them.
+constexpr int32_t kAnalogServices = 32806;
+constexpr int32_t kSDXAnalogServices = 32808;
+constexpr int32_t kProductType = 32771;
+constexpr int32_t kProductPicker = 32772;
+// Services of the register's catalogue that an analog port may take.
+constexpr int kWaterSensorService = 8;
+constexpr int kTankInventoryService = 11;
+
+class ListEditing : public GuiRig {
+protected:
+    void SetUp() override
+    {
+        GuiRig::SetUp();
+        if (HasFatalFailure())
+            return;
+        Boot();
+        if (HasFatalFailure())
+            return;
+        harness->RunPasses(2);
+        home = Top();
+    }
+    void TearDown() override
+    {
+        FactoryKeyMatched = false;
+        GuiRig::TearDown();
+    }
+
+    // The editor of a field as a list row opens it, shown, with its list
+    // opened by the first focus.
+    ListEditorFrame* Open(int32_t field)
+    {
+        EXPECT_TRUE(global->OpenEditDialog(global->GetRootScreen(), field, -1, XString()));
+        auto* editor = EwCastObject<ListEditorFrame>(Top());
+        EXPECT_NE(editor, nullptr) << "no list editor on top for " << field << " but " << ClassName(Top());
+        editor_ = XWeak<ListEditorFrame>(editor);
+        harness->RunPasses(2);
+        return editor;
+    }
+    ListEditorFrame* Editor() { return editor_.get(); }
+    void Keys(const std::string& keys) { ASSERT_TRUE(harness->RunKeyScript(keys + " pass:2")) << keys; }
+
+    // What a view of the editor shows.
+    GuiTest::ViewFacts Shows(const std::string& name)
+    {
+        Core::View* view = Editor() ? GuiTest::FindView(*Editor(), name) : nullptr;
+        EXPECT_NE(view, nullptr) << name;
+        return view ? GuiTest::InspectView(*view) : GuiTest::ViewFacts{};
+    }
+    bool Visible(const std::string& name) { return Shows(name).visible; }
+    bool ArrowDown() { return Editor() && Editor()->Arrow.OnGetBitmap() == &QVRResources::ArrowDownDay(); }
+
+    // The open list: the top modal group while it is open.
+    DDItemList* List() { return EwCastObject<DDItemList>(Top()); }
+    int32_t Highlighted() { return List() ? List()->VerticalList.OnGetSelectedItem() : -1; }
+    // The texts of the list's rows on the screen, top to bottom.
+    std::vector<std::string> Rows()
+    {
+        std::vector<std::string> rows;
+        DDItemList* list = List();
+        if (list)
+            for (Core::View* caption : GuiTest::FindViews(list->VerticalList, "Caption"))
+                rows.push_back(GuiTest::InspectView(*caption).text);
+        return rows;
+    }
+    // The text of the highlighted row.
+    std::string HighlightedText()
+    {
+        Core::View* row = List() ? List()->VerticalList.GetViewForItem(Highlighted()) : nullptr;
+        Core::View* caption = row ? GuiTest::FindView(*static_cast<Core::Group*>(row), "Caption") : nullptr;
+        return caption ? GuiTest::InspectView(*caption).text : std::string();
+    }
+    // The editor's drop-down head: the confirmed entry.
+    std::string Head() { return Shows("HeadText").text; }
+
+    // True once the editor has left the screen stack (closes come 250 ms
+    // after the key).
+    bool Closed()
+    {
+        return RunUntil([&] { return Top() == home; }, 40);
+    }
+    bool StillOpen()
+    {
+        (void)harness->RunKeyScript("wait:400");
+        return Editor() && Editor()->OnGetOwner() != nullptr;
+    }
+
+    // The parameter changes the message log holds for a field, by its name
+    // in the catalogue, in order ("<old> -> <new>").
+    std::vector<std::string> Changes(const std::string& name)
+    {
+        const std::string log = qvtest::run_capture("cat " + records->at("/root/Message_Log") + "/* 2>/dev/null");
+        std::vector<std::string> found;
+        const std::string key = " " + name + ", ";
+        for (size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) {
+            const size_t end = log.find('\n', at);
+            std::string line = log.substr(at + key.size(), end - at - key.size());
+            const size_t comma = line.find(", ");
+            found.push_back(line.substr(0, comma) + " -> " + line.substr(comma + 2));
+        }
+        return found;
+    }
+    // The order of two fields' last changes in the message log.
+    bool ChangedBefore(const std::string& first, const std::string& second)
+    {
+        const std::string log = qvtest::run_capture("cat " + records->at("/root/Message_Log") + "/* 2>/dev/null");
+        const size_t a = log.rfind(" " + first + ", ");
+        const size_t b = log.rfind(" " + second + ", ");
+        return a != std::string::npos && b != std::string::npos && a < b;
+    }
+
+    // The register at a security level as the operator gets there: 1 locked,
+    // 2 unlocked by the user key, 3 with the seal open (calibration mode), 4
+    // with the factory's key; the field layer's checks see the same level.
+    // The device object takes it in its next poll and tells its watchers.
+    void Level(int8_t level)
+    {
+        RigRecords::securityLevel = level;
+        FactoryKeyMatched = level == 4;
+        ASSERT_EQ(SetRecord(QVRF_UserSecurity, level == 2 ? "1" : "0"), 0);
+        SetBoardWords([&](IOBoardDataRWStructure& w) {
+            if (level == 3) {
+                w.status |= IOB_WM_SEAL_OPEN;
+                w.registerState |= REG_CALIBRATION_MODE;
+            } else {
+                w.status &= ~IOB_WM_SEAL_OPEN;
+                w.registerState &= ~REG_CALIBRATION_MODE;
+            }
+        });
+        Poll();
+        ASSERT_EQ(device->SystemSecurity, level);
+        harness->RunPasses(2);
+    }
+    // The register reports a delivery open (or none), as the poller does.
+    void Delivery(bool open)
+    {
+        SetBoardWords([&](IOBoardDataRWStructure& w) {
+            if (open)
+                w.registerState |= REG_DELIVERY_ACTIVE;
+            else
+                w.registerState &= ~REG_DELIVERY_ACTIVE;
+        });
+        Poll();
+        harness->RunPasses(2);
+    }
+
+    // A service of the catalogue activated (0 Yes) or not (1 No).
+    static void Activate(int service, bool on = true)
+    {
+        ASSERT_EQ(SetRecord(QVRF_ServiceIX, std::to_string(service)), 0);
+        ASSERT_EQ(SetRecord(QVRF_ServiceActivated, on ? "0" : "1"), 0);
+    }
+    // The value a field object holds for the GUI, as the poller left it.
+    void Copy(int32_t field, const std::string& text)
+    {
+        global->GetQVRField(field)->OnSetFieldValue(EwNewStringUtf8(text));
+    }
+
+    Core::Group* home = nullptr;
+
+private:
+    XWeak<ListEditorFrame> editor_;
+};
+
+// ---- The long-list editor: binding ----
+
+struct BindingCase {
+    const char* name;
+    int32_t field;
+    const char* value;  // the field object's copy
+    const char* title;
+    const char* currentValue;  // what the value line shows after its label
+    const char* preselected;   // the row's text
+};
+
+class LongListBinding : public ListEditing, public ::testing::WithParamInterface<BindingCase> { };
+
+TEST_P(LongListBinding, TitleValueLinesAndTheRowPreselected)
+{
+    const BindingCase& c = GetParam();
+    Copy(c.field, c.value);
+    Open(c.field);
+    EXPECT_EQ(Shows("FieldLabel").text, c.title);
+    const std::string lines = Shows("FieldValueDescription").text;
+    EXPECT_EQ(lines.substr(0, lines.find('\n')), std::string("{c1}{f1}Current value") + c.currentValue);
+    EXPECT_NE(lines.find("Default value: {c0}{f0}"), std::string::npos) << lines;
+    // The list opens by itself on the preselected row, which the head shows.
+    ASSERT_NE(List(), nullptr);
+    EXPECT_EQ(HighlightedText(), c.preselected);
+    EXPECT_EQ(Head(), c.preselected);
+    EXPECT_TRUE(ArrowDown());
+    EXPECT_TRUE(Visible("FieldLabel1") && Visible("FieldLabel2") && Visible("Image1") && Visible("Image2"));
+    EXPECT_FALSE(Visible("FieldDescription") || Visible("FieldValueDescription") || Visible("ScrollBar"));
+}
+
+// The offered options are sorted by their texts: the rows of the host's
+// effect are options 2, 1 and 0.
+const BindingCase kBindings[] = {
+    {"HostEffect", QVRF_AffectOfQVRHost, "1", "Select Effect of the host:", ": {c0}{f0}Pump and Print Allowed",
+     "Pump and Print Allowed"},
+    {"HostEffectFirstOption", QVRF_AffectOfQVRHost, "0",
+     "Select Effect of the host:", ": {c0}{f0}Pump and Print Disabled", "Pump and Print Disabled"},
+    {"Profile", QVRF_Profile, "2", "Select Profile index:", ": {c0}{f0}Aviation", "Aviation"},
+    // A value with no option: the line without a value, the first row.
+    {"NoOption", QVRF_AffectOfQVRHost, "300", "Select Effect of the host:", ":{c0}{f0}", "Host Required"},
+};
+INSTANTIATE_TEST_SUITE_P(LongList, LongListBinding, ::testing::ValuesIn(kBindings),
+                         [](const ::testing::TestParamInfo<BindingCase>& i) { return std::string(i.param.name); });
+
+TEST_F(ListEditing, TheAnalogServicePickersOfferTheActivatedAnalogServices)
+{
+    Activate(kWaterSensorService);
+    Activate(kTankInventoryService);
+    struct Case {
+        const char* stored;
+        int32_t preselected;
+    };
+    // Offered, not offered (not activated), and beyond the service names.
+    for (const Case& c : {Case{"11", 2}, Case{"12", 0}, Case{"17", 0}}) {
+        Copy(QVRF_AnalogPortService, c.stored);
+        Open(kAnalogServices);
+        EXPECT_EQ(Rows(), (std::vector<std::string>{"Not Used", "Water Sensor", "Tank Inventory"})) << c.stored;
+        EXPECT_EQ(Highlighted(), c.preselected) << c.stored;
+        Keys("F5");
+        ASSERT_TRUE(Closed());
+    }
+}
+
+TEST_F(ListEditing, AnEmptyListClosesTheEditor)
+{
+    QVRFields::QVRField* field = global->GetQVRField(QVRF_AffectOfQVRHost);
+    const int32_t offered = field->ActiveListSize;
+    field->ActiveListSize = 0;
+    global->OpenEditDialog(global->GetRootScreen(), QVRF_AffectOfQVRHost, -1, XString());
+    EXPECT_TRUE(Closed());
+    field->ActiveListSize = offered;
+}
+
+TEST_F(ListEditing, ARowThatNamesNoOptionWritesNothing)
+{
+    // The offered text of the middle row is in no option list.
+    global->GetQVRField(QVRF_AffectOfQVRHost)->ActiveListItems.Set(1, u"Retired option");
+    Open(QVRF_AffectOfQVRHost);
+    Keys("Up Ok");
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(Record(QVRF_AffectOfQVRHost), "0");
+    EXPECT_TRUE(Changes("AffectOfQVRHost").empty());
+}
+
+// ---- The long-list editor: the two stages of Ok ----
+
+TEST_F(ListEditing, OkWritesTheHighlightedRowOnceAsTheListClosesAndClosesLater)
+{
+    ASSERT_EQ(Record(QVRF_AffectOfQVRHost), "0");
+    Open(QVRF_AffectOfQVRHost);
+    Keys("Up Ok");
+    // The list is gone at once, the editor 250 ms after the key.
+    EXPECT_EQ(List(), nullptr);
+    EXPECT_EQ(Top(), Editor());
+    EXPECT_EQ(Record(QVRF_AffectOfQVRHost), "1");
+    EXPECT_TRUE(Closed());
+    // One write: the first stage saw the preselected row and wrote nothing.
+    EXPECT_EQ(Changes("AffectOfQVRHost"), (std::vector<std::string>{"0 -> 1"}));
+}
+
+TEST_F(ListEditing, TheHighlightWrapsAroundAtBothEnds)
+{
+    struct Case {
+        const char* keys;
+        const char* written;
+    };
+    // From the middle row (option 1): two steps either way pass an end.
+    for (const Case& c : {Case{"Up Up Ok", "0"}, Case{"Down Down Ok", "2"}}) {
+        ASSERT_EQ(SetRecord(QVRF_AffectOfQVRHost, "1"), 0);
+        Copy(QVRF_AffectOfQVRHost, "1");
+        Open(QVRF_AffectOfQVRHost);
+        Keys(c.keys);
+        EXPECT_TRUE(Closed()) << c.keys;
+        EXPECT_EQ(Record(QVRF_AffectOfQVRHost), c.written) << c.keys;
+    }
+}
+
+TEST_F(ListEditing, OkOnThePreselectedRowWritesItAgain)
+{
+    // The register holds 2, the editor was opened on the GUI's copy 0.
+    ASSERT_EQ(SetRecord(QVRF_AffectOfQVRHost, "2"), 0);
+    Copy(QVRF_AffectOfQVRHost, "0");
+    Open(QVRF_AffectOfQVRHost);
+    Keys("Ok");
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(Record(QVRF_AffectOfQVRHost), "0");
+}
+
+struct ClosedListCase {
+    const char* keys;
+    const char* written;  // the register held 2, the GUI's copy 0
+};
+
+class AfterTheListClosed : public ListEditing, public ::testing::WithParamInterface<ClosedListCase> { };
+
+TEST_P(AfterTheListClosed, OkWritesOnlyAChangedPosition)
+{
+    const ClosedListCase& c = GetParam();
+    ASSERT_EQ(SetRecord(QVRF_AffectOfQVRHost, "2"), 0);
+    Copy(QVRF_AffectOfQVRHost, "0");
+    Open(QVRF_AffectOfQVRHost);
+    Keys(c.keys);
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(Record(QVRF_AffectOfQVRHost), c.written);
+}
+
+// The editor opens on the last row (option 0); the middle row is option 1.
+const ClosedListCase kClosedLists[] = {
+    // F2-F4 close the list and confirm the highlighted row: Ok then writes
+    // it when it is not the preselected one.
+    {"Up F2 Ok", "1"},
+    {"Up F3 Ok", "1"},
+    {"Down Down F4 Ok", "1"},
+    {"F2 Ok", "2"},
+    // Cancel writes nothing, whatever was highlighted.
+    {"Up F5", "2"},
+    {"Up F2 F5", "2"},
+};
+INSTANTIATE_TEST_SUITE_P(LongList, AfterTheListClosed, ::testing::ValuesIn(kClosedLists));
+
+TEST_F(ListEditing, AListClosedWithF2ShowsItsRowAndOpensAgainOnAnArrow)
+{
+    Open(QVRF_AffectOfQVRHost);
+    // The head keeps the confirmed entry while the highlight moves.
+    Keys("Up");
+    EXPECT_EQ(Head(), "Pump and Print Disabled");
+    Keys("F2");
+    EXPECT_EQ(List(), nullptr);
+    EXPECT_EQ(Head(), "Pump and Print Allowed");
+    EXPECT_FALSE(Visible("FieldDescription"));
+    Keys("Down");
+    ASSERT_NE(List(), nullptr);
+    EXPECT_EQ(Highlighted(), 1);
+    EXPECT_EQ(Record(QVRF_AffectOfQVRHost), "0");
+}
+
+TEST_F(ListEditing, ChoosingNoServiceEmptiesThePortNameBeforeTheService)
+{
+    Activate(kWaterSensorService);
+    ASSERT_EQ(SetRecord(QVRF_NumSDXBoards, "1"), 0);
+    struct Case {
+        int32_t picker;
+        uint16_t service;
+        uint16_t name;
+        const char* serviceName;
+        const char* nameName;
+    };
+    for (const Case& c :
+         {Case{kAnalogServices, QVRF_AnalogPortService, QVRF_AnalogPortName, "AnalogPortService", "AnalogPortName"},
+          Case{kSDXAnalogServices, QVRF_SDXAnalogPortService, QVRF_SDXAnalogPortName, "SDXAnalogPortService",
+               "SDXAnalogPortName"}}) {
+        ASSERT_EQ(SetRecord(c.service, "8"), 0);
+        ASSERT_EQ(SetRecord(c.name, "Water"), 0);
+        Copy(c.service, "8");
+        Open(c.picker);
+        ASSERT_EQ(Highlighted(), 1) << c.picker;
+        Keys("Up Ok");
+        EXPECT_TRUE(Closed()) << c.picker;
+        EXPECT_EQ(Record(c.service), "0") << c.picker;
+        EXPECT_EQ(Record(c.name), "") << c.picker;
+        // The editor emptied the name itself, before the service.
+        EXPECT_EQ(Changes(c.nameName).back(), "Water -> ") << c.picker;
+        EXPECT_TRUE(ChangedBefore(c.nameName, c.serviceName)) << c.picker;
+    }
+}
+
+TEST_F(ListEditing, AServiceChosenGoesToThePortAlsoAfterF2)
+{
+    Activate(kWaterSensorService);
+    Activate(kTankInventoryService);
+    for (const char* keys : {"Down Down Ok", "Down Down F2 Ok"}) {
+        ASSERT_EQ(SetRecord(QVRF_AnalogPortService, "0"), 0);
+        Copy(QVRF_AnalogPortService, "0");
+        Open(kAnalogServices);
+        Keys(keys);
+        EXPECT_TRUE(Closed()) << keys;
+        EXPECT_EQ(Record(QVRF_AnalogPortService), "11") << keys;
+        EXPECT_EQ(Shown(kAnalogServices), "11") << keys;
+    }
+}
+
+TEST_F(ListEditing, ARefusedWriteKeepsTheEditorWithItsError)
+{
+    // The seal closed: the profile (class 3) may not be changed.
+    Level(1);
+    const std::string refused = Utf8(QVRStringsErrorSetting);
+    struct Case {
+        const char* keys;
+        bool hintsShown;  // a refused first stage hides them, the close does not
+    };
+    for (const Case& c : {Case{"Down Ok", true}, Case{"Down F2 Ok", false}}) {
+        Open(QVRF_Profile);
+        Keys(c.keys);
+        EXPECT_EQ(Shows("ErrorMessage").text.rfind(refused, 0), 0u) << c.keys << ": " << Shows("ErrorMessage").text;
+        EXPECT_EQ(Visible("FieldLabel1"), c.hintsShown) << c.keys;
+        EXPECT_TRUE(StillOpen()) << c.keys;
+        EXPECT_EQ(Record(QVRF_Profile), "0") << c.keys;
+        // Cancel still closes it.
+        Keys("F5");
+        EXPECT_TRUE(Closed()) << c.keys;
+    }
+}
+
+// ---- The long-list editor: the information page ----
+
+TEST_F(ListEditing, F1ShowsTheInformationPageAndOkOrF1ReturnsToTheList)
+{
+    for (const char* back : {"Ok", "F1"}) {
+        Open(QVRF_AffectOfQVRHost);
+        Keys("Up F1");
+        EXPECT_EQ(List(), nullptr) << back;
+        EXPECT_TRUE(Visible("FieldDescription") && Visible("FieldValueDescription")) << back;
+        EXPECT_FALSE(Visible("FieldLabel1") || Visible("Image2")) << back;
+        EXPECT_FALSE(ArrowDown()) << back;
+        EXPECT_EQ(Shows("Button1").text, Utf8(QVRStringsCloseInfoButton)) << back;
+        Keys(back);
+        ASSERT_NE(List(), nullptr) << back;
+        // The row that F1 left highlighted is confirmed; nothing is written.
+        EXPECT_EQ(Highlighted(), 1) << back;
+        EXPECT_FALSE(Visible("FieldDescription")) << back;
+        EXPECT_TRUE(ArrowDown() && Visible("FieldLabel1")) << back;
+        EXPECT_EQ(Shows("Button1").text, Utf8(QVRStringsInfoButton)) << back;
+        EXPECT_EQ(Record(QVRF_AffectOfQVRHost), "0") << back;
+        Keys("F5");
+        EXPECT_TRUE(Closed()) << back;
+    }
+}
+
+TEST_F(ListEditing, F5OnTheInformationPageClosesWithoutWriting)
+{
+    Open(QVRF_AffectOfQVRHost);
+    Keys("Up F1 F5");
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(Record(QVRF_AffectOfQVRHost), "0");
+}
+
+TEST_F(ListEditing, AShortDescriptionKeepsTheScrollBarHidden)
+{
+    Open(QVRF_AffectOfQVRHost);
+    Keys("F1");
+    EXPECT_FALSE(Visible("ScrollBar"));
+    Keys("Down wait:200");
+    EXPECT_EQ(Editor()->FieldDescription.OnGetScrollOffset().Y, 0);
+}
+
+TEST_F(ListEditing, ALongDescriptionScrollsUnderItsBar)
+{
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+        text += "Line " + std::to_string(i) + " of the description.\n";
+    global->GetQVRField(QVRF_AffectOfQVRHost)->OnSetFieldDescription(EwNewStringUtf8(text));
+    Open(QVRF_AffectOfQVRHost);
+    Keys("F1");
+    EXPECT_TRUE(Visible("ScrollBar"));
+    Keys("Down wait:200 Down wait:200");
+    EXPECT_EQ(Editor()->FieldDescription.OnGetScrollOffset().Y, -80);
+    Keys("Up wait:200");
+    EXPECT_EQ(Editor()->FieldDescription.OnGetScrollOffset().Y, -40);
+    EXPECT_EQ(Record(QVRF_AffectOfQVRHost), "0");
+}
+
+// ---- The long-list editor: the watches ----
+
+struct SecurityCase {
+    const char* name;
+    int8_t opened;
+    int8_t now;
+    bool closes;
+};
+
+class LongListSecurity : public ListEditing, public ::testing::WithParamInterface<SecurityCase> { };
+
+TEST_P(LongListSecurity, WithTheListClosedALevelChangeIntoOrOutOfThreeCloses)
+{
+    const SecurityCase& c = GetParam();
+    Level(c.opened);
+    Open(QVRF_Profile);
+    Keys("F1");
+    Level(c.now);
+    EXPECT_EQ(Closed(), c.closes);
+}
+
+const SecurityCase kSecurity[] = {
+    {"ThreeToFourKeeps", 3, 4, false},
+    {"ThreeToTwoCloses", 3, 2, true},
+    {"TwoToFourKeeps", 2, 4, false},
+    {"TwoToThreeCloses", 2, 3, true},
+};
+INSTANTIATE_TEST_SUITE_P(LongList, LongListSecurity, ::testing::ValuesIn(kSecurity),
+                         [](const ::testing::TestParamInfo<SecurityCase>& i) { return std::string(i.param.name); });
+
+TEST_F(ListEditing, WithTheListOpenALevelChangeHasNoEffect)
+{
+    Level(3);
+    Open(QVRF_Profile);
+    Level(2);
+    EXPECT_TRUE(StillOpen());
+    ASSERT_NE(List(), nullptr);
+    // Nor once the list has closed and the editor has the focus again.
+    Keys("F1");
+    EXPECT_TRUE(StillOpen());
+}
+
+TEST_F(ListEditing, ADeliveryStartClosesTheEditorWithTheOtherModalScreens)
+{
+    // With the list closed at once; with the list open once it closes.
+    Open(QVRF_AffectOfQVRHost);
+    Keys("F1");
+    Delivery(true);
+    EXPECT_TRUE(Closed());
+    Delivery(false);
+
+    Open(QVRF_AffectOfQVRHost);
+    Delivery(true);
+    EXPECT_TRUE(StillOpen());
+    Keys("F1");
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(Record(QVRF_AffectOfQVRHost), "0");
+}
+
+// ---- The product-list editor ----
+
+class ProductList : public ListEditing {
+protected:
+    void SetUp() override
+    {
+        ListEditing::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The I/O board takes the K-factors.
+        AttachBoard();
+        if (HasFatalFailure())
+            return;
+        // Three calibrated products: 2 Diesel, 5 Petrol, 9 Kerosene.
+        for (const auto& [product, name] : {std::pair{2, "Diesel"}, {5, "Petrol"}, {9, "Kerosene"}}) {
+            ASSERT_EQ(SetRecord(QVRF_ProductNumber, std::to_string(product)), 0);
+            ASSERT_EQ(SetRecord(QVRF_kFactor, "100"), 0);
+            ASSERT_EQ(SetRecord(QVRF_ProductName, name), 0);
+        }
+        // Petrol is liquefied gas; the others keep the type without a name.
+        ASSERT_EQ(SetRecord(QVRF_ProductNumber, "5"), 0);
+        ASSERT_EQ(SetRecord(QVRF_ProductType, "5"), 0);
+        ASSERT_EQ(SetRecord(QVRF_ProductNumber, "5"), 0);
+        Copy(QVRF_ProductNumber, "5");
+    }
+    // A tank's product, the tank selected through the field layer.
+    static std::string TankProduct(int tank)
+    {
+        EXPECT_EQ(SetRecord(QVRF_TankIndex, std::to_string(tank)), 0);
+        return Record(QVRF_TankProduct);
+    }
+};
+
+TEST_F(ProductList, ARowPerCalibratedProductAndTheProductInUsePreselected)
+{
+    Open(kProductType);
+    // Each row: the product's number text (counted from 1), name and type.
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"3  |  Diesel  |  ", "6  |  Petrol  |  LPG", "10  |  Kerosene  |  "}));
+    EXPECT_EQ(Highlighted(), 1);
+    EXPECT_EQ(Shows("ListDescription").text, Utf8(QVRStringsLongProdHeading));
+    EXPECT_EQ(Shows("FieldLabel").text, "Select Product number:");
+    Keys("F5");
+    ASSERT_TRUE(Closed());
+
+    // A product in use that is not calibrated: the first row.
+    Copy(QVRF_ProductNumber, "7");
+    Open(kProductType);
+    EXPECT_EQ(Highlighted(), 0);
+}
+
+TEST_F(ProductList, OkMakesTheChosenProductCurrentAndThePickerKeepsIt)
+{
+    Watch({QVRF_ProductNumber});
+    Open(kProductType);
+    Keys("Down Ok");
+    EXPECT_EQ(List(), nullptr);
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(Record(QVRF_ProductNumber), "9");
+    EXPECT_EQ(Shown(kProductPicker), "9");
+    EXPECT_NE(std::find(notified.begin(), notified.end(), uint32_t(QVRF_ProductNumber)), notified.end());
+}
+
+TEST_F(ProductList, OkWritesThePreselectedProductToo)
+{
+    // The register's current product is 2; the GUI still shows 5.
+    ASSERT_EQ(SetRecord(QVRF_ProductNumber, "2"), 0);
+    Open(kProductType);
+    Keys("Ok");
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(Record(QVRF_ProductNumber), "5");
+}
+
+TEST_F(ProductList, TheTankProductGoesToTheTankBeingEdited)
+{
+    ASSERT_EQ(SetRecord(QVRF_TankIndex, "0"), 0);
+    device->CurrentTankIndex = u"3";
+    Copy(QVRF_TankProduct, "2");
+    Open(QVRF_TankProduct);
+    EXPECT_EQ(Highlighted(), 0);
+    Keys("Down Down Ok");
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(TankProduct(3), "9");
+    EXPECT_EQ(TankProduct(0), "0");
+}
+
+TEST_F(ProductList, CancelWritesNothing)
+{
+    for (const char* keys : {"Down F5", "Down F1 F5"}) {
+        Open(kProductType);
+        Keys(keys);
+        EXPECT_TRUE(Closed()) << keys;
+        EXPECT_EQ(Record(QVRF_ProductNumber), "5") << keys;
+    }
+}
+
+TEST_F(ProductList, AListClosedWithF2ToF4OpensAgainAtOnce)
+{
+    Open(kProductType);
+    for (const char* key : {"Down F2", "F3", "F4"}) {
+        Keys(key);
+        ASSERT_NE(List(), nullptr) << key;
+    }
+    // The row confirmed by the close is where the list opens again.
+    EXPECT_EQ(Highlighted(), 2);
+    EXPECT_EQ(Record(QVRF_ProductNumber), "5");
+}
+
+TEST_F(ProductList, F1ShowsTheInformationPageAndF1ReturnsToTheList)
+{
+    Open(kProductType);
+    Keys("F1");
+    EXPECT_EQ(List(), nullptr);
+    EXPECT_TRUE(Visible("FieldDescription"));
+    EXPECT_FALSE(ArrowDown());
+    Keys("Ok");
+    EXPECT_NE(List(), nullptr);
+    EXPECT_TRUE(ArrowDown() && Visible("FieldLabel1"));
+    EXPECT_EQ(Record(QVRF_ProductNumber), "5");
+}
+
+TEST_F(ProductList, ARefusedProductKeepsTheEditorAndItsList)
+{
+    // A tank the register does not have: the tank writer refuses to select it.
+    device->CurrentTankIndex = u"12";
+    Copy(QVRF_TankProduct, "2");
+    Open(QVRF_TankProduct);
+    Keys("Down Ok");
+    EXPECT_EQ(Shows("ErrorMessage").text.rfind(Utf8(QVRStringsErrorSetting), 0), 0u) << Shows("ErrorMessage").text;
+    EXPECT_FALSE(Visible("ListDescription") || Visible("LabelRectangle") || Visible("FieldLabel1"));
+    EXPECT_TRUE(StillOpen());
+    // The list stays open for another choice.
+    ASSERT_NE(List(), nullptr);
+    EXPECT_EQ(Highlighted(), 1);
+    EXPECT_EQ(TankProduct(0), "0");
+    Keys("F5");
+    EXPECT_TRUE(Closed());
+}
+
+TEST_F(ProductList, ARefusedCurrentProductLeavesThePickerAsItWas)
+{
+    Open(kProductType);
+    // The register's record of the current product damaged: it refuses.
+    MarkDamaged(IOBoardDataRW.Header, true);
+    Keys("Down Ok");
+    MarkDamaged(IOBoardDataRW.Header, false);
+    EXPECT_TRUE(StillOpen());
+    EXPECT_EQ(Record(QVRF_ProductNumber), "5");
+    EXPECT_NE(Shown(kProductPicker), "9");
+}
+
+TEST_F(ProductList, WithoutCalibratedProductsTheEditorSaysSoAndWritesNothing)
+{
+    for (int product : {2, 5, 9}) {
+        ASSERT_EQ(SetRecord(QVRF_ProductNumber, std::to_string(product)), 0);
+        ASSERT_EQ(SetRecord(QVRF_kFactor, "0"), 0);
+    }
+    ASSERT_EQ(SetRecord(QVRF_ProductNumber, "5"), 0);
+    for (const char* key : {"Ok", "F5"}) {
+        Open(kProductType);
+        EXPECT_EQ(List(), nullptr) << key;
+        EXPECT_EQ(Shows("ErrorMessage").text, Utf8(QVRStringsNoProductsError)) << key;
+        EXPECT_FALSE(Visible("FieldLabel1") || Visible("Image1") || Visible("ListDescription")) << key;
+        EXPECT_FALSE(ArrowDown()) << key;
+        // Arrows change nothing: there is no list to open.
+        Keys("Down");
+        EXPECT_EQ(List(), nullptr) << key;
+        Keys(key);
+        EXPECT_TRUE(Closed()) << key;
+        EXPECT_EQ(Record(QVRF_ProductNumber), "5") << key;
+    }
+}
+
+TEST_F(ProductList, ALevelChangeIntoOrOutOfThreeClosesTheEditor)
+{
+    // With the list closed, the level alone.
+    Level(3);
+    Open(kProductType);
+    Keys("F1");
+    Level(2);
+    EXPECT_TRUE(Closed());
+
+    // With the list open, the next notice of the delivery status.
+    Level(3);
+    Open(kProductType);
+    Level(2);
+    ASSERT_NE(List(), nullptr);
+    EwNotifyRefObservers(EwNewRef(device, &Application::DeviceClass::OnGetDeliveryStatus,
+                                  &Application::DeviceClass::OnSetDeliveryStatus));
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(Record(QVRF_ProductNumber), "5");
+}
+
+TEST_F(ProductList, ADeliveryStartClosesTheEditor)
+{
+    Open(kProductType);
+    Keys("F1");
+    Delivery(true);
+    EXPECT_TRUE(Closed());
+}
+
+// ---- The drop-down pages' choices (the list-selection editor's page) ----
+
+class DropDownPage : public ListEditing {
+protected:
+    // The choices the list-selection editor's page builds for a field.
+    std::vector<std::string> Choices(int32_t field)
+    {
+        XPtr<Widgets::DDPage> page = EwNewObject<Widgets::DDPage>();
+        const int32_t n = page->SetDataArray(field);
+        std::vector<std::string> texts;
+        for (const XString& text : page->DropDownList.Data())
+            texts.push_back(Utf8(text));
+        EXPECT_EQ(n, int32_t(texts.size())) << field;
+        EXPECT_EQ(page->NumItems, n) << field;
+        return texts;
+    }
+    // A field's option texts at the given indexes.
+    std::vector<std::string> Options(int32_t field, std::initializer_list<int> indexes)
+    {
+        std::vector<std::string> texts;
+        for (int i : indexes)
+            texts.push_back(Utf8(global->GetQVRField(field)->ListItems[i]));
+        return texts;
+    }
+};
+
+TEST_F(DropDownPage, DigitalFunctionsNeedTheirServices)
+{
+    // None of the four services is activated in cleared records.
+    EXPECT_EQ(Choices(32740), Options(32740, {0, 1, 2, 3, 5, 6, 7, 8}));
+    EXPECT_EQ(Choices(32743), Options(32743, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12}));
+    EXPECT_EQ(Choices(32690), Options(32690, {0, 1, 2, 3, 5, 6, 7, 8}));
+    for (int service : {Widgets::GateServiceA, Widgets::GateServiceB, Widgets::GateServiceC})
+        Activate(service);
+    EXPECT_EQ(Choices(32740), Options(32740, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    Activate(Widgets::GateServiceD);
+    EXPECT_EQ(Choices(32740).size(), 14u);
+    EXPECT_EQ(Choices(32693).size(), 16u);
+}
+
+TEST_F(DropDownPage, BoardPickersOfferNoBoardTheIOBoardAndEachSensorBoard)
+{
+    ASSERT_EQ(SetRecord(QVRF_NumSDXBoards, "1"), 0);
+    EXPECT_EQ(Choices(392), Options(392, {0, 1, 2}));
+    // The tank-level sensor's board: the I/O board only while its analog
+    // port is free or measures the tank.
+    EXPECT_EQ(Choices(400), Options(400, {0, 1, 2}));
+    ASSERT_EQ(SetRecord(QVRF_AnalogPortService, std::to_string(kWaterSensorService)), 0);
+    EXPECT_EQ(Choices(400), Options(400, {0, 2}));
+    // The choices are what the field object offers from then on.
+    EXPECT_EQ(global->GetQVRField(400)->ActiveListSize, 2);
+}
+
+TEST_F(DropDownPage, ThePortServicePickersOfferTheActivatedServicesByName)
+{
+    Activate(kWaterSensorService);
+    const std::vector<std::string> serial = Choices(32774);
+    ASSERT_FALSE(serial.empty());
+    EXPECT_EQ(serial.front(), "Not Used");
+    EXPECT_EQ(Choices(kAnalogServices), (std::vector<std::string>{"Not Used", "Water Sensor"}));
+}
+
+}  // namespace
+}  // namespace guitest
