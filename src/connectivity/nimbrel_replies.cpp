@@ -1,12 +1,13 @@
 // What each request makes of Nimbrel's reply.
 //
-// A reply is usable when it is a JSON object of more than one member whose
-// "OK" is the number 0, or whose "ER" is a positive number, and whose "OU" is
-// an object. An error code is taken together with the first member of "OU"
-// as its message. On success the status and scan requests read their members
-// of "OU"; a missing or mistyped member makes the reply unusable. A status
-// reply is checked whole before anything changes; a scan keeps the entries it
-// filled before the member that failed.
+// A reply is usable when it is a JSON object of more than one member, with
+// nothing but blanks after it on its line, whose "OK" is the number 0, or
+// whose "ER" is a positive number, and whose "OU" is an object. An error code
+// is taken together with the first member of "OU" as its message. On success
+// the status and scan requests read their members of "OU"; a missing or
+// mistyped member makes the reply unusable. A status reply is checked whole
+// before anything changes; a scan keeps the entries it filled before the
+// member that failed.
 #include "connectivity/nimbrel_replies.h"
 
 #include "connectivity/connection_table.h"
@@ -339,10 +340,27 @@ int apply_success(const NimbrelMessage& request, const cJSON* out)
     }
 }
 
+// The reply line parsed whole: one JSON value with nothing but blanks after
+// it. cJSON stops at the end of the first value; what follows it (a second
+// object with an error code, say) must not be passed over.
+cJSON* parse_whole(std::string_view reply)
+{
+    const char* end = nullptr;
+    cJSON* root = cJSON_ParseWithLengthOpts(reply.data(), reply.size(), &end, false);
+    if (!root)
+        return nullptr;
+    const std::string_view rest = reply.substr(static_cast<size_t>(end - reply.data()));
+    if (rest.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+        cJSON_Delete(root);
+        return nullptr;
+    }
+    return root;
+}
+
 NimbrelOutcome parse_and_apply(const NimbrelMessage& request, std::string_view reply)
 {
     NimbrelOutcome outcome;
-    Json root(cJSON_ParseWithLength(reply.data(), reply.size()), cJSON_Delete);
+    Json root(parse_whole(reply), cJSON_Delete);
     if (!cJSON_IsObject(root.get()) || members(root.get()) <= 1)
         return outcome;
     const cJSON* ok = cJSON_GetObjectItemCaseSensitive(root.get(), "OK");

@@ -6,6 +6,7 @@
 #include "foundation/system/shell_paths.h"
 #include "foundation/util/string_helpers.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -36,7 +37,18 @@ unsigned char run(const char* cmd, const char* suc, char* rsp, size_t rspSize)
     unsigned char rc = suc ? SYS_COMMAND_FAILED : SYS_COMMAND_OK;
     bool first = true;
     char buffer[kLineSize];
-    while (std::fgets(buffer, sizeof buffer, pipe)) {
+    for (;;) {
+        errno = 0;
+        if (!std::fgets(buffer, sizeof buffer, pipe)) {
+            // A signal that interrupts the read is no end of the output: a
+            // command judged by a line it had not printed yet (a mount) would
+            // be taken as failed while it went on to succeed.
+            if (std::ferror(pipe) && errno == EINTR) {
+                std::clearerr(pipe);
+                continue;
+            }
+            break;
+        }
         if (first && rsp && rspSize != 0)
             (void)strncpy0(rsp, buffer, rspSize);
         first = false;

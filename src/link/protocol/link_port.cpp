@@ -4,17 +4,76 @@
 //
 // Master exchange, per request (SendRequest):
 //   for each transmission (at most retries + 1):
-//     build the frame with the node's txStatus (sequence, resync), send it,
+//     choose the bits (sequence, resync), build the frame, note it in the
+//     node's account of transmissions (QVPAnswerLedger) and send it;
 //     wait up to `timeout` ms for the node's response bit; the receive thread
-//     copies a response only while the node is waited for and only when its
-//     sequence and resync bits match this transmission's;
-//     afterwards txStatus = sequence inverted, resync cleared.
-//   No answer at all: txStatus = resync with sequence 0, or with sequence 1
-//   when the failed request was a resync with sequence 0 (and back again).
+//     copies a response only while the node is waited for and only when the
+//     account names it the answer of this request's transmission with these
+//     bits;
+//     afterwards the preferred bits are the sequence bit inverted, no resync.
+//   No answer at all: the preferred bits are a resync.
+//
+// Why the account. A frame carries two bits to tell its answers apart, so any
+// fixed pattern of bits comes round again after a few transmissions: with
+// resyncs alternating their sequence bit, the third unanswered poll of a node
+// carried the first one's bits, and an answer to the first that came that
+// late (the node, or this port's receive thread, held up meanwhile) was taken
+// for the third's, giving a request the data of another. Nothing in the
+// frames can change that, so the master keeps apart what the bits cannot:
+//   - A node answers the frames it takes in order, each at most once. So an
+//     answer belongs to one of the transmissions with its bits that can still
+//     be answered, and when it comes every older transmission is past
+//     answering. The account takes the oldest such transmission as its owner
+//     (the reading that keeps the most transmissions open) and drops it and
+//     everything older.
+//   - An answer is taken only when its owner is a transmission of the request
+//     awaited now with the awaited bits. An answer that may be a late one to
+//     an earlier request is never taken, even when it might have been the
+//     node's answer to this request: the request then waits out its time-out
+//     and its next transmission takes bits that no open transmission of
+//     another request carries, which the dropped answer has made possible
+//     (see below). A node that answers again after a silence may so cost one
+//     time-out more, once; a node that stays silent costs what it always did.
+//   - A transmission is taken to be past answering `kLateAnswerTimeouts`
+//     time-outs of its port after it went out. A board answers within
+//     milliseconds and this register's own slave says "queued" after 60 ms;
+//     an answer comes late only when the node or this port's receive thread
+//     is held up, and a port's time-out is set for how long its nodes may
+//     take (the board link's 200 ms gives 800 ms, against the longest
+//     hold-up seen on a busy two-core machine, about 430 ms). Some bound is
+//     needed: every transmission that may still be answered takes its
+//     pattern of bits out of use for other requests and makes an answer with
+//     those bits doubtful; without a bound the transmissions of a silence
+//     long past would do so until the node answered past them, and the
+//     first answer after every pause could be refused.
+//   - The bits of each transmission are chosen, among those the node cannot
+//     take for a repeat (QVPAnswerLedger::repeat_safe), as the ones whose last
+//     use by another request lies furthest back; the sequence rule's bits win
+//     a tie, so an exchange without losses looks as it always did. A
+//     retransmission keeps the sequence bit inverted and chooses only the
+//     resync bit.
+//   - The repeat rule. A node that gets a frame without the resync bit and
+//     with the same sequence bit as the frame it answered last sends that
+//     answer again. Inverting the sequence bit after a transmission that got
+//     no answer is not enough for that: when the frame was lost on its way,
+//     the node answered last the one before, whose bits are those of the
+//     retransmission, and its answer, another request's, came back as this
+//     one's. A frame without resync is therefore sent only when every frame
+//     the node may have answered last (the last answered one and all sent
+//     since) is a resync, has the other sequence bit or belongs to the same
+//     request; otherwise the frame carries the resync bit, which the node
+//     always serves afresh. Before the node has answered anything, every
+//     frame is a resync.
+// State per node (NodeInformation, under its mutex): `txStatus` (the preferred
+// bits), `request` (the serial number of the request under way), `waiting`
+// and `awaitedBits`, and the account `sent`. SendRequest moves them when it
+// sends; the receive thread moves the account when an answer of the node
+// comes in (dispatch_response), whether or not it is waited for.
 #include "link/protocol/link_port_internal.h"
 
 #include "foundation/log/message_log.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -37,6 +96,9 @@ constexpr long kStopWaitMs = 1000;
 constexpr long kStopGraceMs = 10000;
 // A valid frame seen by the receive thread is handed on within one read.
 constexpr unsigned kReadChunk = 64;
+// How long after it went out a transmission may still be answered, in
+// time-outs of its port (see the top of this file).
+constexpr unsigned kLateAnswerTimeouts = 4;
 
 // The link's bit rates by baud index, and the serial driver's enumeration.
 constexpr uint32_t BaudRateValue[] = {115200, 57600, 19200, 9600, 4800, 2400, 38400};
@@ -101,6 +163,11 @@ private:
     bool held_ = true;
 };
 
+std::chrono::milliseconds late_answer_window(const QVPHandle* h)
+{
+    return std::chrono::milliseconds(static_cast<long>(h->timeout) * kLateAnswerTimeouts);
+}
+
 QVPHandle* find_handle(uint16_t ix)
 {
     for (QVPHandle* h = hQVPHead; h; h = h->next)
@@ -137,16 +204,17 @@ void log_frame(QVPHandle* h, uint8_t direction, const uint8_t* frame, uint16_t l
         log(h->portNumber, direction, frame, length);
 }
 
-// A valid response: copied to the node's buffer when a request to that node
-// waits for exactly this transmission's answer; otherwise dropped.
+// A valid response: copied to the node's buffer when the node's account
+// names it the answer of the transmission awaited now; otherwise dropped. The
+// account learns from every answer, awaited or not.
 void dispatch_response(QVPHandle* h)
 {
     NodeInformation& ni = h->NI[h->rx.fromNode];
     std::lock_guard<qv_mutex> lock(ni.mutex);
-    if (!ni.waiting || !ni.rspMsgFromSlave)
-        return;
-    const uint8_t bits = QVP_STATUS_SEQUENCE | QVP_STATUS_RESYNC;
-    if ((h->rx.status & bits) != (ni.expectStatus & bits))
+    const bool awaiting = ni.waiting && ni.rspMsgFromSlave;
+    const auto owner = ni.sent.answered(h->rx.status, QVPAnswerLedger::Clock::now(), late_answer_window(h), awaiting,
+                                        ni.request, ni.awaitedBits);
+    if (owner != QVPAnswerLedger::Owner::Awaited)
         return;
     QVPMessage* m = ni.rspMsgFromSlave;
     m->to = h->node;
@@ -266,6 +334,7 @@ void retire_handle(QVPHandle* h)
 uint8_t SendRequest(QVPHandle* h, uint8_t requestStatus, uint8_t txTo, const uint8_t* txData, uint8_t txDataLen,
                     uint8_t* rxData, uint8_t* rxDataLen)
 {
+    constexpr uint8_t kBits = QVP_STATUS_SEQUENCE | QVP_STATUS_RESYNC;
     NodeInformation& ni = h->NI[txTo];
     {
         std::lock_guard<qv_mutex> lock(ni.mutex);
@@ -275,24 +344,25 @@ uint8_t SendRequest(QVPHandle* h, uint8_t requestStatus, uint8_t txTo, const uin
             ni.rspMsgFromSlave = new (std::nothrow) QVPMessage;
         if (!ni.reqMsgToHost || !ni.rspMsgFromSlave)
             return QVP_RC_NO_MEMORY;
+        ++ni.request;
     }
     uint8_t rc = QVP_RC_NO_ANSWER;
     unsigned triesLeft = h->retries;
-    uint8_t firstStatus = 0;
-    bool first = true;
+    bool retransmission = false;
     for (;;) {
         rc = QVP_RC_NO_ANSWER;
         uint16_t length = 0;
+        uint8_t bits = 0;
         {
             std::lock_guard<qv_mutex> lock(ni.mutex);
             qv_event_clearbits(&ni.events, QVP_EV_NODE_RESPONSE);
-            const uint8_t status = static_cast<uint8_t>(requestStatus | ni.txStatus);
-            ni.expectStatus = status;
-            if (first)
-                firstStatus = ni.txStatus;
-            first = false;
+            bits = txTo == 0 ? ni.txStatus & kBits : ni.sent.choose(ni.txStatus, retransmission, ni.request);
+            ni.awaitedBits = bits;
             ni.waiting = txTo != 0;
-            length = QVPBuildMessage(txTo, h->node, status, txData, txDataLen, ni.reqMsgToHost->data);
+            if (ni.waiting)
+                ni.sent.sent(bits, ni.request, QVPAnswerLedger::Clock::now());
+            length = QVPBuildMessage(txTo, h->node, static_cast<uint8_t>(requestStatus | bits), txData, txDataLen,
+                                     ni.reqMsgToHost->data);
         }
         send_frame(h, ni.reqMsgToHost->data, length);
         if (txTo == 0)
@@ -319,21 +389,18 @@ uint8_t SendRequest(QVPHandle* h, uint8_t requestStatus, uint8_t txTo, const uin
         }
         {
             std::lock_guard<qv_mutex> lock(ni.mutex);
-            ni.txStatus = static_cast<uint8_t>((ni.txStatus ^ QVP_STATUS_SEQUENCE) & QVP_STATUS_SEQUENCE);
+            ni.txStatus = static_cast<uint8_t>((bits ^ QVP_STATUS_SEQUENCE) & QVP_STATUS_SEQUENCE);
         }
         if (rc != QVP_RC_NO_ANSWER || triesLeft == 0)
             break;
         --triesLeft;
+        retransmission = true;
     }
     std::lock_guard<qv_mutex> lock(ni.mutex);
-    if (rc == QVP_RC_NO_ANSWER) {
-        // The next request resynchronises. When the failed request was a
-        // resync itself, its sequence bit is flipped, so that a late answer to
-        // the failed request cannot carry the bits of the next one.
+    // No answer at all: the next request resynchronises (its sequence bit is
+    // the account's choice).
+    if (rc == QVP_RC_NO_ANSWER)
         ni.txStatus = QVP_STATUS_RESYNC;
-        if (firstStatus & QVP_STATUS_RESYNC)
-            ni.txStatus |= (firstStatus & QVP_STATUS_SEQUENCE) ^ QVP_STATUS_SEQUENCE;
-    }
     ni.waiting = false;
     return rc;
 }

@@ -8,6 +8,7 @@
 #include "foundation/os/message_queue.h"
 #include "foundation/os/recursive_mutex.h"
 #include "foundation/os/threads.h"
+#include "link/protocol/answer_ledger.h"
 #include "link/protocol/frame.h"
 #include "link/protocol/link_port.h"
 
@@ -49,10 +50,12 @@ enum : qv_flag_value_t {
     QVP_EV_ANSWER = 0x200,    // an answer waits in the response queue
     QVP_EV_SERVING = 0x1000,  // serving, no answer has gone out for it
     QVP_EV_SERVED = 0x2000,   // the request thread has finished serving
-    QVP_EV_STORED = 0x4000,   // a queued request's final answer waits for a check
 };
 // Node event bit: the node's response has arrived.
 constexpr qv_flag_value_t QVP_EV_NODE_RESPONSE = 0x800;
+
+// No requester (a value no node address takes).
+constexpr uint16_t QVP_NOBODY = 0x100;
 
 // Per node address of a port.
 struct NodeInformation {
@@ -64,7 +67,9 @@ struct NodeInformation {
     QVPMessage* reqMsgToHost;
     QVPMessage* rspMsgFromSlave;
     bool waiting;
-    uint8_t expectStatus;  // sequence and resync bits of the transmission awaited
+    uint8_t awaitedBits;   // sequence and resync bits of the transmission awaited
+    uint16_t request;      // serial number of the request under way or last sent
+    QVPAnswerLedger sent;  // the node's transmissions whose answers may still come
     // Slave: the last answer for this requester, and the node its last new
     // request was addressed to (the port's own or a pass-through node).
     QVPResponse* rspMsgToHost;
@@ -111,6 +116,9 @@ struct QVPHandle {
     uint8_t busyFrom;
     uint8_t busyTo;
     uint8_t busyStatus;
+    // The requester whose request the request thread is serving, or
+    // QVP_NOBODY: only a check of that requester waits for the serving's end.
+    uint16_t servingFrom;
     QVPReceiver rx;
     // Copies of the answers handed to the response thread, used in turn: an
     // answer goes out as it was when it was handed on, even when the stored

@@ -1,13 +1,25 @@
 // The slave side of a QVP port: the receive thread's hand-over of requests,
 // and the request, busy and response threads.
 //
-// Per requester:
-//   idle --request--> serving (state bit 0x01, port bit 0x1000)
+// Per requester (its `state` bits below):
+//   idle --request--> serving (kPending, port bit 0x1000)
 //   serving --answer within 60 ms--> idle (answer sent)
-//   serving --60 ms pass--> queued (interim answer [0x26] sent, 0x1000 cleared)
-//   queued --answer ready--> stored (0x4000) --check--> idle (stored answer sent)
+//   serving --60 ms pass--> queued (interim answer [0x26] sent, 0x1000
+//     cleared, kToldQueued)
+//   queued --answer ready--> stored (kStored) --check--> idle (stored answer sent)
 //   any --abort--> idle (status 0x08); a check or abort with nothing pending
 //   is answered at once with status 0x10.
+// A check of a requester whose request is pending but neither served now nor
+// stored (the processor itself said "queued") is answered "queued" at once.
+// The stored answer and its flag belong to the requester, not to the port:
+// another requester's check must never fetch it, nor take its own empty or
+// older stored answer for a final one because someone else's is ready.
+// A requester told "queued" keeps kToldQueued until the check fetches the
+// final answer, an abort withdraws the request or it sends a new one. A
+// requester that did not get the "queued" answer repeats its request (same
+// bits); while the bit is set the repeat is answered "queued" again, and the
+// request stays pending: the stored answer is the final one, kept for the
+// check, or (when the processor itself said "queued") an older request's.
 // The receive thread moves requests into the one request slot and answers
 // checks and aborts; the request thread serves; the busy thread sends the
 // interim answer; the response thread puts every queued answer on the line.
@@ -32,8 +44,24 @@ constexpr size_t kThreadStack = 32 * 1024;
 constexpr long kBusyAfterMs = 60;
 constexpr unsigned kPreCheckDelayMs = 10;
 constexpr uint8_t kLowBits = QVP_STATUS_SEQUENCE | QVP_STATUS_RESYNC;
+// A requester's `state` bits.
+constexpr uint8_t kPending = 0x01;     // a request is being served or its answer waits for a check
+constexpr uint8_t kToldQueued = 0x02;  // the pending request was answered "queued"
+constexpr uint8_t kStored = 0x04;      // the final answer of the queued request waits for a check
 
 uint8_t low_bits(uint8_t status) { return status & kLowBits; }
+
+// The interim answer "queued" to `from`, sent from `node`.
+QVPResponse queued_answer(uint8_t from, uint8_t node, uint8_t status)
+{
+    QVPResponse interim{};
+    interim.from = from;
+    interim.node = node;
+    interim.status = low_bits(status);
+    interim.len = 1;
+    interim.data[0] = QVP_QUEUED_ANSWER;
+    return interim;
+}
 
 // Hands a copy of an answer to the response thread. Called under rxMutex.
 // A queue that is full (a master flooding the port with checks) drops the
@@ -97,16 +125,23 @@ void* request_thread(void* arg)
             const bool isNew = low_bits(request.status ^ requester.rxStatus) & QVP_STATUS_SEQUENCE
                 || (request.status & QVP_STATUS_RESYNC) || (requester.rxStatus & QVP_STATUS_RESYNC)
                 || request.to != requester.rxTo;
+            if (!isNew && (requester.state & kToldQueued)) {
+                // The repeat of a request answered "queued": it still is.
+                queue_answer(h, queued_answer(request.from, request.to, request.status));
+                continue;
+            }
             if (!isNew) {
                 if (QVPResponse* stored = requester.rspMsgToHost) {
                     stored->node = request.to;
                     stored->status = static_cast<uint8_t>((stored->status & ~kLowBits) | low_bits(request.status));
                     queue_answer(h, *stored);
                 }
-                requester.state &= ~0x01;
+                requester.state &= ~kPending;
                 continue;
             }
+            requester.state &= ~(kToldQueued | kStored);
             requester.rxTo = request.to;
+            h->servingFrom = request.from;
             h->busyFrom = request.from;
             h->busyTo = request.to;
             h->busyStatus = request.status;
@@ -130,10 +165,11 @@ void* request_thread(void* arg)
 
         std::lock_guard<qv_mutex> lock(h->rxMutex);
         qv_event_setbits(&h->events, QVP_EV_SERVED);
+        h->servingFrom = QVP_NOBODY;
         NodeInformation& requester = h->NI[request.from];
         if (!answer) {
             qv_event_clearbits(&h->events, QVP_EV_SERVING);
-            requester.state &= ~0x01;
+            requester.state &= ~kPending;
             continue;
         }
         if (txMsgSize == 1 && txMsg[0] == QVP_QUEUED_ANSWER)
@@ -145,7 +181,7 @@ void* request_thread(void* arg)
         stored->len = txMsgSize;
         std::memcpy(stored->data, txMsg, txMsgSize);
         if (!(qv_event_peek(&h->events) & QVP_EV_SERVING)) {
-            qv_event_setbits(&h->events, QVP_EV_STORED);
+            requester.state |= kStored;
         } else {
             // It answers the frame still waiting for one: the request, or a
             // check of its requester that came in while it was served.
@@ -154,7 +190,7 @@ void* request_thread(void* arg)
             stored->status = static_cast<uint8_t>((stored->status & ~kLowBits) | low_bits(h->busyStatus));
             requester.rxStatus = static_cast<uint8_t>((request.status & ~kLowBits) | low_bits(h->busyStatus));
             queue_answer(h, *stored);
-            requester.state &= ~0x01;
+            requester.state &= ~kPending;
         }
     }
     qv_event_setbits(&h->events, QVP_EV_REQ_DOWN);
@@ -178,13 +214,10 @@ void* busy_thread(void* arg)
         std::lock_guard<qv_mutex> lock(h->rxMutex);
         if (served || !(qv_event_peek(&h->events) & QVP_EV_SERVING))
             continue;
-        QVPResponse interim{};
-        interim.from = h->busyFrom;
-        interim.node = h->busyTo;
-        interim.status = low_bits(h->busyStatus);
-        interim.len = 1;
-        interim.data[0] = QVP_QUEUED_ANSWER;
-        h->NI[h->busyFrom].rxStatus = interim.status;
+        const QVPResponse interim = queued_answer(h->busyFrom, h->busyTo, h->busyStatus);
+        NodeInformation& requester = h->NI[h->busyFrom];
+        requester.rxStatus = interim.status;
+        requester.state |= kToldQueued;
         queue_answer(h, interim);
         qv_event_clearbits(&h->events, QVP_EV_SERVING);
     }
@@ -246,25 +279,29 @@ void dispatch_request(QVPHandle* h)
         // Checks and aborts are answered here and never enter the request
         // slot, where they could overwrite a request not yet taken.
         const uint8_t low = low_bits(status);
-        if (!(requester.state & 0x01)) {
+        if (!(requester.state & kPending)) {
             status_answer(h, requester, rx.fromNode, rx.toNode, low | QVP_STATUS_NOT_QUEUED);
         } else if (status & QVP_STATUS_ABORT) {
-            requester.state &= ~0x01;
+            requester.state &= ~(kPending | kToldQueued | kStored);
             status_answer(h, requester, rx.fromNode, rx.toNode, low | QVP_STATUS_ABORT);
-        } else if (qv_event_peek(&h->events) & QVP_EV_STORED) {
-            qv_event_clearbits(&h->events, QVP_EV_STORED);
+        } else if (requester.state & kStored) {
             QVPResponse* stored = requester.rspMsgToHost;
             stored->node = rx.toNode;
             stored->status = static_cast<uint8_t>((stored->status & ~kLowBits) | low);
             requester.rxStatus = stored->status;
             queue_answer(h, *stored);
-            requester.state &= ~0x01;
-        } else {
+            requester.state &= ~(kPending | kToldQueued | kStored);
+        } else if (h->servingFrom == rx.fromNode) {
             // Still serving: the interim answer "queued" now answers this check.
             h->busyFrom = rx.fromNode;
             h->busyTo = rx.toNode;
             h->busyStatus = status;
             qv_event_setbits(&h->events, QVP_EV_SERVING);
+        } else {
+            // Pending, but nothing is served for it now: still queued.
+            requester.rxStatus = low;
+            requester.state |= kToldQueued;
+            queue_answer(h, queued_answer(rx.fromNode, rx.toNode, low));
         }
         return;
     }
@@ -279,12 +316,13 @@ void dispatch_request(QVPHandle* h)
     h->rcvMsg->len = rx.rxDataLen;
     std::memcpy(h->rcvMsg->data, rx.rxData, rx.rxDataLen);
     h->rcvMsgFull = true;
-    requester.state |= 0x01;
+    requester.state |= kPending;
     qv_event_setbits(&h->events, QVP_EV_REQUEST);
 }
 
 uint8_t start_slave_threads(QVPHandle* h)
 {
+    h->servingFrom = QVP_NOBODY;
     qv_event_clearbits(&h->events, QVP_EV_BSY_DOWN);
     if (qv_thread_create(&h->bsyTH, busy_thread, h->bsyThreadName, 15, kThreadStack, h) != 0) {
         qv_event_setbits(&h->events, QVP_EV_BSY_DOWN);

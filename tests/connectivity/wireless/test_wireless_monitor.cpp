@@ -289,6 +289,10 @@ TEST_F(WirelessMonitor, UnusableRepliesGiveTheUnknownProcessingError)
         R"({"OK":0,"OU":{"status":{"wpa_state":"COMPLETED","bssid":"x"}}})",
         R"({"OK":0,"OU":{"status":{"wpa_state":7,"ssid":"x","id":1}}})",
         R"({"OK":0,"OU":{"status":"COMPLETED"}})",
+        // One object and more after it is not a reply: the first object's
+        // success must not hide what follows.
+        R"({"OK":0,"OU":{"status":{"wpa_state":"SCANNING","ssid":"x","id":1}}} trailing)",
+        R"({"OK":0,"OU":{"status":{"wpa_state":"SCANNING","ssid":"x","id":1}}}{"ER":5,"OU":{"m":"busy"}})",
     };
     const std::string good = R"({"OK":0,"OU":{"status":{"wpa_state":"SCANNING","ssid":"x","id":1}}})";
     SetupWireless();

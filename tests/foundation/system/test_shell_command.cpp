@@ -4,11 +4,13 @@
 #include "foundation/os/watchdog_credit.h"
 #include "tests/support/sandbox_root.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -42,6 +44,29 @@ TEST(ExecSysCommand, JudgesByTheExpectedTextAndKeepsTheFirstLine)
     }
     EXPECT_EQ(ExecSysCommand(nullptr, nullptr, nullptr, 0), 212);
     EXPECT_EQ(ExecSysCommand("echo Done", "Done", nullptr, 0), 0);
+}
+
+// A signal arriving while the runner waits for the command's output (a
+// timer of the process, a child ending) must not end the reading early: the
+// line it judges by comes after the signal.
+TEST(ExecSysCommand, SignalsDuringTheReadDoNotCutTheOutput)
+{
+    qvtest::SandboxRoot root;
+    struct sigaction tick { };
+    tick.sa_handler = [](int) {};
+    sigemptyset(&tick.sa_mask);
+    tick.sa_flags = 0;  // no SA_RESTART: the read sees EINTR
+    struct sigaction before { };
+    ASSERT_EQ(sigaction(SIGALRM, &tick, &before), 0);
+    const itimerval every20ms{{0, 20000}, {0, 20000}};
+    ASSERT_EQ(setitimer(ITIMER_REAL, &every20ms, nullptr), 0);
+    char rsp[64] = "";
+    const unsigned char rc = ExecSysCommand("echo first; sleep 0.3; echo Done", "Done", rsp, sizeof rsp);
+    const itimerval off{};
+    (void)setitimer(ITIMER_REAL, &off, nullptr);
+    (void)sigaction(SIGALRM, &before, nullptr);
+    EXPECT_EQ(rc, 0);
+    EXPECT_STREQ(rsp, "first\n");
 }
 
 TEST(ExecSysCommand, OverlongCommandIsRefusedNotCut)

@@ -2,6 +2,7 @@
 
 #include "platform/root_prefix.h"
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
@@ -47,9 +48,12 @@ void make_folders(const std::string& root, const std::string& logical)
     }
 }
 
-std::string make_root()
+std::string make_root() { return make_root_in("/tmp"); }
+
+std::string make_root_in(const std::string& parent)
 {
-    char root[] = "/tmp/qvfuzz-root.XXXXXX";
+    std::string pattern = parent + "/qvfuzz-root.XXXXXX";
+    char* root = pattern.data();
     if (!mkdtemp(root))
         fail("no temporary root");
     for (const char* folder : {"/dev", "/sys/class/leds/kypdled", "/var/log", "/var/run", "/tmp", "/mnt/ramdisk"})
@@ -66,6 +70,40 @@ std::string make_root()
         std::filesystem::remove_all(made, ignored);
     });
     return root;
+}
+
+uint32_t record_crc(const uint8_t* data, size_t size)
+{
+    // Each entry is a byte shifted through the polynomial bit by bit.
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t byte = 0; byte < 256; ++byte) {
+            uint32_t crc = byte << 24;
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+            t[byte] = crc;
+        }
+        return t;
+    }();
+    uint32_t crc = 0xFFFFFFFF;
+    const size_t whole = (size + 3) / 4 * 4;
+    for (size_t i = 0; i < whole; ++i) {
+        const size_t at = i ^ 3;
+        const uint8_t byte = at < size ? data[at] : 0xA5;
+        crc = (crc << 8) ^ table[(crc >> 24) ^ byte];
+    }
+    return crc;
+}
+
+uint16_t crc16_a001(const uint8_t* data, size_t size)
+{
+    uint16_t crc = 0xFFFF;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
+    }
+    return crc;
 }
 
 void fail(const char* format, ...)

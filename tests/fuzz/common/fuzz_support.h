@@ -16,8 +16,38 @@ using Bytes = std::vector<uint8_t>;
 // Makes a temporary root with the folders the drivers expect (dev, sys, var)
 // and points QV_ROOT at it for this process.
 std::string make_root();
+// The same root made in another folder: a target that writes and syncs
+// files on every input makes it on a RAM file system (/dev/shm).
+std::string make_root_in(const std::string& parent);
 // Makes the folders of a path below the root.
 void make_folders(const std::string& root, const std::string& logical);
+
+// The record CRC, worked from its definition apart from the register's own:
+// CRC-32 with the polynomial 0x04C11DB7, most significant bit first, from
+// 0xFFFFFFFF, no final XOR, the bytes taken in groups of four from the last
+// to the first, a last partial group filled with 0xA5 bytes.
+uint32_t record_crc(const uint8_t* data, size_t size);
+
+// CRC-16 with the reflected polynomial 0xA001 from 0xFFFF, no final XOR (the
+// Modbus RTU frames' and the dP transducer's).
+uint16_t crc16_a001(const uint8_t* data, size_t size);
+
+// Reads an input's bytes in order; past its end, zeros and nothing.
+struct InputReader {
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+    bool more() const { return at < size; }
+    uint8_t byte() { return at < size ? data[at++] : 0; }
+    // The next n bytes, fewer at the input's end.
+    Bytes bytes(size_t n)
+    {
+        n = n < size - at ? n : size - at;
+        Bytes out(data + at, data + at + n);
+        at += n;
+        return out;
+    }
+};
 
 // Reports a broken property and aborts, so that libFuzzer keeps the input.
 [[noreturn]] void fail(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -16,6 +16,7 @@
 //     sensor board's analog port selection 329 apart, which it leaves at the
 //     last tank's level-sensor port; one that ends early may leave them
 //     where it stopped, and 113 may be such an end).
+//   - every load leaves the stick unmounted, whatever its end.
 #include "fields/access/field_access.h"
 #include "fields/access/record_reset.h"
 #include "fields/access/upper_layer_calls.h"
@@ -145,6 +146,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
+// Whether the sandbox's mount table still lists the stick: every load
+// unmounts what it mounted, whatever its end.
+bool stick_mounted()
+{
+    std::ifstream mtab(root->at("/var/lib/fakebin/mtab"));
+    std::string line;
+    while (std::getline(mtab, line))
+        if (line.find("sda1") != std::string::npos)
+            return true;
+    return false;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The records as they were at the start: their image file put back and
@@ -184,5 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (rc == configrc::Ok && selections() != selectedBefore)
         fail("an import that ran to its end left a selection moved");
+    if (stick_mounted())
+        fail("the load ended with %u and left the stick mounted", rc);
     return 0;
 }

@@ -36,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -45,7 +46,7 @@ constexpr uint8_t kNode = 250;
 constexpr uint8_t kCloser = 253;
 constexpr uint8_t kSlowMark = 0xEE;
 constexpr int kAnswerDeadlineMs = 20000;
-constexpr bool kProcessorQueues = false;
+constexpr bool kProcessorQueues = true;
 
 // Made once and kept: the driver's threads read it until the process ends.
 qvtest::PtyPeer* line = nullptr;
@@ -54,11 +55,9 @@ uint16_t port = 0;
 
 // The processor's answer: the request's data. A lone 0x26 is the
 // processor's own "queued" (the host link's answer to a print that waits for
-// the printer). A repeat of such a request is answered with whatever the
-// requester's stored answer holds: an empty answer to node 0 when the
-// requester asked nothing before, or the answer to its request before. Until
-// that is mended the processor never says "queued" itself and answers such a
-// request with one more byte, so that the target gets past it.
+// the printer); the repeat of such a request must be answered "queued" again.
+// With kProcessorQueues off the processor never says "queued" itself and
+// answers such a request with one more byte.
 Bytes answer_of(const uint8_t* data, size_t size)
 {
     Bytes answer(data, data + size);
@@ -82,12 +81,14 @@ void processor(uint16_t, uint8_t reqType, uint8_t, uint8_t, uint8_t, uint8_t rxM
 
 // Per requester, what a final answer may carry besides the request's own
 // data: the answer stored for it (a repeat is answered with it), and the
-// data of a request that was answered "queued" (a check fetches its answer).
+// data of the requests answered "queued" since its last final answer (a
+// check fetches the answer of the queued one). That may be any of them: a
+// request with the bits of the queued one is its repeat, whatever its data,
+// and is answered "queued" too.
 struct Requester {
     bool stored = false;
     Bytes storedData;
-    bool queued = false;
-    Bytes queuedData;
+    std::vector<Bytes> queuedData;
 };
 Requester requesters[256];
 
@@ -113,22 +114,22 @@ void expect_answer(const Frame& request)
     const Bytes& data = answer.frame.data;
     if ((answer.frame.status & 0x7C) != 0) {
         r.stored = false;  // a status answer is what a repeat gets now
+        r.queuedData.clear();
         return;
     }
     if (data.size() == 1 && data[0] == 0x26) {
-        if (!check) {
-            r.queued = true;
-            r.queuedData = answer_of(request.data.data(), request.data.size());
-        }
+        if (!check)
+            r.queuedData.push_back(answer_of(request.data.data(), request.data.size()));
         return;
     }
     const bool own = !check && data == answer_of(request.data.data(), request.data.size());
     const bool stored = r.stored && data == r.storedData;
-    const bool fetched = r.queued && data == r.queuedData;
+    const bool fetched = std::find(r.queuedData.begin(), r.queuedData.end(), data) != r.queuedData.end();
     if (!own && !stored && !fetched)
         fail("a final answer to %u with data of none of its requests (%zu bytes)", request.from, data.size());
     r.stored = true;
     r.storedData = data;
+    r.queuedData.clear();
 }
 
 }  // namespace

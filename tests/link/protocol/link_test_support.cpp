@@ -122,7 +122,8 @@ void Wire::run()
                 {
                     std::lock_guard<std::mutex> lock(mutex_);
                     toB_.push_back(f);
-                    held.swap(held_);
+                    if (!held_.empty() && --releaseIn_ <= 0)
+                        held.swap(held_);
                 }
                 // A's next frame is on the wire: the held frame goes to A
                 // before anything can answer this one.
@@ -146,6 +147,7 @@ void Wire::run()
                     toA_.push_back(f);
                     if (holdToA_.exchange(false)) {
                         held_.push_back(f);
+                        releaseIn_ = releaseAfter_;
                         hold = true;
                     }
                 }

@@ -26,18 +26,21 @@ struct Passed {
 // device (side B),
 // joined by a relay thread that forwards whole frames and records them. It
 // can drop the next frames towards B, and hold back the next frame towards A
-// until the next frame from A has come in: the held frame is then passed on
-// first, so it reaches A while A waits for the answer to that next frame, and
-// the frame from A follows leadMs later, so that A takes in the held frame on
-// its own before the answer to that next frame can come.
+// until the next frame from A (or the one after a few more) has come in: the
+// held frame is then passed on first, so it reaches A while A waits for the
+// answer to that frame, and the frame from A follows leadMs later, so that A
+// takes in the held frame on its own before the answer to that frame can come.
 class Wire {
 public:
     explicit Wire(const std::string& root, const std::string& deviceB = "/dev/ttyUSB1");
     ~Wire();
     void drop_to_b(int frames) { dropToB_ = frames; }
-    void hold_next_to_a(int leadMs)
+    // Holds the next frame towards A until `framesFromA` frames from A have
+    // come in after it (those dropped on their way to B count).
+    void hold_next_to_a(int leadMs, int framesFromA = 1)
     {
         leadMs_ = leadMs;
+        releaseAfter_ = framesFromA;
         holdToA_ = true;
     }
     // Puts raw bytes on the line towards B, as if A had sent them (noise,
@@ -59,6 +62,8 @@ private:
     std::atomic<int> dropToB_{0};
     std::atomic<bool> holdToA_{false};
     std::atomic<int> leadMs_{0};
+    std::atomic<int> releaseAfter_{1};
+    int releaseIn_ = 0;  // frames from A still to come before the held ones go
     std::mutex mutex_;
     std::vector<Bytes> toB_, toA_;
     std::vector<Passed> passed_;

@@ -46,8 +46,11 @@ void change_node_until_gone(uint16_t ix)
 // The slave's requests: 0x00 product information, 0x10 echo, 0x11 a slow
 // one (250 ms), 0x12 the number of requests served so far (every answer
 // differs from the one before), 0x13 node changes until the port goes, 0x14
-// answered only once the next frame has been received, 0x7D check, 0x7E
-// abort (turned into status bits on reception).
+// answered only once the next frame has been received, 0x15 "queued" by the
+// processor itself (as the host link does with a print that waits for the
+// printer), 0x16 another slow one (100 ms: it ends soon after a check that
+// follows its "queued"), 0x7D check, 0x7E abort (turned into status bits on
+// reception).
 void processor(uint16_t hQVPix, uint8_t reqType, uint8_t, uint8_t, uint8_t, uint8_t rxMsgSize, const uint8_t* rxMsg,
                uint8_t* txStatus, uint8_t* txMsgSize, uint8_t* txMsg)
 {
@@ -74,6 +77,13 @@ void processor(uint16_t hQVPix, uint8_t reqType, uint8_t, uint8_t, uint8_t, uint
     }
     if (rxMsgSize > 0 && rxMsg[0] == 0x11)
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    if (rxMsgSize > 0 && rxMsg[0] == 0x16)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (rxMsgSize > 0 && rxMsg[0] == 0x15) {
+        txMsg[0] = 0x26;
+        *txMsgSize = 1;
+        return;
+    }
     if (rxMsgSize > 0 && rxMsg[0] == 0x14) {
         // Well within the 60 ms after which the slave answers "queued": the
         // next frame is pre-checked 10 ms after this one was handed on.
@@ -166,6 +176,8 @@ TEST_F(LinkPort, FirstRequestIsTheWorkedFrameAndSequenceBitsAlternate)
     EXPECT_EQ(answerStatuses, (std::vector<uint8_t>{0x82, 0x81, 0x80, 0x81})) << "answers copy the request's bits";
 }
 
+// Before the node has answered anything its sequence is not known, so every
+// retransmission is a resync too (with the sequence bit inverted).
 TEST_F(LinkPort, RetriesThenResyncAfterNoAnswer)
 {
     install_master(2);
@@ -173,13 +185,14 @@ TEST_F(LinkPort, RetriesThenResyncAfterNoAnswer)
     Bytes answer;
     ASSERT_EQ(send({0x10, 7}, &answer), 0);
     EXPECT_EQ(answer, (Bytes{0, 0x10, 7}));
-    EXPECT_EQ(request_statuses(), (std::vector<uint8_t>{0x02, 0x01, 0x00})) << "three transmissions";
+    EXPECT_EQ(request_statuses(), (std::vector<uint8_t>{0x02, 0x03, 0x02})) << "three transmissions";
 
     wire.drop_to_b(3);
     EXPECT_EQ(send({0x10, 8}), QVP_RC_NO_ANSWER) << "retries 2: at most three transmissions";
     EXPECT_EQ(request_statuses().size(), 6U);
     ASSERT_EQ(send({0x10, 9}, &answer), 0);
-    EXPECT_EQ(request_statuses().back(), 0x02) << "after no answer the next request resynchronises";
+    EXPECT_EQ(request_statuses().size(), 7U);
+    EXPECT_TRUE(request_statuses().back() & QVP_STATUS_RESYNC) << "after no answer the next request resynchronises";
     EXPECT_EQ(answer, (Bytes{0, 0x10, 9}));
 }
 
@@ -211,10 +224,11 @@ TEST_F(LinkPort, SlowRequestIsQueuedAndFetchedByCheck)
     EXPECT_EQ(answer, (Bytes{0, 0x10, 3})) << "the port serves on after an abort";
 }
 
-// The status and data of a frame as the relay saw it on the wire.
+// The receiver, status and data of a frame as the relay saw it on the wire.
 struct Unstuffed {
     uint8_t status;
     Bytes data;
+    uint8_t to = 0;
 };
 
 Unstuffed unstuff(const Bytes& frame)
@@ -227,7 +241,48 @@ Unstuffed unstuff(const Bytes& frame)
     }
     if (plain.size() < 6 || plain.size() != 6U + plain[3])
         return {0, {}};
-    return {plain[2], Bytes(plain.begin() + 4, plain.begin() + 4 + plain[3])};
+    return {plain[2], Bytes(plain.begin() + 4, plain.begin() + 4 + plain[3]), plain[0]};
+}
+
+const Bytes queued{0x26};
+
+// A held answer and what followed it on the wire.
+struct HeldAnswer {
+    Unstuffed late;     // the held answer, towards A
+    Unstuffed request;  // the transmission it went ahead of, towards B
+    Unstuffed last;     // that transmission's answer, towards A
+};
+
+// Waits until `count` frames have passed the relay since the first `before`
+// and takes the last three as a held answer and what followed it.
+void held_answer_and_after(qvtest::Wire& wire, size_t before, size_t count, HeldAnswer* out)
+{
+    ASSERT_TRUE(qvtest::wait_until([&] { return wire.passed().size() >= before + count; }));
+    const auto passed = wire.passed();
+    ASSERT_EQ(passed.size(), before + count);
+    const auto& late = passed[passed.size() - 3];
+    const auto& request = passed[passed.size() - 2];
+    const auto& last = passed[passed.size() - 1];
+    ASSERT_EQ(late.to, 'A');
+    ASSERT_EQ(request.to, 'B');
+    ASSERT_EQ(last.to, 'A');
+    *out = {unstuff(late.frame), unstuff(request.frame), unstuff(last.frame)};
+}
+
+// Sends a frame to the slave as the host `from` and returns the next frame
+// that the slave puts on the line.
+Unstuffed exchange_as(qvtest::Wire& wire, uint8_t from, uint8_t status, const Bytes& data)
+{
+    uint8_t buffer[QVP_MAX_FRAME];
+    const uint16_t n =
+        QVPBuildMessage(kSlaveNode, from, status, data.data(), static_cast<uint8_t>(data.size()), buffer);
+    const size_t before = wire.frames_to_a().size();
+    wire.send_to_b(Bytes(buffer, buffer + n));
+    EXPECT_TRUE(qvtest::wait_until([&] { return wire.frames_to_a().size() > before; }));
+    const auto frames = wire.frames_to_a();
+    if (frames.size() <= before)
+        return {0, {}};
+    return unstuff(frames[before]);
 }
 
 // The answer to a transmission that timed out is held on the wire until the
@@ -245,7 +300,7 @@ TEST_F(LinkPort, LateAnswerIsNeverTakenForTheNextRequest)
     };
     const Case cases[] = {
         {"the next request after no answer", 0, 0, {0x02, 0x03}},
-        {"the retry of the same request", 1, 0, {0x02, 0x01}},
+        {"the retry of the same request", 1, 0, {0x02, 0x03}},
         {"a second resync without answer", 0, 1, {0x02, 0x03, 0x02}},
     };
     for (const auto& c : cases) {
@@ -280,21 +335,162 @@ TEST_F(LinkPort, LateAnswerIsNeverTakenForTheNextRequest)
         // answer; the held one was passed on before the answer the master
         // took, so it came while the master waited. Four frames are passed
         // on in every case (a dropped request is not).
-        ASSERT_TRUE(qvtest::wait_until([&] { return wire.passed().size() >= passedBefore + 4; }));
-        const auto passed = wire.passed();
-        ASSERT_EQ(passed.size(), passedBefore + 4);
-        const auto& late = passed[passed.size() - 3];
-        const auto& request = passed[passed.size() - 2];
-        const auto& last = passed[passed.size() - 1];
-        ASSERT_EQ(late.to, 'A');
-        ASSERT_EQ(request.to, 'B');
-        ASSERT_EQ(last.to, 'A');
+        HeldAnswer held;
+        held_answer_and_after(wire, passedBefore, 4, &held);
+        ASSERT_FALSE(HasFatalFailure());
         const uint8_t heldFor = c.statuses[c.statuses.size() - 2];
-        EXPECT_EQ(unstuff(late.frame).status, 0x80 | heldFor) << "the answer to the request before";
-        EXPECT_EQ(unstuff(last.frame).status, 0x80 | c.statuses.back());
-        EXPECT_NE(unstuff(late.frame).data, unstuff(last.frame).data);
-        EXPECT_EQ(answer, unstuff(last.frame).data) << "the master took the answer to its last transmission";
+        EXPECT_EQ(held.late.status, 0x80 | heldFor) << "the answer to the request before";
+        EXPECT_EQ(held.last.status, 0x80 | c.statuses.back());
+        EXPECT_NE(held.late.data, held.last.data);
+        EXPECT_EQ(answer, held.last.data) << "the master took the answer to its last transmission";
         EXPECT_EQ(wire.held_to_a(), 0U);
+    }
+}
+
+// The answer to a request that timed out is held on the wire while the
+// transmissions after it get no answer, and reaches the master while it waits
+// for a later transmission that carries the same two bits: the third poll
+// where every poll is one resync, or the second transmission of the request
+// after a request of three transmissions. Two bits cannot keep that many
+// transmissions apart, so the bits come round again; the master must still
+// not take the late answer (another request's data), and takes the answer
+// that follows, to the transmission it waits for.
+TEST_F(LinkPort, ALateAnswerIsNeverTakenForALaterTransmissionWithTheSameBits)
+{
+    struct Case {
+        const char* what;
+        uint8_t retries;
+        int lostBefore;  // transmissions of the first request lost before the one answered late
+        int lostAfter;   // transmissions lost after it, before the one its answer reaches
+    };
+    const Case cases[] = {
+        {"polls of one transmission, the third", 0, 0, 1},
+        {"requests of three transmissions, the second of the second", 2, 2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        (void)QVPUninstall(master);
+        // A late answer is one that comes within a few time-outs; this one
+        // comes about two after its transmission however busy the machine.
+        install_master(c.retries, 500);
+        const size_t passedBefore = wire.passed().size();
+        wire.drop_to_b(c.lostBefore);
+        wire.hold_next_to_a(50, c.lostAfter + 1);
+        ASSERT_EQ(send({0x12}), QVP_RC_NO_ANSWER);
+        ASSERT_TRUE(qvtest::wait_until([&] { return wire.held_to_a() == 1; }));
+        wire.drop_to_b(c.lostAfter);
+        Bytes answer;
+        uint8_t rc = QVP_RC_NO_ANSWER;
+        for (int i = 0; i <= c.lostAfter && rc == QVP_RC_NO_ANSWER; ++i)
+            rc = send({0x12}, &answer);
+        ASSERT_EQ(rc, 0);
+
+        // On the wire: the transmission answered late, then the held answer,
+        // the transmission it reached the master before, and that
+        // transmission's answer (the lost transmissions are not passed on).
+        HeldAnswer held;
+        held_answer_and_after(wire, passedBefore, 4, &held);
+        ASSERT_FALSE(HasFatalFailure());
+        const uint8_t bits = QVP_STATUS_SEQUENCE | QVP_STATUS_RESYNC;
+        EXPECT_EQ(held.late.status & bits, held.request.status & bits)
+            << "the late answer carries the bits of the transmission waited for";
+        ASSERT_EQ(held.late.data.size(), 2U);
+        EXPECT_EQ(held.last.data, (Bytes{0, uint8_t(held.late.data[1] + 1)}))
+            << "the slave served the transmission as the next request";
+        EXPECT_EQ(answer, held.last.data) << "the master took the answer to its own transmission";
+    }
+}
+
+// A request lost on its way after an answered one: its retransmission must
+// not go without the resync bit and with the bits of the answered request's
+// frame, or the slave takes it for a repeat of that request and sends that
+// request's answer again, which the master would take for this one's.
+TEST_F(LinkPort, ARetransmissionIsNeverTakenForARepeatOfTheRequestBefore)
+{
+    install_master(1, 400);
+    Bytes first, second, third;
+    ASSERT_EQ(send({0x12}, &first), 0);
+    ASSERT_EQ(send({0x12}, &second), 0);
+    wire.drop_to_b(1);
+    ASSERT_EQ(send({0x12}, &third), 0);
+    ASSERT_EQ(second.size(), 2U);
+    ASSERT_EQ(third.size(), 2U);
+    EXPECT_EQ(third[1], uint8_t(second[1] + 1)) << "the third request was served, not answered as a repeat";
+    EXPECT_EQ(request_statuses(), (std::vector<uint8_t>{0x02, 0x01, 0x00, 0x03}));
+}
+
+// A host that did not get the answer "queued" sends its request again with
+// the same bits. The repeat is answered "queued" again and the request stays
+// queued: a check then fetches its final answer, or hears "queued" again
+// while the processor still holds the request. The repeat must bring neither
+// the requester's answer before, nor an empty answer to node 0, and must not
+// end the queued request.
+TEST_F(LinkPort, ARepeatOfARequestAnsweredQueuedIsAnsweredQueuedAgain)
+{
+    auto exchange = [&](uint8_t from, uint8_t status, const Bytes& data) {
+        return exchange_as(wire, from, status, data);
+    };
+    struct Case {
+        const char* what;
+        uint8_t from;
+        Bytes request;
+        Bytes checked;  // what the check after the repeat gets
+    };
+    const Case cases[] = {
+        {"served for longer than 60 ms", 61, {0x11, 7}, {0, 0x11, 7}},
+        {"queued by the processor", 62, {0x15}, queued},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // An answer to the requester before, which the repeat must not bring.
+        const Unstuffed before = exchange(c.from, 0x02, {0x10, 1});
+        EXPECT_EQ(before.data, (Bytes{0, 0x10, 1}));
+        const Unstuffed interim = exchange(c.from, 0x01, c.request);
+        EXPECT_EQ(interim.data, queued);
+        EXPECT_EQ(interim.status, 0x81);
+        const Unstuffed repeat = exchange(c.from, 0x01, c.request);
+        EXPECT_EQ(repeat.to, c.from);
+        EXPECT_EQ(repeat.status, 0x81) << "the repeat's bits";
+        EXPECT_EQ(repeat.data, queued) << "the repeat of a queued request is queued still";
+        const Unstuffed check = exchange(c.from, QVP_STATUS_CHECK, {});
+        EXPECT_EQ(check.to, c.from);
+        EXPECT_EQ(check.status, 0x80) << "the check's bits, and no status: the request is still queued";
+        EXPECT_EQ(check.data, c.checked);
+    }
+}
+
+// Several hosts on one slave port: one's request queued by the processor,
+// another's served for long. A check answers only its own requester's
+// request: the first host hears "queued" whether the other's request is
+// still being served or its final answer already waits, and the other's
+// final answer goes to it alone, with its own check's bits.
+TEST_F(LinkPort, AQueuedRequestsAnswerGoesOnlyToItsRequester)
+{
+    auto exchange = [&](uint8_t from, uint8_t status, const Bytes& data) {
+        return exchange_as(wire, from, status, data);
+    };
+    struct Step {
+        const char* what;
+        uint8_t from, status;
+        Bytes data;
+        uint8_t answerStatus;
+        Bytes answer;
+    };
+    const Step steps[] = {
+        {"the processor queues the first host's request", 63, 0x02, {0x15}, 0x82, queued},
+        {"the second host's takes long", 64, 0x02, {0x16, 9}, 0x82, queued},
+        {"the first host checks while the second's is served", 63, QVP_STATUS_CHECK | 0x01, {}, 0x81, queued},
+        {"a third host's request, served after the second's", 65, 0x02, {0x10, 2}, 0x82, {0, 0x10, 2}},
+        {"the first host checks with the second's answer waiting", 63, QVP_STATUS_CHECK, {}, 0x80, queued},
+        {"the second host checks", 64, QVP_STATUS_CHECK | 0x01, {}, 0x81, {0, 0x16, 9}},
+        {"nothing is queued for the second any more", 64, QVP_STATUS_CHECK, {}, 0x90, {}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const Unstuffed answer = exchange(step.from, step.status, step.data);
+        EXPECT_EQ(answer.to, step.from);
+        EXPECT_EQ(answer.status, step.answerStatus);
+        EXPECT_EQ(answer.data, step.answer);
     }
 }
 
@@ -320,7 +516,6 @@ TEST_F(LinkPort, AnAnswerCarriesTheBitsOfTheRequestItAnswers)
     const Bytes second = frame(0x01, {0x10, 0x42});
     both.insert(both.end(), second.begin(), second.end());
 
-    const Bytes queued{0x26};
     std::vector<Bytes> answers;
     for (int run = 0; run < 5; ++run) {
         if (run > 0) {
