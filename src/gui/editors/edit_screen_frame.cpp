@@ -148,9 +148,9 @@ EditScreenFrame::EditScreenFrame()
     SetUpKeyLine(Line6, "Line6", 535, 585);
 
     for (Core::View* view : std::initializer_list<Core::View*>{
-             &Rectangle1, &Rectangle2, &HeaderRectangle, &FieldLabel, &Image, &Rectangle5, &StartButton4,
-             &StartButton3, &Button2, &StartButton1, &Button1, &StartButton2, &Button3, &Line2, &Line4, &Line5,
-             &StartButton5, &Button5, &Line3, &Button4, &Line6})
+             &Rectangle1,   &Rectangle2, &HeaderRectangle, &FieldLabel, &Image,        &Rectangle5, &StartButton4,
+             &StartButton3, &Button2,    &StartButton1,    &Button1,    &StartButton2, &Button3,    &Line2,
+             &Line4,        &Line5,      &StartButton5,    &Button5,    &Line3,        &Button4,    &Line6})
         AddBelowBase(*view);
 
     KeyHandler.OnSetFilter(CoreKeyCodeAnyKey);

@@ -107,7 +107,10 @@ XString SingularVolumeUnit()
     return InActiveRange(q, QVRF_VolumeUOM) ? Entry(global().SingularUnitOfMeasureListItems, q) : XString();
 }
 
-bool IsOneOf(int32_t n, std::initializer_list<int32_t> list) { return std::find(list.begin(), list.end(), n) != list.end(); }
+bool IsOneOf(int32_t n, std::initializer_list<int32_t> list)
+{
+    return std::find(list.begin(), list.end(), n) != list.end();
+}
 
 // The type texts of the value description by the field object's type class.
 const XStringConstant& TypeText(int32_t type)
@@ -189,10 +192,10 @@ FieldEditScreen::FieldEditScreen()
     PlaceFieldValue(Value2, "Value2", {436, 192, 614, 229}, QVRF_dPShutdownValue);
     PlaceFieldValue(Value9, "Value9", {395, 243, 573, 280}, QVRF_MaxRawPressureFlowRate);
     PlaceText(Value8, "Value8", {584, 246, 664, 276}, kPanelLeft);
-    for (Core::View* view : {static_cast<Core::View*>(&Value4), static_cast<Core::View*>(&Value5),
-                             static_cast<Core::View*>(&Value6), static_cast<Core::View*>(&Value7),
-                             static_cast<Core::View*>(&Value1), static_cast<Core::View*>(&Value2),
-                             static_cast<Core::View*>(&Value9), static_cast<Core::View*>(&Value8)})
+    for (Core::View* view :
+         {static_cast<Core::View*>(&Value4), static_cast<Core::View*>(&Value5), static_cast<Core::View*>(&Value6),
+          static_cast<Core::View*>(&Value7), static_cast<Core::View*>(&Value1), static_cast<Core::View*>(&Value2),
+          static_cast<Core::View*>(&Value9), static_cast<Core::View*>(&Value8)})
         Add(view);
 
     DiagnosticsTimer.OnSetPeriod(5000);
@@ -316,9 +319,10 @@ XString FieldEditScreen::BuildTitle(QVRFields::QVRField& field)
         const XString unit = SingularVolumeUnit();
         return unit.empty() ? title : title + Enclosed(unit);
     }
-    if (IsOneOf(n, {QVRF_FlowRate, QVRF_MinimumMeterFlowRate, QVRF_MaximumMeterFlowRate, QVRF_Aux1FlowRateToggle,
-                    QVRF_Aux2FlowRateToggle, QVRF_MaximumFilterFlowRate, QVRF_DensityMinFlowRate,
-                    QVRF_StartFlowRate, QVRF_DeliveryFlowRate, QVRF_StageOneFlowRate, QVRF_StageTwoFlowRate})) {
+    if (IsOneOf(n,
+                {QVRF_FlowRate, QVRF_MinimumMeterFlowRate, QVRF_MaximumMeterFlowRate, QVRF_Aux1FlowRateToggle,
+                 QVRF_Aux2FlowRateToggle, QVRF_MaximumFilterFlowRate, QVRF_DensityMinFlowRate, QVRF_StartFlowRate,
+                 QVRF_DeliveryFlowRate, QVRF_StageOneFlowRate, QVRF_StageTwoFlowRate})) {
         const XString unit = FlowRateUnit();
         return unit.empty() ? title : title + Enclosed(unit);
     }
@@ -326,8 +330,8 @@ XString FieldEditScreen::BuildTitle(QVRFields::QVRField& field)
         const int32_t c = IntOf(QVRF_CompensationType);
         if (c < 0 || c > 10)
             return title;
-        const XString unit = n == QVRF_CompensationParam ? Entry(g.CompensationUnitOfMeasure, c)
-                                                         : Entry(g.CompensationTempListItems, c);
+        const XString unit =
+            n == QVRF_CompensationParam ? Entry(g.CompensationUnitOfMeasure, c) : Entry(g.CompensationTempListItems, c);
         return unit.empty() ? title : title + Enclosed(unit);
     }
     if (n == QVRF_FTPPassword)
@@ -466,8 +470,9 @@ void FieldEditScreen::DescribeValue(QVRFields::QVRField& field, const XString& m
         XString shownMin = min, shownMax = max;
         if (n == QVRF_CompensationParam || n == QVRF_kFactor)
             shownMin = shownMax = Text(QVRStringsSeeTableBelow);
-        else if (IsOneOf(n, {QVRF_AnalogPortValueAt4mA, QVRF_AnalogPortValueAt20mA, QVRF_SDXAnalogPortValueAt4mA,
-                             QVRF_SDXAnalogPortValueAt20mA}))
+        else if (IsOneOf(n,
+                         {QVRF_AnalogPortValueAt4mA, QVRF_AnalogPortValueAt20mA, QVRF_SDXAnalogPortValueAt4mA,
+                          QVRF_SDXAnalogPortValueAt20mA}))
             shownMin = shownMax = Text(QVRStringsSeeInfoBelow);
         lines += ValueLine(QVRStringsMinValue, shownMin) + ValueLine(QVRStringsMaxValue, shownMax)
             + ValueLine(QVRStringsDataType, Text(TypeText(field.FieldType)));

@@ -289,8 +289,7 @@ uint16_t FieldEditScreen::WriteEntry(const XString& s)
     case QVRF_DeliveryPrompt:
     case QVRF_EndDeliveryPrompt: {
         // The answer goes to the prompt that was asked, selected again.
-        const int32_t asked =
-            (n == QVRF_DeliveryPrompt ? d.StartDeliveryPromptIndex : d.EndDeliveryPromptIndex) - 1;
+        const int32_t asked = (n == QVRF_DeliveryPrompt ? d.StartDeliveryPromptIndex : d.EndDeliveryPromptIndex) - 1;
         if (asked >= 0)
             if (const uint8_t rc = g.SetQVRFieldValue(QVRF_DeliveryPromptIX, EwNewStringInt(asked)); rc != 0)
                 return rc;
@@ -451,8 +450,7 @@ bool FieldEditScreen::CheckMaintenanceKey(const XString& entry)
     XPtr<QVRFields::QVRReturnInfo> key = g.GetQVRFieldValue(QVRF_MaintenanceKey);
     if (key->ReturnCode == 0)
         d.QVRF_MaintenanceKey_EW.OnSetFieldValue(key->FieldValue);
-    const bool match =
-        key->ReturnCode == 0 && g.SetSpecialCharacters(key->FieldValue) == g.SetSpecialCharacters(entry);
+    const bool match = key->ReturnCode == 0 && g.SetSpecialCharacters(key->FieldValue) == g.SetSpecialCharacters(entry);
     if (!match) {
         if (d.DiagFromActiveDelivery) {
             d.OnSetKnownActiveDelivery(false);

@@ -104,10 +104,10 @@ void IndexFieldEditScreen::OnSetLineIndexNum(uint8_t index)
                                + EwGetVariantOfString(EditClosingText));
         const XString line = (global().*kind->read)(index);
         FieldValue.OnSetString(line);
-        FieldValueDescription.OnSetString(
-            ValueLine(QVRStringsCurrentValue, line) + ValueLineWithoutValue(QVRStringsDefaultValue)
-            + ValueLine(QVRStringsMinLength, min) + ValueLine(QVRStringsMaxLength, max)
-            + ValueLine(QVRStringsDataType, EwGetVariantOfString(QVRStringsText)));
+        FieldValueDescription.OnSetString(ValueLine(QVRStringsCurrentValue, line)
+                                          + ValueLineWithoutValue(QVRStringsDefaultValue)
+                                          + ValueLine(QVRStringsMinLength, min) + ValueLine(QVRStringsMaxLength, max)
+                                          + ValueLine(QVRStringsDataType, EwGetVariantOfString(QVRStringsText)));
         FieldDescription.OnSetString(field->FieldDescription);
         FieldValue.OnSetQVRField(field);
     }

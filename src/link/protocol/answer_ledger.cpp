@@ -84,8 +84,7 @@ uint8_t QVPAnswerLedger::choose(uint8_t preferred, bool retransmission, uint16_t
 
 uint32_t QVPAnswerLedger::milliseconds(Clock::time_point at)
 {
-    return static_cast<uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count());
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count());
 }
 
 void QVPAnswerLedger::sent(uint8_t bits, uint16_t request, Clock::time_point at)

@@ -59,8 +59,7 @@ protected:
             return nullptr;
         screen->FieldNum = textField;
         screen->OnSetLineIndexNum(line);
-        EXPECT_EQ(global->SetQVRFieldValue(Widgets::IndexFieldOf(textField), EwNewStringUInt(screen->LineIndexNum)),
-                  0);
+        EXPECT_EQ(global->SetQVRFieldValue(Widgets::IndexFieldOf(textField), EwNewStringUInt(screen->LineIndexNum)), 0);
         EXPECT_TRUE(global->LoadNewScreen(global->GetRootScreen(), screen));
         harness->RunPasses(2);
         return screen;
@@ -96,7 +95,8 @@ protected:
     void Delivery(bool active)
     {
         SetBoardWords([&](IOBoardDataRWStructure& w) {
-            w.registerState = active ? (w.registerState | REG_DELIVERY_ACTIVE) : (w.registerState & ~REG_DELIVERY_ACTIVE);
+            w.registerState =
+                active ? (w.registerState | REG_DELIVERY_ACTIVE) : (w.registerState & ~REG_DELIVERY_ACTIVE);
         });
         ASSERT_TRUE(RunUntil([&] { return ((device->DeliveryStatus & REG_DELIVERY_ACTIVE) != 0) == active; }));
         harness->RunPasses(2);
@@ -172,8 +172,8 @@ TEST_F(SymbolKeyboard, ArrowsWalkTheGridAndLeaveItOnlyUpOrDown)
         {"Up", 0, false},   // out of row 1: back to the editor
         {"Right Right Right Right Right Right Right Right Right", 9, true},
         {"Right Right Right Right Right Right Right Right Right Right", 9, true},  // right edge
-        {"Down", 10, true},                                                      // row 2 starts at 109
-        {"Down Down", 20, true},                                                 // row 3's key at 109
+        {"Down", 10, true},                                                        // row 2 starts at 109
+        {"Down Down", 20, true},                                                   // row 3's key at 109
         {"Down Down Left", 19, true},
         {"Down Down Left Left", 19, true},  // row 3's left edge
         {"Down Down Down", 20, false},      // out of row 3: back to the editor
@@ -465,8 +465,7 @@ TEST_F(IndexedLineEditor, F5ClosesWithoutWriting)
 TEST_F(IndexedLineEditor, TheSealDoesNotGuardTheLines)
 {
     RigRecords::securityLevel = 2;
-    for (uint16_t field : {QVRF_TicketHeader, QVRF_TicketFooter, QVRF_DeliveryPromptName,
-                           QVRF_EndDeliveryPromptName}) {
+    for (uint16_t field : {QVRF_TicketHeader, QVRF_TicketFooter, QVRF_DeliveryPromptName, QVRF_EndDeliveryPromptName}) {
         SCOPED_TRACE(field);
         IndexFieldEditScreen* screen = OpenLine(field, 0);
         ASSERT_NE(screen, nullptr);
@@ -486,8 +485,8 @@ struct LevelChange {
 TEST_F(IndexedLineEditor, ClosesWhenTheSecurityLevelCrossesLevel3)
 {
     const LevelChange changes[] = {
-        {3, 2, true}, {3, 1, true}, {3, 4, false}, {2, 3, true},
-        {4, 3, true}, {1, 3, true}, {2, 4, false}, {1, 2, false}, {4, 1, false},
+        {3, 2, true}, {3, 1, true},  {3, 4, false}, {2, 3, true},  {4, 3, true},
+        {1, 3, true}, {2, 4, false}, {1, 2, false}, {4, 1, false},
     };
     for (const LevelChange& c : changes) {
         SCOPED_TRACE(std::to_string(c.opened) + " -> " + std::to_string(c.now));

@@ -223,8 +223,8 @@ TEST_F(FieldEditing, TheWidthIsATextsMaximumLengthAndANumbersLongestLimit)
         int32_t field;
         int expected;
     };
-    for (const Width& w : {Width{QVRF_ProductName, 0}, Width{QVRF_StartFlowRate, 0},
-                           Width{QVRF_CompensationParam, 8}}) {
+    for (const Width& w :
+         {Width{QVRF_ProductName, 0}, Width{QVRF_StartFlowRate, 0}, Width{QVRF_CompensationParam, 8}}) {
         uint16_t rc = 0;
         XPtr<QVRFields::QVRReturnInfo> min = global->GetFieldTypeFieldValue(2, w.field);
         XPtr<QVRFields::QVRReturnInfo> max = global->GetFieldTypeFieldValue(3, w.field);
@@ -697,8 +697,7 @@ TEST_F(PromptEditing, TheLastEndPromptEndsTheDelivery)
     ASSERT_EQ(Utf8(global->GetNextEndDeliveryPrompt()), "Odometer");
     FieldEditScreen* editor = Open(QVRF_EndDeliveryPrompt);
     EXPECT_EQ(Title(), "Enter Odometer:");
-    const size_t valvesBefore =
-        board->select(R"jq(select(.request == "set_digital_outputs") | .setting)jq").size();
+    const size_t valvesBefore = board->select(R"jq(select(.request == "set_digital_outputs") | .setting)jq").size();
     ASSERT_EQ(SetRecord(QVRF_DeliveryPromptIX, "0"), 0);
     Enter(editor, "12345");
     Keys("Ok");
@@ -745,7 +744,8 @@ TEST_F(FieldEditing, WithTheSealClosedLegallyRelevantFieldsAreRefused)
         Enter(editor, "50");
         Keys("Ok");
         EXPECT_EQ(TopScreen(), "FieldEditScreen " + std::to_string(field));
-        EXPECT_EQ(ErrorLine(), Utf8(QVRStringsErrorSetting) + Utf8(global->GetErrorStr(35)) + Utf8(QVRStringsPressInfo));
+        EXPECT_EQ(ErrorLine(),
+                  Utf8(QVRStringsErrorSetting) + Utf8(global->GetErrorStr(35)) + Utf8(QVRStringsPressInfo));
         Keys("F5");
     }
     EXPECT_EQ(Record(QVRF_kFactor), kFactor);
