@@ -18,7 +18,8 @@ namespace Widgets {
 namespace {
 
 // A choice set never holds more entries than this (the home-field picker,
-// the largest, offers 55).
+// the largest, offers 55); the long list offers at most this many of a
+// field's options.
 constexpr int32_t kMaxChoices = 100;
 // Option lists hold 300 texts; an index at or above means no option.
 constexpr int32_t kNoOption = QVRFields::OptionTexts::Capacity;
@@ -67,9 +68,10 @@ bool is_service_picker(int32_t fieldNum)
 
 // The field object's offered options, as many as it offers (at most the
 // capacity of a choice set).
-std::vector<XString> offered_options(const QVRFields::QVRField& field)
+// The options a field offers, at most `limit` of them.
+std::vector<XString> offered_options(const QVRFields::QVRField& field, int32_t limit)
 {
-    const int32_t n = std::clamp(field.ActiveListSize, 0, kMaxChoices);
+    const int32_t n = std::clamp(field.ActiveListSize, 0, limit);
     std::vector<XString> items;
     items.reserve(size_t(n));
     for (int32_t i = 0; i < n; ++i)
@@ -474,7 +476,8 @@ int32_t DDPage::SetDataArray(int32_t fieldNum)
     case kHomeFieldIndex: g.UpdateCustomHomeFields(); break;
     default: break;
     }
-    return SetChoices(offered_options(*field));
+    // Every option the field offers: a choice left out could not be picked.
+    return SetChoices(offered_options(*field, kNoOption));
 }
 
 // ---- DDMediumPage ----
@@ -488,7 +491,7 @@ int32_t DDMediumPage::SetDataArray(int32_t fieldNum)
         return SetChoices({});
     if (fieldNum == kAnalogServices || fieldNum == kSDXAnalogServices)
         return SetChoices(service_names(*field));
-    return SetChoices(offered_options(*field));
+    return SetChoices(offered_options(*field, kMaxChoices));
 }
 
 // ---- DDWidePage ----
