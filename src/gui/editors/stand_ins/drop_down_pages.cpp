@@ -33,8 +33,6 @@ constexpr int32_t kAnalogServices = 32806;
 constexpr int32_t kSDXAnalogServices = 32808;
 constexpr int32_t kEthernetServices = 32819;
 constexpr int32_t kWaterSensorBoard = 32839;
-constexpr int32_t kSplitScreenField = 32676;
-constexpr int32_t kHomeFieldIndex = 32747;
 // The board pickers of the trigger outputs, the tank-level sensor and the
 // waste-oil interlock.
 constexpr int32_t kAnalogTriggerDOUTBoard = 392;
@@ -472,8 +470,8 @@ int32_t DDPage::SetDataArray(int32_t fieldNum)
     case kDigitalOutput:
     case kSDXDigitalInput:
     case kSDXDigitalOutput: return SetChoices(digital_functions(*field));
-    case kSplitScreenField: g.PopulateSplitScreenFields(); break;
-    case kHomeFieldIndex: g.UpdateCustomHomeFields(); break;
+    case QVRF_SplitScreenDataDisplay: g.PopulateSplitScreenFields(); break;
+    case QVRF_ProfileHomeFieldIX: g.UpdateCustomHomeFields(); break;
     default: break;
     }
     // Every option the field offers: a choice left out could not be picked.
