@@ -84,10 +84,11 @@ protected:
     std::string home;
 
     void Keys(const std::string& keys) { ASSERT_TRUE(harness->RunKeyScript(keys + " pass:2")) << keys; }
-    // The top screen as "<class> <field>" for the editors, the class else.
+    // The top screen as "<class> <field>" for the editors, the class else; an
+    // open list counts as its editor.
     std::string TopScreen()
     {
-        Core::Group* top = Top();
+        Core::Group* top = TopScreenGroup();
         if (auto* editor = EwCastObject<FieldEditScreen>(top))
             return "FieldEditScreen " + std::to_string(editor->QVRField ? editor->QVRField->FieldNum : -1);
         if (auto* list = EwCastObject<Widgets::FieldListScreen>(top))
@@ -429,7 +430,7 @@ TEST_F(FieldEditing, TheProverQuantityRunAsksPointAndFlowRateAndWritesThemTogeth
     Keys("Ok");
     EXPECT_EQ(Utf8(device->TempLinearProverQty), "100");
     EXPECT_EQ(TopScreen(), "FieldListScreen 51");
-    EXPECT_EQ(Stack().size(), 2u);
+    EXPECT_EQ(Stack(), (std::vector<std::string>{home, "FieldListScreen", "DDItemList"}));
     global->PopAllModalDialogs();
 
     // The point's editor keeps the point; the flow rate's Ok writes the

@@ -7,6 +7,7 @@
 
 #include "gui/bridge/field_text_natives.h"
 #include "gui/bridge/qvr_field.h"
+#include "gui/editors/stand_ins/drop_down_pages.h"
 #include "link/protocol/board_link_requests.h"
 #include "link/services/board_link_thread.h"
 
@@ -109,6 +110,20 @@ std::vector<std::string> GuiRig::Stack()
         names.push_back(ClassName(group));
     }
     return names;
+}
+
+Core::Group* GuiRig::TopScreenGroup()
+{
+    Core::Group* top = Top();
+    if (!EwCastObject<Widgets::DDItemList>(top))
+        return top;
+    Core::Root& root = harness->Root();
+    for (int32_t i = root.CountViews() - 1; i >= 0; --i) {
+        auto* group = dynamic_cast<Core::Group*>(root.GetViewAtIndex(i));
+        if (group && group != top && root.IsOnModalStack(group))
+            return group;
+    }
+    return top;
 }
 
 std::string GuiRig::ClassName(const XObject* object)

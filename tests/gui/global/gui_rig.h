@@ -104,6 +104,9 @@ protected:
     std::vector<std::string> Stack();
     // The top modal group.
     Core::Group* Top() { return harness->Root().GetModalGroup(); }
+    // The top screen: the top modal group, an open drop-down list counted as
+    // the editor under it (the list is a modal group of its own).
+    Core::Group* TopScreenGroup();
     // The class of a kit object without its namespace ("ConfirmationScreen").
     static std::string ClassName(const XObject* object);
 

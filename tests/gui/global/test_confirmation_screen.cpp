@@ -489,7 +489,7 @@ TEST_F(Confirmation, DialogsTheYesKeyOpens)
     for (auto [command, field] : {std::pair{50, 39}, std::pair{51, 266}}) {
         Open(uint8_t(command));
         Press("Ok");
-        auto* editor = TopAs<Widgets::FieldListScreen>();
+        auto* editor = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup());
         ASSERT_NE(editor, nullptr);
         ASSERT_NE(editor->QVRField, nullptr);
         EXPECT_EQ(editor->QVRField->FieldNum, field);
