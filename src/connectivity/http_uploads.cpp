@@ -157,10 +157,13 @@ MHD_Result write_chunk(UploadContext& c, const char* data, size_t size)
     return MHD_YES;
 }
 
-MHD_Result process_upload_data(void* cls, MHD_ValueKind, const char* key, const char* filename, const char*,
+MHD_Result process_upload_data(void* cls, MHD_ValueKind, const char* field, const char* filename, const char*,
                                const char*, const char* data, uint64_t off, size_t size)
 {
     auto& c = *static_cast<UploadContext*>(cls);
+    // A form part whose header names no field comes without a key: it is
+    // none of the form's values and is ignored like any other.
+    const char* key = field != nullptr ? field : "";
     if (std::strcmp(key, "category") == 0) {
         c.categorySeen = true;
         if (do_append(c.category, data, size))
@@ -240,8 +243,14 @@ MHD_Result handle_upload(MHD_Connection* connection, const char* upload_data, si
         *con_cls = made.release();
         return MHD_YES;
     }
-    if (*upload_data_size != 0) {
-        if (!c->response && MHD_post_process(c->pp, upload_data, *upload_data_size) != MHD_YES)
+    // Only the call without data ends the request. The library may also call
+    // with no bytes while the body is still being read (a POST that asked for
+    // "100 Continue" without a body, with the client's next bytes already
+    // there): a response queued then would be refused, and the request left
+    // without one.
+    if (upload_data != nullptr) {
+        if (*upload_data_size != 0 && !c->response
+            && MHD_post_process(c->pp, upload_data, *upload_data_size) != MHD_YES)
             fail(*c, request_refused_response, MHD_HTTP_FORBIDDEN);
         *upload_data_size = 0;
         return MHD_YES;

@@ -35,6 +35,7 @@
 #include "link/protocol/board_link_requests.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -180,6 +181,10 @@ bool parse_reply(const uint8_t* reply, double& density)
         return false;
     double d = std::atof(densityText.c_str());
     double t = std::atof(temperatureText.c_str());
+    // The temperature's text is read as any number text; one that gives no
+    // number (an exponent beyond the range, "inf", "nan") is no reading.
+    if (!std::isfinite(t))
+        return false;
     if (d > kPoundsPerGallonLimit) {
         d *= kKgPerLOfLbPerGal;
         t = fahrenheit_to_celsius(t);

@@ -349,7 +349,9 @@ private:
             }
             return;
         }
-        if (answer[1] != kRead)
+        // Only a read's answer (nine bytes) carries a pressure: the answer to
+        // the initialise request is ten bytes whatever its function byte says.
+        if (size != kReadAnswer || answer[1] != kRead)
             return;
         seenSinceTimeout_ = true;
         uint32_t bits = static_cast<uint32_t>(answer[2]) << 24 | static_cast<uint32_t>(answer[3]) << 16

@@ -11,7 +11,8 @@
 // (TLF2Present); in an open message byte 4 is the command, anything but a C3
 // report closes it, a report is taken at its bytes 12 (the tank) and 16 (the
 // volume) and closed by byte 17. The buffer indices start over with each
-// closed message, and after 21 bytes read outside an open report.
+// closed message, and after 21 bytes read outside a message (keeping a
+// header under way).
 #include "delivery/tank_gauge.h"
 
 #include "delivery/serial_device_service.h"
@@ -22,6 +23,7 @@
 #include "foundation/log/message_log.h"
 #include "foundation/os/ticks.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -122,8 +124,8 @@ public:
             ring_[writeIX_++] = byte;
         if (!open_) {
             header(byte);
-            if (++loose_ >= kLooseBytesLimit)
-                close();
+            if (++loose_ >= kLooseBytesLimit && !open_)
+                restart();
             return;
         }
         const unsigned at = position_++;
@@ -203,6 +205,19 @@ private:
             return;
         std::lock_guard lock(DBmutex);
         SystemDataRW.Tank[tank_ - 1].inventory = static_cast<int32_t>(thousandths);
+    }
+
+    // The buffer starts over after 21 bytes outside a message. The bytes of
+    // a header under way are kept, and a header that has just been completed
+    // opens its message all the same: a report after stray bytes is read
+    // wherever its header falls.
+    void restart()
+    {
+        const size_t keep = headerBytes_;
+        std::copy(ring_.begin() + static_cast<std::ptrdiff_t>(writeIX_ - keep),
+                  ring_.begin() + static_cast<std::ptrdiff_t>(writeIX_), ring_.begin());
+        writeIX_ = keep;
+        loose_ = keep;
     }
 
     void close()

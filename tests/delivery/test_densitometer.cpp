@@ -150,6 +150,7 @@ TEST_F(Densitometer, RepliesThatCannotBeUsed)
         {"no temperature tag", "clear", "reply @!00050.8150@", 3, true},
         {"a density that is no number", "clear", "reply @!00050.8x50@!000815.0@", 3, true},
         {"nothing after the tag", "clear", "reply @!0005@!000815.0@", 3, true},
+        {"a temperature beyond any number", "clear", "reply @!00050.8150@!00081e999@", 3, true},
         {"33 bytes: the extra one is dropped", "fault long count=-1", "reply off", 1, true},
         {"silent", "fault silent count=-1", "reply off", 0, false},
     };

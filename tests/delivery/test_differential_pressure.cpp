@@ -11,8 +11,11 @@
 #include "link/services/port_services.h"
 #include "tests/delivery/device_test_support.h"
 #include "tests/delivery/fielddev_process.h"
+#include "tests/foundation/drivers/pty_peer.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -21,21 +24,28 @@ using devtest::eventually;
 using devtest::feature_state;
 using devtest::register_state;
 
+// The transducer on port entry 3 (COM2, /dev/ttyUSB2), the only one with the
+// dP service; the shutdown pressure 1.0.
+void assign_port()
+{
+    std::lock_guard lock(DBmutex);
+    for (auto& port : SystemDataRW.Port)
+        if (port.serviceIX == 4)
+            port.serviceIX = 0;
+    SystemDataRW.Port[3] = {4, 0, 250, 0, 2, 0, 0, 1, {}};
+    IOBoardDataWM.dPShutdownPressure = 1.0;
+    IOBoardDataWM.AnalogPort.serviceIX = 0;
+    (void)UpdateSystemDataRW();
+    SerialPortShutdownDelay = 65535;
+}
+
 class DigitalTransducer : public devtest::QueueRecords {
 protected:
     void SetUp() override
     {
         QueueRecords::SetUp();
         sim = std::make_unique<devtest::FieldDev>(root.path(), "dp", "/dev/ttyUSB2", "dp");
-        std::lock_guard lock(DBmutex);
-        for (auto& port : SystemDataRW.Port)
-            if (port.serviceIX == 4)
-                port.serviceIX = 0;
-        SystemDataRW.Port[3] = {4, 0, 250, 0, 2, 0, 0, 1, {}};
-        IOBoardDataWM.dPShutdownPressure = 1.0;
-        IOBoardDataWM.AnalogPort.serviceIX = 0;
-        (void)UpdateSystemDataRW();
-        SerialPortShutdownDelay = 65535;
+        assign_port();
     }
     void TearDown() override
     {
@@ -248,6 +258,104 @@ TEST_F(DigitalTransducer, AStopThatGivesUpWaitingFreesNothingThePollerUses)
         return dPInstalled;
     }));
     wait_reads(2);
+}
+
+// The transducer played on its line by the test itself, for answers the
+// simulator does not give: each request read from the line is answered at
+// once with what the case gives for its function.
+class TransducerOnTheLine : public devtest::QueueRecords {
+protected:
+    void SetUp() override
+    {
+        QueueRecords::SetUp();
+        line = std::make_unique<qvtest::PtyPeer>(root.path(), "/dev/ttyUSB2");
+        assign_port();
+    }
+    void TearDown() override
+    {
+        ShutdowndP();
+        line.reset();
+        QueueRecords::TearDown();
+    }
+    static std::vector<unsigned char> framed(std::vector<unsigned char> bytes)
+    {
+        uint16_t crc = 0xFFFF;
+        for (const unsigned char b : bytes) {
+            crc ^= b;
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
+        }
+        bytes.push_back(static_cast<unsigned char>(crc >> 8));
+        bytes.push_back(static_cast<unsigned char>(crc & 0xFF));
+        return bytes;
+    }
+    // A frame of the function with a pressure in bar (most significant byte
+    // first), a status byte and `pad` zero bytes.
+    static std::vector<unsigned char> with_pressure(unsigned char function, float bar, size_t pad)
+    {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &bar, sizeof bits);
+        std::vector<unsigned char> bytes{0xFA,
+                                         function,
+                                         static_cast<unsigned char>(bits >> 24),
+                                         static_cast<unsigned char>(bits >> 16),
+                                         static_cast<unsigned char>(bits >> 8),
+                                         static_cast<unsigned char>(bits),
+                                         0x00};
+        bytes.insert(bytes.end(), pad, 0x00);
+        return framed(bytes);
+    }
+    // Answers the requests (initialise FA 30, read FA 49 01, each with its
+    // CRC) until `done` holds; false when it did not within a minute.
+    template <typename Answer, typename Done>
+    bool play(Answer answer, Done done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        std::vector<unsigned char> pending;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            const std::vector<unsigned char> got = line->receive(1, 20);
+            pending.insert(pending.end(), got.begin(), got.end());
+            while (!pending.empty() && pending[0] != 0xFA)
+                pending.erase(pending.begin());
+            const size_t length = pending.size() >= 2 && pending[1] == 0x49 ? 5 : 4;
+            if (pending.size() >= length) {
+                line->send(answer(pending[1]));
+                pending.erase(pending.begin(), pending.begin() + static_cast<long>(length));
+            }
+        }
+        return true;
+    }
+
+    std::unique_ptr<qvtest::PtyPeer> line;
+};
+
+// An answer to the initialise request is ten bytes whatever its function
+// byte says: one that reads like a read answer (function 0x49 and a pressure
+// of 1.0 bar in its data) gives no sample. The reads alternate 0.2 and 1.6
+// bar, so the update of the first ten reads is 13.05 psi; a sample of 14.5
+// psi among them would be neither their highest nor their lowest and move it.
+// A read whose answer missed the byte gap (a busy machine) makes the register
+// initialise again, which adds no sample either.
+TEST_F(TransducerOnTheLine, AnInitialiseAnswerGivesNoPressure)
+{
+    SetupdP();
+    ASSERT_TRUE(dPInstalled);
+    bool high = false;
+    const auto answer = [&](unsigned char function) {
+        if (function != 0x49)
+            return with_pressure(0x49, 1.0f, 1);
+        high = !high;
+        return with_pressure(0x49, high ? 1.6f : 0.2f, 0);
+    };
+    const auto updated = [] {
+        std::lock_guard lock(DBmutex);
+        return LiveRawdP != 0;
+    };
+    ASSERT_TRUE(play(answer, updated));
+    std::lock_guard lock(DBmutex);
+    EXPECT_NEAR(LiveRawdP, 13.05, 1e-9);
 }
 
 // --- The analog transducer ----------------------------------------------------------

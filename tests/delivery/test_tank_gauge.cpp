@@ -143,6 +143,25 @@ TEST_F(TankGauge, TheReaderFindsTheNextReportAfterNoise)
     EXPECT_EQ(inventory(4), 55000);
 }
 
+// Stray bytes before a report: the reader starts its buffer over after 21
+// bytes outside a message, and a report is read wherever its header falls
+// (after 18 stray bytes the header ends with the 21st byte, after 19 and 20
+// it spans the new start).
+TEST_F(TankGauge, AReportAfterStrayBytesIsReadWhereverItsHeaderFalls)
+{
+    SetupTLF2();
+    report("T_4", "1");
+    for (int stray = 16; stray <= 22; ++stray) {
+        SCOPED_TRACE(stray);
+        std::string bytes;
+        for (int i = 0; i < stray; ++i)
+            bytes += "55";
+        ASSERT_EQ(sim->command("send " + bytes), "ok");
+        report("T_4", std::to_string(40 + stray));
+        EXPECT_EQ(inventory(3), (40 + stray) * 1000);
+    }
+}
+
 TEST_F(TankGauge, AStopEndsBothThreadsAndFreesThePort)
 {
     SetupTLF2();

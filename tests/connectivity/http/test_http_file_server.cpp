@@ -498,6 +498,12 @@ TEST_F(HttpFileServer, AMalformedFormStoresNothing)
         {"another boundary",
          "--Other\r\nContent-Disposition: form-data; name=\"upload\"; filename=\"keep.cfg\"\r\n\r\n"
          "x\r\n--Other--\r\n"},
+        // The category's part names no field: it is ignored, so the file
+        // comes without a category.
+        {"a part without a name",
+         "--XyZ\r\nContent-Disposition: form-data; nome=\"category\"\r\n\r\nFirmware\r\n"
+         "--XyZ\r\nContent-Disposition: form-data; name=\"upload\"; filename=\"keep.cfg\"\r\n\r\n"
+         "new content\r\n--XyZ--\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -511,6 +517,28 @@ TEST_F(HttpFileServer, AMalformedFormStoresNothing)
     const std::string body = Local("body.bin", file + "\r\n--XyZ--\r\n");
     EXPECT_EQ(Curl("/", "-H 'Content-Type: multipart/form-data; boundary=XyZ' --data-binary @" + body).status, 200);
     EXPECT_EQ(read_file(root.at("/home/user/Import/keep.cfg")), "new content");
+}
+
+// A POST that asks for "100 Continue" but has no body, with the client's next
+// request sent at once: the library reads the next bytes before the POST has
+// ended, and the server still answers the POST (its form holds no file, so it
+// is refused) and then the next request on the same connection.
+TEST_F(HttpFileServer, APostWithoutBodyThatAwaitsContinueIsAnswered)
+{
+    write_file(root.at("/home/user/Export/a.txt"), "served");
+    Start();
+    UniqueFd s = Connect();
+    const std::string requests = "POST / HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=XyZ\r\n"
+                                 "Expect: 100-continue\r\n\r\n"
+                                 "GET /Export/a.txt HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    ASSERT_TRUE(write_all(s.get(), requests.data(), requests.size()));
+    std::string answers = ReadUntil(s.get(), "served");
+    const std::string interim = "HTTP/1.1 100 Continue\r\n\r\n";
+    if (answers.rfind(interim, 0) == 0)
+        answers.erase(0, interim.size());
+    EXPECT_EQ(answers.rfind("HTTP/1.1 403 Forbidden\r\n", 0), 0u) << answers;
+    EXPECT_NE(answers.find("Request refused (file exists?)"), std::string::npos) << answers;
+    EXPECT_TRUE(answers.ends_with("\r\n\r\nserved")) << answers;
 }
 
 TEST_F(HttpFileServer, ASlowOrCutRequestDoesNotHoldOthersUp)
