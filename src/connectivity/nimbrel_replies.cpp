@@ -84,9 +84,11 @@ Connection_t entry_at(int idx)
     return ConnectionsTable[idx];
 }
 
+// An empty address names no entry: it would otherwise match every unused
+// one.
 bool same_address(int idx, const char* address)
 {
-    return std::strncmp(entry_at(idx).Address, address, kConnectionTextSize) == 0;
+    return address[0] != '\0' && std::strncmp(entry_at(idx).Address, address, kConnectionTextSize) == 0;
 }
 
 void change_status(int idx, uint32_t set, uint32_t clear)

@@ -255,6 +255,27 @@ TEST_F(WirelessMonitor, WiFiStatusFollowsTheSupplicantState)
     EXPECT_EQ(ConnectionsTable[257].Status, 4u);
 }
 
+// A reply naming an empty address (or one whose text ends at once, as a NUL
+// escape does) connects no entry: neither the one connected before nor the
+// unused ones, whose addresses are empty too.
+TEST_F(WirelessMonitor, AnEmptyAddressMarksNoEntryConnected)
+{
+    (void)SetConnectionType(257, 0x11);
+    (void)SetConnectionAddress(257, "02:00:00:00:00:07");
+    (void)SetConnectionStatus(257, 4);
+    SetupWireless();
+    for (const char* bssid : {R"("")", R"("\u0000:33:44")"}) {
+        SCOPED_TRACE(bssid);
+        Scenario(Answering("wifi status 0",
+                           std::string(R"({"OK":0,"OU":{"status":{"wpa_state":"COMPLETED","ssid":"Depot","bssid":)")
+                               + bssid + "}}}"));
+        uint32_t status = 0;
+        ASSERT_EQ(Answer([&] { return WiFiGetStatus(&status); }), 0);
+        for (int i : {257, 258, 300})
+            EXPECT_EQ(ConnectionsTable[i].Status & 4u, 0u) << "entry " << i;
+    }
+}
+
 TEST_F(WirelessMonitor, AnErrorCodeIsTheFamilysWithTheFirstMemberAsItsMessage)
 {
     Scenario(Answering("wifi status 0", R"({"OK":0,"OU":{"status":{"wpa_state":"SCANNING","ssid":"x","id":1}}})"));
