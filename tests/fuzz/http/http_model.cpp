@@ -83,7 +83,13 @@ bool header_line(std::string_view line, Headers& headers)
         return false;
     if (!std::all_of(value.begin(), value.end(), [](char c) { return text_char(static_cast<unsigned char>(c)); }))
         return false;
-    headers.emplace_back(lower(name), trimmed(value));
+    // The server's HTTP library takes no blank after a length's digits (it
+    // answers 400 itself, before the register sees the request): such a
+    // length is kept as it came, so that it does not read as a number.
+    std::string kept = trimmed(value);
+    if (lower(name) == "content-length" && !value.empty() && (value.back() == ' ' || value.back() == '\t'))
+        kept += ' ';
+    headers.emplace_back(lower(name), kept);
     return true;
 }
 
