@@ -138,7 +138,8 @@ void BM_PortServiceOk(benchmark::State& state)
         rig.global->ReadPortParams(u"0");
         rig.global->SavePortParams();
         (void)rig.global->OpenEditDialog(rig.global->GetRootScreen(), FieldListScreen::kSerialServices, -1, XString());
-        rig.harness->RunPasses(3);
+        // The open list takes keys 250 ms after it was built.
+        rig.harness->RunPasses(7);
         FieldListScreen* editor = rig.Editor();
         if (!editor) {
             state.SkipWithError("no list editor for the port's service");
@@ -146,16 +147,16 @@ void BM_PortServiceOk(benchmark::State& state)
         }
         // The highlight on the host link, the service whose follow-up is the
         // port's type.
-        const std::vector<XString>& rows = editor->DDTestPage.DropDownList.Data();
+        const std::vector<XString>& rows = editor->DDTestPage.Source()->Array;
         size_t host = 0;
         while (host < rows.size() && EwStringToUtf8(rows[host]).find("QVP") == std::string::npos)
             ++host;
-        if (host == rows.size() || !editor->DDTestPage.DropDownList.List) {
+        if (host == rows.size() || !editor->DDTestPage.DropDownList.IsListOpen()) {
             state.SkipWithError("the port's service list is not open or offers no host link");
             return;
         }
         // The open list highlights the port's present service.
-        const size_t highlighted = size_t(editor->DDTestPage.DropDownList.List->VerticalList.OnGetSelectedItem());
+        const size_t highlighted = size_t(editor->DDTestPage.DropDownList.List->OnGetSelectedItem());
         for (size_t i = highlighted; i != host; i = (i + 1) % rows.size()) {
             rig.harness->Key(CoreKeyCodeDown, true);
             rig.harness->Pass();

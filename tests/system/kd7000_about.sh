@@ -10,7 +10,11 @@
 . "$(dirname "$0")/gui_probe_lib.sh"
 
 db_link
+# The seal closed: no calibration mode opens the main menu over the ready
+# screen.
 fields clear
+fields poke status 0
+fields seal
 
 tree=$ROOT/var/run/gui_probe.tree
 # dump: the visible view tree now, into $tree.
@@ -27,7 +31,8 @@ shown() {
 # The pixel at X Y of the frame-buffer file as RRGGBB (bytes B, G, R, A).
 fb_pixel() { od -An -tx1 -j $((($2 * 800 + $1) * 4)) -N3 "$ROOT/dev/fb0" | awk '{ print toupper($3 $2 $1) }'; }
 about_drawn() { [ "$(fb_pixel 400 100)" = E8E8E8 ] && [ "$(fb_pixel 700 460)" = 323232 ]; }
-ready_drawn() { [ "$(fb_pixel 400 100)" = 1E3A5F ]; }
+# The ready screen's day background where no field or key is drawn.
+ready_drawn() { [ "$(fb_pixel 10 420)" = E8E8E8 ]; }
 # rows_read: the focus gain has filled the database row.
 rows_read() { dump && [ "$(shown KxMariaDBVersionTitle)" = "Database version: " ]; }
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The message box of the real register, seen in its frame-buffer file: an
 # I/O board with other firmware makes the register offer the board update
-# (the question with No and Yes); F3, whose key the question does not show,
-# leaves it; F1 (No) closes it, and the next key reaches the ready screen.
+# (the question with No and Yes) while the cleared records hold it in
+# calibration mode; F3, whose key the question does not show, leaves it; F1
+# (No) closes it and what stands beneath shows: the main menu, which the
+# ready screen opens in calibration mode.
 . "$(dirname "$0")/kd7000_lib.sh"
 
 # The pixel at X Y of the frame-buffer file as RRGGBB (bytes B, G, R, A).
@@ -13,9 +15,8 @@ question_shown() {
   [ "$(fb_pixel 10 100)" = 4C4C4C ] && [ "$(fb_pixel 400 3)" = 3A3A3A ] && [ "$(fb_pixel 10 460)" = 323232 ] &&
     [ "$(fb_pixel 790 460)" = 323232 ] && [ "$(fb_pixel 400 460)" = 4C4C4C ]
 }
-ready_shown() { [ "$(fb_pixel 10 10)" = 1E3A5F ]; }
-keys_seen() { grep '^DetailedPumpAndPrint key' "$TRACE" 2>/dev/null | grep -v ' repeat$' || true; }
-f3_seen() { [ "$(keys_seen | grep -c '^DetailedPumpAndPrint key 28 up$')" -ge 1 ]; }
+# The main menu's dark page (its stand-in).
+menu_shown() { [ "$(fb_pixel 10 420)" = 202020 ] && [ "$(fb_pixel 10 10)" = 202020 ]; }
 
 fields clear
 fields poke kFactor 100
@@ -37,14 +38,11 @@ wait_for 20 question_text_drawn || fail "no text on the question (${lit:-no} whi
 [ -n "${QV_TEST_KEEP:-}" ] && cp "$ROOT/question.png" "$QV_TEST_KEEP/kd7000_question.png"
 
 key fn3
+# The question stays while the register-state passes run on.
+passes_add_up 1
+question_shown || fail "F3 closed the question"
 key fn1
-wait_for 10 ready_shown || fail "No did not close the question (pixel $(fb_pixel 10 10))"
-key fn3
-wait_for 10 f3_seen || fail "the key after the question never reached the ready screen"
-expected="DetailedPumpAndPrint key 28 down
-DetailedPumpAndPrint key 28 up"
-[ "$(keys_seen)" = "$expected" ] || fail "keys seen by the ready screen (F3 must not close the question, F1 must):
-$(keys_seen)"
+wait_for 10 menu_shown || fail "No did not close the question (pixels $(fb_pixel 10 420) $(fb_pixel 10 10))"
 kd_stop TERM 10
 [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
 echo ok

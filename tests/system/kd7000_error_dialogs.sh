@@ -4,8 +4,8 @@
 # word, field 32759) bring the real screen up over the ready screen once the
 # start-up's first load has run. The frame-buffer file shows its grey page
 # with the red title, the F1 key (no delivery is active) and the F5 key; Ok
-# asks for the maintenance key (the key editor of field 32810 stands in and
-# traces itself), and the screen stays beneath it.
+# asks for the maintenance key in the editor of field 32810, and the screen
+# stays beneath it.
 . "$(dirname "$0")/kd7000_lib.sh"
 
 # The pixel at X Y of the frame-buffer file as RRGGBB (bytes B, G, R, A).
@@ -38,13 +38,11 @@ wait_for 10 dp_texts_drawn ||
 [ -n "${QV_TEST_KEEP:-}" ] && cp "$png" "$QV_TEST_KEEP/kd7000_dp_shutdown.png"
 traced dPShutDownScreen && fail "the dP shutdown screen's stand-in was made"
 
-# Ok asks for the maintenance key; the ready screen sees no key.
+# Ok asks for the maintenance key.
 key ok
 wait_for 5 eval '[ "$(fb_pixel 400 3)" = E8E8E8 ] && [ "$(fb_pixel 10 300)" = FAFAFA ]' || fail "Ok did not open the maintenance key's editor (pixels $(fb_pixel 400 3) $(fb_pixel 10 300))"
 kd_stop TERM 5
 [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
-# Judged on the whole trace: the Ok's release may come after the editor.
-grep -q '^DetailedPumpAndPrint key' "$TRACE" && fail "a key of the dP shutdown screen reached the ready screen"
 # The shutdown stays pending: only the right maintenance key clears it.
 [ "$(fields get 32759)" = "0 1" ] || fail "the pending shutdown was cleared without its key: $(fields get 32759)"
 echo "ok"

@@ -27,6 +27,10 @@ on_stack() { sed -n '/^modal stack, bottom first:$/,/^views:$/p' "$tree" | sed -
 keep() { [ -z "${QV_TEST_KEEP:-}" ] || cp "$ROOT/var/run/editor.png" "$QV_TEST_KEEP/kd7000_field_editor_$1.png"; }
 
 fields clear >/dev/null
+# The seal closed: no calibration mode opens the main menu over the ready
+# screen.
+fields poke status 0
+fields seal
 fields set 11 Diesel >/dev/null || fail "the product name could not be set"
 board_start
 kd_start -c

@@ -1,17 +1,16 @@
 #!/usr/bin/env bash
 # The GUI of the stand-alone register from outside: the boot display shows
 # the start-up's texts run together; keypad frames from keypad_sim reach the
-# ready screen as the kit's keys (its stand-in traces each one), keypad noise
-# gives none, every keypad byte goes out on CAN as the test frame, and the
+# ready screen as the kit's keys: its day/night key (Backspace) swaps its day
+# and night colours once a press, F3 opens the main menu, while keypad noise
+# and the keys the ready screen gives no action (Ok, digits, '.') change
+# nothing; every keypad byte goes out on CAN as the test frame, and the
 # frame-buffer file shows the ready screen. A start without a record image
 # finds the records damaged and shows the clear-all notice, which Ok
-# acknowledges. A register whose GUI finds no frame buffer runs on without it.
+# acknowledges. A register whose GUI finds no frame buffer runs on without
+# it.
 . "$(dirname "$0")/kd7000_lib.sh"
 
-# A key held past the kit's repeat delay on a busy machine repeats; the
-# repeats are left out.
-keys_seen() { grep '^DetailedPumpAndPrint key' "$TRACE" 2>/dev/null | grep -v ' repeat$' || true; }
-ok_ups_at_least() { [ "$(keys_seen | grep -c '^DetailedPumpAndPrint key 1 up$')" -ge "$1" ]; }
 # The pixel at X Y of the frame-buffer file as RRGGBB (bytes B, G, R, A).
 fb_pixel() { od -An -tx1 -j $((($2 * 800 + $1) * 4)) -N3 "$ROOT/dev/fb0" | awk '{ print toupper($3 $2 $1) }'; }
 # A grey page under a dark title bar: the boot display, or the clear-all
@@ -19,13 +18,25 @@ fb_pixel() { od -An -tx1 -j $((($2 * 800 + $1) * 4)) -N3 "$ROOT/dev/fb0" | awk '
 page_shown() { [ "$(fb_pixel 10 100)" = 4C4C4C ] && [ "$(fb_pixel 400 3)" = 3A3A3A ]; }
 boot_shown() { page_shown && [ "$(fb_pixel 790 460)" = 4C4C4C ]; }
 notice_shown() { page_shown && [ "$(fb_pixel 790 460)" = 323232 ]; }
-ready_shown() { [ "$(fb_pixel 10 10)" = 1E3A5F ]; }
+# The ready screen's background where no field or key is drawn, by day and
+# by night; the main menu's dark page (its stand-in) covers it.
+BACKGROUND="10 420"
+DAY=E8E8E8
+NIGHT=282828
+# shellcheck disable=SC2086
+background() { fb_pixel $BACKGROUND; }
+day_shown() { [ "$(background)" = $DAY ]; }
+night_shown() { [ "$(background)" = $NIGHT ]; }
+menu_shown() { [ "$(background)" = 202020 ] && [ "$(fb_pixel 10 10)" = 202020 ]; }
 
 # Cleared records with the CAN communication service activated, and a bus
-# for it.
+# for it; the seal closed, so that no calibration mode opens the main menu
+# over the ready screen.
 can_bus_start
 fields clear
 [ "$(fields service 12 0)" = 0 ] || fail "the CAN communication service could not be activated"
+fields poke status 0
+fields seal
 
 kd_start -c
 # Without a database the start-up waits at its Ok prompt with the boot
@@ -46,65 +57,54 @@ wait_for 5 boot_texts_drawn || fail "no boot texts on the boot display (${lit:-n
 wait_for 5 started || fail "main loop did not start"
 wait_for 20 can_clients 2 || fail "the register did not join the CAN bus"
 # The ready screen takes keys once it is up: a key given while the boot
-# display still stands would not reach it.
-wait_for 5 ready_shown || fail "no ready screen after the start-up (pixel $(fb_pixel 10 10))"
-key ok
-wait_for 5 ok_ups_at_least 1 || fail "Ok never reached the ready screen"
-
-# Frames as the controller sends them: '5', 'A' (no key of the kit), Symbol,
-# Backspace, bytes that make no frame, and Ok to mark the end.
-for f in 53 181 65 193; do echo "frame $f" >&7; done
-key symbol
-key backspace
-echo "raw 19 19 19 E7 00 E5" >&7
-key ok
-wait_for 5 ok_ups_at_least 2 || fail "the closing Ok never reached the ready screen"
-expected="DetailedPumpAndPrint key 1 down
-DetailedPumpAndPrint key 1 up
-DetailedPumpAndPrint key 15 '5' down
-DetailedPumpAndPrint key 15 '5' up
-DetailedPumpAndPrint key 137 '.' down
-DetailedPumpAndPrint key 137 '.' up
-DetailedPumpAndPrint key 151 down
-DetailedPumpAndPrint key 151 up
-DetailedPumpAndPrint key 1 down
-DetailedPumpAndPrint key 1 up"
-[ "$(keys_seen)" = "$expected" ] || fail "keys seen by the ready screen:
-$(keys_seen)"
-# Each keypad key is echoed on CAN as it came, release bit and all.
-echoed() { can_frames | grep -qx "735#$1"; }
-wait_for 10 echoed 3500000000000000 || fail "no CAN echo of '5': $(can_frames | paste -sd' ')"
-wait_for 10 echoed B500000000000000 || fail "no CAN echo of the release of '5': $(can_frames | paste -sd' ')"
+# display still stands would not reach it. Cleared records say day.
+wait_for 5 day_shown || fail "no ready screen by day after the start-up (pixel $(background))"
 
 # The frame-buffer file read as the panel reads it (B, G, R, A per pixel):
-# the ready screen's background and its white title.
+# the ready screen's day background and its soft-key labels, light on the
+# dark key bar.
 png=$ROOT/home.png
 convert -size 800x480 -depth 8 "bgra:$ROOT/dev/fb0" "$png" || fail "the frame-buffer file does not convert"
 [ -n "${QV_TEST_KEEP:-}" ] && cp "$png" "$QV_TEST_KEEP/kd7000_home.png"
 pixel() { convert "$png" -format "%[hex:p{$1,$2}]" info: | cut -c1-6; }
-[ "$(pixel 10 10)" = 1E3A5F ] || fail "background pixel $(pixel 10 10), expected the ready screen's 1E3A5F"
-white=$(convert "$png" -crop 200x60+300+175 -fill black +opaque white -format '%[fx:mean*w*h]' info:)
-[ "${white%.*}" -ge 50 ] || fail "no title on the ready screen ($white white pixels)"
+# shellcheck disable=SC2086
+[ "$(pixel $BACKGROUND)" = $DAY ] || fail "background pixel $(pixel $BACKGROUND), expected the ready screen's $DAY"
+labels=$(convert "$png" -crop 800x40+0+440 -fill black +opaque '#F2F2F2' -format '%[fx:mean*w*h]' info:)
+[ "${labels%.*}" -ge 50 ] || fail "no soft-key labels on the ready screen ($labels light pixels)"
+
+# Frames as the controller sends them: Ok, '5', 'A' (no key of the kit),
+# Symbol, bytes that make no frame, and then Backspace, the day/night key:
+# the night colours show once every key before it has been taken, and none
+# of them has opened anything over the ready screen.
+key ok
+for f in 53 181 65 193; do echo "frame $f" >&7; done
+key symbol
+echo "raw 19 19 19 E7 00 E5" >&7
+key backspace
+wait_for 5 night_shown || fail "Backspace did not bring the night colours (pixel $(background))"
+# One press, one swap: the key again brings the day back.
+key backspace
+wait_for 5 day_shown || fail "Backspace again did not bring the day colours (pixel $(background))"
+# F3 opens the main menu over the ready screen.
+key fn3
+wait_for 5 menu_shown || fail "F3 did not open the main menu (pixels $(background) $(fb_pixel 10 10))"
+# Each keypad key is echoed on CAN as it came, release bit and all.
+echoed() { can_frames | grep -qx "735#$1"; }
+wait_for 10 echoed 3500000000000000 || fail "no CAN echo of '5': $(can_frames | paste -sd' ')"
+wait_for 10 echoed B500000000000000 || fail "no CAN echo of the release of '5': $(can_frames | paste -sd' ')"
 kd_stop TERM 5
 [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
 
 # No record image: the records are damaged, the clear-all notice stands over
-# the ready screen and takes the first Ok; the next reaches the screen.
+# the ready screen and takes the first Ok. The cleared records hold
+# calibration mode: the ready screen, on top again, opens the main menu.
 rm -f "$TRACE" "$ROOT"/mnt/ramdisk/QVRKxCal.* "$ROOT"/var/ramdisk-backup/QVRKxCal.*
 OK_ANSWERED=0
 kd_start -c
 wait_for 5 started || fail "without an image: main loop did not start"
 wait_for 5 notice_shown || fail "no clear-all notice over damaged records (pixels $(fb_pixel 10 100) $(fb_pixel 790 460))"
 key ok
-wait_for 5 ready_shown || fail "Ok did not acknowledge the notice"
-keys_seen | grep -q . && fail "the notice's Ok reached the ready screen"
-key ok
-wait_for 5 ok_ups_at_least 1 || fail "without an image: Ok never reached the ready screen"
-# The look above comes as soon as the notice is gone; the whole count, once
-# the next Ok is through, shows no half of the notice's Ok either.
-[ "$(keys_seen)" = "DetailedPumpAndPrint key 1 down
-DetailedPumpAndPrint key 1 up" ] || fail "without an image: keys seen by the ready screen:
-$(keys_seen)"
+wait_for 5 menu_shown || fail "Ok did not acknowledge the notice (pixels $(background) $(fb_pixel 10 10))"
 kd_stop TERM 5
 [ "$KD_STATUS" = 0 ] || fail "without an image: exit status $KD_STATUS"
 

@@ -126,12 +126,15 @@ meter_count() { meter_lines | grep -cxF -- "$1" || true; }
 # the tests that run the probe build, gui_probe_lib.sh): a refused start puts
 # the start-error screen with its code on top. start_errors: how many were
 # shown; start_error N: the code of the Nth. go_home: every screen above the
-# ready screen removed, so that the next refusal shows as a screen of its own.
+# ready screen removed, so that the next refusal shows as a screen of its own
+# (in calibration mode the ready screen opens the main menu over itself
+# again).
 start_errors() { grep -c '^ErrorScreen ' "$history" 2>/dev/null || true; }
 start_error() { grep '^ErrorScreen ' "$history" 2>/dev/null | sed -n "${1}p" | cut -d' ' -f2; }
+at_home() { top_is DetailedPumpAndPrint || { bit_set registerState $CALIBRATION && top_is MenuScreen; }; }
 go_home() {
   probe home
-  wait_for 20 top_is DetailedPumpAndPrint || fail "the probe could not go home: $(tail -n 3 "$history")"
+  wait_for 20 at_home || fail "the probe could not go home: $(tail -n 3 "$history")"
 }
 
 # Bits of the register-state word.

@@ -165,8 +165,9 @@ seen "ConfirmationScreen 43" && fail "a refused Clear All was reported done"
 echo "== Clear All with the seal open"
 board status 0x800 >/dev/null
 wait_for 20 bit_set registerState 0x80000000 || fail "the register did not enter calibration mode"
+# Home is the main menu now: the ready screen opens it in calibration mode.
 probe home
-wait_for 20 top_is DetailedPumpAndPrint || fail "the probe could not go home"
+wait_for 20 top_is MenuScreen || fail "the probe could not go home to the main menu: $(tail -n 3 "$history")"
 mark
 probe loading ClearAllWait
 wait_for 120 seen "ConfirmationScreen 43" || fail "Clear All did not end with message 43: $(tail -n 5 "$history")"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The PC panel under a virtual display of this test's own (Xvfb): a shot of
 # its window (xwd) is the frame-buffer file's picture, at scale 1 and, each
-# pixel a square of four, at scale 2; a key typed into the window (xdotool)
-# reaches the ready screen as Ok down and up; the backlight dims the window
+# pixel a square of four, at scale 2; Backspace typed into the window
+# (xdotool) reaches the ready screen as its day/night key, once a press, and
+# the window shows the night colours; the backlight dims the window
 # and blanking makes it black; a missing or short frame-buffer file and a
 # missing keypad simulator are waited for, never a crash.
 . "$(dirname "$0")/kd7000_lib.sh"
@@ -66,8 +67,11 @@ differing() { compare -metric AE "$1" "$2" /dev/null 2>&1 || true; }
 # shows PNG: the window shows exactly that picture.
 shows() { shot "$ROOT/shot.png" && [ "$(differing "$ROOT/shot.png" "$1")" = 0 ]; }
 
-# Sound records, so that no clear-all notice stands over the ready screen.
+# Sound records, so that no clear-all notice stands over the ready screen,
+# and the seal closed, so that no calibration mode opens the main menu.
 fields clear
+fields poke status 0
+fields seal
 kd_start -c
 wait_for 5 started || fail "main loop did not start"
 
@@ -86,14 +90,20 @@ panel_start "$ROOT" 1
 wait_for 10 shows_frame ||
   fail "the window differs from the frame-buffer file in $(differing "$ROOT/shot.png" "$ROOT/frame.png") pixels"
 
-# A PC key, typed into the window, reaches the ready screen.
-rm -f "$TRACE"
+# A PC key, typed into the window, reaches the ready screen: Backspace is its
+# day/night key, which swaps the day colours of cleared records for the
+# night colours, once a press. The window shows what the register draws.
+# The pixel at X Y of the frame-buffer file as RRGGBB (bytes B, G, R, A),
+# where the ready screen's background shows.
+fb_pixel() { od -An -tx1 -j $((($2 * 800 + $1) * 4)) -N3 "$ROOT/dev/fb0" | awk '{ print toupper($3 $2 $1) }'; }
+background_is() { [ "$(fb_pixel 10 420)" = "$1" ]; }
+background_is E8E8E8 || fail "the ready screen is not shown by day (pixel $(fb_pixel 10 420))"
 window=$(xdotool search --name "^KD7000 panel$" | head -n 1)
-xdotool windowfocus --sync "$window" key Return
-ok_seen() { grep -qx "DetailedPumpAndPrint key 1 up" "$TRACE" 2>/dev/null; }
-wait_for 10 ok_seen || fail "Enter did not reach the ready screen as Ok"
-[ "$(grep '^DetailedPumpAndPrint key' "$TRACE" | grep -v ' repeat$')" = "DetailedPumpAndPrint key 1 down
-DetailedPumpAndPrint key 1 up" ] || fail "keys seen: $(grep '^DetailedPumpAndPrint' "$TRACE")"
+xdotool windowfocus --sync "$window" key BackSpace
+wait_for 10 background_is 282828 || fail "Backspace did not reach the ready screen as its day/night key (pixel $(fb_pixel 10 420))"
+wait_for 10 shows_frame || fail "the window does not show the night colours"
+xdotool windowfocus --sync "$window" key BackSpace
+wait_for 10 background_is E8E8E8 || fail "Backspace again did not bring the day back (pixel $(fb_pixel 10 420))"
 
 # Twice the size: each pixel a square of four.
 panel_start "$ROOT" 2

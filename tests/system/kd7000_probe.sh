@@ -52,8 +52,11 @@ box() {
 # pixels NAME X1 Y1 X2 Y2: a digest of the pixels of an area of PNG NAME.
 pixels() { convert "$ROOT/var/run/$1.png" -crop "$(($4 - $2))x$(($5 - $3))+$2+$3" -depth 8 rgba:- | sha256sum | cut -d' ' -f1; }
 
-# Sound records: the start-up puts nothing over the ready screen.
+# Sound records with the seal closed: the start-up puts nothing over the
+# ready screen (calibration mode would open the main menu).
 fields clear >/dev/null
+fields poke status 0
+fields seal
 kd_start -c
 wait_for 30 started || fail "the main loop did not start"
 wait_for 20 top_is DetailedPumpAndPrint || fail "the ready screen is not on top: $(cat "$history" 2>/dev/null)"
@@ -68,9 +71,15 @@ echo "== a PNG of the frame buffer"
 png ready
 expect "PNG header" "$(png_header "$ROOT/var/run/ready.png")" "800 480 8 6"
 identify -format '%w %h' "$ROOT/var/run/ready.png" >/dev/null || fail "the PNG does not read"
-# The PNG is the frame buffer as shown (bytes B, G, R, A per pixel).
-expect "PNG against the frame buffer" "$(convert "$ROOT/var/run/ready.png" -depth 8 rgb:- | sha256sum)" \
-  "$(convert -size 800x480 -depth 8 "bgra:$ROOT/dev/fb0" -depth 8 rgb:- | sha256sum)"
+# The PNG is the frame buffer as shown (bytes B, G, R, A per pixel). The
+# ready screen's home fields show the time, which may turn between the PNG
+# and the look at the file: a PNG and a look alike within one second will do.
+png_is_frame() {
+  png ready
+  [ "$(convert "$ROOT/var/run/ready.png" -depth 8 rgb:- | sha256sum)" = \
+    "$(convert -size 800x480 -depth 8 "bgra:$ROOT/dev/fb0" -depth 8 rgb:- | sha256sum)" ]
+}
+wait_for 20 png_is_frame || fail "the PNG is not the frame buffer"
 
 echo "== message 26 over the ready screen"
 mkdir -p "$ROOT/dev/sda1"

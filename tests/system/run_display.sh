@@ -2,7 +2,7 @@
 # scripts/run under a display of this test's own (Xvfb), as a person runs it,
 # in a network namespace of the test's own with loopback up:
 # - the first run shows the register's screen in the panel's window: the
-#   ready screen's stand-in, with no damaged-records notice over it and no
+#   ready screen, with no damaged-records notice over it and no
 #   word of damaged records on the console;
 # - the HTTP file server answers the file list on the URL the run prints, on
 #   loopback alone;
@@ -47,9 +47,9 @@ exec 8>&-
 
 # The pixel at X Y of the frame-buffer file as RRGGBB (bytes B, G, R, A).
 fb_pixel() { od -An -tx1 -j $((($2 * 800 + $1) * 4)) -N3 "$root/dev/fb0" | awk '{ print toupper($3 $2 $1) }'; }
-# The ready screen's stand-in: its blue page; the clear-all notice over
-# damaged records is a grey page with its Ok key's dark field in the corner.
-ready_shown() { [ "$(fb_pixel 10 10)" = 1E3A5F ] && [ "$(fb_pixel 790 460)" != 323232 ]; }
+# The ready screen: its background, by day or by night, where no field or key
+# is drawn; the clear-all notice over damaged records is a grey page there.
+ready_shown() { [ "$(fb_pixel 10 420)" = E8E8E8 ] || [ "$(fb_pixel 10 420)" = 282828 ]; }
 window_up() { xdotool search --name "^KD7000 panel$" >/dev/null 2>&1; }
 
 url=
@@ -69,8 +69,7 @@ up() {
   wait_for 60 window_up || fail "no panel window: $(cat "$root/var/log/panel.log" 2>/dev/null)"
   grep -qx "panel: showing $root/dev/fb0, keys to $root/var/run/keypad_sim.sock" "$root/var/log/panel.log" \
     || fail "the panel does not show the root's screen: $(cat "$root/var/log/panel.log")"
-  wait_for 60 ready_shown || fail "the window does not show the ready screen (pixels $(fb_pixel 10 10)" \
-    "$(fb_pixel 790 460))"
+  wait_for 60 ready_shown || fail "the window does not show the ready screen (pixel $(fb_pixel 10 420))"
   wait_for 60 lists "$url" || fail "no file list at $url"
 }
 
@@ -80,7 +79,7 @@ up
 [ "$url" = http://127.0.0.1:8080/api/files ] || fail "the first run's file server is not on 8080: $url"
 [ "$(listening 8080)" = 127.0.0.1:8080 ] || fail "the file server listens beyond loopback: $(listening 8080)"
 # The ready screen has stayed: no notice came over it after the boot.
-ready_shown || fail "a notice stands over the ready screen (pixels $(fb_pixel 10 10) $(fb_pixel 790 460))"
+ready_shown || fail "a notice stands over the ready screen (pixel $(fb_pixel 10 420))"
 grep -qi "damaged\|CRC error" "$out" && fail "the console tells of damaged records"
 stop_run
 

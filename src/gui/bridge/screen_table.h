@@ -26,7 +26,9 @@ namespace Application {
 
 constexpr int16_t kLastScreenNumber = 279;
 
-// The numbers of the screens the layers below the screens open.
+// The numbers of the screens the layers below the screens open, and of the
+// screens one screen folder opens in another (a folder never includes
+// another's screens).
 namespace ScreenNo {
 constexpr int16_t BlackScreen = 2;
 constexpr int16_t BootInfo = 3;
@@ -42,15 +44,20 @@ constexpr int16_t FieldEditScreen = 27;
 constexpr int16_t FieldListScreen = 28;
 constexpr int16_t FieldLongListScreen = 29;
 constexpr int16_t FieldMediumListScreen = 31;
+constexpr int16_t DeliverySetupScreen = 48;
 constexpr int16_t DetailedPumpAndPrint = 53;
+constexpr int16_t DetailedPumpAndPrintDelivery = 54;
 constexpr int16_t DiagScreen0 = 55;
+constexpr int16_t FullDelivery = 66;
 constexpr int16_t MenuScreen = 82;
+constexpr int16_t SaleNumberSelectQR = 95;
 constexpr int16_t SecurityScreen0 = 96;
 constexpr int16_t SecurityScreen3 = 99;
 constexpr int16_t SecurityScreen4 = 100;
 constexpr int16_t SecurityScreen7 = 103;
 constexpr int16_t SecurityScreen8 = 104;
 constexpr int16_t SetupScreen = 106;
+constexpr int16_t TankLevelScreen = 107;
 }  // namespace ScreenNo
 
 namespace ScreenTable {

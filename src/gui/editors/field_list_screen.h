@@ -42,8 +42,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "gui/editors/choice_sets.h"
+#include "gui/editors/dd_pages.h"
 #include "gui/editors/field_long_list_screen.h"
-#include "gui/editors/stand_ins/drop_down_pages.h"
 #include "gui/kit/kit.h"
 
 namespace QVRFields {
@@ -110,7 +111,7 @@ public:
     static constexpr int32_t kLogControl = 32766;
 
 protected:
-    DDPage& Page() override { return DDTestPage; }
+    ListPage& Page() override { return DDTestPage; }
 
 private:
     // ---- binding (field_list_screen.cpp) ----

@@ -80,9 +80,9 @@ struct Gate {
 std::span<const Gate> gates_of(int32_t fieldNum)
 {
     static constexpr Gate kInput[] = {
-        {3, GateServiceA, 1}, {8, GateServiceB, 1}, {9, GateServiceC, 1}, {10, GateServiceD, 3}};
-    static constexpr Gate kSDXInput[] = {{3, GateServiceA, 1}, {8, GateServiceB, 1}, {9, GateServiceD, 3}};
-    static constexpr Gate kOutput[] = {{9, GateServiceA, 1}, {12, GateServiceD, 3}};
+        {3, GateServiceG1, 1}, {8, GateServiceG2, 1}, {9, GateServiceG3, 1}, {10, GateServiceG4, 3}};
+    static constexpr Gate kSDXInput[] = {{3, GateServiceG1, 1}, {8, GateServiceG2, 1}, {9, GateServiceG4, 3}};
+    static constexpr Gate kOutput[] = {{9, GateServiceG1, 1}, {12, GateServiceG4, 3}};
     switch (fieldNum) {
     case QVRF_DigitalInput: return kInput;
     case QVRF_SDXDigitalInput: return kSDXInput;
@@ -213,7 +213,7 @@ void FieldListScreen::onKeyRelease(XObject* sender)
 void FieldListScreen::Confirm()
 {
     const int32_t position = DDTestPage.SelectedItem;
-    if (!DDTestPage.DropDownList.List) {
+    if (!DDTestPage.DropDownList.IsListOpen()) {
         // The list was closed keeping its row: that row is confirmed.
         if (!ConfirmChoice(position))
             CloseDialogTimer.OnSetEnabled(true);
@@ -270,7 +270,7 @@ uint16_t FieldListScreen::DirectPass(int32_t position)
             rc = g.SetQVRFieldValue(QVRF_TankInputMethod, EwNewStringInt(TankInputValue(position)));
             break;
         case QVRF_LinearizationMode: {
-            const int32_t highlighted = DDTestPage.DropDownList.List->VerticalList.OnGetSelectedItem();
+            const int32_t highlighted = DDTestPage.DropDownList.List->OnGetSelectedItem();
             rc = g.SetQVRFieldValue(QVRF_LinearizationMode, ListIndexText(n, highlighted));
             break;
         }

@@ -619,7 +619,7 @@ void FieldLongListScreen::onKeyRelease(XObject*)
             return;
         }
         routeFailed_ = false;
-        if (ArrowDown() && DDTestPage.DropDownList.List) {
+        if (ArrowDown() && DDTestPage.DropDownList.IsListOpen()) {
             DDTestPage.DropDownList.onActionDropDown(this);
         } else if (IsPortServicePicker()) {
             // The list was closed before (F2-F4): the port still takes the

@@ -23,7 +23,8 @@
 
 #include <cstdint>
 
-#include "gui/editors/stand_ins/drop_down_pages.h"
+#include "gui/editors/dd_pages.h"
+#include "gui/editors/drop_down.h"
 #include "gui/global/field_views.h"
 #include "gui/kit/kit.h"
 #include "gui/widgets/qvr_text_field.h"
@@ -105,7 +106,7 @@ public:
 
 protected:
     // The editor's drop-down page.
-    virtual DDPage& Page() = 0;
+    virtual ListPage& Page() = 0;
 
     // The title, the two value lines and the description of a field.
     void BindTexts(const QVRFields::QVRField& field);
@@ -176,7 +177,7 @@ public:
     DDMediumPage DDTestPage;
 
 protected:
-    DDPage& Page() override { return DDTestPage; }
+    ListPage& Page() override { return DDTestPage; }
 
 private:
     // The analog service pickers write the port's service.

@@ -152,10 +152,10 @@ void FieldMediumListScreen::DropDownListClose(XObject*) { }
 uint16_t FieldMediumListScreen::WriteProduct()
 {
     const DDItemList* list = DDTestPage.DropDownList.List.get();
-    if (!list || DDTestPage.NumItems < 1)
+    if (!DDTestPage.DropDownList.IsListOpen() || DDTestPage.NumItems < 1)
         return 0;
     // A row outside the product table writes nothing.
-    const int32_t row = list->VerticalList.OnGetSelectedItem();
+    const int32_t row = list->OnGetSelectedItem();
     if (row < 0 || row >= calibrated_products())
         return 0;
     const XString product = EwNewStringInt(device().KFactorArray[size_t(row)]);
@@ -212,11 +212,11 @@ void FieldMediumListScreen::onKeyRelease(XObject*)
         }
         // An open list is closed whatever the arrow shows, so that no list
         // outlives its editor.
-        if (DDTestPage.DropDownList.List)
+        if (DDTestPage.DropDownList.IsListOpen())
             DDTestPage.DropDownList.onActionDropDown(this);
         CloseDialogTimer.OnSetEnabled(true);
     } else if (code == CoreKeyCodeF5) {
-        if (DDTestPage.DropDownList.List)
+        if (DDTestPage.DropDownList.IsListOpen())
             DDTestPage.DropDownList.showHideList(this);
         CloseDialogTimer.OnSetEnabled(true);
     }

@@ -37,7 +37,7 @@ public:
     QVRTextField ListDescription;
 
 protected:
-    DDPage& Page() override { return DDTestPage; }
+    ListPage& Page() override { return DDTestPage; }
 
 private:
     // The product of the highlighted row written to the bound field.

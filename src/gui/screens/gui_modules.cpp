@@ -5,8 +5,10 @@
 #include "gui/global/lr_global.h"
 #include "gui/screens/calibration/security_screens.h"
 #include "gui/screens/delivery/detailed_pump_and_print.h"
+#include "gui/screens/delivery/stand_ins/delivery_stand_ins.h"
 #include "gui/screens/diagnostics/diag_screens.h"
 #include "gui/screens/menus/menu_screen.h"
+#include "gui/screens/services/tank_level_screen.h"
 #include "gui/widgets/field_widgets.h"
 
 namespace Gui {
@@ -22,9 +24,11 @@ void InstallModules()
     Widgets::RegisterScreens();
     Widgets::RegisterEditors();
     Screens::RegisterDeliveryScreens();
+    Screens::RegisterDeliveryStandIns();
     Screens::RegisterMenuScreens();
     Screens::RegisterCalibrationScreens();
     Screens::RegisterDiagnosticsScreens();
+    Screens::RegisterServiceScreens();
 }
 
 }  // namespace Gui

@@ -1,8 +1,10 @@
 // The GUI main loop's glue: the keypad and remote keys as kit keys, the GUI
 // pass with its mailboxes run through the headless harness, and the GUI's
-// start on a frame-buffer file of a sandbox root. The device object and the
-// ready screen are their stand-ins, which trace what reaches them; the keys'
-// CAN echoes are seen in the CAN monitor's transmit table.
+// start on a frame-buffer file of a sandbox root. The ready screen shows the
+// keys that reach it by what they do (its day/night key swaps the kit's
+// styles, F3 opens the main menu over it); the bridge's stand-ins trace the
+// events they are given; the keys' CAN echoes are seen in the CAN monitor's
+// transmit table.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -205,22 +207,24 @@ protected:
 
 TEST_F(BridgePass, KeypadBytesReachTheReadyScreen)
 {
-    ASSERT_EQ(harness.Root().GetModalGroup(), EwGetAutoObject<Application::DeviceClass>()->OnGetIdleScreen());
+    auto* device = EwGetAutoObject<Application::DeviceClass>();
+    ASSERT_EQ(harness.Root().GetModalGroup(), device->OnGetIdleScreen());
     EXPECT_EQ(GetScreenNumber(), 53) << "the ready screen's number";
+    const bool night = EwStylesContains(EwGetStyles(), 1);
+    // Ok, 'A' (no key of the kit), '5' and '.', which the ready screen takes
+    // without an action, and then Backspace, its day/night key: one swap of
+    // the styles for the press and its release.
     keypadQueue = {0x19, 0x99, 'A', 0xC1, '5', 0xB5, 0x1A, 0x9A, 0x1B, 0x9B};
     harness.RunPasses(int32_t(keypadQueue.size()) + 1);
-    EXPECT_EQ(lines_with(root, "DetailedPumpAndPrint key"),
-              (std::vector<std::string>{
-                  "DetailedPumpAndPrint key 1 down",
-                  "DetailedPumpAndPrint key 1 up",
-                  "DetailedPumpAndPrint key 15 '5' down",
-                  "DetailedPumpAndPrint key 15 '5' up",
-                  "DetailedPumpAndPrint key 137 '.' down",
-                  "DetailedPumpAndPrint key 137 '.' up",
-                  "DetailedPumpAndPrint key 151 down",
-                  "DetailedPumpAndPrint key 151 up",
-              }));
     EXPECT_EQ(harness.KeysHandled(), 8);
+    EXPECT_NE(EwStylesContains(EwGetStyles(), 1), night) << "Backspace reached the ready screen";
+    EXPECT_EQ(harness.Root().GetModalGroup(), device->OnGetIdleScreen()) << "no key opened a screen";
+    // F3 opens the main menu over it.
+    keypadQueue = {0x12, 0x92};
+    harness.RunPasses(3);
+    EXPECT_EQ(harness.KeysHandled(), 10);
+    EXPECT_EQ(GetScreenNumber(), 82) << "the main menu's number";
+    EXPECT_NE(harness.Root().GetModalGroup(), device->OnGetIdleScreen());
 }
 
 // Records each notification of a device property with its value then.
@@ -261,7 +265,7 @@ TEST_F(BridgePass, TwoReportsBeforeAPassGiveOneEventWithTheLaterValue)
 TEST_F(BridgePass, APassWithNothingToDoDrawsNothing)
 {
     harness.RunPasses(3);
-    harness.Pass();  // the ready screen's poll, due after the last step
+    harness.Pass();  // timers due after the last step
     harness.Pass();
     EXPECT_FALSE(harness.LastPass().Busy());
     EXPECT_FALSE(harness.LastPass().Drew);
@@ -326,11 +330,11 @@ TEST_F(GuiStart, TheGuiStartsOnTheFrameBufferWithTheReadyScreen)
     // A cleared register's day-or-night field says night: the first load
     // turned the night style on and the ready screen took its colours.
     EXPECT_TRUE(EwStylesContains(EwGetStyles(), 1));
-    EXPECT_EQ(pixel(10, 10), 0x000000u) << "the ready screen's night background";
+    EXPECT_EQ(pixel(10, 420), 0x282828u) << "the ready screen's night background";
     int lit = 0;
     for (int x = 300; x < 500; ++x)
-        lit += pixel(x, 205) == 0xC0C0C0u;
-    EXPECT_GT(lit, 10) << "the ready screen's title in its night colour";
+        lit += pixel(x, 220) == 0xFFFFFFu;
+    EXPECT_GT(lit, 10) << "the delivery quantity in its night colour";
 }
 
 TEST_F(GuiStart, TheBootTextsPassesLeaveTheKeysToTheOkPrompt)
@@ -346,8 +350,7 @@ TEST_F(GuiStart, TheBootTextsPassesLeaveTheKeysToTheOkPrompt)
     EXPECT_EQ(lines_with(root, "BootStartEvent"),
               std::vector<std::string>{"BootStartEvent \\nPress OK to continue...\\n"})
         << "the passes ran";
-    EXPECT_TRUE(lines_with(root, " key ").empty()) << "no screen got the key";
-    EXPECT_EQ(CO_OD_RAM.myResults, 0) << "no pass read a key";
+    EXPECT_EQ(CO_OD_RAM.myResults, 0) << "no pass read a key, so no screen got one";
     EXPECT_EQ(slot(), 0x19);
     (void)EwProcess();
     EXPECT_EQ(CO_OD_RAM.myResults, 0x19) << "an ordinary pass reads it";

@@ -524,7 +524,9 @@ TEST_F(IndexedLineEditor, ADeliveryStartTakesEveryScreenBack)
     ASSERT_NE(screen, nullptr);
     Delivery(true);
     EXPECT_FALSE(IsOpen());
-    EXPECT_EQ(Stack().size(), 1u);
+    // Home; the ready screen opens the two delivery screens over itself.
+    EXPECT_EQ(Stack(),
+              (std::vector<std::string>{"DetailedPumpAndPrint", "DetailedPumpAndPrintDelivery", "FullDelivery"}));
     // Opened during a delivery the GUI has taken note of, it stays.
     device->OnSetKnownActiveDelivery(true);
     ASSERT_NE(OpenLine(QVRF_TicketHeader, 0), nullptr);
@@ -545,7 +547,7 @@ TEST_F(IndexedLineEditor, F1ShowsTheDescriptionsAndUpDownScrollIt)
     EXPECT_TRUE(Facts("FieldDescription").visible);
     EXPECT_TRUE(Facts("FieldValueDescription").visible);
     EXPECT_TRUE(Facts("ScrollBar").visible);
-    EXPECT_EQ(Facts("Button1").text, Utf8(QVRStringsCloseInfoButton));
+    EXPECT_EQ(Utf8(screen->Button1.OnGetString()), Utf8(QVRStringsCloseInfoButton));
     const XRect barAtTop = Facts("ScrollBar").bounds;
     EXPECT_EQ(barAtTop.Point1.Y, 295);
     // Down scrolls the text up by 40 px in an animation of 120 ms.
@@ -563,7 +565,7 @@ TEST_F(IndexedLineEditor, F1ShowsTheDescriptionsAndUpDownScrollIt)
     Keys("F1");
     EXPECT_FALSE(Facts("FieldDescription").visible);
     EXPECT_FALSE(Facts("ScrollBar").visible);
-    EXPECT_EQ(Facts("Button1").text, Utf8(QVRStringsInfoButton));
+    EXPECT_EQ(Utf8(screen->Button1.OnGetString()), Utf8(QVRStringsInfoButton));
     // With the keyboard shown, F1 does nothing.
     Keys("F2 F1");
     EXPECT_FALSE(Facts("FieldDescription").visible);
@@ -577,11 +579,12 @@ TEST_F(IndexedLineEditor, SoftKeysPressLookClearAndCapsLock)
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(EditorText(screen), "abc");
     EXPECT_EQ(Facts("Button4").text, Utf8(QVRStringsCapsLockOff));
-    const XRect at = Facts("Button3").bounds;
+    // The editor's own key (the ready screen below has a Button3 too).
+    const XRect at = screen->Button3.OnGetBounds();
     ASSERT_TRUE(harness->RunKeyScript("+F3 pass:1"));
-    EXPECT_EQ(Facts("Button3").bounds, XRect(at.Point1.X + 5, at.Point1.Y + 5, at.Point2.X, at.Point2.Y));
+    EXPECT_EQ(screen->Button3.OnGetBounds(), XRect(at.Point1.X + 5, at.Point1.Y + 5, at.Point2.X, at.Point2.Y));
     ASSERT_TRUE(harness->RunKeyScript("-F3 pass:1"));
-    EXPECT_EQ(Facts("Button3").bounds, at);
+    EXPECT_EQ(screen->Button3.OnGetBounds(), at);
     EXPECT_EQ(EditorText(screen), "");
     Keys("F4");
     EXPECT_TRUE(device->CapsLock);

@@ -430,7 +430,7 @@ TEST_F(FieldEditing, TheProverQuantityRunAsksPointAndFlowRateAndWritesThemTogeth
     Keys("Ok");
     EXPECT_EQ(Utf8(device->TempLinearProverQty), "100");
     EXPECT_EQ(TopScreen(), "FieldListScreen 51");
-    EXPECT_EQ(Stack(), (std::vector<std::string>{home, "FieldListScreen", "DDItemList"}));
+    EXPECT_EQ(Stack(), (std::vector<std::string>{home, "FieldListScreen", "EventCatcher"}));
     global->PopAllModalDialogs();
 
     // The point's editor keeps the point; the flow rate's Ok writes the
@@ -712,7 +712,9 @@ TEST_F(PromptEditing, TheLastEndPromptEndsTheDelivery)
         const std::vector<std::string> sent = board->select(valves);
         return sent.size() > valvesBefore && sent.back() == "0";
     }));
-    EXPECT_EQ(TopScreen(), home);
+    // The editor goes; for the delivery still open the ready screen opens
+    // the two delivery screens over itself.
+    EXPECT_EQ(TopScreen(), "FullDelivery");
 }
 
 TEST_F(PromptEditing, AnEndTheRegisterRefusesIsShownOnTheErrorScreen)
@@ -760,7 +762,9 @@ TEST_F(FieldEditing, WithTheSealClosedLegallyRelevantFieldsAreRefused)
     FieldEditScreen* editor = Open(QVRF_kFactor);
     Enter(editor, "1234");
     Keys("Ok");
-    EXPECT_EQ(TopScreen(), home);
+    // The editor goes; the main menu the ready screen opened for calibration
+    // mode is on top.
+    EXPECT_EQ(TopScreen(), "MenuScreen");
     EXPECT_EQ(Number(Record(QVRF_kFactor)), 1234);
     audit_log_shutdown();
     const std::string audit = qvtest::read_file(records->at("/root/Audit_Log/Audit_Log.log"));
@@ -774,14 +778,22 @@ TEST_F(FieldEditing, WithTheSealClosedLegallyRelevantFieldsAreRefused)
 
 TEST_F(FieldEditing, AnEditorOpenedWithTheSealOpenClosesAsTheSealCloses)
 {
+    // Calibration mode: the ready screen opens the main menu, and the editor
+    // opens over it.
     Level(3);
+    ASSERT_EQ(TopScreen(), "MenuScreen");
     Open(QVRF_kFactor);
     Level(1);
-    EXPECT_EQ(TopScreen(), home);
+    EXPECT_EQ(TopScreen(), "MenuScreen");
     // Opened sealed, it closes as the seal opens.
+    (void)global->PopAllModalDialogs();
+    harness->RunPasses(2);
+    ASSERT_EQ(TopScreen(), home);
     Open(QVRF_ProductName);
     Level(3);
-    EXPECT_EQ(TopScreen(), home);
+    // The editor goes; back on top in calibration mode, the ready screen
+    // opens the main menu.
+    EXPECT_EQ(TopScreen(), "MenuScreen");
 }
 
 // ---- The keys of the register's own users ----
@@ -845,8 +857,13 @@ TEST_F(FieldEditing, ADeliveryStartTakesTheEditorBackButNotThePrompts)
 {
     Open(QVRF_ProductName);
     Delivery(true);
-    EXPECT_EQ(TopScreen(), home);
+    // The editor goes; the ready screen opens the two delivery screens over
+    // itself.
+    EXPECT_EQ(Stack(),
+              (std::vector<std::string>{"DetailedPumpAndPrint", "DetailedPumpAndPrintDelivery", "FullDelivery"}));
     Delivery(false);
+    (void)global->PopAllModalDialogs();
+    harness->RunPasses(2);
     for (int32_t field : {kMaintenanceKeyEntry, int32_t(QVRF_DeliveryPrompt), int32_t(QVRF_EndDeliveryPrompt)}) {
         Open(field);
         Delivery(true);

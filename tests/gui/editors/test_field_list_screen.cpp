@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "gui/global/qvr_resources.h"
 #include "gui/screens/calibration/security_screens.h"
 #include "gui/texts/texts.h"
+#include "tests/gui/editors/drop_down_probe.h"
 #include "tests/gui/global/gui_rig.h"
 
 namespace guitest {
@@ -112,7 +114,7 @@ protected:
     std::string TopScreen()
     {
         Core::Group* top = Top();
-        if (EwCastObject<Widgets::DDItemList>(top))
+        if (EwCastObject<Widgets::EventCatcher>(top))
             top = Editor();
         if (auto* list = EwCastObject<FieldListScreen>(top))
             return "FieldListScreen " + std::to_string(list->QVRField ? list->QVRField->FieldNum : -1);
@@ -124,14 +126,17 @@ protected:
             return "ScrollingConfirmationScreen " + std::to_string(box->Command);
         return ClassName(top);
     }
-    bool ListOpen() { return EwCastObject<Widgets::DDItemList>(Top()) != nullptr; }
+    bool ListOpen()
+    {
+        Widgets::DDItemList* list = ListOnTop(harness->Root());
+        return list && list->OnGetEnabled();
+    }
     // The rows the open list offers, and the highlighted one.
     std::vector<std::string> Rows()
     {
         std::vector<std::string> rows;
         if (FieldListScreen* editor = Editor())
-            for (const XString& row : editor->DDTestPage.DropDownList.Data())
-                rows.push_back(Utf8(row));
+            rows = PageTexts(editor->DDTestPage);
         return rows;
     }
     int Highlighted()
@@ -139,7 +144,7 @@ protected:
         FieldListScreen* editor = Editor();
         if (!editor || !editor->DDTestPage.DropDownList.List)
             return -1;
-        return editor->DDTestPage.DropDownList.List->VerticalList.OnGetSelectedItem();
+        return editor->DDTestPage.DropDownList.List->OnGetSelectedItem();
     }
     // Moves the highlight of the open list to a row by its text.
     void Highlight(const std::string& row)
@@ -162,7 +167,19 @@ protected:
     std::string ErrorLine() { return Shows("ErrorMessage").text; }
     std::string ValueLines() { return Utf8(Editor()->FieldValueDescription.OnGetString()); }
 
-    void Keys(const std::string& keys) { ASSERT_TRUE(harness->RunKeyScript(keys + " pass:2")) << keys; }
+    // The keys one by one as the operator gives them to a list: each once
+    // the open list takes keys (250 ms after it was built) and once a list
+    // the key before closed has slid shut; the last one's list too.
+    void Keys(const std::string& keys)
+    {
+        std::istringstream words(keys);
+        for (std::string word; words >> word;) {
+            ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 20)) << word << " in " << keys;
+            ASSERT_TRUE(harness->RunKeyScript(word)) << word << " in " << keys;
+        }
+        harness->RunPasses(2);
+        ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 20)) << keys;
+    }
     // Past the editor's 250 ms close.
     void Closed() { Keys("wait:300"); }
     // Chooses a row and confirms it, and lets the editor close.
@@ -399,8 +416,10 @@ TEST_F(ListEditing, TheTankInputMethodIsPreselectedByTheTankLevelService)
         bool serviceOn;
         int preselected;
     };
+    // Without the service only "None" is offered: whatever is stored, the
+    // list opens on it.
     for (const Case& c :
-         {Case{"0", false, 0}, Case{"1", false, 1}, Case{"2", false, 1}, Case{"2", true, 2}, Case{"1", true, 1}}) {
+         {Case{"0", false, 0}, Case{"1", false, 0}, Case{"2", false, 0}, Case{"2", true, 2}, Case{"1", true, 1}}) {
         SCOPED_TRACE(std::string(c.stored) + (c.serviceOn ? " on" : " off"));
         Service(kTankInventory, c.serviceOn);
         global->GetQVRField(QVRF_TankInputMethod)->OnSetFieldValue(EwNewStringUtf8(c.stored));
@@ -448,7 +467,7 @@ TEST_F(BoardWrites, OkOnAnotherRowWritesItOnceAndClosesTheEditor250msLater)
     Keys("Down Down");
     EXPECT_EQ(Record(QVRF_CompensationType), "0");
     // The release runs in the key's second pass; two more passes follow.
-    Keys("Ok");
+    ASSERT_TRUE(harness->RunKeyScript("Ok pass:2"));
     EXPECT_EQ(Record(QVRF_CompensationType), "4");
     EXPECT_EQ(TopScreen(), "FieldListScreen 57");
     EXPECT_FALSE(ListOpen());
@@ -668,7 +687,9 @@ TEST_F(DeliveryTank, AWatchThatClosesThePickerStartsNothing)
     Keys("F2");
     Level(2);
     Closed();
-    EXPECT_EQ(TopScreen(), home);
+    // The editor goes; the main menu the ready screen opened when calibration
+    // mode began is on top.
+    EXPECT_EQ(TopScreen(), "MenuScreen");
     EXPECT_EQ(Record(QVRF_DeliveryTank), "0");
 }
 
@@ -726,11 +747,13 @@ TEST_F(ListEditing, TheTankInputMethodTakesTheTankLevelServiceIntoAccount)
         const char* stored;
     };
     device->OnSetCurrentTankIndex(u"0");
-    for (const Case& c : {Case{true, "Manual Input", "1"}, Case{false, "Manual Input", "2"},
-                          Case{false, "Active Sensor", "2"}, Case{true, "None", "0"}}) {
+    for (const Case& c : {Case{true, "Manual Input", "1"}, Case{true, "Active Sensor", "2"}, Case{false, "None", "0"},
+                          Case{true, "None", "0"}}) {
         SCOPED_TRACE(std::string(c.row) + (c.serviceOn ? " on" : " off"));
         Service(kTankInventory, c.serviceOn);
         OpenDirect(QVRF_TankInputMethod);
+        // The three input methods need the service.
+        EXPECT_EQ(Rows().size(), c.serviceOn ? 4u : 1u);
         Choose(c.row);
         EXPECT_EQ(Record(QVRF_TankInputMethod), c.stored);
     }
@@ -875,6 +898,10 @@ protected:
         device->KFactorArray[1] = 3;
         device->KFactorArray[2] = 5;
         device->NumKFactorProducts = 3;
+        // As the global object keeps them beside the product list: the
+        // product lists count their rows by these.
+        device->EWF_PsuedoProdNum.ActiveListSize = 3;
+        device->QVRF_TankProduct_EW.ActiveListSize = 3;
     }
 };
 
@@ -964,7 +991,9 @@ TEST_F(ListEditing, WithTheSealClosedASealedSettingIsRefusedAndTheEditorStays)
     Open(QVRF_CompensationType);
     Keys("Down Ok");
     Closed();
-    EXPECT_EQ(TopScreen(), home);
+    // The editor goes; the main menu the ready screen opened for calibration
+    // mode is on top.
+    EXPECT_EQ(TopScreen(), "MenuScreen");
     EXPECT_EQ(Record(QVRF_CompensationType), "3");
 }
 
@@ -1255,7 +1284,9 @@ TEST_F(ListEditing, AnEditorOpenedAtLevelThreeStaysAtFourAndClosesAtTwo)
     EXPECT_EQ(TopScreen(), "FieldListScreen 57");
     Level(2);
     Closed();
-    EXPECT_EQ(TopScreen(), home);
+    // The editor goes; the main menu the ready screen opened when calibration
+    // mode began is on top.
+    EXPECT_EQ(TopScreen(), "MenuScreen");
     EXPECT_EQ(Record(QVRF_CompensationType), "0");
 }
 
@@ -1269,7 +1300,9 @@ TEST_F(ListEditing, AnEditorOpenedAtLevelTwoClosesAtThree)
     EXPECT_EQ(TopScreen(), "FieldListScreen 57");
     Level(3);
     Closed();
-    EXPECT_EQ(TopScreen(), home);
+    // The editor goes; back on top in calibration mode, the ready screen
+    // opens the main menu.
+    EXPECT_EQ(TopScreen(), "MenuScreen");
 }
 
 TEST_F(ListEditing, ADeliveryStartClosesEveryEditor)
@@ -1278,8 +1311,10 @@ TEST_F(ListEditing, ADeliveryStartClosesEveryEditor)
     Open(QVRF_CompensationType);
     Keys("F2");
     Delivery(true);
-    EXPECT_EQ(TopScreen(), home);
-    EXPECT_EQ(Stack().size(), 1u);
+    // Every editor goes; the ready screen opens the two delivery screens over
+    // itself.
+    EXPECT_EQ(Stack(),
+              (std::vector<std::string>{"DetailedPumpAndPrint", "DetailedPumpAndPrintDelivery", "FullDelivery"}));
 }
 
 TEST_F(DeliveryTank, ADeliveryStartLeavesTheTankPickerOpen)

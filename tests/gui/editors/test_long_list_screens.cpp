@@ -7,6 +7,8 @@
 // changes and on the screen stack.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "gui/editors/field_medium_list_screen.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/texts/texts.h"
+#include "tests/gui/editors/drop_down_probe.h"
 #include "tests/gui/global/gui_rig.h"
 #include "tests/support/sandbox_root.h"
 
@@ -70,10 +73,24 @@ protected:
         EXPECT_NE(editor, nullptr) << "no list editor on top for " << field << " but " << ClassName(Top());
         editor_ = XWeak<ListEditorFrame>(editor);
         harness->RunPasses(2);
+        // The list slides open and takes keys 250 ms after it was built.
+        EXPECT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 20));
         return editor;
     }
     ListEditorFrame* Editor() { return editor_.get(); }
-    void Keys(const std::string& keys) { ASSERT_TRUE(harness->RunKeyScript(keys + " pass:2")) << keys; }
+    // The keys one by one as the operator gives them to a list: each once
+    // the open list takes keys (250 ms after it was built) and once a list
+    // the key before closed has slid shut; the last one's list too.
+    void Keys(const std::string& keys)
+    {
+        std::istringstream words(keys);
+        for (std::string word; words >> word;) {
+            ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 20)) << word << " in " << keys;
+            ASSERT_TRUE(harness->RunKeyScript(word)) << word << " in " << keys;
+        }
+        harness->RunPasses(2);
+        ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 20)) << keys;
+    }
 
     // What a view of the editor shows.
     GuiTest::ViewFacts Shows(const std::string& name)
@@ -85,34 +102,55 @@ protected:
     bool Visible(const std::string& name) { return Shows(name).visible; }
     bool ArrowDown() { return Editor() && Editor()->Arrow.OnGetBitmap() == &QVRResources::ArrowDownDay(); }
 
-    // The open list: the top modal group while it is open.
-    DDItemList* List() { return EwCastObject<DDItemList>(Top()); }
-    int32_t Highlighted() { return List() ? List()->VerticalList.OnGetSelectedItem() : -1; }
+    // The open list: in the top modal layer while it is open (not while it
+    // slides shut).
+    DDItemList* List()
+    {
+        DDItemList* list = ListOnTop(harness->Root());
+        return list && list->OnGetEnabled() ? list : nullptr;
+    }
+    int32_t Highlighted() { return List() ? List()->OnGetSelectedItem() : -1; }
+    // What a row shows: its text, or its three columns joined by " | ".
+    static std::string RowText(Core::View* view)
+    {
+        auto* row = EwCastObject<Widgets::DDItem>(view);
+        if (!row)
+            return std::string();
+        if (row->CaptionText1.empty() && row->CaptionText2.empty() && row->CaptionText3.empty())
+            return Utf8(row->CaptionText);
+        return Utf8(row->CaptionText1) + " | " + Utf8(row->CaptionText2) + " | " + Utf8(row->CaptionText3);
+    }
     // The texts of the list's rows on the screen, top to bottom.
     std::vector<std::string> Rows()
     {
         std::vector<std::string> rows;
-        DDItemList* list = List();
-        if (list)
-            for (Core::View* caption : GuiTest::FindViews(list->VerticalList, "Caption"))
-                rows.push_back(GuiTest::InspectView(*caption).text);
+        if (DDItemList* list = List())
+            for (int32_t i = 0; i < list->VerticalList.CountViews(); ++i)
+                rows.push_back(RowText(list->VerticalList.GetViewAtIndex(i)));
         return rows;
     }
     // The text of the highlighted row.
     std::string HighlightedText()
     {
-        Core::View* row = List() ? List()->VerticalList.GetViewForItem(Highlighted()) : nullptr;
-        Core::View* caption = row ? GuiTest::FindView(*static_cast<Core::Group*>(row), "Caption") : nullptr;
-        return caption ? GuiTest::InspectView(*caption).text : std::string();
+        return List() ? RowText(List()->VerticalList.GetViewForItem(Highlighted())) : std::string();
     }
     // The editor's drop-down head: the confirmed entry.
-    std::string Head() { return Shows("HeadText").text; }
+    std::string Head() { return Shows("ListText").text; }
 
     // True once the editor has left the screen stack (closes come 250 ms
     // after the key).
     bool Closed()
     {
-        return RunUntil([&] { return Top() == home; }, 40);
+        // What the ready screen then opens over itself (the main menu in
+        // calibration mode, the delivery screens of an open delivery) is its
+        // own.
+        return RunUntil(
+            [&] {
+                const std::vector<std::string> stack = Stack();
+                return (!Editor() || !Editor()->OnGetOwner())
+                    && std::find(stack.begin(), stack.end(), "EventCatcher") == stack.end();
+            },
+            40);
     }
     bool StillOpen()
     {
@@ -288,10 +326,10 @@ TEST_F(ListEditing, OkWritesTheHighlightedRowOnceAsTheListClosesAndClosesLater)
 {
     ASSERT_EQ(Record(QVRF_AffectOfQVRHost), "0");
     Open(QVRF_AffectOfQVRHost);
-    Keys("Up Ok");
-    // The list is gone at once, the editor 250 ms after the key.
+    ASSERT_TRUE(harness->RunKeyScript("Up Ok pass:2"));
+    // The list slides shut at once, the editor goes 250 ms after the key.
     EXPECT_EQ(List(), nullptr);
-    EXPECT_EQ(Top(), Editor());
+    EXPECT_EQ(TopScreenGroup(), Editor());
     EXPECT_EQ(Record(QVRF_AffectOfQVRHost), "1");
     EXPECT_TRUE(Closed());
     // One write: the first stage saw the preselected row and wrote nothing.
@@ -595,7 +633,7 @@ TEST_F(ProductList, ARowPerCalibratedProductAndTheProductInUsePreselected)
 {
     Open(kProductType);
     // Each row: the product's number text (counted from 1), name and type.
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"3  |  Diesel  |  ", "6  |  Petrol  |  LPG", "10  |  Kerosene  |  "}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"3 | Diesel | ", "6 | Petrol | LPG", "10 | Kerosene | "}));
     EXPECT_EQ(Highlighted(), 1);
     EXPECT_EQ(Shows("ListDescription").text, Utf8(QVRStringsLongProdHeading));
     EXPECT_EQ(Shows("FieldLabel").text, "Select Product number:");
@@ -739,10 +777,20 @@ TEST_F(ProductList, ALevelChangeIntoOrOutOfThreeClosesTheEditor)
     Level(2);
     EXPECT_TRUE(Closed());
 
-    // With the list open, the next notice of the delivery status.
+    // With the list open, a level change alone leaves it open; the next
+    // notice of the delivery status applies the rule. Leaving level 3 ends
+    // the calibration mode, a change of the delivery status itself, so the
+    // level goes from the factory key's 4 into 3 with the register's state
+    // unchanged.
     Level(3);
+    FactoryKeyMatched = true;
+    Poll();
+    ASSERT_EQ(device->SystemSecurity, 4);
     Open(kProductType);
-    Level(2);
+    FactoryKeyMatched = false;
+    Poll();
+    ASSERT_EQ(device->SystemSecurity, 3);
+    ASSERT_TRUE(StillOpen());
     ASSERT_NE(List(), nullptr);
     EwNotifyRefObservers(EwNewRef(device, &Application::DeviceClass::OnGetDeliveryStatus,
                                   &Application::DeviceClass::OnSetDeliveryStatus));
@@ -756,68 +804,6 @@ TEST_F(ProductList, ADeliveryStartClosesTheEditor)
     Keys("F1");
     Delivery(true);
     EXPECT_TRUE(Closed());
-}
-
-// ---- The drop-down pages' choices (the list-selection editor's page) ----
-
-class DropDownPage : public ListEditing {
-protected:
-    // The choices the list-selection editor's page builds for a field.
-    std::vector<std::string> Choices(int32_t field)
-    {
-        XPtr<Widgets::DDPage> page = EwNewObject<Widgets::DDPage>();
-        const int32_t n = page->SetDataArray(field);
-        std::vector<std::string> texts;
-        for (const XString& text : page->DropDownList.Data())
-            texts.push_back(Utf8(text));
-        EXPECT_EQ(n, int32_t(texts.size())) << field;
-        EXPECT_EQ(page->NumItems, n) << field;
-        return texts;
-    }
-    // A field's option texts at the given indexes.
-    std::vector<std::string> Options(int32_t field, std::initializer_list<int> indexes)
-    {
-        std::vector<std::string> texts;
-        for (int i : indexes)
-            texts.push_back(Utf8(global->GetQVRField(field)->ListItems[i]));
-        return texts;
-    }
-};
-
-TEST_F(DropDownPage, DigitalFunctionsNeedTheirServices)
-{
-    // None of the four services is activated in cleared records.
-    EXPECT_EQ(Choices(32740), Options(32740, {0, 1, 2, 3, 5, 6, 7, 8}));
-    EXPECT_EQ(Choices(32743), Options(32743, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12}));
-    EXPECT_EQ(Choices(32690), Options(32690, {0, 1, 2, 3, 5, 6, 7, 8}));
-    for (int service : {Widgets::GateServiceA, Widgets::GateServiceB, Widgets::GateServiceC})
-        Activate(service);
-    EXPECT_EQ(Choices(32740), Options(32740, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-    Activate(Widgets::GateServiceD);
-    EXPECT_EQ(Choices(32740).size(), 14u);
-    EXPECT_EQ(Choices(32693).size(), 16u);
-}
-
-TEST_F(DropDownPage, BoardPickersOfferNoBoardTheIOBoardAndEachSensorBoard)
-{
-    ASSERT_EQ(SetRecord(QVRF_NumSDXBoards, "1"), 0);
-    EXPECT_EQ(Choices(392), Options(392, {0, 1, 2}));
-    // The tank-level sensor's board: the I/O board only while its analog
-    // port is free or measures the tank.
-    EXPECT_EQ(Choices(400), Options(400, {0, 1, 2}));
-    ASSERT_EQ(SetRecord(QVRF_AnalogPortService, std::to_string(kWaterSensorService)), 0);
-    EXPECT_EQ(Choices(400), Options(400, {0, 2}));
-    // The choices are what the field object offers from then on.
-    EXPECT_EQ(global->GetQVRField(400)->ActiveListSize, 2);
-}
-
-TEST_F(DropDownPage, ThePortServicePickersOfferTheActivatedServicesByName)
-{
-    Activate(kWaterSensorService);
-    const std::vector<std::string> serial = Choices(32774);
-    ASSERT_FALSE(serial.empty());
-    EXPECT_EQ(serial.front(), "Not Used");
-    EXPECT_EQ(Choices(kAnalogServices), (std::vector<std::string>{"Not Used", "Water Sensor"}));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "gui/bridge/field_text_natives.h"
 #include "gui/bridge/qvr_field.h"
-#include "gui/editors/stand_ins/drop_down_pages.h"
+#include "gui/editors/drop_down.h"
 #include "link/protocol/board_link_requests.h"
 #include "link/services/board_link_thread.h"
 
@@ -16,6 +16,11 @@ namespace guitest {
 void GuiRig::SetUp()
 {
     records = std::make_unique<RigRecords>();
+    // The seal closed, as a register in service has it (the cleared records
+    // leave it open): in calibration mode the ready screen opens the main
+    // menu over itself as the GUI starts. A fixture opens it again in
+    // PrepareRecords.
+    SetBoardWords([](auto& words) { words.registerState &= ~0x80000000u; });
     PrepareRecords();
     if (HasFatalFailure())
         return;
@@ -115,7 +120,7 @@ std::vector<std::string> GuiRig::Stack()
 Core::Group* GuiRig::TopScreenGroup()
 {
     Core::Group* top = Top();
-    if (!EwCastObject<Widgets::DDItemList>(top))
+    if (!EwCastObject<Widgets::EventCatcher>(top))
         return top;
     Core::Root& root = harness->Root();
     for (int32_t i = root.CountViews() - 1; i >= 0; --i) {

@@ -277,10 +277,12 @@ TEST_F(About, ErrorsShowF2AndADeliveryTakesTheScreen)
     EXPECT_EQ(Shown(), about);
     EXPECT_FALSE(Visible(about, "Button2"));
 
-    // Otherwise a delivery returns to the home screen.
+    // Otherwise a delivery returns to the home screen, which opens the two
+    // delivery screens over itself.
     device->KnownActiveDelivery = false;
     Delivery(0x2u);
-    EXPECT_EQ(Stack(), std::vector<std::string>{"DetailedPumpAndPrint"});
+    EXPECT_EQ(Stack(),
+              (std::vector<std::string>{"DetailedPumpAndPrint", "DetailedPumpAndPrintDelivery", "FullDelivery"}));
 }
 
 }  // namespace

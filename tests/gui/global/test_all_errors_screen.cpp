@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace guitest {
 namespace {
@@ -189,7 +190,13 @@ TEST_F(AllErrors, ClearDismissesEveryCodeAndField)
     harness->RunKeyScript("F3 pass:1");
     EXPECT_EQ(Top(), device->OnGetIdleScreen());
     EXPECT_EQ(device->NumActiveErrors, 0);
-    EXPECT_TRUE(std::all_of(device->SkipErrorFlags.begin(), device->SkipErrorFlags.end(), [](bool f) { return f; }));
+    // Every code is dismissed, but for those of the register-state word:
+    // the ready screen, back on top, has the poller take the whole state
+    // again, and a condition found gone forgets its dismissal.
+    const std::set<uint16_t> stateWordCodes = {247, 248, 249, 293, 296, 297, 298};
+    for (uint16_t code = 0; code < device->SkipErrorFlags.size(); ++code)
+        EXPECT_TRUE(device->SkipErrorFlags[code] || stateWordCodes.count(code)) << code;
+    EXPECT_TRUE(device->SkipErrorFlags[33]);
     for (uint16_t n : kBoardFields)
         EXPECT_TRUE(global->GetQVRField(n)->SkipErrorFlag) << n;
     // The same errors again: nothing left to list.

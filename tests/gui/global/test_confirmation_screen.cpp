@@ -294,6 +294,15 @@ TEST_F(Confirmation, LineFlushingSteps)
         device->OnSetLineFlushState(c.state);
         Open(c.command);
         Press(c.keys);
+        if (c.written < 0 && c.state == 7) {
+            // The register still waits at the step of question 62: the
+            // ready screen, back on top, asks it.
+            EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint", "ConfirmationScreen"}));
+            device->LineFlushState = 0;
+            (void)global->PopAllModalDialogs();
+            harness->RunPasses(2);
+            device->LineFlushState = c.state;
+        }
         EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint"}));
         if (c.written < 0) {
             EXPECT_EQ(Record(QVRF_FlushingState), "0");
@@ -330,23 +339,32 @@ TEST_F(Confirmation, TheStepKeyWaitsForTheRegister)
 
 TEST_F(Confirmation, ADeliveryRemovesTheDialogsThatWatchIt)
 {
+    // Home while a delivery is open: the ready screen with the two delivery
+    // screens it opens over itself. Home without one: the ready screen.
+    const std::vector<std::string> delivering = {"DetailedPumpAndPrint", "DetailedPumpAndPrintDelivery",
+                                                 "FullDelivery"};
+    auto home = [&] {
+        Delivery(0);
+        (void)global->PopAllModalDialogs();
+        harness->RunPasses(2);
+        ASSERT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint"}));
+    };
     // A question on top goes, with every dialog under it.
     Open(14);
     Open(2);
     Delivery(0x2);
-    EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint"}));
+    EXPECT_EQ(Stack(), delivering);
     // The resume question and the valve test stay.
     for (uint8_t command : {37, 56}) {
         SCOPED_TRACE(int(command));
-        Delivery(0);
+        home();
         Open(command);
         Delivery(0x2);
         EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint", "ConfirmationScreen"}));
-        (void)global->PopAllModalDialogs();
     }
     // Covered by the smart-pump error, a question ignores the delivery; back
     // on top it looks again and clears the screen.
-    Delivery(0);
+    home();
     Open(2);
     device->OnSetSmartPumpState(4);  // the shutdown the error reports
     XPtr<Application::ErrorScreen> error = EwNewObject<Application::ErrorScreen>();
@@ -358,10 +376,10 @@ TEST_F(Confirmation, ADeliveryRemovesTheDialogsThatWatchIt)
     EXPECT_EQ(TopAs<Application::ErrorScreen>()->rc, 288);
     global->CloseModalScreen(error.get());
     harness->RunPasses(2);
-    EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint"}));
+    EXPECT_EQ(Stack(), delivering);
     // A dialog opened during a delivery goes on its first look.
     Open(14);
-    EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint"}));
+    EXPECT_EQ(Stack(), delivering);
 }
 
 TEST_F(Confirmation, TheBoardUpdateQuestion)
@@ -667,12 +685,16 @@ TEST_F(BrightnessDialog, StepsSetTheBacklightAndTheFieldOfTheStyle)
 
 TEST_F(BrightnessDialog, ADeliveryRemovesIt)
 {
+    // Home while a delivery is open: the ready screen with the two delivery
+    // screens it opens over itself.
+    const std::vector<std::string> delivering = {"DetailedPumpAndPrint", "DetailedPumpAndPrintDelivery",
+                                                 "FullDelivery"};
     Open(14);
     OpenBrightness(50);
     Delivery(0x2);
-    EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint"}));
+    EXPECT_EQ(Stack(), delivering);
     OpenBrightness(50);
-    EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint"}));
+    EXPECT_EQ(Stack(), delivering);
 }
 
 TEST_F(BrightnessDialog, AProgressBarTakesNoSteps)

@@ -224,7 +224,6 @@ TEST_F(DeviceEvents, DisplayTestAtADeliveryStart)
     SetBoardWords([](IOBoardDataRWStructure& w) { w.registerState = 0x1 | 0x2 | 0x10000; });
     Poll();
     EXPECT_NE(EwCastObject<Application::BlackScreen>(Top()), nullptr);
-    EXPECT_EQ(device->FieldUpdateTimer.OnGetPeriod(), 10);
     {
         std::lock_guard lock(DBmutex);
         EXPECT_EQ(IOBoardDataRW.registerState & 0x10000, 0u) << "the read did not take the unread bit";
@@ -233,7 +232,13 @@ TEST_F(DeviceEvents, DisplayTestAtADeliveryStart)
     EXPECT_EQ(delayTimer(), 0);
     ASSERT_TRUE(RunUntil([&] { return delayTimer() != 0; }, 40));
     EXPECT_EQ(delayTimer(), 3 * 2 + 1);
-    EXPECT_EQ(Top(), device->OnGetIdleScreen());
+    // The delivery shows: the ready screen has opened the two delivery
+    // screens over itself, and the poller runs fast while it is open (the
+    // ready screen, covered by the display test, slowed it down: while the
+    // test hides the delivery, none is open as the GUI sees it).
+    EXPECT_EQ(Stack(),
+              (std::vector<std::string>{"DetailedPumpAndPrint", "DetailedPumpAndPrintDelivery", "FullDelivery"}));
+    EXPECT_EQ(device->FieldUpdateTimer.OnGetPeriod(), 10);
     std::lock_guard lock(DBmutex);
     PumpControlEnabled = pumpControl;
     ValveDelayTimer = 0;

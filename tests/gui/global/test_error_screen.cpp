@@ -223,12 +223,14 @@ TEST_F(ErrorDialogs, AnOpeningDeliveryTakesTheScreenExceptTheAlarms)
         w.registerState = (w.registerState & ~REG_DELIVERY_FINISHED) | REG_DELIVERY_ACTIVE;
     });
     Poll();
-    ASSERT_TRUE(RunUntil([&] { return Top() == device->OnGetIdleScreen(); }, 10));
-    EXPECT_EQ(Stack(), std::vector<std::string>{"DetailedPumpAndPrint"});
+    // Back home, the ready screen opens the two delivery screens over it.
+    const std::vector<std::string> delivering = {"DetailedPumpAndPrint", "DetailedPumpAndPrintDelivery",
+                                                 "FullDelivery"};
+    ASSERT_TRUE(RunUntil([&] { return Stack() == delivering; }, 10));
 
     // Opened while the delivery is open, it goes at its first look.
     screen = open_error(*global, 33);
-    ASSERT_TRUE(RunUntil([&] { return Top() == device->OnGetIdleScreen(); }, 10));
+    ASSERT_TRUE(RunUntil([&] { return Stack() == delivering; }, 10));
 
     // The host-connection alarm stays through the delivery.
     screen = open_error(*global, 284);
@@ -238,7 +240,7 @@ TEST_F(ErrorDialogs, AnOpeningDeliveryTakesTheScreenExceptTheAlarms)
     harness->RunPasses(2);
     EXPECT_EQ(Top(), screen.get());
     harness->RunKeyScript("Ok");
-    EXPECT_EQ(Top(), device->OnGetIdleScreen());
+    EXPECT_EQ(Stack(), delivering);
 
     // The smart-pump alarm stays while the pump is shut down.
     SetBoardWords([](IOBoardDataRWStructure& w) { w.smartPumpState = 4; });

@@ -105,6 +105,9 @@ protected:
     }
     // The class of the ready screen, at the bottom of the stack.
     std::string Idle() { return ClassName(device->OnGetIdleScreen()); }
+    // Home while a delivery is open: the ready screen with the two delivery
+    // screens it opens over itself.
+    std::vector<std::string> Delivering() { return {Idle(), "DetailedPumpAndPrintDelivery", "FullDelivery"}; }
     // With QV_TEST_KEEP set, the screen as a PNG in that folder, to look at.
     void Picture(const std::string& name)
     {
@@ -371,7 +374,7 @@ TEST_F(LogScreens, ADeliveryStartPopsBothScreensAndReleasesViewAndList)
     SetBoardWords([](IOBoardDataRWStructure& w) { w.registerState = 0x2; });
     Poll();
     harness->RunPasses(3);
-    EXPECT_EQ(Stack(), (std::vector<std::string>{Idle()}));
+    EXPECT_EQ(Stack(), Delivering());
     EXPECT_EQ(FirstScreen, nullptr) << "the log view was not released";
     EXPECT_EQ(FirstTransList, nullptr) << "the transaction list was not released";
     EXPECT_FALSE(harness->Root().IsAnimating());
@@ -404,7 +407,7 @@ TEST_F(LogScreens, AKnownDeliveryKeepsTheLogScreen)
     EwNotifyRefObservers(EwNewRef(device, &Application::DeviceClass::OnGetDeliveryStatus,
                                   &Application::DeviceClass::OnSetDeliveryStatus));
     harness->RunPasses(2);
-    EXPECT_EQ(Stack(), (std::vector<std::string>{Idle()}));
+    EXPECT_EQ(Stack(), Delivering());
     EXPECT_EQ(FirstScreen, nullptr);
 }
 
@@ -522,7 +525,7 @@ TEST_F(LogScreens, TheTransactionScreenLeavesForEveryDelivery)
     EwNotifyRefObservers(EwNewRef(device, &Application::DeviceClass::OnGetDeliveryStatus,
                                   &Application::DeviceClass::OnSetDeliveryStatus));
     harness->RunPasses(2);
-    EXPECT_EQ(Stack(), (std::vector<std::string>{Idle()}));
+    EXPECT_EQ(Stack(), Delivering());
     EXPECT_EQ(FirstTransList, nullptr);
 }
 

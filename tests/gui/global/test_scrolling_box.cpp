@@ -266,6 +266,10 @@ TEST_F(ScrollingBox, PressedLookAndKeysWithoutACaption)
 
 TEST_F(ScrollingBox, ADeliveryClosesEveryDialogUnlessTheMessageBelongsToIt)
 {
+    // Home while a delivery is open: the ready screen with the two delivery
+    // screens it opens over itself.
+    const std::vector<std::string> delivering = {"DetailedPumpAndPrint", "DetailedPumpAndPrintDelivery",
+                                                 "FullDelivery"};
     struct Case {
         uint8_t command;
         bool stays;
@@ -284,16 +288,18 @@ TEST_F(ScrollingBox, ADeliveryClosesEveryDialogUnlessTheMessageBelongsToIt)
                       (std::vector<std::string>{"DetailedPumpAndPrint", "ConfirmationScreen",
                                                 "ScrollingConfirmationScreen"}));
         else
-            EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint"}));
+            EXPECT_EQ(Stack(), delivering);
     }
     // Opened while a delivery is open: it goes at once, with the dialogs
     // under it.
     (void)global->PopAllModalDialogs();
     OpenConfirmation(37);  // stays during a delivery
     ASSERT_NE(Open(58), nullptr);
-    EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint"}));
+    EXPECT_EQ(Stack(), delivering);
     // Covered, it waits; the focus back, it looks again and goes.
     Delivery(0);
+    (void)global->PopAllModalDialogs();
+    harness->RunPasses(2);
     ASSERT_NE(Open(58), nullptr);
     OpenConfirmation(37);
     Delivery(0x2);
@@ -301,7 +307,7 @@ TEST_F(ScrollingBox, ADeliveryClosesEveryDialogUnlessTheMessageBelongsToIt)
               (std::vector<std::string>{"DetailedPumpAndPrint", "ScrollingConfirmationScreen", "ConfirmationScreen"}));
     global->CloseModalScreen(Top());
     harness->RunPasses(2);
-    EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint"}));
+    EXPECT_EQ(Stack(), delivering);
 }
 
 TEST_F(ScrollingBox, ABoardLoadClosesTheBoardUpdateMessage)

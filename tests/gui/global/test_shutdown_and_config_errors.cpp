@@ -232,7 +232,11 @@ TEST_F(ShutdownScreens, ConfigErrorsLeaveWhenADeliveryOpens)
     EXPECT_EQ(EwStringToUtf8(screen->ErrorText), "Line 1\nLine 2\nLine 3");
     SetBoardWords([](IOBoardDataRWStructure& w) { w.registerState |= REG_DELIVERY_ACTIVE; });
     Poll();
-    ASSERT_TRUE(RunUntil([&] { return Top() == device->OnGetIdleScreen(); }, 10));
+    // The list goes; back home, the ready screen opens the two delivery
+    // screens over it.
+    const std::vector<std::string> delivering = {"DetailedPumpAndPrint", "DetailedPumpAndPrintDelivery",
+                                                 "FullDelivery"};
+    ASSERT_TRUE(RunUntil([&] { return Stack() == delivering; }, 10));
 }
 
 }  // namespace

@@ -459,12 +459,22 @@ TEST_F(WaterSensorAlarm, OkClearsTheTriggersOnlyWithoutAnOpenDelivery)
         EXPECT_EQ(TextOf(*screen, "Title"), Upper(QVRStringsAlert));
         harness->RunKeyScript("Ok pass:2");
         EXPECT_EQ(device->WaterSensorShutDownScreen.get(), nullptr);
-        EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint"}));
+        // Home; with a delivery open the ready screen opens the two delivery
+        // screens over itself.
+        if (c.delivery & REG_DELIVERY_ACTIVE)
+            EXPECT_EQ(
+                Stack(),
+                (std::vector<std::string>{"DetailedPumpAndPrint", "DetailedPumpAndPrintDelivery", "FullDelivery"}));
+        else
+            EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint"}));
         EXPECT_EQ(EWGetAnalogStatusBits(), c.ioAfter);
         EXPECT_EQ(SensorWord(5), c.sensorAfter);
         EXPECT_EQ(Record(kAnalogState), "2");
         EXPECT_EQ(SensorState(0), "2");
         EXPECT_EQ(SensorState(1), "2");
+        device->DeliveryStatus = 0;
+        (void)global->PopAllModalDialogs();
+        harness->RunPasses(2);
     }
 }
 

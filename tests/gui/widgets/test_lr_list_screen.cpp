@@ -360,6 +360,13 @@ TEST_F(LRListScreen, AListWithoutAnEditableRowKeepsItsSelection)
 // are read from the board at each read.
 class LRListPolling : public LRListScreen {
 protected:
+    // The seal open, as the cleared records leave it (the rig closes it):
+    // the register at level 3, where R128.6 may not be edited.
+    void PrepareRecords() override
+    {
+        LRListScreen::PrepareRecords();
+        SetBoardWords([](IOBoardDataRWStructure& w) { w.registerState |= 0x80000000u; });
+    }
     void SetUp() override
     {
         LRListScreen::SetUp();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,15 @@ protected:
         EndBootDisplay();
         screen = PlainScreen(XColor::Rgb(0xE8E8E8));
         ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), screen.get()));
+        harness->RunPasses(1);
+        // The ready screen below keeps its own text fields bound (the
+        // quantity, its unit, the product name): the counts below are the
+        // rows' own, over what it observes.
+        for (int32_t n = 0; n < 33000; ++n)
+            if (const int32_t count = EwCountObjObservers(device, uint32_t(n)))
+                baseline_[n] = count;
+        securityBaseline_ = EwCountRefObservers(EwNewRef(device, &Application::DeviceClass::OnGetSystemSecurity,
+                                                         &Application::DeviceClass::OnSetSystemSecurity));
     }
 
     void TearDown() override
@@ -72,11 +82,16 @@ protected:
         return rows.back().get();
     }
 
-    int32_t Observers(int32_t field) { return EwCountObjObservers(device, uint32_t(field)); }
+    int32_t Observers(int32_t field)
+    {
+        const auto base = baseline_.find(field);
+        return EwCountObjObservers(device, uint32_t(field)) - (base == baseline_.end() ? 0 : base->second);
+    }
     int32_t SecurityObservers()
     {
         return EwCountRefObservers(EwNewRef(device, &Application::DeviceClass::OnGetSystemSecurity,
-                                            &Application::DeviceClass::OnSetSystemSecurity));
+                                            &Application::DeviceClass::OnSetSystemSecurity))
+            - securityBaseline_;
     }
     // Gives a field object a value the register does not know of (no
     // notification), so that only a render of the row shows it.
@@ -90,6 +105,10 @@ protected:
     XPtr<Core::Group> screen;
     std::vector<XPtr<LRListItem>> rows;
     XPtr<AllFields> loader;
+
+private:
+    std::map<int32_t, int32_t> baseline_;
+    int32_t securityBaseline_ = 0;
 };
 
 TEST_F(LRRowBinding, ABoundRowRendersOnItsNumberOnceAndAgainOnTheSameNumber)

@@ -1,0 +1,90 @@
+#include "gui/screens/delivery/ready_screen_support.h"
+
+#include <string>
+
+#include "fields/field_numbers.h"
+#include "gui/bridge/qvr_field.h"
+#include "gui/bridge/screen_table.h"
+#include "gui/global/dialogs/screen_parts.h"
+#include "gui/global/qvr_resources.h"
+#include "gui/screens/delivery/home_field_layout.h"
+#include "gui/texts/texts.h"
+
+namespace Screens::ReadyScreen {
+
+Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
+Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
+
+bool ReadNumber(int32_t fieldNum, int32_t& value)
+{
+    XPtr<QVRFields::QVRReturnInfo> info = global().GetQVRFieldValue(fieldNum);
+    const XString& text = info->FieldValue;
+    if (info->ReturnCode != 0 || text.empty() || text.size() > 9
+        || text.find_first_not_of(u"0123456789") != XString::npos)
+        return false;
+    value = global().StringToInt32(text);
+    return true;
+}
+
+XPtr<Core::Group> Open(int16_t screenNumber)
+{
+    Application::LRGlobal& g = global();
+    XPtr<Core::Group> screen = Application::ScreenTable::New(screenNumber);
+    if (screen)
+        (void)g.LoadNewScreen(g.GetRootScreen(), screen.get());
+    return screen;
+}
+
+void OpenConfirmation(uint8_t command)
+{
+    Application::LRGlobal& g = global();
+    XPtr<Core::Group> screen = Application::ScreenTable::New(Application::ScreenNo::ConfirmationScreen);
+    if (auto* box = EwCastObject<Application::CommandScreen>(screen))
+        box->OnSetCommand(command);
+    (void)g.LoadNewScreen(g.GetRootScreen(), screen.get());
+}
+
+void SetStatusText(const XStringConstant& text) { device().OnSetDeliveryStatusText(EwGetVariantOfString(text)); }
+
+bool StatusTextIs(const XStringConstant& text)
+{
+    return EwCompString(device().DeliveryStatusText, EwGetVariantOfString(text)) == 0;
+}
+
+void ReplaceStaleStatusText(const XStringConstant& text)
+{
+    // The status line has shown the old text: the device takes the idle text
+    // in its place only once it is marked seen.
+    device().OnSetStatusTextSeen(true);
+    SetStatusText(text);
+}
+
+void SetUpSlotWidgets(std::array<Widgets::QVRTextField, 12>& labels, std::array<Widgets::QVRTextField, 12>& values)
+{
+    namespace Parts = Application::ScreenParts;
+    for (int32_t i = 0; i < 12; ++i) {
+        const auto s = size_t(i);
+        const std::string label = "Label" + std::to_string(i + 1);
+        const std::string value = "Value" + std::to_string(i + 1);
+        Parts::SetUpLabel(labels[s], label.c_str(), HomeFields::LabelBounds(i), QVRResources::FontS(),
+                          EwGetVariantOf(QVRResources::ColorMenuText), Parts::kCentred);
+        labels[s].IsLabel = true;
+        labels[s].IsScreenField = true;
+        Parts::SetUpLabel(values[s], value.c_str(), HomeFields::ValueBounds(i), QVRResources::FontSemiBoldM(),
+                          EwGetVariantOf(QVRResources::ColorDataTextDay), Parts::kCentred);
+        labels[s].OnSetQVRField(kEmptyField);
+        values[s].OnSetQVRField(kEmptyField);
+    }
+}
+
+void ApplySlotColours(std::array<Widgets::QVRTextField, 12>& labels, std::array<Widgets::QVRTextField, 12>& values)
+{
+    const XColor label = EwGetVariantOf(QVRResources::ColorMenuText);
+    const XColor value = EwGetVariantOf(QVRResources::ColorDataTextDay);
+    for (Widgets::QVRTextField& l : labels)
+        l.OnSetColor(label);
+    for (Widgets::QVRTextField& v : values)
+        v.OnSetColor(value);
+}
+
+}  // namespace Screens::ReadyScreen

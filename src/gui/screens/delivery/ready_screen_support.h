@@ -1,0 +1,75 @@
+// What the ready screen's files share: the device and global objects, field
+// reads, the register-state bits it reads, and small steps of its views.
+// Private to the ready screen.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "gui/bridge/device_class.h"
+#include "gui/global/lr_global.h"
+#include "gui/kit/kit.h"
+#include "gui/widgets/field_widgets.h"
+
+namespace Screens::ReadyScreen {
+
+// The register-state word.
+inline constexpr uint32_t kCalibrationMode = 0x80000000u;
+inline constexpr uint32_t kDeliveryActive = 0x2;
+inline constexpr uint32_t kPresetReached = 0x80;
+inline constexpr uint32_t kEndExecuted = 0x2000;
+inline constexpr uint32_t kTicketNotPrinted = 0x4000;
+
+// Fields without a catalogue name.
+inline constexpr int32_t kPromptsRequired = 436;
+inline constexpr int32_t kDefaultDeliveryScreen = 32661;
+inline constexpr int32_t kDayNightMode = 32758;
+inline constexpr int32_t kProductSelection = 32771;
+inline constexpr int32_t kTempCorrectedTo = 32773;
+
+// A text field bound to nothing that shows an empty text.
+inline constexpr int32_t kEmptyField = -2;
+// The split display's "none".
+inline constexpr int32_t kNoSplit = 65535;
+// What the end of a line flush writes to the flushing state: the register's
+// flush logic is back to "service on, idle".
+inline constexpr int32_t kLineFlushReset = 1;
+
+Application::DeviceClass& device();
+Application::LRGlobal& global();
+
+// A field read as a plain decimal number; false when the read fails or the
+// text is not one.
+bool ReadNumber(int32_t fieldNum, int32_t& value);
+
+// Makes a screen by its number and opens it on the root; the screen, or null.
+XPtr<Core::Group> Open(int16_t screenNumber);
+// Opens the message box with a command.
+void OpenConfirmation(uint8_t command);
+
+// The status text, as every screen sets it.
+void SetStatusText(const XStringConstant& text);
+bool StatusTextIs(const XStringConstant& text);
+// Replaces a status text the screen has shown and that no longer holds.
+void ReplaceStaleStatusText(const XStringConstant& text);
+
+// The home slots' twelve labels and values of one part: named Label1 ...,
+// Value1 ..., placed, unbound, in the part's outline.
+template <class PartT>
+void AddSlotWidgets(PartT& part, std::array<Widgets::QVRTextField, 12>& labels,
+                    std::array<Widgets::QVRTextField, 12>& values);
+void SetUpSlotWidgets(std::array<Widgets::QVRTextField, 12>& labels, std::array<Widgets::QVRTextField, 12>& values);
+void ApplySlotColours(std::array<Widgets::QVRTextField, 12>& labels, std::array<Widgets::QVRTextField, 12>& values);
+
+template <class PartT>
+void AddSlotWidgets(PartT& part, std::array<Widgets::QVRTextField, 12>& labels,
+                    std::array<Widgets::QVRTextField, 12>& values)
+{
+    SetUpSlotWidgets(labels, values);
+    for (size_t i = 0; i < labels.size(); ++i) {
+        part.AddToOutline(labels[i]);
+        part.AddToOutline(values[i]);
+    }
+}
+
+}  // namespace Screens::ReadyScreen

@@ -1,0 +1,21 @@
+#include "gui/screens/delivery/stand_ins/delivery_stand_ins.h"
+
+#include "gui/bridge/screen_table.h"
+#include "gui/screens/delivery/delivery_setup_screen.h"
+#include "gui/screens/delivery/detailed_pump_and_print_delivery.h"
+#include "gui/screens/delivery/full_delivery.h"
+#include "gui/screens/delivery/sale_number_select_qr.h"
+
+namespace Screens {
+
+void RegisterDeliveryStandIns()
+{
+    using Application::ScreenTable::Register;
+    namespace No = Application::ScreenNo;
+    (void)Register<DeliverySetupScreen>(No::DeliverySetupScreen);
+    (void)Register<DetailedPumpAndPrintDelivery>(No::DetailedPumpAndPrintDelivery);
+    (void)Register<FullDelivery>(No::FullDelivery);
+    (void)Register<SaleNumberSelectQR>(No::SaleNumberSelectQR);
+}
+
+}  // namespace Screens

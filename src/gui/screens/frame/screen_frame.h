@@ -1,0 +1,138 @@
+// The frame every screen is built from: a full-screen group holding a part
+// that is not legally relevant (NLR), a legally relevant part (LR) drawn over
+// it, and one key handler that takes every key and hands it to the parts.
+// The weights-and-measures relevant views live in the LR part, apart from the
+// buttons, icons and operator logic of the NLR part.
+//
+// On gaining the focus a screen makes its own fields live and attaches the
+// observers it declares as data (ObserverSet); on losing it, it detaches
+// them again, so that a covered screen updates nothing until it is on top
+// once more and then shows the current state at once.
+//
+// GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "gui/global/dialogs/screen_parts.h"
+#include "gui/kit/kit.h"
+
+namespace Frame {
+
+// One part of a screen: 800 x 480 px, its views held by an outline so that
+// the screen can make every field shown in it live at once. Views added with
+// AddToOutline belong to the outline; views added with Add do not.
+class Part : public Core::Group {
+public:
+    Part();
+    ~Part() override;
+    // A key of the screen. True when the part handled it.
+    virtual bool onKeyPress(int32_t code);
+    virtual bool onKeyRelease(int32_t code);
+    // Adds a view after the ones added before, as a view of the outline.
+    void AddToOutline(Core::View& view);
+
+    Core::Outline Outline;
+};
+
+// Which parts a key reaches. The delivery screens ask the LR part and then
+// the NLR part, and the NLR part's answer tells whether the press was taken;
+// list pages and ticket screens ask only the LR part.
+enum class KeyRouting { LRThenNLR, LROnly };
+
+// How often a press is offered again while no part takes it: a list part
+// moves its selection once per offer, so this bounds the rows a press skips.
+inline constexpr int32_t kPressOffers = 16;
+
+// What a screen observes, declared as data: each entry names its source (a
+// property of the device object, or a field by its number on the device
+// object), the slot it runs and whether that slot runs once at every focus
+// gain. Attach detaches each slot first, so focusing a screen twice leaves
+// one attachment per entry.
+class ObserverSet {
+public:
+    void Watch(const XRef& property, const XSlot& slot, bool runOnFocus);
+    void WatchField(int32_t fieldNum, const XSlot& slot, bool runOnFocus);
+    // Detaches, attaches and posts the slots that run on focus, in the order
+    // the entries were declared.
+    void Attach();
+    void Detach();
+    int32_t Count() const { return int32_t(entries_.size()); }
+
+private:
+    struct Entry {
+        XRef property;
+        int32_t fieldNum = -1;
+        XSlot slot;
+        bool runOnFocus = false;
+    };
+    std::vector<Entry> entries_;
+};
+
+// The screen: its two parts, its key handler and its observers. A subclass
+// builds its parts and then calls Compose; the parts are drawn NLR first.
+class Screen : public Core::Group {
+public:
+    explicit Screen(KeyRouting routing);
+    ~Screen() override;
+
+    void UpdateViewState(int32_t state) override;
+
+    // The slots of the key handler.
+    void onKeyPress(XObject* sender);
+    void onKeyRelease(XObject* sender);
+
+    Core::KeyPressHandler GSKeyHandler{this};
+    ObserverSet Observers;
+
+    // True while the screen is the focused top modal group: an observer slot
+    // posted at the focus gain may still run after another screen came on
+    // top within the same pass, and must then open nothing over it.
+    bool IsFocused() const { return focused_; }
+
+protected:
+    // Adds the NLR part, then the LR part, both 800 x 480 px.
+    void Compose(Part& nlr, Part& lr);
+    // The screen became the top modal group: by default its fields become
+    // live (both outlines) and its observers are attached and run.
+    virtual void OnFocusGained();
+    // Another modal group lies over it, or it closes.
+    virtual void OnFocusLost();
+    // Only the fields of the two outlines live, and the device's poller told
+    // to refresh them all on its next pass.
+    void ActivateOwnFields();
+
+    Part* NLRPart() const { return nlr_; }
+    Part* LRPart() const { return lr_; }
+
+private:
+    KeyRouting routing_;
+    Part* nlr_ = nullptr;
+    Part* lr_ = nullptr;
+    bool focused_ = false;
+};
+
+// The soft keys of a part: the captions of F1-F5 and their pressed look. A
+// caption takes part only while it is visible and not drawn in the disabled
+// colour: a key over a hidden or disabled caption gives no feedback and no
+// action.
+class SoftKeys {
+public:
+    // The caption of F1-F5 (26-30); null for any other key or a caption not
+    // set.
+    Core::View* CaptionOf(int32_t code) const;
+    void Set(int32_t index, Widgets::QVRTextField& caption) { captions_[size_t(index)] = &caption; }
+    // Moves a usable caption 5 px right and down; true when it did.
+    bool Press(Core::View* caption);
+    // Moves back what the press moved (whatever happened to the caption since)
+    // and tells whether the caption's key acts: it is usable now.
+    bool Release(Core::View* caption);
+    static bool Usable(const Core::View* caption);
+
+private:
+    std::array<Widgets::QVRTextField*, 5> captions_{};
+    Application::ScreenParts::PressedLook look_;
+};
+
+}  // namespace Frame
