@@ -68,10 +68,20 @@ protected:
 
 // A screen that holds list overlays of its own (the start-of-delivery
 // wizard): the open list passes it Ok, F5 and F1-F4, which it hands to the
-// overlay in use.
+// overlay in use (its OnSetListKeyPressed). The overlay then runs the key
+// through the host's key handler, as if it had been pressed on the host, and
+// reads the host's Info caption to know whether the information view is
+// wanted.
 class ListOverlayHost {
 public:
     virtual void PassListKey(int32_t key) = 0;
+    // The host's key handler and its press and release slots.
+    virtual Core::KeyPressHandler& HostKeyHandler() = 0;
+    virtual XSlot HostKeyPressSlot() = 0;
+    virtual XSlot HostKeyReleaseSlot() = 0;
+    // The caption of the host's Info key (QVRStringsInfoButton while the
+    // information view is not wanted).
+    virtual XString InfoCaption() = 0;
 
 protected:
     ~ListOverlayHost() = default;

@@ -18,6 +18,7 @@
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
+#include "gui/editors/field_edit_texts.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/texts/texts.h"
@@ -41,91 +42,22 @@ constexpr XColor kTitleAlarmColor = XColor::Rgb(0xFF0000);
 constexpr int32_t kPanelRight = ViewsTextAlignmentAlignHorzRight | ViewsTextAlignmentAlignVertCenter;
 constexpr int32_t kPanelLeft = ViewsTextAlignmentAlignHorzLeft | ViewsTextAlignmentAlignVertCenter;
 constexpr int32_t kDescriptionAlignment = ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertTop;
-// The option index a list field holds when it names no option.
-constexpr int32_t kNoOption = 300;
 // The analog port service whose readings are tank levels (in volume units).
 constexpr int32_t kTankInventoryService = 11;
-// The first number above the register's fields: the values held only by
-// the GUI.
-constexpr int32_t kFirstGuiOnly = 32767;
 
 Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
 Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
 
-XString Text(const XStringConstant& c) { return EwGetVariantOfString(c); }
-
-// The leading digits of the value another field's object holds.
-int32_t IntOf(int32_t n)
-{
-    QVRFields::QVRField* field = global().GetQVRField(n);
-    return field ? global().StringToInt32(field->FieldValue) : 0;
-}
-
-// An index below the number of options a list field offers.
-bool InActiveRange(int32_t index, int32_t listField)
-{
-    QVRFields::QVRField* field = global().GetQVRField(listField);
-    return field && index >= 0 && index < field->ActiveListSize;
-}
-
-// An entry of a unit table; nothing beyond its end.
-template <size_t N>
-XString Entry(const std::array<XString, N>& table, int32_t index)
-{
-    return index >= 0 && size_t(index) < N ? table[size_t(index)] : XString();
-}
-
-XString Enclosed(const XString& unit) { return Text(UnitOpeningText) + unit + Text(UnitClosingText); }
-
-// The option text of a list field's own value, enclosed; nothing when the
-// value names no option.
-XString OwnOptionUnit(int32_t listField)
-{
-    QVRFields::QVRField* field = global().GetQVRField(listField);
-    const int32_t v = IntOf(listField);
-    if (!field || v < 0 || v >= kNoOption)
-        return XString();
-    return Enclosed(field->ListItems[v]);
-}
-
-// The volume unit (field 38) and the rate base (field 41) of a flow rate,
-// when both are offered options.
-XString FlowRateUnit()
-{
-    const int32_t q = IntOf(QVRF_VolumeUOM);
-    const int32_t t = IntOf(QVRF_FlowRateBase);
-    if (!InActiveRange(q, QVRF_VolumeUOM) || !InActiveRange(t, QVRF_FlowRateBase))
-        return XString();
-    Application::LRGlobal& g = global();
-    return Entry(g.AbbrvUnitOfMeasureListItems, q) + Entry(g.AbbrvFlowRateBaseListItems, t);
-}
-
-// The singular volume unit of field 38 ("Gallon"), or nothing.
-XString SingularVolumeUnit()
-{
-    const int32_t q = IntOf(QVRF_VolumeUOM);
-    return InActiveRange(q, QVRF_VolumeUOM) ? Entry(global().SingularUnitOfMeasureListItems, q) : XString();
-}
-
-bool IsOneOf(int32_t n, std::initializer_list<int32_t> list)
-{
-    return std::find(list.begin(), list.end(), n) != list.end();
-}
-
-// The type texts of the value description by the field object's type class.
-const XStringConstant& TypeText(int32_t type)
-{
-    switch (type) {
-    case 1:
-    case 7: return QVRStringsInteger;
-    case 4: return QVRStringsLong;
-    case 6: return QVRStringsFreeFloat;
-    case 90: return QVRStringsSignedFloat;
-    case 80: return QVRStringsUnSignedFloat;
-    case 5: return QVRStringsVolume;
-    default: return QVRStringsNotApplicable;
-    }
-}
+using FieldTexts::Enclosed;
+using FieldTexts::Entry;
+using FieldTexts::FlowRateUnit;
+using FieldTexts::InActiveRange;
+using FieldTexts::IntOf;
+using FieldTexts::IsOneOf;
+using FieldTexts::OwnOptionUnit;
+using FieldTexts::SingularVolumeUnit;
+using FieldTexts::Text;
+using FieldTexts::TypeText;
 
 void PlaceText(Views::Text& text, const char* name, XRect bounds, int32_t alignment)
 {
@@ -147,11 +79,7 @@ void PlaceFieldValue(QVRTextField& text, const char* name, XRect bounds, int32_t
 
 }  // namespace
 
-XString FieldEditScreen::ValueOf(int32_t fieldNum)
-{
-    QVRFields::QVRField* field = global().GetQVRField(fieldNum);
-    return field ? field->FieldValue : XString();
-}
+XString FieldEditScreen::ValueOf(int32_t fieldNum) { return FieldTexts::ValueOf(fieldNum); }
 
 // ---- Construction ----
 
@@ -433,25 +361,7 @@ XString FieldEditScreen::TitleAfterValue(QVRFields::QVRField& field, const XStri
 // a text's maximum length, a number's longest limit text.
 void FieldEditScreen::ApplyLimits(QVRFields::QVRField& field, XString& min, XString& max)
 {
-    Application::LRGlobal& g = global();
-    const int32_t n = field.FieldNum;
-    if (n >= kFirstGuiOnly) {
-        min = Text(QVRStringsZero);
-        max = EwNewStringUInt(field.FieldWidth);
-        return;
-    }
-    XPtr<QVRFields::QVRReturnInfo> low = g.GetFieldTypeFieldValue(2, n);
-    XPtr<QVRFields::QVRReturnInfo> high = g.GetFieldTypeFieldValue(3, n);
-    min = low->ReturnCode == 0 ? low->FieldValue : XString();
-    max = high->ReturnCode == 0 ? high->FieldValue : XString();
-    int32_t width = 0;
-    if (n == QVRF_CompensationParam)
-        width = 8;
-    else if (field.FieldType == 0)
-        width = g.StringToInt32(max);
-    else
-        width = int32_t(std::max(min.size(), max.size()));
-    field.OnSetFieldWidth(uint8_t(std::clamp(width, 0, 255)));
+    FieldTexts::ReadLimits(field, QVRStringsZero, min, max);
 }
 
 void FieldEditScreen::DescribeValue(QVRFields::QVRField& field, const XString& min, const XString& max)

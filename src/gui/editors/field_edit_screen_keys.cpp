@@ -28,6 +28,7 @@
 #include "gui/bridge/field_text_natives.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
+#include "gui/editors/field_edit_texts.h"
 #include "gui/global/lr_global.h"
 #include "gui/texts/texts.h"
 
@@ -75,15 +76,7 @@ Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>
 
 XString Text(const XStringConstant& c) { return EwGetVariantOfString(c); }
 
-XString WithoutLineFeeds(const XString& text)
-{
-    XString out;
-    out.reserve(text.size());
-    for (XChar c : text)
-        if (c != u'\n')
-            out += c;
-    return out;
-}
+using FieldTexts::WithoutLineFeeds;
 
 // A text for the natives that take 8-bit texts: a character without an
 // 8-bit form becomes a blank.
