@@ -331,10 +331,14 @@ TEST_F(GuiStart, TheGuiStartsOnTheFrameBufferWithTheReadyScreen)
     // turned the night style on and the ready screen took its colours.
     EXPECT_TRUE(EwStylesContains(EwGetStyles(), 1));
     EXPECT_EQ(pixel(10, 420), 0x282828u) << "the ready screen's night background";
+    // The zeroed records' profile names field 0 in every home slot: the
+    // first load lays both columns out and the delivery quantity stands in
+    // the main area left of them.
     int lit = 0;
-    for (int x = 300; x < 500; ++x)
-        lit += pixel(x, 220) == 0xFFFFFFu;
+    for (int x = 0; x < 480; ++x)
+        lit += pixel(x, 165) == 0xFFFFFFu;
     EXPECT_GT(lit, 10) << "the delivery quantity in its night colour";
+    EXPECT_NE(pixel(560, 45), 0x282828u) << "the home fields' first column";
 }
 
 TEST_F(GuiStart, TheBootTextsPassesLeaveTheKeysToTheOkPrompt)

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "fields/access/field_utilities.h"
+#include "fields/field_numbers.h"
 #include "gui/global/dialogs/dialogs.h"
 #include "tests/gui/global/error_dialogs_rig.h"
 #include "tests/support/reference_image.h"
@@ -22,6 +23,15 @@ namespace guitest {
 
 class ReferenceImages : public DialogRig {
 protected:
+    // The cleared records' profile shows the date and the time among the
+    // ready screen's home fields, which no reference image can hold: the
+    // cases start from the Custom profile, whose home slots are empty.
+    void PrepareRecords() override
+    {
+        DialogRig::PrepareRecords();
+        ASSERT_EQ(SetRecord(QVRF_Profile, "15"), 0);
+    }
+
     void TearDown() override
     {
         DialogRig::TearDown();
