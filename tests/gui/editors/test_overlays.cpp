@@ -319,10 +319,7 @@ TEST_F(ProductOverlay, OpensOnTheProductInUseAndOkWritesTheChosenOne)
 TEST_F(ProductOverlay, WithoutProductsTheErrorLineSaysSoAndNothingOpens)
 {
     Calibrate({}, 0);
-    for (int p = 0; p < 16; ++p)
-        ASSERT_EQ(device->KFactorArray.size() > 0, true);
-    if (device->NumKFactorProducts != 0)
-        GTEST_SKIP() << "the records hold calibrated products";
+    ASSERT_EQ(device->NumKFactorProducts, 0) << "the cleared records calibrate no product";
     auto* overlay = Show<FieldMediumListOverlayScreen>(kProductPicker);
     EXPECT_EQ(List(), nullptr);
     EXPECT_EQ(ErrorLine(), Utf8(QVRStringsNoProductsError));
