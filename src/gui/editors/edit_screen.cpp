@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gui/editors/description_scroll.h"
 #include "gui/global/qvr_resources.h"
 
 namespace Widgets {
@@ -12,8 +13,6 @@ constexpr XColor kScrollBarColor = XColor::Rgb(0x8E8E8E);
 constexpr XColor kErrorColor = XColor::Rgb(0xFF0000);
 constexpr XColor kTransparent{0, 0, 0, 0};
 // The bar stands this far right of the description, this wide.
-constexpr int32_t kBarGap = 10;
-constexpr int32_t kBarWidth = 15;
 
 void SetUpDescription(Views::AttributedText& text, const char* name, XRect bounds, Views::AttrSet* attrs)
 {
@@ -102,25 +101,15 @@ void EditScreen::ToggleVirtualKeyboard()
     OnSetFocus(&VirtualKeyboard);
 }
 
-void EditScreen::onUpdate(XObject* sender)
+void EditScreen::onUpdate(XObject*)
 {
-    (void)sender;
     if (!ScrollBar.OnGetVisible())
         return;
-    const XRect a = FieldDescription.OnGetBounds();
-    const XRect c = FieldDescription.GetContentArea();
-    const int32_t ha = a.H();
-    const int32_t hc = c.H();
-    // An empty description has no rows to measure: it fits.
-    if (hc <= 0) {
+    XRect bar;
+    if (ScrollBarBounds(FieldDescription, bar))
+        ScrollBar.OnSetBounds(bar);
+    else
         ScrollBar.OnSetVisible(false);
-        return;
-    }
-    const int32_t top = std::max((a.Point1.Y - c.Point1.Y) * ha / hc, 0);
-    const int32_t bottom = std::min((a.Point2.Y - c.Point1.Y) * ha / hc, ha);
-    ScrollBar.OnSetVisible(hc >= ha);
-    ScrollBar.OnSetBounds(
-        {a.Point2.X + kBarGap, a.Point1.Y + top, a.Point2.X + kBarGap + kBarWidth, a.Point1.Y + bottom});
 }
 
 }  // namespace Widgets

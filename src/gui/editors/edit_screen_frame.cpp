@@ -196,46 +196,11 @@ void EditScreenFrame::applyCapsLockCaption()
 
 // ---- Scrolling ----
 
-void EditScreenFrame::ScrollText(int32_t pixels)
-{
-    const XRect a = FieldDescription.OnGetBounds();
-    const XRect c = FieldDescription.GetContentArea();
-    int32_t n = pixels;
-    if (n > 0)
-        n = std::max(std::min(n, a.Point1.Y - c.Point1.Y), 0);
-    else if (n < 0)
-        n = std::min(std::max(n, a.Point2.Y - c.Point2.Y), 0);
-    Core::Root* root = GetRoot();
-    // A second scroll while one runs would begin the root's animation phase
-    // twice and end it once: the root would drop every key from then on.
-    if (n == 0 || !root || scrolling_)
-        return;
-    const XPoint from = FieldDescription.OnGetScrollOffset();
-    ScrollEffect.Value1 = from;
-    ScrollEffect.Value2 = {from.X, from.Y + n};
-    ScrollEffect.OnSetEnabled(true);
-    scrolling_ = true;
-    scrollRoot_ = XWeak<Core::Root>(root);
-    root->BeginAnimation();
-}
+void EditScreenFrame::ScrollText(int32_t pixels) { scroll_.Begin(FieldDescription, ScrollEffect, GetRoot(), pixels); }
 
-void EditScreenFrame::onFinishScrollEffect(XObject* sender)
-{
-    (void)sender;
-    if (!scrolling_)
-        return;
-    scrolling_ = false;
-    if (Core::Root* root = scrollRoot_.get())
-        root->EndAnimation();
-}
+void EditScreenFrame::onFinishScrollEffect(XObject*) { scroll_.Finished(); }
 
-void EditScreenFrame::stopScroll()
-{
-    if (!scrolling_)
-        return;
-    ScrollEffect.OnSetEnabled(false);
-    onFinishScrollEffect(nullptr);
-}
+void EditScreenFrame::stopScroll() { scroll_.Stop(ScrollEffect); }
 
 // ---- Keys ----
 

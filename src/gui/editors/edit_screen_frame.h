@@ -20,6 +20,7 @@
 
 #include <cstdint>
 
+#include "gui/editors/description_scroll.h"
 #include "gui/editors/edit_screen.h"
 #include "gui/kit/kit.h"
 #include "gui/widgets/qvr_text_field.h"
@@ -163,8 +164,7 @@ private:
     // moved, even when the caption was hidden in between.
     XWeak<Core::View> pressed_;
     bool focused_ = false;
-    bool scrolling_ = false;
-    XWeak<Core::Root> scrollRoot_;
+    DescriptionScroll scroll_;
 };
 
 }  // namespace Widgets

@@ -103,8 +103,6 @@ constexpr int32_t kTopCentred = ViewsTextAlignmentAlignHorzCenter | ViewsTextAli
 constexpr int32_t kScrollMs = 120;
 constexpr int32_t kScrollStep = 40;
 constexpr int32_t kScrollOffsetStep = 10;
-constexpr int32_t kBarGap = 10;
-constexpr int32_t kBarWidth = 15;
 constexpr int32_t kCloseDelayMs = 250;
 // Option lists hold 300 texts; a value at or above has no option text.
 constexpr int32_t kNoOption = QVRFields::OptionTexts::Capacity;
@@ -211,7 +209,7 @@ ListEditorFrame::ListEditorFrame()
 
 // The observers go with the editor; a scroll still running must not leave
 // the root dropping keys.
-ListEditorFrame::~ListEditorFrame() { onFinishScrollEffect(nullptr); }
+ListEditorFrame::~ListEditorFrame() { scroll_.Stop(ScrollEffect); }
 
 void ListEditorFrame::OnSetInfoToShow(const XString&) { }
 void ListEditorFrame::OnSetUnitOfMeasureField(int32_t) { }
@@ -331,11 +329,8 @@ void ListEditorFrame::WatchWhileFocused(bool focused)
     EwDetachRefObserver(onDelivery, DeliveryStatusRef());
     EwDetachRefObserver(onSecurity, SystemSecurityRef());
     if (!focused) {
-        if (scrolling_) {
-            // A scroll still running would leave the root dropping keys.
-            ScrollEffect.OnSetEnabled(false);
-            onFinishScrollEffect(nullptr);
-        }
+        // A scroll still running would leave the root dropping keys.
+        scroll_.Stop(ScrollEffect);
         return;
     }
     EwAttachRefObserver(onDelivery, DeliveryStatusRef());
@@ -391,55 +386,19 @@ void ListEditorFrame::ReleaseCaption()
         Parts::MoveLeftAndTop(*caption, -Parts::kPressShift);
 }
 
-void ListEditorFrame::ScrollText(int32_t pixels)
-{
-    const XRect view = FieldDescription.OnGetBounds();
-    const XRect content = FieldDescription.GetContentArea();
-    int32_t n = pixels;
-    if (n > 0)
-        n = std::max(std::min(n, view.Point1.Y - content.Point1.Y), 0);
-    else if (n < 0)
-        n = std::min(std::max(n, view.Point2.Y - content.Point2.Y), 0);
-    Core::Root* root = GetRoot();
-    // A second scroll while one runs would begin the root's animation phase
-    // twice and end it once: the root would drop every key from then on.
-    if (n == 0 || !root || scrolling_)
-        return;
-    const XPoint from = FieldDescription.OnGetScrollOffset();
-    ScrollEffect.Value1 = from;
-    ScrollEffect.Value2 = {from.X, from.Y + n};
-    ScrollEffect.OnSetEnabled(true);
-    scrolling_ = true;
-    scrollRoot_ = XWeak<Core::Root>(root);
-    root->BeginAnimation();
-}
+void ListEditorFrame::ScrollText(int32_t pixels) { scroll_.Begin(FieldDescription, ScrollEffect, GetRoot(), pixels); }
 
-void ListEditorFrame::onFinishScrollEffect(XObject*)
-{
-    if (!scrolling_)
-        return;
-    scrolling_ = false;
-    if (Core::Root* root = scrollRoot_.get())
-        root->EndAnimation();
-}
+void ListEditorFrame::onFinishScrollEffect(XObject*) { scroll_.Finished(); }
 
 void ListEditorFrame::onUpdate(XObject*)
 {
     if (!ScrollBar.OnGetVisible())
         return;
-    const XRect view = FieldDescription.OnGetBounds();
-    const XRect content = FieldDescription.GetContentArea();
-    const int32_t h = view.H();
-    const int32_t c = content.H();
-    // An empty description has no rows to measure: it fits.
-    if (c <= 0 || c < h) {
+    XRect bar;
+    if (ScrollBarBounds(FieldDescription, bar))
+        ScrollBar.OnSetBounds(bar);
+    else
         ScrollBar.OnSetVisible(false);
-        return;
-    }
-    const int32_t top = std::max((view.Point1.Y - content.Point1.Y) * h / c, 0);
-    const int32_t bottom = std::min((view.Point2.Y - content.Point1.Y) * h / c, h);
-    ScrollBar.OnSetBounds(
-        {view.Point2.X + kBarGap, view.Point1.Y + top, view.Point2.X + kBarGap + kBarWidth, view.Point1.Y + bottom});
 }
 
 // ---- The long-list editor ----

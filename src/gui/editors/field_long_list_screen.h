@@ -24,6 +24,7 @@
 #include <cstdint>
 
 #include "gui/editors/dd_pages.h"
+#include "gui/editors/description_scroll.h"
 #include "gui/editors/drop_down.h"
 #include "gui/global/field_views.h"
 #include "gui/kit/kit.h"
@@ -158,8 +159,7 @@ private:
     // release moves it back.
     XWeak<Core::View> pressed_;
     bool focused_ = false;
-    bool scrolling_ = false;
-    XWeak<Core::Root> scrollRoot_;
+    DescriptionScroll scroll_;
 };
 
 class FieldLongListScreen : public ListEditorFrame {

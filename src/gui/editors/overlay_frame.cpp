@@ -24,8 +24,6 @@ constexpr int32_t kCentred = ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignm
 constexpr int32_t kScrollMs = 120;
 constexpr int32_t kScrollStep = 40;
 // The bar stands this far right of the description, this wide.
-constexpr int32_t kBarGap = 10;
-constexpr int32_t kBarWidth = 15;
 
 Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
 
@@ -155,64 +153,21 @@ void OverlayFrame::KeyPress(int32_t code)
         ScrollText(-kScrollStep);
 }
 
-void OverlayFrame::ScrollText(int32_t d)
-{
-    const XRect view = FieldDescription.OnGetBounds();
-    const XRect content = FieldDescription.GetContentArea();
-    if (d > 0)
-        d = std::max(std::min(d, view.Point1.Y - content.Point1.Y), 0);
-    else if (d < 0)
-        d = std::min(std::max(d, view.Point2.Y - content.Point2.Y), 0);
-    Core::Root* root = GetRoot();
-    // A second scroll while one runs would begin the root's animation phase
-    // twice and end it once: the root would drop every key from then on.
-    if (d == 0 || !root || scrolling_)
-        return;
-    const XPoint from = FieldDescription.OnGetScrollOffset();
-    ScrollEffect.Value1 = from;
-    ScrollEffect.Value2 = {from.X, from.Y + d};
-    ScrollEffect.OnSetEnabled(true);
-    scrolling_ = true;
-    scrollRoot_ = XWeak<Core::Root>(root);
-    root->BeginAnimation();
-}
+void OverlayFrame::ScrollText(int32_t d) { scroll_.Begin(FieldDescription, ScrollEffect, GetRoot(), d); }
 
-void OverlayFrame::onFinishScrollEffect(XObject* sender)
-{
-    (void)sender;
-    if (!scrolling_)
-        return;
-    scrolling_ = false;
-    if (Core::Root* root = scrollRoot_.get())
-        root->EndAnimation();
-}
+void OverlayFrame::onFinishScrollEffect(XObject*) { scroll_.Finished(); }
 
-void OverlayFrame::stopScroll()
-{
-    if (!scrolling_)
-        return;
-    ScrollEffect.OnSetEnabled(false);
-    onFinishScrollEffect(nullptr);
-}
+void OverlayFrame::stopScroll() { scroll_.Stop(ScrollEffect); }
 
-void OverlayFrame::onUpdate(XObject* sender)
+void OverlayFrame::onUpdate(XObject*)
 {
-    (void)sender;
     if (!ScrollBar.OnGetVisible())
         return;
-    const XRect view = FieldDescription.OnGetBounds();
-    const XRect content = FieldDescription.GetContentArea();
-    const int32_t h = view.H();
-    const int32_t c = content.H();
-    // An empty description has no rows to measure: it fits.
-    if (c <= 0 || c < h) {
+    XRect bar;
+    if (ScrollBarBounds(FieldDescription, bar))
+        ScrollBar.OnSetBounds(bar);
+    else
         ScrollBar.OnSetVisible(false);
-        return;
-    }
-    const int32_t top = std::max((view.Point1.Y - content.Point1.Y) * h / c, 0);
-    const int32_t bottom = std::min((view.Point2.Y - content.Point1.Y) * h / c, h);
-    ScrollBar.OnSetBounds(
-        {view.Point2.X + kBarGap, view.Point1.Y + top, view.Point2.X + kBarGap + kBarWidth, view.Point1.Y + bottom});
 }
 
 }  // namespace Widgets

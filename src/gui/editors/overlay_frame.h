@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "gui/editors/description_scroll.h"
 #include "gui/kit/kit.h"
 #include "gui/widgets/qvr_text_field.h"
 
@@ -87,8 +88,7 @@ protected:
 
 private:
     void stopScroll();
-    bool scrolling_ = false;
-    XWeak<Core::Root> scrollRoot_;
+    DescriptionScroll scroll_;
 };
 
 }  // namespace Widgets

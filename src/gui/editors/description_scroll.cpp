@@ -1,0 +1,67 @@
+#include "gui/editors/description_scroll.h"
+
+#include <algorithm>
+
+namespace Widgets {
+
+namespace {
+
+constexpr int32_t kBarGap = 10;
+constexpr int32_t kBarWidth = 15;
+
+}  // namespace
+
+void DescriptionScroll::Begin(Views::AttributedText& text, Effects::PointEffect& effect, Core::Root* root,
+                              int32_t pixels)
+{
+    const XRect view = text.OnGetBounds();
+    const XRect content = text.GetContentArea();
+    int32_t n = pixels;
+    if (n > 0)
+        n = std::max(std::min(n, view.Point1.Y - content.Point1.Y), 0);
+    else if (n < 0)
+        n = std::min(std::max(n, view.Point2.Y - content.Point2.Y), 0);
+    if (n == 0 || !root || running_)
+        return;
+    const XPoint from = text.OnGetScrollOffset();
+    effect.Value1 = from;
+    effect.Value2 = {from.X, from.Y + n};
+    effect.OnSetEnabled(true);
+    running_ = true;
+    root_ = XWeak<Core::Root>(root);
+    root->BeginAnimation();
+}
+
+void DescriptionScroll::Finished()
+{
+    if (!running_)
+        return;
+    running_ = false;
+    if (Core::Root* root = root_.get())
+        root->EndAnimation();
+}
+
+void DescriptionScroll::Stop(Effects::PointEffect& effect)
+{
+    if (!running_)
+        return;
+    effect.OnSetEnabled(false);
+    Finished();
+}
+
+bool ScrollBarBounds(Views::AttributedText& text, XRect& bar)
+{
+    const XRect view = text.OnGetBounds();
+    const XRect content = text.GetContentArea();
+    const int32_t h = view.H();
+    const int32_t c = content.H();
+    // An empty description has no rows to measure: it fits.
+    if (c <= 0 || c < h)
+        return false;
+    const int32_t top = std::max((view.Point1.Y - content.Point1.Y) * h / c, 0);
+    const int32_t bottom = std::min((view.Point2.Y - content.Point1.Y) * h / c, h);
+    bar = {view.Point2.X + kBarGap, view.Point1.Y + top, view.Point2.X + kBarGap + kBarWidth, view.Point1.Y + bottom};
+    return true;
+}
+
+}  // namespace Widgets
