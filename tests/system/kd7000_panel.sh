@@ -68,10 +68,13 @@ differing() { compare -metric AE "$1" "$2" /dev/null 2>&1 || true; }
 shows() { shot "$ROOT/shot.png" && [ "$(differing "$ROOT/shot.png" "$1")" = 0 ]; }
 
 # Sound records, so that no clear-all notice stands over the ready screen,
-# and the seal closed, so that no calibration mode opens the main menu.
+# the seal closed, so that no calibration mode opens the main menu, and the
+# Custom profile, whose empty home slots show no clock: the window and the
+# file are compared as they stand, a moment apart.
 fields clear
 fields poke status 0
 fields seal
+expect "the Custom profile" "$(fields set 32746 Custom)" 0
 kd_start -c
 wait_for 5 started || fail "main loop did not start"
 
