@@ -53,10 +53,13 @@ box() {
 pixels() { convert "$ROOT/var/run/$1.png" -crop "$(($4 - $2))x$(($5 - $3))+$2+$3" -depth 8 rgba:- | sha256sum | cut -d' ' -f1; }
 
 # Sound records with the seal closed: the start-up puts nothing over the
-# ready screen (calibration mode would open the main menu).
+# ready screen (calibration mode would open the main menu). The Custom
+# profile's home slots are empty: no clock turns between a PNG and a look at
+# the file.
 fields clear >/dev/null
 fields poke status 0
 fields seal
+expect "the Custom profile" "$(fields set 32746 Custom)" 0
 kd_start -c
 wait_for 30 started || fail "the main loop did not start"
 wait_for 20 top_is DetailedPumpAndPrint || fail "the ready screen is not on top: $(cat "$history" 2>/dev/null)"
@@ -71,9 +74,7 @@ echo "== a PNG of the frame buffer"
 png ready
 expect "PNG header" "$(png_header "$ROOT/var/run/ready.png")" "800 480 8 6"
 identify -format '%w %h' "$ROOT/var/run/ready.png" >/dev/null || fail "the PNG does not read"
-# The PNG is the frame buffer as shown (bytes B, G, R, A per pixel). The
-# ready screen's home fields show the time, which may turn between the PNG
-# and the look at the file: a PNG and a look alike within one second will do.
+# The PNG is the frame buffer as shown (bytes B, G, R, A per pixel).
 png_is_frame() {
   png ready
   [ "$(convert "$ROOT/var/run/ready.png" -depth 8 rgb:- | sha256sum)" = \
