@@ -125,9 +125,17 @@ TEST(FieldNumbers, TheCodeNamesNoFieldNumberTwiceAndPassesNoBareNumber)
     // Constants whose name speaks of fields but whose value is no field
     // number: the bounds of the catalogue tables, the length of a value's text,
     // the screen numbers of the field editors (gui/bridge/screen_table.h).
-    const std::set<std::string> notFieldNumbers = {
-        "QVRF_BasePsuedoFields", "QVRF_NumFields",  "QVRF_NumPsuedoFields", "FieldTextLength",
-        "FieldEditScreen",       "FieldListScreen", "FieldLongListScreen",  "FieldMediumListScreen"};
+    const std::set<std::string> notFieldNumbers = {"QVRF_BasePsuedoFields",
+                                                   "QVRF_NumFields",
+                                                   "QVRF_NumPsuedoFields",
+                                                   "FieldTextLength",
+                                                   "FieldEditScreen",
+                                                   "FieldListScreen",
+                                                   "FieldLongListScreen",
+                                                   "FieldMediumListScreen",
+                                                   "FieldEditOverlayScreen",
+                                                   "FieldMediumListOverlayScreen",
+                                                   "FieldShortListOverlayScreen"};
 
     const std::regex constant(R"(constexpr[^=;(]*\b(\w*(?:field|Field|FIELD)\w*)\s*=\s*(\d+)\s*;)");
     const std::regex redefinition(R"(\b(QVRF_\w+)\s*=[^=])");
