@@ -49,19 +49,23 @@ void DescriptionScroll::Stop(Effects::PointEffect& effect)
     Finished();
 }
 
-bool ScrollBarBounds(Views::AttributedText& text, XRect& bar)
+void PlaceScrollBar(Views::AttributedText& text, Views::Rectangle& bar)
 {
+    if (!bar.OnGetVisible())
+        return;
     const XRect view = text.OnGetBounds();
     const XRect content = text.GetContentArea();
     const int32_t h = view.H();
     const int32_t c = content.H();
     // An empty description has no rows to measure: it fits.
-    if (c <= 0 || c < h)
-        return false;
+    if (c <= 0 || c < h) {
+        bar.OnSetVisible(false);
+        return;
+    }
     const int32_t top = std::max((view.Point1.Y - content.Point1.Y) * h / c, 0);
     const int32_t bottom = std::min((view.Point2.Y - content.Point1.Y) * h / c, h);
-    bar = {view.Point2.X + kBarGap, view.Point1.Y + top, view.Point2.X + kBarGap + kBarWidth, view.Point1.Y + bottom};
-    return true;
+    bar.OnSetBounds(
+        {view.Point2.X + kBarGap, view.Point1.Y + top, view.Point2.X + kBarGap + kBarWidth, view.Point1.Y + bottom});
 }
 
 }  // namespace Widgets

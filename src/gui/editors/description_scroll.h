@@ -28,9 +28,10 @@ private:
     XWeak<Core::Root> root_;
 };
 
-// The scroll bar's bounds beside a description, 10 px right of it and 15 px
-// wide, its length and place the visible part of the text; false when the
-// text fits its view (or is empty) and needs no bar.
-bool ScrollBarBounds(Views::AttributedText& text, XRect& bar);
+// The scroll bar beside a description, while it is shown (the text's update
+// slot): 10 px right of the text and 15 px wide, its length and place the
+// visible part of the text; hidden when the text fits its view (or is
+// empty).
+void PlaceScrollBar(Views::AttributedText& text, Views::Rectangle& bar);
 
 }  // namespace Widgets

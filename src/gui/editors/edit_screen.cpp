@@ -101,15 +101,6 @@ void EditScreen::ToggleVirtualKeyboard()
     OnSetFocus(&VirtualKeyboard);
 }
 
-void EditScreen::onUpdate(XObject*)
-{
-    if (!ScrollBar.OnGetVisible())
-        return;
-    XRect bar;
-    if (ScrollBarBounds(FieldDescription, bar))
-        ScrollBar.OnSetBounds(bar);
-    else
-        ScrollBar.OnSetVisible(false);
-}
+void EditScreen::onUpdate(XObject*) { PlaceScrollBar(FieldDescription, ScrollBar); }
 
 }  // namespace Widgets

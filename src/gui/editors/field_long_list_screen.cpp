@@ -390,16 +390,7 @@ void ListEditorFrame::ScrollText(int32_t pixels) { scroll_.Begin(FieldDescriptio
 
 void ListEditorFrame::onFinishScrollEffect(XObject*) { scroll_.Finished(); }
 
-void ListEditorFrame::onUpdate(XObject*)
-{
-    if (!ScrollBar.OnGetVisible())
-        return;
-    XRect bar;
-    if (ScrollBarBounds(FieldDescription, bar))
-        ScrollBar.OnSetBounds(bar);
-    else
-        ScrollBar.OnSetVisible(false);
-}
+void ListEditorFrame::onUpdate(XObject*) { PlaceScrollBar(FieldDescription, ScrollBar); }
 
 // ---- The long-list editor ----
 

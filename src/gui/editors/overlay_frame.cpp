@@ -159,15 +159,6 @@ void OverlayFrame::onFinishScrollEffect(XObject*) { scroll_.Finished(); }
 
 void OverlayFrame::stopScroll() { scroll_.Stop(ScrollEffect); }
 
-void OverlayFrame::onUpdate(XObject*)
-{
-    if (!ScrollBar.OnGetVisible())
-        return;
-    XRect bar;
-    if (ScrollBarBounds(FieldDescription, bar))
-        ScrollBar.OnSetBounds(bar);
-    else
-        ScrollBar.OnSetVisible(false);
-}
+void OverlayFrame::onUpdate(XObject*) { PlaceScrollBar(FieldDescription, ScrollBar); }
 
 }  // namespace Widgets
