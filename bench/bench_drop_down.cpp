@@ -31,21 +31,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int32_t kProductPicker = 32772;
 constexpr int32_t kProducts = 16;
 
-struct ProductListOnRig {
-    guitest::RigRecords records;
-    std::unique_ptr<GuiTest::Harness> harness;
-    Application::DeviceClass* device = nullptr;
-    Application::LRGlobal* global = nullptr;
-
-    bool Start()
-    {
-        harness = guitest::StartRigGui();
-        if (!guitest::LoadRigFields(*harness))
-            return false;
-        device = EwGetAutoObject<Application::DeviceClass>();
-        global = EwGetAutoObject<Application::LRGlobal>();
-        return true;
-    }
+struct ProductListOnRig : guitest::BootedRigGui {
     // Every product calibrated, as the global object lists them.
     void CalibrateAll()
     {

@@ -36,21 +36,7 @@ namespace {
 
 using Widgets::FieldEditScreen;
 
-struct EditorOnRig {
-    guitest::RigRecords records;
-    std::unique_ptr<GuiTest::Harness> harness;
-    Application::DeviceClass* device = nullptr;
-    Application::LRGlobal* global = nullptr;
-
-    bool Start()
-    {
-        harness = guitest::StartRigGui();
-        if (!guitest::LoadRigFields(*harness))
-            return false;
-        device = EwGetAutoObject<Application::DeviceClass>();
-        global = EwGetAutoObject<Application::LRGlobal>();
-        return true;
-    }
+struct EditorOnRig : guitest::BootedRigGui {
     FieldEditScreen* Open(int32_t field)
     {
         (void)global->OpenEditDialog(global->GetRootScreen(), field, -1, XString());

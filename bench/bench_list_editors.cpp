@@ -38,21 +38,7 @@ namespace {
 using Widgets::FieldListScreen;
 using Clock = std::chrono::steady_clock;
 
-struct ListEditorOnRig {
-    guitest::RigRecords records;
-    std::unique_ptr<GuiTest::Harness> harness;
-    Application::DeviceClass* device = nullptr;
-    Application::LRGlobal* global = nullptr;
-
-    bool Start()
-    {
-        harness = guitest::StartRigGui();
-        if (!guitest::LoadRigFields(*harness))
-            return false;
-        device = EwGetAutoObject<Application::DeviceClass>();
-        global = EwGetAutoObject<Application::LRGlobal>();
-        return true;
-    }
+struct ListEditorOnRig : guitest::BootedRigGui {
     Core::Group* Top() { return harness->Root().GetModalGroup(); }
     // The top-most list editor on the modal stack (its open list is a modal
     // group of its own above it).

@@ -151,18 +151,8 @@ TEST_F(BoardChoices, ASensorsBoardIsOneWithAPortForIt)
 
 // ---- The sets on the rig ----
 
-class ChoiceSets : public GuiRig {
+class ChoiceSets : public BootedRig {
 protected:
-    void SetUp() override
-    {
-        GuiRig::SetUp();
-        if (HasFatalFailure())
-            return;
-        Boot();
-        if (HasFatalFailure())
-            return;
-        harness->RunPasses(2);
-    }
     // A service activated (0 Yes) or not (1 No) in the records.
     void Service(int service, bool on)
     {

@@ -97,17 +97,13 @@ public:
     Page PageView;
 };
 
-class DropDownList : public GuiRig {
+class DropDownList : public BootedRig {
 protected:
     void SetUp() override
     {
-        GuiRig::SetUp();
+        BootedRig::SetUp();
         if (HasFatalFailure())
             return;
-        Boot();
-        if (HasFatalFailure())
-            return;
-        harness->RunPasses(2);
         home = Top();
         screen = EwNewObject<Screen>();
         ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), screen.get()));

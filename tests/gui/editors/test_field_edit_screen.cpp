@@ -46,17 +46,13 @@ constexpr int32_t kLoggingStartDate = 32789;
 constexpr int32_t kLoggingStartTime = 32790;
 constexpr int32_t kSmartPreset = 32760;
 
-class FieldEditing : public GuiRig {
+class FieldEditing : public BootedRig {
 protected:
     void SetUp() override
     {
-        GuiRig::SetUp();
+        BootedRig::SetUp();
         if (HasFatalFailure())
             return;
-        Boot();
-        if (HasFatalFailure())
-            return;
-        harness->RunPasses(2);
         home = TopScreen();
     }
     void TearDown() override

@@ -54,17 +54,13 @@ constexpr int32_t kLoggingStartTime = 32790;
 constexpr int32_t kLoggingEndDate = 32791;
 constexpr int32_t kLoggingEndTime = 32792;
 
-class ListEditing : public GuiRig {
+class ListEditing : public BootedRig {
 protected:
     void SetUp() override
     {
-        GuiRig::SetUp();
+        BootedRig::SetUp();
         if (HasFatalFailure())
             return;
-        Boot();
-        if (HasFatalFailure())
-            return;
-        harness->RunPasses(2);
         home = TopScreen();
     }
     void TearDown() override

@@ -25,18 +25,8 @@ constexpr int32_t kProductPicker = 32772;
 constexpr int32_t kAnalogServices = 32806;
 constexpr int kWaterSensorService = 8;
 
-class ListPages : public GuiRig {
+class ListPages : public BootedRig {
 protected:
-    void SetUp() override
-    {
-        GuiRig::SetUp();
-        if (HasFatalFailure())
-            return;
-        Boot();
-        if (HasFatalFailure())
-            return;
-        harness->RunPasses(2);
-    }
     // The three columns of each row, joined by " | ".
     static std::vector<std::string> Rows(const Widgets::ListPage& page)
     {

@@ -45,17 +45,13 @@ constexpr int32_t kProductPicker = 32772;
 constexpr int kWaterSensorService = 8;
 constexpr int kTankInventoryService = 11;
 
-class ListEditing : public GuiRig {
+class ListEditing : public BootedRig {
 protected:
     void SetUp() override
     {
-        GuiRig::SetUp();
+        BootedRig::SetUp();
         if (HasFatalFailure())
             return;
-        Boot();
-        if (HasFatalFailure())
-            return;
-        harness->RunPasses(2);
         home = Top();
     }
     void TearDown() override

@@ -34,17 +34,13 @@ std::string Utf8(const XStringConstant& c) { return EwStringToUtf8(EwGetVariantO
 constexpr int32_t kUserKeyEntry = 32769;
 constexpr int32_t kProductPicker = 32772;
 
-class Overlays : public GuiRig {
+class Overlays : public BootedRig {
 protected:
     void SetUp() override
     {
-        GuiRig::SetUp();
+        BootedRig::SetUp();
         if (HasFatalFailure())
             return;
-        Boot();
-        if (HasFatalFailure())
-            return;
-        harness->RunPasses(2);
         host = EwNewObject<OverlayHost>();
         ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), host.get()));
         harness->RunPasses(2);

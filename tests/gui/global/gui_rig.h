@@ -144,4 +144,20 @@ private:
     std::vector<XPtr<XObject>> watchers_;
 };
 
+// The rig booted before each case: the fields loaded and two passes run, the
+// ready screen on top.
+class BootedRig : public GuiRig {
+protected:
+    void SetUp() override
+    {
+        GuiRig::SetUp();
+        if (HasFatalFailure())
+            return;
+        Boot();
+        if (HasFatalFailure())
+            return;
+        harness->RunPasses(2);
+    }
+};
+
 }  // namespace guitest

@@ -145,4 +145,14 @@ bool LoadRigFields(GuiTest::Harness& harness)
     return device->FieldUpdateTimerActive;
 }
 
+bool BootedRigGui::Start()
+{
+    harness = StartRigGui();
+    if (!LoadRigFields(*harness))
+        return false;
+    device = EwGetAutoObject<Application::DeviceClass>();
+    global = EwGetAutoObject<Application::LRGlobal>();
+    return true;
+}
+
 }  // namespace guitest

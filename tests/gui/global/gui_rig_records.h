@@ -8,6 +8,11 @@
 
 #include "gui/kit/harness/gui_harness.h"
 
+namespace Application {
+class DeviceClass;
+class LRGlobal;
+}  // namespace Application
+
 namespace guitest {
 
 // The records' part of the rig, usable without a GUI (the bench times it).
@@ -46,5 +51,17 @@ std::unique_ptr<GuiTest::Harness> StartRigGui();
 // The boot display ended and the device object's first field load run in
 // that GUI, as at the register's start: true once its field timer runs.
 bool LoadRigFields(GuiTest::Harness& harness);
+
+// A case's records with the GUI started over them and the fields loaded, for
+// the benches that time a screen of the booted GUI.
+struct BootedRigGui {
+    RigRecords records;
+    std::unique_ptr<GuiTest::Harness> harness;
+    Application::DeviceClass* device = nullptr;
+    Application::LRGlobal* global = nullptr;
+
+    // Starts the GUI and loads the fields: false when the load fails.
+    bool Start();
+};
 
 }  // namespace guitest
