@@ -351,6 +351,10 @@ public:
     void OnSetBeginProcessingEndDelivery(bool value) { BeginProcessingEndDelivery = value; }
     bool OnGetPowerFailDeliveryPaused() const { return PowerFailDeliveryPaused; }
     void OnSetPowerFailDeliveryPaused(bool value) { PowerFailDeliveryPaused = value; }
+    bool OnGetHoseResetEnabled() const { return HoseResetEnabled; }
+    // Notifies its observers on a change (the large-digit screen's Hose reset
+    // key follows it).
+    void OnSetHoseResetEnabled(bool value);
     void OnSetStartDeliveryPromptIndex(int32_t value) { StartDeliveryPromptIndex = value; }
     void OnSetEndDeliveryPromptIndex(int32_t value) { EndDeliveryPromptIndex = value; }
     void OnSetUpdateWiFiIPAddress(bool value) { UpdateWiFiIPAddress = value; }

@@ -69,6 +69,11 @@ void DeviceClass::OnSetCalibDelivJustEnded(bool value)
            &DeviceClass::OnSetCalibDelivJustEnded);
 }
 
+void DeviceClass::OnSetHoseResetEnabled(bool value)
+{
+    change(this, HoseResetEnabled, value, &DeviceClass::OnGetHoseResetEnabled, &DeviceClass::OnSetHoseResetEnabled);
+}
+
 void DeviceClass::OnSetWirelessOpInProgress(bool value)
 {
     change(this, WirelessOpInProgress, value, &DeviceClass::OnGetWirelessOpInProgress,

@@ -65,6 +65,17 @@ struct ErrorScreen::Parts : XObject {
 
     bool IsSmartPumpForm() const { return EwStringContains(Title.OnGetString(), upper(QVRStringsSmartPumpShutdown)); }
     bool IsHostForm() const { return EwStringContains(Title.OnGetString(), upper(QVRStringsLostHostConnection)); }
+    // The refusal of a delivery screen's Stop, Resume or End: it arises while
+    // the delivery is open and must stay until the driver has read it.
+    bool IsDeliveryCommandForm() const
+    {
+        const XString& title = Title.OnGetString();
+        for (const XStringConstant* refusal :
+             {&QVRStringsDeliveryStopError, &QVRStringsDeliveryResumeError, &QVRStringsDeliveryEndError})
+            if (EwCompString(title, EwGetVariantOfString(*refusal)) == 0)
+                return true;
+        return false;
+    }
 
     void WatchKFactor(bool attach)
     {
@@ -117,10 +128,12 @@ struct ErrorScreen::Parts : XObject {
     }
 
     // An open delivery takes the screen and every dialog above the home
-    // screen; the alarm forms stay until their cause goes or their key.
+    // screen; the alarm forms stay until their cause goes or their key, and
+    // a delivery command's refusal until its key.
     void OnDeliveryUpdate(XObject*)
     {
-        if (!(device().OnGetDeliveryStatus() & kDeliveryOpen) || IsSmartPumpForm() || IsHostForm())
+        if (!(device().OnGetDeliveryStatus() & kDeliveryOpen) || IsSmartPumpForm() || IsHostForm()
+            || IsDeliveryCommandForm())
             return;
         (void)global().PopAllModalDialogs();
     }

@@ -11,13 +11,15 @@
 #include "gui/global/dialogs/screen_parts.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
-#include "gui/screens/delivery/ready_screen_support.h"
+#include "gui/screens/delivery/delivery_screen_support.h"
+#include "gui/screens/delivery/detailed_pump_and_print_delivery.h"
+#include "gui/screens/delivery/full_delivery.h"
 #include "gui/screens/frame/status_observers.h"
 #include "gui/texts/texts.h"
 
 namespace LRScreens {
 
-using namespace Screens::ReadyScreen;
+using namespace Screens::DeliveryScreens;
 namespace Parts = Application::ScreenParts;
 
 LRDetailedPumpAndPrint::LRDetailedPumpAndPrint()
@@ -58,7 +60,7 @@ LRDetailedPumpAndPrint::~LRDetailedPumpAndPrint() = default;
 
 namespace NLRScreens {
 
-using namespace Screens::ReadyScreen;
+using namespace Screens::DeliveryScreens;
 namespace Parts = Application::ScreenParts;
 
 NLRDetailedPumpAndPrint::NLRDetailedPumpAndPrint(Screens::DetailedPumpAndPrint& screen)
@@ -123,7 +125,7 @@ void NLRDetailedPumpAndPrint::ErrorStatusUpdate(XObject*) { Status.CycleEnded();
 
 namespace Screens {
 
-using namespace ReadyScreen;
+using namespace DeliveryScreens;
 using Application::DeviceClass;
 
 DetailedPumpAndPrint::DetailedPumpAndPrint()
@@ -213,33 +215,10 @@ void DetailedPumpAndPrint::DrawFields()
     const HomeFields::Plan plan = HomeFields::ReadPlan();
     LR.FirstTankLevel.OnSetVisible(false);
     LR.SecondTankLevel.OnSetVisible(false);
-    for (int32_t i = 0; i < HomeFields::kSlots; ++i) {
-        const auto s = size_t(i);
-        for (Widgets::QVRTextField* w : {&LR.Label[s], &LR.Value[s], &NLR.Label[s], &NLR.Value[s]}) {
-            w->OnSetUnitOfMeasureField(-1);
-            w->OnSetQVRField(kEmptyField);
-        }
-        const HomeFields::Slot& slot = plan.slots[s];
-        if (slot.field < 0)
-            continue;
-        auto& labels = slot.legallyRelevant ? LR.Label : NLR.Label;
-        auto& values = slot.legallyRelevant ? LR.Value : NLR.Value;
-        labels[s].OnSetQVRField(slot.field);
-        values[s].OnSetQVRField(slot.field);
-    }
+    HomeFields::BindSlots(plan, {LR.Label, LR.Value, NLR.Label, NLR.Value});
     ApplySlotColours(LR.Label, LR.Value);
     ApplySlotColours(NLR.Label, NLR.Value);
-    auto showGauge = [&](Widgets::TankLevel& gauge, int32_t tank, size_t entry) {
-        gauge.OnSetBounds(HomeFields::GaugeBounds(entry == 1));
-        gauge.OnSetTankIX(uint8_t(tank));
-        gauge.OnSetVisible(true);
-        d.ActiveTankLevels[entry] = XWeak<Core::Group>(&gauge);
-        d.OnSetSpeedUpCounter(true);
-    };
-    if (plan.firstTank >= 0)
-        showGauge(LR.FirstTankLevel, plan.firstTank, 0);
-    if (plan.secondTank >= 0)
-        showGauge(LR.SecondTankLevel, plan.secondTank, 1);
+    HomeFields::ShowGauges(plan, LR.FirstTankLevel, LR.SecondTankLevel);
     firstColumnFilled = plan.firstColumnFilled;
     secondColumnFilled = plan.secondColumnFilled;
     NLR.Rect2.OnSetVisible(firstColumnFilled);
@@ -522,7 +501,10 @@ void DetailedPumpAndPrint::OnStartDeliveryError(XObject*) { Frame::StartResultAr
 
 void RegisterDeliveryScreens()
 {
-    (void)Application::ScreenTable::Register<DetailedPumpAndPrint>(Application::ScreenNo::DetailedPumpAndPrint);
+    namespace No = Application::ScreenNo;
+    (void)Application::ScreenTable::Register<DetailedPumpAndPrint>(No::DetailedPumpAndPrint);
+    (void)Application::ScreenTable::Register<DetailedPumpAndPrintDelivery>(No::DetailedPumpAndPrintDelivery);
+    (void)Application::ScreenTable::Register<FullDelivery>(No::FullDelivery);
 }
 
 }  // namespace Screens

@@ -13,8 +13,8 @@
 #include "gui/bridge/sale_number_natives.h"
 #include "gui/global/dialogs/all_errors_screen.h"
 #include "gui/global/qvr_resources.h"
+#include "gui/screens/delivery/delivery_screen_support.h"
 #include "gui/screens/delivery/detailed_pump_and_print.h"
-#include "gui/screens/delivery/ready_screen_support.h"
 #include "gui/screens/delivery/sale_number_select_qr.h"
 #include "gui/screens/frame/status_observers.h"
 #include "gui/texts/texts.h"
@@ -75,7 +75,7 @@ bool NLRDetailedPumpAndPrint::onKeyRelease(int32_t code)
 
 namespace Screens {
 
-using namespace ReadyScreen;
+using namespace DeliveryScreens;
 using Application::DeviceClass;
 
 namespace {

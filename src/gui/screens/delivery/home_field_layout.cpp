@@ -4,6 +4,7 @@
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/lr_global.h"
+#include "gui/texts/texts.h"
 
 namespace Screens::HomeFields {
 
@@ -129,6 +130,61 @@ Plan ReadPlan()
             plan.slots[size_t(i)] = Slot{};
     }
     return plan;
+}
+
+void BindSlots(const Plan& plan, const SlotWidgets& widgets)
+{
+    constexpr int32_t kEmptyField = -2;
+    for (int32_t i = 0; i < kSlots; ++i) {
+        const auto s = size_t(i);
+        for (Widgets::QVRTextField* w :
+             {&widgets.lrLabels[s], &widgets.lrValues[s], &widgets.nlrLabels[s], &widgets.nlrValues[s]}) {
+            w->OnSetUnitOfMeasureField(-1);
+            w->OnSetQVRField(kEmptyField);
+        }
+        const Slot& slot = plan.slots[s];
+        if (slot.field < 0)
+            continue;
+        Widgets::QVRTextField& label = slot.legallyRelevant ? widgets.lrLabels[s] : widgets.nlrLabels[s];
+        Widgets::QVRTextField& value = slot.legallyRelevant ? widgets.lrValues[s] : widgets.nlrValues[s];
+        label.OnSetQVRField(slot.field);
+        value.OnSetQVRField(slot.field);
+        PerUnitLabel(slot.field, label);
+    }
+}
+
+void PerUnitLabel(int32_t field, Widgets::QVRTextField& label)
+{
+    if (field != QVRF_PricePerUnit && field != QVRF_TaxPerUnit)
+        return;
+    LRGlobal& g = global();
+    const XString text = label.OnGetString();
+    const XString separator = EwGetVariantOfString(QVRStringsPerUnitSeparator);
+    if (separator.empty() || text.size() < separator.size()
+        || text.compare(text.size() - separator.size(), separator.size(), separator) != 0)
+        return;
+    const QVRFields::QVRField* units = g.GetQVRField(QVRF_VolumeUOM);
+    int32_t u = -1;
+    if (!units || !read_number(QVRF_VolumeUOM, u) || u >= units->ActiveListSize
+        || u >= int32_t(g.SingularUnitOfMeasureListItems.size()))
+        return;
+    label.OnSetString(text + g.SingularUnitOfMeasureListItems[size_t(u)]);
+}
+
+void ShowGauges(const Plan& plan, Widgets::TankLevel& first, Widgets::TankLevel& second)
+{
+    DeviceClass& d = *EwGetAutoObject<DeviceClass>();
+    auto show = [&](Widgets::TankLevel& gauge, int32_t tank, size_t entry) {
+        gauge.OnSetBounds(GaugeBounds(entry == 1));
+        gauge.OnSetTankIX(uint8_t(tank));
+        gauge.OnSetVisible(true);
+        d.ActiveTankLevels[entry] = XWeak<Core::Group>(&gauge);
+        d.OnSetSpeedUpCounter(true);
+    };
+    if (plan.firstTank >= 0)
+        show(first, plan.firstTank, 0);
+    if (plan.secondTank >= 0)
+        show(second, plan.secondTank, 1);
 }
 
 Columns ColumnsOf(const Plan& plan)

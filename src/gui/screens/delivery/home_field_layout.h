@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "gui/kit/kit.h"
+#include "gui/widgets/field_widgets.h"
 
 namespace Screens::HomeFields {
 
@@ -42,6 +43,27 @@ struct Plan {
 // tank holds the current product, else of the first tank that does (which
 // then becomes the delivery tank); without such a tank the slot stays empty.
 Plan ReadPlan();
+
+// The label and value widgets of the twelve slots in a screen's two parts.
+using SlotTexts = std::array<Widgets::QVRTextField, kSlots>;
+struct SlotWidgets {
+    SlotTexts& lrLabels;
+    SlotTexts& lrValues;
+    SlotTexts& nlrLabels;
+    SlotTexts& nlrValues;
+};
+// Binds the slots to the plan's fields: each slot's four widgets are first
+// emptied (unit field -1, field -2), then a field is shown in the LR pair
+// when it is legally relevant, else in the NLR pair; the price and tax
+// labels get the unit name after them (PerUnitLabel).
+void BindSlots(const Plan& plan, const SlotWidgets& widgets);
+// The price or tax per unit label of a bound slot: when its text ends with
+// the per-unit separator, the singular name of the quantity unit (field 38)
+// is appended. A unit index outside field 38's active list leaves the text.
+void PerUnitLabel(int32_t field, Widgets::QVRTextField& label);
+// Shows the plan's gauges (a gauge not in the plan is left as it is), makes
+// them the device's active tank gauges and speeds up its polling for them.
+void ShowGauges(const Plan& plan, Widgets::TankLevel& first, Widgets::TankLevel& second);
 
 // How the main area is laid out: by the columns filled.
 enum class Columns { None, SecondOnly, First };

@@ -34,10 +34,11 @@ XString ActiveErrorText(uint16_t code)
     return EwGetVariantOfString(QVRStringsUnknownErrorExclamation);
 }
 
-StatusLine::StatusLine(Views::Rectangle& rect, Views::Text& text, Effects::BoolEffect& blink)
+StatusLine::StatusLine(Views::Rectangle& rect, Views::Text& text, Effects::BoolEffect& blink, Ground ground)
     : rect_(rect)
     , text_(text)
     , blink_(blink)
+    , ground_(ground)
 { }
 
 void StatusLine::SetUp(const XSlot& onCycleEnd)
@@ -57,8 +58,11 @@ void StatusLine::ShowStatusText()
 {
     const XString status = device().DeliveryStatusText;
     text_.OnSetString(status);
-    rect_.OnSetColor(
-        EwGetVariantOf(global().IsErrorStatus(status) ? QVRResources::ColorStatusError : QVRResources::ColorRect1Day));
+    if (global().IsErrorStatus(status))
+        rect_.OnSetColor(EwGetVariantOf(QVRResources::ColorStatusError));
+    else
+        rect_.OnSetColor(ground_ == Ground::Fuelling ? global().GetFuelingScreenColor()
+                                                     : EwGetVariantOf(QVRResources::ColorRect1Day));
     text_.OnSetVisible(true);
     blink_.OnSetEnabled(false);
 }

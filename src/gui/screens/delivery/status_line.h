@@ -14,9 +14,12 @@ namespace Screens {
 
 class StatusLine {
 public:
+    // What a status without error stands on: the ready screen's day (or
+    // night) colour, or the delivery screens' fuelling colour.
+    enum class Ground { Day, Fuelling };
     // The views it drives, and the effect that blinks the text: it must
     // outlive none of them.
-    StatusLine(Views::Rectangle& rect, Views::Text& text, Effects::BoolEffect& blink);
+    StatusLine(Views::Rectangle& rect, Views::Text& text, Effects::BoolEffect& blink, Ground ground = Ground::Day);
     // The effect's timing (one 1000 ms cycle after a 1000 ms delay, 1000 ms
     // pause) and the slot run at the end of each cycle, which calls
     // CycleEnded.
@@ -43,6 +46,7 @@ private:
     Views::Rectangle& rect_;
     Views::Text& text_;
     Effects::BoolEffect& blink_;
+    Ground ground_;
 };
 
 // The text of an active error code: codes of 300 or more, and codes without

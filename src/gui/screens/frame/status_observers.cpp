@@ -144,16 +144,18 @@ bool ServiceIsActivated(uint16_t service)
     return read_number(QVRF_ServiceIX, -1) == service && read_number(QVRF_ServiceActivated, 1) == 0;
 }
 
-void ShowStartError(uint16_t rc)
+void ShowCommandError(const XStringConstant& title, uint16_t rc)
 {
     Application::LRGlobal& g = global();
     XPtr<Core::Group> screen = Application::ScreenTable::New(Application::ScreenNo::ErrorScreen);
     if (auto* error = EwCastObject<Application::ResultCodeScreen>(screen)) {
-        error->OnSetTitle(EwGetVariantOfString(QVRStringsDeliveryStartError));
+        error->OnSetTitle(EwGetVariantOfString(title));
         error->OnSetrc(rc);
     }
     (void)g.LoadNewScreen(g.GetRootScreen(), screen.get());
 }
+
+void ShowStartError(uint16_t rc) { ShowCommandError(QVRStringsDeliveryStartError, rc); }
 
 void StartResultArrived(const XSlot& self)
 {

@@ -58,7 +58,10 @@ private:
 // service selection is kept.
 bool ServiceIsActivated(uint16_t service);
 
-// Opens the error dialog of a refused delivery start: its title, its code.
+// Opens the error dialog of a refused delivery command: the command's error
+// title and the code.
+void ShowCommandError(const XStringConstant& title, uint16_t rc);
+// Opens the error dialog of a refused delivery start.
 void ShowStartError(uint16_t rc);
 
 // The start-result observer's body, shared by every screen that starts a

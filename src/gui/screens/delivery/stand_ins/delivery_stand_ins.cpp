@@ -2,8 +2,6 @@
 
 #include "gui/bridge/screen_table.h"
 #include "gui/screens/delivery/delivery_setup_screen.h"
-#include "gui/screens/delivery/detailed_pump_and_print_delivery.h"
-#include "gui/screens/delivery/full_delivery.h"
 #include "gui/screens/delivery/sale_number_select_qr.h"
 
 namespace Screens {
@@ -13,8 +11,6 @@ void RegisterDeliveryStandIns()
     using Application::ScreenTable::Register;
     namespace No = Application::ScreenNo;
     (void)Register<DeliverySetupScreen>(No::DeliverySetupScreen);
-    (void)Register<DetailedPumpAndPrintDelivery>(No::DetailedPumpAndPrintDelivery);
-    (void)Register<FullDelivery>(No::FullDelivery);
     (void)Register<SaleNumberSelectQR>(No::SaleNumberSelectQR);
 }
 

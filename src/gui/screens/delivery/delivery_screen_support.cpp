@@ -1,4 +1,4 @@
-#include "gui/screens/delivery/ready_screen_support.h"
+#include "gui/screens/delivery/delivery_screen_support.h"
 
 #include <string>
 
@@ -10,7 +10,7 @@
 #include "gui/screens/delivery/home_field_layout.h"
 #include "gui/texts/texts.h"
 
-namespace Screens::ReadyScreen {
+namespace Screens::DeliveryScreens {
 
 Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
 Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
@@ -87,4 +87,4 @@ void ApplySlotColours(std::array<Widgets::QVRTextField, 12>& labels, std::array<
         v.OnSetColor(value);
 }
 
-}  // namespace Screens::ReadyScreen
+}  // namespace Screens::DeliveryScreens

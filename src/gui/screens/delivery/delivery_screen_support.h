@@ -1,6 +1,7 @@
-// What the ready screen's files share: the device and global objects, field
-// reads, the register-state bits it reads, and small steps of its views.
-// Private to the ready screen.
+// What the delivery screens' files share (the ready screen and the two
+// active-delivery screens): the device and global objects, field reads, the
+// register-state bits they read, and small steps of their views. Private to
+// the delivery screens.
 #pragma once
 
 #include <array>
@@ -11,7 +12,7 @@
 #include "gui/kit/kit.h"
 #include "gui/widgets/field_widgets.h"
 
-namespace Screens::ReadyScreen {
+namespace Screens::DeliveryScreens {
 
 // The register-state word.
 inline constexpr uint32_t kCalibrationMode = 0x80000000u;
@@ -72,4 +73,4 @@ void AddSlotWidgets(PartT& part, std::array<Widgets::QVRTextField, 12>& labels,
     }
 }
 
-}  // namespace Screens::ReadyScreen
+}  // namespace Screens::DeliveryScreens

@@ -1,0 +1,184 @@
+// The detailed active-delivery screen's keys and its reaction to the
+// delivery's state: the soft keys' pressed look and actions (Full Screen,
+// Diagnostics, Stop or Select Tank, Resume, End), the keys' states while the
+// delivery flows, stops and ends, and the end of the screen.
+#include "fields/access/pseudo_port_service_accessors.h"
+#include "fields/field_numbers.h"
+#include "gui/bridge/device_class.h"
+#include "gui/bridge/screen_table.h"
+#include "gui/global/lr_global.h"
+#include "gui/screens/delivery/active_delivery.h"
+#include "gui/screens/delivery/delivery_screen_support.h"
+#include "gui/screens/delivery/detailed_pump_and_print_delivery.h"
+#include "gui/screens/frame/status_observers.h"
+#include "gui/texts/texts.h"
+
+namespace {
+
+bool caption_reads(const Views::Text& caption, const XStringConstant& text)
+{
+    return EwCompString(caption.OnGetString(), EwGetVariantOfString(text)) == 0;
+}
+
+// Moves a caption's top-left corner, its bottom-right corner staying.
+void move_top_left(Views::Text& caption, XPoint to)
+{
+    XRect bounds = caption.OnGetBounds();
+    bounds.Point1 = to;
+    caption.OnSetBounds(bounds);
+}
+
+}  // namespace
+
+namespace NLRScreens {
+
+namespace AD = Screens::ActiveDelivery;
+
+Widgets::QVRTextField* NLRDetailedPumpAndPrintDelivery::CaptionOf(int32_t code)
+{
+    switch (code) {
+    case AD::kF1: return &Button1;
+    case AD::kF2: return &Button2;
+    case AD::kF3: return &Button3;
+    // Resume reserved to the host takes no press and no release.
+    case AD::kF4: return AD::IsHostOnly(Button4) ? nullptr : &Button4;
+    case AD::kF5: return &Button5;
+    default: return nullptr;
+    }
+}
+
+bool NLRDetailedPumpAndPrintDelivery::onKeyPress(int32_t code)
+{
+    (void)keys_.Press(CaptionOf(code));
+    return true;
+}
+
+bool NLRDetailedPumpAndPrintDelivery::onKeyRelease(int32_t code)
+{
+    if (!keys_.Release(CaptionOf(code)))
+        return true;
+    switch (code) {
+    case AD::kF1: screen_.FullScreenKey(); break;
+    case AD::kF2: screen_.DiagnosticsKey(); break;
+    case AD::kF3: screen_.StopOrSelectTankKey(); break;
+    case AD::kF4: screen_.ResumeKey(); break;
+    case AD::kF5: screen_.EndKey(); break;
+    default: break;
+    }
+    return true;
+}
+
+void NLRDetailedPumpAndPrintDelivery::DeliveryStopped()
+{
+    if (!AD::HostRequired())
+        AD::SetKeyState(Button4, Line6, AD::KeyState::Available);
+    // Stopped, the delivery may be moved to another tank that holds the
+    // product, when there is one to choose.
+    if (Frame::ServiceIsActivated(TankInventoryService)
+        && Screens::DeliveryScreens::global().UpdateDeliveryTanks() >= 2) {
+        Button3.OnSetString(EwGetVariantOfString(QVRStringsSelectTank));
+        AD::SetKeyState(Button3, Line5, AD::KeyState::Available);
+    } else {
+        AD::SetKeyState(Button3, Line5, AD::KeyState::Inactive);
+    }
+    AD::ShowStoppedStatus();
+}
+
+void NLRDetailedPumpAndPrintDelivery::DeliveryResumed()
+{
+    AD::SetKeyState(Button3, Line5, AD::KeyState::Available);
+    Button3.OnSetString(EwGetVariantOfString(QVRStringsStopButton));
+    if (!AD::HostRequired())
+        AD::SetKeyState(Button4, Line6, AD::KeyState::Inactive);
+    AD::ShowFlowingStatus();
+}
+
+}  // namespace NLRScreens
+
+namespace Screens {
+
+using namespace DeliveryScreens;
+using Application::DeviceClass;
+namespace AD = ActiveDelivery;
+
+namespace {
+
+// The maintenance key's entry field: its editor checks the key.
+constexpr int32_t kMaintenanceKeyPassword = 32810;
+
+}  // namespace
+
+// ---- The keys' actions ----
+
+void DetailedPumpAndPrintDelivery::FullScreenKey() { (void)Open(Application::ScreenNo::FullDelivery); }
+
+void DetailedPumpAndPrintDelivery::DiagnosticsKey()
+{
+    Application::LRGlobal& g = global();
+    DeviceClass& d = device();
+    XPtr<QVRFields::QVRReturnInfo> key = g.GetQVRFieldValue(QVRF_MaintenanceKey);
+    if (key->ReturnCode == 0)
+        d.QVRF_MaintenanceKey_EW.OnSetFieldValue(key->FieldValue);
+    if (d.QVRF_MaintenanceKey_EW.FieldValue.empty()) {
+        d.OnSetKnownActiveDelivery(true);
+        (void)Open(Application::ScreenNo::DiagScreen0);
+        return;
+    }
+    // With a maintenance key set, its editor opens the diagnostics itself
+    // once the right key is entered.
+    d.OnSetDiagFromActiveDelivery(true);
+    d.EWF_MaintenanceKeyPassword.OnSetFieldValue(XString());
+    (void)g.OpenEditDialog(g.GetRootScreen(), kMaintenanceKeyPassword, -1, XString());
+}
+
+void DetailedPumpAndPrintDelivery::StopOrSelectTankKey()
+{
+    Application::LRGlobal& g = global();
+    if (caption_reads(NLR.Button3, QVRStringsStopButton)) {
+        if (AD::Stop() == 0)
+            NLR.DeliveryStopped();
+    } else if (caption_reads(NLR.Button3, QVRStringsSelectTank)) {
+        (void)g.OpenEditDialog(g.GetRootScreen(), QVRF_DeliveryTank, -1, XString());
+    }
+    move_top_left(NLR.Button3, AD::kStopCaptionAfter);
+}
+
+void DetailedPumpAndPrintDelivery::ResumeKey()
+{
+    const AD::ResumeOutcome outcome = AD::Resume();
+    if (outcome.keyAsked)
+        return;
+    if (outcome.rc == 0)
+        NLR.DeliveryResumed();
+    move_top_left(NLR.Button4, AD::kResumeCaptionAfter);
+}
+
+void DetailedPumpAndPrintDelivery::EndKey() { (void)AD::End(); }
+
+// ---- The delivery's state ----
+
+void DetailedPumpAndPrintDelivery::OnDeliveryUpdate(XObject*)
+{
+    DeviceClass& d = device();
+    const uint32_t status = d.DeliveryStatus;
+    d.OnSetHoseResetEnabled((status & AD::kHoseStuffing) != 0);
+    if (status & AD::kPaused) {
+        NLR.DeliveryStopped();
+    } else if (status & AD::kDeliveryActive) {
+        AD::ShowFlowingStatus();
+        NLR.DeliveryResumed();
+    } else {
+        DeliveryEnded();
+    }
+}
+
+void DetailedPumpAndPrintDelivery::OnPumpAndPrintStatusUpdate(XObject*)
+{
+    // Resume follows the pause bit as well as the host's say: a flowing
+    // delivery is not offered a resume after the screen came back on top.
+    AD::SetKeyState(NLR.Button4, NLR.Line6, AD::ResumeState(device().DeliveryStatus));
+}
+
+void DetailedPumpAndPrintDelivery::DeliveryEnded() { AD::Ended(*this); }
+
+}  // namespace Screens
