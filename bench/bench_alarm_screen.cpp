@@ -70,7 +70,7 @@ void BM_AlarmScreenRebuild(benchmark::State& state)
     if (EWGetQVRFieldValue(kAnalogState, stored, 64) != 0 || std::string(stored) != "1")
         state.SkipWithError("the rebuild did not mark the I/O board's input stopped");
 }
-BENCHMARK(BM_AlarmScreenRebuild)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_AlarmScreenRebuild)->Unit(benchmark::kMillisecond)->Iterations(QvBench::Iterations(40));
 
 }  // namespace
 

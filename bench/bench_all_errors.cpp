@@ -69,6 +69,6 @@ void BM_AllErrorsPushAndDraw(benchmark::State& state)
     (void)global.PopAllModalDialogs();
     harness.RunPasses(1);
 }
-BENCHMARK(BM_AllErrorsPushAndDraw)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_AllErrorsPushAndDraw)->Unit(benchmark::kMillisecond)->Iterations(QvBench::Iterations(40));
 
 }  // namespace

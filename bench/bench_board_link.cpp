@@ -329,7 +329,7 @@ void BM_PollRate(benchmark::State& state)
     state.counters["repeats"] = double(repeats);
     QvBench::RecordRatio("board_poll_vs_wire_exchange", pollUs / PollWireUs, "<=1.2", state.iterations());
 }
-BENCHMARK(BM_PollRate)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PollRate)->Iterations(QvBench::Iterations(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_PushBehindPolling(benchmark::State& state)
 {
@@ -377,7 +377,7 @@ void BM_PushBehindPolling(benchmark::State& state)
     state.counters["push_wire_us"] = PushWireUs;
     QvBench::RecordRatio("board_push_vs_wire_exchange", meanUs / PollWireUs, "<=1.3", state.iterations());
 }
-BENCHMARK(BM_PushBehindPolling)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PushBehindPolling)->Iterations(QvBench::Iterations(200))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_RegisterCpu(benchmark::State& state)
 {
@@ -418,7 +418,7 @@ void BM_RegisterCpu(benchmark::State& state)
     QvBench::RecordRatio("board_offline_cpu_percent", 100 * offlineCpu, "<=0.5", state.iterations());
     QvBench::RecordRatio("board_offline_vs_polling_cpu", offlineCpu / pollingCpu, "<=0.1", state.iterations());
 }
-BENCHMARK(BM_RegisterCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterCpu)->Iterations(QvBench::Iterations(1))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- The register's side -------------------------------------------------
 

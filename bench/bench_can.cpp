@@ -220,7 +220,7 @@ void BM_ReceivePath(benchmark::State& state)
     state.counters["receive_thread_us_per_frame"] = (ThreadCpuNs("CpThread_CAN0") - cpuAtStart) / 1000.0 / frames;
     QvBench::RecordRatio("can_receive_frames_vs_wire", perSecond / kWireFramesPerSecond, ">=1", state.iterations());
 }
-BENCHMARK(BM_ReceivePath)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_ReceivePath)->MinTime(QvBench::MinTime(2.0))->UseRealTime();
 
 void BM_CyclicPass(benchmark::State& state)
 {
@@ -250,7 +250,7 @@ void BM_CyclicPass(benchmark::State& state)
     QvBench::RecordRatio("can_cyclic_period_vs_20ms", periodNs / kPeriodNs, "<=1.1", state.iterations());
     QvBench::RecordRatio("can_pass_cpu_vs_20ms", cpuNs / kPeriodNs, "<=0.02", state.iterations());
 }
-BENCHMARK(BM_CyclicPass)->Iterations(250)->UseRealTime();
+BENCHMARK(BM_CyclicPass)->Iterations(QvBench::Iterations(250))->UseRealTime();
 
 // The register's records and its CAN communication, with a peer heard.
 bool StartRegister()

@@ -105,7 +105,7 @@ void BM_FullExport(benchmark::State& state)
     QvBench::RecordRatio("config_export_vs_wire", meanUs * exports / e.wireUs, "<=8", state.iterations());
     QvBench::RecordRatio("config_export_vs_port_hold", meanUs * exports / e.floorUs, "<=4", state.iterations());
 }
-BENCHMARK(BM_FullExport)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullExport)->Iterations(QvBench::Iterations(5))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The records as a fresh register has them, the stick plugged in, then the
 // board link thread and the polling, as the register runs them.

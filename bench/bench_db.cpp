@@ -46,7 +46,7 @@ void FirstStartCreatesAllTables(benchmark::State& state)
             break;
     }
 }
-BENCHMARK(FirstStartCreatesAllTables)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(FirstStartCreatesAllTables)->Unit(benchmark::kMillisecond)->Iterations(QvBench::Iterations(5));
 
 // The read of a ticket by its sale number (key 0) through the key's index,
 // timed beside the same read of the copy without indexes.

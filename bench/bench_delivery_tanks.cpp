@@ -67,7 +67,7 @@ void BM_DeliveryTanks(benchmark::State& state)
     if (offered != kTanks / 2)
         state.SkipWithError("the choice did not offer the tanks of the current product");
 }
-BENCHMARK(BM_DeliveryTanks)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_DeliveryTanks)->Unit(benchmark::kMillisecond)->Iterations(QvBench::Iterations(40));
 
 }  // namespace
 

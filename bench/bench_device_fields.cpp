@@ -36,7 +36,7 @@ void BM_DeviceBuild(benchmark::State& state)
         },
         fiftyMsPass);
 }
-BENCHMARK(BM_DeviceBuild)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_DeviceBuild)->Unit(benchmark::kMillisecond)->Iterations(QvBench::Iterations(20));
 
 void BM_LanguageChange(benchmark::State& state)
 {
@@ -52,6 +52,6 @@ void BM_LanguageChange(benchmark::State& state)
         },
         fiftyMsPass);
 }
-BENCHMARK(BM_LanguageChange)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_LanguageChange)->Unit(benchmark::kMillisecond)->Iterations(QvBench::Iterations(20));
 
 }  // namespace

@@ -71,7 +71,7 @@ void BM_FullReloadPass(benchmark::State& state)
                 benchmark::DoNotOptimize(EWGetQVRFieldValue(1, text, 64));
         });
 }
-BENCHMARK(BM_FullReloadPass)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_FullReloadPass)->Unit(benchmark::kMillisecond)->Iterations(QvBench::Iterations(30));
 
 void BM_FullReloadPassBesideItsReads(benchmark::State& state)
 {
@@ -92,7 +92,7 @@ void BM_FullReloadPassBesideItsReads(benchmark::State& state)
                     benchmark::DoNotOptimize(EWGetQVRFieldValue(uint16_t(f->FieldNum), text, 64));
         });
 }
-BENCHMARK(BM_FullReloadPassBesideItsReads)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_FullReloadPassBesideItsReads)->Unit(benchmark::kMillisecond)->Iterations(QvBench::Iterations(30));
 
 void BM_LivePass(benchmark::State& state)
 {
@@ -109,7 +109,7 @@ void BM_LivePass(benchmark::State& state)
         [] { qv_ticks_delay_msec(10); });
     (void)EwGetAutoObject<Application::LRGlobal>()->DeActivateScreen();
 }
-BENCHMARK(BM_LivePass)->Unit(benchmark::kMicrosecond)->Iterations(100);
+BENCHMARK(BM_LivePass)->Unit(benchmark::kMicrosecond)->Iterations(QvBench::Iterations(100));
 
 void BM_FirstLoad(benchmark::State& state)
 {
@@ -117,7 +117,7 @@ void BM_FirstLoad(benchmark::State& state)
     QvBench::MeasureRatio(
         state, "gui_first_load_vs_50ms_pass", "<=2", [&] { d.onQVP02Init(nullptr); }, [] { qv_ticks_delay_msec(50); });
 }
-BENCHMARK(BM_FirstLoad)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FirstLoad)->Unit(benchmark::kMillisecond)->Iterations(QvBench::Iterations(10));
 
 void BM_LanguageChange(benchmark::State& state)
 {
@@ -132,7 +132,7 @@ void BM_LanguageChange(benchmark::State& state)
         },
         [] { qv_ticks_delay_msec(50); });
 }
-BENCHMARK(BM_LanguageChange)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LanguageChange)->Unit(benchmark::kMillisecond)->Iterations(QvBench::Iterations(10));
 
 }  // namespace
 

@@ -92,7 +92,7 @@ void BM_DirectorySizes(benchmark::State& state)
     if (shown != walked || walked == 0)
         state.SkipWithError("the sizes shown are not the bytes of the folders");
 }
-BENCHMARK(BM_DirectorySizes)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_DirectorySizes)->Unit(benchmark::kMillisecond)->Iterations(QvBench::Iterations(40));
 
 }  // namespace
 

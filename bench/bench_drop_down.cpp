@@ -102,7 +102,7 @@ void BM_OpenProductList(benchmark::State& state)
     state.counters["copy_us"] = copyNs / calls / 1e3;
     QvBench::RecordRatio("open_16_products_vs_frame_copy", openNs / copyNs, "<=60", state.iterations());
 }
-BENCHMARK(BM_OpenProductList)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_OpenProductList)->Unit(benchmark::kMillisecond)->Iterations(QvBench::Iterations(20));
 
 }  // namespace
 

@@ -213,7 +213,7 @@ void BM_Densitometer(benchmark::State& state)
                   SetupDensity,
                   ShutdownDensity});
 }
-BENCHMARK(BM_Densitometer)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Densitometer)->Iterations(QvBench::Iterations(1))->Unit(benchmark::kMillisecond);
 
 void BM_DigitalDp(benchmark::State& state)
 {
@@ -232,7 +232,7 @@ void BM_DigitalDp(benchmark::State& state)
                   SetupdP,
                   ShutdowndP});
 }
-BENCHMARK(BM_DigitalDp)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DigitalDp)->Iterations(QvBench::Iterations(1))->Unit(benchmark::kMillisecond);
 
 void BM_AsciiMassMeter(benchmark::State& state)
 {
@@ -251,7 +251,7 @@ void BM_AsciiMassMeter(benchmark::State& state)
                   SetupMassMeter,
                   ShutdownMassMeter});
 }
-BENCHMARK(BM_AsciiMassMeter)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AsciiMassMeter)->Iterations(QvBench::Iterations(1))->Unit(benchmark::kMillisecond);
 
 void BM_ModbusMassMeter(benchmark::State& state)
 {
@@ -271,7 +271,7 @@ void BM_ModbusMassMeter(benchmark::State& state)
                   SetupMassMeter,
                   ShutdownMassMeter});
 }
-BENCHMARK(BM_ModbusMassMeter)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModbusMassMeter)->Iterations(QvBench::Iterations(1))->Unit(benchmark::kMillisecond);
 
 int32_t TankInventory(uint8_t tank)
 {
@@ -320,7 +320,7 @@ void BM_TankGauge(benchmark::State& state)
     state.counters["cpu_us_per_report"] = perReportNs / 1e3;
     QvBench::RecordRatio("tank_gauge_cpu_per_report_vs_period", perReportNs / 100e6, "<=0.01", kPolls);
 }
-BENCHMARK(BM_TankGauge)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TankGauge)->Iterations(QvBench::Iterations(1))->Unit(benchmark::kMillisecond);
 
 // Seven water-sensor ports and twelve level-sensor tanks, with their
 // triggers armed but out of reach, during a delivery.
@@ -398,7 +398,7 @@ void BM_AnalogRules(benchmark::State& state)
     if ((IOBoardDataRW.registerState & (REG_END_REQUEST | REG_PAUSE_REQUEST)) != 0)
         Fail(state, "a trigger fired (register state " + std::to_string(IOBoardDataRW.registerState) + ")");
 }
-BENCHMARK(BM_AnalogRules)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalogRules)->Iterations(QvBench::Iterations(100))->Unit(benchmark::kMillisecond);
 
 // The records as a fresh register has them, the logs open, the board link
 // on the simulator.

@@ -139,7 +139,7 @@ void BM_TankFieldOk(benchmark::State& state)
     state.counters["ratio"] = okNs / writeNs;
     QvBench::RecordRatio("tank_field_ok_vs_plain_write", okNs / writeNs, "<=3", state.iterations());
 }
-BENCHMARK(BM_TankFieldOk)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_TankFieldOk)->Unit(benchmark::kMicrosecond)->Iterations(QvBench::Iterations(200));
 
 }  // namespace
 

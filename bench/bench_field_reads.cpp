@@ -222,7 +222,7 @@ void BM_DecimalChange(benchmark::State& state)
     QvBench::RecordRatio("field_decimal_change_vs_port_hold", meanUs * changes / e.floorUs, "<=1.2",
                          state.iterations());
 }
-BENCHMARK(BM_DecimalChange)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecimalChange)->Iterations(QvBench::Iterations(6))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- The register's side -------------------------------------------------
 

@@ -175,7 +175,7 @@ void BM_KD7010Transfer(benchmark::State& state)
     QvBench::RecordRatio("firmware_transfer_vs_wire", transferSeconds / iterations / wireSeconds, "<=1.25",
                          state.iterations());
 }
-BENCHMARK(BM_KD7010Transfer)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_KD7010Transfer)->Iterations(QvBench::Iterations(1))->UseManualTime()->Unit(benchmark::kSecond);
 
 // The records as a fresh register has them, with the I/O board on its own
 // port and no sensor board; then the board link thread and the polling.

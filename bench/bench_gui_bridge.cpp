@@ -82,7 +82,7 @@ void BM_IdlePass(benchmark::State& state)
         state.SkipWithError("a pass that should have had nothing to do did something");
     }
 }
-BENCHMARK(BM_IdlePass)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdlePass)->Iterations(QvBench::Iterations(200))->Unit(benchmark::kMicrosecond);
 
 // One value of the screen, changed by a poll in the signal step.
 class Value : public XObject {
@@ -127,7 +127,7 @@ void BM_ValueRedrawPass(benchmark::State& state)
         state.SkipWithError("a changed value was not drawn");
     }
 }
-BENCHMARK(BM_ValueRedrawPass)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ValueRedrawPass)->Iterations(QvBench::Iterations(300))->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -42,7 +42,7 @@ void BM_RigCase(benchmark::State& state)
     if (views < 1)
         state.SkipWithError("the rig's GUI had no ready screen");
 }
-BENCHMARK(BM_RigCase)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_RigCase)->Unit(benchmark::kMillisecond)->Iterations(QvBench::Iterations(40));
 
 }  // namespace
 

@@ -94,7 +94,7 @@ void BM_HomeFields(benchmark::State& state)
         || device->HomeFields[size_t(device->MaxDynamicHomeFields - 1)] != QVRF_FlushTotal)
         state.SkipWithError("the candidates were not all offered");
 }
-BENCHMARK(BM_HomeFields)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_HomeFields)->Unit(benchmark::kMillisecond)->Iterations(QvBench::Iterations(40));
 
 }  // namespace
 

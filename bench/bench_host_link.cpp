@@ -161,7 +161,7 @@ void BM_HostRequest(benchmark::State& state)
     state.counters["wire_bytes"] = double(wireBytes) / double(requests);
     QvBench::RecordRatio("host_request_cpu_vs_wire_19200", cpuUs / wireUs, "<=0.1", state.iterations());
 }
-BENCHMARK(BM_HostRequest)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostRequest)->Iterations(QvBench::Iterations(200))->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -99,7 +99,7 @@ void BM_DownloadBesidePythonServer(benchmark::State& state)
                 state.SkipWithError("python's server did not serve the whole file");
         });
 }
-BENCHMARK(BM_DownloadBesidePythonServer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DownloadBesidePythonServer)->Unit(benchmark::kMillisecond)->MinTime(QvBench::MinTime(2.0));
 
 }  // namespace
 

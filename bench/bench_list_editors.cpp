@@ -106,7 +106,7 @@ void BM_BindLongList(benchmark::State& state)
     state.counters["copy_ns"] = copyNs / calls;
     QvBench::RecordRatio("bind_300_options_vs_copying_texts", bindNs / copyNs, "<=40", state.iterations());
 }
-BENCHMARK(BM_BindLongList)->Unit(benchmark::kMicrosecond)->Iterations(50);
+BENCHMARK(BM_BindLongList)->Unit(benchmark::kMicrosecond)->Iterations(QvBench::Iterations(50));
 
 void BM_PortServiceOk(benchmark::State& state)
 {
@@ -175,7 +175,7 @@ void BM_PortServiceOk(benchmark::State& state)
     state.counters["ok_ms"] = okNs / double(state.iterations()) / 1e6;
     QvBench::RecordRatio("port_service_ok_vs_250ms_close", share, "<=0.1", state.iterations());
 }
-BENCHMARK(BM_PortServiceOk)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_PortServiceOk)->Unit(benchmark::kMillisecond)->Iterations(QvBench::Iterations(20));
 
 }  // namespace
 

@@ -121,7 +121,7 @@ void BM_ListScroll(benchmark::State& state)
     if (drawn != steps)
         state.SkipWithError("a step did not draw");
 }
-BENCHMARK(BM_ListScroll)->Unit(benchmark::kMillisecond)->Iterations(120);
+BENCHMARK(BM_ListScroll)->Unit(benchmark::kMillisecond)->Iterations(QvBench::Iterations(120));
 
 void BM_AnalogPortListPoll(benchmark::State& state)
 {
@@ -151,7 +151,7 @@ void BM_AnalogPortListPoll(benchmark::State& state)
         },
         [] { qv_ticks_delay_msec(30); });
 }
-BENCHMARK(BM_AnalogPortListPoll)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_AnalogPortListPoll)->Unit(benchmark::kMillisecond)->Iterations(QvBench::Iterations(60));
 
 void BM_RowRender(benchmark::State& state)
 {

@@ -88,7 +88,7 @@ void BM_ReadPortParams(benchmark::State& state)
     if (rig.global->GetQVRField(QVRF_ServiceName)->FieldValue != u"QVP")
         state.SkipWithError("port 1's service was not read");
 }
-BENCHMARK(BM_ReadPortParams)->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK(BM_ReadPortParams)->Unit(benchmark::kMicrosecond)->Iterations(QvBench::Iterations(500));
 
 void BM_ActiveServices(benchmark::State& state)
 {
@@ -104,7 +104,7 @@ void BM_ActiveServices(benchmark::State& state)
     if (count != 16)
         state.SkipWithError("not every service was offered");
 }
-BENCHMARK(BM_ActiveServices)->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK(BM_ActiveServices)->Unit(benchmark::kMicrosecond)->Iterations(QvBench::Iterations(500));
 
 }  // namespace
 

@@ -70,7 +70,7 @@ void BM_QrCodeLargest(benchmark::State& state)
         state.SkipWithError("the largest symbol was not encoded and drawn every time");
     screen = nullptr;
 }
-BENCHMARK(BM_QrCodeLargest)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_QrCodeLargest)->Unit(benchmark::kMillisecond)->Iterations(QvBench::Iterations(20));
 
 }  // namespace
 

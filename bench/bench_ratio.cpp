@@ -1,6 +1,8 @@
 #include "bench/bench_ratio.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <unistd.h>
@@ -28,6 +30,16 @@ std::map<std::string, Ratio>& Ratios()
 }
 
 }  // namespace
+
+bool SmokeRun()
+{
+    const char* smoke = std::getenv("QV_BENCH_SMOKE");
+    return smoke && std::strcmp(smoke, "1") == 0;
+}
+
+int64_t Iterations(int64_t count) { return SmokeRun() ? 1 : count; }
+
+double MinTime(double seconds) { return SmokeRun() ? 1e-9 : seconds; }
 
 void RecordRatio(const std::string& name, double measured, const std::string& goal, int64_t iterations)
 {
@@ -61,6 +73,15 @@ public:
 
 int RunAndReport(int argc, char** argv)
 {
+    // A smoke run gives the benchmarks that ask for no time of their own the
+    // same single iteration; an argument of the caller's, later, still wins.
+    std::vector<char*> args(argv, argv + argc);
+    char smokeMinTime[] = "--benchmark_min_time=0.000000001";
+    if (SmokeRun())
+        args.insert(args.begin() + 1, smokeMinTime);
+    args.push_back(nullptr);
+    argc = int(args.size()) - 1;
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

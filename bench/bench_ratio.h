@@ -11,9 +11,23 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace QvBench {
+
+// A smoke run (QV_BENCH_SMOKE=1 in the environment, as scripts/bench --smoke
+// sets it) only shows that every benchmark runs to its end without an error:
+// the iterations and the minimum time a benchmark asks for shrink to one
+// iteration, and its figures mean nothing. The registrations read it while
+// the program starts, before main, hence the environment and no argument.
+bool SmokeRun();
+
+// The iteration count and minimum time to register: the benchmark's own, or
+// one iteration in a smoke run (a minimum time so small that the first
+// iteration already exceeds it).
+int64_t Iterations(int64_t count);
+double MinTime(double seconds);
 
 // Keeps the ratio of the named measurement for the summary; a later call for
 // the same name (Google Benchmark runs a function again while it settles the

@@ -81,7 +81,7 @@ void BM_ReadyScreenFocus(benchmark::State& state)
     if (!ready || !ready->firstColumnFilled || !ready->secondColumnFilled)
         state.SkipWithError("the home fields were not laid out");
 }
-BENCHMARK(BM_ReadyScreenFocus)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_ReadyScreenFocus)->Unit(benchmark::kMillisecond)->Iterations(QvBench::Iterations(40));
 
 }  // namespace
 

@@ -95,7 +95,7 @@ void BM_StatePass(benchmark::State& state)
         [] { qv_ticks_delay_msec(kPeriodMs); });
     CheckFlowing(state);
 }
-BENCHMARK(BM_StatePass)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatePass)->Iterations(QvBench::Iterations(100))->Unit(benchmark::kMillisecond);
 
 void BM_HalfSecondPass(benchmark::State& state)
 {
@@ -108,7 +108,7 @@ void BM_HalfSecondPass(benchmark::State& state)
         [] { qv_ticks_delay_msec(kPeriodMs); });
     CheckFlowing(state);
 }
-BENCHMARK(BM_HalfSecondPass)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HalfSecondPass)->Iterations(QvBench::Iterations(40))->Unit(benchmark::kMillisecond);
 
 // The two sysfs attributes read as they are, the first line of each.
 bool ReadAttribute(const char* path, const char* expected)
@@ -136,7 +136,7 @@ void BM_EthernetProbe(benchmark::State& state)
         state.SkipWithError("the sandbox's cable does not read as attached");
     }
 }
-BENCHMARK(BM_EthernetProbe)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EthernetProbe)->Iterations(QvBench::Iterations(40))->Unit(benchmark::kMillisecond);
 
 // The records as a fresh register has them, a meter of 100 pulses a unit at
 // two decimals, one I/O board and no ticket required (there is no printer

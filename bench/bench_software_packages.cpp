@@ -74,7 +74,7 @@ void BM_DebCheckBesideSha1sum(benchmark::State& state)
                 state.SkipWithError("sha1sum failed");
         });
 }
-BENCHMARK(BM_DebCheckBesideSha1sum)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DebCheckBesideSha1sum)->Unit(benchmark::kMillisecond)->MinTime(QvBench::MinTime(2.0));
 
 }  // namespace
 

@@ -59,7 +59,7 @@ void BM_TankGaugesRefresh(benchmark::State& state)
     if (EwStringToUtf8(gauges[3]->CurrentInventory.OnGetString()) != "850")
         state.SkipWithError("the last gauge does not show its tank");
 }
-BENCHMARK(BM_TankGaugesRefresh)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_TankGaugesRefresh)->Unit(benchmark::kMillisecond)->Iterations(QvBench::Iterations(40));
 
 }  // namespace
 

@@ -188,7 +188,7 @@ BENCHMARK(BM_LongTicket)
     ->Arg(19200)
     ->Arg(57600)
     ->Arg(115200)
-    ->Iterations(3)
+    ->Iterations(QvBench::Iterations(3))
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
