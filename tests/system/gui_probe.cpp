@@ -151,7 +151,7 @@ bool write_whole(const std::string& machinePath, const std::string& text)
 bool write_frame_buffer_png(const std::string& machinePath, std::string* error)
 {
     FrameBufferMapping mapping;
-    if (mapping.map(Graphics::FrameBufferDisplay::DefaultDevicePath(), {}) != FrameBufferMapping::Failure::None) {
+    if (mapping.map("/dev/fb0", {}) != FrameBufferMapping::Failure::None) {
         *error = "the frame buffer cannot be mapped";
         return false;
     }

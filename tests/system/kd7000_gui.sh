@@ -110,8 +110,11 @@ kd_stop TERM 5
 
 # No frame buffer for the GUI: its start fails, the register runs on, keys
 # go nowhere, and the shutdown is as ever.
+# The root holds no frame-buffer node, as a board whose display driver did
+# not load.
 rm -f "$TRACE"
-EW_FBDEVICE=/dev/fb9 kd_start -c
+mv "$ROOT/dev/fb0" "$ROOT/dev/fb0.away"
+kd_start -c
 # The watchdog credit's renewals (by the pass or the shell commands it runs)
 # are counted over the looks, not asked of one look: on a busy machine a pass
 # may take longer than a look lasts.
@@ -124,8 +127,9 @@ running() {
   [ "$seen_renewals" -ge 3 ]
 }
 wait_for 10 running || fail "without a frame buffer the main loop did not run"
-grep -q "EwBspDisplayInit: cannot open /dev/fb9" "$CONSOLE" || fail "no word of the missing frame buffer"
+grep -q "EwBspDisplayInit: cannot open /dev/fb0" "$CONSOLE" || fail "no word of the missing frame buffer"
 grep -q "Event" "$TRACE" && fail "events reached a GUI that never started"
 kd_stop TERM 5
 [ "$KD_STATUS" = 0 ] || fail "without a frame buffer: exit status $KD_STATUS"
+mv "$ROOT/dev/fb0.away" "$ROOT/dev/fb0"
 echo "ok"

@@ -21,6 +21,7 @@
 namespace {
 
 constexpr XPoint EwScreenSize{800, 480};
+constexpr const char* kFrameBufferDevice = "/dev/fb0";
 constexpr const char* kConsoleDevice = "/dev/tty0";
 // The case number of the keypad's echo on CAN (the CAN test frame).
 constexpr uint8_t kKeyEchoCase = 3;
@@ -141,7 +142,7 @@ int EwInit()
     MakeProgressUpdateEvent();
 
     std::string error;
-    Display = Graphics::FrameBufferDisplay::Open(Graphics::FrameBufferDisplay::DefaultDevicePath(), &error);
+    Display = Graphics::FrameBufferDisplay::Open(kFrameBufferDevice, &error);
     if (!Display) {
         std::printf("EwBspDisplayInit: %s\n", error.c_str());
         return 0;

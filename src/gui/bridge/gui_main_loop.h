@@ -17,7 +17,7 @@ namespace Application {
 class DeviceClass;
 }
 
-// Starts the kit on the frame buffer ($EW_FBDEVICE, else /dev/fb0) and creates
+// Starts the kit on the frame buffer (/dev/fb0 under the root prefix) and creates
 // the GUI's root with the ready screen on it: 1 when the GUI runs, 0 when a
 // step failed. After a failure the register runs on without a GUI: the
 // passes then only empty the mailboxes.

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -35,12 +34,6 @@ std::string failureText(FrameBufferMapping::Failure failure, const std::string& 
 }
 
 }  // namespace
-
-std::string FrameBufferDisplay::DefaultDevicePath()
-{
-    const char* env = std::getenv("EW_FBDEVICE");
-    return env && *env ? env : "/dev/fb0";
-}
 
 std::unique_ptr<FrameBufferDisplay> FrameBufferDisplay::Open(const std::string& logicalPath, std::string* error)
 {

@@ -42,11 +42,10 @@ private:
 
 class FrameBufferDisplay : public Display {
 public:
-    // Opens the frame buffer at a logical path (through qv_path). On failure
-    // returns null and puts the reason into *error.
+    // Opens the frame buffer at a logical path (through qv_path): the
+    // program names its device, a sandbox root holds a file in its place.
+    // On failure returns null and puts the reason into *error.
     static std::unique_ptr<FrameBufferDisplay> Open(const std::string& logicalPath, std::string* error);
-    // The device the program uses: $EW_FBDEVICE, else /dev/fb0.
-    static std::string DefaultDevicePath();
 
     Canvas& BackBuffer() override { return back_; }
     void Present(XRect drawn) override;

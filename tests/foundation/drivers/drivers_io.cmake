@@ -13,6 +13,6 @@ target_compile_definitions(test_console PRIVATE KEYPAD_SIM_PROGRAM="$<TARGET_FIL
 # The low-power monitor on the tick test clock, with keypad_sim and the
 # field that switches it.
 qv_add_gtest(test_low_power_monitor SOURCES test_low_power_monitor.cpp
-  LIBS qv_low_power qv_fields qv_link_stand_ins qv_foundation_stand_ins qv_test_sim_process LABELS drivers)
+  LIBS qv_low_power qv_fields qv_foundation_stand_ins qv_test_sim_process LABELS drivers)
 add_dependencies(test_low_power_monitor keypad_sim)
 target_compile_definitions(test_low_power_monitor PRIVATE KEYPAD_SIM_PROGRAM="$<TARGET_FILE:keypad_sim>")

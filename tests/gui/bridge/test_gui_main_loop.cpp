@@ -283,7 +283,6 @@ protected:
     void SetUp() override
     {
         Gui::InstallModules();
-        unsetenv("EW_FBDEVICE");
         AccessDBInit();
     }
     // The pixel at (x, y) of the frame-buffer file as 0xRRGGBB.
@@ -363,7 +362,9 @@ TEST_F(GuiStart, TheBootTextsPassesLeaveTheKeysToTheOkPrompt)
 
 TEST_F(GuiStart, WithoutAFrameBufferTheRegisterRunsOnAndTheMailboxesAreOnlyEmptied)
 {
-    setenv("EW_FBDEVICE", "/dev/fb9", 1);
+    // A root without the frame buffer's node, as a board whose display
+    // driver did not load.
+    ASSERT_EQ(std::remove(root.at("/dev/fb0").c_str()), 0);
     EXPECT_EQ(EwInit(), 0);
     EXPECT_EQ(ew_show("text\n"), 0);
     EXPECT_EQ(ew_hide(), 0);
