@@ -22,6 +22,7 @@
 #include "fields/access/field_access.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
+#include "foundation/drivers/board_nodes.h"
 #include "foundation/log/message_log.h"
 #include "foundation/os/ticks.h"
 #include "platform/root_prefix.h"
@@ -430,7 +431,7 @@ void* MassMeterThread(void* argument)
 // The Modbus link on the USB serial adapter of port entry index.
 modbus_t* connect_modbus(unsigned index, uint8_t baud)
 {
-    const std::string device = qv_path("/dev/ttyUSB" + std::to_string(index));
+    const std::string device = qv_path(BoardNodes::UsbSerial(index));
     const int rate = baud < std::size(kSerialBaudRate) ? kSerialBaudRate[baud] : kSerialBaudRate[0];
     modbus_t* ctx = modbus_new_rtu(device.c_str(), rate, 'E', 8, 1);
     if (ctx == nullptr)

@@ -1,5 +1,6 @@
 #include "platform/root_prefix.h"
 
+#include <array>
 #include <cstdlib>
 #include <mutex>
 #include <netinet/in.h>
@@ -104,3 +105,13 @@ std::string qv_data_path(std::string_view logical)
 }
 
 uint32_t qv_listen_address() { return qv_root().empty() ? INADDR_ANY : INADDR_LOOPBACK; }
+
+bool qv_is_stream_device(std::string_view path)
+{
+    static constexpr std::array<std::string_view, 7> devices = {
+        kNullDevice, "/dev/zero", "/dev/random", "/dev/urandom", "/dev/stdin", "/dev/stdout", "/dev/stderr"};
+    for (auto device : devices)
+        if (path == device)
+            return true;
+    return path.starts_with("/dev/fd/");
+}

@@ -28,6 +28,12 @@ void qv_root_reload();
 //   /proc/sys are, like everything else.
 std::string qv_path(std::string_view logical);
 
+// The machine's own stream devices (/dev/null, /dev/zero, /dev/random,
+// /dev/urandom, /dev/stdin, /dev/stdout, /dev/stderr and /dev/fd/N): no
+// register file, the same in every root, so they are used as they are.
+inline constexpr const char* kNullDevice = "/dev/null";
+bool qv_is_stream_device(std::string_view path);
+
 // Maps the logical path of installed read-only data (fonts, images) to the
 // path on this machine: the one inside the root when the root holds the file,
 // else the logical path itself, as a PC shares such data with its sandboxes.

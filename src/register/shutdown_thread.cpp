@@ -8,6 +8,7 @@
 
 #include "connectivity/can_communication.h"
 #include "connectivity/http_file_server.h"
+#include "foundation/drivers/board_nodes.h"
 #include "foundation/drivers/frame_buffer_backlight.h"
 #include "foundation/drivers/keypad_driver.h"
 #include "foundation/drivers/usb_watch.h"
@@ -33,9 +34,9 @@ constexpr long kMainLoopSafeWaitMs = 3000;
 constexpr long kDatabaseStopWaitMs = 2000;
 constexpr uint16_t kShutdownPortDelay = 10;
 
-constexpr const char* kRedLed = "/sys/class/leds/red/brightness";
-constexpr const char* kMaxBrightnessFile = "/sys/class/backlight/backlight/max_brightness";
-constexpr const char* kBrightnessFile = "/sys/class/backlight/backlight/brightness";
+constexpr const char* kRedLed = BoardNodes::kRedLed;
+constexpr const char* kMaxBrightnessFile = BoardNodes::kBacklightMaxBrightness;
+constexpr const char* kBrightnessFile = BoardNodes::kBacklightBrightness;
 
 // The red LED's brightness attribute, open for the whole shutdown.
 class RedLed {

@@ -1,9 +1,11 @@
-// Small utilities of the start-up module: the backlight by percentage, the
-// frame-buffer blank switch, the thread list on the console and the creation
+// Small utilities of the start-up module: the backlight by percentage
+// (through the backlight driver), the frame-buffer blank switch, the thread list on the console and the creation
 // of the folders the register needs.
 #include "register/startup_handshake.h"
 #include "register/startup_internal.h"
 
+#include "foundation/drivers/board_nodes.h"
+#include "foundation/drivers/frame_buffer_backlight.h"
 #include "foundation/log/message_log.h"
 #include "platform/root_prefix.h"
 #include "platform/sysfs_attribute.h"
@@ -19,9 +21,7 @@
 
 namespace {
 
-constexpr const char* kMaxBrightnessFile = "/sys/class/backlight/backlight/max_brightness";
-constexpr const char* kBrightnessFile = "/sys/class/backlight/backlight/brightness";
-constexpr const char* kBlankFile = "/sys/class/graphics/fb0/blank";
+constexpr const char* kBlankFile = BoardNodes::kFrameBufferBlank;
 
 // Rewrites a sysfs attribute with a value; false when it cannot be opened.
 bool write_attribute(const char* logicalPath, const char* value)
@@ -47,19 +47,8 @@ std::string first_line(const std::string& path)
 
 void LCDBacklight(unsigned percent)
 {
-    char text[5];
-    size_t got = 0;
-    if (sysfs_read(kMaxBrightnessFile, text, sizeof text, &got) == SysfsResult::NotOpened) {
-        std::printf("Could not open %s\n", kMaxBrightnessFile);
-        return;
-    }
-    const unsigned max = got > 0 ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : 0;
-    // The attribute takes at most four characters.
-    char value[16];
-    std::snprintf(value, sizeof value, "%02u", (max * percent + 50) / 100);
-    value[4] = '\0';
-    if (!write_attribute(kBrightnessFile, value))
-        std::printf("Could not open %s\n", kBrightnessFile);
+    if (const char* missing = lcd_backlight_write(percent))
+        std::printf("Could not open %s\n", missing);
 }
 
 void WriteFrameBufferBlank(const char* value)

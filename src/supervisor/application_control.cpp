@@ -4,6 +4,7 @@
 // themselves are started in the background and are nobody's children here.
 #include "supervisor/application_control.h"
 
+#include "foundation/drivers/board_nodes.h"
 #include "foundation/os/ticks.h"
 #include "platform/root_prefix.h"
 #include "platform/sysfs_attribute.h"
@@ -22,8 +23,8 @@ namespace {
 
 constexpr const char* kPgrep = "/usr/bin/pgrep";
 constexpr const char* kPkill = "/usr/bin/pkill";
-constexpr const char* kMaxBrightness = "/sys/class/backlight/backlight/max_brightness";
-constexpr const char* kBrightness = "/sys/class/backlight/backlight/brightness";
+constexpr const char* kMaxBrightness = BoardNodes::kBacklightMaxBrightness;
+constexpr const char* kBrightness = BoardNodes::kBacklightBrightness;
 
 // The wait after a signal: a check every 100 ms, 52 checks in all (a little
 // over 5 s), then the next pass with SIGKILL.

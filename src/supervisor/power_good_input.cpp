@@ -1,5 +1,6 @@
 #include "supervisor/power_good_input.h"
 
+#include "foundation/drivers/board_nodes.h"
 #include "platform/sysfs_attribute.h"
 #include "supervisor/supervisor_notify.h"
 
@@ -7,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kValue = "/sys/class/gpio/gpio146/value";
+constexpr const char* kValue = BoardNodes::kPowerGoodValue;
 
 // The value, kept open and watched for edges.
 SysfsValueWatch value_watch;
@@ -29,9 +30,9 @@ bool write_setting(const char* path, const char* text, int status, int* failed)
 int power_good_setup()
 {
     int failed = 0;
-    if (!write_setting("/sys/class/gpio/export", "146", 2, &failed)
-        || !write_setting("/sys/class/gpio/gpio146/direction", "in", 3, &failed)
-        || !write_setting("/sys/class/gpio/gpio146/edge", "both", 4, &failed))
+    if (!write_setting(BoardNodes::kGpioExport, "146", 2, &failed)
+        || !write_setting(BoardNodes::kPowerGoodDirection, "in", 3, &failed)
+        || !write_setting(BoardNodes::kPowerGoodEdge, "both", 4, &failed))
         return failed;
 
     switch (value_watch.open(kValue)) {

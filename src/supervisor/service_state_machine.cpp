@@ -1,5 +1,6 @@
 #include "supervisor/service_state_machine.h"
 
+#include "foundation/drivers/board_nodes.h"
 #include "foundation/os/ticks.h"
 #include "foundation/os/watchdog_credit.h"
 #include "platform/sysfs_attribute.h"
@@ -19,7 +20,7 @@ enum_state state = STATE_APPLICATION_STOPPED_CHECK_POWER_GOOD_STATE;
 bool WatchdogError = false;
 ApplicationList g_applications;
 
-constexpr const char* kBlank = "/sys/class/graphics/fb0/blank";
+constexpr const char* kBlank = BoardNodes::kFrameBufferBlank;
 constexpr int kWindowMs = 5000;
 constexpr uint32_t kCreditPerWindow = 5000;
 constexpr uint32_t kStartCredit = 5000;

@@ -56,6 +56,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "foundation/drivers/board_nodes.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/global/dialogs/about_screen.h"
@@ -151,7 +152,7 @@ bool write_whole(const std::string& machinePath, const std::string& text)
 bool write_frame_buffer_png(const std::string& machinePath, std::string* error)
 {
     FrameBufferMapping mapping;
-    if (mapping.map("/dev/fb0", {}) != FrameBufferMapping::Failure::None) {
+    if (mapping.map(BoardNodes::kFrameBuffer, {}) != FrameBufferMapping::Failure::None) {
         *error = "the frame buffer cannot be mapped";
         return false;
     }

@@ -14,6 +14,7 @@
 #include "fields/config/configuration_internal.h"
 #include "fields/config/configuration_support.h"
 #include "fields/field_numbers.h"
+#include "foundation/drivers/board_nodes.h"
 #include "foundation/os/watchdog_credit.h"
 #include "foundation/system/shell_command.h"
 #include "foundation/util/text_validators.h"
@@ -295,5 +296,5 @@ bool CheckSDCardBoot()
     char response[kMountListSize];
     if (ExecSysCommand(kMountListCommand, kDone, response, sizeof response) != 0)
         return false;
-    return std::strstr(response, " on / ") != nullptr && std::strstr(response, "/dev/mmcblk1") != nullptr;
+    return std::strstr(response, " on / ") != nullptr && std::strstr(response, BoardNodes::kSdCard) != nullptr;
 }

@@ -6,6 +6,7 @@
 // sysfs attributes (platform/sysfs_attribute.h).
 #include "foundation/drivers/frame_buffer_backlight.h"
 
+#include "foundation/drivers/board_nodes.h"
 #include "foundation/log/message_log.h"
 #include "platform/frame_buffer_mapping.h"
 #include "platform/sysfs_attribute.h"
@@ -31,10 +32,8 @@ constexpr unsigned kWidth = 800;
 constexpr unsigned kHeight = 480;
 constexpr size_t kScreenBytes = size_t(kWidth) * kHeight * sizeof(uint32_t);
 
-constexpr const char* kFrameBufferDevice = "/dev/fb0";
-constexpr const char* kConsoleDevice = "/dev/tty0";
-constexpr const char* kMaxBrightnessFile = "/sys/class/backlight/backlight/max_brightness";
-constexpr const char* kBrightnessFile = "/sys/class/backlight/backlight/brightness";
+using BoardNodes::kBacklightBrightness;
+using BoardNodes::kBacklightMaxBrightness;
 
 constexpr uint32_t kDefaultPalette[16] = {
     0x000000, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0xFFFFFF,
@@ -76,9 +75,9 @@ const char* failure_text(FrameBufferMapping::Failure failure)
 void prepare_frame_buffer()
 {
     static FrameBufferMapping& mapping = *new FrameBufferMapping;
-    const FrameBufferMapping::Failure failure = mapping.map(kFrameBufferDevice, {.setDepth = true});
+    const FrameBufferMapping::Failure failure = mapping.map(BoardNodes::kFrameBuffer, {.setDepth = true});
     if (failure == FrameBufferMapping::Failure::Open)
-        panic("Panic: Could not open ", kFrameBufferDevice);
+        panic("Panic: Could not open ", BoardNodes::kFrameBuffer);
     if (failure != FrameBufferMapping::Failure::None)
         panic(failure_text(failure));
     if (mapping.depth_changed())
@@ -89,7 +88,7 @@ void prepare_frame_buffer()
         panic("Panic: Could not Map Frame Buffer Device to Memory.");
     frameBuffer = mapping.pixels();
 
-    text_console_to_graphics_mode(kConsoleDevice);
+    text_console_to_graphics_mode(BoardNodes::kConsole);
 }
 
 unsigned clamp_x(unsigned x) { return std::min(x, kWidth - 1); }
@@ -202,22 +201,41 @@ void lcd_move_box_up(display_memory_struct* memory, unsigned start_x, unsigned s
         std::copy(row(memory, y) + start_x, row(memory, y) + end_x + 1, row(memory, dest_y + (y - start_y)) + start_x);
 }
 
-void lcd_backlight_brightness(unsigned brightness_pct)
+namespace {
+
+// Reads the maximum, writes the percentage of it (at most four characters)
+// and returns null, or the logical path of the first backlight file that
+// cannot be opened, where the step stops. `report` logs the level before it
+// is written.
+const char* write_backlight(unsigned brightness_pct, bool report)
 {
     char text[5];
     size_t got = 0;
-    if (sysfs_read(kMaxBrightnessFile, text, sizeof text, &got) == SysfsResult::NotOpened)
-        panic("Panic: Could not open ", kMaxBrightnessFile);
+    if (sysfs_read(kBacklightMaxBrightness, text, sizeof text, &got) == SysfsResult::NotOpened)
+        return kBacklightMaxBrightness;
     const unsigned max = got > 0 ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : 0;
     const unsigned value = (max * brightness_pct + 50) / 100;
-    message_log_add_system_printf("%s(), Set LCD Brightness %u%% (%u/%u).", __func__, brightness_pct, value, max);
+    if (report)
+        message_log_add_system_printf("lcd_backlight_brightness(), Set LCD Brightness %u%% (%u/%u).", brightness_pct,
+                                      value, max);
 
     char out[5];
     const int len = std::snprintf(out, sizeof out, "%02u", value);
-    if (sysfs_write(kBrightnessFile, {out, static_cast<size_t>(std::min(len, 4))}) == SysfsResult::NotOpened)
-        panic("Panic: Could not open ", kBrightnessFile);
+    if (sysfs_write(kBacklightBrightness, {out, static_cast<size_t>(std::min(len, 4))}) == SysfsResult::NotOpened)
+        return kBacklightBrightness;
+    return nullptr;
+}
+
+}  // namespace
+
+void lcd_backlight_brightness(unsigned brightness_pct)
+{
+    if (const char* missing = write_backlight(brightness_pct, true))
+        panic("Panic: Could not open ", missing);
     last_backlight_brightness = brightness_pct;
 }
+
+const char* lcd_backlight_write(unsigned brightness_pct) { return write_backlight(brightness_pct, false); }
 
 unsigned lcd_get_backlight_brightness() { return last_backlight_brightness; }
 

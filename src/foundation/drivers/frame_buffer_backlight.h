@@ -61,6 +61,12 @@ void lcd_move_box_up(display_memory_struct* memory, unsigned start_x, unsigned s
 // cannot be opened ends the process with status 1.
 void lcd_backlight_brightness(unsigned brightness_pct);
 unsigned lcd_get_backlight_brightness();
+// The same setting for a caller that must go on without a backlight (the
+// start and the end of a stand-alone run): a file that cannot be opened
+// stops the step and its logical path is returned, null when the backlight
+// was set. Nothing is logged and the level is not kept for
+// lcd_get_backlight_brightness.
+const char* lcd_backlight_write(unsigned brightness_pct);
 
 void lcd_display_color_bars(display_memory_struct* memory);
 void lcd_display_red_digital_line_test_pattern(display_memory_struct* memory);

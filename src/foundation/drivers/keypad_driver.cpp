@@ -17,6 +17,7 @@
 // ring is full the newest event is dropped rather than losing the whole ring.
 #include "foundation/drivers/keypad_driver.h"
 
+#include "foundation/drivers/board_nodes.h"
 #include "foundation/drivers/sysfs_file.h"
 #include "foundation/log/message_log.h"
 #include "foundation/os/event_flags.h"
@@ -40,8 +41,8 @@
 
 namespace {
 
-constexpr const char* KeypadDevice = "/dev/ttymxc2";
-constexpr const char* KeypadBacklightFile = "/sys/class/leds/kypdled/brightness";
+constexpr const char* KeypadDevice = BoardNodes::kKeypadSerial;
+constexpr const char* KeypadBacklightFile = BoardNodes::kKeypadLed;
 
 constexpr unsigned kRingSize = 64;
 constexpr unsigned kReadChunk = 32;

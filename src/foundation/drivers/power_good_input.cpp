@@ -2,6 +2,7 @@
 // be opened ends the process (see sysfs_file.h).
 #include "foundation/drivers/power_good_input.h"
 
+#include "foundation/drivers/board_nodes.h"
 #include "foundation/drivers/sysfs_file.h"
 #include "foundation/log/message_log.h"
 
@@ -9,8 +10,8 @@
 
 namespace {
 
-constexpr const char* GpioExport = "/sys/class/gpio/export";
-constexpr const char* Gpio146Direction = "/sys/class/gpio/gpio146/direction";
+constexpr const char* GpioExport = BoardNodes::kGpioExport;
+constexpr const char* Gpio146Direction = BoardNodes::kPowerGoodDirection;
 
 std::atomic<bool> power_good_input_started{false};
 

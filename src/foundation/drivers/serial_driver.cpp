@@ -9,6 +9,7 @@
 // RS-485 transceiver or modem lines is still a usable serial line.
 #include "foundation/drivers/serial_driver.h"
 
+#include "foundation/drivers/board_nodes.h"
 #include "foundation/log/message_log.h"
 #include "foundation/os/recursive_mutex.h"
 #include "foundation/os/ticks.h"
@@ -42,10 +43,8 @@ constexpr unsigned kFlushDrainLimit = 65536;
 // short pause keeps a dead line from turning its receive loop into a spin.
 constexpr unsigned kDeadLinePauseMs = 100;
 
-const char* const kDeviceOfPort[kPortCount] = {
-    "/dev/ttyUSB0", "/dev/ttyUSB1",  "/dev/ttyUSB2", "/dev/ttyUSB3", "/dev/ttymxc3", "/dev/ttymxc4",
-    "/dev/rfcomm0", "/dev/vrfcomm1", "/dev/ttyV0",   "/dev/ttyV1",   "/dev/ttyV0",   "/dev/ttyV1",
-};
+constexpr const auto& kDeviceOfPort = BoardNodes::kSerialPorts;
+static_assert(kDeviceOfPort.size() == kPortCount);
 
 // Indexed by serial_baud_rate_enum; entry 0 (NA) is invalid.
 constexpr speed_t kSpeedOfBaud[] = {B0,     B300,   B600,   B1200,   B2400,   B4800,   B9600,

@@ -7,6 +7,7 @@
 // operations on the GUI's job threads.
 #include "foundation/drivers/usb_watch.h"
 
+#include "foundation/drivers/board_nodes.h"
 #include "foundation/log/message_log.h"
 #include "foundation/os/event_flags.h"
 #include "foundation/os/threads.h"
@@ -23,9 +24,9 @@
 
 namespace {
 
-constexpr const char* WatchedFolder = "/dev/block";
-constexpr const char* ProbeSda1 = "/sys/class/block/sda1";
-constexpr const char* ProbeSdb1 = "/sys/class/block/sdb1";
+constexpr const char* WatchedFolder = BoardNodes::kBlockDevices;
+constexpr const char* ProbeSda1 = BoardNodes::kUsbPartitionA;
+constexpr const char* ProbeSdb1 = BoardNodes::kUsbPartitionB;
 
 constexpr size_t kEventBufferSize = 32768;
 constexpr int kEventWaitMs = 100;

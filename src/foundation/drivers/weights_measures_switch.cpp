@@ -3,6 +3,7 @@
 // process (see sysfs_file.h).
 #include "foundation/drivers/weights_measures_switch.h"
 
+#include "foundation/drivers/board_nodes.h"
 #include "foundation/drivers/sysfs_file.h"
 #include "foundation/log/message_log.h"
 
@@ -10,10 +11,10 @@
 
 namespace {
 
-constexpr const char* GpioExport = "/sys/class/gpio/export";
-constexpr const char* Gpio140Direction = "/sys/class/gpio/gpio140/direction";
-constexpr const char* Gpio142Direction = "/sys/class/gpio/gpio142/direction";
-constexpr const char* Gpio140Value = "/sys/class/gpio/gpio140/value";
+constexpr const char* GpioExport = BoardNodes::kGpioExport;
+constexpr const char* Gpio140Direction = BoardNodes::kSwitchOutputDirection;
+constexpr const char* Gpio142Direction = BoardNodes::kSwitchInputDirection;
+constexpr const char* Gpio140Value = BoardNodes::kSwitchOutputValue;
 
 // Start-up runs on the main thread and the shutdown on the shutdown thread.
 std::atomic<bool> wm_switch_started{false};

@@ -3,8 +3,6 @@
 #include "platform/root_prefix.h"
 #include "platform/shell_quote.h"
 
-#include <array>
-
 namespace {
 
 enum class Quote { None, Single, Double };
@@ -15,18 +13,6 @@ bool is_operator(char c) { return c == ';' || c == '&' || c == '|' || c == '(' |
 
 // Characters after which an unquoted '/' starts a new word.
 bool starts_word_after(char c) { return is_blank(c) || is_operator(c) || c == '='; }
-
-// Devices every machine has and commands redirect to; they are not files of
-// the register and stay as they are.
-bool is_stream_device(std::string_view path)
-{
-    static constexpr std::array<std::string_view, 7> devices = {
-        "/dev/null", "/dev/zero", "/dev/random", "/dev/urandom", "/dev/stdin", "/dev/stdout", "/dev/stderr"};
-    for (auto device : devices)
-        if (path == device)
-            return true;
-    return path.starts_with("/dev/fd/");
-}
 
 // A plain path has nothing the shell would expand or unquote.
 bool is_plain(std::string_view path) { return path.find_first_of("'\"\\$`*?[{~") == std::string_view::npos; }
@@ -94,7 +80,7 @@ std::string qv_shell_paths(std::string_view cmd)
             const size_t end = word_end(cmd, i, state);
             const std::string_view path = cmd.substr(i, end - i);
             const std::string mapped = qv_path(path);
-            if (is_stream_device(path) || mapped.compare(0, root.size(), root) != 0) {
+            if (qv_is_stream_device(path) || mapped.compare(0, root.size(), root) != 0) {
                 out += path;  // stream devices and the process's own /proc view
             } else if (is_plain(path) && ends_word(cmd, end, state)) {
                 out += quoted_root(root, state);

@@ -8,6 +8,7 @@
 #include "delivery/printer_status.h"
 #include "fields/access/field_utilities.h"
 #include "fields/config/configuration_file.h"
+#include "foundation/drivers/board_nodes.h"
 #include "foundation/os/watchdog_credit.h"
 #include "foundation/system/removable_drive.h"
 #include "foundation/util/string_helpers.h"
@@ -183,8 +184,8 @@ uint32_t EWGetDirectoryContents(const char* directoryName, const char* fileExten
     const bool sdBoot = CheckSDCardBoot();
 
     std::string path = directoryName ? directoryName : "";
-    if (begins_with(path, "/dev/"))
-        path = "/media/" + path.substr(std::strlen("/dev/"));
+    if (begins_with(path, BoardNodes::kDeviceFolder))
+        path = "/media/" + path.substr(std::strlen(BoardNodes::kDeviceFolder));
 
     (void)WDTkick(kWatchdogMs);
     const int drive = drive_for(path, sdBoot);

@@ -63,8 +63,8 @@ inline constexpr unsigned kDirectorySizeText = 12;
 void EWGetDirectorySize(const char* path, char* out);
 
 // ---- Directory listing ----
-// Lists the regular files of a directory (logical path; "/dev/X" is the
-// drive mounted at "/media/X") whose name ends in ".gz", ".tar" or
+// Lists the regular files of a directory (logical path; a device name /dev/X
+// is the drive mounted at "/media/X") whose name ends in ".gz", ".tar" or
 // fileExtension, in alphabetical order; the USB stick and, unless the
 // register booted from it, the SD card are mounted for the listing. Returns
 // the number of entries.

@@ -4,6 +4,7 @@
 
 #include "connectivity/can/can_manager.h"
 #include "connectivity/can/object_dictionary.h"
+#include "foundation/drivers/board_nodes.h"
 #include "foundation/drivers/keypad_driver.h"
 #include "foundation/log/message_log.h"
 #include "gui/bridge/delivery_natives.h"
@@ -21,8 +22,6 @@
 namespace {
 
 constexpr XPoint EwScreenSize{800, 480};
-constexpr const char* kFrameBufferDevice = "/dev/fb0";
-constexpr const char* kConsoleDevice = "/dev/tty0";
 // The case number of the keypad's echo on CAN (the CAN test frame).
 constexpr uint8_t kKeyEchoCase = 3;
 constexpr uint8_t kRelease = 0x80;
@@ -142,12 +141,12 @@ int EwInit()
     MakeProgressUpdateEvent();
 
     std::string error;
-    Display = Graphics::FrameBufferDisplay::Open(kFrameBufferDevice, &error);
+    Display = Graphics::FrameBufferDisplay::Open(BoardNodes::kFrameBuffer, &error);
     if (!Display) {
         std::printf("EwBspDisplayInit: %s\n", error.c_str());
         return 0;
     }
-    text_console_to_graphics_mode(kConsoleDevice);
+    text_console_to_graphics_mode(BoardNodes::kConsole);
     EWSetBacklight(100);
 
     RootObject = EwNewObject<Idle::IdleScreen>();
