@@ -102,29 +102,21 @@
 #include "sim/board/simulated_line.h"
 #include "sim/board/wire_records.h"
 
+#include "sim/support/sim_frame.h"
 #include "sim/support/sim_line.h"
 
 #include "platform/root_prefix.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <poll.h>
 #include <string>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-volatile sig_atomic_t stop = 0;
-void on_signal(int) { stop = 1; }
 
 struct Options {
     std::string device = "/dev/ttyUSB0";
@@ -139,72 +131,21 @@ struct Options {
 
 bool parse(int argc, char** argv, Options& o)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc)
-                return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--device" && value(o.device)) {
-        } else if (a == "--log" && value(o.log)) {
-        } else if (a == "--log-max" && value(v)) {
-            char* end = nullptr;
-            o.logMax = std::strtol(v.c_str(), &end, 10);
-            if (end == v.c_str() || *end != '\0' || o.logMax <= 0)
-                return false;
-        } else if (a == "--control" && value(o.control)) {
-        } else if (a == "--baud" && value(v)) {
-            o.baud = static_cast<unsigned>(std::strtoul(v.c_str(), nullptr, 10));
-        } else if (a == "--sensor") {
-            o.sensor = true;
-        } else if (a == "--pace") {
-            o.pace = true;
-        } else if (a == "--valves") {
-            o.valves = true;
-        } else {
-            return false;
-        }
-    }
-    return true;
+    return simframe::Arguments()
+        .Text("--device", &o.device)
+        .Text("--log", &o.log)
+        .Value("--log-max", [&o](const std::string& v) { return simframe::ReadLogMax(v, &o.logMax); })
+        .Text("--control", &o.control)
+        .Value("--baud",
+               [&o](const std::string& v) {
+                   o.baud = static_cast<unsigned>(std::strtoul(v.c_str(), nullptr, 10));
+                   return true;
+               })
+        .Flag("--sensor", &o.sensor)
+        .Flag("--pace", &o.pace)
+        .Flag("--valves", &o.valves)
+        .Parse(argc, argv);
 }
-
-int open_control(const std::string& path)
-{
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    if (fd < 0 || path.size() >= sizeof addr.sun_path)
-        return -1;
-    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    make_parent(path);
-    (void)unlink(path.c_str());
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 8) != 0)
-        return -1;
-    return fd;
-}
-
-// The log begun anew once it holds max bytes, the full one kept as PATH.1:
-// the stream stays the same FILE, which the line holds. False when the new
-// log could not be opened: the stream is then closed.
-bool bound_log(FILE* log, const std::string& path, long max)
-{
-    if (max <= 0 || std::ftell(log) < max)
-        return true;
-    std::fflush(log);
-    (void)std::rename(path.c_str(), (path + ".1").c_str());
-    if (!std::freopen(path.c_str(), "a", log))
-        return false;
-    setvbuf(log, nullptr, _IOLBF, 0);
-    return true;
-}
-
-struct Client {
-    int fd;
-    std::string pending;
-};
 
 }  // namespace
 
@@ -225,31 +166,27 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    std::signal(SIGTERM, on_signal);
-    std::signal(SIGINT, on_signal);
-    std::signal(SIGPIPE, SIG_IGN);
+    simframe::InstallStopSignals();
 
-    const std::string logPath = qv_path(o.log);
-    make_parent(logPath);
-    FILE* log = std::fopen(logPath.c_str(), "a");
+    simframe::JsonLog log;
+    const bool logOpen = log.Open(qv_path(o.log), o.logMax);
     int slave = -1;
     const int master = open_pty(qv_path(o.device), slave, B115200);
-    const int listener = open_control(qv_path(o.control));
-    if (!log || master < 0 || listener < 0) {
+    simframe::ControlSocket control;
+    const bool listening = control.Listen(qv_path(o.control));
+    if (!logOpen || master < 0 || !listening) {
         std::fprintf(stderr, "board_sim: cannot set up %s, %s or %s\n", o.device.c_str(), o.log.c_str(),
                      o.control.c_str());
         return 1;
     }
-    setvbuf(log, nullptr, _IOLBF, 0);
 
-    sim::Line line(master, log, o.baud, o.sensor, o.pace);
+    sim::Line line(master, log.File(), o.baud, o.sensor, o.pace);
     if (o.valves)
         (void)line.control("valves on");
-    std::vector<Client> clients;
-    while (!stop) {
-        std::vector<pollfd> fds{{master, POLLIN, 0}, {listener, POLLIN, 0}};
-        for (const auto& c : clients)
-            fds.push_back({c.fd, POLLIN, 0});
+    bool logLost = false;
+    while (!simframe::StopRequested()) {
+        std::vector<pollfd> fds{{master, POLLIN, 0}};
+        control.AddTo(fds);
         const int n = poll(fds.data(), fds.size(), -1);
         if (n < 0 && errno != EINTR)
             break;
@@ -261,46 +198,16 @@ int main(int argc, char** argv)
             if (got > 0)
                 line.receive(buf, static_cast<size_t>(got));
         }
-        if (fds[1].revents & POLLIN) {
-            const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0)
-                clients.push_back({fd, {}});
-        }
-        for (size_t i = 2; i < fds.size(); ++i) {
-            if (!(fds[i].revents & (POLLIN | POLLHUP)))
-                continue;
-            Client& c = clients[i - 2];
-            char buf[512];
-            const ssize_t got = read(c.fd, buf, sizeof buf);
-            if (got <= 0) {
-                close(c.fd);
-                c.fd = -1;
-                continue;
-            }
-            c.pending.append(buf, static_cast<size_t>(got));
-            size_t eol;
-            while ((eol = c.pending.find('\n')) != std::string::npos) {
-                const std::string reply = line.control(c.pending.substr(0, eol)) + "\n";
-                c.pending.erase(0, eol + 1);
-                (void)!write(c.fd, reply.data(), reply.size());
-            }
-        }
-        std::erase_if(clients, [](const Client& c) { return c.fd < 0; });
-        if (!bound_log(log, logPath, o.logMax)) {
+        control.Serve(fds, 1, [&line](const std::string& command) { return line.control(command); });
+        if (!log.Bound()) {
             std::fprintf(stderr, "board_sim: cannot begin a new log at %s\n", o.log.c_str());
-            log = nullptr;
+            logLost = true;
             break;
         }
     }
-    for (const auto& c : clients)
-        close(c.fd);
-    (void)unlink(qv_path(o.control).c_str());
+    control.Close();
     (void)unlink(qv_path(o.device).c_str());
-    close(listener);
     close(slave);
     close(master);
-    if (!log)
-        return 1;
-    std::fclose(log);
-    return 0;
+    return logLost ? 1 : 0;
 }

@@ -2,7 +2,7 @@
 // field-device services.
 //
 //   fielddev --mode densitometer|dp|ascii|modbus|gauge --device /dev/ttyUSB1
-//            [--ids 1,4] [--log /var/log/fielddev.jsonl]
+//            [--ids 1,4] [--log /var/log/fielddev.jsonl] [--log-max BYTES]
 //            [--control /var/run/fielddev.sock]
 //
 // The pseudo-terminal's slave side is linked at --device (a logical path
@@ -16,7 +16,8 @@
 // Every request received is logged, one JSON object a line: its number "n",
 // its arrival "ms" on the simulator's monotonic clock, the "mode", the bytes
 // ("bytes"), what the device made of it, and the answer sent ("answer", hex)
-// or the fault that took its place ("fault").
+// or the fault that took its place ("fault"). With --log-max the log is
+// bounded as board_sim's is: at BYTES it is renamed to LOG.1 and begun anew.
 //
 // Tests steer the device through the control socket, one command a line,
 // answered "ok ..." or "error ...":
@@ -41,81 +42,53 @@
 // and the commands of the device's mode (see its file).
 #include "sim/fielddev/device.h"
 
+#include "sim/support/sim_frame.h"
 #include "sim/support/sim_line.h"
 
 #include "platform/root_prefix.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <deque>
-#include <fcntl.h>
 #include <memory>
 #include <poll.h>
 #include <sstream>
 #include <string>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-volatile sig_atomic_t stop = 0;
-void on_signal(int) { stop = 1; }
-
 struct Arguments {
     fielddev::Options device;
     std::string log = "/var/log/fielddev.jsonl";
     std::string control = "/var/run/fielddev.sock";
+    long logMax = 0;  // 0: the log grows without bound
 };
 
 bool parse(int argc, char** argv, Arguments& a)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (i + 1 >= argc)
-            return false;
-        const std::string value = argv[++i];
-        if (arg == "--mode") {
-            a.device.mode = value;
-        } else if (arg == "--device") {
-            a.device.device = value;
-        } else if (arg == "--log") {
-            a.log = value;
-        } else if (arg == "--control") {
-            a.control = value;
-        } else if (arg == "--ids") {
-            std::stringstream list(value);
-            for (std::string id; std::getline(list, id, ',');)
-                a.device.ids.push_back(static_cast<unsigned>(std::strtoul(id.c_str(), nullptr, 10)));
-        } else {
-            return false;
-        }
-    }
+    const bool parsed =
+        simframe::Arguments()
+            .Text("--mode", &a.device.mode)
+            .Text("--device", &a.device.device)
+            .Text("--log", &a.log)
+            .Value("--log-max", [&a](const std::string& v) { return simframe::ReadLogMax(v, &a.logMax); })
+            .Text("--control", &a.control)
+            .Value("--ids",
+                   [&a](const std::string& value) {
+                       std::stringstream list(value);
+                       for (std::string id; std::getline(list, id, ',');)
+                           a.device.ids.push_back(static_cast<unsigned>(std::strtoul(id.c_str(), nullptr, 10)));
+                       return true;
+                   })
+            .Parse(argc, argv);
     if (a.device.ids.empty())
         a.device.ids.push_back(1);
-    return !a.device.mode.empty() && !a.device.device.empty();
-}
-
-int open_control(const std::string& path)
-{
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    if (fd < 0 || path.size() >= sizeof addr.sun_path)
-        return -1;
-    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    make_parent(path);
-    (void)unlink(path.c_str());
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 8) != 0)
-        return -1;
-    return fd;
+    return parsed && !a.device.mode.empty() && !a.device.device.empty();
 }
 
 unsigned long monotonic_ms()
@@ -286,11 +259,6 @@ private:
     std::deque<Late> late_;
 };
 
-struct Client {
-    int fd;
-    std::string pending;
-};
-
 fielddev::Device* make_device(const fielddev::Options& o)
 {
     if (o.mode == "densitometer")
@@ -316,33 +284,29 @@ int main(int argc, char** argv)
     if (!parse(argc, argv, a)) {
         std::fprintf(stderr,
                      "usage: fielddev --mode densitometer|dp|ascii|modbus|gauge --device PATH [--ids 1,4] "
-                     "[--log PATH] [--control PATH]\n");
+                     "[--log PATH] [--log-max BYTES] [--control PATH]\n");
         return 2;
     }
-    std::signal(SIGTERM, on_signal);
-    std::signal(SIGINT, on_signal);
-    std::signal(SIGPIPE, SIG_IGN);
+    simframe::InstallStopSignals();
 
-    const std::string logPath = qv_path(a.log);
-    make_parent(logPath);
-    FILE* log = std::fopen(logPath.c_str(), "a");
+    simframe::JsonLog log;
+    const bool logOpen = log.Open(qv_path(a.log), a.logMax);
     int slave = -1;
     const int master = open_pty(qv_path(a.device.device), slave);
-    const int listener = open_control(qv_path(a.control));
+    simframe::ControlSocket control;
+    const bool listening = control.Listen(qv_path(a.control));
     const std::unique_ptr<fielddev::Device> device(make_device(a.device));
-    if (!log || master < 0 || listener < 0 || !device) {
+    if (!logOpen || master < 0 || !listening || !device) {
         std::fprintf(stderr, "fielddev: cannot set up %s (%s), %s or %s\n", a.device.device.c_str(),
                      a.device.mode.c_str(), a.log.c_str(), a.control.c_str());
         return 1;
     }
-    setvbuf(log, nullptr, _IOLBF, 0);
 
-    Simulator sim(master, log, a.device.mode);
-    std::vector<Client> clients;
-    while (!stop) {
-        std::vector<pollfd> fds{{master, POLLIN, 0}, {listener, POLLIN, 0}};
-        for (const auto& c : clients)
-            fds.push_back({c.fd, POLLIN, 0});
+    Simulator sim(master, log.File(), a.device.mode);
+    bool logLost = false;
+    while (!simframe::StopRequested()) {
+        std::vector<pollfd> fds{{master, POLLIN, 0}};
+        control.AddTo(fds);
         const int due = sim.send_due();
         const int n = poll(fds.data(), fds.size(), due < 0 ? kTickMs : std::min(due, kTickMs));
         if (n < 0 && errno != EINTR)
@@ -356,39 +320,16 @@ int main(int argc, char** argv)
             if (got > 0)
                 device->receive(buf, static_cast<size_t>(got), sim);
         }
-        if (fds[1].revents & POLLIN) {
-            const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0)
-                clients.push_back({fd, {}});
+        control.Serve(fds, 1, [&](const std::string& command) { return sim.control(command, *device); });
+        if (!log.Bound()) {
+            std::fprintf(stderr, "fielddev: cannot begin a new log at %s\n", a.log.c_str());
+            logLost = true;
+            break;
         }
-        for (size_t i = 2; i < fds.size(); ++i) {
-            if (!(fds[i].revents & (POLLIN | POLLHUP)))
-                continue;
-            Client& c = clients[i - 2];
-            char buf[512];
-            const ssize_t got = read(c.fd, buf, sizeof buf);
-            if (got <= 0) {
-                close(c.fd);
-                c.fd = -1;
-                continue;
-            }
-            c.pending.append(buf, static_cast<size_t>(got));
-            size_t eol;
-            while ((eol = c.pending.find('\n')) != std::string::npos) {
-                const std::string reply = sim.control(c.pending.substr(0, eol), *device) + "\n";
-                c.pending.erase(0, eol + 1);
-                (void)!write(c.fd, reply.data(), reply.size());
-            }
-        }
-        std::erase_if(clients, [](const Client& c) { return c.fd < 0; });
     }
-    for (const auto& c : clients)
-        close(c.fd);
-    (void)unlink(qv_path(a.control).c_str());
+    control.Close();
     (void)unlink(qv_path(a.device.device).c_str());
-    close(listener);
     close(slave);
     close(master);
-    std::fclose(log);
-    return 0;
+    return logLost ? 1 : 0;
 }

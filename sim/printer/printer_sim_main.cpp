@@ -32,33 +32,24 @@
 #include "sim/printer/printer_wire.h"
 #include "sim/printer/simulated_printer.h"
 
+#include "sim/support/sim_frame.h"
 #include "sim/support/sim_line.h"
 
 #include "platform/root_prefix.h"
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <poll.h>
 #include <string>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <termios.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-volatile sig_atomic_t stop = 0;
-void on_signal(int) { stop = 1; }
 
 struct Options {
     std::string device = "/dev/ttyUSB0";
@@ -70,27 +61,17 @@ struct Options {
 
 bool parse(int argc, char** argv, Options& o)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc)
-                return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--device" && value(o.device)) {
-        } else if (a == "--capture" && value(o.capture)) {
-        } else if (a == "--control" && value(o.control)) {
-        } else if (a == "--baud" && value(v)) {
-            o.baud = static_cast<unsigned>(std::strtoul(v.c_str(), nullptr, 10));
-        } else if (a == "--pace") {
-            o.pace = true;
-        } else {
-            return false;
-        }
-    }
-    return true;
+    return simframe::Arguments()
+        .Text("--device", &o.device)
+        .Text("--capture", &o.capture)
+        .Text("--control", &o.control)
+        .Value("--baud",
+               [&o](const std::string& v) {
+                   o.baud = static_cast<unsigned>(std::strtoul(v.c_str(), nullptr, 10));
+                   return true;
+               })
+        .Flag("--pace", &o.pace)
+        .Parse(argc, argv);
 }
 
 // A pseudo-terminal linked at `link`: its master, and a slave descriptor the
@@ -118,21 +99,6 @@ void close_line(Line& line, const std::string& link)
     line = {};
 }
 
-int open_control(const std::string& path)
-{
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    if (fd < 0 || path.size() >= sizeof addr.sun_path)
-        return -1;
-    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    make_parent(path);
-    (void)unlink(path.c_str());
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 8) != 0)
-        return -1;
-    return fd;
-}
-
 int decode(const char* type, const char* path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -145,11 +111,6 @@ int decode(const char* type, const char* path)
         std::printf("%s\n", event.c_str());
     return 0;
 }
-
-struct Client {
-    int fd;
-    std::string pending;
-};
 
 }  // namespace
 
@@ -164,30 +125,38 @@ int main(int argc, char** argv)
                      "[--control PATH]\n       printer_sim decode TYPE FILE\n");
         return 2;
     }
-    std::signal(SIGTERM, on_signal);
-    std::signal(SIGINT, on_signal);
-    std::signal(SIGPIPE, SIG_IGN);
+    simframe::InstallStopSignals();
 
     const std::string device = qv_path(o.device);
     const std::string capturePath = qv_path(o.capture);
     make_parent(capturePath);
     FILE* capture = std::fopen(capturePath.c_str(), "w+b");
     Line line = open_line(device);
-    const int listener = open_control(qv_path(o.control));
-    if (!capture || line.master < 0 || listener < 0) {
+    simframe::ControlSocket control;
+    const bool listening = control.Listen(qv_path(o.control));
+    if (!capture || line.master < 0 || !listening) {
         std::fprintf(stderr, "printer_sim: cannot set up %s, %s or %s\n", o.device.c_str(), o.capture.c_str(),
                      o.control.c_str());
         return 1;
     }
     printersim::SimulatedPrinter printer(capture, o.baud, o.pace);
     printer.setLine(line.master);
-    std::vector<Client> clients;
     using Clock = std::chrono::steady_clock;
     Clock::time_point returnAt{};
-    while (!stop) {
-        std::vector<pollfd> fds{{line.master, POLLIN, 0}, {listener, POLLIN, 0}};
-        for (const auto& c : clients)
-            fds.push_back({c.fd, POLLIN, 0});
+    const auto answer = [&](const std::string& command) {
+        const std::string reply = printer.control(command);
+        // A hang-up is done before its answer, so a test that has the answer
+        // knows the line is down.
+        if (const unsigned ms = printer.takeHangup(); ms != 0 && line.master >= 0) {
+            close_line(line, device);
+            printer.setLine(-1);
+            returnAt = Clock::now() + std::chrono::milliseconds(ms);
+        }
+        return reply;
+    };
+    while (!simframe::StopRequested()) {
+        std::vector<pollfd> fds{{line.master, POLLIN, 0}};
+        control.AddTo(fds);
         int timeout = -1;
         if (line.master < 0) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(returnAt - Clock::now()).count();
@@ -208,44 +177,10 @@ int main(int argc, char** argv)
             if (got > 0)
                 printer.receive(buf, static_cast<std::size_t>(got));
         }
-        if (fds[1].revents & POLLIN) {
-            const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0)
-                clients.push_back({fd, {}});
-        }
-        for (std::size_t i = 2; i < fds.size(); ++i) {
-            if (!(fds[i].revents & (POLLIN | POLLHUP)))
-                continue;
-            Client& c = clients[i - 2];
-            char buf[512];
-            const ssize_t got = read(c.fd, buf, sizeof buf);
-            if (got <= 0) {
-                close(c.fd);
-                c.fd = -1;
-                continue;
-            }
-            c.pending.append(buf, static_cast<std::size_t>(got));
-            std::size_t eol;
-            while ((eol = c.pending.find('\n')) != std::string::npos) {
-                const std::string reply = printer.control(c.pending.substr(0, eol)) + "\n";
-                c.pending.erase(0, eol + 1);
-                // A hang-up is done before its answer, so a test that has the
-                // answer knows the line is down.
-                if (const unsigned ms = printer.takeHangup(); ms != 0 && line.master >= 0) {
-                    close_line(line, device);
-                    printer.setLine(-1);
-                    returnAt = Clock::now() + std::chrono::milliseconds(ms);
-                }
-                (void)!write(c.fd, reply.data(), reply.size());
-            }
-        }
-        std::erase_if(clients, [](const Client& c) { return c.fd < 0; });
+        control.Serve(fds, 1, answer);
     }
-    for (const auto& c : clients)
-        close(c.fd);
-    (void)unlink(qv_path(o.control).c_str());
+    control.Close();
     close_line(line, device);
-    close(listener);
     std::fclose(capture);
     return 0;
 }
