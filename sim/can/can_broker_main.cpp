@@ -28,9 +28,10 @@
 // it removes its two sockets.
 #include "sim/can/can_wire.h"
 
+#include "sim/support/sim_frame.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,9 +45,6 @@
 #include <vector>
 
 namespace {
-
-volatile std::sig_atomic_t g_stop = 0;
-void on_signal(int) { g_stop = 1; }
 
 constexpr size_t kMaxConnections = 64;
 
@@ -70,53 +68,39 @@ int listen_unix(const std::string& path, int type)
     return fd;
 }
 
-struct Control {
-    int fd;
-    std::string pending;
-};
-
 class Broker {
 public:
-    Broker(int frameListener, int controlListener)
+    explicit Broker(int frameListener)
         : frameListener_(frameListener)
-        , controlListener_(controlListener)
     { }
 
-    void run()
+    void run(simframe::ControlSocket& control)
     {
-        while (!g_stop && !quit_) {
+        while (!simframe::StopRequested() && !quit_) {
             std::vector<pollfd> fds;
             fds.push_back({frameListener_, POLLIN, 0});
-            fds.push_back({controlListener_, POLLIN, 0});
             for (const int c : clients_)
                 fds.push_back({c, POLLIN, 0});
-            const size_t polledClients = clients_.size();
-            for (const auto& c : controls_)
-                fds.push_back({c.fd, POLLIN, 0});
+            const size_t firstControl = fds.size();
+            control.AddTo(fds);
             if (::poll(fds.data(), fds.size(), 200) <= 0)
                 continue;
             // Note the connections polled in this round by descriptor before
-            // anything changes the lists: accepting adds to them, and a
-            // connection found gone while frames are passed on leaves them.
+            // anything changes the list: accepting adds to it, and a
+            // connection found gone while frames are passed on leaves it.
             std::vector<int> readable;
-            std::vector<int> commands;
-            for (size_t i = 2; i < fds.size(); ++i)
+            for (size_t i = 1; i < firstControl; ++i)
                 if (fds[i].revents)
-                    (i < 2 + polledClients ? readable : commands).push_back(fds[i].fd);
+                    readable.push_back(fds[i].fd);
             if (fds[0].revents & POLLIN)
                 accept_frame_connection();
-            if (fds[1].revents & POLLIN)
-                accept_control_connection();
             for (const int fd : readable)
                 if (std::find(clients_.begin(), clients_.end(), fd) != clients_.end())
                     serve_frames(fd);
-            for (const int fd : commands)
-                serve_control(fd);
+            control.Serve(fds, firstControl, [this](const std::string& line) { return command(line); });
         }
         for (const int c : clients_)
             ::close(c);
-        for (const auto& c : controls_)
-            ::close(c.fd);
     }
 
 private:
@@ -130,18 +114,6 @@ private:
             return;
         }
         clients_.push_back(fd);
-    }
-
-    void accept_control_connection()
-    {
-        const int fd = ::accept4(controlListener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0)
-            return;
-        if (controls_.size() >= kMaxConnections) {
-            ::close(fd);
-            return;
-        }
-        controls_.push_back({fd, {}});
     }
 
     void drop_client(int fd)
@@ -197,30 +169,6 @@ private:
         return reached;
     }
 
-    void serve_control(int fd)
-    {
-        auto it = std::find_if(controls_.begin(), controls_.end(), [fd](const Control& c) { return c.fd == fd; });
-        if (it == controls_.end())
-            return;
-        char buffer[512];
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR))
-            return;
-        if (n <= 0 || it->pending.size() > 4096) {
-            ::close(fd);
-            controls_.erase(it);
-            return;
-        }
-        it->pending.append(buffer, static_cast<size_t>(n));
-        size_t end;
-        while ((end = it->pending.find('\n')) != std::string::npos) {
-            const std::string line = it->pending.substr(0, end);
-            it->pending.erase(0, end + 1);
-            const std::string reply = command(line) + "\n";
-            (void)!::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
-        }
-    }
-
     std::string command(const std::string& line)
     {
         std::vector<std::string> words;
@@ -272,9 +220,7 @@ private:
     }
 
     int frameListener_;
-    int controlListener_;
     std::vector<int> clients_;
-    std::vector<Control> controls_;
     unsigned long frames_ = 0;
     unsigned long dropped_ = 0;
     unsigned long refused_ = 0;
@@ -312,29 +258,25 @@ int main(int argc, char** argv)
     const std::string framePath = cansim::frame_socket_path(root, ifname);
     const std::string controlPath = cansim::control_socket_path(root, ifname);
 
-    struct sigaction sa { };
-    sa.sa_handler = on_signal;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    simframe::InstallStopSignals();
 
     // The control socket first: once the frame socket exists, the register
     // takes the interface for present, and a test may steer it at once.
-    const int controlListener = listen_unix(controlPath, SOCK_STREAM);
-    const int frameListener = controlListener < 0 ? -1 : listen_unix(framePath, SOCK_SEQPACKET);
-    if (frameListener < 0) {
-        ::unlink(controlPath.c_str());
+    simframe::ControlSocket control;
+    if (!control.Listen(controlPath)) {
+        std::fprintf(stderr, "can-broker: cannot listen on %s: %s\n", controlPath.c_str(), std::strerror(errno));
         return 1;
     }
+    const int frameListener = listen_unix(framePath, SOCK_SEQPACKET);
+    if (frameListener < 0)
+        return 1;
     std::printf("ready %s\n", framePath.c_str());
     std::fflush(stdout);
 
-    Broker broker(frameListener, controlListener);
-    broker.run();
+    Broker broker(frameListener);
+    broker.run(control);
 
     ::unlink(framePath.c_str());
-    ::unlink(controlPath.c_str());
     ::close(frameListener);
-    ::close(controlListener);
     return 0;
 }

@@ -13,6 +13,8 @@ namespace simframe {
 
 namespace {
 
+constexpr size_t kMaxPendingBytes = 4096;
+
 volatile std::sig_atomic_t stopRequested = 0;
 void on_stop_signal(int) { stopRequested = 1; }
 
@@ -121,7 +123,12 @@ void ControlSocket::Serve(const std::vector<pollfd>& fds, size_t first, const Ha
         while ((eol = c.pending.find('\n')) != std::string::npos) {
             const std::string reply = answer(c.pending.substr(0, eol)) + "\n";
             c.pending.erase(0, eol + 1);
-            (void)!::write(c.fd, reply.data(), reply.size());
+            (void)!::send(c.fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+        }
+        // A client that sends no end of line is not buffered for ever.
+        if (c.pending.size() > kMaxPendingBytes) {
+            ::close(c.fd);
+            c.fd = -1;
         }
     }
     std::erase_if(clients_, [](const Client& c) { return c.fd < 0; });

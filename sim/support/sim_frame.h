@@ -57,7 +57,8 @@ public:
     void AddTo(std::vector<pollfd>& fds) const;
     // After the poll, with `fds` from `first` as AddTo left them: takes a
     // new client, and answers every whole command line of a client with
-    // answer(command) and a newline; a client that hung up is dropped.
+    // answer(command) and a newline; a client that hung up, or that sent
+    // more than 4 KiB without an end of line, is dropped.
     void Serve(const std::vector<pollfd>& fds, size_t first, const Handler& answer);
     // Closes the clients and the listener and removes the socket file.
     void Close();
