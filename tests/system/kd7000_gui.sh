@@ -7,8 +7,9 @@
 # nothing; every keypad byte goes out on CAN as the test frame, and the
 # frame-buffer file shows the ready screen. A start without a record image
 # finds the records damaged and shows the clear-all notice, which Ok
-# acknowledges. A register whose GUI finds no frame buffer runs on without
-# it.
+# acknowledges. (A GUI that finds no frame buffer while the register runs
+# on is the main loop's unit test: the text console maps the same node at
+# start, so a register without one cannot be staged from outside.)
 . "$(dirname "$0")/kd7000_lib.sh"
 
 # The pixel at X Y of the frame-buffer file as RRGGBB (bytes B, G, R, A).
@@ -108,28 +109,4 @@ wait_for 5 menu_shown || fail "Ok did not acknowledge the notice (pixels $(backg
 kd_stop TERM 5
 [ "$KD_STATUS" = 0 ] || fail "without an image: exit status $KD_STATUS"
 
-# No frame buffer for the GUI: its start fails, the register runs on, keys
-# go nowhere, and the shutdown is as ever.
-# The root holds no frame-buffer node, as a board whose display driver did
-# not load.
-rm -f "$TRACE"
-mv "$ROOT/dev/fb0" "$ROOT/dev/fb0.away"
-kd_start -c
-# The watchdog credit's renewals (by the pass or the shell commands it runs)
-# are counted over the looks, not asked of one look: on a busy machine a pass
-# may take longer than a look lasts.
-seen_renewals=0
-running() {
-  key ok # answers the Ok prompt of the start without a database, unseen
-  local renewals
-  read -r _ _ renewals < <(passes 1.5)
-  seen_renewals=$((seen_renewals + renewals))
-  [ "$seen_renewals" -ge 3 ]
-}
-wait_for 10 running || fail "without a frame buffer the main loop did not run"
-grep -q "EwBspDisplayInit: cannot open /dev/fb0" "$CONSOLE" || fail "no word of the missing frame buffer"
-grep -q "Event" "$TRACE" && fail "events reached a GUI that never started"
-kd_stop TERM 5
-[ "$KD_STATUS" = 0 ] || fail "without a frame buffer: exit status $KD_STATUS"
-mv "$ROOT/dev/fb0.away" "$ROOT/dev/fb0"
 echo "ok"
