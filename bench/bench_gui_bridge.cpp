@@ -56,9 +56,12 @@ Gui& gui()
         MakeProgressUpdateEvent();
         made->root = EwNewObject<Idle::IdleScreen>();
         EwLockObject(made->root.get());
-        // The ready screen drawn once, as the start-up's boot passes draw it.
+        // The ready screen drawn once, as the start-up's boot passes draw it,
+        // and its first focus's posted work done: the idle pass measured is
+        // the one of a screen that has settled.
         made->root->InvalidateAll();
         made->display->Present(made->root->Update(made->display->BackBuffer()));
+        for (int i = 0; i < 100 && Core::RunGuiPass(*made->root, *made->display, made->input).Busy(); ++i) { }
         return made;
     }();
     return *g;
