@@ -9,7 +9,7 @@
 // It runs in a sandbox root with a private MariaDB server; a ticket or an
 // insert that fails ends the benchmark with the error and the program exits
 // with status 1.
-#include "delivery/stored_tickets.h"
+#include "delivery/tickets/stored_tickets.h"
 #include "fields/access/field_access.h"
 #include "fields/access/record_reset.h"
 #include "fields/access/upper_layer_calls.h"

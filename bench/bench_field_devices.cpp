@@ -26,12 +26,12 @@
 // fixed names) and a sandbox root; the board simulator answers the board
 // link (the densitometer's correction factor). A service that does not poll
 // ends the program with status 1: no figure comes from a failed run.
-#include "delivery/analog_inputs.h"
-#include "delivery/densitometer.h"
-#include "delivery/differential_pressure.h"
-#include "delivery/mass_meter.h"
-#include "delivery/tank_gauge.h"
-#include "delivery/tank_inventory.h"
+#include "delivery/field_devices/analog_inputs.h"
+#include "delivery/field_devices/densitometer.h"
+#include "delivery/field_devices/differential_pressure.h"
+#include "delivery/field_devices/mass_meter.h"
+#include "delivery/field_devices/tank_gauge.h"
+#include "delivery/field_devices/tank_inventory.h"
 #include "fields/access/field_access.h"
 #include "fields/access/pseudo_fields.h"
 #include "fields/access/record_reset.h"
@@ -44,7 +44,7 @@
 #include "link/services/board_polling.h"
 #include "link/services/port_services.h"
 #include "platform/root_prefix.h"
-#include "tests/delivery/fielddev_process.h"
+#include "tests/delivery/field_devices/fielddev_process.h"
 
 #include "bench/bench_ratio.h"
 #include "bench/board_bench_support.h"

@@ -16,7 +16,7 @@
 // Both run in a sandbox root with a private MariaDB server; a rename or a
 // look-up that fails ends its benchmark with the error and the program exits
 // with status 1.
-#include "delivery/stored_tickets.h"
+#include "delivery/tickets/stored_tickets.h"
 #include "fields/access/field_access.h"
 #include "fields/access/record_reset.h"
 #include "fields/access/upper_layer_calls.h"

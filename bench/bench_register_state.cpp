@@ -20,8 +20,8 @@
 // port, the register's board link, polling and records in process, and a
 // delivery that flows. A delivery that does not start or does not flow ends
 // the program with status 1: no figure comes from a failed run.
-#include "delivery/delivery_control.h"
-#include "delivery/register_state.h"
+#include "delivery/control/delivery_control.h"
+#include "delivery/control/register_state.h"
 #include "fields/access/field_access.h"
 #include "fields/access/pseudo_fields.h"
 #include "fields/access/record_reset.h"

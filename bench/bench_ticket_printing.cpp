@@ -17,7 +17,7 @@
 // and the ticket is placed in the delivery-ticket print buffer directly. A
 // job that does not end, or that ends with a printer error, ends the program
 // with status 1: no figure comes from a failed run.
-#include "delivery/printer_driver.h"
+#include "delivery/printing/printer_driver.h"
 #include "fields/access/field_access.h"
 #include "fields/access/pseudo_port_service_accessors.h"
 #include "fields/access/record_reset.h"

@@ -22,9 +22,9 @@
 #include "bench/bench_ratio.h"
 #include "bench/field_records_support.h"
 
-#include "delivery/export_files.h"
-#include "delivery/transaction_exports.h"
-#include "delivery/transaction_record.h"
+#include "delivery/logs_exports/export_files.h"
+#include "delivery/logs_exports/transaction_exports.h"
+#include "delivery/logs_exports/transaction_record.h"
 #include "foundation/util/string_helpers.h"
 #include "platform/root_prefix.h"
 #include "platform/unique_fd.h"

@@ -13,7 +13,7 @@
 #include "connectivity/connection_table.h"
 #include "connectivity/nimbrel_commands.h"
 #include "connectivity/wireless_families.h"
-#include "delivery/printer_driver.h"
+#include "delivery/printing/printer_driver.h"
 
 #include <cjson/cJSON.h>
 

@@ -25,7 +25,7 @@
 #include "connectivity/nimbrel_commands.h"
 #include "connectivity/nimbrel_replies.h"
 #include "connectivity/wireless_families.h"
-#include "delivery/printer_driver.h"
+#include "delivery/printing/printer_driver.h"
 #include "foundation/log/log_record_texts.h"
 #include "foundation/log/message_log.h"
 #include "foundation/os/event_flags.h"

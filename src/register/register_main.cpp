@@ -7,7 +7,7 @@
 #include "register/startup_handshake.h"
 #include "register/startup_internal.h"
 
-#include "delivery/register_state.h"
+#include "delivery/control/register_state.h"
 #include "fields/access/field_utilities.h"
 #include "foundation/db/register_database.h"
 #include "foundation/drivers/low_power_monitor.h"

@@ -1,7 +1,7 @@
 #include "tests/delivery/delivery_fixture.h"
 
-#include "delivery/delivery_control.h"
-#include "delivery/register_state.h"
+#include "delivery/control/delivery_control.h"
+#include "delivery/control/register_state.h"
 #include "fields/access/field_access.h"
 #include "fields/access/record_reset.h"
 #include "fields/access/upper_layer_calls.h"

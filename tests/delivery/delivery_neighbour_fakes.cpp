@@ -4,9 +4,9 @@
 // field devices' flags the tickets read (no transducer answers, no mass meter
 // is connected), which keep the devices' services and their ports out.
 #include "tests/delivery/delivery_neighbour_fakes.h"
-#include "delivery/delivery_control.h"
-#include "delivery/differential_pressure.h"
-#include "delivery/mass_meter.h"
+#include "delivery/control/delivery_control.h"
+#include "delivery/field_devices/differential_pressure.h"
+#include "delivery/field_devices/mass_meter.h"
 #include "link/services/host_link.h"
 
 uint8_t WasteOilTankIX = 0;

@@ -1,8 +1,8 @@
 // The settings of a scenario file (scenario_settings.h).
 #include "tests/delivery/scenario_settings.h"
 
-#include "delivery/differential_pressure.h"
-#include "delivery/mass_meter.h"
+#include "delivery/field_devices/differential_pressure.h"
+#include "delivery/field_devices/mass_meter.h"
 #include "fields/access/field_access.h"
 #include "fields/records/persistent_records.h"
 #include "foundation/util/string_helpers.h"

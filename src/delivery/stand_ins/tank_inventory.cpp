@@ -1,6 +1,6 @@
 // Stands in for the flag of a strapping-table learning run
-// (delivery/tank_inventory.h), which the tank screens set: no run is ever
+// (delivery/field_devices/tank_inventory.h), which the tank screens set: no run is ever
 // started.
-#include "delivery/tank_inventory.h"
+#include "delivery/field_devices/tank_inventory.h"
 
 bool UpdateStrapTable = false;

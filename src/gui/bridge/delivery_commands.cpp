@@ -2,10 +2,10 @@
 // single-bit setters and the status getters of the screens.
 #include "gui/bridge/delivery_natives.h"
 
-#include "delivery/calibration_tickets.h"
-#include "delivery/delivery_control.h"
-#include "delivery/presets_and_timers.h"
-#include "delivery/stored_tickets.h"
+#include "delivery/control/delivery_control.h"
+#include "delivery/control/presets_and_timers.h"
+#include "delivery/tickets/calibration_tickets.h"
+#include "delivery/tickets/stored_tickets.h"
 #include "fields/access/field_access.h"
 #include "fields/access/register_settings_accessors.h"
 #include "fields/field_numbers.h"

@@ -2,10 +2,10 @@
 // directory listing of the screens.
 #include "gui/bridge/file_natives.h"
 
-#include "delivery/export_upload.h"
-#include "delivery/log_printouts.h"
-#include "delivery/log_views.h"
-#include "delivery/printer_status.h"
+#include "delivery/logs_exports/export_upload.h"
+#include "delivery/logs_exports/log_printouts.h"
+#include "delivery/logs_exports/log_views.h"
+#include "delivery/printing/printer_status.h"
 #include "fields/access/field_utilities.h"
 #include "fields/config/configuration_file.h"
 #include "foundation/drivers/board_nodes.h"

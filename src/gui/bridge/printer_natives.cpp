@@ -2,8 +2,8 @@
 // be printed again, and the answer to a print paused on a printer error.
 #include "gui/bridge/delivery_natives.h"
 
-#include "delivery/printer_driver.h"
-#include "delivery/printer_status.h"
+#include "delivery/printing/printer_driver.h"
+#include "delivery/printing/printer_status.h"
 
 uint8_t EWGetPrinterStatus() { return static_cast<uint8_t>(ReadPrinterStatus(false, false)); }
 

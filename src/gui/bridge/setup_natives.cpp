@@ -3,7 +3,7 @@
 // as the screens ask for it.
 #include "gui/bridge/delivery_natives.h"
 
-#include "delivery/digital_io_rules.h"
+#include "delivery/control/digital_io_rules.h"
 #include "fields/access/field_access.h"
 #include "fields/access/record_selection.h"
 #include "fields/access/register_tank_accessors.h"

@@ -2,7 +2,7 @@
 // printer is driven; each call is traced in the stand-ins' trace, the stop
 // with the bound its threads would be given, so the order of the calls can
 // be checked from outside.
-#include "delivery/printer_driver.h"
+#include "delivery/printing/printer_driver.h"
 
 #include "foundation/stand_ins/stand_in_support.h"
 #include "link/services/port_services.h"

@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "delivery/stored_tickets.h"
+#include "delivery/tickets/stored_tickets.h"
 #include "fields/access/field_access.h"
 #include "fields/access/field_side_effects.h"
 #include "fields/access/record_reset.h"

@@ -9,7 +9,7 @@
 //
 //   #include "tests/fuzz/common/device_line_names.h"
 //
-//   #include "delivery/densitometer.cpp"
+//   #include "delivery/field_devices/densitometer.cpp"
 //
 // (with the service's headers included before, so that they keep the real
 // declarations, and a blank line between the two, so that sorting the

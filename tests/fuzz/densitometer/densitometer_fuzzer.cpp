@@ -1,6 +1,6 @@
 // libFuzzer target: the densitometer's replies to the register's poller.
 //
-// The densitometer's service (delivery/densitometer.cpp) is compiled in with
+// The densitometer's service (delivery/field_devices/densitometer.cpp) is compiled in with
 // its line played by the target (tests/fuzz/common/device_line.h): its poller
 // polls as in the register, its byte reader stores the reply's bytes, and the
 // I/O board's volume-correction factor is 1. A register with cleared records;
@@ -25,10 +25,10 @@
 // a delivery under way, bit 2 the product is LPG, bit 3 the density minimum
 // flow rate is 0), then per poll (at most 8) a byte giving the bytes per
 // piece (1-32), a length byte and the reply's bytes.
-#include "delivery/densitometer.h"
+#include "delivery/field_devices/densitometer.h"
 
-#include "delivery/delivery_averages.h"
-#include "delivery/serial_device_service.h"
+#include "delivery/control/delivery_averages.h"
+#include "delivery/field_devices/serial_device_service.h"
 #include "fields/access/delivery_arithmetic.h"
 #include "fields/access/field_access.h"
 #include "fields/access/field_limits.h"
@@ -66,7 +66,7 @@ uint8_t qvfuzz_board_vcf(qv_message_handle_t*, uint8_t, uint8_t, double, double,
 #include "tests/fuzz/common/device_line_names.h"
 #define QVP02IOMustGetVCF qvfuzz_board_vcf
 
-#include "delivery/densitometer.cpp"
+#include "delivery/field_devices/densitometer.cpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // libFuzzer target: the digital differential-pressure transducer's replies to
 // the register's poller.
 //
-// The transducer's service (delivery/differential_pressure.cpp) is compiled
+// The transducer's service (delivery/field_devices/differential_pressure.cpp) is compiled
 // in with its line played by the target (tests/fuzz/common/device_line.h):
 // its poller exchanges as in the register, its byte reader stores the reply's
 // bytes. A register with cleared records, no flow (so no correction); each
@@ -28,9 +28,9 @@
 // then per exchange (at most 24) a shape byte (bits 0-3 the bytes per piece
 // less one; bit 4: the target appends the right CRC; bit 5: the reply begins
 // with FA and the request's function), a length byte and the reply's bytes.
-#include "delivery/differential_pressure.h"
+#include "delivery/field_devices/differential_pressure.h"
 
-#include "delivery/serial_device_service.h"
+#include "delivery/field_devices/serial_device_service.h"
 #include "fields/access/field_access.h"
 #include "fields/access/field_side_effects.h"
 #include "fields/access/pseudo_fields.h"
@@ -52,7 +52,7 @@
 // The service's source, on the line the target plays.
 #include "tests/fuzz/common/device_line_names.h"
 
-#include "delivery/differential_pressure.cpp"
+#include "delivery/field_devices/differential_pressure.cpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // libFuzzer target: the ASCII mass meter's answers to the register.
 //
-// The mass meter's ASCII protocol (delivery/mass_meter_ascii.cpp) is
+// The mass meter's ASCII protocol (delivery/field_devices/mass_meter_ascii.cpp) is
 // compiled in with its line played by the target
 // (tests/fuzz/common/device_line.h): each input runs its cycles as the
 // service's thread does (a request, the answer collected by its byte reader,
@@ -27,8 +27,8 @@
 // An input: a flags byte (bit 0 a new delivery; bits 4-7 the product), then
 // per cycle (at most 8) a byte giving the bytes per piece (1-31), a length
 // byte and the answer's bytes.
-#include "delivery/mass_meter.h"
-#include "delivery/mass_meter_internal.h"
+#include "delivery/field_devices/mass_meter.h"
+#include "delivery/field_devices/mass_meter_internal.h"
 
 #include "fields/access/field_access.h"
 #include "fields/access/upper_layer_calls.h"
@@ -44,7 +44,7 @@
 // The service's source, on the line the target plays.
 #include "tests/fuzz/common/device_line_names.h"
 
-#include "delivery/mass_meter_ascii.cpp"
+#include "delivery/field_devices/mass_meter_ascii.cpp"
 
 namespace {
 

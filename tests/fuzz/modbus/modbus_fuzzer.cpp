@@ -1,6 +1,6 @@
 // libFuzzer target: the Modbus RTU mass meter's answers to the register.
 //
-// The mass meter's service (delivery/mass_meter.cpp) is compiled in, its
+// The mass meter's service (delivery/field_devices/mass_meter.cpp) is compiled in, its
 // Modbus link made as in the register (libmodbus RTU on the USB adapter's
 // device, here a pseudo-terminal in a temporary root) and then moved onto one
 // end of a socket pair, whose other end the target holds: before each
@@ -33,8 +33,8 @@
 // more bytes after it, 2 a wrong CRC, 3 an exception, 4 another address, 5
 // another function, 6 another byte count, 7 cut short, 8 none, 9 raw bytes)
 // and the bytes that kind takes.
-#include "delivery/mass_meter.h"
-#include "delivery/mass_meter_internal.h"
+#include "delivery/field_devices/mass_meter.h"
+#include "delivery/field_devices/mass_meter_internal.h"
 
 #include "fields/access/field_access.h"
 #include "fields/access/upper_layer_calls.h"
@@ -244,7 +244,7 @@ int qvfuzz_modbus_flush(modbus_t*)
 #define modbus_read_input_registers qvfuzz_modbus_read_input_registers
 #define modbus_write_registers qvfuzz_modbus_write_registers
 #define modbus_flush qvfuzz_modbus_flush
-#include "delivery/mass_meter.cpp"
+#include "delivery/field_devices/mass_meter.cpp"
 #undef modbus_read_registers
 #undef modbus_read_input_registers
 #undef modbus_write_registers

@@ -32,10 +32,10 @@
 //     read beyond a reply (the address sanitizer watches the reply buffers);
 //   - the query leaves no query open, and XOFF as the last flow-control byte
 //     set it.
-#include "delivery/log_printouts.h"
-#include "delivery/mass_meter.h"
-#include "delivery/printer_driver.h"
-#include "delivery/printer_internal.h"
+#include "delivery/field_devices/mass_meter.h"
+#include "delivery/logs_exports/log_printouts.h"
+#include "delivery/printing/printer_driver.h"
+#include "delivery/printing/printer_internal.h"
 #include "foundation/os/threads.h"
 #include "tests/foundation/drivers/pty_peer.h"
 #include "tests/fuzz/common/fuzz_support.h"

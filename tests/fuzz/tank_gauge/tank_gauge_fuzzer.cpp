@@ -1,6 +1,6 @@
 // libFuzzer target: what the tank-level gauges send on their line.
 //
-// The gauge's service (delivery/tank_gauge.cpp) is compiled in with its line
+// The gauge's service (delivery/field_devices/tank_gauge.cpp) is compiled in with its line
 // played by the target (tests/fuzz/common/device_line.h): each input runs its
 // byte reader, with its parser, over the input's bytes as they come on the
 // line, on a register with cleared records and the input's number of tanks.
@@ -20,9 +20,9 @@
 //     wherever its header falls.
 //
 // An input: the number of tanks (its byte modulo 14), then the line's bytes.
-#include "delivery/tank_gauge.h"
+#include "delivery/field_devices/tank_gauge.h"
 
-#include "delivery/serial_device_service.h"
+#include "delivery/field_devices/serial_device_service.h"
 #include "fields/access/field_access.h"
 #include "fields/access/pseudo_port_service_accessors.h"
 #include "fields/field_numbers.h"
@@ -40,7 +40,7 @@
 // The service's source, on the line the target plays.
 #include "tests/fuzz/common/device_line_names.h"
 
-#include "delivery/tank_gauge.cpp"
+#include "delivery/field_devices/tank_gauge.cpp"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "connectivity/nimbrel_replies.h"
 #include "connectivity/wireless_families.h"
 #include "connectivity/wireless_monitor.h"
-#include "delivery/printer_driver.h"
+#include "delivery/printing/printer_driver.h"
 #include "tests/fuzz/common/fuzz_support.h"
 
 #include <cjson/cJSON.h>

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "delivery/delivery_control.h"
-#include "delivery/presets_and_timers.h"
+#include "delivery/control/delivery_control.h"
+#include "delivery/control/presets_and_timers.h"
 #include "fields/access/field_access.h"
 #include "fields/access/record_reset.h"
 #include "fields/access/register_settings_accessors.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "delivery/log_views.h"
+#include "delivery/logs_exports/log_views.h"
 #include "fields/config/configuration_file.h"
 #include "gui/bridge/file_natives.h"
 #include "tests/support/sandbox_root.h"

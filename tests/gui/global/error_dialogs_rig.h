@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "delivery/printer_driver.h"
-#include "delivery/printer_internal.h"
-#include "delivery/printer_status.h"
+#include "delivery/printing/printer_driver.h"
+#include "delivery/printing/printer_internal.h"
+#include "delivery/printing/printer_status.h"
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"

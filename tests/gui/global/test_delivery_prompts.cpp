@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "delivery/delivery_control.h"
+#include "delivery/control/delivery_control.h"
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"

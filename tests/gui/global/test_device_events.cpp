@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <mutex>
 
-#include "delivery/delivery_control.h"
-#include "delivery/presets_and_timers.h"
+#include "delivery/control/delivery_control.h"
+#include "delivery/control/presets_and_timers.h"
 #include "fields/access/field_access.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "delivery/log_views.h"
-#include "delivery/printer_driver.h"
+#include "delivery/logs_exports/log_views.h"
+#include "delivery/printing/printer_driver.h"
 #include "fields/records/persistent_records.h"
 #include "gui/global/dialogs/all_errors_screen.h"
 #include "gui/global/dialogs/log_dialogs.h"

@@ -1,6 +1,6 @@
 #include "tests/gui/screens/ready_rig.h"
 
-#include "delivery/printer_driver.h"
+#include "delivery/printing/printer_driver.h"
 #include "fields/access/pseudo_fields.h"
 #include "fields/field_numbers.h"
 #include "gui/editors/edit_screen.h"

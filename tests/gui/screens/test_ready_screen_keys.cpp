@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "delivery/printer_driver.h"
+#include "delivery/printing/printer_driver.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "gui/global/qvr_resources.h"

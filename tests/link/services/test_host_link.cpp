@@ -5,7 +5,7 @@
 // the tickets and the host transaction file, the status words, host mode and
 // its watchdog, node changes and bad input. The layers above are fakes that
 // record what reached them.
-#include "delivery/register_state.h"
+#include "delivery/control/register_state.h"
 #include "fields/access/field_access.h"
 #include "fields/access/field_catalogue.h"
 #include "fields/access/register_product_accessors.h"

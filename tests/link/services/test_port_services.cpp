@@ -4,7 +4,7 @@
 // the port the table gives it (judged by the board simulator's request log),
 // and the register-state pass applying a port reset that the fields asked
 // for.
-#include "delivery/register_state.h"
+#include "delivery/control/register_state.h"
 #include "fields/access/field_access.h"
 #include "fields/access/pseudo_fields.h"
 #include "fields/access/record_reset.h"

@@ -1,0 +1,309 @@
+// The tank-level gauge's service.
+//
+// Wire format (8N1, RS-232 without handshake): every message starts with
+// AA 00 00; byte 3 is a length, byte 4 the command. The reporting-on command
+// is AA 00 00 02 C0 01 0F 3F, answered by a C0 message. A level report is 18
+// bytes, AA 00 00 0E C3: bytes 5 on hold the gauge's name, which contains
+// "_" and the tank number in decimal; bytes 13-16 the volume as a single,
+// least significant byte first; byte 17 ends it.
+//
+// The reader's parser: before a header, AA starts one and two 00 complete it
+// (TLF2Present); in an open message byte 4 is the command, anything but a C3
+// report closes it, a report is taken at its bytes 12 (the tank) and 16 (the
+// volume) and closed by byte 17. The buffer indices start over with each
+// closed message, and after 21 bytes read outside a message (keeping a
+// header under way).
+#include "delivery/field_devices/tank_gauge.h"
+
+#include "delivery/field_devices/serial_device_service.h"
+#include "fields/access/field_access.h"
+#include "fields/access/pseudo_port_service_accessors.h"
+#include "fields/field_numbers.h"
+#include "fields/records/persistent_records.h"
+#include "foundation/log/message_log.h"
+#include "foundation/os/ticks.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+bool TLF2Connected = false;
+bool TLF2Installed = false;
+bool TLF2Present = false;
+
+namespace {
+
+using namespace field_device;
+
+constexpr uint8_t kReportingOn[] = {0xAA, 0x00, 0x00, 0x02, 0xC0, 0x01, 0x0F, 0x3F};
+constexpr qv_flag_value_t kStopTLF2 = 0x08;
+constexpr qv_flag_value_t kStopInput = 0x10;
+constexpr long kAnswerWaitMs = 100;
+constexpr unsigned kDamagedPauseMs = 100;
+constexpr unsigned kStartPauseMs = 50;
+constexpr long kStopWaitMs = 1000;
+
+constexpr size_t kRingSize = 200;
+constexpr unsigned kLooseBytesLimit = 21;
+constexpr uint8_t kHeader = 0xAA;
+constexpr uint8_t kReport = 0xC3;
+constexpr unsigned kNameStart = 5;
+constexpr unsigned kNameBytes = 6;
+constexpr unsigned kNameEnd = 12;
+constexpr unsigned kVolumeEnd = 16;
+constexpr unsigned kReportEnd = 17;
+constexpr unsigned kTanks = 12;
+
+struct GaugeService {
+    serial_port_handle_struct* TLF2port = nullptr;
+    qv_event_t TLF2Event{};
+    std::atomic<bool> stopping{false};
+
+    GaugeService() { (void)qv_event_init(&TLF2Event); }
+    GaugeService(const GaugeService&) = delete;
+    GaugeService& operator=(const GaugeService&) = delete;
+    ~GaugeService()
+    {
+        (void)qv_event_destroy(&TLF2Event);
+        if (TLF2port != nullptr)
+            (void)serial_port_shutdown(TLF2port);
+    }
+};
+
+std::shared_ptr<GaugeService> Installed;
+qv_thread_handle_t TLF2TH;
+qv_thread_handle_t TLF2InputTH;
+
+void* TLF2Thread(void* argument)
+{
+    const std::shared_ptr<GaugeService> s = take_share<GaugeService>(argument);
+    bool due = true;
+    bool warned = false;
+    while ((qv_event_peek(&s->TLF2Event) & kStopTLF2) == 0) {
+        bool damaged = false;
+        {
+            std::lock_guard lock(DBmutex);
+            damaged = LiveParameterBlockCRCErrors();
+        }
+        // A damaged record leaves the gauges alone; the thread rests a while
+        // each turn instead of turning in a tight loop.
+        if (damaged) {
+            (void)qv_event_timed_wait(&s->TLF2Event, kStopTLF2, QV_EVENT_WAIT_ANY, kDamagedPauseMs);
+            continue;
+        }
+        if (due) {
+            (void)qv_event_clearbits(&s->TLF2Event, kByteReceived);
+            (void)serial_port_put_tx_buffer(s->TLF2port, kReportingOn, sizeof kReportingOn);
+        }
+        // A byte on the line ends the thread: the gauges are reporting.
+        const qv_flag_value_t seen =
+            qv_event_timed_wait(&s->TLF2Event, kByteReceived | kStopTLF2, QV_EVENT_WAIT_ANY, kAnswerWaitMs);
+        if (seen & kByteReceived)
+            break;
+        if (seen & kStopTLF2)
+            break;
+        due = !TLF2Present;
+        if (!warned) {
+            message_log_add_warning_printf(__FILE__, __LINE__, __func__, "TitanLogix Finch-II message timeout.");
+            warned = true;
+        }
+    }
+    (void)qv_event_setbits(&s->TLF2Event, kPollerEnded);
+    return nullptr;
+}
+
+// The reader's parser, byte by byte.
+class ReportParser {
+public:
+    void take(uint8_t byte)
+    {
+        if (writeIX_ < kRingSize)
+            ring_[writeIX_++] = byte;
+        if (!open_) {
+            header(byte);
+            if (++loose_ >= kLooseBytesLimit && !open_)
+                restart();
+            return;
+        }
+        const unsigned at = position_++;
+        if (at == 3)
+            return;  // the length
+        if (at == 4) {
+            command_ = byte;
+            if (command_ != kReport)
+                close();
+            return;
+        }
+        if (at == kNameEnd)
+            tank_ = tank_named();
+        else if (at == kVolumeEnd)
+            store_volume();
+        else if (at == kReportEnd)
+            close();
+    }
+
+private:
+    // AA 00 00 opens a message; anything else drops a partial header.
+    void header(uint8_t byte)
+    {
+        if (byte == kHeader) {
+            headerBytes_ = 1;
+            return;
+        }
+        if (byte == 0x00 && headerBytes_ > 0 && ++headerBytes_ == 3 && writeIX_ >= 3) {
+            std::lock_guard lock(DBmutex);
+            TLF2Present = true;
+            open_ = true;
+            position_ = 3;
+            messageStart_ = writeIX_ - 3;
+            return;
+        }
+        if (byte != 0x00 || headerBytes_ == 0)
+            headerBytes_ = 0;
+    }
+
+    uint8_t at(unsigned position) const
+    {
+        const size_t ix = messageStart_ + position;
+        return ix < writeIX_ ? ring_[ix] : 0;
+    }
+
+    // The tank number after "_" in the name (1 the first tank); 0 when the
+    // name names none, or the tank is not one of those configured.
+    unsigned tank_named() const
+    {
+        char name[kNameBytes + 1] = {};
+        for (unsigned i = 0; i < kNameBytes; ++i)
+            name[i] = static_cast<char>(at(kNameStart + i));
+        const char* underscore = std::strchr(name, '_');
+        if (underscore == nullptr)
+            return 0;
+        unsigned number = 0;
+        for (const char* p = underscore + 1; *p >= '0' && *p <= '9'; ++p)
+            number = number * 10 + static_cast<unsigned>(*p - '0');
+        FieldStorage tanks{};
+        if (GetFieldValue(QVRF_NumberOfTanks, &tanks, false) != 0)
+            return 0;
+        return number >= 1 && number <= tanks._Byte && number <= kTanks ? number : 0;
+    }
+
+    void store_volume() const
+    {
+        if (tank_ == 0)
+            return;
+        uint32_t bits = 0;
+        for (unsigned i = 0; i < 4; ++i)
+            bits |= static_cast<uint32_t>(at(13 + i)) << (8 * i);
+        float volume = 0;
+        std::memcpy(&volume, &bits, sizeof volume);
+        // Only a number whose thousandths fit the inventory counts.
+        const double thousandths = std::trunc(static_cast<double>(volume) * 1000.0);
+        if (!std::isfinite(thousandths) || thousandths < INT32_MIN || thousandths > INT32_MAX)
+            return;
+        std::lock_guard lock(DBmutex);
+        SystemDataRW.Tank[tank_ - 1].inventory = static_cast<int32_t>(thousandths);
+    }
+
+    // The buffer starts over after 21 bytes outside a message. The bytes of
+    // a header under way are kept, and a header that has just been completed
+    // opens its message all the same: a report after stray bytes is read
+    // wherever its header falls.
+    void restart()
+    {
+        const size_t keep = headerBytes_;
+        std::copy(ring_.begin() + static_cast<std::ptrdiff_t>(writeIX_ - keep),
+                  ring_.begin() + static_cast<std::ptrdiff_t>(writeIX_), ring_.begin());
+        writeIX_ = keep;
+        loose_ = keep;
+    }
+
+    void close()
+    {
+        open_ = false;
+        headerBytes_ = 0;
+        position_ = 0;
+        command_ = 0;
+        tank_ = 0;
+        loose_ = 0;
+        writeIX_ = 0;
+        messageStart_ = 0;
+    }
+
+    std::array<uint8_t, kRingSize> ring_{};
+    size_t writeIX_ = 0;
+    size_t messageStart_ = 0;
+    bool open_ = false;
+    unsigned headerBytes_ = 0;
+    unsigned position_ = 0;
+    unsigned loose_ = 0;
+    uint8_t command_ = 0;
+    unsigned tank_ = 0;
+};
+
+void* TLF2InputThread(void* argument)
+{
+    const std::shared_ptr<GaugeService> s = take_share<GaugeService>(argument);
+    ReportParser parser;
+    for (;;) {
+        uint8_t byte = 0;
+        const unsigned got = serial_port_get_rx_buffer(s->TLF2port, &byte, 1, SERIAL_WAIT_FOREVER);
+        if (qv_event_peek(&s->TLF2Event) & kStopInput)
+            break;
+        if (got == 0)
+            continue;  // the line went away; the driver opens it again
+        (void)qv_event_setbits(&s->TLF2Event, kByteReceived);
+        parser.take(byte);
+    }
+    (void)qv_event_setbits(&s->TLF2Event, kReaderEnded);
+    return nullptr;
+}
+
+}  // namespace
+
+void SetupTLF2()
+{
+    if (TLF2Installed)
+        return;
+    const auto entry = find_port(TankInventoryService, RecoveryService);
+    TLF2Connected = entry.has_value();
+    if (!entry)
+        return;
+    auto s = std::make_shared<GaugeService>();
+    s->TLF2port = open_port(entry->port, SERIAL_DATA_BITS_8, SERIAL_PARITY_NONE, SERIAL_MODE_RS232_NO_HANDSHAKE);
+    if (s->TLF2port == nullptr)
+        return;
+    (void)serial_port_set_rts(s->TLF2port, false);
+    if (!start_thread(&TLF2TH, TLF2Thread, "TLF2", s))
+        return;
+    if (!start_thread(&TLF2InputTH, TLF2InputThread, "TLF2Input", s)) {
+        // The first thread is asked to end; it lets go of the service itself.
+        (void)qv_event_setbits(&s->TLF2Event, kStopTLF2);
+        return;
+    }
+    qv_ticks_delay_msec(kStartPauseMs);
+    Installed = s;
+    TLF2Installed = true;
+}
+
+void ShutdownTLF2()
+{
+    if (!TLF2Installed)
+        return;
+    const std::shared_ptr<GaugeService> s = std::move(Installed);
+    (void)qv_event_setbits(&s->TLF2Event, kStopTLF2 | kStopInput);
+    serial_port_abort(s->TLF2port);
+    if (qv_event_timed_wait(&s->TLF2Event, kPollerEnded | kReaderEnded, QV_EVENT_WAIT_ALL, kStopWaitMs) != 0) {
+        (void)serial_port_shutdown(s->TLF2port);
+        s->TLF2port = nullptr;
+    } else {
+        message_log_add_system_printf("TLF2 threads did not stop; their port stays open until they end.");
+    }
+    {
+        std::lock_guard lock(DBmutex);
+        TLF2Present = false;
+    }
+    TLF2Installed = false;
+}
