@@ -18,6 +18,7 @@
 #include "delivery/field_devices/densitometer.h"
 
 #include "delivery/control/delivery_averages.h"
+#include "delivery/field_devices/field_values.h"
 #include "delivery/field_devices/serial_device_service.h"
 #include "fields/access/delivery_arithmetic.h"
 #include "fields/access/field_access.h"
@@ -28,13 +29,10 @@
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "foundation/log/message_log.h"
-#include "foundation/os/message_queue.h"
-#include "foundation/os/ticks.h"
 #include "foundation/util/fixed_point.h"
 #include "foundation/util/text_validators.h"
 #include "link/protocol/board_link_requests.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -55,7 +53,6 @@ constexpr unsigned kReplySize = 32;
 constexpr uint8_t kRequest[] = {0x01, 0x00, 0x00, 0x00, 0x08, 0x02, 0x03, 0x00};
 constexpr long kPollMs = 500;
 constexpr long kByteGapMs = 100;
-constexpr unsigned kStartPauseMs = 50;
 
 constexpr uint8_t kOk = 0;
 constexpr uint8_t kOutOfRange = 113;
@@ -79,32 +76,11 @@ constexpr double kKelvinOffset = 273.1499938964844;  // 273.15 as a single
 double fahrenheit_to_celsius(double t) { return (t - 32) / 1.8; }
 double celsius_to_fahrenheit(double t) { return t * 1.8 + 32; }
 
-// Everything the two threads use; it goes with the last of them (or with the
-// stop when they never ran).
-struct DensityService {
-    serial_port_handle_struct* DensityPort = nullptr;
-    qv_event_t DensityEvent{};
-    qv_message_handle_t* DensityMH = nullptr;
-    StopMessage stop{};
-    // The reply as the byte reader stores it; the poller resets the indices
-    // before each request, while the reader waits for the request's first
-    // byte.
-    uint8_t DensityInBuffer[kReplySize] = {};
-    std::atomic<uint8_t> DensityInReadIX{0};
-    std::atomic<uint8_t> DensityInWriteIX{0};
-    std::atomic<bool> stopping{false};
-
-    DensityService() { (void)qv_event_init(&DensityEvent); }
-    DensityService(const DensityService&) = delete;
-    DensityService& operator=(const DensityService&) = delete;
-    ~DensityService()
-    {
-        if (DensityMH != nullptr)
-            (void)qv_message_close(DensityMH);
-        (void)qv_event_destroy(&DensityEvent);
-        if (DensityPort != nullptr)
-            (void)serial_port_shutdown(DensityPort);
-    }
+// The service's ring holds one reply: the bytes past its 32 are dropped.
+struct DensityService : SerialService {
+    DensityService()
+        : SerialService(kReplySize + 1)
+    { }
 };
 
 std::shared_ptr<DensityService> Installed;
@@ -113,48 +89,6 @@ qv_thread_handle_t DensityInputTH;
 
 double CompParam = 0;
 bool DensitometerInUse = false;
-
-template <typename T>
-bool read_field(uint16_t field, T& out)
-{
-    FieldStorage value{};
-    if (GetFieldValue(field, &value, false) != kOk)
-        return false;
-    std::memcpy(&out, value._raw, sizeof out);
-    return true;
-}
-
-template <typename T>
-T field_or(uint16_t field, T fallback)
-{
-    T value{};
-    return read_field(field, value) ? value : fallback;
-}
-
-void* DensityInputThread(void* argument)
-{
-    const std::shared_ptr<DensityService> s = take_share<DensityService>(argument);
-    for (;;) {
-        uint8_t byte = 0;
-        // A read that brings nothing was aborted for the stop, or the line
-        // went away: the driver opens it again on the next read, so only the
-        // stop ends the reader.
-        if (serial_port_get_rx_buffer(s->DensityPort, &byte, 1, SERIAL_WAIT_FOREVER) == 0) {
-            if (s->stopping)
-                break;
-            continue;
-        }
-        const uint8_t at = s->DensityInWriteIX;
-        // Bytes past the reply's 32 are dropped.
-        if (at < kReplySize) {
-            s->DensityInBuffer[at] = byte;
-            s->DensityInWriteIX = static_cast<uint8_t>(at + 1);
-        }
-        (void)qv_event_setbits(&s->DensityEvent, kByteReceived);
-    }
-    (void)qv_event_setbits(&s->DensityEvent, kReaderEnded);
-    return nullptr;
-}
 
 // The text after a tag, up to the next "@" (or the reply's end); false when
 // the tag is missing or nothing follows it.
@@ -221,24 +155,23 @@ bool delivering()
 
 // The poller's own state from one poll to the next.
 struct Poller {
-    DensityService& s;
+    SerialService& s;
     bool first = true;
     int errorCount = 0;
     uint8_t state = kNoReply;
+    uint8_t reply[kReplySize] = {};
 
     // Collects the reply; true when all 32 bytes came.
     bool receive()
     {
         unsigned consumed = 0;
         while (consumed < kReplySize) {
-            if (qv_event_timed_wait(&s.DensityEvent, kByteReceived, QV_EVENT_WAIT_ANY | QV_EVENT_CONSUME, kByteGapMs)
-                == 0) {
+            if (!s.await_byte(kByteGapMs)) {
                 set_present(false);
                 state = kNoReply;
                 return false;
             }
-            while (consumed < kReplySize && s.DensityInReadIX < s.DensityInWriteIX) {
-                s.DensityInReadIX = static_cast<uint8_t>(s.DensityInReadIX + 1);
+            while (consumed < kReplySize && s.ring.take(reply[consumed])) {
                 if (++consumed < kReplySize)
                     continue;
                 std::lock_guard lock(DBmutex);
@@ -273,10 +206,9 @@ struct Poller {
             first = false;
         }
 
-        s.DensityInReadIX = 0;
-        s.DensityInWriteIX = 0;
-        (void)qv_event_clearbits(&s.DensityEvent, kByteReceived);
-        (void)serial_port_put_tx_buffer(s.DensityPort, kRequest, sizeof kRequest);
+        s.ring.clear();
+        (void)qv_event_clearbits(&s.events, kByteReceived);
+        (void)serial_port_put_tx_buffer(s.port, kRequest, sizeof kRequest);
         if (receive())
             take_reading();
 
@@ -295,7 +227,7 @@ struct Poller {
     void take_reading()
     {
         double density = 0;
-        if (!parse_reply(s.DensityInBuffer, density)) {
+        if (!parse_reply(reply, density)) {
             state = kUnusable;
             return;
         }
@@ -339,27 +271,12 @@ struct Poller {
 void* DensityThread(void* argument)
 {
     const std::shared_ptr<DensityService> s = take_share<DensityService>(argument);
-    s->DensityInReadIX = 0;
-    s->DensityInWriteIX = 0;
-    if (start_thread(&DensityInputTH, DensityInputThread, "DensityInput", s)) {
-        qv_ticks_delay_msec(kStartPauseMs);
-        Poller poller{*s};
-        for (;;) {
-            StopMessage* message = nullptr;
-            const size_t got = qv_message_timedreceive(s->DensityMH, &message, sizeof message, kPollMs);
-            if (got == sizeof message) {
-                if (message != nullptr && message->ID == 0)
-                    break;
-                continue;
-            }
-            poller.poll();
-        }
-        // The byte reader ends once its read is aborted.
-        s->stopping = true;
-        if (!abort_until(s->DensityPort, &s->DensityEvent, kReaderEnded))
-            message_log_add_system_printf("Density input thread did not end.");
-    }
-    (void)qv_event_setbits(&s->DensityEvent, kPollerEnded);
+    Poller poller{*s};
+    while (!s->stop_asked(kPollMs))
+        poller.poll();
+    if (!s->end_reader(Bound::ShutdownDelay))
+        message_log_add_system_printf("Density input thread did not end.");
+    s->poller_ended();
     return nullptr;
 }
 
@@ -484,14 +401,10 @@ void SetupDensity()
     if (!entry)
         return;
     auto s = std::make_shared<DensityService>();
-    s->DensityPort = open_port(entry->port, SERIAL_DATA_BITS_8, SERIAL_PARITY_NONE, mode_of(entry->port));
-    if (s->DensityPort == nullptr)
+    if (!s->open(entry->port, SERIAL_DATA_BITS_8, SERIAL_PARITY_NONE, mode_of(entry->port))
+        || !s->open_queue("/DensityMessage")
+        || !start_service(s, &DensityTH, DensityThread, "Density", &DensityInputTH, "DensityInput"))
         return;
-    (void)serial_port_set_rts(s->DensityPort, false);
-    s->DensityMH = qv_message_open("/DensityMessage", sizeof(StopMessage*));
-    if (s->DensityMH == nullptr || !start_thread(&DensityTH, DensityThread, "Density", s))
-        return;
-    qv_ticks_delay_msec(kStartPauseMs);
     Installed = s;
     DensityInstalled = true;
 }
@@ -501,19 +414,7 @@ void ShutdownDensity()
     if (!DensityInstalled)
         return;
     const std::shared_ptr<DensityService> s = std::move(Installed);
-    s->stop = {&s->DensityEvent, 0};
-    StopMessage* message = &s->stop;
-    (void)qv_message_send(s->DensityMH, &message, sizeof message);
-    if (wait_for(&s->DensityEvent, kPollerEnded)) {
-        // Both threads are done with the port and the queue: they close now,
-        // so the port can be opened again at once.
-        (void)qv_message_close(s->DensityMH);
-        s->DensityMH = nullptr;
-        (void)serial_port_shutdown(s->DensityPort);
-        s->DensityPort = nullptr;
-    } else {
-        message_log_add_system_printf("Density thread did not stop; its port stays open until it ends.");
-    }
+    (void)s->stop("Density thread did not stop; its port stays open until it ends.");
     set_present(false);
     DensityInstalled = false;
 }

@@ -22,6 +22,7 @@
 // 10 and 5.
 #include "delivery/field_devices/differential_pressure.h"
 
+#include "delivery/field_devices/field_values.h"
 #include "delivery/field_devices/serial_device_service.h"
 #include "fields/access/field_access.h"
 #include "fields/access/field_side_effects.h"
@@ -31,11 +32,8 @@
 #include "fields/records/persistent_records.h"
 #include "foundation/log/log_record_texts.h"
 #include "foundation/log/message_log.h"
-#include "foundation/os/message_queue.h"
-#include "foundation/os/ticks.h"
 
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -63,10 +61,9 @@ constexpr uint8_t kFaultyStatus = 0x52;
 constexpr size_t kInitialiseAnswer = 10;
 constexpr size_t kReadAnswer = 9;
 constexpr size_t kExceptionAnswer = 5;
-constexpr size_t kRingSize = 32;
+constexpr size_t kRingSlots = 32;
 constexpr long kPollMs = 500;
 constexpr long kByteGapMs = 100;
-constexpr unsigned kStartPauseMs = 50;
 constexpr int kFaultsBeforeKept = 10;
 
 // Tenths of a psi per bar; a pressure beyond this many bar is no reading.
@@ -97,16 +94,6 @@ uint16_t crc16(const uint8_t* data, size_t size)
             crc = (crc & 1) != 0 ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
     }
     return crc;
-}
-
-template <typename T>
-bool read_field(uint16_t field, T& out)
-{
-    FieldStorage value{};
-    if (GetFieldValue(field, &value, false) != kOk)
-        return false;
-    std::memcpy(&out, value._raw, sizeof out);
-    return true;
 }
 
 // The overrange supervision a delivery shares between the digital and the
@@ -188,28 +175,10 @@ void clear_delivery_values(bool newDelivery)
 
 // --- The digital transducer ------------------------------------------------------
 
-struct DPService {
-    serial_port_handle_struct* dPport = nullptr;
-    qv_event_t dPEvent{};
-    qv_message_handle_t* dPMH = nullptr;
-    StopMessage stop{};
-    // The ring the byte reader fills and the poller empties.
-    std::array<uint8_t, kRingSize> dPInBuffer{};
-    std::atomic<uint8_t> dPInReadIX{0};
-    std::atomic<uint8_t> dPInWriteIX{0};
-    std::atomic<bool> stopping{false};
-
-    DPService() { (void)qv_event_init(&dPEvent); }
-    DPService(const DPService&) = delete;
-    DPService& operator=(const DPService&) = delete;
-    ~DPService()
-    {
-        if (dPMH != nullptr)
-            (void)qv_message_close(dPMH);
-        (void)qv_event_destroy(&dPEvent);
-        if (dPport != nullptr)
-            (void)serial_port_shutdown(dPport);
-    }
+struct DPService : SerialService {
+    DPService()
+        : SerialService(kRingSlots)
+    { }
 };
 
 std::shared_ptr<DPService> Installed;
@@ -222,33 +191,9 @@ void set_present(bool present)
     TransducerPresent = present;
 }
 
-void* dPInputThread(void* argument)
-{
-    const std::shared_ptr<DPService> s = take_share<DPService>(argument);
-    for (;;) {
-        uint8_t byte = 0;
-        // Only the stop ends the reader: a read that brought nothing because
-        // the line went away is followed by one on the reopened line.
-        if (serial_port_get_rx_buffer(s->dPport, &byte, 1, SERIAL_WAIT_FOREVER) == 0) {
-            if (s->stopping)
-                break;
-            continue;
-        }
-        const uint8_t write = s->dPInWriteIX;
-        const auto next = static_cast<uint8_t>((write + 1) % kRingSize);
-        if (next != s->dPInReadIX) {
-            s->dPInBuffer[write] = byte;
-            s->dPInWriteIX = next;
-        }
-        (void)qv_event_setbits(&s->dPEvent, kByteReceived);
-    }
-    (void)qv_event_setbits(&s->dPEvent, kReaderEnded);
-    return nullptr;
-}
-
 class Poller {
 public:
-    explicit Poller(DPService& s)
+    explicit Poller(SerialService& s)
         : s_(s)
     { }
 
@@ -264,28 +209,24 @@ public:
         request[length++] = static_cast<uint8_t>(crc >> 8);
         request[length++] = static_cast<uint8_t>(crc & 0xFF);
 
-        s_.dPInReadIX = 0;
-        s_.dPInWriteIX = 0;
-        (void)qv_event_clearbits(&s_.dPEvent, kByteReceived);
-        (void)serial_port_set_rts(s_.dPport, true);
-        (void)serial_port_put_tx_buffer(s_.dPport, request, static_cast<unsigned>(length));
-        (void)serial_port_set_rts(s_.dPport, false);
+        s_.ring.clear();
+        (void)qv_event_clearbits(&s_.events, kByteReceived);
+        (void)serial_port_set_rts(s_.port, true);
+        (void)serial_port_put_tx_buffer(s_.port, request, static_cast<unsigned>(length));
+        (void)serial_port_set_rts(s_.port, false);
 
         uint8_t answer[kInitialiseAnswer] = {};
         const size_t expected = read ? kReadAnswer : kInitialiseAnswer;
         size_t got = 0;
         while (got < expected) {
-            if (qv_event_timed_wait(&s_.dPEvent, kByteReceived, QV_EVENT_WAIT_ANY | QV_EVENT_CONSUME, kByteGapMs)
-                == 0) {
+            if (!s_.await_byte(kByteGapMs)) {
                 if (got == kExceptionAnswer)
                     break;
                 silent();
                 return;
             }
-            while (got < expected && s_.dPInReadIX != s_.dPInWriteIX) {
-                answer[got++] = s_.dPInBuffer[s_.dPInReadIX];
-                s_.dPInReadIX = static_cast<uint8_t>((s_.dPInReadIX + 1) % kRingSize);
-            }
+            while (got < expected && s_.ring.take(answer[got]))
+                ++got;
         }
         const uint16_t expect = crc16(answer, got - 2);
         if (answer[got - 2] != (expect >> 8) || answer[got - 1] != (expect & 0xFF)) {
@@ -408,7 +349,7 @@ private:
         supervision_.keep_maximum();
     }
 
-    DPService& s_;
+    SerialService& s_;
     Supervision supervision_;
     bool first_ = true;
     bool seenSinceTimeout_ = false;
@@ -422,31 +363,19 @@ private:
 void* dPThread(void* argument)
 {
     const std::shared_ptr<DPService> s = take_share<DPService>(argument);
-    if (start_thread(&dPInputTH, dPInputThread, "dPInput", s)) {
-        qv_ticks_delay_msec(kStartPauseMs);
-        Poller poller(*s);
-        for (;;) {
-            StopMessage* message = nullptr;
-            const size_t got = qv_message_timedreceive(s->dPMH, &message, sizeof message, kPollMs);
-            if (got == sizeof message) {
-                if (message != nullptr && message->ID == 0)
-                    break;
-                continue;
-            }
-            bool damaged = false;
-            {
-                std::lock_guard lock(DBmutex);
-                damaged = LiveParameterBlockCRCErrors();
-            }
-            if (!damaged)
-                poller.exchange();
+    Poller poller(*s);
+    while (!s->stop_asked(kPollMs)) {
+        bool damaged = false;
+        {
+            std::lock_guard lock(DBmutex);
+            damaged = LiveParameterBlockCRCErrors();
         }
-        // The byte reader ends once its read is aborted; the poller waits
-        // for it without bound.
-        s->stopping = true;
-        (void)abort_until(s->dPport, &s->dPEvent, kReaderEnded, Bound::None);
+        if (!damaged)
+            poller.exchange();
     }
-    (void)qv_event_setbits(&s->dPEvent, kPollerEnded);
+    // The poller waits for its byte reader without bound.
+    (void)s->end_reader(Bound::None);
+    s->poller_ended();
     return nullptr;
 }
 
@@ -592,13 +521,9 @@ void SetupdP()
     dPConnected = entry.has_value();
     if (entry) {
         auto s = std::make_shared<DPService>();
-        s->dPport = open_port(entry->port, SERIAL_DATA_BITS_8, SERIAL_PARITY_NONE, mode_of(entry->port));
-        if (s->dPport != nullptr) {
-            (void)serial_port_set_rts(s->dPport, false);
-            s->dPMH = qv_message_open("/dPMessage", sizeof(StopMessage*));
+        if (s->open(entry->port, SERIAL_DATA_BITS_8, SERIAL_PARITY_NONE, mode_of(entry->port))) {
             dPAnalog = false;
-            if (s->dPMH != nullptr && start_thread(&dPTH, dPThread, "dP", s)) {
-                qv_ticks_delay_msec(kStartPauseMs);
+            if (s->open_queue("/dPMessage") && start_service(s, &dPTH, dPThread, "dP", &dPInputTH, "dPInput")) {
                 Installed = s;
                 dPInstalled = true;
             }
@@ -628,18 +553,7 @@ void ShutdowndP()
     if (!dPInstalled)
         return;
     const std::shared_ptr<DPService> s = std::move(Installed);
-    s->stop = {&s->dPEvent, 0};
-    StopMessage* message = &s->stop;
-    (void)qv_message_send(s->dPMH, &message, sizeof message);
-    if (wait_for(&s->dPEvent, kPollerEnded)) {
-        // Both threads are done with the port and the queue.
-        (void)qv_message_close(s->dPMH);
-        s->dPMH = nullptr;
-        (void)serial_port_shutdown(s->dPport);
-        s->dPport = nullptr;
-    } else {
-        message_log_add_system_printf("dP thread did not stop; its port stays open until it ends.");
-    }
+    (void)s->stop("dP thread did not stop; its port stays open until it ends.");
     set_present(false);
     dPInstalled = false;
 }

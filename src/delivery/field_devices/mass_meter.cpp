@@ -24,7 +24,6 @@
 #include "fields/records/persistent_records.h"
 #include "foundation/drivers/board_nodes.h"
 #include "foundation/log/message_log.h"
-#include "foundation/os/ticks.h"
 #include "platform/root_prefix.h"
 
 #include <algorithm>
@@ -55,7 +54,7 @@ constexpr uint8_t kAsciiType = 1;
 constexpr uint8_t kModbusType = 3;
 constexpr long kModbusWaitMs = 25;
 constexpr long kAsciiWaitMs = 250;
-constexpr unsigned kStartPauseMs = 50;
+constexpr size_t kRingSlots = 32;
 constexpr uint32_t kResponseTimeoutUs = 200000;
 // The Modbus rate of each baud code; code 6 is 38400, as in the other
 // services' table.
@@ -89,14 +88,6 @@ std::shared_ptr<MassMeterService> Installed;
 qv_thread_handle_t MassMeterTH;
 qv_thread_handle_t MassMeterInputTH;
 bool MassMeterInUse = false;
-
-// A stop message in the queue: true when the thread is to end.
-bool stop_asked(MassMeterService& s, long ms)
-{
-    StopMessage* message = nullptr;
-    const size_t got = qv_message_timedreceive(s.MassMeterMH, &message, sizeof message, ms);
-    return got == sizeof message && message != nullptr && message->ID == 0;
-}
 
 bool delivery_active()
 {
@@ -203,7 +194,7 @@ bool modbus_new_delivery(Cycle& c)
         c.reading.decimals = kHundredthsDecimals;
         const uint16_t reset[2] = {0x0000, 0x0002};
         (void)done(c, modbus_write_registers(fresh(c), kResetRegisters, 2, reset), 2);
-        if (stop_asked(c.s, kModbusWaitMs))
+        if (c.s.stop_asked(kModbusWaitMs))
             return false;
         uint16_t unit[2] = {};
         if (done(c, modbus_read_registers(fresh(c), kUnitRegisters, 2, unit), 2))
@@ -290,11 +281,11 @@ bool modbus_cycle(Cycle& c)
     else if (GetDefaultFieldValue(QVRF_PulserBetweenDeliveries, &behaviour) == 0 && behaviour._List <= kCountBoth)
         pulser = behaviour._List;
 
-    if (stop_asked(c.s, kModbusWaitMs))
+    if (c.s.stop_asked(kModbusWaitMs))
         return false;
     if (CheckMassMeterStatus(c) != 0)
         return true;
-    if (stop_asked(c.s, kModbusWaitMs))
+    if (c.s.stop_asked(kModbusWaitMs))
         return false;
     int32_t flowRate = 0;
     if (read_hundredths(c, kFlowRateRegisters, flowRate)) {
@@ -303,11 +294,11 @@ bool modbus_cycle(Cycle& c)
         log_once(c, "ERROR: Reading transmitter flow rate register.");
         lost(c);
     }
-    if (stop_asked(c.s, kModbusWaitMs))
+    if (c.s.stop_asked(kModbusWaitMs))
         return false;
     read_total(c, kForwardRegisters, c.forward, active, pulser == 1 || pulser == 3,
                "ERROR: Reading transmitter total mass register.");
-    if (stop_asked(c.s, kModbusWaitMs))
+    if (c.s.stop_asked(kModbusWaitMs))
         return false;
     read_total(c, kReverseRegisters, c.reverse, active, pulser == 2 || pulser == 3,
                "ERROR: Reading transmitter TOTAL_MASS_REV_REG register.");
@@ -333,7 +324,7 @@ void supervise(Cycle& c)
         if (c.currentProduct == 0) {
             // A full round without an answer: the link the presence input
             // names, where both are open.
-            if (c.s.ctx != nullptr && c.s.MassMeterPort != nullptr)
+            if (c.s.ctx != nullptr && c.s.port != nullptr)
                 c.type = presence_input_on() ? kAsciiType : kModbusType;
         }
         if (c.currentProduct != c.selectedProduct) {
@@ -376,19 +367,13 @@ void take_product(Cycle& c, bool first)
 void* MassMeterThread(void* argument)
 {
     const std::shared_ptr<MassMeterService> s = take_share<MassMeterService>(argument);
-    bool run = true;
-    if (s->MassMeterPort != nullptr) {
-        run = start_thread(&MassMeterInputTH, MassMeterInputThread, "MassMeterInput", s);
-        if (run)
-            qv_ticks_delay_msec(kStartPauseMs);
-    }
     Cycle c{*s};
     c.lastCommand = 'q';
     c.type = s->ctx != nullptr ? kModbusType : kAsciiType;
     long wait = kModbusWaitMs;
     bool first = true;
-    while (run) {
-        if (stop_asked(*s, wait))
+    for (;;) {
+        if (s->stop_asked(wait))
             break;
         {
             std::lock_guard lock(DBmutex);
@@ -397,7 +382,7 @@ void* MassMeterThread(void* argument)
         }
         take_product(c, first);
         first = false;
-        if (c.type == kAsciiType && s->MassMeterPort != nullptr) {
+        if (c.type == kAsciiType && s->port != nullptr) {
             ascii_cycle(c);
             wait = kAsciiWaitMs;
         } else if (s->ctx != nullptr) {
@@ -420,11 +405,8 @@ void* MassMeterThread(void* argument)
         modbus_free(s->ctx);
         s->ctx = nullptr;
     }
-    if (s->MassMeterPort != nullptr) {
-        s->stopping = true;
-        (void)abort_until(s->MassMeterPort, &s->MassMeterEvent, kReaderEnded, Bound::None);
-    }
-    (void)qv_event_setbits(&s->MassMeterEvent, kPollerEnded);
+    (void)s->end_reader(Bound::None);
+    s->poller_ended();
     return nullptr;
 }
 
@@ -451,15 +433,12 @@ modbus_t* connect_modbus(unsigned index, uint8_t baud)
 
 }  // namespace
 
-MassMeterService::MassMeterService() { (void)qv_event_init(&MassMeterEvent); }
+MassMeterService::MassMeterService()
+    : SerialService(kRingSlots)
+{ }
 
 MassMeterService::~MassMeterService()
 {
-    if (MassMeterMH != nullptr)
-        (void)qv_message_close(MassMeterMH);
-    (void)qv_event_destroy(&MassMeterEvent);
-    if (MassMeterPort != nullptr)
-        (void)serial_port_shutdown(MassMeterPort);
     if (ctx != nullptr) {
         modbus_close(ctx);
         modbus_free(ctx);
@@ -519,12 +498,9 @@ void SetupMassMeter()
         const PortDefinitionStructure& port = ports[index];
         if (port.serviceIX != kMassMeterService)
             continue;
-        if (port.type == 0 && s->MassMeterPort == nullptr) {
-            s->MassMeterPort = open_port(port, SERIAL_DATA_BITS_7, SERIAL_PARITY_EVEN, SERIAL_MODE_RS232_NO_HANDSHAKE);
-            if (s->MassMeterPort != nullptr) {
+        if (port.type == 0 && s->port == nullptr) {
+            if (s->open(port, SERIAL_DATA_BITS_7, SERIAL_PARITY_EVEN, SERIAL_MODE_RS232_NO_HANDSHAKE))
                 MassMeterConnected = true;
-                (void)serial_port_set_rts(s->MassMeterPort, false);
-            }
         } else if (port.type != 0 && s->ctx == nullptr) {
             s->ctx = connect_modbus(index, port.baud);
             if (s->ctx != nullptr)
@@ -533,12 +509,11 @@ void SetupMassMeter()
     }
     if (!MassMeterConnected)
         return;
-    s->MassMeterMH = qv_message_open("/MassMeterMessage", sizeof(StopMessage*));
-    if (s->MassMeterMH == nullptr || !start_thread(&MassMeterTH, MassMeterThread, "MassMeter", s)) {
+    if (!s->open_queue("/MassMeterMessage")
+        || !start_service(s, &MassMeterTH, MassMeterThread, "MassMeter", &MassMeterInputTH, "MassMeterInput")) {
         MassMeterConnected = false;
         return;
     }
-    qv_ticks_delay_msec(kStartPauseMs);
     Installed = s;
     MassMeterInstalled = true;
 }
@@ -547,21 +522,9 @@ void ShutdownMassMeter()
 {
     if (!MassMeterInstalled)
         return;
+    // The thread closes the Modbus link itself.
     const std::shared_ptr<MassMeterService> s = std::move(Installed);
-    s->stop = {&s->MassMeterEvent, 0};
-    StopMessage* message = &s->stop;
-    (void)qv_message_send(s->MassMeterMH, &message, sizeof message);
-    if (wait_for(&s->MassMeterEvent, kPollerEnded)) {
-        // The thread closed the Modbus link itself; the port and the queue
-        // close now, so that they can be opened again at once.
-        (void)qv_message_close(s->MassMeterMH);
-        s->MassMeterMH = nullptr;
-        if (s->MassMeterPort != nullptr)
-            (void)serial_port_shutdown(s->MassMeterPort);
-        s->MassMeterPort = nullptr;
-    } else {
-        message_log_add_system_printf("MassMeter thread did not stop; its links stay open until it ends.");
-    }
+    (void)s->stop("MassMeter thread did not stop; its links stay open until it ends.");
     {
         std::lock_guard lock(DBmutex);
         MassMeterPresent = false;

@@ -34,7 +34,7 @@ void send(MassMeterService& s, char address, char command)
     const uint8_t request[] = {
         kFrame, kFrame, 0x23,  static_cast<uint8_t>(address), static_cast<uint8_t>(command), 0x3F, 0x0D,
         0x0A,   kFrame, kFrame};
-    (void)serial_port_put_tx_buffer(s.MassMeterPort, request, sizeof request);
+    (void)serial_port_put_tx_buffer(s.port, request, sizeof request);
 }
 
 // The reset: the transmitter's totals, and the published values, start at 0.
@@ -52,13 +52,10 @@ bool receive(MassMeterService& s, char* text)
     unsigned length = 0;
     bool ended = false;
     while (frames < 4) {
-        if (qv_event_timed_wait(&s.MassMeterEvent, field_device::kByteReceived, QV_EVENT_WAIT_ANY | QV_EVENT_CONSUME,
-                                kByteGapMs)
-            == 0)
+        if (!s.await_byte(kByteGapMs))
             return false;
-        while (frames < 4 && s.MassInReadIX != s.MassInWriteIX) {
-            const uint8_t byte = s.MassInBuffer[s.MassInReadIX];
-            s.MassInReadIX = static_cast<uint8_t>((s.MassInReadIX + 1) % s.MassInBuffer.size());
+        uint8_t byte = 0;
+        while (frames < 4 && s.ring.take(byte)) {
             if (byte == kFrame) {
                 ++frames;
             } else if (frames == 2) {
@@ -79,30 +76,6 @@ bool receive(MassMeterService& s, char* text)
 }
 
 }  // namespace
-
-void* MassMeterInputThread(void* argument)
-{
-    const std::shared_ptr<MassMeterService> s = field_device::take_share<MassMeterService>(argument);
-    for (;;) {
-        uint8_t byte = 0;
-        // Only the stop ends the reader; a line that went away is opened
-        // again by the driver on the next read.
-        if (serial_port_get_rx_buffer(s->MassMeterPort, &byte, 1, SERIAL_WAIT_FOREVER) == 0) {
-            if (s->stopping)
-                break;
-            continue;
-        }
-        const uint8_t write = s->MassInWriteIX;
-        const auto next = static_cast<uint8_t>((write + 1) % s->MassInBuffer.size());
-        if (next != s->MassInReadIX) {
-            s->MassInBuffer[write] = byte;
-            s->MassInWriteIX = next;
-        }
-        (void)qv_event_setbits(&s->MassMeterEvent, field_device::kByteReceived);
-    }
-    (void)qv_event_setbits(&s->MassMeterEvent, field_device::kReaderEnded);
-    return nullptr;
-}
 
 uint8_t ParseMassMeterResponse(Cycle& c, const char* text)
 {
@@ -145,9 +118,8 @@ uint8_t ParseMassMeterResponse(Cycle& c, const char* text)
 void ascii_cycle(Cycle& c)
 {
     MassMeterService& s = c.s;
-    s.MassInReadIX = 0;
-    s.MassInWriteIX = 0;
-    (void)qv_event_clearbits(&s.MassMeterEvent, field_device::kByteReceived);
+    s.ring.clear();
+    (void)qv_event_clearbits(&s.events, field_device::kByteReceived);
     c.lastCommand = c.lastCommand == 'f' ? 'q' : 'f';
     send(s, c.address, c.lastCommand);
     char text[kTextMax + 1] = {};

@@ -3,32 +3,20 @@
 #pragma once
 
 #include "delivery/field_devices/serial_device_service.h"
-#include "foundation/os/message_queue.h"
 
-#include <array>
-#include <atomic>
 #include <cstdint>
 #include <modbus/modbus.h>
 
 namespace mass_meter {
 
 // The links of one run of the service; they go with the last of its threads.
-struct MassMeterService {
-    serial_port_handle_struct* MassMeterPort = nullptr;
+// The service's port is the ASCII protocol's (none when there is no RS-232
+// entry), its ring what the ASCII byte reader fills; ctx the Modbus link.
+struct MassMeterService : field_device::SerialService {
     modbus_t* ctx = nullptr;
-    qv_event_t MassMeterEvent{};
-    qv_message_handle_t* MassMeterMH = nullptr;
-    field_device::StopMessage stop{};
-    // The ring the ASCII byte reader fills and the thread empties.
-    std::array<uint8_t, 32> MassInBuffer{};
-    std::atomic<uint8_t> MassInReadIX{0};
-    std::atomic<uint8_t> MassInWriteIX{0};
-    std::atomic<bool> stopping{false};
 
     MassMeterService();
-    MassMeterService(const MassMeterService&) = delete;
-    MassMeterService& operator=(const MassMeterService&) = delete;
-    ~MassMeterService();
+    ~MassMeterService() override;
 };
 
 // A reading of one cycle, published as one set at its end.
@@ -69,6 +57,5 @@ void ascii_cycle(Cycle& c);
 // The text of an answer: 0, 3 without "=" (nothing changes), 113 for digits
 // beyond 3 decimals or 32 bits (a failed exchange).
 uint8_t ParseMassMeterResponse(Cycle& c, const char* text);
-void* MassMeterInputThread(void* argument);
 
 }  // namespace mass_meter

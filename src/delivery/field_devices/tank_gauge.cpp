@@ -21,11 +21,9 @@
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "foundation/log/message_log.h"
-#include "foundation/os/ticks.h"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -39,12 +37,8 @@ namespace {
 using namespace field_device;
 
 constexpr uint8_t kReportingOn[] = {0xAA, 0x00, 0x00, 0x02, 0xC0, 0x01, 0x0F, 0x3F};
-constexpr qv_flag_value_t kStopTLF2 = 0x08;
-constexpr qv_flag_value_t kStopInput = 0x10;
 constexpr long kAnswerWaitMs = 100;
 constexpr unsigned kDamagedPauseMs = 100;
-constexpr unsigned kStartPauseMs = 50;
-constexpr long kStopWaitMs = 1000;
 
 constexpr size_t kRingSize = 200;
 constexpr unsigned kLooseBytesLimit = 21;
@@ -56,64 +50,6 @@ constexpr unsigned kNameEnd = 12;
 constexpr unsigned kVolumeEnd = 16;
 constexpr unsigned kReportEnd = 17;
 constexpr unsigned kTanks = 12;
-
-struct GaugeService {
-    serial_port_handle_struct* TLF2port = nullptr;
-    qv_event_t TLF2Event{};
-    std::atomic<bool> stopping{false};
-
-    GaugeService() { (void)qv_event_init(&TLF2Event); }
-    GaugeService(const GaugeService&) = delete;
-    GaugeService& operator=(const GaugeService&) = delete;
-    ~GaugeService()
-    {
-        (void)qv_event_destroy(&TLF2Event);
-        if (TLF2port != nullptr)
-            (void)serial_port_shutdown(TLF2port);
-    }
-};
-
-std::shared_ptr<GaugeService> Installed;
-qv_thread_handle_t TLF2TH;
-qv_thread_handle_t TLF2InputTH;
-
-void* TLF2Thread(void* argument)
-{
-    const std::shared_ptr<GaugeService> s = take_share<GaugeService>(argument);
-    bool due = true;
-    bool warned = false;
-    while ((qv_event_peek(&s->TLF2Event) & kStopTLF2) == 0) {
-        bool damaged = false;
-        {
-            std::lock_guard lock(DBmutex);
-            damaged = LiveParameterBlockCRCErrors();
-        }
-        // A damaged record leaves the gauges alone; the thread rests a while
-        // each turn instead of turning in a tight loop.
-        if (damaged) {
-            (void)qv_event_timed_wait(&s->TLF2Event, kStopTLF2, QV_EVENT_WAIT_ANY, kDamagedPauseMs);
-            continue;
-        }
-        if (due) {
-            (void)qv_event_clearbits(&s->TLF2Event, kByteReceived);
-            (void)serial_port_put_tx_buffer(s->TLF2port, kReportingOn, sizeof kReportingOn);
-        }
-        // A byte on the line ends the thread: the gauges are reporting.
-        const qv_flag_value_t seen =
-            qv_event_timed_wait(&s->TLF2Event, kByteReceived | kStopTLF2, QV_EVENT_WAIT_ANY, kAnswerWaitMs);
-        if (seen & kByteReceived)
-            break;
-        if (seen & kStopTLF2)
-            break;
-        due = !TLF2Present;
-        if (!warned) {
-            message_log_add_warning_printf(__FILE__, __LINE__, __func__, "TitanLogix Finch-II message timeout.");
-            warned = true;
-        }
-    }
-    (void)qv_event_setbits(&s->TLF2Event, kPollerEnded);
-    return nullptr;
-}
 
 // The reader's parser, byte by byte.
 class ReportParser {
@@ -243,21 +179,59 @@ private:
     unsigned tank_ = 0;
 };
 
-void* TLF2InputThread(void* argument)
+// The gauge's service: no queue and no ring, the byte reader parses the
+// reports itself; the reader outlives the poller, which ends once the gauges
+// report.
+struct GaugeService : SerialService {
+    ReportParser parser;
+
+    GaugeService()
+        : SerialService(0)
+    {
+        pollerEndsReader = false;
+    }
+    void on_byte(uint8_t byte) override { parser.take(byte); }
+};
+
+std::shared_ptr<GaugeService> Installed;
+qv_thread_handle_t TLF2TH;
+qv_thread_handle_t TLF2InputTH;
+
+void* TLF2Thread(void* argument)
 {
     const std::shared_ptr<GaugeService> s = take_share<GaugeService>(argument);
-    ReportParser parser;
-    for (;;) {
-        uint8_t byte = 0;
-        const unsigned got = serial_port_get_rx_buffer(s->TLF2port, &byte, 1, SERIAL_WAIT_FOREVER);
-        if (qv_event_peek(&s->TLF2Event) & kStopInput)
+    bool due = true;
+    bool warned = false;
+    while ((qv_event_peek(&s->events) & kStopAsked) == 0) {
+        bool damaged = false;
+        {
+            std::lock_guard lock(DBmutex);
+            damaged = LiveParameterBlockCRCErrors();
+        }
+        // A damaged record leaves the gauges alone; the thread rests a while
+        // each turn instead of turning in a tight loop.
+        if (damaged) {
+            (void)qv_event_timed_wait(&s->events, kStopAsked, QV_EVENT_WAIT_ANY, kDamagedPauseMs);
+            continue;
+        }
+        if (due) {
+            (void)qv_event_clearbits(&s->events, kByteReceived);
+            (void)serial_port_put_tx_buffer(s->port, kReportingOn, sizeof kReportingOn);
+        }
+        // A byte on the line ends the thread: the gauges are reporting.
+        const qv_flag_value_t seen =
+            qv_event_timed_wait(&s->events, kByteReceived | kStopAsked, QV_EVENT_WAIT_ANY, kAnswerWaitMs);
+        if (seen & kByteReceived)
             break;
-        if (got == 0)
-            continue;  // the line went away; the driver opens it again
-        (void)qv_event_setbits(&s->TLF2Event, kByteReceived);
-        parser.take(byte);
+        if (seen & kStopAsked)
+            break;
+        due = !TLF2Present;
+        if (!warned) {
+            message_log_add_warning_printf(__FILE__, __LINE__, __func__, "TitanLogix Finch-II message timeout.");
+            warned = true;
+        }
     }
-    (void)qv_event_setbits(&s->TLF2Event, kReaderEnded);
+    s->poller_ended();
     return nullptr;
 }
 
@@ -272,18 +246,9 @@ void SetupTLF2()
     if (!entry)
         return;
     auto s = std::make_shared<GaugeService>();
-    s->TLF2port = open_port(entry->port, SERIAL_DATA_BITS_8, SERIAL_PARITY_NONE, SERIAL_MODE_RS232_NO_HANDSHAKE);
-    if (s->TLF2port == nullptr)
+    if (!s->open(entry->port, SERIAL_DATA_BITS_8, SERIAL_PARITY_NONE, SERIAL_MODE_RS232_NO_HANDSHAKE)
+        || !start_service(s, &TLF2TH, TLF2Thread, "TLF2", &TLF2InputTH, "TLF2Input"))
         return;
-    (void)serial_port_set_rts(s->TLF2port, false);
-    if (!start_thread(&TLF2TH, TLF2Thread, "TLF2", s))
-        return;
-    if (!start_thread(&TLF2InputTH, TLF2InputThread, "TLF2Input", s)) {
-        // The first thread is asked to end; it lets go of the service itself.
-        (void)qv_event_setbits(&s->TLF2Event, kStopTLF2);
-        return;
-    }
-    qv_ticks_delay_msec(kStartPauseMs);
     Installed = s;
     TLF2Installed = true;
 }
@@ -293,14 +258,7 @@ void ShutdownTLF2()
     if (!TLF2Installed)
         return;
     const std::shared_ptr<GaugeService> s = std::move(Installed);
-    (void)qv_event_setbits(&s->TLF2Event, kStopTLF2 | kStopInput);
-    serial_port_abort(s->TLF2port);
-    if (qv_event_timed_wait(&s->TLF2Event, kPollerEnded | kReaderEnded, QV_EVENT_WAIT_ALL, kStopWaitMs) != 0) {
-        (void)serial_port_shutdown(s->TLF2port);
-        s->TLF2port = nullptr;
-    } else {
-        message_log_add_system_printf("TLF2 threads did not stop; their port stays open until they end.");
-    }
+    (void)s->stop("TLF2 threads did not stop; their port stays open until they end.", Bound::Second);
     {
         std::lock_guard lock(DBmutex);
         TLF2Present = false;

@@ -17,6 +17,7 @@
 #include "delivery/field_devices/tank_inventory.h"
 
 #include "delivery/control/delivery_control.h"
+#include "delivery/field_devices/field_values.h"
 #include "fields/access/field_access.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
@@ -27,10 +28,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 
 namespace {
+
+using field_device::read_field;
 
 constexpr uint8_t kOk = 0;
 constexpr uint8_t kDamaged = 50;
@@ -150,17 +152,6 @@ void copy_to_port(const Tank& t)
         port->valueAt4mA = top;
     else
         port->valueAt20mA = top;
-}
-
-// Reads one field; false when it fails.
-template <typename T>
-bool read_field(uint16_t field, T& out)
-{
-    FieldStorage value{};
-    if (GetFieldValue(field, &value, false) != kOk)
-        return false;
-    std::memcpy(&out, value._raw, sizeof out);
-    return true;
 }
 
 bool select_field(uint16_t field, uint8_t index)

@@ -13,7 +13,12 @@
 //
 // (with the service's headers included before, so that they keep the real
 // declarations, and a blank line between the two, so that sorting the
-// includes cannot put the source first). What the poller sends is recorded; the
+// includes cannot put the source first). The byte reader and the poller's
+// wait for a byte are those of the shared serial service
+// (delivery/field_devices/serial_device_service.cpp), which the target
+// compiles on the same line (the names header given to the compiler with
+// -include, so that its declarations are renamed alike). What the poller
+// sends is recorded; the
 // answer the target gave for it then comes in pieces: each time the poller
 // waits for a byte, the service's real byte reader runs over the next piece
 // (reading it through qvfuzz_line_get until the piece is read, when the
@@ -38,7 +43,7 @@ class DeviceLine {
 public:
     // Runs the service's byte reader over what has come (its reads are
     // served by qvfuzz_line_get); and ends its read loop once that is read
-    // (the service's stop flag set, or its stop bit).
+    // (the service's stop flag set).
     std::function<void()> runReader;
     std::function<void()> stopReader;
     // Whether a request gets an answer; all do unless the target says.

@@ -160,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     auto service = std::make_shared<DensityService>();
     DeviceLine& l = line();
-    l.attach(service, DensityInputThread);
+    l.attach(std::shared_ptr<SerialService>(service), reader_thread);
     Poller poller{*service};
 
     for (size_t poll = 0; poll < kPolls && in.more(); ++poll) {

@@ -176,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     auto service = std::make_shared<DPService>();
     DeviceLine& l = line();
-    l.attach(service, dPInputThread);
+    l.attach(std::shared_ptr<SerialService>(service), reader_thread);
     Poller poller(*service);
 
     for (size_t n = 0; n < kExchanges && in.more(); ++n) {

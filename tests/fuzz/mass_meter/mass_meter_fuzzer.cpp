@@ -166,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     auto service = std::make_shared<MassMeterService>();
     DeviceLine& l = line();
-    l.attach(service, MassMeterInputThread);
+    l.attach(std::shared_ptr<field_device::SerialService>(service), field_device::reader_thread);
     // The reset asks for no answer.
     l.answers = [](const Bytes& r) { return r.size() < 5 || r[4] != 'r'; };
     Cycle c{*service};

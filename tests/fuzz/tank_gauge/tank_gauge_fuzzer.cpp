@@ -160,12 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     auto service = std::make_shared<GaugeService>();
     DeviceLine& l = line();
-    l.clear();
-    l.runReader = [&] {
-        (void)qv_event_clearbits(&service->TLF2Event, kStopInput);
-        (void)TLF2InputThread(new std::shared_ptr<GaugeService>(service));
-    };
-    l.stopReader = [&] { (void)qv_event_setbits(&service->TLF2Event, kStopInput); };
+    l.attach(std::shared_ptr<SerialService>(service), reader_thread);
     l.deliver(bytes);
 
     const Inventories now = inventories();
