@@ -15,6 +15,17 @@
 // Without the board link every flow operation answers 215 and changes
 // nothing. A failed output request leaves the state bits as they were, so
 // the state still says what the register asked for last.
+//
+// How delivery processing reads the delivered quantities (gross, net, the
+// shift totals, the last delivery): inside the layer, in control/ and
+// field_devices/, straight from the record (CalibrationDataRO, with DBmutex
+// held), the delivery quantity through DeliveryQty
+// (delivery_control_internal.h); the register-state pass supervises a
+// delivery only while the live records are sound. Through field access only
+// at the edges that format them for people and peers: the tickets' field
+// reads (tickets/ticket_field_reads.h) and the completed-transaction record
+// (logs_exports/transaction_record.h), which take the field layer's
+// decimals, checks and fallbacks.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,10 @@
 // What the modules of delivery processing share among themselves: the list
-// values they test, the service activation look-up, the start permission and
-// the flow-valve request. The service numbers are those of
-// fields/access/pseudo_port_service_accessors.h.
+// values they test, the delivery quantity, the service activation look-up,
+// the start permission and the flow-valve request. The service numbers are
+// those of fields/access/pseudo_port_service_accessors.h.
 #pragma once
+
+#include "fields/records/persistent_records.h"
 
 #include <cstdint>
 
@@ -12,6 +14,16 @@ inline constexpr uint8_t kNo = 1;
 
 // The result of every flow operation while the board link is not open.
 inline constexpr uint8_t kNoBoardLink = 215;
+
+// Whether the delivery is compensated: field 57 CompensationType is not 0.
+// The caller holds DBmutex.
+inline bool CompensatedDelivery() { return CalibrationDataWM.compType != 0; }
+
+// The delivery quantity: the net quantity of a compensated delivery, the
+// gross quantity otherwise, read from the record as every delivered quantity
+// inside delivery processing is (delivery_control.h). The caller holds
+// DBmutex.
+inline int32_t DeliveryQty() { return CompensatedDelivery() ? CalibrationDataRO.netQty : CalibrationDataRO.grossQty; }
 
 // ServiceActivated's answer for a service that cannot be selected.
 inline constexpr uint8_t kServiceNotSelectable = 0xFF;

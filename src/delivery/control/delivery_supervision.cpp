@@ -135,16 +135,14 @@ void check_flow_rate(int32_t flow, unsigned now)
     }
 }
 
-// A shift total plus the delivery, unless it would pass the largest quantity.
-void add_to_shift(uint16_t shiftField, uint16_t qtyField, int32_t& last, uint8_t (*update)(const void*, bool, bool))
+// A shift total plus the delivery, unless it would pass the largest quantity;
+// the delivered quantity is kept as the last one.
+void add_to_shift(int32_t shift, int32_t qty, int32_t& last, uint8_t (*update)(const void*, bool, bool))
 {
-    FieldStorage shift{}, qty{};
-    if (GetFieldValue(shiftField, &shift, false) != fieldrc::Ok || GetFieldValue(qtyField, &qty, false) != fieldrc::Ok)
-        return;
-    last = qty._Volume;
-    if (last <= kMaxQty - 1 && shift._Volume < kMaxQty - last) {
+    last = qty;
+    if (last <= kMaxQty - 1 && shift < kMaxQty - last) {
         FieldStorage total{};
-        total._Volume = shift._Volume + last;
+        total._Volume = shift + last;
         (void)update(&total, true, false);
     }
 }
@@ -164,9 +162,9 @@ void record_end_of_flow(bool compensated)
             (void)UpdateDelsThisShift(&deliveries, true, false);
         }
         CalibrationDataROStructure& ro = CalibrationDataRO;
-        add_to_shift(QVRF_GrossShift, QVRF_GrossQty, ro.lastGrossQty, UpdateGrossShift);
+        add_to_shift(ro.grossShift, ro.grossQty, ro.lastGrossQty, UpdateGrossShift);
         ro.lastDeliveryQty = ro.lastGrossQty;
-        add_to_shift(QVRF_NetShift, QVRF_NetQty, ro.lastNetQty, UpdateNetShift);
+        add_to_shift(ro.netShift, ro.netQty, ro.lastNetQty, UpdateNetShift);
         if (compensated)
             ro.lastDeliveryQty = ro.lastNetQty;
         (void)GetDateTime(ro.deliveryFinish);
@@ -297,8 +295,8 @@ void SuperviseDelivery(uint8_t ioNode, unsigned halfSeconds, unsigned now)
     IOBoardDataRWStructure& io = IOBoardDataRW;
     deduct_from_tank();
     FieldStorage value{};
-    const bool compensated = GetFieldValue(QVRF_CompensationType, &value, false) == fieldrc::Ok && value._List != 0;
-    const int32_t qty = compensated ? CalibrationDataRO.netQty : CalibrationDataRO.grossQty;
+    const bool compensated = CompensatedDelivery();
+    const int32_t qty = DeliveryQty();
 
     check_pulser();
     // The flow rate, as the board reports it; one that cannot be read counts

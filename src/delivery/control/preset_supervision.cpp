@@ -7,6 +7,7 @@
 #include "delivery/control/presets_and_timers.h"
 
 #include "delivery/control/delivery_control.h"
+#include "delivery/control/delivery_control_internal.h"
 #include "fields/access/field_access.h"
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
@@ -128,8 +129,7 @@ void supervise_staged_preset()
     const int32_t s1Close = CalibrationDataWM.s1Close;
     if (stage != kStageRunning || s1Close <= 0 || (state & REG_SLOW_DOWN) != 0)
         return;
-    const int32_t qty = CalibrationDataWM.compType != 0 ? CalibrationDataRO.netQty : CalibrationDataRO.grossQty;
-    if (qty >= slow_down_point(IOBoardDataRW.hPPreset, s1Close)) {
+    if (DeliveryQty() >= slow_down_point(IOBoardDataRW.hPPreset, s1Close)) {
         if ((state & REG_PAUSED) == 0)
             (void)IOLowFlowDelivery();
         state |= REG_SLOW_DOWN;

@@ -31,12 +31,6 @@ bool power_off_too_long()
     return last == -1 || now == -1 || now - last > kLongestPowerLoss;
 }
 
-// The delivery's quantity: net when it is compensated, else gross.
-int32_t delivery_qty()
-{
-    return CalibrationDataWM.compType != 0 ? CalibrationDataRO.netQty : CalibrationDataRO.grossQty;
-}
-
 }  // namespace
 
 void SetupRegister()
@@ -56,8 +50,8 @@ void SetupRegister()
                 mustEnd = tooLong;
                 // The no-flow end stays armed from the quantity delivered so
                 // far, and the no-flow time starts again.
-                if (SetNoFlowStartQty() == fieldrc::Ok && delivery_qty() < IOBoardDataRW.noFlowStartQty)
-                    IOBoardDataRW.noFlowStartQty = delivery_qty();
+                if (SetNoFlowStartQty() == fieldrc::Ok && DeliveryQty() < IOBoardDataRW.noFlowStartQty)
+                    IOBoardDataRW.noFlowStartQty = DeliveryQty();
                 IOBoardDataRW.timeWithNoFlow = 0;
                 IOBoardDataRW.startNoFlowTimer = 1;
                 IOBoardDataRW.lowFlowTimerActive = 0;
