@@ -6,8 +6,8 @@
 // figures, additive text, the status line's errors).
 #include <gtest/gtest.h>
 
-#include "delivery/presets_and_timers.h"
-#include "delivery/printer_driver.h"
+#include "delivery/control/presets_and_timers.h"
+#include "delivery/printing/printer_driver.h"
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
