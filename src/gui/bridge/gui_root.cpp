@@ -1,6 +1,7 @@
 // The GUI's root and its start.
 #include "gui/bridge/gui_root.h"
 
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/global_operations.h"
@@ -31,6 +32,14 @@ void IdleScreen::InitSlot(XObject*)
     (void)LRFunctions->LoadNewScreen(this, ready.get());
     // Stored as it is, without telling any observer.
     Device->DeliveryStatus = EWGetDeliveryStatus();
+    // A delivery open at start-up is one the poller never sees open: its end
+    // is processed as that of a delivery opened now, or a delivery the
+    // register ends by itself (no flow, or the power-loss end of the
+    // start-up) would never have its end prompts done and be booked.
+    if (Device->DeliveryStatus & REG_DELIVERY_ACTIVE) {
+        Device->OnSetSpeedUpCounter(true);
+        Device->OnSetBeginProcessingEndDelivery(true);
+    }
 }
 
 void IdleScreen::UpdateDayNightMode(bool launchMenu)
