@@ -35,6 +35,38 @@ void WriteShutdownState(uint32_t nibble)
 
 }  // namespace
 
+void KeyRow::Set(int32_t index, Widgets::QVRTextField& caption)
+{
+    captions_[size_t(index)] = &caption;
+    keys_.Set(index, caption);
+}
+
+Widgets::QVRTextField* KeyRow::CaptionOf(int32_t code) const
+{
+    if (code < kF1 || code > kF5)
+        return nullptr;
+    Widgets::QVRTextField* caption = captions_[size_t(code - kF1)];
+    if (code == kF4 && caption && IsHostOnly(*caption))
+        return nullptr;
+    return caption;
+}
+
+void KeyRow::Press(int32_t code) { (void)keys_.Press(CaptionOf(code)); }
+
+bool KeyRow::Release(int32_t code) { return keys_.Release(CaptionOf(code)); }
+
+bool CaptionReads(const Views::Text& caption, const XStringConstant& text)
+{
+    return EwCompString(caption.OnGetString(), EwGetVariantOfString(text)) == 0;
+}
+
+void RestCaptionAt(Core::View& caption, XPoint corner)
+{
+    XRect bounds = caption.OnGetBounds();
+    bounds.Point1 = corner;
+    caption.OnSetBounds(bounds);
+}
+
 bool CreepTestRunning(uint8_t smartPumpState) { return smartPumpState >= 5 && smartPumpState <= 7; }
 
 void SetKeyState(Views::Text& caption, Views::Line& underline, KeyState state)

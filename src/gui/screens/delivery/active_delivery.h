@@ -14,8 +14,11 @@
 
 #include <cstdint>
 
+#include <array>
+
 #include "gui/kit/kit.h"
 #include "gui/screens/delivery/home_field_layout.h"
+#include "gui/screens/frame/screen_frame.h"
 #include "gui/widgets/field_widgets.h"
 
 namespace Screens::ActiveDelivery {
@@ -59,6 +62,27 @@ void SetKeyState(Views::Text& caption, Views::Line& underline, KeyState state);
 // Resume is reserved to the host link: its caption is drawn in the key's
 // background colour, and no press or release reaches it.
 bool IsHostOnly(const Views::Text& caption);
+
+// The five soft keys of a delivery screen: their captions, the pressed look
+// and Resume's rule: reserved to the host, it takes no press and no release.
+class KeyRow {
+public:
+    void Set(int32_t index, Widgets::QVRTextField& caption);
+    // The caption of F1-F5 that takes part in a key now, or null.
+    Widgets::QVRTextField* CaptionOf(int32_t code) const;
+    void Press(int32_t code);
+    // True when the released key acts (its caption is usable).
+    bool Release(int32_t code);
+
+private:
+    std::array<Widgets::QVRTextField*, 5> captions_{};
+    Frame::SoftKeys keys_;
+};
+// The caption reads the text.
+bool CaptionReads(const Views::Text& caption, const XStringConstant& text);
+// Where a key's caption rests after its command: its top-left corner moved,
+// its other edges kept.
+void RestCaptionAt(Core::View& caption, XPoint corner);
 
 // Field 351 holds 2: a host is required and only it resumes.
 bool HostRequired();

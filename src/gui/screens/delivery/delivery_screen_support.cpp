@@ -26,6 +26,60 @@ bool ReadNumber(int32_t fieldNum, int32_t& value)
     return true;
 }
 
+bool NetQuantityShown()
+{
+    int32_t compensation = 0;
+    int32_t netForReference = 0;
+    return ReadNumber(QVRF_CompensationType, compensation) && compensation != 0
+        && ReadNumber(QVRF_NetForReferenceOnly, netForReference) && netForReference != 0;
+}
+
+void ActivateFields(std::initializer_list<int32_t> fields)
+{
+    for (int32_t n : fields)
+        if (QVRFields::QVRField* field = global().GetQVRField(n))
+            field->OnSetIsActive(true);
+}
+
+namespace {
+
+// A list field's value that lies within its active list and the table of
+// texts shown for it.
+bool unit_index(int32_t fieldNum, size_t tableSize, int32_t& index)
+{
+    const QVRFields::QVRField* field = global().GetQVRField(fieldNum);
+    return field && ReadNumber(fieldNum, index) && index < field->ActiveListSize && size_t(index) < tableSize;
+}
+
+}  // namespace
+
+bool SplitUpperUnit(int32_t split, XString& text)
+{
+    Application::LRGlobal& g = global();
+    if (split == QVRF_TotalPrice) {
+        text = EwGetVariantOfString(QVRStringsTotalSale);
+        return true;
+    }
+    int32_t unit = -1;
+    int32_t base = -1;
+    if (!unit_index(QVRF_VolumeUOM, g.AbbrvUnitOfMeasureListItems.size(), unit)
+        || !unit_index(QVRF_FlowRateBase, g.AbbrvFlowRateBaseListItems.size(), base))
+        return false;
+    text = g.AbbrvUnitOfMeasureListItems[size_t(unit)] + g.AbbrvFlowRateBaseListItems[size_t(base)];
+    return true;
+}
+
+bool SplitLowerUnit(XString& text)
+{
+    Application::LRGlobal& g = global();
+    // Any unit that has a name, whatever the list offers.
+    int32_t unit = -1;
+    if (!ReadNumber(QVRF_VolumeUOM, unit) || size_t(unit) >= g.UnAbbrvUnitOfMeasureListItems.size())
+        return false;
+    text = g.UnAbbrvUnitOfMeasureListItems[size_t(unit)];
+    return true;
+}
+
 XPtr<Core::Group> Open(int16_t screenNumber)
 {
     Application::LRGlobal& g = global();

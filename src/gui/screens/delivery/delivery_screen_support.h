@@ -43,6 +43,18 @@ Application::LRGlobal& global();
 // text is not one.
 bool ReadNumber(int32_t fieldNum, int32_t& value);
 
+// The delivery quantity shown is the net one: the delivery is compensated
+// (field 57 not 0) and its net is not for reference only (425 not 0).
+bool NetQuantityShown();
+// Marks the field objects of the fields active (polled), where they exist.
+void ActivateFields(std::initializer_list<int32_t> fields);
+// The unit texts of the split display: above, the total-sale text for the
+// total price, else the quantity unit per time base; below, the quantity
+// unit's name. False, and the text left as it is, when a unit lies outside
+// its list (the name below: outside the names).
+bool SplitUpperUnit(int32_t split, XString& text);
+bool SplitLowerUnit(XString& text);
+
 // Makes a screen by its number and opens it on the root; the screen, or null.
 XPtr<Core::Group> Open(int16_t screenNumber);
 // Opens the message box with a command.

@@ -236,7 +236,6 @@ void DetailedPumpAndPrint::DrawFields()
 
 void DetailedPumpAndPrint::LayOutMainArea(int32_t split)
 {
-    Application::LRGlobal& g = global();
     const HomeFields::MainArea area = HomeFields::MainAreaOf(columns_);
     NLR.StatusRect.OnSetBounds(area.status);
     NLR.StatusText.OnSetBounds(area.status);
@@ -268,31 +267,16 @@ void DetailedPumpAndPrint::LayOutMainArea(int32_t split)
     LR.UpperField.OnSetQVRField(split);
     LR.UpperField.onUpdateField(nullptr);
     LR.LowerField.onUpdateField(nullptr);
-    int32_t q = -1;
-    int32_t t = -1;
-    const bool unitKnown = ReadNumber(QVRF_VolumeUOM, q) && q >= 0;
-    if (split == QVRF_TotalPrice) {
-        LR.UpperUOM.OnSetString(EwGetVariantOfString(QVRStringsTotalSale));
-    } else if (unitKnown && q < int32_t(g.AbbrvUnitOfMeasureListItems.size()) && ReadNumber(QVRF_FlowRateBase, t)
-               && t >= 0 && t < int32_t(g.AbbrvFlowRateBaseListItems.size())) {
-        LR.UpperUOM.OnSetString(g.AbbrvUnitOfMeasureListItems[size_t(q)] + g.AbbrvFlowRateBaseListItems[size_t(t)]);
-    }
-    if (unitKnown && q < int32_t(g.UnAbbrvUnitOfMeasureListItems.size()))
-        LR.LowerUOM.OnSetString(g.UnAbbrvUnitOfMeasureListItems[size_t(q)]);
+    XString unit;
+    if (SplitUpperUnit(split, unit))
+        LR.UpperUOM.OnSetString(unit);
+    if (SplitLowerUnit(unit))
+        LR.LowerUOM.OnSetString(unit);
 }
 
 void DetailedPumpAndPrint::OnCompensationUpdate(XObject*)
 {
-    Application::LRGlobal& g = global();
-    int32_t compensation = 0;
-    int32_t netForReference = 0;
-    const bool net = ReadNumber(QVRF_CompensationType, compensation) && compensation != 0
-        && ReadNumber(QVRF_NetForReferenceOnly, netForReference) && netForReference != 0;
-    auto activate = [&](std::initializer_list<int32_t> fields) {
-        for (int32_t n : fields)
-            if (QVRFields::QVRField* field = g.GetQVRField(n))
-                field->OnSetIsActive(true);
-    };
+    const bool net = NetQuantityShown();
     if (net) {
         LR.DeliveryTotal.OnSetQVRField(QVRF_NetQty);
         LR.LowerField.OnSetQVRField(QVRF_NetQty);
@@ -301,7 +285,7 @@ void DetailedPumpAndPrint::OnCompensationUpdate(XObject*)
         shown.OnSetQVRField(kTempCorrectedTo);
         shown.OnSetVisible(true);
         hidden.OnSetVisible(false);
-        activate({QVRF_NetQty, QVRF_NetTotalizer, QVRF_NetPreset, kTempCorrectedTo});
+        ActivateFields({QVRF_NetQty, QVRF_NetTotalizer, QVRF_NetPreset, kTempCorrectedTo});
     } else {
         LR.DeliveryTotal.OnSetQVRField(QVRF_GrossQty);
         LR.LowerField.OnSetQVRField(QVRF_GrossQty);
@@ -310,7 +294,7 @@ void DetailedPumpAndPrint::OnCompensationUpdate(XObject*)
             w->OnSetString(XString());
             w->OnSetVisible(false);
         }
-        activate({QVRF_GrossQty, QVRF_GrossTotalizer, QVRF_GrossPreset});
+        ActivateFields({QVRF_GrossQty, QVRF_GrossTotalizer, QVRF_GrossPreset});
     }
     DetermineDeliverySetupState();
 }

@@ -159,9 +159,6 @@ using Application::DeviceClass;
 
 namespace {
 
-// The device's tables of unit names have this many entries.
-constexpr int32_t kUnitNames = 9;
-
 struct SingleBounds {
     XRect total;
     XRect unit;
@@ -199,13 +196,6 @@ SplitBounds split_bounds(HomeFields::Columns columns)
     case HomeFields::Columns::First: break;
     }
     return {{14, 220, 460, 272}, {0, 110, 480, 235}, {40, 375, 436, 407}, {0, 250, 480, 380}, {40, 400, 436, 439}};
-}
-
-// The active list size of a list field, 0 without its field object.
-int32_t active_list_size(int32_t fieldNum)
-{
-    const QVRFields::QVRField* field = global().GetQVRField(fieldNum);
-    return field ? field->ActiveListSize : 0;
 }
 
 }  // namespace
@@ -315,7 +305,6 @@ void DetailedPumpAndPrintDelivery::DrawFields()
 
 void DetailedPumpAndPrintDelivery::LayOutMainArea(int32_t split)
 {
-    Application::LRGlobal& g = global();
     const HomeFields::MainArea area = HomeFields::MainAreaOf(columns_);
     NLR.StatusRect.OnSetBounds(area.status);
     NLR.StatusText.OnSetBounds(area.status);
@@ -350,32 +339,16 @@ void DetailedPumpAndPrintDelivery::LayOutMainArea(int32_t split)
     LR.UpperField.OnSetQVRField(split);
     LR.UpperField.onUpdateField(nullptr);
     LR.LowerField.onUpdateField(nullptr);
-    int32_t u = -1;
-    int32_t base = -1;
-    const bool unitKnown = ReadNumber(QVRF_VolumeUOM, u);
-    if (split == QVRF_TotalPrice) {
-        LR.UpperUOM.OnSetString(EwGetVariantOfString(QVRStringsTotalSale));
-    } else if (unitKnown && u < active_list_size(QVRF_VolumeUOM) && u < int32_t(g.AbbrvUnitOfMeasureListItems.size())
-               && ReadNumber(QVRF_FlowRateBase, base) && base < active_list_size(QVRF_FlowRateBase)
-               && base < int32_t(g.AbbrvFlowRateBaseListItems.size())) {
-        LR.UpperUOM.OnSetString(g.AbbrvUnitOfMeasureListItems[size_t(u)] + g.AbbrvFlowRateBaseListItems[size_t(base)]);
-    }
-    if (unitKnown && u < kUnitNames && u < int32_t(g.UnAbbrvUnitOfMeasureListItems.size()))
-        LR.LowerUOM.OnSetString(g.UnAbbrvUnitOfMeasureListItems[size_t(u)]);
+    XString unit;
+    if (SplitUpperUnit(split, unit))
+        LR.UpperUOM.OnSetString(unit);
+    if (SplitLowerUnit(unit))
+        LR.LowerUOM.OnSetString(unit);
 }
 
 void DetailedPumpAndPrintDelivery::OnCompensationUpdate(XObject*)
 {
-    Application::LRGlobal& g = global();
-    int32_t compensation = 0;
-    int32_t netForReference = 0;
-    const bool net = ReadNumber(QVRF_CompensationType, compensation) && compensation != 0
-        && ReadNumber(QVRF_NetForReferenceOnly, netForReference) && netForReference != 0;
-    auto activate = [&](std::initializer_list<int32_t> fields) {
-        for (int32_t n : fields)
-            if (QVRFields::QVRField* field = g.GetQVRField(n))
-                field->OnSetIsActive(true);
-    };
+    const bool net = NetQuantityShown();
     Widgets::QVRTextField& current = split_ ? LR.LowerVolCorrectLabel : LR.VolCorrectLabel;
     Widgets::QVRTextField& other = split_ ? LR.VolCorrectLabel : LR.LowerVolCorrectLabel;
     const int32_t quantity = net ? QVRF_NetQty : QVRF_GrossQty;
@@ -385,11 +358,11 @@ void DetailedPumpAndPrintDelivery::OnCompensationUpdate(XObject*)
     if (net) {
         current.OnSetQVRField(kTempCorrectedTo);
         current.OnSetVisible(true);
-        activate({QVRF_NetQty, QVRF_NetTotalizer, QVRF_NetPreset});
+        ActivateFields({QVRF_NetQty, QVRF_NetTotalizer, QVRF_NetPreset});
     } else {
         current.OnSetQVRField(-1);
         current.OnSetVisible(false);
-        activate({QVRF_GrossTotalizer, QVRF_GrossPreset, QVRF_GrossQty});
+        ActivateFields({QVRF_GrossTotalizer, QVRF_GrossPreset, QVRF_GrossQty});
     }
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "gui/kit/kit.h"
+#include "gui/screens/delivery/active_delivery.h"
 #include "gui/screens/delivery/home_field_layout.h"
 #include "gui/screens/delivery/status_line.h"
 #include "gui/screens/frame/screen_frame.h"
@@ -68,7 +69,7 @@ public:
     // The end of a blink cycle of the status line.
     void ErrorStatusUpdate(XObject* sender);
     // The caption a key selects; Resume not while it is reserved to the host.
-    Widgets::QVRTextField* CaptionOf(int32_t code);
+    Widgets::QVRTextField* CaptionOf(int32_t code) { return keys_.CaptionOf(code); }
 
     Views::Rectangle Rect1;
     Views::Rectangle Rect4;
@@ -110,7 +111,7 @@ public:
 
 private:
     Screens::DetailedPumpAndPrintDelivery& screen_;
-    Frame::SoftKeys keys_;
+    Screens::ActiveDelivery::KeyRow keys_;
 };
 
 }  // namespace NLRScreens

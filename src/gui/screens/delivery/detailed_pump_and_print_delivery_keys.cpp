@@ -13,49 +13,19 @@
 #include "gui/screens/frame/status_observers.h"
 #include "gui/texts/texts.h"
 
-namespace {
-
-bool caption_reads(const Views::Text& caption, const XStringConstant& text)
-{
-    return EwCompString(caption.OnGetString(), EwGetVariantOfString(text)) == 0;
-}
-
-// Moves a caption's top-left corner, its bottom-right corner staying.
-void move_top_left(Views::Text& caption, XPoint to)
-{
-    XRect bounds = caption.OnGetBounds();
-    bounds.Point1 = to;
-    caption.OnSetBounds(bounds);
-}
-
-}  // namespace
-
 namespace NLRScreens {
 
 namespace AD = Screens::ActiveDelivery;
 
-Widgets::QVRTextField* NLRDetailedPumpAndPrintDelivery::CaptionOf(int32_t code)
-{
-    switch (code) {
-    case AD::kF1: return &Button1;
-    case AD::kF2: return &Button2;
-    case AD::kF3: return &Button3;
-    // Resume reserved to the host takes no press and no release.
-    case AD::kF4: return AD::IsHostOnly(Button4) ? nullptr : &Button4;
-    case AD::kF5: return &Button5;
-    default: return nullptr;
-    }
-}
-
 bool NLRDetailedPumpAndPrintDelivery::onKeyPress(int32_t code)
 {
-    (void)keys_.Press(CaptionOf(code));
+    keys_.Press(code);
     return true;
 }
 
 bool NLRDetailedPumpAndPrintDelivery::onKeyRelease(int32_t code)
 {
-    if (!keys_.Release(CaptionOf(code)))
+    if (!keys_.Release(code))
         return true;
     switch (code) {
     case AD::kF1: screen_.FullScreenKey(); break;
@@ -134,13 +104,13 @@ void DetailedPumpAndPrintDelivery::DiagnosticsKey()
 void DetailedPumpAndPrintDelivery::StopOrSelectTankKey()
 {
     Application::LRGlobal& g = global();
-    if (caption_reads(NLR.Button3, QVRStringsStopButton)) {
+    if (AD::CaptionReads(NLR.Button3, QVRStringsStopButton)) {
         if (AD::Stop() == 0)
             NLR.DeliveryStopped();
-    } else if (caption_reads(NLR.Button3, QVRStringsSelectTank)) {
+    } else if (AD::CaptionReads(NLR.Button3, QVRStringsSelectTank)) {
         (void)g.OpenEditDialog(g.GetRootScreen(), QVRF_DeliveryTank, -1, XString());
     }
-    move_top_left(NLR.Button3, AD::kStopCaptionAfter);
+    AD::RestCaptionAt(NLR.Button3, AD::kStopCaptionAfter);
 }
 
 void DetailedPumpAndPrintDelivery::ResumeKey()
@@ -150,7 +120,7 @@ void DetailedPumpAndPrintDelivery::ResumeKey()
         return;
     if (outcome.rc == 0)
         NLR.DeliveryResumed();
-    move_top_left(NLR.Button4, AD::kResumeCaptionAfter);
+    AD::RestCaptionAt(NLR.Button4, AD::kResumeCaptionAfter);
 }
 
 void DetailedPumpAndPrintDelivery::EndKey() { (void)AD::End(); }

@@ -273,22 +273,11 @@ void FullDelivery::DrawFields()
     LR.UpperField.OnSetQVRField(split);
     LR.UpperField.onUpdateField(nullptr);
     LR.LowerField.onUpdateField(nullptr);
-    int32_t u = -1;
-    int32_t t = -1;
-    const bool unitKnown = object_number(QVRF_VolumeUOM, u);
-    const QVRFields::QVRField* units = field_object(QVRF_VolumeUOM);
-    const QVRFields::QVRField* bases = field_object(QVRF_FlowRateBase);
-    if (split == QVRF_TotalPrice) {
-        LR.UpperUOM.OnSetString(EwGetVariantOfString(QVRStringsTotalSale));
-    } else if (unitKnown && units && bases && object_number(QVRF_FlowRateBase, t) && u < units->ActiveListSize
-               && t < bases->ActiveListSize && u < int32_t(g.AbbrvUnitOfMeasureListItems.size())
-               && t < int32_t(g.AbbrvFlowRateBaseListItems.size())) {
-        LR.UpperUOM.OnSetString(g.AbbrvUnitOfMeasureListItems[size_t(u)] + g.AbbrvFlowRateBaseListItems[size_t(t)]);
-    }
-    // The unit names stop at 9: a unit beyond them has no name to show.
-    constexpr int32_t kNamedUnits = 9;
-    if (unitKnown && u < kNamedUnits && u < int32_t(g.UnAbbrvUnitOfMeasureListItems.size()))
-        LR.LowerUOM.OnSetString(g.UnAbbrvUnitOfMeasureListItems[size_t(u)]);
+    XString unit;
+    if (SplitUpperUnit(split, unit))
+        LR.UpperUOM.OnSetString(unit);
+    if (SplitLowerUnit(unit))
+        LR.LowerUOM.OnSetString(unit);
 }
 
 // ---- Observers ----
@@ -344,10 +333,7 @@ void FullDelivery::OnPowerFailDeliveryPaused(XObject*) { AD::ShowPowerFailStatus
 
 void FullDelivery::OnCompensationUpdate(XObject*)
 {
-    int32_t compensation = 0;
-    int32_t netForReference = 0;
-    const bool net = ReadNumber(QVRF_CompensationType, compensation) && compensation != 0
-        && ReadNumber(QVRF_NetForReferenceOnly, netForReference) && netForReference != 0;
+    const bool net = NetQuantityShown();
     const int32_t shown = net ? QVRF_NetQty : QVRF_GrossQty;
     const int32_t other = net ? QVRF_GrossQty : QVRF_NetQty;
     LR.DeliveryTotal.OnSetQVRField(shown);

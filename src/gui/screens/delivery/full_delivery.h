@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "gui/kit/kit.h"
+#include "gui/screens/delivery/active_delivery.h"
 #include "gui/screens/delivery/status_line.h"
 #include "gui/screens/frame/screen_frame.h"
 #include "gui/widgets/field_widgets.h"
@@ -64,7 +65,7 @@ public:
     // The end of a blink cycle of the status line.
     void ErrorStatusUpdate(XObject* sender);
     // The caption of F1-F5; null for any other key.
-    Widgets::QVRTextField* CaptionOf(int32_t code);
+    Widgets::QVRTextField* CaptionOf(int32_t code) { return keys_.CaptionOf(code); }
 
     Views::Rectangle Rectangle2;
     Views::Rectangle Rectangle5;
@@ -100,7 +101,7 @@ public:
 
 private:
     Screens::FullDelivery& screen_;
-    Frame::SoftKeys keys_;
+    Screens::ActiveDelivery::KeyRow keys_;
 };
 
 }  // namespace NLRScreens

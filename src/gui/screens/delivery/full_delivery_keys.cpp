@@ -14,28 +14,15 @@ namespace NLRScreens {
 
 namespace AD = Screens::ActiveDelivery;
 
-Widgets::QVRTextField* NLRFullDelivery::CaptionOf(int32_t code)
-{
-    switch (code) {
-    case AD::kF1: return &Button1;
-    case AD::kF2: return &Button2;
-    case AD::kF3: return &Button3;
-    // Resume reserved to the host link is no key of this screen.
-    case AD::kF4: return AD::IsHostOnly(Button4) ? nullptr : &Button4;
-    case AD::kF5: return &Button5;
-    default: return nullptr;
-    }
-}
-
 bool NLRFullDelivery::onKeyPress(int32_t code)
 {
-    (void)keys_.Press(CaptionOf(code));
+    keys_.Press(code);
     return true;
 }
 
 bool NLRFullDelivery::onKeyRelease(int32_t code)
 {
-    if (!keys_.Release(CaptionOf(code)))
+    if (!keys_.Release(code))
         return true;
     switch (code) {
     case AD::kF1: screen_.ShowDetailsKey(); break;
@@ -73,20 +60,6 @@ namespace {
 
 constexpr int32_t kYes = 0;
 
-bool caption_reads(const Views::Text& caption, const XStringConstant& text)
-{
-    return EwCompString(caption.OnGetString(), EwGetVariantOfString(text)) == 0;
-}
-
-// Where a key's caption rests after its command: its top-left corner moved,
-// its other edges kept.
-void rest_caption_at(Core::View& caption, XPoint corner)
-{
-    XRect bounds = caption.OnGetBounds();
-    bounds.Point1 = corner;
-    caption.OnSetBounds(bounds);
-}
-
 bool reads_yes(int32_t fieldNum)
 {
     int32_t value = -1;
@@ -115,18 +88,18 @@ void FullDelivery::PresetKey()
 
 void FullDelivery::StopKey()
 {
-    if (caption_reads(NLR.Button3, QVRStringsHoseResetButton))
+    if (AD::CaptionReads(NLR.Button3, QVRStringsHoseResetButton))
         AD::HoseReset();
     else
         (void)AD::Stop();
-    rest_caption_at(NLR.Button3, AD::kStopCaptionAfter);
+    AD::RestCaptionAt(NLR.Button3, AD::kStopCaptionAfter);
 }
 
 void FullDelivery::ResumeKey()
 {
     if (AD::Resume().keyAsked)
         return;
-    rest_caption_at(NLR.Button4, AD::kResumeCaptionAfter);
+    AD::RestCaptionAt(NLR.Button4, AD::kResumeCaptionAfter);
 }
 
 void FullDelivery::EndKey() { (void)AD::End(); }
