@@ -77,10 +77,15 @@ run_register
 wait_for 20 top_is $READY || fail "the ready screen is not on top: $(tail -n 3 "$history")"
 
 echo "== 1. the smart pump"
+# Read before the start: the pump shuts down 10 s into the delivery, which on
+# a busy machine may come before a look at the flowing delivery.
+expect "the smart-pump bits before the delivery" "$(pump_bits)" 0x00
 key fn5
 wait_for 30 delivery_open || fail "F5 started no delivery: state $(hex_word registerState), valves $(board_valves)"
-wait_for 30 top_is $FULL || fail "the large-digit screen is not on top: $(tail -n 3 "$history")"
-expect "the smart-pump bits while flowing" "$(pump_bits)" 0x00
+# The large-digit screen opens, and the shutdown's dialog may already stand
+# over it on a busy machine.
+full_or_shutdown() { top_is $FULL || top_is "ErrorScreen 288"; }
+wait_for 30 full_or_shutdown || fail "the large-digit screen is not on top: $(tail -n 3 "$history")"
 wait_for 60 top_is "ErrorScreen 288" || fail "no smart-pump shutdown: $(tail -n 3 "$history"), state $(hex_word registerState)"
 wait_for 30 paused || fail "the shutdown did not pause: state $(hex_word registerState)"
 wait_for 20 pump_bits_are 0x10 || fail "the smart-pump bits after the shutdown: $(pump_bits)"
@@ -101,8 +106,17 @@ m=$(last_n)
 wait_for 30 polls_after "$m" 10 || fail "the board is not polled"
 expect "the commands of the resume" "$(commands_after "$n")" "0 "
 keep resumed
-key fn5
-wait_for 30 closed || fail "F5 did not end the delivery: state $(hex_word registerState)"
+# The board's air sensor still reads air: 10 s after the resume the pump shuts
+# down again, which a busy machine may reach first. Its dialog is answered;
+# End is pressed once, on the large-digit screen.
+end_sent=0
+end_delivery() {
+  closed && return 0
+  if top_is "ErrorScreen 288"; then key ok; return 1; fi
+  if [ $end_sent = 0 ] && top_is $FULL; then key fn5; end_sent=1; fi
+  return 1
+}
+wait_for 60 end_delivery || fail "F5 did not end the delivery: state $(hex_word registerState)"
 wait_for 30 top_is $READY || fail "the delivery screens stayed after the end: $(tail -n 3 "$history")"
 wait_for 20 pump_bits_are 0x00 || fail "the smart-pump bits after the end: $(pump_bits)"
 stop_register
