@@ -15,15 +15,34 @@ namespace Screens::DeliveryScreens {
 Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
 Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
 
-bool ReadNumber(int32_t fieldNum, int32_t& value)
+namespace {
+
+// A field's text as a plain decimal number: an empty or damaged text never
+// reads as 0.
+bool parse_number(const XString& text, int32_t& value)
 {
-    XPtr<QVRFields::QVRReturnInfo> info = global().GetQVRFieldValue(fieldNum);
-    const XString& text = info->FieldValue;
-    if (info->ReturnCode != 0 || text.empty() || text.size() > 9
-        || text.find_first_not_of(u"0123456789") != XString::npos)
+    if (text.empty() || text.size() > 9 || text.find_first_not_of(u"0123456789") != XString::npos)
         return false;
     value = global().StringToInt32(text);
     return true;
+}
+
+}  // namespace
+
+bool ReadNumber(int32_t fieldNum, int32_t& value)
+{
+    XPtr<QVRFields::QVRReturnInfo> info = global().GetQVRFieldValue(fieldNum);
+    return info->ReturnCode == 0 && parse_number(info->FieldValue, value);
+}
+
+int32_t ReadSplitField()
+{
+    XPtr<QVRFields::QVRReturnInfo> held = global().GetQVRFieldValue(QVRF_SplitScreenDataDisplay);
+    if (held->ReturnCode != 0)
+        return kNoSplit;
+    device().QVRF_SplitScreenDataDisplay_EW.OnSetFieldValue(held->FieldValue);
+    int32_t split = kNoSplit;
+    return parse_number(held->FieldValue, split) && global().GetQVRField(split) ? split : kNoSplit;
 }
 
 bool NetQuantityShown()

@@ -43,6 +43,11 @@ Application::LRGlobal& global();
 // text is not one.
 bool ReadNumber(int32_t fieldNum, int32_t& value);
 
+// The split display's field (32676), read once at a layout and kept in its
+// field object: a field number, or kNoSplit for none or for a number that
+// names no field.
+int32_t ReadSplitField();
+
 // The delivery quantity shown is the net one: the delivery is compensated
 // (field 57 not 0) and its net is not for reference only (425 not 0).
 bool NetQuantityShown();

@@ -210,7 +210,6 @@ void DetailedPumpAndPrint::OnFocusLost()
 
 void DetailedPumpAndPrint::DrawFields()
 {
-    Application::LRGlobal& g = global();
     DeviceClass& d = device();
     const HomeFields::Plan plan = HomeFields::ReadPlan();
     LR.FirstTankLevel.OnSetVisible(false);
@@ -224,10 +223,7 @@ void DetailedPumpAndPrint::DrawFields()
     NLR.Rect2.OnSetVisible(firstColumnFilled);
     NLR.Rect3.OnSetVisible(firstColumnFilled || secondColumnFilled);
     columns_ = HomeFields::ColumnsOf(plan);
-    int32_t split = kNoSplit;
-    if (!ReadNumber(QVRF_SplitScreenDataDisplay, split) || !g.GetQVRField(split))
-        split = kNoSplit;
-    LayOutMainArea(split);
+    LayOutMainArea(ReadSplitField());
     DetermineDeliverySetupState();
     if (d.InitializeSetupPromptsEntered)
         d.SetupPromptsEntered = d.NumActiveDelivSetupFields == 0;

@@ -293,14 +293,7 @@ void DetailedPumpAndPrintDelivery::DrawFields()
     NLR.Rect2.OnSetVisible(firstColumnFilled);
     NLR.Rect3.OnSetVisible(firstColumnFilled || secondColumnFilled);
     columns_ = HomeFields::ColumnsOf(plan);
-    Application::LRGlobal& g = global();
-    XPtr<QVRFields::QVRReturnInfo> held = g.GetQVRFieldValue(QVRF_SplitScreenDataDisplay);
-    if (held->ReturnCode == 0)
-        device().QVRF_SplitScreenDataDisplay_EW.OnSetFieldValue(held->FieldValue);
-    int32_t split = kNoSplit;
-    if (!ReadNumber(QVRF_SplitScreenDataDisplay, split) || !g.GetQVRField(split))
-        split = kNoSplit;
-    LayOutMainArea(split);
+    LayOutMainArea(ReadSplitField());
 }
 
 void DetailedPumpAndPrintDelivery::LayOutMainArea(int32_t split)

@@ -155,20 +155,6 @@ constexpr int32_t kYes = 0;
 
 QVRFields::QVRField* field_object(int32_t fieldNum) { return global().GetQVRField(fieldNum); }
 
-// A field object's value as a plain decimal number; false when it holds
-// none.
-bool object_number(int32_t fieldNum, int32_t& value)
-{
-    const QVRFields::QVRField* field = field_object(fieldNum);
-    if (!field)
-        return false;
-    const XString& text = field->FieldValue;
-    if (text.empty() || text.size() > 9 || text.find_first_not_of(u"0123456789") != XString::npos)
-        return false;
-    value = global().StringToInt32(text);
-    return true;
-}
-
 void set_active(int32_t fieldNum, bool active)
 {
     if (QVRFields::QVRField* field = field_object(fieldNum))
@@ -253,13 +239,8 @@ void FullDelivery::OnFocusLost()
 
 void FullDelivery::DrawFields()
 {
-    LRGlobal& g = global();
-    XPtr<QVRFields::QVRReturnInfo> read = g.GetQVRFieldValue(QVRF_SplitScreenDataDisplay);
-    QVRFields::QVRField* splitObject = field_object(QVRF_SplitScreenDataDisplay);
-    if (read->ReturnCode == 0 && splitObject)
-        splitObject->OnSetFieldValue(read->FieldValue);
-    int32_t split = kNoSplit;
-    if (!object_number(QVRF_SplitScreenDataDisplay, split) || split == kNoSplit || !field_object(split))
+    const int32_t split = ReadSplitField();
+    if (split == kNoSplit)
         return;
     split_ = true;
     LR.DeliveryTotal.OnSetVisible(false);
