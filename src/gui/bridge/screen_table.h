@@ -47,12 +47,14 @@ constexpr int16_t FieldLongListScreen = 29;
 constexpr int16_t FieldMediumListOverlayScreen = 30;
 constexpr int16_t FieldMediumListScreen = 31;
 constexpr int16_t FieldShortListOverlayScreen = 32;
+constexpr int16_t CalibrationDelivery = 37;
 constexpr int16_t DeliverySetupScreen = 48;
 constexpr int16_t DetailedPumpAndPrint = 53;
 constexpr int16_t DetailedPumpAndPrintDelivery = 54;
 constexpr int16_t DiagScreen0 = 55;
 constexpr int16_t FullDelivery = 66;
 constexpr int16_t MenuScreen = 82;
+constexpr int16_t SaleNumberSelect = 94;
 constexpr int16_t SaleNumberSelectQR = 95;
 constexpr int16_t SecurityScreen0 = 96;
 constexpr int16_t SecurityScreen3 = 99;
@@ -61,6 +63,7 @@ constexpr int16_t SecurityScreen7 = 103;
 constexpr int16_t SecurityScreen8 = 104;
 constexpr int16_t SetupScreen = 106;
 constexpr int16_t TankLevelScreen = 107;
+constexpr int16_t TicketLookUp = 109;
 }  // namespace ScreenNo
 
 namespace ScreenTable {

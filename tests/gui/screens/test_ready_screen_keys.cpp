@@ -156,7 +156,7 @@ TEST_F(ReadyTicket, WithoutASaleNumberF4ShowsThatThereIsNoTicket)
     Press("F4");
     Screens::SaleNumberSelectQR* view = TicketView();
     ASSERT_NE(view, nullptr) << TopName();
-    EXPECT_EQ(Utf8(view->LR.InfoTextIng.OnGetString()), Text(QVRStringsNoTicket));
+    EXPECT_EQ(Utf8(view->LR.InfoTextIng.OnGetString()), Text(QVRStringsNoTicketStored));
     for (Core::View* hidden : std::initializer_list<Core::View*>{&view->LR.QRCode, &view->LR.RectangleQR,
                                                                  &view->LR.QRInstructions, &view->LR.PrintQR})
         EXPECT_FALSE(hidden->OnGetVisible());

@@ -11,9 +11,12 @@
 #include "gui/global/dialogs/screen_parts.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
+#include "gui/screens/delivery/calibration_delivery.h"
 #include "gui/screens/delivery/delivery_screen_support.h"
 #include "gui/screens/delivery/detailed_pump_and_print_delivery.h"
 #include "gui/screens/delivery/full_delivery.h"
+#include "gui/screens/delivery/sale_number_select_qr.h"
+#include "gui/screens/delivery/ticket_look_up.h"
 #include "gui/screens/frame/status_observers.h"
 #include "gui/texts/texts.h"
 
@@ -485,6 +488,10 @@ void RegisterDeliveryScreens()
     (void)Application::ScreenTable::Register<DetailedPumpAndPrint>(No::DetailedPumpAndPrint);
     (void)Application::ScreenTable::Register<DetailedPumpAndPrintDelivery>(No::DetailedPumpAndPrintDelivery);
     (void)Application::ScreenTable::Register<FullDelivery>(No::FullDelivery);
+    (void)Application::ScreenTable::Register<CalibrationDelivery>(No::CalibrationDelivery);
+    (void)Application::ScreenTable::Register<SaleNumberSelect>(No::SaleNumberSelect);
+    (void)Application::ScreenTable::Register<SaleNumberSelectQR>(No::SaleNumberSelectQR);
+    (void)Application::ScreenTable::Register<TicketLookUp>(No::TicketLookUp);
 }
 
 }  // namespace Screens

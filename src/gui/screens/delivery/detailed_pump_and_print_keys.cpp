@@ -15,7 +15,7 @@
 #include "gui/global/qvr_resources.h"
 #include "gui/screens/delivery/delivery_screen_support.h"
 #include "gui/screens/delivery/detailed_pump_and_print.h"
-#include "gui/screens/delivery/sale_number_select_qr.h"
+#include "gui/screens/delivery/ticket_screens.h"
 #include "gui/screens/frame/status_observers.h"
 #include "gui/texts/texts.h"
 
@@ -263,81 +263,11 @@ void DetailedPumpAndPrint::StartKey()
 
 // ---- F4: the ticket view ----
 
-namespace {
-
-// The ticket text for a text view: a carriage return right after a line
-// feed goes, '%', '^' and '~' are escaped with '%', and the last three
-// characters (the file's closing marks) are dropped; at most `limit`
-// characters.
-XString display_copy(const XString& raw, size_t limit)
-{
-    XString copy;
-    copy.reserve(raw.size() + raw.size() / 8);
-    for (size_t i = 0; i < raw.size(); ++i) {
-        const XChar c = raw[i];
-        if (c == u'\r' && i > 0 && raw[i - 1] == u'\n')
-            continue;
-        const bool escaped = c == u'%' || c == u'^' || c == u'~';
-        if (copy.size() + (escaped ? 2 : 1) > limit)
-            break;
-        if (escaped)
-            copy.push_back(u'%');
-        copy.push_back(c);
-    }
-    copy.resize(copy.size() > 3 ? copy.size() - 3 : 0);
-    return copy;
-}
-
-}  // namespace
-
 void DetailedPumpAndPrint::TicketKey()
 {
-    Application::LRGlobal& g = global();
-    DeviceClass& d = device();
     if (!caption_reads(NLR.ButtonPT4, QVRStringsTicketButton))
         return;
-    XPtr<Core::Group> made = Application::ScreenTable::New(Application::ScreenNo::SaleNumberSelectQR);
-    auto* view = EwCastObject<SaleNumberSelectQR>(made);
-    if (!view)
-        return;
-    LRScreens::LRSaleNumberSelectQR& lr = view->LR;
-    lr.OnSetCommand(59);
-    if (EwStylesContains(EwGetStyles(), 1))
-        lr.InfoTextIng.OnSetColor(EwGetVariantOf(QVRResources::ColorMainText));
-    std::vector<char> buffer(kQRTextSize + 1, '\0');
-    (void)EWGetQRCodeText(buffer.data());
-    buffer[kQRTextSize - 1] = '\0';
-    const XString raw = EwNewStringUtf8(std::string_view(buffer.data(), std::strlen(buffer.data())));
-    lr.QRCode.OnSetText(raw);
-    lr.InfoTextIng.OnSetString(display_copy(raw, kQRTextSize));
-    // The native writes up to its length and a terminator after it.
-    char number[65] = {};
-    int32_t sale = -1;
-    if (EWGetQVRFieldValue(QVRF_DisplayedSaleNumber, number, sizeof number - 1) == 0) {
-        const XString text = EwNewStringUtf8(number);
-        if (!text.empty() && text.find_first_not_of(u"0123456789") == XString::npos && text.size() <= 9)
-            sale = g.StringToInt32(text);
-    }
-    d.ActualDisplayedSaleNumber = sale;
-    if (sale < 1) {
-        const XString none = EwGetVariantOfString(QVRStringsNoTicket);
-        lr.QRCode.OnSetText(none);
-        lr.QRCode.OnSetVisible(false);
-        lr.InfoTextIng.OnSetString(none);
-        lr.InfoTextIng.OnSetBounds({210, 90, 645, 418});
-        lr.InfoTextIng.OnSetFont(&QVRResources::FontSemiBoldM());
-        lr.InfoTextIng.OnSetAlignment(ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertTop);
-        for (Core::View* v : std::initializer_list<Core::View*>{&lr.QRInstructions, &lr.UpPointer, &lr.DownPointer,
-                                                                &lr.PrintQR, &lr.PrintTicketButton4})
-            v->OnSetVisible(false);
-        lr.PrintQR.OnSetString(XString());
-    } else {
-        for (Core::View* v :
-             std::initializer_list<Core::View*>{&lr.QRCode, &lr.QRInstructions, &lr.PrintQR, &lr.PrintTicketLine6})
-            v->OnSetVisible(true);
-    }
-    lr.RectangleQR.OnSetVisible(lr.QRCode.OnGetVisible());
-    (void)g.LoadNewScreen(g.GetRootScreen(), made.get());
+    Tickets::OpenViewOnCurrentTicket(EwGetVariantOfString(QVRStringsNoTicketStored), true);
 }
 
 // ---- The day/night key ----

@@ -2,7 +2,6 @@
 
 #include "gui/bridge/screen_table.h"
 #include "gui/screens/delivery/delivery_setup_screen.h"
-#include "gui/screens/delivery/sale_number_select_qr.h"
 
 namespace Screens {
 
@@ -11,7 +10,6 @@ void RegisterDeliveryStandIns()
     using Application::ScreenTable::Register;
     namespace No = Application::ScreenNo;
     (void)Register<DeliverySetupScreen>(No::DeliverySetupScreen);
-    (void)Register<SaleNumberSelectQR>(No::SaleNumberSelectQR);
 }
 
 }  // namespace Screens

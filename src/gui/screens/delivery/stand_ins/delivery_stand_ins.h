@@ -1,6 +1,6 @@
-// The stand-ins of the delivery screens the ready screen opens and that are
-// not built yet: the setup wizard, the two active-delivery screens and the
-// ticket view (each declared in the header the real screen will own).
+// The stand-in of the delivery screen the ready screen opens and that is not
+// built yet: the setup wizard (declared in the header the real screen will
+// own).
 #pragma once
 
 namespace Screens {
