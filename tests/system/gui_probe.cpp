@@ -35,6 +35,10 @@
 //   load NAME [CLEAR]      loads configuration NAME from the USB stick under
 //                          the loading screen, as the load page does, with
 //                          Clear All first when CLEAR is 1
+//   calibration            pushes the calibration delivery screen (37) with
+//                          the calibration run's status text, as the menus
+//                          and calibration pages do when a run starts with
+//                          the seal open
 // A dump or PNG appears at its path whole (it is written beside it and
 // renamed). Every change of the top screen is a line of
 // $QV_ROOT/var/log/gui_probe.log:
@@ -264,6 +268,15 @@ private:
             loading->OnSetMessageInfo(
                 EwGetVariantOfString(verb == "save" ? QVRStringsSavingConfiguration : QVRStringsLoadingConfiguration));
             (void)global.LoadNewScreen(&root, loading.get());
+        } else if (verb == "calibration") {
+            EwGetAutoObject<DeviceClass>()->OnSetDeliveryStatusText(
+                EwGetVariantOfString(QVRStringsCalibDelivActiveStatus));
+            XPtr<Core::Group> run = ScreenTable::New(ScreenNo::CalibrationDelivery);
+            if (!run) {
+                Log("error: calibration: no screen 37");
+                return;
+            }
+            (void)global.LoadNewScreen(&root, run.get());
         } else if (verb == "home") {
             (void)global.PopAllModalDialogs();
         } else if (verb == "edit" && !name.empty()) {

@@ -15,3 +15,25 @@ history=$ROOT/var/log/gui_probe.log
 # top_is CLASS...: the top screen as the log's last line that is neither a
 # progress report nor an error.
 top_is() { [ "$(grep -v -e '^flash ' -e '^error: ' "$history" 2>/dev/null | tail -n 1)" = "$1" ]; }
+
+# The probe's tree dump: dump writes a fresh one to $tree; on_stack gives its
+# modal stack, a line each, bottom first ("<number> <class> [top]");
+# stack_is LINES: the modal stack of a fresh dump is LINES.
+tree=$ROOT/var/run/gui_probe.tree
+dump() {
+  rm -f "$tree"
+  probe dump
+  wait_for 10 test -e "$tree" || fail "the probe wrote no tree: $(tail -n 3 "$history" 2>/dev/null)"
+}
+on_stack() { sed -n '/^modal stack, bottom first:$/,/^views:$/p' "$tree" | sed -e '1d' -e '$d' -e 's/^  //'; }
+stack_is() { dump && [ "$(on_stack)" = "$1" ]; }
+# view SCREEN NAME: the dump's line of the first view NAME inside the last
+# screen of class SCREEN (a child of the root); empty while it is hidden.
+view() {
+  awk -v screen="$1" -v name="\"$2\"" '
+    /^  [^ ]/ { inside = $1 ~ ("(^|::)" screen "$"); if (inside) { found = ""; taken = 0 } next }
+    inside && !taken && $2 == name { found = $0; taken = 1 }
+    END { print found }' "$tree"
+}
+# text_of SCREEN NAME: that view's text.
+text_of() { view "$1" "$2" | sed -nE 's/.* text="([^"]*)".*/\1/p'; }

@@ -16,7 +16,6 @@ fields clear
 fields poke status 0
 fields seal
 
-tree=$ROOT/var/run/gui_probe.tree
 # dump: the visible view tree now, into $tree.
 dump() {
   rm -f "$tree"

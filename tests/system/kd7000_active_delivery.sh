@@ -28,27 +28,8 @@ db_link
 trap 'host_kill; stop_private; cleanup' EXIT
 sql -e "DROP DATABASE IF EXISTS KD7000; DROP USER IF EXISTS 'QVRdb'@'localhost';"
 
-tree=$ROOT/var/run/gui_probe.tree
-# dump: the probe's tree dump of now, into $tree.
-dump() {
-  rm -f "$tree"
-  probe dump
-  wait_for 10 test -e "$tree" || fail "the probe wrote no tree: $(tail -n 3 "$history" 2>/dev/null)"
-}
-# on_stack: the modal stack of the last dump, a line each, bottom first.
-on_stack() { sed -n '/^modal stack, bottom first:$/,/^views:$/p' "$tree" | sed -e '1d' -e '$d' -e 's/^  //'; }
-# stack_is LINES: the modal stack of a fresh dump.
-stack_is() { dump && [ "$(on_stack)" = "$1" ]; }
-# view SCREEN NAME: the dump's line of the first view NAME inside the last
-# screen of class SCREEN (a child of the root); empty while it is hidden.
-view() {
-  awk -v screen="$1" -v name="\"$2\"" '
-    /^  [^ ]/ { inside = $1 ~ ("(^|::)" screen "$"); if (inside) { found = ""; taken = 0 } next }
-    inside && !taken && $2 == name { found = $0; taken = 1 }
-    END { print found }' "$tree"
-}
-# text_of SCREEN NAME, font_of, colour_of: its text, font, and colour (#RRGGBBAA).
-text_of() { view "$1" "$2" | sed -nE 's/.* text="([^"]*)".*/\1/p'; }
+# font_of SCREEN NAME, colour_of: a view's font and colour (#RRGGBBAA), by
+# the probe library's view.
 font_of() { view "$1" "$2" | sed -nE 's/.* font=([^ ]*).*/\1/p'; }
 colour_of() { view "$1" "$2" | sed -nE 's/.* color=(#[0-9A-F]{8}).*/\1/p'; }
 # shows SCREEN NAME TEXT: a fresh dump has that text in that view.

@@ -22,22 +22,8 @@
 . "$(dirname "$0")/kd7000_host_lib.sh"
 . "$(dirname "$0")/gui_probe_lib.sh"
 
-tree=$ROOT/var/run/gui_probe.tree
-dump() {
-  rm -f "$tree"
-  probe dump
-  wait_for 10 test -e "$tree" || fail "the probe wrote no tree: $(tail -n 3 "$history" 2>/dev/null)"
-}
-on_stack() { sed -n '/^modal stack, bottom first:$/,/^views:$/p' "$tree" | sed -e '1d' -e '$d' -e 's/^  //'; }
-# view SCREEN NAME: the dump's line of the first view NAME inside the last
-# screen of class SCREEN (a child of the root); empty while it is hidden.
-view() {
-  awk -v screen="$1" -v name="\"$2\"" '
-    /^  [^ ]/ { inside = $1 ~ ("(^|::)" screen "$"); if (inside) { found = ""; taken = 0 } next }
-    inside && !taken && $2 == name { found = $0; taken = 1 }
-    END { print found }' "$tree"
-}
-text_of() { view "$1" "$2" | sed -nE 's/.* text="([^"]*)".*/\1/p'; }
+# colour_of SCREEN NAME: a view's colour (#RRGGBBAA), by the probe library's
+# view.
 colour_of() { view "$1" "$2" | sed -nE 's/.* color=(#[0-9A-F]{8}).*/\1/p'; }
 keep() { [ -z "${QV_TEST_KEEP:-}" ] || convert -size 800x480 -depth 8 "bgra:$ROOT/dev/fb0" "$QV_TEST_KEEP/kd7000_delivery_alarms_$1.png"; }
 commands_after() { commands_since "$1" | cut -d' ' -f2 | tr '\n' ' '; }

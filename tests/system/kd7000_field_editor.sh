@@ -10,7 +10,6 @@
 # PNG the frame buffer as shown.
 . "$(dirname "$0")/kd7000_lib.sh"
 . "$(dirname "$0")/gui_probe_lib.sh"
-tree=$ROOT/var/run/gui_probe.tree
 # snapshot: the probe's tree dump and PNG of now (into $tree and
 # /var/run/editor.png).
 snapshot() {
@@ -22,8 +21,6 @@ snapshot() {
 }
 # text NAME: the text of the first view of that name in the last dump.
 text() { grep -m1 -E "^ *[A-Za-z:]+ \"$1\" " "$tree" | sed -nE 's/.* text="([^"]*)".*/\1/p'; }
-# on_stack: the modal stack of the last dump, a line each, bottom first.
-on_stack() { sed -n '/^modal stack, bottom first:$/,/^views:$/p' "$tree" | sed -e '1d' -e '$d' -e 's/^  //'; }
 keep() { [ -z "${QV_TEST_KEEP:-}" ] || cp "$ROOT/var/run/editor.png" "$QV_TEST_KEEP/kd7000_field_editor_$1.png"; }
 
 fields clear >/dev/null

@@ -10,13 +10,6 @@
 # PNG it cannot write is one error line in its log, after which it goes on.
 . "$(dirname "$0")/kd7000_lib.sh"
 . "$(dirname "$0")/gui_probe_lib.sh"
-# dump: the modal stack and the visible view tree now, into $tree.
-tree=$ROOT/var/run/gui_probe.tree
-dump() {
-  rm -f "$tree"
-  probe dump
-  wait_for 10 test -e "$tree" || fail "the probe wrote no tree: $(tail -n 3 "$history" 2>/dev/null)"
-}
 # stack: the screens on the modal stack in the last dump, a line each
 # ("<number> <class>[ top]"), bottom first.
 stack() { sed -n '/^modal stack, bottom first:$/,/^views:$/p' "$tree" | sed -e '1d' -e '$d' -e 's/^  //'; }

@@ -24,19 +24,8 @@
 . "$(dirname "$0")/kd7000_host_lib.sh"
 . "$(dirname "$0")/gui_probe_lib.sh"
 
-tree=$ROOT/var/run/gui_probe.tree
-# dump: the probe's tree dump of now, into $tree.
-dump() {
-  rm -f "$tree"
-  probe dump
-  wait_for 10 test -e "$tree" || fail "the probe wrote no tree: $(tail -n 3 "$history" 2>/dev/null)"
-}
-# on_stack: the modal stack of the last dump, a line each, bottom first.
-on_stack() { sed -n '/^modal stack, bottom first:$/,/^views:$/p' "$tree" | sed -e '1d' -e '$d' -e 's/^  //'; }
 # text NAME: the text of the first view of that name in the last dump.
 text() { grep -m1 -E "^ *[A-Za-z:]+ \"$1\" " "$tree" | sed -nE 's/.* text="([^"]*)".*/\1/p'; }
-# stack_is LINES: the modal stack of a fresh dump.
-stack_is() { dump && [ "$(on_stack)" = "$1" ]; }
 # The pixel at X Y of the frame-buffer file as RRGGBB (bytes B, G, R, A).
 fb_pixel() { od -An -tx1 -j $((($2 * 800 + $1) * 4)) -N3 "$ROOT/dev/fb0" | awk '{ print toupper($3 $2 $1) }'; }
 pixel_is() { [ "$(fb_pixel "$1" "$2")" = "$3" ]; }

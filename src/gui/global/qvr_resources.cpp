@@ -16,9 +16,9 @@ Resources::Bitmap* filled(const char* name, int32_t w, int32_t h, uint32_t argb)
     return bitmap;
 }
 
-Resources::Font* makeFont(const char* name, const char* file, int32_t pixelHeight)
+Resources::Font* makeFont(const char* name, const char* file, int32_t pixelHeight, int32_t rowHeight = 0)
 {
-    return new Resources::Font(name, font_path(file), pixelHeight);
+    return new Resources::Font(name, font_path(file), pixelHeight, rowHeight);
 }
 
 // Draws simple shapes into a bitmap made by code, pixel by pixel: a pixel
@@ -216,10 +216,12 @@ Resources::Font& FontXS1()
     return *f;
 }
 
-// Characters 11 px wide: a ticket line of 37 fits the ticket text's 435 px.
+// Characters 11 px wide: a ticket line of 37 fits the ticket text's 435 px;
+// rows of 29 px: the ticket view pages by 11 lines of its 328 px and scrolls
+// by a row's height, so its text must hold 11 rows and no more.
 Resources::Font& FontXS2()
 {
-    static auto* f = makeFont("QVRResourcesFontXS2", "DejaVuSansMono.ttf", 18);
+    static auto* f = makeFont("QVRResourcesFontXS2", "DejaVuSansMono.ttf", 18, 29);
     return *f;
 }
 

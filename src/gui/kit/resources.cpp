@@ -37,10 +37,11 @@ struct Font::Face {
     }
 };
 
-Font::Font(std::string name, std::string path, int32_t pixelHeight)
+Font::Font(std::string name, std::string path, int32_t pixelHeight, int32_t rowHeight)
     : name_(std::move(name))
     , path_(std::move(path))
     , pixelHeight_(pixelHeight)
+    , rowHeight_(rowHeight)
 { }
 
 Font::~Font() = default;
@@ -63,7 +64,7 @@ bool Font::load()
     const FT_Size_Metrics& m = face->face->size->metrics;
     ascent_ = int32_t((m.ascender + 63) >> 6);
     descent_ = int32_t((-m.descender + 63) >> 6);
-    leading_ = std::max<int32_t>(0, int32_t((m.height + 63) >> 6) - ascent_ - descent_);
+    leading_ = std::max<int32_t>(0, std::max(int32_t((m.height + 63) >> 6), rowHeight_) - ascent_ - descent_);
     face_ = std::move(face);
     return true;
 }

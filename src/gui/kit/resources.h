@@ -41,7 +41,9 @@ struct Glyph {
 
 class Font : public XObject {
 public:
-    Font(std::string name, std::string path, int32_t pixelHeight);
+    // rowHeight, when above the face's own, spaces the rows that far apart
+    // (the extra space is leading under each row).
+    Font(std::string name, std::string path, int32_t pixelHeight, int32_t rowHeight = 0);
     ~Font() override;
 
     const std::string& Name() const { return name_; }
@@ -64,6 +66,7 @@ private:
     std::string name_;
     std::string path_;
     int32_t pixelHeight_;
+    int32_t rowHeight_;
     bool tried_ = false;
     std::unique_ptr<Face> face_;
     int32_t ascent_ = 0, descent_ = 0, leading_ = 0;

@@ -65,13 +65,15 @@ struct ErrorScreen::Parts : XObject {
 
     bool IsSmartPumpForm() const { return EwStringContains(Title.OnGetString(), upper(QVRStringsSmartPumpShutdown)); }
     bool IsHostForm() const { return EwStringContains(Title.OnGetString(), upper(QVRStringsLostHostConnection)); }
-    // The refusal of a delivery screen's Stop, Resume or End: it arises while
-    // the delivery is open and must stay until the driver has read it.
+    // The refusal of a delivery screen's (or the calibration screen's) Stop,
+    // Resume or End: it arises while the delivery is open and must stay until
+    // the driver has read it.
     bool IsDeliveryCommandForm() const
     {
         const XString& title = Title.OnGetString();
         for (const XStringConstant* refusal :
-             {&QVRStringsDeliveryStopError, &QVRStringsDeliveryResumeError, &QVRStringsDeliveryEndError})
+             {&QVRStringsDeliveryStopError, &QVRStringsDeliveryResumeError, &QVRStringsDeliveryEndError,
+              &QVRStringsCalibDeliveryStopError, &QVRStringsCalibDeliveryResumeError, &QVRStringsCalibDeliveryEndError})
             if (EwCompString(title, EwGetVariantOfString(*refusal)) == 0)
                 return true;
         return false;

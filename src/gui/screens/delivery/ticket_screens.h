@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "gui/global/dialogs/screen_parts.h"
 #include "gui/kit/kit.h"
 #include "gui/screens/frame/screen_frame.h"
 
@@ -49,6 +50,52 @@ void DeliveryUpdate(Frame::Screen& screen);
 // (and at every focus gain): the flag is cleared, the list's row 5 selected
 // where the list has it, and the list's fields made live again.
 void CalibDelivEnded(Core::VerticalList& list);
+
+// The seal was opened (the device's DeliveryStatus has calibration mode):
+// every screen above the ready screen closes. Nothing happens while
+// `screen` is not the top screen: a delivery that opened in the same change
+// of DeliveryStatus has put the calibration delivery screen over it
+// (DeliveryUpdate runs first), and that screen stays. True in calibration
+// mode.
+bool CloseInCalibrationMode(Frame::Screen& screen);
+
+// The title bar's status icons of the ticket screens, by the rules of every
+// list screen: the padlock open in calibration mode, the printer icon (the
+// others moved into its place when there is none), the network icons and
+// the tank-inventory icon.
+void ShowSecurityIcon(Application::ScreenParts::StatusIcons& icons);
+void ShowPrinterIcon(Application::ScreenParts::StatusIcons& icons);
+void ShowNetworkIcons(Application::ScreenParts::StatusIcons& icons);
+void ShowTankGaugeIcon(Application::ScreenParts::StatusIcons& icons);
+
+// A ticket screen: the frame (keys to the LR part only) with one list whose
+// fields go live at each focus gain, and the seven observers every ticket
+// screen attaches, in the order their slots run at a focus gain. A screen
+// names its list and its title-bar icons (its LR part's) with Bind, and
+// words its own security and status-text handlers.
+class TicketScreen : public Frame::Screen {
+public:
+    TicketScreen();
+    ~TicketScreen() override;
+
+    // The observers.
+    void OnDeliveryUpdate(XObject* sender);
+    virtual void OnSecurityLevelUpdate(XObject* sender) = 0;
+    void OnFeatureLevelUpdate(XObject* sender);
+    void OnCalibDelivEnded(XObject* sender);
+    virtual void OnDeliveryStatusUpdate(XObject* sender) = 0;
+    void OnPrinterStatusUpdate(XObject* sender);
+    void OnWirelessStatusUpdate(XObject* sender);
+
+protected:
+    void Bind(Core::VerticalList& list, Application::ScreenParts::StatusIcons& icons);
+    void OnFocusGained() override;
+    void OnFocusLost() override;
+
+private:
+    Core::VerticalList* list_ = nullptr;
+    Application::ScreenParts::StatusIcons* icons_ = nullptr;
+};
 
 // The device property CalibDelivJustEnded, for the observer above (the
 // DeliveryStatus one is Application::ScreenParts::DeliveryStatusRef).
