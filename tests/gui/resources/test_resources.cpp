@@ -110,9 +110,13 @@ TEST(GuiResources, EachFontsRowFitsTheSmallestBoxItIsShownIn)
         ASSERT_GE(ink.firstRow, 0) << "nothing drawn";
         EXPECT_GE(ink.firstRow, top);
         EXPECT_LT(ink.lastRow, top + row);
-        // Ink takes up most of the row: the height is the font's, not slack.
-        EXPECT_GE(ink.lastRow - ink.firstRow + 1, row * 3 / 4);
+        // Ink takes up most of the face's height: the height is the font's,
+        // not slack (a row height set on purpose adds leading below it).
+        EXPECT_GE(ink.lastRow - ink.firstRow + 1, (font.Ascent() + font.Descent()) * 3 / 4);
     }
+    // The ticket view scrolls its text by a line of its height / 11 (29 px of
+    // 328): the ticket font's rows are that far apart.
+    EXPECT_EQ(QVRResources::FontXS2().RowHeight(), 328 / 11);
 }
 
 // The widest text a layout hands a font and the width of its box.
