@@ -165,6 +165,7 @@ TEST_F(TicketView, ATicketTooLongForACodeShowsItsTextWithoutCodeOrFrame)
     SaleNumberSelectQR& view = Open();
     EXPECT_EQ(view.LR.QRCode.getSize(), 0) << "3000 bytes do not fit a code at level M";
     EXPECT_FALSE(view.LR.RectangleQR.OnGetVisible());
+    EXPECT_FALSE(view.LR.QRInstructions.OnGetVisible());
     EXPECT_EQ(Utf8(view.LR.InfoTextIng.GetRowString(0)), "Line 0 of a long ticket");
     EXPECT_TRUE(view.LR.PrintQR.OnGetVisible());
     EXPECT_TRUE(view.LR.DownPointer.OnGetVisible());
@@ -177,6 +178,7 @@ TEST_F(TicketView, ATicketTooLongForACodeShowsItsTextWithoutCodeOrFrame)
     SaleNumberSelectQR& fits = Open();
     EXPECT_GT(fits.LR.QRCode.getSize(), 0);
     EXPECT_TRUE(fits.LR.RectangleQR.OnGetVisible());
+    EXPECT_TRUE(fits.LR.QRInstructions.OnGetVisible());
 }
 
 TEST_F(TicketView, AMissingFileIsShownAndEncodedAndTheLayoutFollowsTheSaleNumber)

@@ -225,8 +225,10 @@ void LRSaleNumberSelectQR::ShowTicketLayout()
 void LRSaleNumberSelectQR::PlaceCodeFrame()
 {
     // A ticket too long for a code leaves the code view empty: no frame
-    // around nothing.
-    RectangleQR.OnSetVisible(QRCode.OnGetVisible() && QRCode.getSize() > 0);
+    // around nothing, and no line asking to scan it.
+    const bool code = QRCode.OnGetVisible() && QRCode.getSize() > 0;
+    RectangleQR.OnSetVisible(code);
+    QRInstructions.OnSetVisible(code);
 }
 
 void LRSaleNumberSelectQR::ReloadRow()
