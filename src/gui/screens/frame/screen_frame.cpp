@@ -104,7 +104,7 @@ void Screen::onKeyPress(XObject*)
     if (!lr_ || !nlr_)
         return;
     const int32_t code = GSKeyHandler.Code;
-    for (int32_t offer = 0; offer < kPressOffers; ++offer) {
+    for (int32_t offer = 0; offer < pressOffers_; ++offer) {
         if (routing_ == KeyRouting::LRThenNLR) {
             (void)lr_->onKeyPress(code);
             if (nlr_->onKeyPress(code))

@@ -105,9 +105,13 @@ protected:
 
     Part* NLRPart() const { return nlr_; }
     Part* LRPart() const { return lr_; }
+    // How often a press is offered while no part takes it (kPressOffers
+    // unless a screen's list is longer).
+    void SetPressOffers(int32_t offers) { pressOffers_ = offers; }
 
 private:
     KeyRouting routing_;
+    int32_t pressOffers_ = kPressOffers;
     Part* nlr_ = nullptr;
     Part* lr_ = nullptr;
     bool focused_ = false;

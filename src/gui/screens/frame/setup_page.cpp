@@ -1,0 +1,352 @@
+// The page engine's definitions, the page's views, its focus handling and
+// its six status observers.
+#include "gui/screens/frame/setup_page.h"
+
+#include <algorithm>
+
+#include "gui/bridge/device_class.h"
+#include "gui/bridge/screen_table.h"
+#include "gui/global/lr_global.h"
+#include "gui/global/qvr_resources.h"
+#include "gui/screens/frame/status_observers.h"
+#include "gui/texts/texts.h"
+#include "gui/widgets/lr_list_item.h"
+
+namespace Frame::Pages {
+
+namespace {
+
+namespace Parts = Application::ScreenParts;
+
+constexpr int32_t kDeliveryActive = 0x2;
+constexpr uint32_t kCalibrationMode = 0x80000000u;
+
+Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
+Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
+
+std::vector<const Definition*>& registry()
+{
+    static std::vector<const Definition*> all;
+    return all;
+}
+
+XString text(const XStringConstant& constant) { return EwGetVariantOfString(constant); }
+
+Row field_row(int32_t field, DrawnBy part, bool guiOwn, ValueFrom value, int32_t unitField)
+{
+    Row r;
+    r.field = field;
+    r.part = part;
+    r.guiOwn = guiOwn;
+    r.value = value;
+    r.unitField = unitField;
+    return r;
+}
+
+bool calibration_mode() { return (uint32_t(device().DeliveryStatus) & kCalibrationMode) != 0; }
+
+}  // namespace
+
+const XStringConstant LabelSuffix{{u":"}};
+
+Row LRRow(int32_t field, ValueFrom value, int32_t unitField)
+{
+    return field_row(field, DrawnBy::LR, false, value, unitField);
+}
+
+Row NLRRow(int32_t field, ValueFrom value, int32_t unitField)
+{
+    return field_row(field, DrawnBy::NLR, false, value, unitField);
+}
+
+Row GuiOwnRow(int32_t field, ValueFrom value, int32_t unitField)
+{
+    return field_row(field, DrawnBy::NLR, true, value, unitField);
+}
+
+Row BlankRow()
+{
+    Row r;
+    r.kind = RowKind::Blank;
+    r.part = DrawnBy::NLR;
+    r.value = ValueFrom::None;
+    return r;
+}
+
+Row HeaderRow(const XStringConstant& label)
+{
+    Row r;
+    r.kind = RowKind::Header;
+    r.part = DrawnBy::NLR;
+    r.label = LabelFrom::Fixed;
+    r.value = ValueFrom::None;
+    r.text = &label;
+    return r;
+}
+
+Row ActionRow(const XStringConstant& label, int32_t field)
+{
+    Row r;
+    r.kind = RowKind::Action;
+    r.field = field;
+    r.part = DrawnBy::NLR;
+    r.guiOwn = true;
+    r.label = LabelFrom::Fixed;
+    r.value = ValueFrom::None;
+    r.text = &label;
+    return r;
+}
+
+void RegisterDefinition(const Definition& def)
+{
+    std::vector<const Definition*>& all = registry();
+    if (std::find(all.begin(), all.end(), &def) == all.end())
+        all.push_back(&def);
+}
+
+const std::vector<const Definition*>& Definitions() { return registry(); }
+
+void ClearDefinitions() { registry().clear(); }
+
+}  // namespace Frame::Pages
+
+// ---- The parts ----
+
+namespace LRScreens {
+
+using Frame::Pages::Page;
+namespace Parts = Application::ScreenParts;
+
+LRSetupPage::LRSetupPage(Page& page)
+    : page_(page)
+{
+    SetName("LR");
+    const Frame::Pages::Definition& def = page.Def();
+    const XColor main = EwGetVariantOf(QVRResources::ColorMainText);
+    Parts::Builder b(*this);
+    b.Rect(Background, "Background", {0, 0, 800, 480}, EwGetVariantOf(QVRResources::ColorRect2Day));
+    b.Picture(QVImage, "QVImage", {0, 0, 40, 50}, QVRResources::QVImage());
+    // The printer, lock and tank-gauge icons as they stand at the start;
+    // the air eliminator is not shown on these pages, and each network icon
+    // shows once its observer has looked at the device.
+    Icons.AirSensor.OnSetVisible(false);
+    for (Views::Image* icon : {&Icons.Wifi, &Icons.Ethernet, &Icons.Bluetooth})
+        icon->OnSetVisible(false);
+    for (Views::Image* icon : {&Icons.Printer, &Icons.Security, &Icons.TankGauge, &Icons.AirSensor, &Icons.Bluetooth,
+                               &Icons.Wifi, &Icons.Ethernet})
+        b.Add(*icon);
+    b.Label(Heading, "Heading", def.headingBox, QVRResources::FontL(), main, Parts::kCentred);
+    if (def.heading)
+        Heading.OnSetString(EwGetVariantOfString(*def.heading));
+    // The page arrows stand beside the heading on paged screens.
+    const XRect h = def.headingBox;
+    b.Picture(LeftArrow, "LeftArrow", {h.Point1.X - 35, 9, h.Point1.X - 5, 49}, QVRResources::ArrowLeftDay());
+    b.Picture(RightArrow, "RightArrow", {h.Point2.X + 5, 9, h.Point2.X + 35, 49}, QVRResources::ArrowRightDay());
+    LeftArrow.OnSetVisible(def.left != nullptr);
+    RightArrow.OnSetVisible(def.right != nullptr);
+    b.Underline(HeadingLine, "HeadingLine", {0, 53}, {800, 53}, 3,
+                EwGetVariantOf(QVRResources::ColorHighlightMenuRectDay));
+
+    VerticalList.SetName("VerticalList");
+    VerticalList.OnSetBounds(def.listBounds);
+    VerticalList.OnSetItemHeight(def.rowHeight);
+    VerticalList.OnSetItemClass(EwClassOf<Widgets::LRListItem>());
+    VerticalList.OnSetOnLoadItem(EwNewSlot(this, &LRSetupPage::OnLoadItem));
+    b.Add(VerticalList);
+
+    b.Rect(KeyBar, "KeyBar", {0, 440, 800, 480}, Parts::kKeyBar);
+    static const char* const kBackgrounds[] = {"Button1Background", "Button2Background", "Button3Background",
+                                               "Button4Background", "Button5Background"};
+    static const char* const kButtons[] = {"Button1", "Button2", "Button3", "Button4", "Button5"};
+    static const char* const kLines[] = {"Line1", "Line2", "Line3", "Line4", "Line5"};
+    const XStringConstant* labels[] = {def.homeKey ? &QVRStringsHomeButton : nullptr,
+                                       def.errorKey ? &QVRStringsErrorHelp : nullptr, def.closeLabel, def.f4.label,
+                                       def.f5.label};
+    for (size_t k = 0; k < Buttons.size(); ++k) {
+        const auto key = Parts::Key(k);
+        Parts::SetUpKeyBackground(KeyBackgrounds[k], kBackgrounds[k], key);
+        b.Add(KeyBackgrounds[k]);
+    }
+    for (size_t k = 0; k < Buttons.size(); ++k) {
+        Parts::SetUpKey(Buttons[k], kButtons[k], Lines[k], kLines[k], Parts::Key(k));
+        // Only the keys the page uses carry a label and a bar.
+        const bool used = labels[k] != nullptr;
+        if (used)
+            Buttons[k].OnSetString(EwGetVariantOfString(*labels[k]));
+        Buttons[k].OnSetVisible(used);
+        Lines[k].OnSetVisible(used);
+        b.Add(Buttons[k]);
+        b.Add(Lines[k]);
+        Keys.Set(int32_t(k), Buttons[k]);
+    }
+    // The error-help key is red, and shows only while there are errors.
+    Buttons[1].OnSetColor(EwGetVariantOf(QVRResources::ColorRed));
+    Lines[1].OnSetColor(EwGetVariantOf(QVRResources::ColorRed));
+    Buttons[1].OnSetVisible(false);
+    Lines[1].OnSetVisible(false);
+
+    VerticalList.OnSetNoOfItems(page.RowCount());
+    VerticalList.OnSetSelectedItem(0);
+}
+
+LRSetupPage::~LRSetupPage() = default;
+
+}  // namespace LRScreens
+
+namespace NLRScreens {
+
+NLRSetupPage::NLRSetupPage(Frame::Pages::Page& page)
+    : page_(page)
+{
+    SetName("NLR");
+}
+
+NLRSetupPage::~NLRSetupPage() = default;
+
+}  // namespace NLRScreens
+
+// ---- The page ----
+
+namespace Frame::Pages {
+
+Page::Page(const Definition& def)
+    : Frame::Screen(KeyRouting::LROnly)
+    , def_(def)
+{
+    SetPressOffers(std::max(def.pressOffers, 1));
+    Compose(NLR, LR);
+    // The observers in the order their slots run at a focus gain.
+    struct Entry {
+        Observer bit;
+        XRef source;
+        XSlot slot;
+    };
+    const XRef status = Application::ScreenParts::DeliveryStatusRef();
+    const Entry entries[] = {
+        {kDeliveryText, DeliveryStatusTextRef(), EwNewSlot(this, &Page::OnDeliveryStatusUpdate)},
+        {kDeliveryOpen, status, EwNewSlot(this, &Page::OnDeliveryUpdate)},
+        {kSecurity, status, EwNewSlot(this, &Page::OnSecurityLevelUpdate)},
+        {kFeature, FeatureStatusBitsRef(), EwNewSlot(this, &Page::OnFeatureLevelUpdate)},
+        {kPrinter, PrinterStatusRef(), EwNewSlot(this, &Page::OnPrinterStatusUpdate)},
+        {kWireless, WirelessStatusBitsRef(), EwNewSlot(this, &Page::OnWirelessStatusUpdate)},
+    };
+    for (const Entry& e : entries)
+        if (def.observers & e.bit)
+            Observers.Watch(e.source, e.slot, (def.runOnFocus & e.bit) != 0);
+    showPageKeys();
+}
+
+Page::~Page() = default;
+
+int32_t Page::RowCount() const { return def_.rowCount >= 0 ? def_.rowCount : int32_t(def_.rows.size()); }
+
+const Row* Page::RowAt(int32_t item) const
+{
+    if (item < 0 || item >= int32_t(def_.rows.size()))
+        return nullptr;
+    return &def_.rows[size_t(item)];
+}
+
+void Page::OnFocusGained()
+{
+    Application::LRGlobal& g = global();
+    switch (def_.activation) {
+    case Activation::List:
+        (void)g.DeActivateScreen();
+        (void)g.ActivateLRListScreen(&LR.VerticalList);
+        break;
+    case Activation::Component:
+        ActivateOwnFields();
+        break;
+    case Activation::None:
+        break;
+    }
+    if (def_.activation != Activation::None && !def_.refreshAfterObservers)
+        device().OnSetScreenUpdateNeeded(true);
+    Observers.Attach();
+    if (def_.activation != Activation::None && def_.refreshAfterObservers)
+        device().OnSetScreenUpdateNeeded(true);
+}
+
+void Page::OnFocusLost()
+{
+    if (def_.activation != Activation::None)
+        (void)global().DeActivateScreen();
+    Observers.Detach();
+}
+
+void Page::OnDeliveryStatusUpdate(XObject*)
+{
+    const Application::DeviceClass& d = device();
+    const bool errors = def_.errorKey && (d.NumActiveErrors > 0 || d.FieldErrorStatus);
+    LR.Buttons[1].OnSetVisible(errors);
+    LR.Lines[1].OnSetVisible(errors);
+}
+
+void Page::OnDeliveryUpdate(XObject*)
+{
+    Application::DeviceClass& d = device();
+    // A slot posted at the focus gain may run after another screen came on
+    // top in the same pass: it must then open nothing over that screen.
+    if (!IsFocused() || (d.DeliveryStatus & kDeliveryActive) == 0)
+        return;
+    Application::LRGlobal& g = global();
+    if (def_.onDelivery == OnDeliveryOpen::CalibrationHandOver && calibration_mode()) {
+        d.OnSetDeliveryStatusText(text(QVRStringsCalibDelivActiveStatus));
+        XPtr<Core::Group> run = Application::ScreenTable::New(Application::ScreenNo::CalibrationDelivery);
+        if (run)
+            (void)g.LoadNewScreen(g.GetRootScreen(), run.get());
+        return;
+    }
+    (void)g.PopAllModalDialogs();
+}
+
+void Page::OnSecurityLevelUpdate(XObject*)
+{
+    if (def_.activation == Activation::List)
+        global().UpdateListScreen(&LR.VerticalList);
+    const bool calibration = calibration_mode();
+    LR.Icons.Security.OnSetBitmap(calibration ? &QVRResources::UnLock() : &QVRResources::Lock());
+    // In calibration mode the Home key is hidden, and so does nothing.
+    const bool home = def_.homeKey && !calibration;
+    LR.Buttons[0].OnSetVisible(home);
+    LR.Lines[0].OnSetVisible(home);
+    showPageKeys();
+    if (def_.onSecurity)
+        def_.onSecurity(*this);
+}
+
+void Page::OnFeatureLevelUpdate(XObject*) { LR.Icons.ShowTankAndAir(TankInventoryIcon(), false); }
+
+void Page::OnPrinterStatusUpdate(XObject*)
+{
+    Application::LRGlobal& g = global();
+    LR.Icons.ShowPrinter(g.ProcessPrinterStatus(g.GetRootScreen()));
+}
+
+void Page::OnWirelessStatusUpdate(XObject*)
+{
+    const ConnectivityIcons shown = ReadConnectivityIcons();
+    auto show = [](Views::Image& icon, Resources::Bitmap* bitmap) {
+        icon.OnSetVisible(bitmap != nullptr);
+        if (bitmap)
+            icon.OnSetBitmap(bitmap);
+    };
+    show(LR.Icons.Ethernet, shown.ethernet);
+    show(LR.Icons.Wifi, shown.wifi);
+    show(LR.Icons.Bluetooth, shown.bluetooth);
+    LR.Icons.PlaceNetwork(shown.ethernet != nullptr, shown.wifi != nullptr);
+}
+
+void Page::showPageKeys()
+{
+    const SoftKey* keys[] = {&def_.f4, &def_.f5};
+    for (size_t k = 0; k < 2; ++k) {
+        const SoftKey& key = *keys[k];
+        const bool shown = key.label && (!key.shownIf || key.shownIf(*this));
+        LR.Buttons[3 + k].OnSetVisible(shown);
+        LR.Lines[3 + k].OnSetVisible(shown);
+    }
+}
+
+}  // namespace Frame::Pages

@@ -1,0 +1,281 @@
+// The one engine of the set-up pages: the main and set-up menus, the
+// register, meter, calibration and security pages and the other pages of the
+// set-up tree are each a definition (data) run by this engine on the screen
+// frame. A definition gives the page's number, heading, list, rows, soft
+// keys, neighbours and the few points where pages differ; the engine fills
+// the rows, moves the selection, runs the soft keys and keeps the title
+// bar's status icons current while the page has the focus.
+//
+// Each row names the part that draws it. The legally relevant part (LR)
+// draws a row only while its field is of a legally relevant class (3, 4 or
+// 9) and leaves it untouched otherwise; the other part (NLR) draws its rows
+// only while their field is not legally relevant, unless the row is marked
+// as one of the GUI's own rows that the NLR part draws whatever the class;
+// every row of neither part is blank.
+//
+// - Definition and screen (setup_page.cpp): construction, views, focus and
+//   the status observers.
+// - Rows (setup_page_rows.cpp): row filling.
+// - Keys (setup_page_keys.cpp): selection, soft keys, Ok and paging.
+//
+// GUI thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "gui/global/dialogs/screen_parts.h"
+#include "gui/kit/kit.h"
+#include "gui/screens/frame/screen_frame.h"
+#include "gui/widgets/field_widgets.h"
+#include "gui/widgets/lr_vertical_list.h"
+
+namespace Widgets {
+class LRListItem;
+}
+
+namespace Frame::Pages {
+
+class Page;
+
+// What a row shows.
+enum class RowKind : uint8_t {
+    Field,        // a field's label and value
+    Blank,        // nothing; passed over by Up and Down
+    Header,       // a fixed text, never selected
+    Split,        // one field drawn in two halves by the row itself
+    IndexedName,  // the element `index` of an indexed field (the unit field is its index field)
+    Action,       // a fixed text that the page's own Ok acts on; no label suffix
+};
+
+// Where a row's label comes from.
+enum class LabelFrom : uint8_t { EditLabel, FieldLabel, Fixed };
+
+// Where a row's value comes from: the field's value text, the entry of the
+// field's option texts at that value (left unset at 300 or more), a fixed
+// text, or nothing.
+enum class ValueFrom : uint8_t { FieldValue, OptionText, Fixed, None };
+
+// The part that draws a row.
+enum class DrawnBy : uint8_t { LR, NLR };
+
+// How a page makes its fields live when it gains the focus.
+enum class Activation : uint8_t {
+    List,       // the fields of the list's rows
+    Component,  // every field shown anywhere in the page's parts
+    None,       // nothing (the menus)
+};
+
+// What the page does when a delivery opens while it has the focus.
+enum class OnDeliveryOpen : uint8_t {
+    ReturnHome,           // every screen above the ready screen closes
+    CalibrationHandOver,  // a calibration run shows the calibration delivery screen on top
+};
+
+// How the selection moves.
+enum class Cursor : uint8_t {
+    Row,    // whole rows
+    Split,  // Left and Right choose the half of a selected split row
+};
+
+struct Row {
+    RowKind kind = RowKind::Field;
+    int32_t field = -1;
+    DrawnBy part = DrawnBy::LR;
+    // One of the GUI's own rows that the NLR part draws whatever the
+    // field's class.
+    bool guiOwn = false;
+    LabelFrom label = LabelFrom::EditLabel;
+    ValueFrom value = ValueFrom::FieldValue;
+    // The fixed label (Fixed, Header, Action; the left half of a Split).
+    const XStringConstant* text = nullptr;
+    // The fixed value (Fixed; the right half's label of a Split).
+    const XStringConstant* valueText = nullptr;
+    int32_t unitField = -1;
+    int32_t index = 0;
+};
+
+// Short forms for the tables of definitions.
+Row LRRow(int32_t field, ValueFrom value = ValueFrom::FieldValue, int32_t unitField = -1);
+Row NLRRow(int32_t field, ValueFrom value = ValueFrom::FieldValue, int32_t unitField = -1);
+// A GUI-only row the NLR part draws whatever its field's class.
+Row GuiOwnRow(int32_t field, ValueFrom value = ValueFrom::FieldValue, int32_t unitField = -1);
+Row BlankRow();
+Row HeaderRow(const XStringConstant& text);
+Row ActionRow(const XStringConstant& text, int32_t field = -1);
+
+// A soft key of F4 or F5: its label, when it shows (null: always) and what
+// it does.
+struct SoftKey {
+    const XStringConstant* label = nullptr;
+    bool (*shownIf)(Page& page) = nullptr;
+    void (*action)(Page& page) = nullptr;
+};
+
+// The six status observers, as bits of a set.
+enum Observer : uint8_t {
+    kDeliveryText = 0x01,    // DeliveryStatusText: the error-help key
+    kDeliveryOpen = 0x02,    // DeliveryStatus: leaving on a delivery
+    kSecurity = 0x04,        // DeliveryStatus: lock icon, Home key, selection
+    kFeature = 0x08,         // FeatureStatusBits: tank-gauge icon
+    kPrinter = 0x10,         // PrinterStatus: printer icon
+    kWireless = 0x20,        // WirelessStatusBits: network icons
+    kAllObservers = 0x3F,
+};
+
+// A screen made anew by a page's neighbour (null: none).
+using Neighbour = XPtr<Core::Group> (*)(Page& page);
+
+struct Definition {
+    int16_t number = -1;
+    const XStringConstant* heading = nullptr;
+    XRect headingBox{318, 7, 498, 50};
+    XRect listBounds{10, 55, 790, 440};
+    int32_t rowHeight = 24;
+    // Rows by item number; a page may show fewer rows than it defines
+    // (rowCount < 0: as many as defined).
+    std::vector<Row> rows;
+    int32_t rowCount = -1;
+    // F3: the set-up menu's label, or the close label on the pages that
+    // close.
+    const XStringConstant* closeLabel = nullptr;
+    bool homeKey = true;
+    bool errorKey = true;
+    SoftKey f4;
+    SoftKey f5;
+    Neighbour left = nullptr;
+    Neighbour right = nullptr;
+    // Own Ok on a row: true when the page handled it.
+    bool (*onOk)(Page& page, int32_t row) = nullptr;
+    // Run at the end of the lock observer (a page's own changes).
+    void (*onSecurity)(Page& page) = nullptr;
+    Activation activation = Activation::List;
+    // The observers attached at a focus gain, and those run once then.
+    uint8_t observers = kAllObservers;
+    uint8_t runOnFocus = kAllObservers;
+    // The device's full re-read asked after the observers are attached
+    // instead of before.
+    bool refreshAfterObservers = false;
+    OnDeliveryOpen onDelivery = OnDeliveryOpen::ReturnHome;
+    Cursor cursor = Cursor::Row;
+    // How often a press is offered while it lands on rows that cannot be
+    // edited: the rows one press may skip.
+    int32_t pressOffers = kPressOffers;
+    bool labelSuffix = true;
+    bool shading = true;
+};
+
+// Every definition the program knows, for the checks that walk them all.
+// Pages add theirs at start-up, each once.
+void RegisterDefinition(const Definition& def);
+const std::vector<const Definition*>& Definitions();
+// Forgets every definition (tests).
+void ClearDefinitions();
+
+// What comes after a label: ":".
+extern const XStringConstant LabelSuffix;
+
+}  // namespace Frame::Pages
+
+namespace LRScreens {
+
+// The legally relevant part of a page: title bar, heading, page arrows, the
+// list and the soft-key bar, and the page's LR rows.
+class LRSetupPage : public Frame::Part {
+public:
+    explicit LRSetupPage(Frame::Pages::Page& page);
+    ~LRSetupPage() override;
+
+    void OnLoadItem(XObject* sender);
+    bool onKeyPress(int32_t code) override;
+    bool onKeyRelease(int32_t code) override;
+
+    Views::Rectangle Background;
+    Views::Image QVImage;
+    Application::ScreenParts::StatusIcons Icons;
+    Widgets::QVRTextField Heading;
+    Views::Image LeftArrow;
+    Views::Image RightArrow;
+    Views::Line HeadingLine;
+    Widgets::LRVerticalList VerticalList;
+    Views::Rectangle KeyBar;
+    std::array<Views::Rectangle, 5> KeyBackgrounds;
+    std::array<Widgets::QVRTextField, 5> Buttons;
+    std::array<Views::Line, 5> Lines;
+
+    Frame::SoftKeys Keys;
+
+private:
+    // Moves the selection for Up and Down, wrapping at the ends.
+    void move(int32_t code);
+    // The half of a selected split row for Left and Right; true when moved.
+    bool moveSplit(int32_t code);
+    void release(int32_t code);
+
+    Frame::Pages::Page& page_;
+};
+
+}  // namespace LRScreens
+
+namespace NLRScreens {
+
+// The other part of a page: no views, only the loader of its rows.
+class NLRSetupPage : public Frame::Part {
+public:
+    explicit NLRSetupPage(Frame::Pages::Page& page);
+    ~NLRSetupPage() override;
+
+    // Fills a row of the NLR part, leaves an LR row as it is, and blanks any
+    // other row. Returns the row view.
+    Core::View* LoadItem(int32_t itemNo, Core::View* itemView);
+
+private:
+    Frame::Pages::Page& page_;
+};
+
+}  // namespace NLRScreens
+
+namespace Frame::Pages {
+
+// A page: the frame's screen run by a definition. The screens of the pages
+// are thin subclasses that hand their definition to this constructor.
+class Page : public Frame::Screen {
+    // First: the parts read it as they are made.
+    const Definition& def_;
+
+public:
+    explicit Page(const Definition& def);
+    ~Page() override;
+
+    const Definition& Def() const { return def_; }
+    int32_t RowCount() const;
+    // The row of the definition at an item number; null past its end.
+    const Row* RowAt(int32_t item) const;
+
+    // The status observers.
+    void OnDeliveryStatusUpdate(XObject* sender);
+    void OnDeliveryUpdate(XObject* sender);
+    void OnSecurityLevelUpdate(XObject* sender);
+    void OnFeatureLevelUpdate(XObject* sender);
+    void OnPrinterStatusUpdate(XObject* sender);
+    void OnWirelessStatusUpdate(XObject* sender);
+
+    // Fills a row from its definition (either part calls it).
+    void FillRow(Widgets::LRListItem& row, const Row& def);
+    // The frame's last steps on a loaded row: suffix, shading, size.
+    void FinishRow(Widgets::LRListItem& row, int32_t item);
+
+    NLRScreens::NLRSetupPage NLR{*this};
+    LRScreens::LRSetupPage LR{*this};
+
+protected:
+    void OnFocusGained() override;
+    void OnFocusLost() override;
+
+private:
+    // The F4 and F5 labels shown as their conditions say.
+    void showPageKeys();
+};
+
+}  // namespace Frame::Pages

@@ -1,0 +1,125 @@
+// The keys of the pages. A press moves the selection one row and tells
+// whether it landed on a row that may be edited; the screen offers the press
+// again until it does, at most the page's number of offers, so that Up and
+// Down pass over rows that cannot be edited. A release runs the soft keys,
+// opens the selected field's editor on Ok and loads the neighbouring page on
+// Left and Right.
+#include "gui/global/dialogs/all_errors_screen.h"
+#include "gui/global/lr_global.h"
+#include "gui/screens/frame/setup_page.h"
+#include "gui/widgets/lr_list_item.h"
+
+namespace LRScreens {
+
+namespace {
+
+constexpr int32_t kOk = 1;
+constexpr int32_t kUp = 4;
+constexpr int32_t kDown = 5;
+constexpr int32_t kLeft = 6;
+constexpr int32_t kRight = 7;
+constexpr int32_t kF1 = 26;
+constexpr int32_t kF2 = 27;
+constexpr int32_t kF3 = 28;
+constexpr int32_t kF4 = 29;
+
+Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
+
+}  // namespace
+
+void LRSetupPage::move(int32_t code)
+{
+    const int32_t count = VerticalList.OnGetNoOfItems();
+    if (count <= 0 || (code != kUp && code != kDown))
+        return;
+    int32_t to = VerticalList.OnGetSelectedItem() + (code == kUp ? -1 : 1);
+    if (to < 0)
+        to = count - 1;
+    else if (to >= count)
+        to = 0;
+    VerticalList.OnSetSelectedItem(to);
+    // A split row is entered on its left half.
+    if (page_.Def().cursor == Frame::Pages::Cursor::Split)
+        if (auto* row = EwCastObject<Widgets::LRListItem>(global().GetCurrentListViewItem(to, &VerticalList));
+            row && row->IsSplitItem && !row->IsRightSplitItemSelected)
+            row->OnSetIsLeftSplitItemSelected(true);
+}
+
+bool LRSetupPage::moveSplit(int32_t code)
+{
+    if (page_.Def().cursor != Frame::Pages::Cursor::Split)
+        return false;
+    auto* row = EwCastObject<Widgets::LRListItem>(
+        global().GetCurrentListViewItem(VerticalList.OnGetSelectedItem(), &VerticalList));
+    if (!row || !row->IsSplitItem)
+        return false;
+    if (code == kLeft)
+        row->OnSetIsLeftSplitItemSelected(true);
+    else
+        row->OnSetIsRightSplitItemSelected(true);
+    row->InvalidateViewState();
+    return true;
+}
+
+bool LRSetupPage::onKeyPress(int32_t code)
+{
+    if (Core::View* caption = Keys.CaptionOf(code); caption && Keys.Press(caption))
+        return true;
+    move(code);
+    return global().IsListItemEditable(VerticalList.OnGetSelectedItem(), &VerticalList);
+}
+
+bool LRSetupPage::onKeyRelease(int32_t code)
+{
+    release(code);
+    return true;
+}
+
+void LRSetupPage::release(int32_t code)
+{
+    Application::LRGlobal& g = global();
+    const Frame::Pages::Definition& def = page_.Def();
+    if (Core::View* caption = Keys.CaptionOf(code)) {
+        // A hidden key does nothing.
+        if (!Keys.Release(caption))
+            return;
+        if (code == kF1) {
+            (void)g.PopAllModalDialogs();
+        } else if (code == kF2) {
+            XPtr<Application::AllErrorsScreen> errors = EwNewObject<Application::AllErrorsScreen>();
+            (void)g.LoadNewScreen(g.GetRootScreen(), errors.get());
+        } else if (code == kF3) {
+            g.CloseModalScreen(&page_);
+        } else {
+            const Frame::Pages::SoftKey& key = code == kF4 ? def.f4 : def.f5;
+            if (key.action)
+                key.action(page_);
+        }
+        return;
+    }
+    const int32_t selected = VerticalList.OnGetSelectedItem();
+    if (code == kOk) {
+        if (def.onOk && def.onOk(page_, selected))
+            return;
+        auto* row = EwCastObject<Widgets::LRListItem>(g.GetCurrentListViewItem(selected, &VerticalList));
+        if (row && row->FieldNum >= 0 && g.IsFieldEditable(row->FieldNum))
+            (void)g.OpenEditDialog(g.GetRootScreen(), row->FieldNum, row->UnitOfMeasureField, XString());
+        return;
+    }
+    if (code != kLeft && code != kRight)
+        return;
+    if (moveSplit(code))
+        return;
+    const Frame::Pages::Neighbour neighbour = code == kRight ? def.right : def.left;
+    if (!neighbour)
+        return;
+    // The next page comes first, so that the screen below this one (the
+    // set-up menu) stays where it is.
+    XPtr<Core::Group> next = neighbour(page_);
+    if (!next)
+        return;
+    (void)g.LoadNewScreen(g.GetRootScreen(), next.get());
+    g.CloseModalScreen(&page_);
+}
+
+}  // namespace LRScreens
