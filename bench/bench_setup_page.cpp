@@ -18,8 +18,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 #include <mutex>
+#include <vector>
 
 #include "bench/bench_ratio.h"
 #include "fields/field_numbers.h"
@@ -40,11 +40,11 @@ const Frame::Pages::Definition& BenchDefinition()
     static const Definition d = [] {
         Definition def;
         def.heading = &kHeading;
-        def.rows = {LRRow(QVRF_GrossShift),   LRRow(QVRF_NetShift),    LRRow(QVRF_ShiftDeliveries),
+        def.rows = {LRRow(QVRF_GrossShift),     LRRow(QVRF_NetShift),     LRRow(QVRF_ShiftDeliveries),
                     LRRow(QVRF_GrossTotalizer), LRRow(QVRF_NetTotalizer), LRRow(QVRF_SaleNumber),
-                    LRRow(QVRF_TicketNumber), LRRow(QVRF_MeterID),     LRRow(QVRF_VolumeUOM, ValueFrom::OptionText),
-                    LRRow(QVRF_DecimalDigits), LRRow(QVRF_CalibEvent), LRRow(QVRF_ConfigEvent),
-                    LRRow(QVRF_CalibNumber),  LRRow(QVRF_kFactor),     NLRRow(QVRF_UnitID),
+                    LRRow(QVRF_TicketNumber),   LRRow(QVRF_MeterID),      LRRow(QVRF_VolumeUOM, ValueFrom::OptionText),
+                    LRRow(QVRF_DecimalDigits),  LRRow(QVRF_CalibEvent),   LRRow(QVRF_ConfigEvent),
+                    LRRow(QVRF_CalibNumber),    LRRow(QVRF_kFactor),      NLRRow(QVRF_UnitID),
                     NLRRow(QVRF_NoFlowTimer)};
         return def;
     }();
@@ -82,11 +82,10 @@ void BM_SetupPagePollPass(benchmark::State& state)
     harness->RunPasses(4);
     // The baseline: one copy of a whole 800 x 480 frame.
     std::vector<uint32_t> from(800 * 480, 0x00808080u), to(800 * 480);
-    const QvBench::RatioTimes times = QvBench::MeasureRatio(
-        state, "setup_page_pass_vs_frame_copy", "<=200", pass, [&] {
-            std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
-            benchmark::DoNotOptimize(to.data());
-        });
+    const QvBench::RatioTimes times = QvBench::MeasureRatio(state, "setup_page_pass_vs_frame_copy", "<=200", pass, [&] {
+        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
+        benchmark::DoNotOptimize(to.data());
+    });
     if (times.subjectNs > 0)
         QvBench::RecordRatio("setup_page_poll_pass_share_of_period", times.subjectNs / kPeriodNs, "<=0.03",
                              int64_t(state.iterations()));

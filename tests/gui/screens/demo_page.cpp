@@ -21,7 +21,10 @@ namespace {
 XPtr<Core::Group> make_two(Page&) { return EwNewObject<DemoTwoPage>(); }
 XPtr<Core::Group> make_one(Page&) { return EwNewObject<DemoPage>(); }
 // F4 shows only in calibration mode.
-bool in_calibration(Page&) { return (uint32_t(EwGetAutoObject<Application::DeviceClass>()->DeliveryStatus) >> 31) != 0; }
+bool in_calibration(Page&)
+{
+    return (uint32_t(EwGetAutoObject<Application::DeviceClass>()->DeliveryStatus) >> 31) != 0;
+}
 void count_f4(Page&) { ++f4Runs; }
 
 Definition make_demo()

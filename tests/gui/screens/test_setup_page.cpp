@@ -358,8 +358,9 @@ TEST_F(PageRig, WithoutAPrinterTheLockAndTankIconsMoveIntoItsPlace)
         bool printer;
         XRect lock, tank;
     };
-    for (const Case& c : {Case{true, {85, 1, 133, 49}, {123, 0, 171, 48}}, Case{false, {40, 0, 89, 50}, {85, 1, 133, 49}},
-                          Case{true, {85, 1, 133, 49}, {123, 0, 171, 48}}}) {
+    for (const Case& c :
+         {Case{true, {85, 1, 133, 49}, {123, 0, 171, 48}}, Case{false, {40, 0, 89, 50}, {85, 1, 133, 49}},
+          Case{true, {85, 1, 133, 49}, {123, 0, 171, 48}}}) {
         // The handler at once: the rig's poller keeps its own printer state.
         device->PrinterConnected = c.printer;
         ASSERT_EQ(Write(QVRF_DisplayPrinterIcon, "0"), 0);

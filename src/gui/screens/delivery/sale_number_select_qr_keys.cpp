@@ -178,7 +178,7 @@ void SaleNumberSelectQR::LookUpKey()
 void SaleNumberSelectQR::OnSecurityLevelUpdate(XObject*)
 {
     global().UpdateListScreen(&LR.VerticalList);
-    Tickets::ShowSecurityIcon(LR.Icons);
+    Frame::ShowSecurityIcon(LR.Icons);
     for (Core::View* v : std::initializer_list<Core::View*>{&LR.OkayButtonQR, &LR.Line5, &LR.StartButtonSL5})
         v->OnSetVisible(true);
     // Print only with a ticket on view: without one there is nothing to

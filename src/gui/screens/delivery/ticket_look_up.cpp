@@ -340,7 +340,7 @@ TicketLookUp::~TicketLookUp() = default;
 void TicketLookUp::OnSecurityLevelUpdate(XObject*)
 {
     global().UpdateListScreen(&LR.VerticalList);
-    Tickets::ShowSecurityIcon(LR.Icons);
+    Frame::ShowSecurityIcon(LR.Icons);
     for (Core::View* v :
          std::initializer_list<Core::View*>{&LR.Button1, &LR.Line1, &LR.Button5, &LR.Line5, &LR.Button5Background})
         Show(*v, true);
@@ -494,7 +494,7 @@ SaleNumberSelect::~SaleNumberSelect() = default;
 
 void SaleNumberSelect::OnSecurityLevelUpdate(XObject*)
 {
-    Tickets::ShowSecurityIcon(LR.Icons);
+    Frame::ShowSecurityIcon(LR.Icons);
     (void)Tickets::CloseInCalibrationMode(*this);
 }
 

@@ -34,22 +34,6 @@ int32_t ParseSaleNumber(const XString& text, int32_t fallback)
     return int32_t(negative ? -value : value);
 }
 
-void DeliveryUpdate(Frame::Screen& screen)
-{
-    Application::DeviceClass& d = device();
-    if (!screen.IsFocused() || (d.DeliveryStatus & DeliveryScreens::kDeliveryActive) == 0)
-        return;
-    Application::LRGlobal& g = global();
-    if ((d.DeliveryStatus & DeliveryScreens::kCalibrationMode) == 0) {
-        (void)g.PopAllModalDialogs();
-        return;
-    }
-    d.OnSetDeliveryStatusText(EwGetVariantOfString(QVRStringsCalibDelivActiveStatus));
-    XPtr<Core::Group> run = Application::ScreenTable::New(Application::ScreenNo::CalibrationDelivery);
-    if (run)
-        (void)g.LoadNewScreen(g.GetRootScreen(), run.get());
-}
-
 void CalibDelivEnded(Core::VerticalList& list)
 {
     Application::DeviceClass& d = device();
@@ -73,37 +57,6 @@ bool CloseInCalibrationMode(Frame::Screen& screen)
     if (root && root->GetModalGroup() == &screen)
         (void)g.PopAllModalDialogs();
     return true;
-}
-
-void ShowSecurityIcon(Application::ScreenParts::StatusIcons& icons)
-{
-    const bool calibration = (device().DeliveryStatus & DeliveryScreens::kCalibrationMode) != 0;
-    icons.Security.OnSetBitmap(calibration ? &QVRResources::UnLock() : &QVRResources::Lock());
-}
-
-void ShowPrinterIcon(Application::ScreenParts::StatusIcons& icons)
-{
-    Application::LRGlobal& g = global();
-    icons.ShowPrinter(g.ProcessPrinterStatus(g.GetRootScreen()));
-}
-
-void ShowNetworkIcons(Application::ScreenParts::StatusIcons& icons)
-{
-    const Frame::ConnectivityIcons shown = Frame::ReadConnectivityIcons();
-    auto show = [](Views::Image& icon, Resources::Bitmap* bitmap) {
-        icon.OnSetVisible(bitmap != nullptr);
-        if (bitmap)
-            icon.OnSetBitmap(bitmap);
-    };
-    show(icons.Ethernet, shown.ethernet);
-    show(icons.Wifi, shown.wifi);
-    show(icons.Bluetooth, shown.bluetooth);
-    icons.PlaceNetwork(shown.ethernet != nullptr, shown.wifi != nullptr);
-}
-
-void ShowTankGaugeIcon(Application::ScreenParts::StatusIcons& icons)
-{
-    icons.ShowTankAndAir(Frame::TankInventoryIcon(), false);
 }
 
 TicketScreen::TicketScreen()
@@ -142,15 +95,15 @@ void TicketScreen::OnFocusLost()
     Observers.Detach();
 }
 
-void TicketScreen::OnDeliveryUpdate(XObject*) { DeliveryUpdate(*this); }
+void TicketScreen::OnDeliveryUpdate(XObject*) { Frame::LeaveForDelivery(*this, true); }
 
-void TicketScreen::OnFeatureLevelUpdate(XObject*) { ShowTankGaugeIcon(*icons_); }
+void TicketScreen::OnFeatureLevelUpdate(XObject*) { Frame::ShowTankGaugeIcon(*icons_); }
 
 void TicketScreen::OnCalibDelivEnded(XObject*) { CalibDelivEnded(*list_); }
 
-void TicketScreen::OnPrinterStatusUpdate(XObject*) { ShowPrinterIcon(*icons_); }
+void TicketScreen::OnPrinterStatusUpdate(XObject*) { Frame::ShowPrinterIcon(*icons_); }
 
-void TicketScreen::OnWirelessStatusUpdate(XObject*) { ShowNetworkIcons(*icons_); }
+void TicketScreen::OnWirelessStatusUpdate(XObject*) { Frame::ShowNetworkIcons(*icons_); }
 
 XRef CalibDelivJustEndedRef()
 {

@@ -40,12 +40,6 @@ void OpenViewOnSaleNumber(const XString& saleNumberText);
 // (`pushFirst`), the sale-number page's F5 fills it and then pushes it.
 void OpenLookUp(int32_t saleNumber, bool pushFirst);
 
-// The device's DeliveryStatus changed (and at every focus gain): with a
-// delivery open, a calibration run pushes the calibration delivery screen
-// with its status text, any other delivery pops every screen above the ready
-// screen. Nothing happens while `screen` is not the focused top screen.
-void DeliveryUpdate(Frame::Screen& screen);
-
 // The device's CalibDelivJustEnded was set by the calibration delivery screen
 // (and at every focus gain): the flag is cleared, the list's row 5 selected
 // where the list has it, and the list's fields made live again.
@@ -55,18 +49,9 @@ void CalibDelivEnded(Core::VerticalList& list);
 // every screen above the ready screen closes. Nothing happens while
 // `screen` is not the top screen: a delivery that opened in the same change
 // of DeliveryStatus has put the calibration delivery screen over it
-// (DeliveryUpdate runs first), and that screen stays. True in calibration
+// (the delivery observer runs first), and that screen stays. True in calibration
 // mode.
 bool CloseInCalibrationMode(Frame::Screen& screen);
-
-// The title bar's status icons of the ticket screens, by the rules of every
-// list screen: the padlock open in calibration mode, the printer icon (the
-// others moved into its place when there is none), the network icons and
-// the tank-inventory icon.
-void ShowSecurityIcon(Application::ScreenParts::StatusIcons& icons);
-void ShowPrinterIcon(Application::ScreenParts::StatusIcons& icons);
-void ShowNetworkIcons(Application::ScreenParts::StatusIcons& icons);
-void ShowTankGaugeIcon(Application::ScreenParts::StatusIcons& icons);
 
 // A ticket screen: the frame (keys to the LR part only) with one list whose
 // fields go live at each focus gain, and the seven observers every ticket

@@ -18,7 +18,6 @@ namespace {
 
 namespace Parts = Application::ScreenParts;
 
-constexpr int32_t kDeliveryActive = 0x2;
 constexpr uint32_t kCalibrationMode = 0x80000000u;
 
 Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
@@ -29,8 +28,6 @@ std::vector<const Definition*>& registry()
     static std::vector<const Definition*> all;
     return all;
 }
-
-XString text(const XStringConstant& constant) { return EwGetVariantOfString(constant); }
 
 Row field_row(int32_t field, DrawnBy part, bool guiOwn, ValueFrom value, int32_t unitField)
 {
@@ -255,11 +252,8 @@ void Page::OnFocusGained()
         (void)g.DeActivateScreen();
         (void)g.ActivateLRListScreen(&LR.VerticalList);
         break;
-    case Activation::Component:
-        ActivateOwnFields();
-        break;
-    case Activation::None:
-        break;
+    case Activation::Component: ActivateOwnFields(); break;
+    case Activation::None: break;
     }
     if (def_.activation != Activation::None && !def_.refreshAfterObservers)
         device().OnSetScreenUpdateNeeded(true);
@@ -285,28 +279,15 @@ void Page::OnDeliveryStatusUpdate(XObject*)
 
 void Page::OnDeliveryUpdate(XObject*)
 {
-    Application::DeviceClass& d = device();
-    // A slot posted at the focus gain may run after another screen came on
-    // top in the same pass: it must then open nothing over that screen.
-    if (!IsFocused() || (d.DeliveryStatus & kDeliveryActive) == 0)
-        return;
-    Application::LRGlobal& g = global();
-    if (def_.onDelivery == OnDeliveryOpen::CalibrationHandOver && calibration_mode()) {
-        d.OnSetDeliveryStatusText(text(QVRStringsCalibDelivActiveStatus));
-        XPtr<Core::Group> run = Application::ScreenTable::New(Application::ScreenNo::CalibrationDelivery);
-        if (run)
-            (void)g.LoadNewScreen(g.GetRootScreen(), run.get());
-        return;
-    }
-    (void)g.PopAllModalDialogs();
+    LeaveForDelivery(*this, def_.onDelivery == OnDeliveryOpen::CalibrationHandOver);
 }
 
 void Page::OnSecurityLevelUpdate(XObject*)
 {
     if (def_.activation == Activation::List)
         global().UpdateListScreen(&LR.VerticalList);
+    ShowSecurityIcon(LR.Icons);
     const bool calibration = calibration_mode();
-    LR.Icons.Security.OnSetBitmap(calibration ? &QVRResources::UnLock() : &QVRResources::Lock());
     // In calibration mode the Home key is hidden, and so does nothing.
     const bool home = def_.homeKey && !calibration;
     LR.Buttons[0].OnSetVisible(home);
@@ -316,27 +297,11 @@ void Page::OnSecurityLevelUpdate(XObject*)
         def_.onSecurity(*this);
 }
 
-void Page::OnFeatureLevelUpdate(XObject*) { LR.Icons.ShowTankAndAir(TankInventoryIcon(), false); }
+void Page::OnFeatureLevelUpdate(XObject*) { ShowTankGaugeIcon(LR.Icons); }
 
-void Page::OnPrinterStatusUpdate(XObject*)
-{
-    Application::LRGlobal& g = global();
-    LR.Icons.ShowPrinter(g.ProcessPrinterStatus(g.GetRootScreen()));
-}
+void Page::OnPrinterStatusUpdate(XObject*) { ShowPrinterIcon(LR.Icons); }
 
-void Page::OnWirelessStatusUpdate(XObject*)
-{
-    const ConnectivityIcons shown = ReadConnectivityIcons();
-    auto show = [](Views::Image& icon, Resources::Bitmap* bitmap) {
-        icon.OnSetVisible(bitmap != nullptr);
-        if (bitmap)
-            icon.OnSetBitmap(bitmap);
-    };
-    show(LR.Icons.Ethernet, shown.ethernet);
-    show(LR.Icons.Wifi, shown.wifi);
-    show(LR.Icons.Bluetooth, shown.bluetooth);
-    LR.Icons.PlaceNetwork(shown.ethernet != nullptr, shown.wifi != nullptr);
-}
+void Page::OnWirelessStatusUpdate(XObject*) { ShowNetworkIcons(LR.Icons); }
 
 void Page::showPageKeys()
 {

@@ -115,12 +115,12 @@ struct SoftKey {
 
 // The six status observers, as bits of a set.
 enum Observer : uint8_t {
-    kDeliveryText = 0x01,    // DeliveryStatusText: the error-help key
-    kDeliveryOpen = 0x02,    // DeliveryStatus: leaving on a delivery
-    kSecurity = 0x04,        // DeliveryStatus: lock icon, Home key, selection
-    kFeature = 0x08,         // FeatureStatusBits: tank-gauge icon
-    kPrinter = 0x10,         // PrinterStatus: printer icon
-    kWireless = 0x20,        // WirelessStatusBits: network icons
+    kDeliveryText = 0x01,  // DeliveryStatusText: the error-help key
+    kDeliveryOpen = 0x02,  // DeliveryStatus: leaving on a delivery
+    kSecurity = 0x04,      // DeliveryStatus: lock icon, Home key, selection
+    kFeature = 0x08,       // FeatureStatusBits: tank-gauge icon
+    kPrinter = 0x10,       // PrinterStatus: printer icon
+    kWireless = 0x20,      // WirelessStatusBits: network icons
     kAllObservers = 0x3F,
 };
 

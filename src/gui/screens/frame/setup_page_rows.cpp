@@ -58,9 +58,7 @@ void Page::FillRow(Widgets::LRListItem& row, const Row& def)
     clear(row);
     QVRFields::QVRField* field = def.field >= 0 ? g.GetQVRField(def.field) : nullptr;
     switch (def.kind) {
-    case RowKind::Blank:
-        blank(row);
-        return;
+    case RowKind::Blank: blank(row); return;
     case RowKind::Header:
         row.OnSetFieldNum(-1);
         row.OnSetIsLabelItem(true);
@@ -81,8 +79,7 @@ void Page::FillRow(Widgets::LRListItem& row, const Row& def)
         row.OnSetValue(XString());
         return;
     case RowKind::Field:
-    case RowKind::IndexedName:
-        break;
+    case RowKind::IndexedName: break;
     }
     if (!field) {
         blank(row);
@@ -92,34 +89,23 @@ void Page::FillRow(Widgets::LRListItem& row, const Row& def)
     row.OnSetFieldNum(field->FieldNum);
     XString label;
     switch (def.label) {
-    case LabelFrom::EditLabel:
-        label = field->EditLabel;
-        break;
-    case LabelFrom::FieldLabel:
-        label = field->FieldLabel;
-        break;
-    case LabelFrom::Fixed:
-        label = constant_text(def.text);
-        break;
+    case LabelFrom::EditLabel: label = field->EditLabel; break;
+    case LabelFrom::FieldLabel: label = field->FieldLabel; break;
+    case LabelFrom::Fixed: label = constant_text(def.text); break;
     }
     if (def.kind == RowKind::IndexedName)
         label += EwNewStringInt(def.index + 1);
     row.OnSetLabel(label);
     switch (def.value) {
-    case ValueFrom::FieldValue:
-        row.OnSetValue(field->FieldValue);
-        break;
+    case ValueFrom::FieldValue: row.OnSetValue(field->FieldValue); break;
     case ValueFrom::OptionText: {
         const int32_t v = g.StringToInt32(field->FieldValue);
         if (v < kOptionLimit)
             row.OnSetValue(field->ListItems[v]);
         break;
     }
-    case ValueFrom::Fixed:
-        row.OnSetValue(constant_text(def.valueText));
-        break;
-    case ValueFrom::None:
-        break;
+    case ValueFrom::Fixed: row.OnSetValue(constant_text(def.valueText)); break;
+    case ValueFrom::None: break;
     }
     if (def.unitField >= 0)
         row.OnSetUnitOfMeasureField(def.unitField);

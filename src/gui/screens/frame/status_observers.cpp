@@ -7,6 +7,7 @@
 #include "gui/bridge/screen_table.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
+#include "gui/screens/frame/screen_frame.h"
 #include "gui/texts/texts.h"
 
 namespace Frame {
@@ -14,6 +15,10 @@ namespace Frame {
 namespace {
 
 using Application::DeviceClass;
+
+// The register-state word's bits read here.
+constexpr uint32_t kDeliveryActiveBit = 0x2;
+constexpr uint32_t kCalibrationModeBit = 0x80000000u;
 
 // Fields without a catalogue name: the GUI's network operation mode and the
 // WiFi and Bluetooth interfaces in use (0 = in use).
@@ -166,5 +171,54 @@ void StartResultArrived(const XSlot& self)
 }
 
 void AwaitStartResult(const XSlot& self) { EwAttachRefObserver(self, BlackWhiteDelivStatusRef()); }
+
+// ---- The title bar's icons and the way out when a delivery opens ----
+
+void ShowSecurityIcon(Application::ScreenParts::StatusIcons& icons)
+{
+    const bool calibration = (device().DeliveryStatus & kCalibrationModeBit) != 0;
+    icons.Security.OnSetBitmap(calibration ? &QVRResources::UnLock() : &QVRResources::Lock());
+}
+
+void ShowPrinterIcon(Application::ScreenParts::StatusIcons& icons)
+{
+    Application::LRGlobal& g = global();
+    icons.ShowPrinter(g.ProcessPrinterStatus(g.GetRootScreen()));
+}
+
+void ShowNetworkIcons(Application::ScreenParts::StatusIcons& icons)
+{
+    const ConnectivityIcons shown = ReadConnectivityIcons();
+    auto show = [](Views::Image& icon, Resources::Bitmap* bitmap) {
+        icon.OnSetVisible(bitmap != nullptr);
+        if (bitmap)
+            icon.OnSetBitmap(bitmap);
+    };
+    show(icons.Ethernet, shown.ethernet);
+    show(icons.Wifi, shown.wifi);
+    show(icons.Bluetooth, shown.bluetooth);
+    icons.PlaceNetwork(shown.ethernet != nullptr, shown.wifi != nullptr);
+}
+
+void ShowTankGaugeIcon(Application::ScreenParts::StatusIcons& icons)
+{
+    icons.ShowTankAndAir(TankInventoryIcon(), false);
+}
+
+void LeaveForDelivery(Screen& screen, bool calibrationHandOver)
+{
+    DeviceClass& d = device();
+    if (!screen.IsFocused() || (d.DeliveryStatus & kDeliveryActiveBit) == 0)
+        return;
+    Application::LRGlobal& g = global();
+    if (calibrationHandOver && (d.DeliveryStatus & kCalibrationModeBit) != 0) {
+        d.OnSetDeliveryStatusText(EwGetVariantOfString(QVRStringsCalibDelivActiveStatus));
+        XPtr<Core::Group> run = Application::ScreenTable::New(Application::ScreenNo::CalibrationDelivery);
+        if (run)
+            (void)g.LoadNewScreen(g.GetRootScreen(), run.get());
+        return;
+    }
+    (void)g.PopAllModalDialogs();
+}
 
 }  // namespace Frame

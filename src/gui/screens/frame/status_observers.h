@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "gui/global/dialogs/screen_parts.h"
 #include "gui/kit/kit.h"
 
 namespace Frame {
@@ -57,6 +58,25 @@ private:
 // that service itself: a refused selection counts as not activated. The
 // service selection is kept.
 bool ServiceIsActivated(uint16_t service);
+
+// The title bar's icons of the list screens and the set-up pages, by the
+// rules all of them follow: the padlock open in calibration mode, the printer
+// icon (the icons after it moved into its place when there is none), the
+// Ethernet, WiFi and Bluetooth icons closing up to the right, and the
+// tank-inventory icon.
+void ShowSecurityIcon(Application::ScreenParts::StatusIcons& icons);
+void ShowPrinterIcon(Application::ScreenParts::StatusIcons& icons);
+void ShowNetworkIcons(Application::ScreenParts::StatusIcons& icons);
+void ShowTankGaugeIcon(Application::ScreenParts::StatusIcons& icons);
+
+class Screen;
+// A delivery opened while `screen` has the focus (its DeliveryStatus
+// observer): with `calibrationHandOver` a calibration run pushes the
+// calibration delivery screen with its status text; any other delivery closes
+// every screen above the ready screen. Nothing happens while no delivery is
+// open or while `screen` is not the focused top screen (a slot posted at the
+// focus gain may run after another screen came on top in the same pass).
+void LeaveForDelivery(Screen& screen, bool calibrationHandOver);
 
 // Opens the error dialog of a refused delivery command: the command's error
 // title and the code.
