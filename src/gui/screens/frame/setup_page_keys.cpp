@@ -13,15 +13,15 @@ namespace LRScreens {
 
 namespace {
 
-constexpr int32_t kOk = 1;
-constexpr int32_t kUp = 4;
-constexpr int32_t kDown = 5;
-constexpr int32_t kLeft = 6;
-constexpr int32_t kRight = 7;
-constexpr int32_t kF1 = 26;
-constexpr int32_t kF2 = 27;
-constexpr int32_t kF3 = 28;
-constexpr int32_t kF4 = 29;
+constexpr int32_t kOk = CoreKeyCodeOk;
+constexpr int32_t kUp = CoreKeyCodeUp;
+constexpr int32_t kDown = CoreKeyCodeDown;
+constexpr int32_t kLeft = CoreKeyCodeLeft;
+constexpr int32_t kRight = CoreKeyCodeRight;
+constexpr int32_t kF1 = CoreKeyCodeF1;
+constexpr int32_t kF2 = CoreKeyCodeF2;
+constexpr int32_t kF3 = CoreKeyCodeF3;
+constexpr int32_t kF4 = CoreKeyCodeF4;
 
 Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
 
