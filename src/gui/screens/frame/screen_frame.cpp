@@ -11,10 +11,10 @@ namespace {
 const XRect kScreenBounds{0, 0, 800, 480};
 constexpr int32_t kFirstSoftKey = 26;  // F1; F5 is 30
 
+}  // namespace
+
 Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
 Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
-
-}  // namespace
 
 // ---- Part ----
 

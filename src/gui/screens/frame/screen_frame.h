@@ -18,7 +18,17 @@
 #include "gui/global/dialogs/screen_parts.h"
 #include "gui/kit/kit.h"
 
+namespace Application {
+class DeviceClass;
+class LRGlobal;
+}  // namespace Application
+
 namespace Frame {
+
+// The device object and the global object, for the frame and the screens and
+// pages built on it.
+Application::DeviceClass& device();
+Application::LRGlobal& global();
 
 // One part of a screen: 800 x 480 px, its views held by an outline so that
 // the screen can make every field shown in it live at once. Views added with

@@ -20,9 +20,6 @@ namespace Parts = Application::ScreenParts;
 
 constexpr uint32_t kCalibrationMode = 0x80000000u;
 
-Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
-Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
-
 std::vector<const Definition*>& registry()
 {
     static std::vector<const Definition*> all;

@@ -11,6 +11,8 @@
 
 namespace LRScreens {
 
+using Frame::global;
+
 namespace {
 
 constexpr int32_t kOk = CoreKeyCodeOk;
@@ -22,8 +24,6 @@ constexpr int32_t kF1 = CoreKeyCodeF1;
 constexpr int32_t kF2 = CoreKeyCodeF2;
 constexpr int32_t kF3 = CoreKeyCodeF3;
 constexpr int32_t kF4 = CoreKeyCodeF4;
-
-Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
 
 }  // namespace
 

@@ -10,11 +10,7 @@
 #include "gui/screens/frame/setup_page.h"
 #include "gui/widgets/lr_list_item.h"
 
-namespace {
-
-Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
-
-}  // namespace
+using Frame::global;
 
 namespace Frame::Pages {
 

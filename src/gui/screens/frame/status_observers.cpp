@@ -33,9 +33,6 @@ constexpr int32_t kBitOn = 0x2000000;
 constexpr int32_t kBitConnected = 0x4000000;
 constexpr uint32_t kFeatureTankFailure = 0x40;
 
-DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
-Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
-
 // A field's value as a number; `fallback` when it cannot be read.
 int32_t read_number(int32_t fieldNum, int32_t fallback)
 {
