@@ -15,6 +15,7 @@ struct Row {
     XClass cls = nullptr;
     ClassTest test = nullptr;
     // The class that holds the place right after this number without one.
+    XClass unnumberedCls = nullptr;
     ClassTest unnumberedAfter = nullptr;
 };
 
@@ -60,13 +61,14 @@ bool RegisterClass(int16_t number, XClass cls, ClassTest test)
     return true;
 }
 
-bool RegisterUnnumberedClass(int16_t after, ClassTest test)
+bool RegisterUnnumberedClass(int16_t after, XClass cls, ClassTest test)
 {
-    if (!in_table(after) || !test || table[size_t(after)].unnumberedAfter) {
+    if (!in_table(after) || !cls || !test || table[size_t(after)].unnumberedAfter) {
         message_log_add_error_printf(__FILE__, __LINE__, "ScreenTable", "a screen without a number after %d refused",
                                      after);
         return false;
     }
+    table[size_t(after)].unnumberedCls = cls;
     table[size_t(after)].unnumberedAfter = test;
     return true;
 }
@@ -79,6 +81,17 @@ XPtr<Core::Group> New(int16_t number)
         return {};
     }
     XPtr<XObject> made = EwNewObjectIndirect(table[size_t(number)].cls);
+    return XPtr<Core::Group>(EwCastObject<Core::Group>(made.get()));
+}
+
+XPtr<Core::Group> NewUnnumbered(int16_t after)
+{
+    if (!in_table(after) || !table[size_t(after)].unnumberedCls) {
+        message_log_add_error_printf(__FILE__, __LINE__, "ScreenTable",
+                                     "the screen without a number after %d not opened: it has no constructor", after);
+        return {};
+    }
+    XPtr<XObject> made = EwNewObjectIndirect(table[size_t(after)].unnumberedCls);
     return XPtr<Core::Group>(EwCastObject<Core::Group>(made.get()));
 }
 

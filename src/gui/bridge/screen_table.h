@@ -48,12 +48,18 @@ constexpr int16_t FieldMediumListOverlayScreen = 30;
 constexpr int16_t FieldMediumListScreen = 31;
 constexpr int16_t FieldShortListOverlayScreen = 32;
 constexpr int16_t CalibrationDelivery = 37;
+constexpr int16_t CalibrationScreen0 = 38;
+constexpr int16_t CustomHomeScreen = 46;
 constexpr int16_t DeliverySetupScreen = 48;
+constexpr int16_t DeliverySetupScreen0 = 49;
 constexpr int16_t DetailedPumpAndPrint = 53;
 constexpr int16_t DetailedPumpAndPrintDelivery = 54;
 constexpr int16_t DiagScreen0 = 55;
 constexpr int16_t FullDelivery = 66;
+constexpr int16_t IOScreen0 = 67;
 constexpr int16_t MenuScreen = 82;
+constexpr int16_t MeterScreen0 = 83;
+constexpr int16_t RegisterScreen0 = 87;
 constexpr int16_t SaleNumberSelect = 94;
 constexpr int16_t SaleNumberSelectQR = 95;
 constexpr int16_t SecurityScreen0 = 96;
@@ -64,6 +70,12 @@ constexpr int16_t SecurityScreen8 = 104;
 constexpr int16_t SetupScreen = 106;
 constexpr int16_t TankLevelScreen = 107;
 constexpr int16_t TicketLookUp = 109;
+constexpr int16_t WirelessScreen1 = 111;
+constexpr int16_t WirelessScreen2 = 112;
+constexpr int16_t WirelessScreen3 = 113;
+// The fourth wireless page has no number: it holds the place after the
+// third (ScreenTable::NewUnnumbered).
+constexpr int16_t WirelessScreen4After = WirelessScreen3;
 }  // namespace ScreenNo
 
 namespace ScreenTable {
@@ -88,16 +100,20 @@ bool Register(int16_t number)
 // A place without a number in the chain of a stage, right after the class of
 // number `after`; refused like RegisterClass for an `after` outside the
 // table or a place already taken.
-bool RegisterUnnumberedClass(int16_t after, ClassTest test);
+bool RegisterUnnumberedClass(int16_t after, XClass cls, ClassTest test);
 template <class T>
 bool RegisterUnnumbered(int16_t after)
 {
-    return RegisterUnnumberedClass(after, &IsA<T>);
+    return RegisterUnnumberedClass(after, EwClassOf<T>(), &IsA<T>);
 }
 
 // A new screen of a number; null, with a line in the message log, when the
 // number has no class registered.
 XPtr<Core::Group> New(int16_t number);
+
+// A new screen of the class without a number that holds the place after
+// `after`; null, with a line in the message log, when there is none.
+XPtr<Core::Group> NewUnnumbered(int16_t after);
 
 // The number of a screen by the rule above; -1 for a class without one (and
 // for null).

@@ -411,8 +411,10 @@ public:
     // True when a field's text is a read error.
     bool IsErrorOnField(const XString& value) override;
 
-private:
+    // Opens the confirmation box with a command over the screens.
     void OpenConfirmation(uint8_t command);
+
+private:
     // RefreshCopy, and the field's widgets told whatever the read gave.
     void RefreshField(int32_t fieldNum);
     void FollowUpWrite(int32_t fieldNum);

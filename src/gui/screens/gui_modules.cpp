@@ -7,7 +7,10 @@
 #include "gui/screens/delivery/detailed_pump_and_print.h"
 #include "gui/screens/delivery/stand_ins/delivery_stand_ins.h"
 #include "gui/screens/diagnostics/diag_screens.h"
+#include "gui/screens/io_setup/io_screens.h"
+#include "gui/screens/logs_wireless/wireless_screens.h"
 #include "gui/screens/menus/menu_screen.h"
+#include "gui/screens/menus/setup_pages.h"
 #include "gui/screens/services/tank_level_screen.h"
 #include "gui/widgets/field_widgets.h"
 
@@ -26,9 +29,12 @@ void InstallModules()
     Screens::RegisterDeliveryScreens();
     Screens::RegisterDeliveryStandIns();
     Screens::RegisterMenuScreens();
+    Screens::RegisterSetupPages();
     Screens::RegisterCalibrationScreens();
     Screens::RegisterDiagnosticsScreens();
     Screens::RegisterServiceScreens();
+    Screens::RegisterIOSetupScreens();
+    Screens::RegisterLogsWirelessScreens();
 }
 
 }  // namespace Gui

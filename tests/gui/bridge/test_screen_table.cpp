@@ -85,6 +85,19 @@ TEST_F(ScreenTableTest, ANumberMakesAScreenOfItsClass)
     EXPECT_NE(ScreenTable::New(106).get(), screen.get()) << "a new screen each time";
 }
 
+TEST_F(ScreenTableTest, APlaceWithoutANumberMakesAScreenOfItsClass)
+{
+    ASSERT_TRUE(ScreenTable::Register<Screen>(113));
+    ASSERT_TRUE(ScreenTable::RegisterUnnumbered<SubScreen>(113));
+    XPtr<Core::Group> screen = ScreenTable::NewUnnumbered(113);
+    ASSERT_TRUE(screen);
+    EXPECT_NE(EwCastObject<SubScreen>(screen), nullptr);
+    EXPECT_FALSE(ScreenTable::NewUnnumbered(112)) << "no class after 112";
+    ASSERT_EQ(errors().size(), 1u) << "a refusal is a line in the message log";
+    EXPECT_NE(errors()[0].find("after 112"), std::string::npos) << errors()[0];
+    EXPECT_FALSE(ScreenTable::NewUnnumbered(kLastScreenNumber + 1));
+}
+
 TEST_F(ScreenTableTest, BadNumbersAndSecondRegistrationsAreRefusedWithALogLine)
 {
     ASSERT_TRUE(ScreenTable::Register<Dialog>(6));

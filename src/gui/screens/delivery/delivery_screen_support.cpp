@@ -108,14 +108,7 @@ XPtr<Core::Group> Open(int16_t screenNumber)
     return screen;
 }
 
-void OpenConfirmation(uint8_t command)
-{
-    Application::LRGlobal& g = global();
-    XPtr<Core::Group> screen = Application::ScreenTable::New(Application::ScreenNo::ConfirmationScreen);
-    if (auto* box = EwCastObject<Application::CommandScreen>(screen))
-        box->OnSetCommand(command);
-    (void)g.LoadNewScreen(g.GetRootScreen(), screen.get());
-}
+void OpenConfirmation(uint8_t command) { global().OpenConfirmation(command); }
 
 void SetStatusText(const XStringConstant& text) { device().OnSetDeliveryStatusText(EwGetVariantOfString(text)); }
 

@@ -24,7 +24,6 @@ inline constexpr uint32_t kTicketNotPrinted = 0x4000;
 // Fields without a catalogue name.
 inline constexpr int32_t kPromptsRequired = 436;
 inline constexpr int32_t kDefaultDeliveryScreen = 32661;
-inline constexpr int32_t kDayNightMode = 32758;
 inline constexpr int32_t kProductSelection = 32771;
 inline constexpr int32_t kTempCorrectedTo = 32773;
 

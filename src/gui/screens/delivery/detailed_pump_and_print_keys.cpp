@@ -16,6 +16,7 @@
 #include "gui/screens/delivery/delivery_screen_support.h"
 #include "gui/screens/delivery/detailed_pump_and_print.h"
 #include "gui/screens/delivery/ticket_screens.h"
+#include "gui/screens/frame/screen_frame.h"
 #include "gui/screens/frame/status_observers.h"
 #include "gui/texts/texts.h"
 
@@ -274,12 +275,7 @@ void DetailedPumpAndPrint::TicketKey()
 
 void DetailedPumpAndPrint::DayNightKey()
 {
-    Application::LRGlobal& g = global();
-    const uint32_t styles = EwGetStyles();
-    const bool night = EwStylesContains(styles, 1);
-    EwSetStyles(night ? styles & ~2u : styles | 2u);
-    (void)g.SetQVRFieldValue(kDayNightMode, night ? u"1" : u"0");
-    g.ApplyBackLightSetting();
+    Frame::SwitchDayNight();
     UpdateDayNightMode();
     InvalidateViewState();
 }

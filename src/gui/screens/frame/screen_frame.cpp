@@ -1,8 +1,10 @@
 #include "gui/screens/frame/screen_frame.h"
 
+#include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
+#include "gui/texts/texts.h"
 
 namespace Frame {
 
@@ -191,6 +193,63 @@ bool SoftKeys::Release(Core::View* caption)
 {
     (void)look_.Release();
     return Usable(caption);
+}
+
+void SwitchDayNight()
+{
+    // Style 1, the night look, is bit 2 of the kit's style set.
+    constexpr uint32_t kNightStyle = 1;
+    constexpr uint32_t kNightBit = 1u << kNightStyle;
+    Application::LRGlobal& g = global();
+    const uint32_t styles = EwGetStyles();
+    const bool night = EwStylesContains(styles, kNightStyle);
+    EwSetStyles(night ? styles & ~kNightBit : styles | kNightBit);
+    (void)g.SetQVRFieldValue(QVRF_DayNightMode, night ? u"1" : u"0");
+    g.ApplyBackLightSetting();
+}
+
+// ---- The soft-key bar and the title bar's icons ----
+
+void AddSoftKeyBar(Application::ScreenParts::Builder& b, const SoftKeyBar& keyBar, SoftKeys& keys,
+                   const std::array<const XStringConstant*, 5>& labels)
+{
+    namespace Parts = Application::ScreenParts;
+    static const char* const kCells[] = {"Button1Background", "Button2Background", "Button3Background",
+                                         "Button4Background", "Button5Background"};
+    static const char* const kCaptions[] = {"Button1", "Button2", "Button3", "Button4", "Button5"};
+    static const char* const kMarkers[] = {"Line1", "Line2", "Line3", "Line4", "Line5"};
+    b.Rect(keyBar.bar, "KeyBar", {0, 440, 800, 480}, Parts::kKeyBar);
+    for (size_t k = 0; k < keyBar.cells.size(); ++k) {
+        Parts::SetUpKeyBackground(keyBar.cells[k], kCells[k], Parts::Key(k));
+        b.Add(keyBar.cells[k]);
+    }
+    for (size_t k = 0; k < keyBar.captions.size(); ++k) {
+        Widgets::QVRTextField& caption = keyBar.captions[k];
+        Views::Line& marker = keyBar.markers[k];
+        Parts::SetUpKey(caption, kCaptions[k], marker, kMarkers[k], Parts::Key(k));
+        const bool used = labels[k] != nullptr;
+        if (used)
+            caption.OnSetString(EwGetVariantOfString(*labels[k]));
+        caption.OnSetVisible(used);
+        marker.OnSetVisible(used);
+        b.Add(caption);
+        b.Add(marker);
+        keys.Set(int32_t(k), caption);
+    }
+    keyBar.captions[1].OnSetColor(EwGetVariantOf(QVRResources::ColorRed));
+    keyBar.markers[1].OnSetColor(EwGetVariantOf(QVRResources::ColorRed));
+    keyBar.captions[1].OnSetVisible(false);
+    keyBar.markers[1].OnSetVisible(false);
+}
+
+void AddTitleBarIcons(Application::ScreenParts::Builder& b, Application::ScreenParts::StatusIcons& icons)
+{
+    icons.AirSensor.OnSetVisible(false);
+    for (Views::Image* icon : {&icons.Wifi, &icons.Ethernet, &icons.Bluetooth})
+        icon->OnSetVisible(false);
+    for (Views::Image* icon : {&icons.Printer, &icons.Security, &icons.TankGauge, &icons.AirSensor, &icons.Bluetooth,
+                               &icons.Wifi, &icons.Ethernet})
+        b.Add(*icon);
 }
 
 }  // namespace Frame

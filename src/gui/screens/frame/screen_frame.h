@@ -12,6 +12,7 @@
 // GUI thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -148,5 +149,29 @@ private:
     std::array<Widgets::QVRTextField*, 5> captions_{};
     Application::ScreenParts::PressedLook look_;
 };
+
+// Switches between the day and the night look: the kit's night style, the
+// stored day/night mode (0 night, 1 day) and the backlight at the stored
+// brightness of the new look.
+void SwitchDayNight();
+
+// The soft-key bar of the set-up pages and the menus, added in drawing order:
+// the bar, the five key cells, then each key's caption and marker. A key
+// with a label carries it and its marker; the others show neither. The
+// error-help key (F2) is red and starts hidden: its observer shows it while
+// there are errors. The captions are handed to `keys`.
+struct SoftKeyBar {
+    Views::Rectangle& bar;
+    std::array<Views::Rectangle, 5>& cells;
+    std::array<Widgets::QVRTextField, 5>& captions;
+    std::array<Views::Line, 5>& markers;
+};
+void AddSoftKeyBar(Application::ScreenParts::Builder& b, const SoftKeyBar& keyBar, SoftKeys& keys,
+                   const std::array<const XStringConstant*, 5>& labels);
+
+// The title bar's status icons as the set-up pages and the menus start: the
+// printer, lock and tank-gauge icons in their places, the air eliminator
+// never shown, and each network icon hidden until its observer has looked.
+void AddTitleBarIcons(Application::ScreenParts::Builder& b, Application::ScreenParts::StatusIcons& icons);
 
 }  // namespace Frame

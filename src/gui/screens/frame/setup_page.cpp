@@ -120,15 +120,7 @@ LRSetupPage::LRSetupPage(Page& page)
     Parts::Builder b(*this);
     b.Rect(Background, "Background", {0, 0, 800, 480}, EwGetVariantOf(QVRResources::ColorRect2Day));
     b.Picture(QVImage, "QVImage", {0, 0, 40, 50}, QVRResources::QVImage());
-    // The printer, lock and tank-gauge icons as they stand at the start;
-    // the air eliminator is not shown on these pages, and each network icon
-    // shows once its observer has looked at the device.
-    Icons.AirSensor.OnSetVisible(false);
-    for (Views::Image* icon : {&Icons.Wifi, &Icons.Ethernet, &Icons.Bluetooth})
-        icon->OnSetVisible(false);
-    for (Views::Image* icon : {&Icons.Printer, &Icons.Security, &Icons.TankGauge, &Icons.AirSensor, &Icons.Bluetooth,
-                               &Icons.Wifi, &Icons.Ethernet})
-        b.Add(*icon);
+    Frame::AddTitleBarIcons(b, Icons);
     b.Label(Heading, "Heading", def.headingBox, QVRResources::FontL(), main, Parts::kCentred);
     if (def.heading)
         Heading.OnSetString(EwGetVariantOfString(*def.heading));
@@ -148,36 +140,10 @@ LRSetupPage::LRSetupPage(Page& page)
     VerticalList.OnSetOnLoadItem(EwNewSlot(this, &LRSetupPage::OnLoadItem));
     b.Add(VerticalList);
 
-    b.Rect(KeyBar, "KeyBar", {0, 440, 800, 480}, Parts::kKeyBar);
-    static const char* const kBackgrounds[] = {"Button1Background", "Button2Background", "Button3Background",
-                                               "Button4Background", "Button5Background"};
-    static const char* const kButtons[] = {"Button1", "Button2", "Button3", "Button4", "Button5"};
-    static const char* const kLines[] = {"Line1", "Line2", "Line3", "Line4", "Line5"};
-    const XStringConstant* labels[] = {def.homeKey ? &QVRStringsHomeButton : nullptr,
-                                       def.errorKey ? &QVRStringsErrorHelp : nullptr, def.closeLabel, def.f4.label,
-                                       def.f5.label};
-    for (size_t k = 0; k < Buttons.size(); ++k) {
-        const auto key = Parts::Key(k);
-        Parts::SetUpKeyBackground(KeyBackgrounds[k], kBackgrounds[k], key);
-        b.Add(KeyBackgrounds[k]);
-    }
-    for (size_t k = 0; k < Buttons.size(); ++k) {
-        Parts::SetUpKey(Buttons[k], kButtons[k], Lines[k], kLines[k], Parts::Key(k));
-        // Only the keys the page uses carry a label and a bar.
-        const bool used = labels[k] != nullptr;
-        if (used)
-            Buttons[k].OnSetString(EwGetVariantOfString(*labels[k]));
-        Buttons[k].OnSetVisible(used);
-        Lines[k].OnSetVisible(used);
-        b.Add(Buttons[k]);
-        b.Add(Lines[k]);
-        Keys.Set(int32_t(k), Buttons[k]);
-    }
-    // The error-help key is red, and shows only while there are errors.
-    Buttons[1].OnSetColor(EwGetVariantOf(QVRResources::ColorRed));
-    Lines[1].OnSetColor(EwGetVariantOf(QVRResources::ColorRed));
-    Buttons[1].OnSetVisible(false);
-    Lines[1].OnSetVisible(false);
+    // Only the keys the page uses carry a label and a bar.
+    Frame::AddSoftKeyBar(b, {KeyBar, KeyBackgrounds, Buttons, Lines}, Keys,
+                         {def.homeKey ? &QVRStringsHomeButton : nullptr, def.errorKey ? &QVRStringsErrorHelp : nullptr,
+                          def.closeLabel, def.f4.label, def.f5.label});
 
     VerticalList.OnSetNoOfItems(page.RowCount());
     VerticalList.OnSetSelectedItem(0);

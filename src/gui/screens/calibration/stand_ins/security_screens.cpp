@@ -2,10 +2,12 @@
 // until they are built: each shows a grey page with its name, takes no keys,
 // and traces its making:
 //   SecurityScreen0 | SecurityScreen4
-// The security pages' places in the screen table are registered here too.
+// The security pages' and the first calibration page's places in the screen
+// table are registered here too.
 #include "gui/screens/calibration/security_screens.h"
 
 #include "gui/bridge/screen_table.h"
+#include "gui/screens/calibration/calibration_screens.h"
 
 #include "gui/widgets/stand_ins/stand_in_page.h"
 
@@ -18,6 +20,7 @@ void RegisterCalibrationScreens()
 {
     using Application::ScreenTable::Register;
     namespace No = Application::ScreenNo;
+    (void)Register<CalibrationScreen0>(No::CalibrationScreen0);
     (void)Register<SecurityScreen0>(No::SecurityScreen0);
     (void)Register<SecurityScreen3>(No::SecurityScreen3);
     (void)Register<SecurityScreen4>(No::SecurityScreen4);

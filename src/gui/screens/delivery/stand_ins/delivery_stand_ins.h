@@ -1,6 +1,6 @@
-// The stand-in of the delivery screen the ready screen opens and that is not
-// built yet: the setup wizard (declared in the header the real screen will
-// own).
+// The stand-ins of the delivery screens that are not built yet: the setup
+// wizard the ready screen opens and the first delivery-details page the main
+// menu opens (declared in the headers the real screens will own).
 #pragma once
 
 namespace Screens {

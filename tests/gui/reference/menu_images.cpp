@@ -1,0 +1,1 @@
+// Placeholder: the menus' reference images come here.

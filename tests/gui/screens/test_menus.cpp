@@ -1,0 +1,4 @@
+// Placeholder: the menus' cases come here.
+#include <gtest/gtest.h>
+
+TEST(Menus, Placeholder) { SUCCEED(); }
