@@ -307,6 +307,7 @@ inline constexpr uint16_t QVRF_NumSDXBoards = 32704;
 inline constexpr uint16_t QVRF_QVRKxNetNumSlaves = 32706;
 inline constexpr uint16_t QVRF_QVRKxNetSlaveNode = 32707;
 inline constexpr uint16_t QVRF_QVRKxNetSlaveDeviceIX = 32708;
+inline constexpr uint16_t QVRF_Language = 32709;
 inline constexpr uint16_t QVRF_RawDensityTemperature = 32715;
 inline constexpr uint16_t QVRF_RawDensity = 32716;
 inline constexpr uint16_t QVRF_NetworkName = 32710;

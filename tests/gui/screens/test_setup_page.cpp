@@ -175,6 +175,26 @@ TEST_F(PageRig, EachRowIsDrawnByThePartOfItsFieldsClassWithTheLabelSuffix)
     EXPECT_EQ(RowView(page, 1).OnGetBounds().H(), 24);
 }
 
+// A language change while a page is on top: its keys and its rows' labels
+// take the new language's texts (the labels as the fields give them once
+// they are read again).
+TEST_F(PageRig, ALanguageChangeRewordsThePageOnTop)
+{
+    BootReady();
+    Page& page = Open<DemoPages::DemoPage>();
+    const std::string englishLabel = Utf8(RowView(page, DemoPages::kMeterRow).Label);
+    // The register's language field: 3 French, 0 English.
+    ASSERT_EQ(global->SetQVRFieldValue(QVRF_Language, u"3"), 0);
+    ASSERT_TRUE(RunUntil([&] { return Utf8(RowView(page, DemoPages::kMeterRow).Label) != englishLabel; }, 20));
+    const std::string label = Utf8(RowView(page, DemoPages::kMeterRow).Label);
+    const std::string close = Utf8(page.LR.Buttons[2].OnGetString());
+    const std::string french = EditLabel(QVRF_MeterID) + ":";
+    ASSERT_EQ(global->SetQVRFieldValue(QVRF_Language, u"0"), 0);
+    ASSERT_TRUE(RunUntil([&] { return Utf8(RowView(page, DemoPages::kMeterRow).Label) == englishLabel; }, 20));
+    EXPECT_EQ(label, french);
+    EXPECT_EQ(close, "Menu des réglages");
+}
+
 TEST_F(PageRig, ARowInThePartNotOfItsFieldsClassStaysUndrawnUnlessMarkedAsTheGuisOwn)
 {
     BootReady();

@@ -81,29 +81,6 @@ void AddKey(Frame::Part& part, Frame::SoftKeys& keys, Widgets::QVRTextField& cap
 
 void Show(Core::View& view, bool visible) { view.OnSetVisible(visible); }
 
-// The selection one row up or down, wrapping at the ends of the list.
-void MoveSelection(Core::VerticalList& list, int32_t code)
-{
-    const int32_t count = list.OnGetNoOfItems();
-    if (count <= 0 || (code != kUp && code != kDown))
-        return;
-    const int32_t at = list.OnGetSelectedItem();
-    int32_t to = code == kUp ? at - 1 : at + 1;
-    if (to < 0)
-        to = count - 1;
-    else if (to >= count)
-        to = 0;
-    list.OnSetSelectedItem(to);
-}
-
-// A row as wide as its list and one row high, where the list placed it.
-void SizeRow(Core::View& row, const Core::VerticalList& list)
-{
-    XRect bounds = row.OnGetBounds();
-    bounds.Point2 = {bounds.Point1.X + list.OnGetBounds().W(), bounds.Point1.Y + list.OnGetItemHeight()};
-    row.OnSetBounds(bounds);
-}
-
 // The leading decimal digits of a text as a number, 0 when there are none.
 int32_t LeadingNumber(const XString& value)
 {
@@ -235,7 +212,7 @@ void LRTicketLookUp::OnLoadItem(XObject*)
     row->OnSetSelected(VerticalList.OnGetSelectedItem() == item);
     row->RightLabelText.OnSetAlignment(Parts::kRight);
     row->OnSetRightLabel(d.GlobalArrayDateTime[size_t(item)]);
-    SizeRow(*row, VerticalList);
+    Frame::SizeRowToList(*row, VerticalList);
     // The date column ends where the row does.
     XRect right = row->RightLabelText.OnGetBounds();
     right.Point2.X = VerticalList.OnGetBounds().W() - kRowTextMargin;
@@ -257,7 +234,7 @@ bool LRTicketLookUp::onKeyPress(int32_t code)
     Core::View* caption = (code == kF1 || code == kF2 || code == kF3 || code == kF5) ? keys_.CaptionOf(code) : nullptr;
     if (caption && keys_.Press(caption))
         return true;
-    MoveSelection(VerticalList, code);
+    (void)Frame::MoveSelection(VerticalList, code);
     markSelectedRow();
     return true;
 }
@@ -435,7 +412,7 @@ void LRSaleNumberSelect::OnLoadItem(XObject*)
     const bool odd = (item % 2) != 0;
     row->DarkGreyRectangle.OnSetVisible(odd);
     row->LightGreyRectangle.OnSetVisible(!odd);
-    SizeRow(*row, VerticalList);
+    Frame::SizeRowToList(*row, VerticalList);
 }
 
 bool LRSaleNumberSelect::onKeyPress(int32_t code)
@@ -443,7 +420,7 @@ bool LRSaleNumberSelect::onKeyPress(int32_t code)
     Core::View* caption = (code == kF2 || code == kF3 || code == kF5) ? keys_.CaptionOf(code) : nullptr;
     if (caption && keys_.Press(caption))
         return true;
-    MoveSelection(VerticalList, code);
+    (void)Frame::MoveSelection(VerticalList, code);
     return global().IsListItemEditable(VerticalList.OnGetSelectedItem(), &VerticalList);
 }
 

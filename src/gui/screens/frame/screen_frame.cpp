@@ -195,6 +195,27 @@ bool SoftKeys::Release(Core::View* caption)
     return Usable(caption);
 }
 
+bool MoveSelection(Core::VerticalList& list, int32_t code)
+{
+    const int32_t count = list.OnGetNoOfItems();
+    if (count <= 0 || (code != CoreKeyCodeUp && code != CoreKeyCodeDown))
+        return false;
+    int32_t to = list.OnGetSelectedItem() + (code == CoreKeyCodeUp ? -1 : 1);
+    if (to < 0)
+        to = count - 1;
+    else if (to >= count)
+        to = 0;
+    list.OnSetSelectedItem(to);
+    return true;
+}
+
+void SizeRowToList(Core::View& row, const Core::VerticalList& list)
+{
+    XRect bounds = row.OnGetBounds();
+    bounds.Point2 = {bounds.Point1.X + list.OnGetBounds().W(), bounds.Point1.Y + list.OnGetItemHeight()};
+    row.OnSetBounds(bounds);
+}
+
 void SwitchDayNight()
 {
     // Style 1, the night look, is bit 2 of the kit's style set.

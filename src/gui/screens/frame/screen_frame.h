@@ -150,6 +150,12 @@ private:
     Application::ScreenParts::PressedLook look_;
 };
 
+// Up and Down move a list's selection one row, wrapping from the first row
+// to the last and back; true when the key moved it.
+bool MoveSelection(Core::VerticalList& list, int32_t code);
+// A row as wide as its list and one row high, where the list placed it.
+void SizeRowToList(Core::View& row, const Core::VerticalList& list);
+
 // Switches between the day and the night look: the kit's night style, the
 // stored day/night mode (0 night, 1 day) and the backlight at the stored
 // brightness of the new look.

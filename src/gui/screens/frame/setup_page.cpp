@@ -122,8 +122,6 @@ LRSetupPage::LRSetupPage(Page& page)
     b.Picture(QVImage, "QVImage", {0, 0, 40, 50}, QVRResources::QVImage());
     Frame::AddTitleBarIcons(b, Icons);
     b.Label(Heading, "Heading", def.headingBox, QVRResources::FontL(), main, Parts::kCentred);
-    if (def.heading)
-        Heading.OnSetString(EwGetVariantOfString(*def.heading));
     // The page arrows stand beside the heading on paged screens.
     const XRect h = def.headingBox;
     b.Picture(LeftArrow, "LeftArrow", {h.Point1.X - 35, 9, h.Point1.X - 5, 49}, QVRResources::ArrowLeftDay());
@@ -145,11 +143,24 @@ LRSetupPage::LRSetupPage(Page& page)
                          {def.homeKey ? &QVRStringsHomeButton : nullptr, def.errorKey ? &QVRStringsErrorHelp : nullptr,
                           def.closeLabel, def.f4.label, def.f5.label});
 
+    ApplyTexts();
     VerticalList.OnSetNoOfItems(page.RowCount());
     VerticalList.OnSetSelectedItem(0);
 }
 
 LRSetupPage::~LRSetupPage() = default;
+
+void LRSetupPage::ApplyTexts()
+{
+    const Frame::Pages::Definition& def = page_.Def();
+    if (def.heading)
+        Heading.OnSetString(EwGetVariantOfString(*def.heading));
+    const XStringConstant* labels[] = {&QVRStringsHomeButton, &QVRStringsErrorHelp, def.closeLabel, def.f4.label,
+                                       def.f5.label};
+    for (size_t k = 0; k < Buttons.size(); ++k)
+        if (labels[k])
+            Buttons[k].OnSetString(EwGetVariantOfString(*labels[k]));
+}
 
 }  // namespace LRScreens
 
@@ -205,6 +216,18 @@ const Row* Page::RowAt(int32_t item) const
     if (item < 0 || item >= int32_t(def_.rows.size()))
         return nullptr;
     return &def_.rows[size_t(item)];
+}
+
+void Page::__ReInit()
+{
+    Frame::Screen::__ReInit();
+    EwPostSignal(EwNewSlot(this, &Page::ReInitSlot), this);
+}
+
+void Page::ReInitSlot(XObject*)
+{
+    LR.ApplyTexts();
+    LR.VerticalList.InvalidateItems(0, LR.VerticalList.OnGetNoOfItems() - 1);
 }
 
 void Page::OnFocusGained()

@@ -190,6 +190,8 @@ public:
     void OnLoadItem(XObject* sender);
     bool onKeyPress(int32_t code) override;
     bool onKeyRelease(int32_t code) override;
+    // The heading's and the keys' texts in the current language.
+    void ApplyTexts();
 
     Views::Rectangle Background;
     Views::Image QVImage;
@@ -265,6 +267,12 @@ public:
     void FillRow(Widgets::LRListItem& row, const Row& def);
     // The frame's last steps on a loaded row: suffix, shading, size.
     void FinishRow(Widgets::LRListItem& row, int32_t item);
+
+    // After a language change: the texts and the rows again, by a posted
+    // signal (the rows' labels come from the fields once they are read in
+    // the new language).
+    void __ReInit() override;
+    void ReInitSlot(XObject* sender);
 
     NLRScreens::NLRSetupPage NLR{*this};
     LRScreens::LRSetupPage LR{*this};

@@ -16,8 +16,6 @@ using Frame::global;
 namespace {
 
 constexpr int32_t kOk = CoreKeyCodeOk;
-constexpr int32_t kUp = CoreKeyCodeUp;
-constexpr int32_t kDown = CoreKeyCodeDown;
 constexpr int32_t kLeft = CoreKeyCodeLeft;
 constexpr int32_t kRight = CoreKeyCodeRight;
 constexpr int32_t kF1 = CoreKeyCodeF1;
@@ -29,15 +27,9 @@ constexpr int32_t kF4 = CoreKeyCodeF4;
 
 void LRSetupPage::move(int32_t code)
 {
-    const int32_t count = VerticalList.OnGetNoOfItems();
-    if (count <= 0 || (code != kUp && code != kDown))
+    if (!Frame::MoveSelection(VerticalList, code))
         return;
-    int32_t to = VerticalList.OnGetSelectedItem() + (code == kUp ? -1 : 1);
-    if (to < 0)
-        to = count - 1;
-    else if (to >= count)
-        to = 0;
-    VerticalList.OnSetSelectedItem(to);
+    const int32_t to = VerticalList.OnGetSelectedItem();
     // A split row is entered on its left half.
     if (page_.Def().cursor == Frame::Pages::Cursor::Split)
         if (auto* row = EwCastObject<Widgets::LRListItem>(global().GetCurrentListViewItem(to, &VerticalList));

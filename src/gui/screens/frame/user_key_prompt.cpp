@@ -57,6 +57,7 @@ void UserKeyPrompt::OnFocusGained()
         if (!protection || g.StringToInt32(protection->FieldValue) != protection_)
             return;
         (void)g.SetQVRFieldValue(kUserKeyEntry, XString());
+        editorOpened_ = false;
         editorShown_ = false;
         PasswordPrompt = true;
         EwPostSignal(EwNewSlot(this, &UserKeyPrompt::OpenPasswordDialog), this);
@@ -73,20 +74,31 @@ void UserKeyPrompt::OnFocusGained()
     if (g.SetSpecialCharacters(entry_text()) != key_)
         EwPostSignal(EwNewSlot(this, &UserKeyPrompt::CloseDialog), this);
     PasswordPrompt = false;
+    editorOpened_ = false;
     editorShown_ = false;
     flag() = false;
 }
 
 void UserKeyPrompt::OnFocusLost()
 {
-    if (PasswordPrompt)
+    if (PasswordPrompt && editorOpened_)
         editorShown_ = true;
 }
 
 void UserKeyPrompt::OpenPasswordDialog(XObject*)
 {
     Application::LRGlobal& g = global();
-    (void)g.OpenEditDialog(g.GetRootScreen(), kUserKeyEntry, -1, EwGetVariantOfString(QVRStringsUserKeyInfo));
+    Core::Root* root = g.GetRootScreen();
+    if (!PasswordPrompt)
+        return;
+    // Another screen came over this one before the editor could open (or
+    // this one has closed): the next focus gain asks afresh.
+    if (!root || root->GetModalGroup() != &screen_) {
+        PasswordPrompt = false;
+        return;
+    }
+    editorOpened_ = true;
+    (void)g.OpenEditDialog(root, kUserKeyEntry, -1, EwGetVariantOfString(QVRStringsUserKeyInfo));
 }
 
 void UserKeyPrompt::CloseDialog(XObject*)

@@ -33,7 +33,7 @@ public:
 
     // At each focus gain of the screen, before its observers.
     void OnFocusGained();
-    // At each focus loss: an editor asked for has come over the screen.
+    // At each focus loss: the editor opened has come over the screen.
     void OnFocusLost();
 
     // Run by posted signals: opens the key editor; closes the screen and
@@ -50,8 +50,9 @@ private:
     Core::Group& screen_;
     PromptFlag flag_;
     int32_t protection_;
-    // The editor has been over the screen since it was asked for: only then
+    // The editor was opened, and has been over the screen since: only then
     // is a focus gain its answer.
+    bool editorOpened_ = false;
     bool editorShown_ = false;
     // The editor was left with its cancel key (taken from the device's flag
     // when the answer is judged).

@@ -33,8 +33,6 @@ NLRMenu::NLRMenu(Menus::Menu& menu)
 
     b.Label(Heading, "Heading", def.headingBox, QVRResources::FontL(), EwGetVariantOf(QVRResources::ColorMainText),
             Parts::kCentred);
-    if (def.heading)
-        Heading.OnSetString(EwGetVariantOfString(*def.heading));
     b.Underline(HeadingLine, "HeadingLine", {0, 53}, {800, 53}, 3,
                 EwGetVariantOf(QVRResources::ColorHighlightMenuRectDay));
 
@@ -42,9 +40,23 @@ NLRMenu::NLRMenu(Menus::Menu& menu)
                          {&QVRStringsHomeButton, &QVRStringsErrorHelp, def.f3.label, def.f4.label, def.f5.label});
     b.Picture(QVImage, "QVImage", {0, 0, 40, 50}, QVRResources::QVImage());
     Frame::AddTitleBarIcons(b, Icons);
+    ApplyTexts();
 }
 
 NLRMenu::~NLRMenu() = default;
+
+void NLRMenu::ApplyTexts()
+{
+    const Menus::MenuDefinition& def = menu_.Def();
+    if (def.heading)
+        Heading.OnSetString(EwGetVariantOfString(*def.heading));
+    const XStringConstant* labels[] = {&QVRStringsHomeButton,
+                                       menu_.FieldErrorShown() ? &QVRStringsFieldErrorButton : &QVRStringsErrorHelp,
+                                       def.f3.label, def.f4.label, def.f5.label};
+    for (size_t k = 0; k < Buttons.size(); ++k)
+        if (labels[k])
+            Buttons[k].OnSetString(EwGetVariantOfString(*labels[k]));
+}
 
 void NLRMenu::OnLoadItem(XObject*)
 {
@@ -57,11 +69,8 @@ void NLRMenu::OnLoadItem(XObject*)
     const std::vector<Menus::Entry>& entries = menu_.Def().entries;
     if (entry >= 0 && entry < int32_t(entries.size()) && entries[size_t(entry)].text)
         row->OnSetMenuString(EwGetVariantOfString(*entries[size_t(entry)].text));
-    if (menu_.Def().sizeRows) {
-        const XRect b = row->OnGetBounds();
-        row->OnSetBounds({b.Point1.X, b.Point1.Y, b.Point1.X + VerticalList.OnGetBounds().W(),
-                          b.Point1.Y + VerticalList.OnGetItemHeight()});
-    }
+    if (menu_.Def().sizeRows)
+        Frame::SizeRowToList(*row, VerticalList);
 }
 
 }  // namespace NLRScreens
@@ -124,6 +133,18 @@ void Menu::ReloadRows()
     list.InvalidateItems(0, list.OnGetNoOfItems() - 1);
 }
 
+void Menu::__ReInit()
+{
+    Frame::Screen::__ReInit();
+    EwPostSignal(EwNewSlot(this, &Menu::ReInitSlot), this);
+}
+
+void Menu::ReInitSlot(XObject*)
+{
+    NLR.ApplyTexts();
+    ReloadRows();
+}
+
 void Menu::OnFocusGained()
 {
     Prompt.OnFocusGained();
@@ -149,11 +170,9 @@ void Menu::OnDeliveryStatusUpdate(XObject*)
         shown = true;
         // The main menu names a field error on the key, in red, for the rest
         // of its life.
-        if (def_.fieldErrorCaption) {
-            const XColor red = EwGetVariantOf(QVRResources::ColorRed);
-            caption.OnSetString(EwGetVariantOfString(QVRStringsFieldErrorButton));
-            caption.OnSetColor(red);
-            marker.OnSetColor(red);
+        if (def_.fieldErrorCaption && !fieldErrorShown_) {
+            fieldErrorShown_ = true;
+            NLR.ApplyTexts();
         }
     }
     caption.OnSetVisible(shown);

@@ -85,6 +85,8 @@ public:
     void OnLoadItem(XObject* sender);
     bool onKeyPress(int32_t code) override;
     bool onKeyRelease(int32_t code) override;
+    // The heading's and the keys' texts in the current language.
+    void ApplyTexts();
 
     Views::Rectangle Background;
     Core::VerticalList VerticalList;
@@ -119,7 +121,10 @@ public:
 namespace Menus {
 
 class Menu : public Frame::Screen {
+    // First: the parts read them as they are made.
     const MenuDefinition& def_;
+    int32_t firstEntry_ = 0;
+    bool fieldErrorShown_ = false;
 
 public:
     explicit Menu(const MenuDefinition& def);
@@ -133,8 +138,15 @@ public:
     // Shows the entries from `first` on; a selection past the new end moves
     // to the last row. Every row is loaded again.
     void ShowEntriesFrom(int32_t first);
-    // Loads every row again (after a language change).
+    // Loads every row again.
     void ReloadRows();
+    // After a language change: the texts again, by a posted signal (the
+    // texts of the rows come from the language in force once it is set).
+    void __ReInit() override;
+    void ReInitSlot(XObject* sender);
+    // The error-help key names a field error (for the rest of the menu's
+    // life).
+    bool FieldErrorShown() const { return fieldErrorShown_; }
 
     // The status observers.
     void OnDeliveryStatusUpdate(XObject* sender);
@@ -154,9 +166,6 @@ protected:
     // The menu's own work at a focus gain, after the prompt and before the
     // observers.
     virtual void BeforeObservers() { }
-
-private:
-    int32_t firstEntry_ = 0;
 };
 
 // Opens a screen over the menu: one of the screen table by its number, or

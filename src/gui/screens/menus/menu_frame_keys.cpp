@@ -15,16 +15,8 @@ bool NLRMenu::onKeyPress(int32_t code)
 {
     if (Core::View* caption = Keys.CaptionOf(code); caption && Keys.Press(caption))
         return true;
-    const int32_t count = VerticalList.OnGetNoOfItems();
-    if (count <= 0 || (code != CoreKeyCodeUp && code != CoreKeyCodeDown))
-        return true;
-    int32_t to = VerticalList.OnGetSelectedItem() + (code == CoreKeyCodeUp ? -1 : 1);
-    if (to < 0)
-        to = count - 1;
-    else if (to >= count)
-        to = 0;
-    VerticalList.OnSetSelectedItem(to);
-    VerticalList.EnsureVisible(to);
+    if (Frame::MoveSelection(VerticalList, code))
+        VerticalList.EnsureVisible(VerticalList.OnGetSelectedItem());
     return true;
 }
 

@@ -10,9 +10,6 @@ namespace Screens {
 
 QV_STAND_IN_PAGE(IOScreen0)
 
-void RegisterIOSetupScreens()
-{
-    (void)Application::ScreenTable::Register<IOScreen0>(Application::ScreenNo::IOScreen0);
-}
+void RegisterIOSetupScreens() { (void)Application::ScreenTable::Register<IOScreen0>(Application::ScreenNo::IOScreen0); }
 
 }  // namespace Screens
