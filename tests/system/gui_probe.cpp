@@ -30,15 +30,19 @@
 //                          stand-ins of the message boxes take no keys)
 //   edit FIELD             opens the editor of a field through the edit
 //                          dialog, as a row of a setup page does
+//   set FIELD TEXT [FIELD TEXT...]
+//                          writes the fields in order through the global
+//                          object, as the setup pages' editors do (a list's
+//                          TEXT is its option's index); an index field first
+//                          selects the instance that the next field writes
+//                          ("set 32733 11 32736 1": the tank inventory
+//                          switched off). A refused write ends the command
+//                          with an error line.
 //   save NAME              saves the configuration as NAME on the USB stick
 //                          under the loading screen, as the save page does
 //   load NAME [CLEAR]      loads configuration NAME from the USB stick under
 //                          the loading screen, as the load page does, with
 //                          Clear All first when CLEAR is 1
-//   calibration            pushes the calibration delivery screen (37) with
-//                          the calibration run's status text, as the menus
-//                          and calibration pages do when a run starts with
-//                          the seal open
 // A dump or PNG appears at its path whole (it is written beside it and
 // renamed). Every change of the top screen is a line of
 // $QV_ROOT/var/log/gui_probe.log:
@@ -268,17 +272,10 @@ private:
             loading->OnSetMessageInfo(
                 EwGetVariantOfString(verb == "save" ? QVRStringsSavingConfiguration : QVRStringsLoadingConfiguration));
             (void)global.LoadNewScreen(&root, loading.get());
-        } else if (verb == "calibration") {
-            EwGetAutoObject<DeviceClass>()->OnSetDeliveryStatusText(
-                EwGetVariantOfString(QVRStringsCalibDelivActiveStatus));
-            XPtr<Core::Group> run = ScreenTable::New(ScreenNo::CalibrationDelivery);
-            if (!run) {
-                Log("error: calibration: no screen 37");
-                return;
-            }
-            (void)global.LoadNewScreen(&root, run.get());
         } else if (verb == "home") {
             (void)global.PopAllModalDialogs();
+        } else if (verb == "set" && !name.empty()) {
+            Set(global, command);
         } else if (verb == "edit" && !name.empty()) {
             (void)global.OpenEditDialog(&root, std::atoi(name.c_str()), -1, XString());
         } else if (verb == "dump") {
@@ -291,6 +288,27 @@ private:
                 Log("error: png " + name + ": " + error);
         } else {
             Log("error: unknown command \"" + command + "\"");
+        }
+    }
+
+    // "set FIELD TEXT [FIELD TEXT...]": the pairs written in order, up to the
+    // first refusal; a field without its text writes nothing.
+    static void Set(LRGlobal& global, const std::string& command)
+    {
+        std::istringstream in(command);
+        std::vector<std::string> words;
+        for (std::string word; in >> word;)
+            words.push_back(word);
+        if (words.size() % 2 == 0) {
+            Log("error: set: a field without its value: \"" + command + "\"");
+            return;
+        }
+        for (size_t i = 1; i + 1 < words.size(); i += 2) {
+            const uint8_t rc = global.SetQVRFieldValue(std::atoi(words[i].c_str()), EwNewStringUtf8(words[i + 1]));
+            if (rc != 0) {
+                Log("error: set " + words[i] + " " + words[i + 1] + ": rc " + std::to_string(rc));
+                return;
+            }
         }
     }
 

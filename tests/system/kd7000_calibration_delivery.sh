@@ -2,7 +2,7 @@
 # The calibration delivery screen (37) of the real register (the probe
 # build, kd7000_probe), against the board simulator with the seal open: the
 # register in calibration mode, a delivery started by the host, the screen
-# pushed by the probe as the menus and calibration pages push it. Its figure
+# pushed by the main menu that calibration mode opened. Its figure
 # follows the meter; F5 as a keypad frame ends the run, and the end writes
 # its debug line twice to the message log (the debug type on) and closes the
 # screen, leaving the main menu that calibration mode opened. Judged from
@@ -43,9 +43,8 @@ echo "== the run"
 n=$(last_n)
 expect "the host's start" "$(host_command 0)" 00
 wait_for 30 flowing || fail "the calibration delivery does not flow: state $(hex_word registerState)"
-probe calibration
 wait_for 20 stack_is "${MENU% top}
-37 CalibrationDelivery top" || fail "the probe did not push 37: $(on_stack) $(tail -n 3 "$history")"
+37 CalibrationDelivery top" || fail "the menu did not push 37: $(on_stack) $(tail -n 3 "$history")"
 board pulses 123 >/dev/null
 wait_for 20 shows CalibDeliveryTotal 12.300 || fail "the figure does not follow the meter: '$(text_of CalibDeliveryTotal)'"
 expect "the figure's font" "$(font_of CalibDeliveryTotal)" QVRResourcesFontDelivDataXL
