@@ -4,6 +4,8 @@
 #include "gui/global/dialogs/dialogs.h"
 #include "gui/global/lr_global.h"
 #include "gui/screens/calibration/security_screens.h"
+#include "gui/screens/delivery/delivery_setup_pages.h"
+#include "gui/screens/delivery/delivery_setup_screen.h"
 #include "gui/screens/delivery/detailed_pump_and_print.h"
 #include "gui/screens/delivery/stand_ins/delivery_stand_ins.h"
 #include "gui/screens/diagnostics/diag_screens.h"
@@ -27,6 +29,8 @@ void InstallModules()
     Widgets::RegisterScreens();
     Widgets::RegisterEditors();
     Screens::RegisterDeliveryScreens();
+    Screens::RegisterDeliverySetupScreen();
+    Screens::RegisterDeliverySetupPages();
     Screens::RegisterDeliveryStandIns();
     Screens::RegisterMenuScreens();
     Screens::RegisterSetupPages();

@@ -3,11 +3,13 @@
 #include <string>
 
 #include "fields/field_numbers.h"
+#include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/global/dialogs/screen_parts.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/screens/delivery/home_field_layout.h"
+#include "gui/screens/frame/status_observers.h"
 #include "gui/texts/texts.h"
 
 namespace Screens::DeliveryScreens {
@@ -97,6 +99,27 @@ bool SplitLowerUnit(XString& text)
         return false;
     text = g.UnAbbrvUnitOfMeasureListItems[size_t(unit)];
     return true;
+}
+
+void StartDelivery(const XSlot& startResult)
+{
+    Application::DeviceClass& d = device();
+    Application::LRGlobal& g = global();
+    int32_t useCustomer = 0;
+    (void)g.RefreshCopy(QVRF_UseCustomerID);
+    if (ReadNumber(QVRF_UseCustomerID, useCustomer) && useCustomer != 0) {
+        (void)g.RefreshCopy(QVRF_CustomerID);
+        (void)g.OpenEditDialog(g.GetRootScreen(), QVRF_CustomerID, -1, XString());
+        return;
+    }
+    d.OnSetStartDeliveryPromptIndex(0);
+    EWClearStartDeliveryPromptsFlag();
+    if (!g.GetNextStartDeliveryPrompt().empty()) {
+        (void)g.OpenEditDialog(g.GetRootScreen(), QVRF_DeliveryPrompt, -1, XString());
+        return;
+    }
+    (void)g.BeginDelivery(true);
+    Frame::AwaitStartResult(startResult);
 }
 
 XPtr<Core::Group> Open(int16_t screenNumber)

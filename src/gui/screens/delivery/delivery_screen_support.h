@@ -59,6 +59,12 @@ void ActivateFields(std::initializer_list<int32_t> fields);
 bool SplitUpperUnit(int32_t split, XString& text);
 bool SplitLowerUnit(XString& text);
 
+// The road of a start once its key is taken: the customer number's editor
+// when the register asks for one (field 108), else the first start prompt's
+// editor, else the delivery's start, whose result `startResult` then
+// observes. The editors go on with the road themselves.
+void StartDelivery(const XSlot& startResult);
+
 // Makes a screen by its number and opens it on the root; the screen, or null.
 XPtr<Core::Group> Open(int16_t screenNumber);
 // Opens the message box with a command.

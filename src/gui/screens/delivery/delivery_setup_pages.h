@@ -17,4 +17,8 @@ private:
     std::unique_ptr<Parts> parts_;
 };
 
+// Registers the delivery-details pages in the screen table; once at
+// start-up.
+void RegisterDeliverySetupPages();
+
 }  // namespace Screens

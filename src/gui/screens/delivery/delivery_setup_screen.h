@@ -2,6 +2,8 @@
 // start, one after another.
 #pragma once
 
+#include <memory>
+
 #include "gui/kit/kit.h"
 
 namespace Screens {
@@ -15,5 +17,8 @@ private:
     struct Parts;
     std::unique_ptr<Parts> parts_;
 };
+
+// Registers the wizard in the screen table; once at start-up.
+void RegisterDeliverySetupScreen();
 
 }  // namespace Screens

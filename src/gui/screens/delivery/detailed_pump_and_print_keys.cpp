@@ -245,21 +245,7 @@ void DetailedPumpAndPrint::StartKey()
     case 1: break;
     default: return;
     }
-    int32_t useCustomer = 0;
-    (void)g.RefreshCopy(QVRF_UseCustomerID);
-    if (ReadNumber(QVRF_UseCustomerID, useCustomer) && useCustomer != 0) {
-        (void)g.RefreshCopy(QVRF_CustomerID);
-        (void)g.OpenEditDialog(g.GetRootScreen(), QVRF_CustomerID, -1, XString());
-        return;
-    }
-    d.OnSetStartDeliveryPromptIndex(0);
-    EWClearStartDeliveryPromptsFlag();
-    if (!g.GetNextStartDeliveryPrompt().empty()) {
-        (void)g.OpenEditDialog(g.GetRootScreen(), QVRF_DeliveryPrompt, -1, XString());
-        return;
-    }
-    (void)g.BeginDelivery(true);
-    Frame::AwaitStartResult(StartDeliveryErrorSlot());
+    StartDelivery(StartDeliveryErrorSlot());
 }
 
 // ---- F4: the ticket view ----

@@ -1,0 +1,1 @@
+// Placeholder: the delivery-details pages' reference images come here.

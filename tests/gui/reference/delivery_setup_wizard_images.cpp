@@ -1,0 +1,1 @@
+// Placeholder: the wizard's reference images come here.

@@ -1,0 +1,4 @@
+// Placeholder: the delivery-details pages' cases come here.
+#include <gtest/gtest.h>
+
+TEST(DeliverySetupPages, Placeholder) { SUCCEED(); }
