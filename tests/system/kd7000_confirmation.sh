@@ -15,8 +15,9 @@ question_shown() {
   [ "$(fb_pixel 10 100)" = 4C4C4C ] && [ "$(fb_pixel 400 3)" = 3A3A3A ] && [ "$(fb_pixel 10 460)" = 323232 ] &&
     [ "$(fb_pixel 790 460)" = 323232 ] && [ "$(fb_pixel 400 460)" = 4C4C4C ]
 }
-# The main menu's dark page (its stand-in).
-menu_shown() { [ "$(fb_pixel 10 420)" = 202020 ] && [ "$(fb_pixel 10 10)" = 202020 ]; }
+# The main menu by day: the line under its heading and its first row's
+# highlight, where the ready screen shows its background.
+menu_shown() { [ "$(fb_pixel 5 54)" = 3A3A3A ] && [ "$(fb_pixel 300 85)" = 3A3A3A ]; }
 
 fields clear
 fields poke kFactor 100
@@ -42,7 +43,7 @@ key fn3
 passes_add_up 1
 question_shown || fail "F3 closed the question"
 key fn1
-wait_for 10 menu_shown || fail "No did not close the question (pixels $(fb_pixel 10 420) $(fb_pixel 10 10))"
+wait_for 10 menu_shown || fail "No did not close the question (pixels $(fb_pixel 5 54) $(fb_pixel 300 85))"
 kd_stop TERM 10
 [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
 echo ok

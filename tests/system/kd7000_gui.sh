@@ -20,7 +20,8 @@ page_shown() { [ "$(fb_pixel 10 100)" = 4C4C4C ] && [ "$(fb_pixel 400 3)" = 3A3A
 boot_shown() { page_shown && [ "$(fb_pixel 790 460)" = 4C4C4C ]; }
 notice_shown() { page_shown && [ "$(fb_pixel 790 460)" = 323232 ]; }
 # The ready screen's background where no field or key is drawn, by day and
-# by night; the main menu's dark page (its stand-in) covers it.
+# by night. The main menu by day shows the line under its heading and its
+# first row's highlight where the ready screen shows its background.
 BACKGROUND="10 420"
 DAY=E8E8E8
 NIGHT=282828
@@ -28,7 +29,7 @@ NIGHT=282828
 background() { fb_pixel $BACKGROUND; }
 day_shown() { [ "$(background)" = $DAY ]; }
 night_shown() { [ "$(background)" = $NIGHT ]; }
-menu_shown() { [ "$(background)" = 202020 ] && [ "$(fb_pixel 10 10)" = 202020 ]; }
+menu_shown() { [ "$(fb_pixel 5 54)" = 3A3A3A ] && [ "$(fb_pixel 300 85)" = 3A3A3A ]; }
 
 # Cleared records with the CAN communication service activated, and a bus
 # for it; the seal closed, so that no calibration mode opens the main menu
@@ -88,7 +89,7 @@ key backspace
 wait_for 5 day_shown || fail "Backspace again did not bring the day colours (pixel $(background))"
 # F3 opens the main menu over the ready screen.
 key fn3
-wait_for 5 menu_shown || fail "F3 did not open the main menu (pixels $(background) $(fb_pixel 10 10))"
+wait_for 5 menu_shown || fail "F3 did not open the main menu (pixels $(fb_pixel 5 54) $(fb_pixel 300 85))"
 # Each keypad key is echoed on CAN as it came, release bit and all.
 echoed() { can_frames | grep -qx "735#$1"; }
 wait_for 10 echoed 3500000000000000 || fail "no CAN echo of '5': $(can_frames | paste -sd' ')"
@@ -105,7 +106,7 @@ kd_start -c
 wait_for 5 started || fail "without an image: main loop did not start"
 wait_for 5 notice_shown || fail "no clear-all notice over damaged records (pixels $(fb_pixel 10 100) $(fb_pixel 790 460))"
 key ok
-wait_for 5 menu_shown || fail "Ok did not acknowledge the notice (pixels $(background) $(fb_pixel 10 10))"
+wait_for 5 menu_shown || fail "Ok did not acknowledge the notice (pixels $(fb_pixel 5 54) $(fb_pixel 300 85))"
 kd_stop TERM 5
 [ "$KD_STATUS" = 0 ] || fail "without an image: exit status $KD_STATUS"
 

@@ -21,8 +21,9 @@ protected:
         ReferenceImages::PrepareRecords();
         ASSERT_EQ(SetRecord(QVRF_ProductName, "Diesel"), 0);
     }
-    // Boots, opens a calibration run in `status` as the poller reports it
-    // with a quantity metered, and pushes the screen as the menus do.
+    // Boots and opens a calibration run in `status` as the poller reports it
+    // with a quantity metered: the main menu that calibration mode opens
+    // shows the calibration delivery screen.
     void ShowRun(uint32_t status)
     {
         Boot();
@@ -32,11 +33,6 @@ protected:
         }
         SetBoardWords([status](auto& words) { words.registerState = status; });
         ASSERT_TRUE(RunUntil([&] { return device->DeliveryStatus == status; }));
-        harness->RunPasses(3);
-        device->OnSetDeliveryStatusText(EwGetVariantOfString(QVRStringsCalibDelivActiveStatus));
-        XPtr<Core::Group> run = Application::ScreenTable::New(Application::ScreenNo::CalibrationDelivery);
-        ASSERT_NE(run.get(), nullptr);
-        ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), run.get()));
         ASSERT_TRUE(RunUntil([&] { return ClassName(Top()) == "CalibrationDelivery"; })) << ClassName(Top());
         harness->RunPasses(6);
     }

@@ -51,19 +51,17 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         QVP02IOInstalled = true;
     }
-    // Boots, opens a calibration run in `status` as the poller reports it,
-    // and pushes the screen as the menus and calibration pages do.
+    // Boots and opens a calibration run in `status` as the poller reports it:
+    // the main menu that calibration mode opens over the ready screen shows
+    // the calibration delivery screen. `below` is the stack under it.
     void OpenRun(uint32_t status)
     {
         BootReady();
         SetDeliveryStatus(status);
-        harness->RunPasses(3);
-        below = Stack();
-        device->OnSetDeliveryStatusText(EwGetVariantOfString(QVRStringsCalibDelivActiveStatus));
-        XPtr<Core::Group> run = Application::ScreenTable::New(Application::ScreenNo::CalibrationDelivery);
-        ASSERT_NE(run.get(), nullptr);
-        ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), run.get()));
         ASSERT_TRUE(RunUntil([&] { return TopName() == "CalibrationDelivery"; })) << TopName();
+        below = Stack();
+        below.pop_back();
+        ASSERT_EQ(below, (std::vector<std::string>{"DetailedPumpAndPrint", "MenuScreen"}));
         harness->RunPasses(3);
     }
     Screens::CalibrationDelivery& Calib()
