@@ -7,7 +7,6 @@
 #include "gui/screens/delivery/delivery_setup_pages.h"
 #include "gui/screens/delivery/delivery_setup_screen.h"
 #include "gui/screens/delivery/detailed_pump_and_print.h"
-#include "gui/screens/delivery/stand_ins/delivery_stand_ins.h"
 #include "gui/screens/diagnostics/diag_screens.h"
 #include "gui/screens/io_setup/io_screens.h"
 #include "gui/screens/logs_wireless/wireless_screens.h"
@@ -31,7 +30,6 @@ void InstallModules()
     Screens::RegisterDeliveryScreens();
     Screens::RegisterDeliverySetupScreen();
     Screens::RegisterDeliverySetupPages();
-    Screens::RegisterDeliveryStandIns();
     Screens::RegisterMenuScreens();
     Screens::RegisterSetupPages();
     Screens::RegisterCalibrationScreens();

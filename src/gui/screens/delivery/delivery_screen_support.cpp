@@ -101,6 +101,28 @@ bool SplitLowerUnit(XString& text)
     return true;
 }
 
+bool StartPossible()
+{
+    const Application::DeviceClass& d = device();
+    if (!d.IsPumpAndPrintActive)
+        return false;
+    int32_t ticketRequired = -1;
+    if ((d.DeliveryStatus & kTicketNotPrinted) && ReadNumber(QVRF_TicketRequired, ticketRequired) && ticketRequired == 0
+        && d.PrinterConnected)
+        return false;
+    int32_t promptsRequired = -1;
+    if (ReadNumber(kPromptsRequired, promptsRequired) && promptsRequired != 0)
+        return true;
+    return d.SetupPromptsEntered;
+}
+
+XSlot HomeStartResultSlot()
+{
+    if (auto* home = EwCastObject<Application::HomeScreen>(device().IdleScreen))
+        return home->StartDeliveryErrorSlot();
+    return XSlot();
+}
+
 void StartDelivery(const XSlot& startResult)
 {
     Application::DeviceClass& d = device();

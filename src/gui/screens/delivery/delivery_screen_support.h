@@ -59,6 +59,19 @@ void ActivateFields(std::initializer_list<int32_t> fields);
 bool SplitUpperUnit(int32_t split, XString& text);
 bool SplitLowerUnit(XString& text);
 
+// Whether a delivery may be started now, the rule of the start keys'
+// yellow: the pump-and-print mode is on, no ticket of the last delivery is
+// owed to a connected printer that requires one, and either the start
+// prompts are not required (field 436 not Yes) or the setup fields were
+// stepped through.
+bool StartPossible();
+
+// The ready screen's observer of a start's result. The screens that start a
+// delivery and then close (the wizard, the delivery-details pages) hand it
+// the answer, since their own would go with them; a null slot when there is
+// no ready screen.
+XSlot HomeStartResultSlot();
+
 // The road of a start once its key is taken: the customer number's editor
 // when the register asks for one (field 108), else the first start prompt's
 // editor, else the delivery's start, whose result `startResult` then

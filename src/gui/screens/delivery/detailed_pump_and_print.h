@@ -160,9 +160,6 @@ private:
     void LayOutMainArea(int32_t split);
     void SetStartKeyColour(bool lit);
     bool StartKeyLit() const;
-    // The start key's rule: pump and print on, no ticket still owed to a
-    // connected printer, and the setup prompts entered where they must be.
-    bool StartPossible() const;
     HomeFields::Columns columns_ = HomeFields::Columns::None;
     bool split_ = false;
 };

@@ -150,21 +150,6 @@ void DetailedPumpAndPrint::DetermineDeliverySetupState()
 
 // ---- The start key's colour ----
 
-bool DetailedPumpAndPrint::StartPossible() const
-{
-    const DeviceClass& d = device();
-    if (!d.IsPumpAndPrintActive)
-        return false;
-    int32_t ticketRequired = -1;
-    if ((d.DeliveryStatus & kTicketNotPrinted) && ReadNumber(QVRF_TicketRequired, ticketRequired) && ticketRequired == 0
-        && d.PrinterConnected)
-        return false;
-    int32_t promptsRequired = -1;
-    if (ReadNumber(kPromptsRequired, promptsRequired) && promptsRequired != 0)
-        return true;
-    return d.SetupPromptsEntered;
-}
-
 void DetailedPumpAndPrint::SetStartKeyColour(bool lit)
 {
     NLR.StartButton[4].OnSetColor(

@@ -78,6 +78,18 @@ Row HeaderRow(const XStringConstant& label)
     return r;
 }
 
+Row FieldHeaderRow(int32_t field)
+{
+    Row r;
+    r.kind = RowKind::Header;
+    r.field = field;
+    r.part = DrawnBy::NLR;
+    r.guiOwn = true;
+    r.label = LabelFrom::EditLabel;
+    r.value = ValueFrom::None;
+    return r;
+}
+
 Row ActionRow(const XStringConstant& label, int32_t field)
 {
     Row r;
@@ -201,9 +213,24 @@ Page::Page(const Definition& def)
         {kPrinter, PrinterStatusRef(), EwNewSlot(this, &Page::OnPrinterStatusUpdate)},
         {kWireless, WirelessStatusBitsRef(), EwNewSlot(this, &Page::OnWirelessStatusUpdate)},
     };
-    for (const Entry& e : entries)
-        if (def.observers & e.bit)
-            Observers.Watch(e.source, e.slot, (def.runOnFocus & e.bit) != 0);
+    for (const Entry& e : entries) {
+        if (e.bit == kWireless && def.onWatchedField) {
+            // The page's own fields, after the printer observer; their
+            // slot runs once at a focus gain, not once a field.
+            bool first = true;
+            for (int32_t field : def.watchedFields) {
+                Observers.WatchField(field, EwNewSlot(this, &Page::OnWatchedFieldUpdate), first);
+                first = false;
+            }
+        }
+        if (!(def.observers & e.bit))
+            continue;
+        Observers.Watch(e.source, e.slot, (def.runOnFocus & e.bit) != 0);
+        // A page's own work at the delivery observer follows the pump and
+        // print state too; it runs once at the focus with the observer.
+        if (e.bit == kDeliveryOpen && def.onDeliveryUpdate)
+            Observers.Watch(IsPumpAndPrintActiveRef(), e.slot, false);
+    }
     showPageKeys();
 }
 
@@ -266,6 +293,14 @@ void Page::OnDeliveryStatusUpdate(XObject*)
 void Page::OnDeliveryUpdate(XObject*)
 {
     LeaveForDelivery(*this, def_.onDelivery == OnDeliveryOpen::CalibrationHandOver);
+    if (def_.onDeliveryUpdate)
+        def_.onDeliveryUpdate(*this);
+}
+
+void Page::OnWatchedFieldUpdate(XObject*)
+{
+    if (def_.onWatchedField)
+        def_.onWatchedField(*this);
 }
 
 void Page::OnSecurityLevelUpdate(XObject*)

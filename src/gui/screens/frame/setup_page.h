@@ -54,8 +54,9 @@ enum class LabelFrom : uint8_t { EditLabel, FieldLabel, Fixed };
 
 // Where a row's value comes from: the field's value text, the entry of the
 // field's option texts at that value (left unset at 300 or more), a fixed
-// text, or nothing.
-enum class ValueFrom : uint8_t { FieldValue, OptionText, Fixed, None };
+// text, a text the page computes from the row's index (written straight into
+// the value's view: the indexed lines of the tickets), or nothing.
+enum class ValueFrom : uint8_t { FieldValue, OptionText, Fixed, Computed, None };
 
 // The part that draws a row.
 enum class DrawnBy : uint8_t { LR, NLR };
@@ -94,6 +95,13 @@ struct Row {
     const XStringConstant* valueText = nullptr;
     int32_t unitField = -1;
     int32_t index = 0;
+    // After the label: a fixed text (null: none), then the option text of
+    // another field at its value (-1: none; left out at 300 or more), such
+    // as the name of the volume unit after a price's label.
+    const XStringConstant* labelTail = nullptr;
+    int32_t labelUnitField = -1;
+    // The value of a Computed row, from the row's index.
+    XString (*compute)(int32_t index) = nullptr;
 };
 
 // Short forms for the tables of definitions.
@@ -103,6 +111,9 @@ Row NLRRow(int32_t field, ValueFrom value = ValueFrom::FieldValue, int32_t unitF
 Row GuiOwnRow(int32_t field, ValueFrom value = ValueFrom::FieldValue, int32_t unitField = -1);
 Row BlankRow();
 Row HeaderRow(const XStringConstant& text);
+// A heading that names a field: the field's edit label as the row's header,
+// never bound to the field (whatever its class, the NLR part draws it).
+Row FieldHeaderRow(int32_t field);
 Row ActionRow(const XStringConstant& text, int32_t field = -1);
 
 // A soft key of F4 or F5: its label, when it shows (null: always) and what
@@ -150,6 +161,15 @@ struct Definition {
     bool (*onOk)(Page& page, int32_t row) = nullptr;
     // Run at the end of the lock observer (a page's own changes).
     void (*onSecurity)(Page& page) = nullptr;
+    // Run at the end of the delivery observer (a page's own changes, such as
+    // the start key's colour); the observer then also watches the device's
+    // IsPumpAndPrintActive.
+    void (*onDeliveryUpdate)(Page& page) = nullptr;
+    // Fields whose change notifications run onWatchedField while the page
+    // has the focus, and once at each focus gain (after the printer
+    // observer).
+    std::vector<int32_t> watchedFields;
+    void (*onWatchedField)(Page& page) = nullptr;
     Activation activation = Activation::List;
     // The observers attached at a focus gain, and those run once then.
     uint8_t observers = kAllObservers;
@@ -262,6 +282,8 @@ public:
     void OnFeatureLevelUpdate(XObject* sender);
     void OnPrinterStatusUpdate(XObject* sender);
     void OnWirelessStatusUpdate(XObject* sender);
+    // A watched field changed (the definition's onWatchedField).
+    void OnWatchedFieldUpdate(XObject* sender);
 
     // Fills a row from its definition (either part calls it).
     void FillRow(Widgets::LRListItem& row, const Row& def);

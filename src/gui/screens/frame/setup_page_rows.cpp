@@ -58,7 +58,13 @@ void Page::FillRow(Widgets::LRListItem& row, const Row& def)
     case RowKind::Header:
         row.OnSetFieldNum(-1);
         row.OnSetIsLabelItem(true);
-        row.OnSetLabel(constant_text(def.text));
+        if (def.label == LabelFrom::Fixed) {
+            row.OnSetLabel(constant_text(def.text));
+        } else {
+            // A heading naming a field shows its label as the row's header.
+            row.OnSetLabel(XString());
+            row.OnSetHeader(field ? field->EditLabel : XString());
+        }
         row.OnSetValue(XString());
         return;
     case RowKind::Split:
@@ -91,6 +97,14 @@ void Page::FillRow(Widgets::LRListItem& row, const Row& def)
     }
     if (def.kind == RowKind::IndexedName)
         label += EwNewStringInt(def.index + 1);
+    if (def.labelTail)
+        label += EwGetVariantOfString(*def.labelTail);
+    if (def.labelUnitField >= 0)
+        if (QVRFields::QVRField* unit = g.GetQVRField(def.labelUnitField)) {
+            const int32_t u = g.StringToInt32(unit->FieldValue);
+            if (u >= 0 && u < kOptionLimit)
+                label += unit->ListItems[u];
+        }
     row.OnSetLabel(label);
     switch (def.value) {
     case ValueFrom::FieldValue: row.OnSetValue(field->FieldValue); break;
@@ -101,6 +115,12 @@ void Page::FillRow(Widgets::LRListItem& row, const Row& def)
         break;
     }
     case ValueFrom::Fixed: row.OnSetValue(constant_text(def.valueText)); break;
+    case ValueFrom::Computed:
+        // Straight into the view: the row's own rendering of its field (at
+        // the binding, before its label was set) is replaced.
+        if (def.compute)
+            row.ValueText.OnSetString(def.compute(def.index));
+        break;
     case ValueFrom::None: break;
     }
     if (def.unitField >= 0)

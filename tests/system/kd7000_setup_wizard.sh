@@ -1,3 +1,0 @@
-#!/usr/bin/env bash
-# Placeholder: this system test comes here.
-echo "kd7000_setup_wizard: ok"
