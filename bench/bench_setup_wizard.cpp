@@ -18,7 +18,8 @@
 //
 // Ratio reported:
 // - setup_wizard_step_vs_frame_copy: the step and its draw over the copy.
-//   The goal (<= 10) keeps a step the small multiple of a frame copy that a
+//   Measured near 6.2 here in the Release build (some 0.24 ms beside a copy
+//   of 0.04 ms; near 35 in the Debug build), one draw a step. The goal (<= 10) keeps a step the small multiple of a frame copy that a
 //   first draw of a whole screen is (the main menu's open is near 2.4 in
 //   the Release build): on a board ten times slower a copy of some 0.04 ms
 //   here is some 0.4 ms, so ten of them answer the key within some 4 ms,

@@ -6,6 +6,7 @@
 #include "gui/editors/edit_screen.h"
 #include "gui/editors/field_edit_screen.h"
 #include "gui/editors/text_editor.h"
+#include "gui/global/dialogs/dialogs.h"
 
 namespace guitest {
 
@@ -113,5 +114,21 @@ int32_t ReadyRig::EditorUnit()
 }
 
 std::string ReadyRig::TopName() { return ClassName(Top()); }
+
+std::string ReadyRig::TopScreen()
+{
+    if (const int32_t field = EditorField(); field >= 0)
+        return "FieldEditScreen " + std::to_string(field);
+    if (auto* box = EwCastObject<Application::ConfirmationScreen>(Top()))
+        return "ConfirmationScreen " + std::to_string(box->Command);
+    return TopName();
+}
+
+std::vector<std::string> ReadyRig::StackWith(std::initializer_list<const char*> above)
+{
+    std::vector<std::string> s{"DetailedPumpAndPrint"};
+    s.insert(s.end(), above.begin(), above.end());
+    return s;
+}
 
 }  // namespace guitest

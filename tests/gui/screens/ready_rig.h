@@ -5,6 +5,7 @@
 // does.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +50,11 @@ protected:
     int32_t EditorUnit();
     // The top screen's class name.
     std::string TopName();
+    // The top screen as "<class> <field>" for an editor, "<class>
+    // <command>" for the message box, the class else.
+    std::string TopScreen();
+    // The stack as the ready screen with these screens above it.
+    static std::vector<std::string> StackWith(std::initializer_list<const char*> above);
 };
 
 }  // namespace guitest

@@ -156,22 +156,6 @@ protected:
         }
     }
 
-    // The top screen as "<class> <field>" for an editor, "<class>
-    // <command>" for the message box, the class else.
-    std::string TopScreen()
-    {
-        if (const int32_t field = EditorField(); field >= 0)
-            return "FieldEditScreen " + std::to_string(field);
-        if (auto* box = EwCastObject<Application::ConfirmationScreen>(Top()))
-            return "ConfirmationScreen " + std::to_string(box->Command);
-        return TopName();
-    }
-    std::vector<std::string> StackWith(std::initializer_list<const char*> above)
-    {
-        std::vector<std::string> s{"DetailedPumpAndPrint"};
-        s.insert(s.end(), above.begin(), above.end());
-        return s;
-    }
     // A page the menus opened closed as its own close key closes it.
     void ClosePage()
     {
