@@ -237,14 +237,9 @@ void ShowTankAndAir(Views::Image& tankGauge, Views::Image& airSensor)
 void ShowConnectivity(Views::Image& ethernet, Views::Image& wifi, Views::Image& bluetooth, HomeFields::Columns columns)
 {
     const Frame::ConnectivityIcons icons = Frame::ReadConnectivityIcons();
-    auto show = [](Views::Image& view, Resources::Bitmap* bitmap) {
-        view.OnSetVisible(bitmap != nullptr);
-        if (bitmap)
-            view.OnSetBitmap(bitmap);
-    };
-    show(ethernet, icons.ethernet);
-    show(wifi, icons.wifi);
-    show(bluetooth, icons.bluetooth);
+    Frame::ShowIcon(ethernet, icons.ethernet);
+    Frame::ShowIcon(wifi, icons.wifi);
+    Frame::ShowIcon(bluetooth, icons.bluetooth);
     const HomeFields::NetworkPlaces places =
         HomeFields::NetworkPlacesOf(columns, icons.ethernet != nullptr, icons.wifi != nullptr);
     ethernet.OnSetBounds(places.ethernet);

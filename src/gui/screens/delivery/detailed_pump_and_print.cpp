@@ -11,6 +11,7 @@
 #include "gui/global/dialogs/screen_parts.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
+#include "gui/screens/delivery/active_delivery.h"
 #include "gui/screens/delivery/calibration_delivery.h"
 #include "gui/screens/delivery/delivery_screen_support.h"
 #include "gui/screens/delivery/detailed_pump_and_print_delivery.h"
@@ -427,20 +428,7 @@ void DetailedPumpAndPrint::OnProductUpdate(XObject*) { DetermineDeliverySetupSta
 
 void DetailedPumpAndPrint::OnWirelessStatusUpdate(XObject*)
 {
-    const Frame::ConnectivityIcons icons = Frame::ReadConnectivityIcons();
-    auto show = [](Views::Image& view, Resources::Bitmap* bitmap) {
-        view.OnSetVisible(bitmap != nullptr);
-        if (bitmap)
-            view.OnSetBitmap(bitmap);
-    };
-    show(NLR.EthernetImage, icons.ethernet);
-    show(NLR.WifiImage, icons.wifi);
-    show(NLR.BluetoothImage, icons.bluetooth);
-    const HomeFields::NetworkPlaces places =
-        HomeFields::NetworkPlacesOf(columns_, icons.ethernet != nullptr, icons.wifi != nullptr);
-    NLR.EthernetImage.OnSetBounds(places.ethernet);
-    NLR.WifiImage.OnSetBounds(places.wifi);
-    NLR.BluetoothImage.OnSetBounds(places.bluetooth);
+    ActiveDelivery::ShowConnectivity(NLR.EthernetImage, NLR.WifiImage, NLR.BluetoothImage, columns_);
 }
 
 void DetailedPumpAndPrint::OnFeatureLevelUpdate(XObject*)

@@ -183,17 +183,19 @@ void ShowPrinterIcon(Application::ScreenParts::StatusIcons& icons)
     icons.ShowPrinter(g.ProcessPrinterStatus(g.GetRootScreen()));
 }
 
+void ShowIcon(Views::Image& icon, Resources::Bitmap* bitmap)
+{
+    icon.OnSetVisible(bitmap != nullptr);
+    if (bitmap)
+        icon.OnSetBitmap(bitmap);
+}
+
 void ShowNetworkIcons(Application::ScreenParts::StatusIcons& icons)
 {
     const ConnectivityIcons shown = ReadConnectivityIcons();
-    auto show = [](Views::Image& icon, Resources::Bitmap* bitmap) {
-        icon.OnSetVisible(bitmap != nullptr);
-        if (bitmap)
-            icon.OnSetBitmap(bitmap);
-    };
-    show(icons.Ethernet, shown.ethernet);
-    show(icons.Wifi, shown.wifi);
-    show(icons.Bluetooth, shown.bluetooth);
+    ShowIcon(icons.Ethernet, shown.ethernet);
+    ShowIcon(icons.Wifi, shown.wifi);
+    ShowIcon(icons.Bluetooth, shown.bluetooth);
     icons.PlaceNetwork(shown.ethernet != nullptr, shown.wifi != nullptr);
 }
 

@@ -64,6 +64,8 @@ bool ServiceIsActivated(uint16_t service);
 // icon (the icons after it moved into its place when there is none), the
 // Ethernet, WiFi and Bluetooth icons closing up to the right, and the
 // tank-inventory icon.
+// Shows an icon with its bitmap, or hides it (null).
+void ShowIcon(Views::Image& icon, Resources::Bitmap* bitmap);
 void ShowSecurityIcon(Application::ScreenParts::StatusIcons& icons);
 void ShowPrinterIcon(Application::ScreenParts::StatusIcons& icons);
 void ShowNetworkIcons(Application::ScreenParts::StatusIcons& icons);
