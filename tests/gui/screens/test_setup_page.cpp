@@ -132,7 +132,7 @@ TEST_F(PageRig, EveryDefinitionDrawsLegallyRelevantFieldsInItsLRPartOnly)
             ASSERT_NE(field, nullptr) << row.field << " is in the catalogue";
             if (row.part == DrawnBy::LR) {
                 EXPECT_TRUE(lr_class(field->FieldSecurity)) << row.field << " class " << int(field->FieldSecurity);
-            } else if (!row.guiOwn) {
+            } else if (row.part == DrawnBy::NLR && !row.guiOwn) {
                 EXPECT_FALSE(lr_class(field->FieldSecurity)) << row.field << " class " << int(field->FieldSecurity);
             }
         }

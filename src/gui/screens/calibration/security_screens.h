@@ -1,30 +1,17 @@
-// The security pages: page 0 (which the board update after a software
-// upgrade leaves the operator on, under page 4, the software-update page, and
-// which the dP shutdown screen opens) and the calibration steps 3, 7 and 8
-// that the message box opens.
+// The security pages: page 0 and the factory page (security_page.h), page 4
+// (the software-update page, over which the board update after a software
+// upgrade leaves the operator on page 0), and the calibration steps 3, 7 and
+// 8 that the message box opens.
 #pragma once
 
 #include <memory>
 
 #include "gui/global/dialogs/opened_screens.h"
 #include "gui/kit/kit.h"
+#include "gui/screens/calibration/security_page.h"
 #include "gui/widgets/field_widgets.h"
 
 namespace Screens {
-
-class SecurityScreen0 : public Core::Group, public Application::ShutdownOpenedScreen {
-public:
-    SecurityScreen0();
-    ~SecurityScreen0() override;
-    void OnSetFromShutdownScreen(bool value) override { FromShutdownScreen = value; }
-
-    // Opened from the dP shutdown screen, which stays beneath it.
-    bool FromShutdownScreen = false;
-
-private:
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
-};
 
 class SecurityScreen4 : public Core::Group {
 public:
@@ -82,7 +69,15 @@ private:
     std::unique_ptr<Parts> parts_;
 };
 
-// Registers the security pages in the screen table; once at start-up.
+// Registers the security and calibration pages in the screen table and
+// their definitions with the page engine; once at start-up.
 void RegisterCalibrationScreens();
+
+// Each module's share of it: the calibration pages (calibration_screens.h),
+// the security and factory pages (security_page.h), and the step pages that
+// still stand in.
+void RegisterCalibrationPages();
+void RegisterSecurityPages();
+void RegisterCalibrationStandIns();
 
 }  // namespace Screens

@@ -48,6 +48,11 @@ Row LRRow(int32_t field, ValueFrom value, int32_t unitField)
     return field_row(field, DrawnBy::LR, false, value, unitField);
 }
 
+Row BothRow(int32_t field, ValueFrom value, int32_t unitField)
+{
+    return field_row(field, DrawnBy::Both, false, value, unitField);
+}
+
 Row NLRRow(int32_t field, ValueFrom value, int32_t unitField)
 {
     return field_row(field, DrawnBy::NLR, false, value, unitField);
@@ -134,10 +139,14 @@ LRSetupPage::LRSetupPage(Page& page)
     b.Picture(QVImage, "QVImage", {0, 0, 40, 50}, QVRResources::QVImage());
     Frame::AddTitleBarIcons(b, Icons);
     b.Label(Heading, "Heading", def.headingBox, QVRResources::FontL(), main, Parts::kCentred);
-    // The page arrows stand beside the heading on paged screens.
+    // The page arrows stand beside the heading on paged screens, unless the
+    // page places them.
     const XRect h = def.headingBox;
-    b.Picture(LeftArrow, "LeftArrow", {h.Point1.X - 35, 9, h.Point1.X - 5, 49}, QVRResources::ArrowLeftDay());
-    b.Picture(RightArrow, "RightArrow", {h.Point2.X + 5, 9, h.Point2.X + 35, 49}, QVRResources::ArrowRightDay());
+    const auto box = [](const XRect& own, const XRect& beside) { return own.IsEmpty() ? beside : own; };
+    b.Picture(LeftArrow, "LeftArrow", box(def.leftArrowBox, {h.Point1.X - 35, 9, h.Point1.X - 5, 49}),
+              QVRResources::ArrowLeftDay());
+    b.Picture(RightArrow, "RightArrow", box(def.rightArrowBox, {h.Point2.X + 5, 9, h.Point2.X + 35, 49}),
+              QVRResources::ArrowRightDay());
     LeftArrow.OnSetVisible(def.left != nullptr);
     RightArrow.OnSetVisible(def.right != nullptr);
     b.Underline(HeadingLine, "HeadingLine", {0, 53}, {800, 53}, 3,
@@ -154,6 +163,7 @@ LRSetupPage::LRSetupPage(Page& page)
     Frame::AddSoftKeyBar(b, {KeyBar, KeyBackgrounds, Buttons, Lines}, Keys,
                          {def.homeKey ? &QVRStringsHomeButton : nullptr, def.errorKey ? &QVRStringsErrorHelp : nullptr,
                           def.closeLabel, def.f4.label, def.f5.label});
+    KeyBar.OnSetBounds(def.keyBarBox);
 
     ApplyTexts();
     VerticalList.OnSetNoOfItems(page.RowCount());
@@ -273,6 +283,8 @@ void Page::OnFocusGained()
     Observers.Attach();
     if (def_.activation != Activation::None && def_.refreshAfterObservers)
         device().OnSetScreenUpdateNeeded(true);
+    if (def_.onFocus)
+        def_.onFocus(*this);
 }
 
 void Page::OnFocusLost()

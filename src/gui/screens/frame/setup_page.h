@@ -58,8 +58,9 @@ enum class LabelFrom : uint8_t { EditLabel, FieldLabel, Fixed };
 // the value's view: the indexed lines of the tickets), or nothing.
 enum class ValueFrom : uint8_t { FieldValue, OptionText, Fixed, Computed, None };
 
-// The part that draws a row.
-enum class DrawnBy : uint8_t { LR, NLR };
+// The part that draws a row; a row both parts have code for is drawn by the
+// LR part while its field is legally relevant and by the NLR part otherwise.
+enum class DrawnBy : uint8_t { LR, NLR, Both };
 
 // How a page makes its fields live when it gains the focus.
 enum class Activation : uint8_t {
@@ -106,6 +107,7 @@ struct Row {
 
 // Short forms for the tables of definitions.
 Row LRRow(int32_t field, ValueFrom value = ValueFrom::FieldValue, int32_t unitField = -1);
+Row BothRow(int32_t field, ValueFrom value = ValueFrom::FieldValue, int32_t unitField = -1);
 Row NLRRow(int32_t field, ValueFrom value = ValueFrom::FieldValue, int32_t unitField = -1);
 // A GUI-only row the NLR part draws whatever its field's class.
 Row GuiOwnRow(int32_t field, ValueFrom value = ValueFrom::FieldValue, int32_t unitField = -1);
@@ -142,6 +144,11 @@ struct Definition {
     int16_t number = -1;
     const XStringConstant* heading = nullptr;
     XRect headingBox{318, 7, 498, 50};
+    // The page arrows' boxes (empty: beside the heading) and the soft-key
+    // bar's background.
+    XRect leftArrowBox{};
+    XRect rightArrowBox{};
+    XRect keyBarBox{0, 440, 800, 480};
     XRect listBounds{10, 55, 790, 440};
     int32_t rowHeight = 24;
     // Rows by item number; a page may show fewer rows than it defines
@@ -159,6 +166,18 @@ struct Definition {
     Neighbour right = nullptr;
     // Own Ok on a row: true when the page handled it.
     bool (*onOk)(Page& page, int32_t row) = nullptr;
+    // Own Up and Down (a page's own selection): moves it one step and tells
+    // whether it landed where Ok may edit; the engine offers the press again
+    // until it does, as with its own rows. Null: the engine's row steps.
+    bool (*onMove)(Page& page, int32_t code) = nullptr;
+    // Whether a row is part of the page now (null: every row). A row that
+    // is not is blanked by the LR part itself; asked at every load of it.
+    bool (*rowShown)(Page& page, int32_t item) = nullptr;
+    // A page's own last touch on a loaded row, before the engine's label
+    // suffix, shading and size.
+    void (*onRowLoaded)(Page& page, Widgets::LRListItem& row, int32_t item) = nullptr;
+    // Run at the end of every focus gain, after the observers are attached.
+    void (*onFocus)(Page& page) = nullptr;
     // Run at the end of the lock observer (a page's own changes).
     void (*onSecurity)(Page& page) = nullptr;
     // Run at the end of the delivery observer (a page's own changes, such as

@@ -57,6 +57,9 @@ bool LRSetupPage::onKeyPress(int32_t code)
 {
     if (Core::View* caption = Keys.CaptionOf(code); caption && Keys.Press(caption))
         return true;
+    if (const Frame::Pages::Definition& def = page_.Def();
+        def.onMove && (code == CoreKeyCodeUp || code == CoreKeyCodeDown))
+        return def.onMove(page_, code);
     move(code);
     return global().IsListItemEditable(VerticalList.OnGetSelectedItem(), &VerticalList);
 }

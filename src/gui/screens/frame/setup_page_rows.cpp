@@ -110,7 +110,7 @@ void Page::FillRow(Widgets::LRListItem& row, const Row& def)
     case ValueFrom::FieldValue: row.OnSetValue(field->FieldValue); break;
     case ValueFrom::OptionText: {
         const int32_t v = g.StringToInt32(field->FieldValue);
-        if (v < kOptionLimit)
+        if (v >= 0 && v < kOptionLimit)
             row.OnSetValue(field->ListItems[v]);
         break;
     }
@@ -130,6 +130,8 @@ void Page::FillRow(Widgets::LRListItem& row, const Row& def)
 void Page::FinishRow(Widgets::LRListItem& row, int32_t item)
 {
     const Row* def = RowAt(item);
+    if (def_.onRowLoaded)
+        def_.onRowLoaded(*this, row, item);
     const bool suffix = def_.labelSuffix && !(def && def->kind == RowKind::Action);
     const XString label = row.Label;
     if (suffix && !label.empty() && label.find(u'?') == XString::npos)
@@ -156,12 +158,20 @@ void LRSetupPage::OnLoadItem(XObject*)
     if (!row)
         return;
     row->itemNo = item;
+    using Frame::Pages::DrawnBy;
     const Frame::Pages::Row* def = page_.RowAt(item);
-    if (def && def->part == Frame::Pages::DrawnBy::LR) {
+    const Frame::Pages::Definition& pageDef = page_.Def();
+    const bool legal =
+        def && def->field >= 0 && def->part != DrawnBy::NLR && global().IsFieldLegallyRelevant(def->field);
+    if (pageDef.rowShown && !pageDef.rowShown(page_, item)) {
+        // Not part of the page now: blank, whoever would draw it.
+        static const Frame::Pages::Row kBlank = Frame::Pages::BlankRow();
+        page_.FillRow(*row, kBlank);
+    } else if (def && def->part != DrawnBy::NLR && legal) {
+        page_.FillRow(*row, *def);
+    } else if (def && def->part == DrawnBy::LR) {
         // A legally relevant row of a field that is not (any more) of a
         // legally relevant class is left as it was, never drawn here.
-        if (def->field >= 0 && global().IsFieldLegallyRelevant(def->field))
-            page_.FillRow(*row, *def);
     } else {
         row = EwCastObject<Widgets::LRListItem>(page_.NLR.LoadItem(item, row));
         if (!row)
@@ -186,8 +196,8 @@ Core::View* NLRSetupPage::LoadItem(int32_t itemNo, Core::View* itemView)
     } else if (def->field < 0 || def->guiOwn || !global().IsFieldLegallyRelevant(def->field)) {
         page_.FillRow(*row, *def);
     }
-    // A row whose field is legally relevant is the LR part's to draw: it
-    // stays as it is.
+    // A row whose field is legally relevant is the LR part's to draw (a row
+    // of both parts reaches here only when it is not): it stays as it is.
     return itemView;
 }
 

@@ -1,45 +1,17 @@
-// The pages the setup menu opens in this folder: the first register page,
-// the first meter page and the home-screen customisation.
+// The pages the setup menu opens in this folder: the five register pages
+// (register_pages.h), the meter pages (meter_pages.h) and the two
+// customisation pages (custom_pages.h).
 #pragma once
-
-#include <memory>
-
-#include "gui/kit/kit.h"
 
 namespace Screens {
 
-class RegisterScreen0 : public Core::Group {
-public:
-    RegisterScreen0();
-    ~RegisterScreen0() override;
-
-private:
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
-};
-
-class MeterScreen0 : public Core::Group {
-public:
-    MeterScreen0();
-    ~MeterScreen0() override;
-
-private:
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
-};
-
-class CustomHomeScreen : public Core::Group {
-public:
-    CustomHomeScreen();
-    ~CustomHomeScreen() override;
-
-private:
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
-};
-
-// Registers the register, meter and customisation pages in the screen table;
-// once at start-up.
+// Registers the register, meter and customisation pages in the screen table
+// and their definitions with the page engine; once at start-up.
 void RegisterSetupPages();
+
+// Each module's share of it.
+void RegisterRegisterPages();
+void RegisterMeterPages();
+void RegisterCustomPages();
 
 }  // namespace Screens

@@ -4,10 +4,17 @@
 // it is made.
 #include "gui/screens/calibration/calibration_screens.h"
 
+#include "gui/bridge/screen_table.h"
+#include "gui/screens/calibration/security_screens.h"
 #include "gui/widgets/stand_ins/stand_in_page.h"
 
 namespace Screens {
 
 QV_STAND_IN_PAGE(CalibrationScreen0)
+
+void RegisterCalibrationPages()
+{
+    (void)Application::ScreenTable::Register<CalibrationScreen0>(Application::ScreenNo::CalibrationScreen0);
+}
 
 }  // namespace Screens

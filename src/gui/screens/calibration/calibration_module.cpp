@@ -1,0 +1,13 @@
+// The security and calibration pages, registered at start-up.
+#include "gui/screens/calibration/security_screens.h"
+
+namespace Screens {
+
+void RegisterCalibrationScreens()
+{
+    RegisterCalibrationPages();
+    RegisterSecurityPages();
+    RegisterCalibrationStandIns();
+}
+
+}  // namespace Screens

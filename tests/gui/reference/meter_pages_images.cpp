@@ -1,0 +1,85 @@
+// The meter pages as drawn, against their reference images: page 1 of
+// three (no two-stage valve), page 3 of four with the two-stage valve's
+// start and delivery rows, and page 2 with its mass and density rows in
+// their units, all with the seal open (the legally relevant rows may be
+// edited and show so).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fields/records/delivery_state_words.h"
+#include "gui/bridge/screen_table.h"
+#include "gui/screens/menus/meter_pages.h"
+#include "tests/gui/reference/reference_rig.h"
+
+namespace guitest {
+namespace {
+
+class MeterImages : public ReferenceImages {
+protected:
+    void PrepareRecords() override
+    {
+        ReferenceImages::PrepareRecords();
+        ASSERT_EQ(SetRecord(QVRF_BoardName, "IO BOARD 1"), 0);
+        ASSERT_EQ(SetRecord(QVRF_MeterID, "M-4711"), 0);
+        ASSERT_EQ(SetRecord(uint16_t(Screens::Meter::kValveLogicType), valveLogic), 0);
+        ASSERT_EQ(SetRecord(QVRF_StartFlowRate, "50"), 0);
+        ASSERT_EQ(SetRecord(QVRF_StartFlowVolume, "20"), 0);
+        ASSERT_EQ(SetRecord(QVRF_DeliveryFlowRate, "400"), 0);
+        ASSERT_EQ(SetRecord(QVRF_WeightUOM, "1"), 0);
+        ASSERT_EQ(SetRecord(QVRF_DensityUOM, "2"), 0);
+        ASSERT_EQ(SetRecord(QVRF_Density, "0.84"), 0);
+    }
+    void TearDown() override
+    {
+        SetBoardWords([](auto& w) { w.registerState = 0; });
+        ReferenceImages::TearDown();
+    }
+    // Page n (1-3) over the menu that the open seal brings.
+    void ShowPage(int n)
+    {
+        Boot();
+        SetBoardWords([](auto& words) { words.registerState = REG_CALIBRATION_MODE; });
+        ASSERT_TRUE(RunUntil([&] { return uint32_t(device->DeliveryStatus) == REG_CALIBRATION_MODE; }));
+        harness->RunPasses(3);
+        (void)global->PopAllModalDialogs();
+        harness->RunPasses(3);
+        XPtr<Core::Group> page = Application::ScreenTable::New(int16_t(Application::ScreenNo::MeterScreen0 + n - 1));
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), page.get()));
+        ASSERT_TRUE(RunUntil([&] { return Top() == page.get(); }));
+        harness->RunPasses(6);
+    }
+
+    std::string valveLogic = "2";
+};
+
+class MeterImagesNoTwoStage : public MeterImages {
+protected:
+    void PrepareRecords() override
+    {
+        valveLogic = "0";
+        MeterImages::PrepareRecords();
+    }
+};
+
+TEST_F(MeterImagesNoTwoStage, PageOneOfThree)
+{
+    ShowPage(1);
+    ExpectScreen("meter_page_1_of_3");
+}
+
+TEST_F(MeterImages, PageThreeOfFourWithTheValveRows)
+{
+    ShowPage(3);
+    ExpectScreen("meter_page_3_of_4");
+}
+
+TEST_F(MeterImages, PageTwoWithItsUnits)
+{
+    ShowPage(2);
+    ExpectScreen("meter_page_2_units");
+}
+
+}  // namespace
+}  // namespace guitest
