@@ -86,6 +86,7 @@ inline constexpr uint16_t QVRF_ShiftStart = 70;
 inline constexpr uint16_t QVRF_AuxQty = 71;
 inline constexpr uint16_t QVRF_UserKey = 72;
 inline constexpr uint16_t QVRF_UserSecurity = 73;
+inline constexpr uint16_t QVRF_FactoryKey = 74;
 inline constexpr uint16_t QVRF_R100_0 = 75;
 inline constexpr uint16_t QVRF_R128_6 = 76;
 inline constexpr uint16_t QVRF_SerialID = 80;
