@@ -46,8 +46,6 @@ constexpr uint8_t kPresetWarning = 54;
 constexpr uint8_t kKFactorWarning = 60;
 // The result of a MAC address that is not six pairs of hexadecimal digits.
 constexpr uint16_t kInvalidMACAddress = 65535;
-// The factory setup page (the calibration and security pages' second).
-constexpr int16_t kFactorySetupScreen = 97;
 
 // The GUI-only fields of the sequences.
 constexpr int32_t kTankSelection = 32828;
@@ -315,7 +313,7 @@ void FieldEditScreen::HandleResult(uint16_t rc)
     Application::DeviceClass& d = device();
     if (n == kFactoryKey) {
         d.QVRF_FactoryKey_AE_EW.OnSetFieldValue(XString());
-        OpenScreen(kFactorySetupScreen);
+        OpenScreen(Application::ScreenNo::SecurityScreen1);
         d.FactoryModeEntered = true;
     }
     d.OnSetKnownActiveDelivery(false);

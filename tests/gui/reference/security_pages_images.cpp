@@ -81,7 +81,7 @@ TEST_F(SecurityPagesImages, FactoryPage)
     TodaysPassword(today);
     ShowPage(Application::ScreenNo::SecurityScreen0, REG_CALIBRATION_MODE);
     ASSERT_EQ(Write(74, today), 0);
-    XPtr<Core::Group> page = Application::ScreenTable::New(Screens::kFactorySetupScreen);
+    XPtr<Core::Group> page = Application::ScreenTable::New(Application::ScreenNo::SecurityScreen1);
     ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), page.get()));
     ASSERT_TRUE(RunUntil([&] { return Top() == page.get(); }));
     harness->RunPasses(6);
