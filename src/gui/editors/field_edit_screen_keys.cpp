@@ -212,14 +212,18 @@ uint16_t FieldEditScreen::ProverQtyStep(const XString& entry)
         d.TempLinearProverQty = entry;
         return 0;
     }
-    case QVRF_LinearizationFlowRate:
+    case QVRF_LinearizationFlowRate: {
         d.TempLinearFlowRate = entry;
-        // As the run writes them, whatever each write gives: the point
-        // selects the row the flow rate and the quantity go to.
-        (void)g.SetQVRFieldValue(QVRF_LinearPoint, d.TempLinearPointNum);
-        (void)g.SetQVRFieldValue(QVRF_LinearizationFlowRate, d.TempLinearFlowRate);
-        (void)g.SetQVRFieldValue(QVRF_LinearProverQty, d.TempLinearProverQty);
-        return 0;
+        // The point selects the row the flow rate and the quantity go to.
+        // The first refusal stops the writes and is shown, the editor
+        // staying open: a point refused is never reported as done.
+        uint16_t rc = g.SetQVRFieldValue(QVRF_LinearPoint, d.TempLinearPointNum);
+        if (rc == 0)
+            rc = g.SetQVRFieldValue(QVRF_LinearizationFlowRate, d.TempLinearFlowRate);
+        if (rc == 0)
+            rc = g.SetQVRFieldValue(QVRF_LinearProverQty, d.TempLinearProverQty);
+        return rc;
+    }
     default: return 0;
     }
 }

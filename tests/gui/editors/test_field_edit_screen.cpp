@@ -441,6 +441,29 @@ TEST_F(FieldEditing, TheProverQuantityRunAsksPointAndFlowRateAndWritesThemTogeth
     EXPECT_EQ(TopScreen(), home);
 }
 
+// The run's last step: a write the register refuses (here the prover
+// quantity, the meter having measured another quantity since it was
+// entered) is shown and keeps the flow rate's editor; nothing reports the
+// point done.
+TEST_F(FieldEditing, TheProverQuantityRunsLastStepShowsARefusalAndStaysOpen)
+{
+    ASSERT_EQ(SetRecord(QVRF_LinearPoint, "6"), 0);
+    ASSERT_EQ(SetRecord(QVRF_LinearizationFlowRate, "10"), 0);
+    {
+        std::lock_guard lock(DBmutex);
+        CalibrationDataRO.meterQty = 100.0;
+    }
+    device->EditLinearizationProverQty = true;
+    device->TempLinearPointNum = u"6";
+    device->TempLinearProverQty = u"150";
+    FieldEditScreen* editor = Open(QVRF_LinearizationFlowRate);
+    Enter(editor, "42.5");
+    Keys("Ok");
+    EXPECT_EQ(ErrorLine().rfind(Utf8(QVRStringsErrorSetting), 0), 0u) << ErrorLine();
+    EXPECT_EQ(TopScreen(), "FieldEditScreen 52");
+    EXPECT_TRUE(device->EditLinearizationProverQty) << "the run is not over";
+}
+
 TEST_F(FieldEditing, CancellingTheProverQuantityEndsTheRun)
 {
     device->EditLinearizationProverQty = true;
