@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,15 +24,12 @@
 #include "gui/screens/frame/status_observers.h"
 #include "gui/texts/texts.h"
 #include "gui/widgets/lr_list_item.h"
-#include "tests/gui/screens/ready_rig.h"
+#include "tests/gui/screens/page_rig.h"
 
 namespace guitest {
 namespace {
 
 using namespace Frame::Pages;
-
-std::string Utf8(const XString& text) { return EwStringToUtf8(text); }
-std::string Text(const XStringConstant& text) { return Utf8(EwGetVariantOfString(text)); }
 
 constexpr uint32_t kSealOpen = REG_CALIBRATION_MODE;
 constexpr uint32_t kRunning = REG_DELIVERY_ACTIVE | REG_CALIBRATION_MODE;
@@ -42,7 +38,7 @@ const XColor kStartColour = XColor::Rgb(0xFFFF00);
 const XColor kKeyColour = XColor::Rgb(0x323232);
 const int16_t kNumbers[] = {38, 40, 41, 42};
 
-class CalibPagesRig : public ReadyRig {
+class CalibPagesRig : public PageRig {
 protected:
     void TearDown() override
     {
@@ -60,21 +56,7 @@ protected:
         harness->RunPasses(3);
     }
     // Page n (1-4) opened through the screen table over what is on top.
-    Page& Open(int n)
-    {
-        XPtr<Core::Group> page = Application::ScreenTable::New(kNumbers[n - 1]);
-        EXPECT_NE(page, nullptr);
-        EXPECT_TRUE(global->LoadNewScreen(global->GetRootScreen(), page.get()));
-        harness->RunPasses(4);
-        return TopPage();
-    }
-    Page& TopPage()
-    {
-        auto* page = EwCastObject<Page>(Top());
-        if (!page)
-            throw std::runtime_error("no page on top but " + TopName());
-        return *page;
-    }
+    Page& Open(int n) { return OpenPage(kNumbers[n - 1]); }
     Screens::CalibrationScreen3& Table() { return static_cast<Screens::CalibrationScreen3&>(TopPage()); }
     // The page number (1-4) of the page on top, 0 for none.
     int TopPageNo()
@@ -85,24 +67,8 @@ protected:
         const auto at = std::find(std::begin(kNumbers), std::end(kNumbers), page->Def().number);
         return at == std::end(kNumbers) ? 0 : int(at - std::begin(kNumbers)) + 1;
     }
-    static Widgets::LRListItem& RowView(Page& page, int32_t item)
-    {
-        auto* row = EwCastObject<Widgets::LRListItem>(page.LR.VerticalList.GetViewForItem(item));
-        if (!row)
-            throw std::runtime_error("no row view " + std::to_string(item));
-        return *row;
-    }
-    static std::string Label(Page& page, int32_t item) { return Utf8(RowView(page, item).Label); }
-    static std::string ShownIn(Page& page, int32_t item) { return Utf8(RowView(page, item).ValueText.OnGetString()); }
-    std::string EditLabel(int32_t field) { return Utf8(global->GetQVRField(field)->EditLabel); }
-    std::string OptionNow(int32_t field)
-    {
-        QVRFields::QVRField* f = global->GetQVRField(field);
-        return Utf8(f->ListItems[global->StringToInt32(f->FieldValue)]);
-    }
-    static int32_t Selected(Page& page) { return page.LR.VerticalList.OnGetSelectedItem(); }
-    static bool HomeShown(Page& page) { return page.LR.Buttons[0].OnGetVisible(); }
-    static bool RunShown(Page& page) { return page.LR.Buttons[4].OnGetVisible() && page.LR.Lines[4].OnGetVisible(); }
+    static bool HomeShown(Page& page) { return KeyShown(page, 0); }
+    static bool RunShown(Page& page) { return KeyShown(page, 4) && BarShown(page, 4); }
     int32_t StartObservers() { return EwCountRefObservers(Frame::BlackWhiteDelivStatusRef()); }
     int32_t ErrorDialogs()
     {
@@ -135,7 +101,7 @@ TEST_F(CalibPagesRig, PageOneShowsTheMetersSettingsAndTheDeliverysQuantities)
 {
     BootSeal(false);
     Page& page = Open(1);
-    EXPECT_EQ(Utf8(page.LR.Heading.OnGetString()), Text(QVRStringsCalibration1of4Heading));
+    EXPECT_EQ(Heading(page), Text(QVRStringsCalibration1of4Heading));
     const std::string unit = OptionNow(QVRF_VolumeUOM);
     ASSERT_FALSE(unit.empty());
     struct Case {
@@ -167,10 +133,10 @@ TEST_F(CalibPagesRig, PageOneShowsTheMetersSettingsAndTheDeliverysQuantities)
         if (c.unitField >= 0)
             EXPECT_EQ(RowView(page, c.item).UnitOfMeasureField, c.unitField) << c.item;
     }
-    EXPECT_EQ(ShownIn(page, 2), OptionNow(QVRF_ProductType));
-    EXPECT_EQ(ShownIn(page, 6), OptionNow(QVRF_LinearizationMode));
+    EXPECT_EQ(Shown(page, 2), OptionNow(QVRF_ProductType));
+    EXPECT_EQ(Shown(page, 6), OptionNow(QVRF_LinearizationMode));
     // Row 1 gains the product type at the posted run of the lock observer.
-    EXPECT_EQ(ShownIn(page, 1),
+    EXPECT_EQ(Shown(page, 1),
               OptionNow(QVRF_ProductNumber) + Text(QVRStringsProductTypeJoin) + OptionNow(QVRF_ProductType));
 }
 
@@ -199,7 +165,7 @@ TEST_F(CalibPagesRig, PagesTwoAndThreeShowTheirRowsAndPageThreeItsTransmitterTyp
     for (const auto& [item, field] : rows2)
         EXPECT_EQ(RowView(two, item).FieldNum, field) << item;
     EXPECT_EQ(RowView(two, 14).UnitOfMeasureField, QVRF_VolumeUOM);
-    EXPECT_EQ(ShownIn(two, 1),
+    EXPECT_EQ(Shown(two, 1),
               OptionNow(QVRF_ProductNumber) + Text(QVRStringsProductTypeJoin) + OptionNow(QVRF_ProductType));
     Press("Right");
     ASSERT_EQ(TopPageNo(), 3);
@@ -220,9 +186,9 @@ TEST_F(CalibPagesRig, PagesTwoAndThreeShowTheirRowsAndPageThreeItsTransmitterTyp
     for (const auto& [item, field] : rows3)
         EXPECT_EQ(RowView(three, item).FieldNum, field) << item;
     EXPECT_EQ(RowView(three, 5).UnitOfMeasureField, QVRF_SecondaryUOM);
-    EXPECT_FALSE(ShownIn(three, 10).empty()) << "the transmitter type is shown whatever its class";
-    EXPECT_EQ(ShownIn(three, 10), OptionNow(kTransmitterType));
-    EXPECT_EQ(ShownIn(three, 12), OptionNow(QVRF_NetForReferenceOnly));
+    EXPECT_FALSE(Shown(three, 10).empty()) << "the transmitter type is shown whatever its class";
+    EXPECT_EQ(Shown(three, 10), OptionNow(kTransmitterType));
+    EXPECT_EQ(Shown(three, 12), OptionNow(QVRF_NetForReferenceOnly));
 }
 
 TEST_F(CalibPagesRig, ATypeThatCannotBeReadLeavesTheProductNameAlone)
@@ -234,7 +200,7 @@ TEST_F(CalibPagesRig, ATypeThatCannotBeReadLeavesTheProductNameAlone)
     ASSERT_NE(rc, 0) << "the read fails";
     Page& page = Open(2);
     harness->RunPasses(3);
-    const std::string shown = ShownIn(page, 1);
+    const std::string shown = Shown(page, 1);
     MarkDamaged(CalibrationDataWM.Header, false);
     EXPECT_EQ(shown, OptionNow(QVRF_ProductNumber));
 }
@@ -486,7 +452,7 @@ TEST_F(CalibPagesRig, TheTableShowsItsHeadingsAndTheSixteenPoints)
 {
     BootSeal(true);
     Page& page = Open(4);
-    EXPECT_EQ(Utf8(page.LR.Heading.OnGetString()), Text(QVRStringsCalibration4of4Heading));
+    EXPECT_EQ(Heading(page), Text(QVRStringsCalibration4of4Heading));
     EXPECT_EQ(RowView(page, 3).FieldNum, QVRF_LinearizationMode);
     EXPECT_EQ(RowView(page, 4).FieldNum, QVRF_LinearProverQty);
     EXPECT_EQ(RowView(page, 4).UnitOfMeasureField, QVRF_VolumeUOM);
@@ -613,9 +579,9 @@ TEST_F(CalibPagesRig, APointEditedDirectlyStoresItsFlowRateThenItsErrorAndSetsTh
     EXPECT_EQ(std::stod(Read(QVRF_LinearizationFlowRate)), 250.0);
     EXPECT_EQ(std::stod(Read(QVRF_LinearizationError)), 1.0);
     EXPECT_EQ(Read(QVRF_LinearizationMode), "1");
-    ASSERT_TRUE(RunUntil(
-        [&] { return ShownIn(page, 3) == Utf8(global->GetQVRField(QVRF_LinearizationMode)->ListItems[1]); }, 40))
-        << "row 3 shows the mode: " << ShownIn(page, 3);
+    ASSERT_TRUE(
+        RunUntil([&] { return Shown(page, 3) == Utf8(global->GetQVRField(QVRF_LinearizationMode)->ListItems[1]); }, 40))
+        << "row 3 shows the mode: " << Shown(page, 3);
 }
 
 TEST_F(CalibPagesRig, ARefusedFlowRateKeepsItsEditorAndAFlowBelowOneWritesErrorZeroWithoutItsEditor)
@@ -673,10 +639,7 @@ TEST_F(CalibPagesRig, AnOptionValueOf300OrMoreLeavesTheRowsValue)
     ASSERT_FALSE(before.empty());
     QVRFields::QVRField* mode = global->GetQVRField(QVRF_LinearizationMode);
     const XString kept = mode->FieldValue;
-    mode->OnSetFieldValue(u"300");
-    page.LR.VerticalList.InvalidateItems(0, 15);
-    harness->RunPasses(3);
-    EXPECT_EQ(Utf8(RowView(page, 6).Value), before);
+    EXPECT_EQ(RowValueWith(page, 6, *mode, u"300"), before);
     mode->OnSetFieldValue(kept);
 }
 

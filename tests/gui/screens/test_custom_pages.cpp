@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,16 +23,13 @@
 #include "gui/texts/texts.h"
 #include "gui/widgets/lr_list_item.h"
 #include "tests/gui/editors/drop_down_probe.h"
-#include "tests/gui/screens/ready_rig.h"
+#include "tests/gui/screens/page_rig.h"
 
 namespace guitest {
 namespace {
 
 using Frame::Pages::Page;
 using Screens::CustomPage;
-
-std::string Utf8(const XString& text) { return EwStringToUtf8(text); }
-std::string Text(const XStringConstant& text) { return Utf8(EwGetVariantOfString(text)); }
 
 constexpr int16_t kHome = Application::ScreenNo::CustomHomeScreen;
 constexpr int16_t kDelivery = Application::ScreenNo::CustomDeliveryScreen;
@@ -46,7 +42,7 @@ const std::vector<int32_t> kFixedRightColumn = {20, 21, 5, 92, 4, 17};
 // A number of the GUI's range that names no field.
 constexpr int32_t kNoSuchField = 32767 + 90;
 
-class CustomRig : public ReadyRig {
+class CustomRig : public PageRig {
 protected:
     void PrepareRecords() override
     {
@@ -72,34 +68,11 @@ protected:
     void BootSealOpen()
     {
         SetBoardWords([](auto& w) { w.registerState |= kCalibrationMode; });
-        BootReady();
-        global->PopAllModalDialogs();
-        harness->RunPasses(3);
+        BootReadyOnTop();
         ASSERT_EQ(device->SystemSecurity, 3);
     }
     // A page opened through the screen table over what is on top.
-    CustomPage& Open(int16_t number)
-    {
-        XPtr<Core::Group> page = Application::ScreenTable::New(number);
-        EXPECT_NE(page, nullptr);
-        EXPECT_TRUE(global->LoadNewScreen(global->GetRootScreen(), page.get()));
-        harness->RunPasses(4);
-        return TopPage();
-    }
-    CustomPage& TopPage()
-    {
-        auto* page = EwCastObject<CustomPage>(Top());
-        if (!page)
-            throw std::runtime_error("no customisation page on top but " + TopName());
-        return *page;
-    }
-    static Widgets::LRListItem& RowView(Page& page, int32_t item)
-    {
-        auto* row = EwCastObject<Widgets::LRListItem>(page.LR.VerticalList.GetViewForItem(item));
-        if (!row)
-            throw std::runtime_error("no row view " + std::to_string(item));
-        return *row;
-    }
+    CustomPage& Open(int16_t number) { return OpenPage<CustomPage>(number); }
     static std::string LeftName(Page& page, int32_t item)
     {
         return Utf8(RowView(page, item).LeftFieldName.OnGetString());
@@ -108,8 +81,6 @@ protected:
     {
         return Utf8(RowView(page, item).RightFieldName.OnGetString());
     }
-    std::string FieldLabel(int32_t field) { return Utf8(global->GetQVRField(field)->FieldLabel); }
-    static int32_t Selected(Page& page) { return page.LR.VerticalList.OnGetSelectedItem(); }
     // The page's logical selection set as a step would leave it.
     static void Select(CustomPage& page, int32_t position)
     {
@@ -287,7 +258,7 @@ TEST_F(CustomRig, BothPagesLieOutTheirHeadingTitlesAndUnderlines)
           Case{kDelivery, &QVRStringsConfigDelivSetup, &QVRStringsEditFields, &QVRStringsEditFields, 440, 90, 485}}) {
         CustomPage& page = Open(c.number);
         SCOPED_TRACE(c.number);
-        EXPECT_EQ(Utf8(page.LR.Heading.OnGetString()), Text(*c.heading));
+        EXPECT_EQ(Heading(page), Text(*c.heading));
         EXPECT_EQ(page.LR.Heading.OnGetBounds(), (XRect{220, 7, 580, 47}));
         EXPECT_EQ(page.LR.LeftArrow.OnGetBounds(), (XRect{205, 7, 235, 47}));
         EXPECT_EQ(page.LR.RightArrow.OnGetBounds(), (XRect{565, 6, 595, 46}));

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,15 +24,12 @@
 #include "gui/texts/texts.h"
 #include "gui/widgets/lr_list_item.h"
 #include "gui/widgets/menu_list_item.h"
-#include "tests/gui/screens/ready_rig.h"
+#include "tests/gui/screens/page_rig.h"
 
 namespace guitest {
 namespace {
 
 using namespace Frame::Pages;
-
-std::string Utf8(const XString& text) { return EwStringToUtf8(text); }
-std::string Text(const XStringConstant& text) { return Utf8(EwGetVariantOfString(text)); }
 
 const XColor kLit = XColor::Rgb(0xFFFF00);
 const XColor kGrey = XColor::Rgb(0x323232);
@@ -47,7 +43,7 @@ const std::string kKey = "918273";
 std::string HeaderText(int n) { return "HEAD LINE " + std::to_string(n); }
 std::string FooterText(int n) { return "FOOT LINE " + std::to_string(n); }
 
-class DetailsRig : public ReadyRig {
+class DetailsRig : public PageRig {
 protected:
     void PrepareRecords() override
     {
@@ -80,58 +76,16 @@ protected:
     {
         calibrationMode = true;
         DetailsRig::PrepareRecords();
-        BootReady();
-        global->PopAllModalDialogs();
-        harness->RunPasses(3);
+        BootReadyOnTop();
     }
-    // A page opened through the screen table, whatever comes over it.
-    void OpenOnly(int n)
-    {
-        XPtr<Core::Group> page = Application::ScreenTable::New(int16_t(48 + n));
-        ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), page.get()));
-        harness->RunPasses(4);
-    }
-
     // Page n (1-4) opened through the screen table over what is on top.
-    Page& Open(int n)
-    {
-        XPtr<Core::Group> page = Application::ScreenTable::New(int16_t(48 + n));
-        EXPECT_NE(page, nullptr);
-        EXPECT_TRUE(global->LoadNewScreen(global->GetRootScreen(), page.get()));
-        harness->RunPasses(4);
-        return TopPage();
-    }
-    Page& TopPage()
-    {
-        auto* page = EwCastObject<Page>(Top());
-        if (!page)
-            throw std::runtime_error("no page on top but " + TopName());
-        return *page;
-    }
+    Page& Open(int n) { return OpenPage(int16_t(48 + n)); }
     // The page number (1-4) of the page on top, 0 for none.
     int TopPageNo()
     {
         auto* page = EwCastObject<Page>(Top());
         return page ? page->Def().number - 48 : 0;
     }
-    static Widgets::LRListItem& RowView(Page& page, int32_t item)
-    {
-        auto* row = EwCastObject<Widgets::LRListItem>(page.LR.VerticalList.GetViewForItem(item));
-        if (!row)
-            throw std::runtime_error("no row view " + std::to_string(item));
-        return *row;
-    }
-    static std::string Label(Page& page, int32_t item) { return Utf8(RowView(page, item).Label); }
-    static std::string Shown(Page& page, int32_t item) { return Utf8(RowView(page, item).ValueText.OnGetString()); }
-    std::string EditLabel(int32_t field) { return Utf8(global->GetQVRField(field)->EditLabel); }
-    std::string Option(int32_t field, int32_t at) { return Utf8(global->GetQVRField(field)->ListItems[at]); }
-    std::string OptionNow(int32_t field)
-    {
-        QVRFields::QVRField* f = global->GetQVRField(field);
-        return Utf8(f->ListItems[global->StringToInt32(f->FieldValue)]);
-    }
-    static int32_t Selected(Page& page) { return page.LR.VerticalList.OnGetSelectedItem(); }
     void PumpAndPrint(bool on)
     {
         device->IsPumpAndPrintActive = on;
@@ -166,7 +120,7 @@ TEST_F(DetailsRig, PageOneShowsTheProductPresetsPricesAndTimerWithTheUnitAfterTh
 {
     BootReady();
     Page& page = Open(1);
-    EXPECT_EQ(Utf8(page.LR.Heading.OnGetString()), Text(QVRStringsDeliveryDetails1of4Heading));
+    EXPECT_EQ(Heading(page), Text(QVRStringsDeliveryDetails1of4Heading));
     const std::string unit = OptionNow(QVRF_VolumeUOM);
     ASSERT_FALSE(unit.empty());
     struct Case {
@@ -316,10 +270,7 @@ TEST_F(DetailsRig, AnOptionValueOf300OrMoreLeavesTheRowsValue)
     ASSERT_FALSE(before.empty());
     QVRFields::QVRField* preset = global->GetQVRField(QVRF_PresetType);
     const XString kept = preset->FieldValue;
-    preset->OnSetFieldValue(u"300");
-    page.LR.VerticalList.InvalidateItems(0, 15);
-    harness->RunPasses(3);
-    EXPECT_EQ(Utf8(RowView(page, 4).Value), before);
+    EXPECT_EQ(RowValueWith(page, 4, *preset, u"300"), before);
     preset->OnSetFieldValue(kept);
 }
 
@@ -655,7 +606,7 @@ TEST_P(DetailsPrompt, PageOneAsksOnceWhenArmed)
     const KeyCase& c = GetParam();
     BootReady();
     device->PromptMenuPassword = c.armed;
-    OpenOnly(1);
+    OpenScreen(Application::ScreenNo::DeliverySetupScreen0);
     harness->RunPasses(3);
     const bool asks = c.answer != Answer::None;
     ASSERT_EQ(TopScreen(), asks ? "FieldEditScreen 32769" : "DeliverySetupScreen0");

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,7 +20,7 @@
 #include "gui/screens/menus/meter_pages.h"
 #include "gui/texts/texts.h"
 #include "gui/widgets/lr_list_item.h"
-#include "tests/gui/screens/ready_rig.h"
+#include "tests/gui/screens/page_rig.h"
 
 namespace guitest {
 namespace {
@@ -29,16 +28,13 @@ namespace {
 using namespace Frame::Pages;
 using Screens::Meter::kValveLogicType;
 
-std::string Utf8(const XString& text) { return EwStringToUtf8(text); }
-std::string Text(const XStringConstant& text) { return Utf8(EwGetVariantOfString(text)); }
-
 constexpr int32_t kLowFlowTimer = 273;
 constexpr int32_t kHighFlowTimer = 274;
 constexpr int32_t kAdaptiveValveControl = 415;
 constexpr int32_t kFeatureLoggingFrequency = 32672;
 constexpr int32_t kNone = -1;
 
-class MeterRig : public ReadyRig {
+class MeterRig : public PageRig {
 protected:
     void PrepareRecords() override
     {
@@ -62,27 +58,11 @@ protected:
     {
         calibrationMode = true;
         MeterRig::PrepareRecords();
-        BootReady();
-        (void)global->PopAllModalDialogs();
-        harness->RunPasses(3);
+        BootReadyOnTop();
     }
 
     // Page n (1-3) opened through the screen table over what is on top.
-    Page& Open(int n)
-    {
-        XPtr<Core::Group> page = Application::ScreenTable::New(int16_t(Application::ScreenNo::MeterScreen0 + n - 1));
-        EXPECT_NE(page, nullptr);
-        EXPECT_TRUE(global->LoadNewScreen(global->GetRootScreen(), page.get()));
-        harness->RunPasses(4);
-        return TopPage();
-    }
-    Page& TopPage()
-    {
-        auto* page = EwCastObject<Page>(Top());
-        if (!page)
-            throw std::runtime_error("no page on top but " + TopName());
-        return *page;
-    }
+    Page& Open(int n) { return OpenPage(int16_t(Application::ScreenNo::MeterScreen0 + n - 1)); }
     // The meter page (1-4) on top, 0 for none.
     int TopPageNo()
     {
@@ -106,28 +86,10 @@ protected:
                                          [](const std::string& name) { return name.starts_with("MeterScreen"); });
         return pages == 1 && TopPageNo() != 0;
     }
-    static std::string Heading(Page& page) { return Utf8(page.LR.Heading.OnGetString()); }
-    static Widgets::LRListItem& RowView(Page& page, int32_t item)
-    {
-        auto* row = EwCastObject<Widgets::LRListItem>(page.LR.VerticalList.GetViewForItem(item));
-        if (!row)
-            throw std::runtime_error("no row view " + std::to_string(item));
-        return *row;
-    }
-    static std::string Label(Page& page, int32_t item) { return Utf8(RowView(page, item).Label); }
-    static std::string Shown(Page& page, int32_t item) { return Utf8(RowView(page, item).ValueText.OnGetString()); }
     static bool Blank(Page& page, int32_t item)
     {
         return RowView(page, item).FieldNum == kNone && Label(page, item).empty();
     }
-    std::string EditLabel(int32_t field) { return Utf8(global->GetQVRField(field)->EditLabel); }
-    std::string FieldLabel(int32_t field) { return Utf8(global->GetQVRField(field)->FieldLabel); }
-    std::string OptionNow(int32_t field)
-    {
-        QVRFields::QVRField* f = global->GetQVRField(field);
-        return Utf8(f->ListItems[global->StringToInt32(f->FieldValue)]);
-    }
-    static int32_t Selected(Page& page) { return page.LR.VerticalList.OnGetSelectedItem(); }
     // A plain screen over the page while `change` runs, as an editor lies
     // over it; the page then gains the focus again.
     template <class F>

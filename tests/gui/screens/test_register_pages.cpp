@@ -10,7 +10,6 @@
 #include <chrono>
 #include <set>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,15 +26,12 @@
 #include "gui/texts/texts.h"
 #include "gui/widgets/lr_list_item.h"
 #include "tests/gui/editors/drop_down_probe.h"
-#include "tests/gui/screens/ready_rig.h"
+#include "tests/gui/screens/page_rig.h"
 
 namespace guitest {
 namespace {
 
 using namespace Frame::Pages;
-
-std::string Utf8(const XString& text) { return EwStringToUtf8(text); }
-std::string Text(const XStringConstant& text) { return Utf8(EwGetVariantOfString(text)); }
 
 constexpr int16_t kFirst = 87;
 constexpr int32_t kPricePresetsTarget = 357;
@@ -51,7 +47,7 @@ constexpr int32_t kSplitScreenField = 97;
 const char* const kStartNames[6] = {"Odometer", "Hours", "Order no", "Driver", "Trailer", "Site"};
 const char* const kEndNames[4] = {"Seal no", "Meter out", "Signature", "Returned"};
 
-class RegisterRig : public ReadyRig {
+class RegisterRig : public PageRig {
 protected:
     void PrepareRecords() override
     {
@@ -81,53 +77,21 @@ protected:
         ASSERT_EQ(SetRecord(QVRF_UserSecurity, level == 2 ? "1" : "0"), 0);
         if (level == 3)
             SetBoardWords([](auto& words) { words.registerState |= kCalibrationMode; });
-        BootReady();
-        global->PopAllModalDialogs();
-        harness->RunPasses(3);
+        BootReadyOnTop();
         ASSERT_TRUE(RunUntil([&] { return device->SystemSecurity == level; })) << int(device->SystemSecurity);
     }
     // Page n (1-5) opened through the screen table over what is on top.
-    Page& Open(int n)
-    {
-        XPtr<Core::Group> page = Application::ScreenTable::New(int16_t(kFirst + n - 1));
-        EXPECT_NE(page, nullptr);
-        EXPECT_TRUE(global->LoadNewScreen(global->GetRootScreen(), page.get()));
-        harness->RunPasses(4);
-        return TopPage();
-    }
-    Page& TopPage()
-    {
-        auto* page = EwCastObject<Page>(Top());
-        if (!page)
-            throw std::runtime_error("no page on top but " + TopName());
-        return *page;
-    }
+    Page& Open(int n) { return OpenPage(int16_t(kFirst + n - 1)); }
     // The page number (1-5) of the page on top, 0 for none.
     int TopPageNo()
     {
         auto* page = EwCastObject<Page>(Top());
         return page ? page->Def().number - kFirst + 1 : 0;
     }
-    static Widgets::LRListItem& RowView(Page& page, int32_t item)
-    {
-        auto* row = EwCastObject<Widgets::LRListItem>(page.LR.VerticalList.GetViewForItem(item));
-        if (!row)
-            throw std::runtime_error("no row view " + std::to_string(item));
-        return *row;
-    }
-    static std::string Label(Page& page, int32_t item) { return Utf8(RowView(page, item).Label); }
-    static std::string Shown(Page& page, int32_t item) { return Utf8(RowView(page, item).ValueText.OnGetString()); }
-    static int32_t Selected(Page& page) { return page.LR.VerticalList.OnGetSelectedItem(); }
     // A row that may not be edited is drawn grey.
     static bool LooksEditable(Page& page, int32_t item)
     {
         return RowView(page, item).LabelText.OnGetColor() != EwGetVariantOf(QVRResources::ColorDataTextDisabled);
-    }
-    std::string EditLabel(int32_t field) { return Utf8(global->GetQVRField(field)->EditLabel); }
-    std::string OptionNow(int32_t field)
-    {
-        QVRFields::QVRField* f = global->GetQVRField(field);
-        return Utf8(f->ListItems[global->StringToInt32(f->FieldValue)]);
     }
     // The rows Down stops on, then those Up stops on, from a row that is
     // never selectable (left out of both).
@@ -236,6 +200,10 @@ TEST_P(RegisterRows, EachRowShowsItsFieldInThePartOfItsClass)
         QVRFields::QVRField* field = global->GetQVRField(r.field);
         if (r.loads == Loads::Option)
             EXPECT_EQ(Utf8(row.Value), OptionNow(r.field));
+        else if (r.field == QVRF_Date || r.field == QVRF_Time)
+            // The clock's rows were loaded a moment ago; the field may have
+            // moved on since (following the clock is a case of its own).
+            EXPECT_FALSE(Utf8(row.Value).empty());
         else
             EXPECT_EQ(Utf8(row.Value), Utf8(field->FieldValue));
     }
@@ -352,14 +320,8 @@ TEST_F(RegisterRig, AnOptionValueOf300OrMoreLeavesTheRowsValue)
     ASSERT_FALSE(before.empty());
     QVRFields::QVRField* type = global->GetQVRField(QVRF_PresetType);
     const XString kept = type->FieldValue;
-    type->OnSetFieldValue(u"300");
-    page.LR.VerticalList.InvalidateItems(0, 15);
-    harness->RunPasses(3);
-    EXPECT_EQ(Utf8(RowView(page, 11).Value), before);
-    type->OnSetFieldValue(u"299");
-    page.LR.VerticalList.InvalidateItems(0, 15);
-    harness->RunPasses(3);
-    EXPECT_EQ(Utf8(RowView(page, 11).Value), Utf8(type->ListItems[299])) << "299 is still an option";
+    EXPECT_EQ(RowValueWith(page, 11, *type, u"300"), before);
+    EXPECT_EQ(RowValueWith(page, 11, *type, u"299"), Utf8(type->ListItems[299])) << "299 is still an option";
     type->OnSetFieldValue(kept);
 }
 
@@ -370,7 +332,7 @@ TEST_F(RegisterRig, PageThreesListStandsTwoPixelsLowerThanTheOthers)
         Page& page = Open(n);
         const XRect expected = n == 3 ? XRect{10, 57, 790, 442} : XRect{10, 55, 790, 440};
         EXPECT_EQ(page.LR.VerticalList.OnGetBounds(), expected) << n;
-        EXPECT_EQ(Utf8(page.LR.Heading.OnGetString()), Text(*page.Def().heading)) << n;
+        EXPECT_EQ(Heading(page), Text(*page.Def().heading)) << n;
         global->CloseModalScreen(&page);
         harness->RunPasses(2);
     }

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,15 +32,12 @@
 #include "gui/widgets/lr_list_item.h"
 #include "link/services/upper_service_calls.h"
 #include "platform/root_prefix.h"
-#include "tests/gui/screens/ready_rig.h"
+#include "tests/gui/screens/page_rig.h"
 
 namespace guitest {
 namespace {
 
 using namespace Frame::Pages;
-
-std::string Utf8(const XString& text) { return EwStringToUtf8(text); }
-std::string Text(const XStringConstant& text) { return Utf8(EwGetVariantOfString(text)); }
 
 constexpr int32_t kFactoryActions = 32780;
 constexpr int32_t kAnalogInputChoice = 32805;
@@ -55,7 +51,7 @@ std::string TodaysKey()
     return today;
 }
 
-class SecurityRig : public ReadyRig {
+class SecurityRig : public PageRig {
 protected:
     void PrepareRecords() override
     {
@@ -116,39 +112,6 @@ protected:
         harness->RunPasses(3);
     }
 
-    Page& Open(int16_t number)
-    {
-        XPtr<Core::Group> page = Application::ScreenTable::New(number);
-        EXPECT_NE(page, nullptr);
-        EXPECT_TRUE(global->LoadNewScreen(global->GetRootScreen(), page.get()));
-        harness->RunPasses(4);
-        return TopPage();
-    }
-    Page& TopPage()
-    {
-        auto* page = EwCastObject<Page>(Top());
-        if (!page)
-            throw std::runtime_error("no page on top but " + TopName());
-        return *page;
-    }
-    static Widgets::LRListItem& RowView(Page& page, int32_t item)
-    {
-        auto* row = EwCastObject<Widgets::LRListItem>(page.LR.VerticalList.GetViewForItem(item));
-        if (!row)
-            throw std::runtime_error("no row view " + std::to_string(item));
-        return *row;
-    }
-    static std::string Label(Page& page, int32_t item) { return Utf8(RowView(page, item).Label); }
-    static std::string Value(Page& page, int32_t item) { return Utf8(RowView(page, item).ValueText.OnGetString()); }
-    std::string EditLabel(int32_t field) { return Utf8(global->GetQVRField(field)->EditLabel); }
-    std::string FieldLabel(int32_t field) { return Utf8(global->GetQVRField(field)->FieldLabel); }
-    std::string OptionNow(int32_t field)
-    {
-        QVRFields::QVRField* f = global->GetQVRField(field);
-        return Utf8(f->ListItems[global->StringToInt32(f->FieldValue)]);
-    }
-    static bool KeyShown(Page& page, int k) { return page.LR.Buttons[size_t(k)].OnGetVisible(); }
-    static bool BarShown(Page& page, int k) { return page.LR.Lines[size_t(k)].OnGetVisible(); }
     // The field of the editor on top (a text or a list editor), -1 for none.
     int32_t Editor()
     {
@@ -204,10 +167,10 @@ protected:
     // The factory page over the security page, the factory key accepted.
     Page& FactoryOverSecurity()
     {
-        Open(Application::ScreenNo::SecurityScreen0);
+        OpenPage(Application::ScreenNo::SecurityScreen0);
         EXPECT_EQ(Write(QVRF_FactoryKey, TodaysKey()), 0);
         EXPECT_TRUE(FactoryKeyMatched);
-        return Open(Application::ScreenNo::SecurityScreen1);
+        return OpenPage(Application::ScreenNo::SecurityScreen1);
     }
 };
 
@@ -237,8 +200,8 @@ TEST_F(SecurityRig, BothPagesAndTheProbeStepAreInTheScreenTableWithTheirDefiniti
 TEST_F(SecurityRig, TheSecurityPageShowsItsSixteenRows)
 {
     BootSealed();
-    Page& page = Open(Application::ScreenNo::SecurityScreen0);
-    EXPECT_EQ(Utf8(page.LR.Heading.OnGetString()), Text(QVRStringsSecurityHeading));
+    Page& page = OpenPage(Application::ScreenNo::SecurityScreen0);
+    EXPECT_EQ(Heading(page), Text(QVRStringsSecurityHeading));
     const struct {
         int32_t item, field;
     } rows[] = {{0, QVRF_DateFormat},
@@ -264,9 +227,9 @@ TEST_F(SecurityRig, TheSecurityPageShowsItsSixteenRows)
     for (int32_t item : {3, 4, 13})
         EXPECT_EQ(page.RowAt(item)->part, DrawnBy::LR) << item;
     for (int32_t item : {0, 8, 10, 11, 13})
-        EXPECT_EQ(Value(page, item), OptionNow(page.RowAt(item)->field)) << "a list row shows its option: " << item;
-    EXPECT_EQ(Value(page, 15), "") << "the factory key reads back empty";
-    EXPECT_EQ(Value(page, 6), "") << "no maintenance key at level 1";
+        EXPECT_EQ(Shown(page, item), OptionNow(page.RowAt(item)->field)) << "a list row shows its option: " << item;
+    EXPECT_EQ(Shown(page, 15), "") << "the factory key reads back empty";
+    EXPECT_EQ(Shown(page, 6), "") << "no maintenance key at level 1";
     EXPECT_EQ(Utf8(page.LR.Buttons[2].OnGetString()), Text(QVRStringsSetupMenu));
     EXPECT_EQ(Utf8(page.LR.Buttons[3].OnGetString()), Text(QVRStringsSoftwareUpdate));
     EXPECT_EQ(Utf8(page.LR.Buttons[4].OnGetString()), Text(QVRStringsAuditTrail));
@@ -275,16 +238,13 @@ TEST_F(SecurityRig, TheSecurityPageShowsItsSixteenRows)
 TEST_F(SecurityRig, AnOptionValueOf300OrMoreLeavesTheRowsValue)
 {
     BootSealed();
-    Page& page = Open(Application::ScreenNo::SecurityScreen0);
+    Page& page = OpenPage(Application::ScreenNo::SecurityScreen0);
     for (int32_t item : {8, 13}) {
         const std::string before = Utf8(RowView(page, item).Value);
         ASSERT_FALSE(before.empty()) << item;
         QVRFields::QVRField* field = global->GetQVRField(page.RowAt(item)->field);
         const XString kept = field->FieldValue;
-        field->OnSetFieldValue(u"300");
-        page.LR.VerticalList.InvalidateItems(0, 15);
-        harness->RunPasses(3);
-        EXPECT_EQ(Utf8(RowView(page, item).Value), before) << item;
+        EXPECT_EQ(RowValueWith(page, item, *field, u"300"), before) << item;
         field->OnSetFieldValue(kept);
     }
 }
@@ -311,14 +271,14 @@ TEST_P(SecurityLevels, OkEditsTheRowsOfTheLevelAndTheSealSetsTheKeys)
     Level(c.level, c.sealOpen);
     (void)global->PopAllModalDialogs();
     harness->RunPasses(3);
-    Page& page = Open(Application::ScreenNo::SecurityScreen0);
+    Page& page = OpenPage(Application::ScreenNo::SecurityScreen0);
     std::vector<int32_t> opened;
     for (int32_t item = 0; item < 16; ++item)
         if (const int32_t field = OkOn(page, item); field != -1)
             opened.push_back(field);
     EXPECT_EQ(opened, c.editable);
-    EXPECT_EQ(Value(page, 6), c.maintenanceShown ? kMaintenanceKey : "");
-    EXPECT_EQ(Value(page, 15), "");
+    EXPECT_EQ(Shown(page, 6), c.maintenanceShown ? kMaintenanceKey : "");
+    EXPECT_EQ(Shown(page, 15), "");
     // The seal, not the level, sets the lock, Home and the software update.
     EXPECT_EQ(KeyShown(page, 0), !c.sealOpen);
     EXPECT_EQ(BarShown(page, 0), !c.sealOpen);
@@ -362,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SecurityRig, F4OpensTheSoftwareUpdatePageOnlyWithTheSealOpen)
 {
     BootSealed();
-    Page& page = Open(Application::ScreenNo::SecurityScreen0);
+    Page& page = OpenPage(Application::ScreenNo::SecurityScreen0);
     Press("F4");
     EXPECT_EQ(Top(), &page) << TopName();
     Level(3, true);
@@ -374,7 +334,7 @@ TEST_F(SecurityRig, F4OpensTheSoftwareUpdatePageOnlyWithTheSealOpen)
 TEST_F(SecurityRig, F5OpensTheAuditTrail)
 {
     BootSealed();
-    Open(Application::ScreenNo::SecurityScreen0);
+    OpenPage(Application::ScreenNo::SecurityScreen0);
     Press("F5");
     auto* log = EwCastObject<Application::LogScreen>(Top());
     ASSERT_NE(log, nullptr) << TopName();
@@ -385,7 +345,7 @@ TEST_F(SecurityRig, F5OpensTheAuditTrail)
 TEST_F(SecurityRig, LeftAndRightDoNothing)
 {
     BootSealed();
-    Page& page = Open(Application::ScreenNo::SecurityScreen0);
+    Page& page = OpenPage(Application::ScreenNo::SecurityScreen0);
     page.LR.VerticalList.OnSetSelectedItem(7);
     Press("Left");
     Press("Right");
@@ -400,7 +360,7 @@ TEST_F(SecurityRig, F3ReturnsToTheSetupMenuAndClearsTheShutdownFlag)
     XPtr<Core::Group> menu = Application::ScreenTable::New(Application::ScreenNo::SetupScreen);
     ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), menu.get()));
     harness->RunPasses(3);
-    Open(Application::ScreenNo::SecurityScreen0);
+    OpenPage(Application::ScreenNo::SecurityScreen0);
     device->dPShutdownInEffect = true;
     Press("F3");
     EXPECT_EQ(Stack(), StackWith({"SetupScreen"}));
@@ -485,7 +445,7 @@ TEST_F(SecurityRig, ClearAllAsksFirstAndRebuildWritesAtOnce)
     Level(3, true);
     (void)global->PopAllModalDialogs();
     harness->RunPasses(3);
-    Page& page = Open(Application::ScreenNo::SecurityScreen0);
+    Page& page = OpenPage(Application::ScreenNo::SecurityScreen0);
     // A damaged record tells whether the register's reset ran: both clear
     // all and rebuild put it back.
     auto damaged = [&] {
@@ -518,7 +478,7 @@ TEST_F(SecurityRig, ClearAllAsksFirstAndRebuildWritesAtOnce)
 TEST_F(SecurityRig, TheDaysFactoryKeyOpensTheFactoryPageOverTheSecurityPageAndAWrongOneStays)
 {
     BootSealed();
-    Page& security = Open(Application::ScreenNo::SecurityScreen0);
+    Page& security = OpenPage(Application::ScreenNo::SecurityScreen0);
     security.LR.VerticalList.OnSetSelectedItem(15);
     Press("Ok");
     auto* editor = EwCastObject<Widgets::FieldEditScreen>(Top());
@@ -532,7 +492,7 @@ TEST_F(SecurityRig, TheDaysFactoryKeyOpensTheFactoryPageOverTheSecurityPageAndAW
     Press("Ok");
     EXPECT_EQ(Stack(), StackWith({"SecurityScreen0", "SecurityScreen1"}));
     EXPECT_TRUE(FactoryKeyMatched);
-    EXPECT_EQ(Value(security, 15), "");
+    EXPECT_EQ(Shown(security, 15), "");
 }
 
 // ---- The factory page ----
@@ -542,7 +502,7 @@ TEST_F(SecurityRig, TheFactoryPageShowsItsRows)
     BootSealed();
     device->IsBoardRevJOrHigher = true;
     Page& page = FactoryOverSecurity();
-    EXPECT_EQ(Utf8(page.LR.Heading.OnGetString()), Text(QVRStringsFactorySetupHeading));
+    EXPECT_EQ(Heading(page), Text(QVRStringsFactorySetupHeading));
     EXPECT_EQ(Utf8(page.LR.Buttons[2].OnGetString()), Text(QVRStringsCloseButton));
     const struct {
         int32_t item, field;
