@@ -106,7 +106,8 @@ keep set_up
 
 echo "== 3. the start"
 # The display test lasts a second a colour: a watcher of the frame-buffer
-# file notes each change between all black, all white and anything else.
+# file notes each change between all black, all white and anything else (a
+# frame of black and white alone is one read while the next was written).
 shown_log=$ROOT/shown.log
 python3 - "$ROOT/dev/fb0" "$shown_log" <<'PY' &
 import sys, time
@@ -122,6 +123,11 @@ while time.monotonic() < end:
         now = 'black'
     elif all(c.count(255) == n for c in rgb):
         now = 'white'
+    elif set(rgb[0]) | set(rgb[1]) | set(rgb[2]) <= {0, 255}:
+        # Only black and white: a frame read while the register wrote the
+        # next one over it, half one colour and half the other.
+        time.sleep(0.01)
+        continue
     else:
         now = 'other'
     if now != last:
