@@ -131,28 +131,24 @@ SecurityScreen0::SecurityScreen0()
 
 SecurityScreen0::~SecurityScreen0() = default;
 
-void SecurityScreen0::ShowShutdownMode()
+void SecurityScreen0::showAlarmKeyLabel()
 {
     LR.Buttons[2].OnSetString(EwGetVariantOfString(QVRStringsAlarm) + EwGetVariantOfString(QVRStringsAlarmKeySuffix));
+}
+
+void SecurityScreen0::ShowShutdownMode()
+{
+    showAlarmKeyLabel();
     hide_home(*this);
     LR.Buttons[4].OnSetVisible(false);
     LR.Lines[4].OnSetVisible(false);
     Frame::device().dPShutdownInEffect = true;
 }
 
-void SecurityScreen0::__ReInit()
-{
-    Page::__ReInit();
-    // Posted after the engine's: its texts put the setup menu's label back
-    // on F3.
-    EwPostSignal(EwNewSlot(this, &SecurityScreen0::ReInitShutdownSlot), this);
-}
-
-void SecurityScreen0::ReInitShutdownSlot(XObject*)
+void SecurityScreen0::ApplyOwnTexts()
 {
     if (FromShutdownScreen)
-        LR.Buttons[2].OnSetString(EwGetVariantOfString(QVRStringsAlarm)
-                                  + EwGetVariantOfString(QVRStringsAlarmKeySuffix));
+        showAlarmKeyLabel();
 }
 
 void SecurityScreen0::onPageKeyRelease(XObject* sender)

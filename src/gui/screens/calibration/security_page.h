@@ -48,15 +48,19 @@ public:
     // opener before the page is shown.
     bool FromShutdownScreen = false;
 
-    // After a language change: the engine's texts and rows, then the
-    // shutdown mode's keys again.
-    void __ReInit() override;
-    void ReInitShutdownSlot(XObject* sender);
     // The key handler's release: the engine's, and F3 ends the shutdown mode.
     void onPageKeyRelease(XObject* sender);
     // The keys of the shutdown mode: F3 back to the alarm, no Home, no audit
     // trail; the device told the alarm's shutdown is being looked into.
     void ShowShutdownMode();
+
+protected:
+    // After a language change: F3's label back to the alarm in shutdown
+    // mode.
+    void ApplyOwnTexts() override;
+
+private:
+    void showAlarmKeyLabel();
 };
 
 class SecurityScreen1 : public Frame::Pages::Page {

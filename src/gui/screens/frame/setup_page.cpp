@@ -264,6 +264,7 @@ void Page::__ReInit()
 void Page::ReInitSlot(XObject*)
 {
     LR.ApplyTexts();
+    ApplyOwnTexts();
     LR.VerticalList.InvalidateItems(0, LR.VerticalList.OnGetNoOfItems() - 1);
 }
 

@@ -321,6 +321,9 @@ public:
 protected:
     void OnFocusGained() override;
     void OnFocusLost() override;
+    // A page's own texts in the current language, after the engine has set
+    // the definition's (a heading or key label the page changed since).
+    virtual void ApplyOwnTexts() { }
 
 private:
     // The F4 and F5 labels shown as their conditions say.

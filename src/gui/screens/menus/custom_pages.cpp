@@ -231,11 +231,7 @@ void CustomPage::applyTitles()
     RightColumnTitle.OnSetString(EwGetVariantOfString(*sizes_.rightTitle));
 }
 
-void CustomPage::__ReInit()
-{
-    Page::__ReInit();
-    applyTitles();
-}
+void CustomPage::ApplyOwnTexts() { applyTitles(); }
 
 CustomHomeScreen::CustomHomeScreen()
     : CustomPage(CustomHomeDefinition(), Custom::HomeSizes())

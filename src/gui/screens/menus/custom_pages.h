@@ -106,8 +106,8 @@ public:
     // any other value selects that list row itself.
     void OnSetListItem(int32_t value);
 
-    // The column titles in the new language, with the engine's texts.
-    void __ReInit() override;
+    // The column titles in the new language, after the engine's texts.
+    void ApplyOwnTexts() override;
 
     // The page's own views in the LR part: over the engine's background the
     // two white rectangles and the page colour, and over the list the

@@ -48,15 +48,7 @@ void MeterPage::ShowHeading(const XStringConstant& heading)
     LR.Heading.OnSetString(EwGetVariantOfString(heading));
 }
 
-void MeterPage::__ReInit()
-{
-    // The engine sets the definition's heading again by a posted signal;
-    // this one comes after it and puts back the heading the page shows.
-    Page::__ReInit();
-    EwPostSignal(EwNewSlot(this, &MeterPage::ReInitHeadingSlot), this);
-}
-
-void MeterPage::ReInitHeadingSlot(XObject*)
+void MeterPage::ApplyOwnTexts()
 {
     if (heading_)
         LR.Heading.OnSetString(EwGetVariantOfString(*heading_));

@@ -29,8 +29,7 @@ namespace Screens {
 const Frame::Pages::Definition& MeterDefinition(int page);
 
 // What the four pages share: the heading they show now, which the page
-// keeps across a change of language (the engine sets the definition's
-// heading again then).
+// shows again after a change of language.
 class MeterPage : public Frame::Pages::Page {
 public:
     explicit MeterPage(const Frame::Pages::Definition& def);
@@ -39,8 +38,8 @@ public:
     // Shows a heading and keeps it as the page's own.
     void ShowHeading(const XStringConstant& heading);
 
-    void __ReInit() override;
-    void ReInitHeadingSlot(XObject* sender);
+protected:
+    void ApplyOwnTexts() override;
 
 private:
     const XStringConstant* heading_ = nullptr;
