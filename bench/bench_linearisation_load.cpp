@@ -105,7 +105,7 @@ bool reloads(GuiTest::Harness& harness, Screens::CalibrationScreen3& page)
 
 void BM_LinearisationLoad(benchmark::State& state)
 {
-    guitest::RigRecords records;
+    guitest::BootedRigGui rig;
     {
         // The seal open, as the points are set; the ready screen's menu is
         // not shown (the rig's GUI starts after).
@@ -118,16 +118,13 @@ void BM_LinearisationLoad(benchmark::State& state)
             state.SkipWithError("the points could not be set");
             return;
         }
-    {
-        std::lock_guard lock(DBmutex);
-        IOBoardDataRW.registerState &= ~0x80000000u;
-    }
-    std::unique_ptr<GuiTest::Harness> harness = guitest::StartRigGui();
-    Application::LRGlobal* global = EwGetAutoObject<Application::LRGlobal>();
-    if (!guitest::LoadRigFields(*harness)) {
+    rig.CloseSeal();
+    if (!rig.Start()) {
         state.SkipWithError("the rig's GUI did not load its fields");
         return;
     }
+    GuiTest::Harness* harness = rig.harness.get();
+    Application::LRGlobal* global = rig.global;
     harness->RunPasses(3);
     XPtr<Screens::CalibrationScreen3> page = EwNewObject<Screens::CalibrationScreen3>();
     (void)global->LoadNewScreen(global->GetRootScreen(), page.get());

@@ -28,11 +28,9 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "bench/bench_ratio.h"
 #include "fields/field_numbers.h"
-#include "fields/records/persistent_records.h"
 #include "gui/bridge/field_text_natives.h"
 #include "gui/global/lr_global.h"
 #include "gui/screens/menus/menu_screen.h"
@@ -50,32 +48,26 @@ bool set(uint16_t field, const std::string& text) { return EWSetQVRFieldValue(fi
 
 void BM_OpenMainMenu(benchmark::State& state)
 {
-    guitest::RigRecords records;
+    guitest::BootedRigGui rig;
     // The tank inventory activated (0 is Yes): six rows.
     if (!set(QVRF_ServiceIX, std::to_string(kTankInventoryService)) || !set(QVRF_ServiceActivated, "0")) {
         state.SkipWithError("the tank inventory could not be activated");
         return;
     }
-    {
-        // The seal closed: in calibration mode the ready screen would open
-        // a menu of its own.
-        std::lock_guard lock(DBmutex);
-        IOBoardDataRW.registerState &= ~0x80000000u;
-    }
-    std::unique_ptr<GuiTest::Harness> harness = guitest::StartRigGui();
-    Application::LRGlobal* global = EwGetAutoObject<Application::LRGlobal>();
-    if (!guitest::LoadRigFields(*harness)) {
+    rig.CloseSeal();
+    if (!rig.Start()) {
         state.SkipWithError("the rig's GUI did not load its fields");
         return;
     }
+    GuiTest::Harness* harness = rig.harness.get();
+    Application::LRGlobal* global = rig.global;
     XPtr<Core::Group> cover = EwNewObject<Core::Group>();
     cover->OnSetBounds({0, 0, 800, 480});
     (void)global->LoadNewScreen(global->GetRootScreen(), cover.get());
     harness->RunPasses(3);
     bool shown = true;
     int64_t draws = 0;
-    std::vector<uint8_t> frame(800 * 480 * 4, 0x5A);
-    std::vector<uint8_t> copy(frame.size());
+    QvBench::FrameCopy frameCopy;
     QvBench::MeasureRatio(
         state, "main_menu_open_vs_frame_copy", "<=10",
         [&] {
@@ -92,11 +84,7 @@ void BM_OpenMainMenu(benchmark::State& state)
             menu = nullptr;
             (void)EwReclaimMemory();
         },
-        [&] {
-            std::memcpy(copy.data(), frame.data(), frame.size());
-            benchmark::DoNotOptimize(copy.data());
-            benchmark::ClobberMemory();
-        });
+        frameCopy);
     if (state.iterations() > 0)
         state.counters["draws_per_open"] = double(draws) / double(state.iterations());
     if (!shown)

@@ -32,7 +32,6 @@
 
 #include "bench/bench_ratio.h"
 #include "fields/field_numbers.h"
-#include "fields/records/persistent_records.h"
 #include "gui/bridge/field_text_natives.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/lr_global.h"
@@ -86,23 +85,18 @@ bool reloads(GuiTest::Harness& harness, Screens::MeterScreen2& page)
 
 void BM_MeterPageLoad(benchmark::State& state)
 {
-    guitest::RigRecords records;
+    guitest::BootedRigGui rig;
     if (!set(uint16_t(Screens::Meter::kValveLogicType), "2")) {
         state.SkipWithError("the valve logic type could not be set");
         return;
     }
-    {
-        // The seal closed: in calibration mode the ready screen would open
-        // a menu of its own.
-        std::lock_guard lock(DBmutex);
-        IOBoardDataRW.registerState &= ~0x80000000u;
-    }
-    std::unique_ptr<GuiTest::Harness> harness = guitest::StartRigGui();
-    Application::LRGlobal* global = EwGetAutoObject<Application::LRGlobal>();
-    if (!guitest::LoadRigFields(*harness)) {
+    rig.CloseSeal();
+    if (!rig.Start()) {
         state.SkipWithError("the rig's GUI did not load its fields");
         return;
     }
+    GuiTest::Harness* harness = rig.harness.get();
+    Application::LRGlobal* global = rig.global;
     harness->RunPasses(3);
     XPtr<Screens::MeterScreen2> page = EwNewObject<Screens::MeterScreen2>();
     (void)global->LoadNewScreen(global->GetRootScreen(), page.get());

@@ -100,4 +100,11 @@ int RunAndReport(int argc, char** argv)
     return reporter.errors == 0 ? 0 : 1;
 }
 
+void FrameCopy::operator()()
+{
+    std::memcpy(copy_.data(), frame_.data(), frame_.size());
+    benchmark::DoNotOptimize(copy_.data());
+    benchmark::ClobberMemory();
+}
+
 }  // namespace QvBench

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace QvBench {
 
@@ -82,5 +83,17 @@ RatioTimes MeasureRatio(benchmark::State& state, const std::string& name, const 
 // Runs the benchmarks as benchmark_main would, then prints the ratio lines.
 // Programs with a main of their own call this instead of RunSpecifiedBenchmarks.
 int RunAndReport(int argc, char** argv);
+
+// The baseline of the screens' benches: one copy of an 800 x 480 frame of
+// 32-bit pixels (1.5 MB) with memcpy, the least a redraw of the whole screen
+// costs.
+class FrameCopy {
+public:
+    void operator()();
+
+private:
+    std::vector<uint8_t> frame_ = std::vector<uint8_t>(size_t(800) * 480 * 4, 0x5A);
+    std::vector<uint8_t> copy_ = std::vector<uint8_t>(frame_.size());
+};
 
 }  // namespace QvBench

@@ -11,10 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "bench/bench_ratio.h"
 #include "fields/field_numbers.h"
@@ -62,8 +60,7 @@ void BM_ReadyScreenFocus(benchmark::State& state)
     auto* ready = EwCastObject<Screens::DetailedPumpAndPrint>(device->OnGetIdleScreen());
     XPtr<Core::Group> cover = EwNewObject<Core::Group>();
     cover->OnSetBounds({0, 0, 800, 480});
-    std::vector<uint8_t> frame(800 * 480 * 4, 0x5A);
-    std::vector<uint8_t> copy(frame.size());
+    QvBench::FrameCopy frameCopy;
     QvBench::MeasureRatio(
         state, "ready_focus_vs_frame_copy", "<=60",
         [&] {
@@ -73,11 +70,7 @@ void BM_ReadyScreenFocus(benchmark::State& state)
             harness->RunPasses(1);
             (void)EwReclaimMemory();
         },
-        [&] {
-            std::memcpy(copy.data(), frame.data(), frame.size());
-            benchmark::DoNotOptimize(copy.data());
-            benchmark::ClobberMemory();
-        });
+        frameCopy);
     if (!ready || !ready->firstColumnFilled || !ready->secondColumnFilled)
         state.SkipWithError("the home fields were not laid out");
 }

@@ -35,11 +35,9 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "bench/bench_ratio.h"
 #include "fields/field_numbers.h"
-#include "fields/records/persistent_records.h"
 #include "gui/bridge/field_text_natives.h"
 #include "gui/global/lr_global.h"
 #include "gui/screens/menus/register_pages.h"
@@ -69,23 +67,18 @@ bool name_prompts()
 
 void BM_RegisterPageTurn(benchmark::State& state)
 {
-    guitest::RigRecords records;
+    guitest::BootedRigGui rig;
     if (!name_prompts()) {
         state.SkipWithError("the prompts could not be named");
         return;
     }
-    {
-        // The seal closed: in calibration mode the ready screen would open
-        // the main menu over itself.
-        std::lock_guard lock(DBmutex);
-        IOBoardDataRW.registerState &= ~0x80000000u;
-    }
-    std::unique_ptr<GuiTest::Harness> harness = guitest::StartRigGui();
-    Application::LRGlobal* global = EwGetAutoObject<Application::LRGlobal>();
-    if (!guitest::LoadRigFields(*harness)) {
+    rig.CloseSeal();
+    if (!rig.Start()) {
         state.SkipWithError("the rig's GUI did not load its fields");
         return;
     }
+    GuiTest::Harness* harness = rig.harness.get();
+    Application::LRGlobal* global = rig.global;
     XPtr<Core::Group> cover = EwNewObject<Core::Group>();
     cover->OnSetBounds({0, 0, 800, 480});
     (void)global->LoadNewScreen(global->GetRootScreen(), cover.get());
@@ -101,8 +94,7 @@ void BM_RegisterPageTurn(benchmark::State& state)
     }
     bool turned = true;
     int64_t draws = 0;
-    std::vector<uint8_t> frame(800 * 480 * 4, 0x5A);
-    std::vector<uint8_t> copy(frame.size());
+    QvBench::FrameCopy frameCopy;
     QvBench::MeasureRatio(
         state, "register_page_turn_vs_frame_copy", "<=30",
         [&] {
@@ -120,11 +112,7 @@ void BM_RegisterPageTurn(benchmark::State& state)
                 turned = false;
             (void)EwReclaimMemory();
         },
-        [&] {
-            std::memcpy(copy.data(), frame.data(), frame.size());
-            benchmark::DoNotOptimize(copy.data());
-            benchmark::ClobberMemory();
-        });
+        frameCopy);
     if (state.iterations() > 0)
         state.counters["draws_per_turn"] = double(draws) / double(state.iterations());
     if (!turned)

@@ -31,10 +31,8 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "bench/bench_ratio.h"
-#include "fields/records/persistent_records.h"
 #include "gui/bridge/device_class.h"
 #include "gui/global/lr_global.h"
 #include "gui/screens/delivery/delivery_setup_screen.h"
@@ -60,19 +58,15 @@ void next(Screens::DeliverySetupScreen& wizard)
 
 void BM_WizardStep(benchmark::State& state)
 {
-    guitest::RigRecords records;
-    {
-        // The seal closed: in calibration mode the wizard closes at once.
-        std::lock_guard lock(DBmutex);
-        IOBoardDataRW.registerState &= ~0x80000000u;
-    }
-    std::unique_ptr<GuiTest::Harness> harness = guitest::StartRigGui();
-    Application::LRGlobal* global = EwGetAutoObject<Application::LRGlobal>();
-    Application::DeviceClass* device = EwGetAutoObject<Application::DeviceClass>();
-    if (!guitest::LoadRigFields(*harness)) {
+    guitest::BootedRigGui rig;
+    rig.CloseSeal();
+    if (!rig.Start()) {
         state.SkipWithError("the rig's GUI did not load its fields");
         return;
     }
+    GuiTest::Harness* harness = rig.harness.get();
+    Application::LRGlobal* global = rig.global;
+    Application::DeviceClass* device = rig.device;
     int32_t count = 0;
     for (uint16_t f : kFields)
         device->ActiveDelivSetupFieldArray[size_t(count++)] = f;
@@ -89,8 +83,7 @@ void BM_WizardStep(benchmark::State& state)
     }
     bool stepped = true;
     int64_t draws = 0;
-    std::vector<uint8_t> frame(800 * 480 * 4, 0x5A);
-    std::vector<uint8_t> copy(frame.size());
+    QvBench::FrameCopy frameCopy;
     QvBench::MeasureRatio(
         state, "setup_wizard_step_vs_frame_copy", "<=10",
         [&] {
@@ -111,11 +104,7 @@ void BM_WizardStep(benchmark::State& state)
                 stepped = false;
             (void)EwReclaimMemory();
         },
-        [&] {
-            std::memcpy(copy.data(), frame.data(), frame.size());
-            benchmark::DoNotOptimize(copy.data());
-            benchmark::ClobberMemory();
-        });
+        frameCopy);
     if (state.iterations() > 0)
         state.counters["draws_per_step"] = double(draws) / double(state.iterations());
     if (!stepped)

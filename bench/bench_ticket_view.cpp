@@ -26,7 +26,6 @@
 #include <fstream>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "bench/bench_ratio.h"
 #include "fields/records/persistent_records.h"
@@ -73,8 +72,7 @@ void BM_OpenTicketView(benchmark::State& state)
     Application::LRGlobal* global = EwGetAutoObject<Application::LRGlobal>();
     const XString noTicket = EwGetVariantOfString(QVRStringsNoTicketStored);
     bool drawn = true;
-    std::vector<uint8_t> frame(800 * 480 * 4, 0x5A);
-    std::vector<uint8_t> copy(frame.size());
+    QvBench::FrameCopy frameCopy;
     QvBench::MeasureRatio(
         state, "ticket_view_open_vs_frame_copy", "<=300",
         [&] {
@@ -88,11 +86,7 @@ void BM_OpenTicketView(benchmark::State& state)
             global->CloseModalScreen(view);
             harness->RunPasses(1);
         },
-        [&] {
-            std::memcpy(copy.data(), frame.data(), frame.size());
-            benchmark::DoNotOptimize(copy.data());
-            benchmark::ClobberMemory();
-        });
+        frameCopy);
     if (!drawn)
         state.SkipWithError("the view did not open on the ticket with its code");
 }

@@ -145,6 +145,12 @@ bool LoadRigFields(GuiTest::Harness& harness)
     return device->FieldUpdateTimerActive;
 }
 
+void BootedRigGui::CloseSeal()
+{
+    std::lock_guard lock(DBmutex);
+    IOBoardDataRW.registerState &= ~0x80000000u;
+}
+
 bool BootedRigGui::Start()
 {
     harness = StartRigGui();

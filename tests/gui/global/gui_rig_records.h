@@ -60,6 +60,9 @@ struct BootedRigGui {
     Application::DeviceClass* device = nullptr;
     Application::LRGlobal* global = nullptr;
 
+    // The seal closed in the records, before Start: in calibration mode the
+    // ready screen opens the main menu over itself.
+    void CloseSeal();
     // Starts the GUI and loads the fields: false when the load fails.
     bool Start();
 };
