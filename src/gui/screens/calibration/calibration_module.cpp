@@ -7,7 +7,9 @@ void RegisterCalibrationScreens()
 {
     RegisterCalibrationPages();
     RegisterSecurityPages();
-    RegisterCalibrationStandIns();
+    RegisterStepPages();
+    RegisterUpdatePages();
+    RegisterConfigPages();
 }
 
 }  // namespace Screens

@@ -166,7 +166,6 @@ void RegisterSecurityPages()
     using Application::ScreenTable::Register;
     (void)Register<SecurityScreen0>(Application::ScreenNo::SecurityScreen0);
     (void)Register<SecurityScreen1>(Application::ScreenNo::SecurityScreen1);
-    (void)Register<SecurityScreen2>(Application::ScreenNo::SecurityScreen2);
     Frame::Pages::RegisterDefinition(SecurityDefinition());
     Frame::Pages::RegisterDefinition(FactoryDefinition());
 }

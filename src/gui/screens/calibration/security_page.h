@@ -77,16 +77,4 @@ private:
     bool modal_ = false;
 };
 
-// The first step of the temperature-probe calibration (98). It stands in
-// until it is built: a grey page with its name that takes no keys.
-class SecurityScreen2 : public Core::Group {
-public:
-    SecurityScreen2();
-    ~SecurityScreen2() override;
-
-private:
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
-};
-
 }  // namespace Screens

@@ -1,8 +1,10 @@
-// Stands in for the calibration step pages (gui/screens/calibration/security_screens.h)
+// Stands in for the calibration step pages (gui/screens/calibration/step_pages.h)
 // until they are built: each shows a grey page with its name, takes no keys,
 // and traces its making; pages 7 and 8 show the texts their opener set:
 //   SecurityScreen3 | SecurityScreen7 | SecurityScreen8
 #include "gui/screens/calibration/security_screens.h"
+
+#include "gui/bridge/screen_table.h"
 
 #include "gui/widgets/stand_ins/stand_in_page.h"
 
@@ -49,5 +51,17 @@ SecurityScreen8::SecurityScreen8()
     Add(&ANALoopCurrent);
 }
 SecurityScreen8::~SecurityScreen8() = default;
+
+// The places of the steps in the screen table, the probe's first step (its
+// stand-in in security_page.cpp) with them.
+void RegisterStepPages()
+{
+    using Application::ScreenTable::Register;
+    namespace No = Application::ScreenNo;
+    (void)Register<SecurityScreen2>(No::SecurityScreen2);
+    (void)Register<SecurityScreen3>(No::SecurityScreen3);
+    (void)Register<SecurityScreen7>(No::SecurityScreen7);
+    (void)Register<SecurityScreen8>(No::SecurityScreen8);
+}
 
 }  // namespace Screens

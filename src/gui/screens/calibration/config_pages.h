@@ -1,0 +1,2 @@
+// The configuration save (101) and load (102) pages. (Being built.)
+#pragma once
