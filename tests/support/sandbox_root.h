@@ -1,6 +1,6 @@
-// A sandbox root for one test: a fresh temporary tree made by sim/sandbox,
-// with QV_ROOT pointing at it for this process and its children. The tree is
-// removed when the object goes.
+// A sandbox root for one test: a fresh temporary tree as sim/sandbox makes
+// it, with QV_ROOT pointing at it for this process and its children. The tree
+// is removed when the object goes.
 #pragma once
 
 #include <string>
@@ -22,6 +22,12 @@ public:
 private:
     std::string root_;
 };
+
+// Fills root (made when missing) with the tree sim/sandbox makes: a copy of
+// the tree the script made once for this build tree and these scripts
+// (kept under the build tree's sandbox-templates), since running the script
+// for every test costs more than most tests.
+void make_sandbox(const std::string& root);
 
 // The source and build trees, as the test registration passes them in.
 std::string source_dir();

@@ -77,10 +77,7 @@ const std::string& TemplateRoot()
 {
     static const std::string* root = [] {
         auto* made = new std::string(make_temp_root());
-        int status = 0;
-        qvtest::run_capture(qvtest::source_dir() + "/sim/sandbox " + *made + " >/dev/null", &status);
-        if (status != 0)
-            throw std::runtime_error("sim/sandbox failed for " + *made);
+        qvtest::make_sandbox(*made);
         point_root_at(*made);
         hand_down_calls();
         AccessDBInit();
