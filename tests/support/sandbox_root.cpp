@@ -109,7 +109,7 @@ void copy_tree(const fs::path& from, const fs::path& to)
 {
     for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
         const fs::path target = to / entry.path().filename();
-        struct stat st{};
+        struct stat st { };
         if (::lstat(entry.path().c_str(), &st) != 0)
             throw std::runtime_error("cannot read " + entry.path().string());
         if (S_ISLNK(st.st_mode)) {
