@@ -26,8 +26,11 @@
 // values, a board measures its loop current when field 309 (the I/O board's
 // port) or 332 (the sensor board's port selected by field 329, 0-5) is read,
 // takes only 4 or 20 as a calibration point (fields 308 and 331, logged with
-// the "port" calibrated) and, told a new node address (field 102, 1-250),
-// answers at the old node and listens at the new one from then on.
+// the "port" calibrated), takes a reference resistance written to field 75
+// or 76 as the first or second point of its calibration record (logged
+// with the record, which 0x34 then answers) and, told a new node address
+// (field 102, 1-250), answers at the old node and listens at the new one
+// from then on.
 //
 // [node=N] picks the board (default the I/O board, 250):
 //

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 
 namespace sim {
@@ -282,5 +283,16 @@ std::string DeliveryBoard::vcf_answer_control(const std::vector<std::string>& wo
 }
 
 double DeliveryBoard::answered_vcf(double computed) const { return vcfSet_ ? vcfAnswer_ : computed; }
+
+void DeliveryBoard::calibrate_probe(unsigned point, double resistance, std::string& json)
+{
+    // Ten counts an ohm: the factory points 100.0 and 138.5 ohms read 1000
+    // and 1385.
+    constexpr double kCountsPerOhm = 10.0;
+    const bool first = point == 1;
+    calibration_.set(first ? "RTDresist1" : "RTDresist2", resistance);
+    calibration_.set(first ? "RTDadc1" : "RTDadc2", std::lround(resistance * kCountsPerOhm));
+    json += ",\"calibration\":" + calibration_.to_json();
+}
 
 }  // namespace sim

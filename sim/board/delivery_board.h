@@ -11,7 +11,10 @@
 // last byte it carries), the register-state word of a poll and the values
 // answered, the outputs with the quantities and flow rate metered when they
 // came, the calibration and preset records, the arguments of the correction
-// factor and the factor answered. The factor the board
+// factor and the factor answered. A reference resistance written to field
+// 75 or 76 becomes the first or second point of the calibration record,
+// with the converter's count at it (ten counts an ohm, as the board's
+// factory points). The factor the board
 // computes (0x3E) is 1 for compensation type 0, otherwise
 // 1 - compParam x (temp - baseTemp), unless a test set the factor to answer.
 #pragma once
@@ -33,6 +36,11 @@ public:
     // A control command of the flow model (see board_sim_main.cpp); empty
     // when the verb is not one of them.
     std::string control(const std::vector<std::string>& words);
+    // The probe input calibrated at a reference resistance (ohms): point 1
+    // (field 75) or 2 (field 76) of the calibration record takes the
+    // reference and the count the input's converter reads at it, so that
+    // the record read after the step (0x34) holds the new point.
+    void calibrate_probe(unsigned point, double resistance, std::string& json);
     FlowModel& model() { return model_; }
 
 private:

@@ -24,10 +24,12 @@ constexpr unsigned kIOFieldCount = 362;
 constexpr unsigned kSensorFieldCount = 445;
 
 // The fields a board acts on beyond keeping their value: its node address,
-// the loop current of its analog port (the I/O board's one port, or the
-// sensor board's selected port) and the calibration of that port at 4 or
-// 20 mA.
+// the reference resistances of the I/O board's temperature probe, the loop
+// current of its analog port (the I/O board's one port, or the sensor
+// board's selected port) and the calibration of that port at 4 or 20 mA.
 constexpr unsigned kNodeAddress = 102;
+constexpr unsigned kProbeReference1 = 75;
+constexpr unsigned kProbeReference2 = 76;
 constexpr unsigned kCalibrateIOPort = 308;
 constexpr unsigned kIOLoopCurrent = 309;
 constexpr unsigned kPortSelection = 329;
@@ -479,6 +481,8 @@ bool Line::takes(Board& b, unsigned n, std::string& json)
         movingBoard_ = &b;
         newNode_ = static_cast<uint8_t>(value);
         return true;
+    case kProbeReference1:
+    case kProbeReference2: b.delivery.calibrate_probe(n == kProbeReference1 ? 1 : 2, value, json); return true;
     case kPortSelection: return value < kPorts;
     case kCalibrateIOPort:
     case kCalibrateSelectedPort: {

@@ -143,14 +143,16 @@ grep -qF "$(grep -o 'FileOpenError, u"[^"]*"' "$QV_SOURCE_DIR/src/gui/texts/text
 probe home
 wait_for 20 top_is DetailedPumpAndPrint || fail "the probe could not go home"
 mark
-echo "no configuration" >"$ROOT/dev/sda1/QVRKxConfig/broken.json"
-probe load broken.json
-# The list shows the native's errors, not the text of a list without any.
-listed() {
-  tail -n +$((from + 1)) "$history" | grep -E '^LoadConfigErrorsScreen ".+"$' |
-    grep -qvxF 'LoadConfigErrorsScreen "No errors were reported."'
-}
-wait_for 120 listed || fail "a broken file did not show its errors: $(tail -n 5 "$history")"
+# A file that is no configuration at all: message 26 with the file system's
+# reading error (a refused field's list is kd7000_config_files' case).
+echo "no configuration" >"$ROOT/dev/sda1/QVRKxConfig/cut.json"
+probe load cut.json
+wait_for 120 seen "ConfirmationScreen 26" || fail "a file that is no configuration did not end with message 26: $(tail -n 5 "$history")"
+rm -f "$ROOT/var/run/gui_probe.tree"
+probe dump
+wait_for 10 test -e "$ROOT/var/run/gui_probe.tree" || fail "the probe wrote no tree"
+grep -qF "$(grep -o 'FileReadError, u"[^"]*"' "$QV_SOURCE_DIR/src/gui/texts/texts_en.inc" | sed -e 's/^FileReadError, u"//' -e 's/"$//')" \
+  "$ROOT/var/run/gui_probe.tree" || fail "message 26 without the reading error: $(grep -F InfoText "$ROOT/var/run/gui_probe.tree")"
 
 echo "== Clear All with the seal shut is refused"
 probe home

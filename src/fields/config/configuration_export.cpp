@@ -375,7 +375,11 @@ uint8_t WriteFile(const std::string& path, const char* text)
 
 uint8_t SaveJSONConfiguration(const char* fileName, uint8_t dataSet, uint8_t drive)
 {
+    // A name that is refused touches nothing: no mount, no folder, no file.
+    if (!IsConfigurationFileName(fileName))
+        return configrc::BadName;
     (void)WDTkick(kStepCreditMs);
+    const WatchdogCreditKeeper credit(kStepCreditMs);
     DriveSession session(drive);
     if (session.rc() != 0)
         return session.rc();

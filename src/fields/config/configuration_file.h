@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct cJSON;
 
@@ -28,6 +29,7 @@ namespace configrc {
 inline constexpr uint8_t Ok = 0;
 inline constexpr uint8_t ServiceUnknown = 86;    // a service name or index that names no service
 inline constexpr uint8_t ErrorsCollected = 113;  // import: see the error text; or a strap value that is no number
+inline constexpr uint8_t BadName = 113;          // export: a name that is no configuration file's name
 inline constexpr uint8_t CopyFailed = 212;       // image copy: bad drive, or the copy failed
 inline constexpr uint8_t NoMemory = 216;
 inline constexpr uint8_t CannotOpen = 242;
@@ -58,8 +60,20 @@ extern char LoadObjectName2[32];
 extern char LoadObjectName3[32];
 extern char LoadObjectName4[32];
 
+// A name the operator may save a configuration under: not empty, not
+// beginning with '.', and made of letters, digits and "._+-" only, so that it
+// names a plain file of the configuration folder and nothing else, whatever
+// the drive's file system or a shell make of it.
+bool IsConfigurationFileName(const char* name);
+// The file a name is saved as: the name with ".json" added unless it already
+// ends in it. The save page's overwrite question and the save itself both go
+// by it, so the question is asked about the file that is then written.
+std::string ConfigurationFileName(const char* name);
+
 // Writes the configuration to <drive>/QVRKxConfig/<fileName>, ".json" added
-// unless the name ends in it; dataSet non-zero writes the reduced form.
+// unless the name ends in it; dataSet non-zero writes the reduced form. A
+// name IsConfigurationFileName refuses is refused with 113 before anything
+// is mounted or written.
 uint8_t SaveJSONConfiguration(const char* fileName, uint8_t dataSet, uint8_t drive);
 // Reads such a file and applies it. With clearAll the register is cleared
 // first, once the file has proved to hold "QVR.Kx". When errorStr is given it

@@ -491,6 +491,7 @@ struct Document {
 uint8_t LoadJSONConfiguration(const char* fileName, uint8_t drive, bool clearAll, char** errorStr)
 {
     (void)WDTkick(kStepCreditMs);
+    const WatchdogCreditKeeper credit(kStepCreditMs);
     ClearImportState();
     stopLineWritten = false;
     if (errorStr != nullptr)

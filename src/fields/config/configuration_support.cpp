@@ -5,6 +5,7 @@
 
 #include "fields/access/field_catalogue.h"
 #include "fields/config/configuration_fields.h"
+#include "fields/config/configuration_file.h"
 #include "fields/field_numbers.h"
 #include "foundation/system/removable_drive.h"
 #include "link/protocol/link_port.h"
@@ -177,11 +178,7 @@ bool JsonFilePath(uint8_t drive, const char* fileName, std::string* path)
     const std::string folder = JsonFolder(drive);
     if (folder.empty())
         return false;
-    std::string name = fileName;
-    const size_t ext = std::strlen(JSONFileExt);
-    if (!(name.size() >= ext + 1 && name.compare(name.size() - ext, ext, JSONFileExt) == 0))
-        name += JSONFileExt;
-    *path = folder + "/" + name;
+    *path = folder + "/" + ConfigurationFileName(fileName);
     return true;
 }
 
@@ -231,3 +228,28 @@ std::string OptionName(uint16_t listField, unsigned value)
 }
 
 }  // namespace config
+
+// --- File names ----------------------------------------------------------------
+
+bool IsConfigurationFileName(const char* name)
+{
+    if (name == nullptr || *name == '\0' || *name == '.')
+        return false;
+    for (const char* c = name; *c != '\0'; ++c) {
+        const bool allowed = (*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9')
+            || *c == '.' || *c == '_' || *c == '+' || *c == '-';
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
+
+std::string ConfigurationFileName(const char* name)
+{
+    std::string file = name ? name : "";
+    const size_t ext = std::strlen(JSONFileExt);
+    // ".json" alone is a name without one.
+    if (!(file.size() > ext && file.compare(file.size() - ext, ext, JSONFileExt) == 0))
+        file += JSONFileExt;
+    return file;
+}

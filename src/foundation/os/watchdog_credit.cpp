@@ -11,8 +11,10 @@
 #include "platform/unique_fd.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <system_error>
 #include <time.h>
 #include <unistd.h>
 
@@ -132,4 +134,39 @@ uint32_t WDTread()
         return kUnavailableCredit;
     uint32_t credit = 0;
     return read_credit(fd.get(), &credit) ? credit : 0;
+}
+
+namespace {
+
+constexpr auto kKeeperPeriod = std::chrono::seconds(1);
+constexpr auto kKeeperLimit = std::chrono::minutes(5);
+
+}  // namespace
+
+WatchdogCreditKeeper::WatchdogCreditKeeper(uint32_t creditMs)
+    : creditMs_(creditMs)
+{
+    try {
+        thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) { }
+}
+
+WatchdogCreditKeeper::~WatchdogCreditKeeper()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void WatchdogCreditKeeper::run()
+{
+    const auto end = std::chrono::steady_clock::now() + kKeeperLimit;
+    std::unique_lock lock(mutex_);
+    do
+        (void)WDTkick(creditMs_);
+    while (!wake_.wait_for(lock, kKeeperPeriod, [this] { return stop_; }) && std::chrono::steady_clock::now() < end);
 }

@@ -9,7 +9,10 @@
 // next periodic call does the work).
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 
 // Writes the credit, whatever is stored.
 bool WDTrestart(uint32_t timeoutDelay);
@@ -22,3 +25,27 @@ bool WDTupdate(uint32_t timeoutDelta);
 // The stored credit; 0 when it cannot be read, 5000 when the lock or the file
 // is unavailable.
 uint32_t WDTread();
+
+// Renews the credit to creditMs every second, from a thread of its own, for
+// as long as the object lives: work that runs on the thread whose pass
+// renews the credit (a signature check, a configuration's save or load on
+// the GUI thread) must not be taken for a hung register. Work still going
+// after five minutes is taken for hung all the same: the renewals stop and
+// the supervisor's count runs out as it would. Without its thread (it could
+// not be made) the work goes on with the credit as it is.
+class WatchdogCreditKeeper {
+public:
+    explicit WatchdogCreditKeeper(uint32_t creditMs);
+    ~WatchdogCreditKeeper();
+    WatchdogCreditKeeper(const WatchdogCreditKeeper&) = delete;
+    WatchdogCreditKeeper& operator=(const WatchdogCreditKeeper&) = delete;
+
+private:
+    void run();
+
+    const uint32_t creditMs_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    std::thread thread_;
+};

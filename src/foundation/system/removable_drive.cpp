@@ -7,14 +7,26 @@
 //
 // Every "a; echo Done" step of the board's original command set is written
 // "a && echo Done": a failed copy must not print the word that reports it
-// done.
+// done. A copy's own list of what it copied goes to the console (">&2"), so
+// that no file name on a drive can pose as that word.
+//
+// The import of upgrade files never leaves the import folder half filled:
+// the drive's Import folder is copied into a staging folder beside it, which
+// takes the import folder's place in one step once the copy is whole. A
+// failed mount or copy leaves the import folder as it was.
 #include "foundation/system/removable_drive.h"
 
 #include "foundation/drivers/usb_watch.h"
 #include "foundation/log/audit_log.h"
 #include "foundation/log/message_log.h"
 #include "foundation/system/shell_command.h"
+#include "platform/root_prefix.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <string>
 
 namespace {
@@ -52,9 +64,15 @@ constexpr const char* RmdirSda1SysCommand[2] = {"rmdir /media/sda1 && echo Done"
 constexpr const char* RmdirSdb1SysCommand[2] = {"rmdir /media/sdb1 && echo Done",
                                                 "rmdir /media/mmcblk1p1 && echo Done"};
 
+// The import folder of the upgrade files and its staging folder, on the same
+// file system so that one rename puts the staged copy in its place.
+constexpr const char* ImportFolder = "/home/user/Import";
+constexpr const char* ImportStaging = "/home/user/Import.new";
+constexpr const char* ImportAside = "/home/user/Import.old";
+constexpr const char* ClearStagingSysCommand = "rm -rf /home/user/Import.new /home/user/Import.old && echo Done";
+
 // Commands on the mounted drive; %s is the mount folder chosen for the operation.
-constexpr const char* ImportSysCommand = "cp -f -v -r %s/Import /home/user && echo Done";
-constexpr const char* ClearImportSysCommand = "rm /home/user/Import/*";
+constexpr const char* ImportSysCommand = "cp -f -v -r %s/Import /home/user/Import.new >&2 && echo Done";
 constexpr const char* MakeExportDirectorySysCommand = "mkdir -p %s/Export";
 
 struct LogFolder {
@@ -145,6 +163,34 @@ unsigned char unmount_drive(const DriveVariant& variant)
     return rc;
 }
 
+// Puts the staged copy in the import folder's place: one exchange of the two
+// names, after which the old contents stand at the staging name; a plain
+// rename when there is no import folder yet. A file system that cannot
+// exchange gets two renames (the old folder set aside first), the first
+// undone when the second fails. False when the import folder is as it was.
+bool swap_in_staging()
+{
+    const std::string staged = qv_path(ImportStaging);
+    const std::string import = qv_path(ImportFolder);
+    struct stat st { };
+    if (::stat(staged.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, import.c_str(), RENAME_EXCHANGE) == 0)
+        return true;
+    if (errno == ENOENT)
+        return ::rename(staged.c_str(), import.c_str()) == 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    const std::string aside = qv_path(ImportAside);
+    if (::rename(import.c_str(), aside.c_str()) != 0)
+        return false;
+    if (::rename(staged.c_str(), import.c_str()) != 0) {
+        (void)::rename(aside.c_str(), import.c_str());
+        return false;
+    }
+    return true;
+}
+
 // No log file may be written while its folder is copied or deleted.
 void stop_loggers()
 {
@@ -195,9 +241,17 @@ unsigned char ImportKD7000UpgradeFiles(unsigned char drive)
     unsigned char rc = mount_drive(variant);
     if (rc != 0)
         return rc;
-    (void)ExecSysCommand(ClearImportSysCommand, nullptr, nullptr, 0);
-    rc = exec_on_drive(ImportSysCommand, variant, DoneRspSysCommand);
+    // A staging folder left by an import that was cut short goes first: the
+    // copy must not land inside it.
+    rc = ExecSysCommand(ClearStagingSysCommand, DoneRspSysCommand, nullptr, 0);
+    if (rc == 0)
+        rc = exec_on_drive(ImportSysCommand, variant, DoneRspSysCommand);
     (void)unmount_drive(variant);
+    if (rc == 0 && !swap_in_staging())
+        rc = SYS_COMMAND_FAILED;
+    // What stands at the staging names now is a failed copy or the old
+    // import folder: neither is kept.
+    (void)ExecSysCommand(ClearStagingSysCommand, DoneRspSysCommand, nullptr, 0);
     return rc;
 }
 

@@ -32,8 +32,10 @@ unsigned char MountRemovableDrive(unsigned char drive);
 // 0 (also when it was not mounted) or 212 when a step failed or the drive
 // number is above 1.
 unsigned char UnmountRemovableDrive(unsigned char drive);
-// Replaces the files of /home/user/Import by the drive's Import folder; 0 or
-// the failing step's code.
+// Replaces /home/user/Import by a copy of the drive's Import folder, made
+// beside it and put in its place once whole; 0 or the failing step's code
+// (212 for a drive above 1). A failed mount or copy leaves the import folder
+// as it was.
 unsigned char ImportKD7000UpgradeFiles(unsigned char drive);
 // Copies the selected log folders into the drive's Export folder with the
 // logs stopped meanwhile; 0 or the first failing step's code.

@@ -16,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,9 @@
 namespace {
 
 constexpr uint32_t kWatchdogMs = 5000;
+// A long scan of a drive renews the watchdog credit this often (a renewal
+// at every entry would cost more than the scan).
+constexpr auto kRenewalPeriod = std::chrono::seconds(1);
 constexpr const char* USBDrive = "/media/sda1";
 constexpr const char* SDDrive = "/media/mmcblk1p1";
 
@@ -35,6 +39,8 @@ constexpr const char* SDDrive = "/media/mmcblk1p1";
 std::vector<std::string> FileList;
 std::string FileExtension;
 std::string ListedFolder;
+// When the listing last renewed the watchdog credit.
+std::chrono::steady_clock::time_point LastRenewal;
 
 // The log views answer 0 or 1 as an int.
 uint8_t result(int rc) { return static_cast<uint8_t>(rc); }
@@ -49,15 +55,22 @@ bool is_regular_file(const struct dirent* entry)
     return ::lstat((ListedFolder + "/" + entry->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Which drive a listing of path mounts: 0 the USB stick, 1 the SD card, -1
-// none.
-int drive_for(const std::string& path, bool sdBoot)
+// Which drive a listing of path mounts: 0 the USB stick, 1 the SD card
+// unless the register booted from it (only a listing of the card asks, as
+// the question costs a shell step), -1 none.
+int drive_for(const std::string& path)
 {
     if (begins_with(path, USBDrive))
         return REMOVABLE_DRIVE_USB;
-    if (begins_with(path, SDDrive) && !sdBoot)
+    if (begins_with(path, SDDrive) && !CheckSDCardBoot())
         return REMOVABLE_DRIVE_SD;
     return -1;
+}
+
+void renew_watchdog()
+{
+    (void)WDTkick(kWatchdogMs);
+    LastRenewal = std::chrono::steady_clock::now();
 }
 
 }  // namespace
@@ -165,7 +178,8 @@ int parseExt(const struct dirent* entry)
 {
     if (!entry)
         return 0;
-    (void)WDTkick(kWatchdogMs);
+    if (std::chrono::steady_clock::now() - LastRenewal >= kRenewalPeriod)
+        renew_watchdog();
     if (!is_regular_file(entry))
         return 0;
     const char* dot = std::strrchr(entry->d_name, '.');
@@ -180,15 +194,14 @@ int parseExt(const struct dirent* entry)
 uint32_t EWGetDirectoryContents(const char* directoryName, const char* fileExtension)
 {
     FileList.clear();
-    (void)WDTkick(kWatchdogMs);
-    const bool sdBoot = CheckSDCardBoot();
+    renew_watchdog();
 
     std::string path = directoryName ? directoryName : "";
     if (begins_with(path, BoardNodes::kDeviceFolder))
         path = "/media/" + path.substr(std::strlen(BoardNodes::kDeviceFolder));
 
-    (void)WDTkick(kWatchdogMs);
-    const int drive = drive_for(path, sdBoot);
+    const int drive = drive_for(path);
+    renew_watchdog();
     if (drive >= 0)
         (void)MountRemovableDrive(static_cast<unsigned char>(drive));
 
@@ -204,7 +217,7 @@ uint32_t EWGetDirectoryContents(const char* directoryName, const char* fileExten
 
     if (drive >= 0)
         (void)UnmountRemovableDrive(static_cast<unsigned char>(drive));
-    (void)WDTkick(kWatchdogMs);
+    renew_watchdog();
     return static_cast<uint32_t>(FileList.size());
 }
 

@@ -66,7 +66,8 @@ void EWGetDirectorySize(const char* path, char* out);
 // Lists the regular files of a directory (logical path; a device name /dev/X
 // is the drive mounted at "/media/X") whose name ends in ".gz", ".tar" or
 // fileExtension, in alphabetical order; the USB stick and, unless the
-// register booted from it, the SD card are mounted for the listing. Returns
+// register booted from it, the SD card are mounted for the listing; the
+// watchdog credit is renewed at least every second while it runs. Returns
 // the number of entries.
 uint32_t EWGetDirectoryContents(const char* directoryName, const char* fileExtension);
 // The name of entry fileIndex of the last listing, valid until the next

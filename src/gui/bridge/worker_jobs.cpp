@@ -1,4 +1,14 @@
 // The worker jobs and the maintenance natives.
+//
+// An upgrade is installed only when its file passes its signature check
+// again on the job's own thread: the file the operator had checked may have
+// been replaced since (another import, a file swapped while the dialogs
+// asked), and a signed archive is unwrapped anew by that check, so what is
+// installed is what the check found signed.
+//
+// The signature check the browser asks for runs on the GUI thread and may
+// take longer than one watchdog credit (gpg on a large archive): while it
+// runs, the credit is renewed every second.
 #include "gui/bridge/worker_jobs.h"
 
 #include "fields/access/pseudo_system_information.h"
@@ -6,6 +16,7 @@
 #include "foundation/db/register_database.h"
 #include "foundation/os/threads.h"
 #include "foundation/os/ticks.h"
+#include "foundation/os/watchdog_credit.h"
 #include "foundation/system/removable_drive.h"
 #include "foundation/system/software_packages.h"
 #include "foundation/util/string_helpers.h"
@@ -32,6 +43,8 @@ constexpr uint8_t kNotListed = 113;
 constexpr uint8_t kConnectionOpen = 26;
 constexpr const char* kUpgradeScriptOutput = "/home/user/Import/kx_update/custom_script.txt";
 constexpr unsigned kScriptLine = 256;  // 255 characters and the terminator
+// The watchdog credit kept up during a signature check on the GUI thread.
+constexpr uint32_t kWatchdogMs = 5000;
 
 // A job as its thread gets it. The upgrade file's name is taken from the
 // listing when the job is asked for: the listing belongs to the GUI thread,
@@ -44,12 +57,22 @@ struct Job {
 // One job at a time: a job asked for while another runs waits for it.
 std::mutex JobMutex;
 
+// Installs an upgrade file that passes its signature check now; a file that
+// fails it is refused with the check's code and nothing is installed.
+uint8_t install(const std::string& fileName)
+{
+    const uint8_t verified = VerifyKD7000(fileName.c_str());
+    if (verified != 0)
+        return verified;
+    return UpgradeKD7000(fileName.c_str(), true);
+}
+
 uint8_t run(const Job& job)
 {
     const uint8_t logType = static_cast<uint8_t>(job.detail.logType);
     switch (job.detail.workID) {
     case EW_WORK_DELETE_LOGS: return DeleteLogFiles(logType);
-    case EW_WORK_UPGRADE: return job.fileName.empty() ? 0 : UpgradeKD7000(job.fileName.c_str(), true);
+    case EW_WORK_UPGRADE: return job.fileName.empty() ? 0 : install(job.fileName);
     case EW_WORK_IMPORT: return ImportKD7000UpgradeFiles(job.detail.drive);
     case EW_WORK_EXPORT_LOGS: return ExportLogFiles(job.detail.drive, logType);
     default: return 0;
@@ -114,10 +137,11 @@ void EWExportLogFiles(uint8_t drive, uint32_t logType) { start(EW_WORK_EXPORT_LO
 
 uint8_t EWVerifyKD7000(uint32_t fileNum)
 {
-    const char* name = EWGetFileName(fileNum);
-    if (*name == '\0')
+    const std::string name = EWGetFileName(fileNum);
+    if (name.empty())
         return kNotListed;
-    return VerifyKD7000(name);
+    const WatchdogCreditKeeper credit(kWatchdogMs);
+    return VerifyKD7000(name.c_str());
 }
 
 uint8_t EWCheckKD7010Upgrade() { return CheckKD7010Upgrade(); }

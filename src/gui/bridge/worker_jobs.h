@@ -39,14 +39,16 @@ struct EWWorkerOperationDetail {
 uint8_t EWStartWorkThread(const EWWorkerOperationDetail* detail);
 void EWDeleteLogFiles(uint8_t logType);
 // Installs listed upgrade file fileNum and restarts the register; a number
-// outside the listing reports 0 and installs nothing.
+// outside the listing reports 0 and installs nothing. The file's signature
+// is checked again first: a file that fails it now reports the check's code
+// and is not installed.
 void EWUpgradeKD7000(uint32_t fileNum);
 // Imports the upgrade files of a drive.
 void EWMountDrive(uint8_t drive);
 void EWExportLogFiles(uint8_t drive, uint32_t logType);
 
 // The signature check of listed upgrade file fileNum: 0 valid, 113 outside
-// the listing.
+// the listing. The watchdog credit is renewed every second while it runs.
 uint8_t EWVerifyKD7000(uint32_t fileNum);
 // 201 when the board's firmware is not this program's version, 0 when it is,
 // or the version read's code.

@@ -8,6 +8,7 @@
 // limit at all; the register gives "0" for a time that sets no limit.
 #include "gui/global/lr_global.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -230,10 +231,13 @@ void LRGlobal::PopulateDestConfigFiles(const XString& destFolder)
 void LRGlobal::ResetDestConfigFiles()
 {
     if (QVRFields::QVRField* choice = GetQVRField(kConfigFiles)) {
-        // The offered entry too: the load takes the name at the choice's
-        // position, and an empty choice counts as position 0.
-        choice->ListItems.Set(0, XString());
-        choice->ActiveListItems.Set(0, XString());
+        // Every name listed before goes, from both lists: a load must find
+        // no earlier folder's file at any position, whatever chose it.
+        const int32_t listed = std::max({choice->ListSize, choice->ActiveListSize, int32_t(1)});
+        for (int32_t i = 0; i < listed && i < QVRFields::OptionTexts::Capacity; ++i) {
+            choice->ListItems.Set(i, XString());
+            choice->ActiveListItems.Set(i, XString());
+        }
         choice->ListSize = 0;
         choice->ActiveListSize = 0;
     }

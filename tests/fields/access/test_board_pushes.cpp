@@ -351,12 +351,13 @@ TEST_F(BoardPushes, TheSecondReferenceFetchesTheBoardsCalibration)
     // The change log reads the board's value before and after the write.
     EXPECT_EQ(since(before, "select(.request != \"get_field\") | [.request,.field]"),
               "[\"set_field\",76]\n[\"get_calibration\",null]");
+    // The board took 128.6 ohms as its second point (ten counts an ohm).
     EXPECT_EQ(IOBoardDataFactory.CalibrationParams.RTDresist1, 100.0);
-    EXPECT_EQ(IOBoardDataFactory.CalibrationParams.RTDresist2, 138.5);
+    EXPECT_FLOAT_EQ(IOBoardDataFactory.CalibrationParams.RTDresist2, 128.6);
     EXPECT_EQ(IOBoardDataFactory.CalibrationParams.RTDadc1, 1000u);
-    EXPECT_EQ(IOBoardDataFactory.CalibrationParams.RTDadc2, 1385u);
+    EXPECT_EQ(IOBoardDataFactory.CalibrationParams.RTDadc2, 1286u);
     const uint32_t committed = NVSRAM.IOBoardDataFactory.record.CalibrationParams.RTDadc2;
-    EXPECT_EQ(committed, 1385u) << "kept with the board's factory data";
+    EXPECT_EQ(committed, 1286u) << "kept with the board's factory data";
 
     IOBoardDataFactory.CalibrationParams = {};
     ASSERT_EQ(sim->command("fault result 1 113 after=1"), "ok");  // after the change log's read

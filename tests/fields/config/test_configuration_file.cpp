@@ -4,11 +4,14 @@
 // log of what reached the boards.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <span>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fields/access/field_catalogue.h"
@@ -16,6 +19,7 @@
 #include "fields/config/configuration_file.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
+#include "foundation/os/watchdog_credit.h"
 #include "tests/fields/access/image_peek.h"
 #include "tests/fields/config/config_fixture.h"
 
@@ -452,12 +456,88 @@ TEST_F(ConfigurationFile, StartedFromTheSdCardTheCardIsNeitherMountedNorUnmounte
     EXPECT_EQ(log.find("mmcblk1p1"), std::string::npos) << log;
 }
 
-TEST_F(ConfigurationFile, NamesThatLeaveTheFolderAreRefused)
+// A name to save under is letters, digits and "._+-", not beginning with a
+// dot; any other is refused before the stick is even mounted.
+TEST_F(ConfigurationFile, NamesOutsideTheRuleAreRefusedWithNothingTouched)
 {
-    for (const char* name : {"", "../escape", "sub/site", "..", "."})
-        EXPECT_EQ(SaveJSONConfiguration(name, 0, kStick), 242) << name;
+    for (const char* name : {"", "../escape", "sub/site", "..", ".", ".json", ".hidden", "two words", "semi;colon",
+                             "back\\slash", "caf\xE9", "$(reboot)"})
+        EXPECT_EQ(SaveJSONConfiguration(name, 0, kStick), 113) << name;
+    EXPECT_EQ(FakebinLog(), "") << "something was run for a refused name";
+    EXPECT_FALSE(std::filesystem::exists(StickPath("QVRKxConfig"))) << "the folder was made";
     EXPECT_FALSE(std::filesystem::exists(root.at("/dev/escape.json")));
+
+    // The names of the rule, each as the file it is saved as.
+    struct Case {
+        const char* name;
+        const char* file;
+    };
+    for (const Case& c : {Case{"Cfg_1+2-3", "Cfg_1+2-3.json"}, Case{"site.json", "site.json"},
+                          Case{"site.JSON", "site.JSON.json"}, Case{"v1.2", "v1.2.json"}}) {
+        EXPECT_EQ(ConfigurationFileName(c.name), c.file) << c.name;
+        ASSERT_EQ(SaveJSONConfiguration(c.name, 1, kStick), 0) << c.name;
+        EXPECT_TRUE(std::filesystem::exists(File(c.file))) << c.name;
+    }
     EXPECT_EQ(SaveJSONConfiguration("site", 0, 2), 254);
+}
+
+// The export and the import renew the watchdog credit every second from
+// their own thread, so that one long step (here a mount that waits) does not
+// let the credit run out while the GUI thread, which renews it otherwise,
+// waits for them. The watcher takes the credit away as the supervisor would
+// and lets the mount go on once it has seen it renewed twice.
+TEST_F(ConfigurationFile, ALongStepKeepsTheWatchdogCreditRenewed)
+{
+    const std::string bin = root.at("/slow-bin");
+    const std::string waiting = root.at("/mount-waiting");
+    const std::string release = root.at("/mount-release");
+    std::filesystem::create_directories(bin);
+    qvtest::write_file(bin + "/mount",
+                       "#!/usr/bin/env bash\n"
+                       "[ $# -le 1 ] && exec '"
+                           + qvtest::source_dir()
+                           + "/sim/fakebin/mount' \"$@\"\n"
+                             "touch '"
+                           + waiting
+                           + "'\n"
+                             "for ((i = 0; i < 300; i++)); do [ -e '"
+                           + release
+                           + "' ] && break; sleep 0.1; done\n"
+                             "rm -f '"
+                           + waiting + "' '" + release
+                           + "'\n"
+                             "exec '"
+                           + qvtest::source_dir() + "/sim/fakebin/mount' \"$@\"\n");
+    std::filesystem::permissions(bin + "/mount", std::filesystem::perms::owner_all);
+    setenv("PATH", (bin + ":" + std::getenv("PATH")).c_str(), 1);
+
+    // Each wait of the mount, let go after two renewals to the step credit.
+    std::atomic<bool> done{false};
+    std::atomic<int> released{0};
+    std::thread watcher([&] {
+        int seen = -1;  // -1: the credit not yet taken away in this wait
+        while (!done) {
+            if (!std::filesystem::exists(waiting) || std::filesystem::exists(release)) {
+                seen = -1;
+            } else if (seen < 0) {
+                seen = WDTrestart(0) ? 0 : -1;
+            } else if (WDTread() == 5000 && WDTrestart(0) && ++seen == 2) {
+                qvtest::write_file(release, "");
+                ++released;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const uint8_t saved = SaveJSONConfiguration("credit", 1, kStick);
+    const int afterSave = released;
+    std::string errors;
+    const uint8_t loaded = Import("credit", false, &errors);
+    done = true;
+    watcher.join();
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(loaded, 0) << errors;
+    EXPECT_EQ(afterSave, 1) << "the export's mount waited without the credit renewed";
+    EXPECT_EQ(released, 2) << "the import's mount waited without the credit renewed";
 }
 
 }  // namespace

@@ -7,9 +7,16 @@
 #include "platform/root_prefix.h"
 #include "tests/support/sandbox_root.h"
 
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 
 namespace {
@@ -34,6 +41,36 @@ protected:
     void make_stick(const std::string& node = "sda1") { fs::create_directories(root.at("/dev/" + node)); }
     std::string fakebin_log() const { return qvtest::read_file(root.at("/var/log/fakebin.log")); }
     std::string mounts() const { return qvtest::read_file(root.at("/var/lib/fakebin/mtab")); }
+    // Every file and folder below a folder (files with their content), by
+    // path; empty when there is no such folder.
+    std::map<std::string, std::string> tree(const std::string& logical) const
+    {
+        std::map<std::string, std::string> entries;
+        const fs::path top = root.at(logical);
+        if (!fs::is_directory(top))
+            return entries;
+        for (const auto& entry : fs::recursive_directory_iterator(top)) {
+            const std::string path = fs::relative(entry.path(), top).string();
+            entries[path] = entry.is_directory() ? "<folder>" : qvtest::read_file(entry.path().string());
+        }
+        return entries;
+    }
+    // The import as a process that may not read a file its mode forbids
+    // (the test runs as root, who may read anything): the commands it runs
+    // lose the rights to pass over file modes. Its result code.
+    int import_without_override()
+    {
+        const pid_t child = fork();
+        if (child == 0) {
+            (void)prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+            (void)prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+            _exit(ImportKD7000UpgradeFiles(REMOVABLE_DRIVE_USB));
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
+    }
 
     qvtest::SandboxRoot root;
 };
@@ -106,19 +143,60 @@ TEST_F(RemovableDrive, StickOnSdb1IsWrittenThroughItsOwnMountFolder)
     EXPECT_EQ(MountRemovableDrive(REMOVABLE_DRIVE_USB), 212);
 }
 
-TEST_F(RemovableDrive, ImportReplacesTheImportFolder)
+// The import folder is replaced by a whole copy of the stick's Import folder
+// (what was in it goes, folders too), or stays as it was: a failed mount,
+// a missing or unreadable source, or a copy that fails half way never leave
+// it emptied or half filled, nor a staging folder behind.
+TEST_F(RemovableDrive, ImportReplacesTheImportFolderOnlyByAWholeCopy)
 {
     make_stick();
-    fs::create_directories(root.at("/dev/sda1/Import"));
-    qvtest::write_file(root.at("/dev/sda1/Import/KD7000-1.19.deb"), "new");
     qvtest::write_file(root.at("/home/user/Import/old.deb"), "old");
+    fs::create_directories(root.at("/home/user/Import/kx_update"));
+    qvtest::write_file(root.at("/home/user/Import/kx_update/custom_script.txt"), "copy failed\n");
+    fs::create_directories(root.at("/dev/sda1/Import/docs"));
+    qvtest::write_file(root.at("/dev/sda1/Import/KD7000-1.19.deb"), "new");
+    qvtest::write_file(root.at("/dev/sda1/Import/docs/readme.txt"), "read me");
     ASSERT_EQ(ImportKD7000UpgradeFiles(REMOVABLE_DRIVE_USB), 0);
-    EXPECT_EQ(qvtest::read_file(root.at("/home/user/Import/KD7000-1.19.deb")), "new");
-    EXPECT_FALSE(fs::exists(root.at("/home/user/Import/old.deb")));
+    const auto imported = tree("/home/user/Import");
+    EXPECT_EQ(imported, tree("/dev/sda1/Import"));
+    EXPECT_EQ(imported.size(), 3u);
     EXPECT_EQ(mounts(), "");
+    const auto leftovers = [&] {
+        return fs::exists(root.at("/home/user/Import.new")) || fs::exists(root.at("/home/user/Import.old"));
+    };
+    EXPECT_FALSE(leftovers());
 
+    // The copy fails half way: one file cannot be read. A file named after
+    // the word that reports a step done does not make it look done.
+    qvtest::write_file(root.at("/dev/sda1/Import/Done"), "a name");
+    qvtest::write_file(root.at("/dev/sda1/Import/unreadable.deb"), "secret");
+    ASSERT_EQ(chmod(root.at("/dev/sda1/Import/unreadable.deb").c_str(), 0), 0);
+    EXPECT_EQ(import_without_override(), 212);
+    EXPECT_EQ(tree("/home/user/Import"), imported) << "the old import folder is kept";
+    EXPECT_FALSE(leftovers());
+    EXPECT_EQ(mounts(), "");
+    fs::remove(root.at("/dev/sda1/Import/unreadable.deb"));
+    fs::remove(root.at("/dev/sda1/Import/Done"));
+
+    // No Import folder on the stick, a file in its place, no stick at all.
     fs::remove_all(root.at("/dev/sda1/Import"));
-    EXPECT_EQ(ImportKD7000UpgradeFiles(REMOVABLE_DRIVE_USB), 212);  // no Import folder on the stick
+    EXPECT_EQ(ImportKD7000UpgradeFiles(REMOVABLE_DRIVE_USB), 212);
+    EXPECT_EQ(tree("/home/user/Import"), imported);
+    qvtest::write_file(root.at("/dev/sda1/Import"), "not a folder");
+    EXPECT_EQ(ImportKD7000UpgradeFiles(REMOVABLE_DRIVE_USB), 212);
+    EXPECT_EQ(tree("/home/user/Import"), imported);
+    fs::remove_all(root.at("/dev/sda1"));
+    EXPECT_EQ(ImportKD7000UpgradeFiles(REMOVABLE_DRIVE_USB), 212);
+    EXPECT_EQ(tree("/home/user/Import"), imported);
+    EXPECT_FALSE(leftovers());
+
+    // A register without an import folder yet gets one.
+    make_stick();
+    fs::create_directories(root.at("/dev/sda1/Import"));
+    qvtest::write_file(root.at("/dev/sda1/Import/KD7000-1.20.deb"), "newer");
+    fs::remove_all(root.at("/home/user/Import"));
+    ASSERT_EQ(ImportKD7000UpgradeFiles(REMOVABLE_DRIVE_USB), 0);
+    EXPECT_EQ(tree("/home/user/Import"), (std::map<std::string, std::string>{{"KD7000-1.20.deb", "newer"}}));
 }
 
 // The logs restarted after a delete may make fresh, empty folders; the

@@ -8,13 +8,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "foundation/os/watchdog_credit.h"
 #include "gui/bridge/file_natives.h"
 #include "gui/bridge/worker_jobs.h"
 #include "tests/gui/bridge/job_reports.h"
@@ -45,6 +48,19 @@ protected:
             if (line.rfind(tool + " ", 0) == 0)
                 calls.push_back(line);
         return calls;
+    }
+    // A signed package of the package fuzzer's seed corpus (the key that
+    // signed it is that corpus's keyring); the corpus keeps the fuzzer's
+    // mode in each seed's first byte.
+    static std::string seed(const std::string& name)
+    {
+        return qvtest::read_file(qvtest::source_dir() + "/tests/fuzz/package/corpus/" + name).substr(1);
+    }
+    void install_keyring()
+    {
+        fs::create_directories(root.at("/root/keys"));
+        fs::copy_file(qvtest::source_dir() + "/tests/fuzz/package/keyring.pgp", root.at("/root/keys/software.pgp"),
+                      fs::copy_options::overwrite_existing);
     }
     qvtest::SandboxRoot root;
 };
@@ -117,6 +133,87 @@ TEST_F(WorkerJobs, UpgradesAndChecksOutsideTheListingDoNothing)
     EXPECT_NE(EWVerifyKD7000(0), 0) << "a file that is no signed package";
     EXPECT_TRUE(fakebin_calls("dpkg").empty());
     EXPECT_TRUE(fakebin_calls("apt-get").empty());
+}
+
+// The operator's check passed, then the file was replaced by one signed with
+// another key (an import, a swap while the dialogs asked): the installation
+// checks again and refuses it. The file checked as good installs.
+TEST_F(WorkerJobs, AnUpgradeIsCheckedAgainAndASwappedFileIsRefused)
+{
+    install_keyring();
+    const struct {
+        const char* file;
+        const char* good;
+        const char* foreign;
+        uint8_t refusal;  // the check's code
+    } cases[] = {
+        {"kd7000_1.20.deb", "deb_signed", "deb_foreign_key", 1},
+        {"kd7000_1.20.tar.gz", "archive_signed", "archive_foreign_key", 212},
+    };
+    const std::string import = root.at("/home/user/Import");
+    const std::string installed = root.at("/home/user/Import/kx_update/payload.txt");
+    for (const auto& c : cases) {
+        fs::remove_all(import);
+        fs::create_directories(import);
+        qvtest::write_file(import + "/" + c.file, seed(c.good));
+        ASSERT_EQ(EWGetDirectoryContents("/home/user/Import", ".deb"), 1u) << c.file;
+        ASSERT_EQ(EWVerifyKD7000(0), 0) << c.file;
+        qvtest::write_file(import + "/" + c.file, seed(c.foreign));
+        EWUpgradeKD7000(0);
+        EXPECT_EQ(jobreports::Next(), c.refusal) << c.file;
+        EXPECT_TRUE(fakebin_calls("dpkg").empty()) << c.file;
+        EXPECT_FALSE(fs::exists(installed)) << c.file;
+        EXPECT_TRUE(fakebin_calls("apt-get").empty()) << c.file;
+
+        // Without the restart's calls the installation ends with 215 after
+        // the package manager: the package itself went in.
+        qvtest::write_file(import + "/" + c.file, seed(c.good));
+        EWUpgradeKD7000(0);
+        EXPECT_EQ(jobreports::Next(), 215) << c.file;
+        EXPECT_FALSE(fakebin_calls("apt-get").empty()) << c.file;
+        if (std::string(c.file).ends_with(".deb"))
+            EXPECT_EQ(fakebin_calls("dpkg").size(), 1u) << c.file;
+        else
+            EXPECT_TRUE(fs::exists(installed)) << c.file;
+        fs::remove(root.at("/var/log/fakebin.log"));
+    }
+}
+
+// The signature check on the GUI thread may outlast one watchdog credit: a
+// gpg that answers only once the credit was seen renewed twice while it
+// ran (the credit emptied after each look, as the supervisor's countdown
+// would).
+TEST_F(WorkerJobs, TheCreditIsRenewedWhileASignatureIsChecked)
+{
+    install_keyring();
+    const std::string bin = root.at("/test-bin");
+    fs::create_directories(bin);
+    qvtest::write_file(bin + "/gpg",
+                       "#!/bin/sh\n"
+                       ": > \"$QV_ROOT/gpg-started\"\n"
+                       "for i in $(seq 900); do [ -e \"$QV_ROOT/renewed\" ] && exit 2; sleep 0.1; done\n"
+                       "exit 2\n");
+    fs::permissions(bin + "/gpg", fs::perms::owner_all);
+    setenv("PATH", (bin + ":" + std::getenv("PATH")).c_str(), 1);
+    qvtest::write_file(root.at("/home/user/Import/kd7000_1.20.tar.gz"), seed("archive_signed"));
+    ASSERT_EQ(EWGetDirectoryContents("/home/user/Import", ".deb"), 1u);
+
+    int renewals = 0;
+    std::thread watcher([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!fs::exists(root.at("/gpg-started")) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        while (renewals < 2 && std::chrono::steady_clock::now() < deadline) {
+            (void)WDTrestart(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (WDTread() >= 5000)
+                ++renewals;
+        }
+        qvtest::write_file(root.at("/renewed"), "");
+    });
+    EXPECT_EQ(EWVerifyKD7000(0), 212) << "gpg refused it";
+    watcher.join();
+    EXPECT_GE(renewals, 2);
 }
 
 TEST_F(WorkerJobs, AJobThatCannotStartReports216)

@@ -1243,6 +1243,8 @@ class FourMilliAmp : public ListEditing, public ::testing::WithParamInterface<Fo
 TEST_P(FourMilliAmp, TheAnalogInputChosenOpensItsCalibrationPage)
 {
     const FourMilliAmpCase& c = GetParam();
+    SetBoardWords([](IOBoardDataRWStructure& w) { w.registerState |= REG_CALIBRATION_MODE; });
+    Poll();
     ASSERT_EQ(SetRecord(QVRF_SDXAnalogPortIX, "5"), 0);
     Open(FieldListScreen::kAnalogInputChoice);
     Choose(c.row);

@@ -112,10 +112,10 @@ std::string Shows(uint8_t command, const std::string& dump)
 constexpr const char* kShownCommands = R"(0 |  |  | F1:No Ok:Yes | focused
 1 | Clear All | Clear all records? Every setting and total returns to its default. | F1:No Ok:Yes | focused
 2 | End of shift | End the shift now? | F1:No Ok:Yes | focused
-3 | Success | The 100 ohm step of the probe calibration succeeded. Connect the 126 ohm resistor and press Ok. | Ok:Ok | focused
+3 | Success | The 100 ohm step of the probe calibration succeeded. Connect the 128.6 ohm resistor and press Ok. | Ok:Ok | focused
 4 | Success | The probe calibration succeeded. | Ok:Ok | focused
 5 | Failure | The 100 ohm step of the probe calibration failed. | Ok:Ok | focused
-6 | Failure | The 126 ohm step of the probe calibration failed. | Ok:Ok | focused
+6 | Failure | The 128.6 ohm step of the probe calibration failed. | Ok:Ok | focused
 7 | ERROR | The password is not correct. | Ok:Ok | focused
 8 | Success | The software was updated. | Ok:Ok | focused
 9 | Success | The drive was read. Its software packages are listed. | Ok:Ok | focused
@@ -514,6 +514,7 @@ TEST_F(Confirmation, DialogsTheYesKeyOpens)
         (void)global->PopAllModalDialogs();
     }
     // The probe calibration's second step.
+    device->OnSetDeliveryStatus(0x80000000u);
     Open(3);
     Press("Ok");
     EXPECT_NE(TopAs<Screens::SecurityScreen3>(), nullptr);
@@ -552,6 +553,7 @@ TEST_F(Confirmation, TwentyMilliAmpSteps)
         selection.ActiveListItems.Set(i, EwNewStringUtf8("Input " + std::to_string(i)));
     const std::string part1 = Utf8(QVRStringsTwentyMilliAmpPart1);
     const std::string part2 = Utf8(QVRStringsTwentyMilliAmpPart2);
+    device->OnSetDeliveryStatus(0x80000000u);
     // The I/O board's inputs 0-6.
     selection.OnSetFieldValue(u"6");
     Open(28);
@@ -568,7 +570,7 @@ TEST_F(Confirmation, TwentyMilliAmpSteps)
     auto* sensor = TopAs<Screens::SecurityScreen8>();
     ASSERT_NE(sensor, nullptr);
     EXPECT_EQ(EwStringToUtf8(sensor->ANAInstruction.OnGetString()), part1 + " Input 3" + part2);
-    EXPECT_EQ(EwStringToUtf8(sensor->ANALoopCurrent.OnGetString()), "Input 3 ");
+    EXPECT_EQ(EwStringToUtf8(sensor->ANALoopCurrent.OnGetString()), "Input 3 " + Utf8(QVRStringsLoopCurrent) + ":");
     EXPECT_EQ(sensor->LoopCurrent.QVRField, 332);
     EXPECT_EQ(Record(329), "2");
     EXPECT_EQ(device->CurrentSDXAnalogInput, u"2");

@@ -411,7 +411,10 @@ TEST_F(ConfigFiles, TheStickFilesAreOfferedInAlphabeticalOrderAndTheFirstChosen)
     Populate(u"/dev/sda1/Import");
     EXPECT_TRUE(Offered().empty());
     EXPECT_EQ(Shown(ConfigFileChoice), "") << "written once, emptied, and not chosen afterwards";
-    EXPECT_EQ(Utf8(Choice().ActiveListItems[0]), "") << "nothing left for a load at position 0";
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(Utf8(Choice().ActiveListItems[i]), "") << "nothing left for a load at position " << i;
+        EXPECT_EQ(Utf8(Choice().ListItems[i]), "") << i;
+    }
     EXPECT_EQ(notified, std::vector<uint32_t>{ConfigFileChoice});
 
     // Back to the configuration folder: all listed again.

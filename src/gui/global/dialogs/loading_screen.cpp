@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "fields/config/configuration_file.h"
+#include "foundation/system/shell_command.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/file_natives.h"
@@ -84,6 +86,35 @@ std::string narrow_name(const XString& name)
     for (const XChar c : name)
         bytes.push_back(c > 0xFF ? ' ' : char(c));
     return bytes;
+}
+
+// The message of a failed copy of upgrade files.
+constexpr int32_t kImportFailed = 11;
+// The load's code for a choice that names no listed file.
+constexpr int32_t kNoConfigurationChosen = -1;
+
+// The end of a drive job's failure message (a configuration's save or load,
+// the copy of upgrade files): a line with what the code says, the file
+// system's text for it, else the job's own text for the codes the file
+// system has none for.
+void ShowFailureDetail(ConfirmationScreen* message, int32_t rc, bool save)
+{
+    if (!message)
+        return;
+    const auto& fileSystem = global().FileSystemErrors;
+    XString detail;
+    if (rc == kNoConfigurationChosen)
+        detail = text(QVRStringsConfigNoFileChosen);
+    else if (rc >= 0 && size_t(rc) < fileSystem.size())
+        detail = fileSystem[size_t(rc)];
+    if (detail.empty() && rc == SYS_COMMAND_FAILED)
+        detail = text(QVRStringsConfigDriveFailed);
+    else if (detail.empty() && rc == configrc::NoMemory)
+        detail = text(QVRStringsConfigNoMemory);
+    else if (detail.empty() && rc == configrc::BadName && save)
+        detail = text(QVRStringsConfigFileNameRefused);
+    message->InfoText.OnSetString(message->InfoText.OnGetString() + text(QVRStringsLoadConfigErrorSeparator)
+                                  + (detail.empty() ? text(QVRStringsLoadConfigNoDetail) : detail));
 }
 
 // The wait texts in the order they are matched, each with its job.
@@ -278,18 +309,30 @@ void LoadingScreen::LoadConfiguration(XObject*)
     DeviceClass& d = device();
     // 0 is Yes; a field without a value asks for nothing.
     const bool clearAll = !d.EWF_PerformClearAll.FieldValue.empty() && value_of(d.EWF_PerformClearAll) == 0;
-    const int32_t index = value_of(d.EWF_DestConfigFileName);
-    const XString name = index >= 0 && index < QVRFields::OptionTexts::Capacity
-        ? d.EWF_DestConfigFileName.ActiveListItems[index]
+    // Only a listed file is loaded. Emptying the list empties every entry,
+    // so with no file listed, or a choice past the list, the name is empty:
+    // nothing is read and the load ends refused.
+    const QVRFields::QVRField& choice = d.EWF_DestConfigFileName;
+    const int32_t index = value_of(choice);
+    const XString name = !choice.FieldValue.empty() && index >= 0 && index < QVRFields::OptionTexts::Capacity
+        ? choice.ActiveListItems[index]
         : XString();
-    const uint8_t drive = uint8_t(value_of(d.EWF_Drive));
-    char* error = nullptr;
-    const uint8_t rc = EWLoadJSONConfiguration(narrow_name(name).c_str(), drive, clearAll, &error);
-    errorStrings = rc != 0 && error ? EwNewStringAnsi(error) : XString();
-    std::free(error);
-    returnCode = rc;
-    if (clearAll)
-        d.OnSetIsMemoryCorrupt(false);
+    errorStrings = XString();
+    if (name.empty()) {
+        returnCode = kNoConfigurationChosen;
+    } else {
+        const uint8_t drive = uint8_t(value_of(d.EWF_Drive));
+        char* error = nullptr;
+        const uint8_t rc = EWLoadJSONConfiguration(narrow_name(name).c_str(), drive, clearAll, &error);
+        errorStrings = rc != 0 && error ? EwNewStringAnsi(error) : XString();
+        std::free(error);
+        returnCode = rc;
+        // The memory counts as sound again only once a load after a Clear
+        // All went through whole: a failed one may have left the register
+        // cleared, or part loaded.
+        if (clearAll && rc == 0)
+            d.OnSetIsMemoryCorrupt(false);
+    }
     d.OnSetFlashPercentage(kSent);
     OnPercentageUpdate(this);
 }
@@ -297,7 +340,9 @@ void LoadingScreen::LoadConfiguration(XObject*)
 void LoadingScreen::SaveConfiguration(XObject*)
 {
     DeviceClass& d = device();
-    const std::string name = narrow_name(d.EWF_SrcConfigFileName.FieldValue);
+    // The file the save page asked its overwrite question about: the name
+    // with ".json" added when it lacks it, worked out once, the same way.
+    const std::string name = ConfigurationFileName(narrow_name(d.EWF_SrcConfigFileName.FieldValue).c_str());
     returnCode =
         EWSaveJSONConfiguration(name.c_str(), uint8_t(value_of(d.EWF_ConfigStyle)), uint8_t(value_of(d.EWF_Drive)));
     d.OnSetFlashPercentage(kSent);
@@ -419,22 +464,23 @@ void LoadingScreen::CloseDialog(XObject*)
     } else if (is(MessageInfo, QVRStringsLoadingConfiguration)) {
         if (returnCode == 0) {
             OpenResult(24);
-        } else if (!errorStrings.empty() && !is(errorStrings, QVRStringsLoadingSeparator)) {
+        } else if (returnCode == configrc::ErrorsCollected && !errorStrings.empty()
+                   && !is(errorStrings, QVRStringsLoadingSeparator)) {
+            // The file was read, and the settings it could not give are
+            // listed, one a line.
             XPtr<LoadConfigErrorsScreen> list = EwNewObject<LoadConfigErrorsScreen>();
             list->OnSetErrorText(errorStrings);
             (void)global().LoadNewScreen(global().GetRootScreen(), list.get());
         } else {
-            // The failure message with what the file system said.
-            XPtr<ConfirmationScreen> failed = OpenResult(26);
-            const XString detail = returnCode >= 0 && size_t(returnCode) < global().FileSystemErrors.size()
-                ? global().FileSystemErrors[size_t(returnCode)]
-                : XString();
-            failed->InfoText.OnSetString(failed->InfoText.OnGetString() + text(QVRStringsLoadConfigErrorSeparator)
-                                         + (detail.empty() ? text(QVRStringsLoadConfigNoDetail) : detail));
+            // A file or drive that failed: the message with what failed.
+            ShowFailureDetail(OpenResult(26).get(), returnCode, false);
         }
         EwSignal(EwNewSlot(&d, &DeviceClass::onQVP02Init), this);
     } else if (is(MessageInfo, QVRStringsSavingConfiguration)) {
-        OpenResult(returnCode == 0 ? 23 : 25);
+        if (returnCode == 0)
+            OpenResult(23);
+        else
+            ShowFailureDetail(OpenResult(25).get(), returnCode, true);
     }
 
     SettingsSlider.CloseWidget();
@@ -450,7 +496,10 @@ void LoadingScreen::OnAsyncRCUpdate(XObject*)
     bool known = false;
     for (const WorkerResult& row : kWorkerResults) {
         if (is(MessageInfo, *row.waitText)) {
-            OpenResult(rc == 0 ? row.done : row.failed);
+            XPtr<ConfirmationScreen> shown = OpenResult(rc == 0 ? row.done : row.failed);
+            // A failed copy of upgrade files says what went wrong.
+            if (rc != 0 && row.failed == kImportFailed)
+                ShowFailureDetail(shown.get(), rc, false);
             known = true;
             break;
         }
