@@ -37,3 +37,14 @@ view() {
 }
 # text_of SCREEN NAME: that view's text.
 text_of() { view "$1" "$2" | sed -nE 's/.* text="([^"]*)".*/\1/p'; }
+
+# open_security_page: with the main menu on top, its last row (the setup
+# menu), then the setup menu's fourth row: the security page.
+open_security_page() {
+  key up
+  key ok
+  wait_for 20 top_is SetupScreen || fail "the main menu's last row did not open the setup menu: $(tail -n 3 "$history")"
+  for ((i = 0; i < 3; i++)); do key down; done
+  key ok
+  wait_for 20 top_is SecurityScreen0 || fail "the fourth row did not open the security page: $(tail -n 3 "$history")"
+}

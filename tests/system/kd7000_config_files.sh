@@ -109,12 +109,7 @@ board status 0x800 >/dev/null
 wait_for 30 bit_set registerState 0x80000000 || fail "no calibration mode: state $(hex_word registerState)"
 top_is MenuScreen || key fn3
 wait_for 20 top_is MenuScreen || fail "no main menu: $(tail -n 3 "$history")"
-key up
-key ok
-wait_for 20 top_is SetupScreen || fail "the main menu's last row did not open the setup menu: $(tail -n 3 "$history")"
-for ((i = 0; i < 3; i++)); do key down; done
-key ok
-wait_for 20 top_is SecurityScreen0 || fail "the fourth row did not open the security page: $(tail -n 3 "$history")"
+open_security_page
 key fn4
 wait_for 20 top_is SecurityScreen4 || fail "F4 did not open the software-update page: $(tail -n 3 "$history")"
 open_row 6 SecurityScreen5

@@ -63,12 +63,7 @@ go_home
 echo "== 2. Sealed: level 1"
 key fn3
 wait_for 20 top_is MenuScreen || fail "F3 did not open the main menu: $(tail -n 3 "$history")"
-key up
-key ok
-wait_for 20 top_is SetupScreen || fail "the last row did not open the setup menu: $(tail -n 3 "$history")"
-for ((i = 0; i < 3; i++)); do key down; done
-key ok
-wait_for 20 top_is SecurityScreen0 || fail "the fourth row did not open the security page: $(tail -n 3 "$history")"
+open_security_page
 dump
 expect "the heading" "$(text_of SecurityScreen0 Heading)" "Security"
 expect "F1 sealed" "$(text_of SecurityScreen0 Button1)" "Home"
