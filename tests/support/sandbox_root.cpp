@@ -158,6 +158,15 @@ std::string sandbox_template()
 void make_sandbox(const std::string& root)
 {
     fs::create_directories(root);
+    // A program run without the build tree named (not through the shared
+    // test main) has nowhere to keep a template: the script makes its root.
+    if (!std::getenv("QV_BINARY_DIR")) {
+        int status = 0;
+        run_capture(source_dir() + "/sim/sandbox '" + root + "' >/dev/null", &status);
+        if (status != 0)
+            throw std::runtime_error("sim/sandbox failed for " + root);
+        return;
+    }
     copy_tree(sandbox_template(), root);
 }
 

@@ -26,7 +26,8 @@ private:
 // Fills root (made when missing) with the tree sim/sandbox makes: a copy of
 // the tree the script made once for this build tree and these scripts
 // (kept under the build tree's sandbox-templates), since running the script
-// for every test costs more than most tests.
+// for every test costs more than most tests. Without QV_BINARY_DIR the script
+// makes the root itself.
 void make_sandbox(const std::string& root);
 
 // The source and build trees, as the test registration passes them in.
