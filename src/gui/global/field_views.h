@@ -78,6 +78,8 @@ public:
     virtual Widgets::QVRTextField& Instruction() = 0;
     virtual Widgets::QVRTextField& LoopCurrentValue() = 0;
     virtual Widgets::QVRTextField* InputLoopCurrentLabel() = 0;
+    // Makes the page the 20 mA step (it is made as the 4 mA step).
+    virtual void OnSetTwentyMilliAmpStep() = 0;
 
 protected:
     ~AnalogStepScreen() = default;

@@ -238,19 +238,20 @@ TEST_F(StepRig, TheLoopWritesFourThenTwentyByTheStepItWasMadeForNeverByItsTexts)
     Press("F5");
     EXPECT_EQ(Sent(QVRF_CalibrateAnalogPort), (std::vector<std::string>{"4", "20", "4"}));
     EXPECT_EQ(Stack(), below);
-    // The sensor board's page is made for its 20 mA step by its own notice
-    // (29) only.
+    // OK on the sensor board's notice (29) opens its page in the 20 mA step;
+    // a page made otherwise is the 4 mA step.
     XPtr<Application::ConfirmationScreen> notice = EwNewObject<Application::ConfirmationScreen>();
     notice->OnSetCommand(29);
     ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), notice.get()));
     harness->RunPasses(2);
+    Press("Ok");
+    ASSERT_EQ(TopName(), "SecurityScreen8");
+    EXPECT_EQ(TopStep()->Point(), StepPoint::Second);
     for (int16_t number : {Application::ScreenNo::SecurityScreen7, Application::ScreenNo::SecurityScreen8}) {
         XPtr<Core::Group> made = Application::ScreenTable::New(number);
         auto* step = EwCastObject<StepPage>(made);
         ASSERT_NE(step, nullptr);
-        EXPECT_EQ(step->Point(),
-                  number == Application::ScreenNo::SecurityScreen8 ? StepPoint::Second : StepPoint::First)
-            << number;
+        EXPECT_EQ(step->Point(), StepPoint::First) << number;
     }
 }
 

@@ -263,6 +263,7 @@ void open_io_board_20mA_step()
     auto* step = EwCastObject<AnalogStepScreen>(screen);
     if (!step)
         return;
+    step->OnSetTwentyMilliAmpStep();
     XString instruction = text_of(QVRStringsTwentyMilliAmpPart1);
     const int32_t input = chosen_input();
     if (input >= 0 && input <= 6)
@@ -279,6 +280,7 @@ void open_sensor_board_20mA_step()
     auto* step = EwCastObject<AnalogStepScreen>(screen);
     if (!step)
         return;
+    step->OnSetTwentyMilliAmpStep();
     DeviceClass& d = device();
     XString instruction = text_of(QVRStringsTwentyMilliAmpPart1);
     const int32_t input = chosen_input();

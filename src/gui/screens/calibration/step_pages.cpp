@@ -113,16 +113,6 @@ XString instruction_of(const PointDefinition& p)
     return text_of(QVRStringsFourMilliAmpPart1) + text_of(QVRStringsFourMilliAmpPart2);
 }
 
-// The loop page that the OK key of its 4 mA step's success notice makes is
-// the 20 mA step: the notice is still on top while the key's action makes
-// the page. Every other opener makes the 4 mA step.
-StepPoint loop_point_made_now(uint8_t fourMilliAmpSuccess)
-{
-    Core::Root* root = Frame::global().GetRootScreen();
-    auto* notice = root ? EwCastObject<Application::ConfirmationScreen>(root->GetModalGroup()) : nullptr;
-    return notice && notice->Command == fourMilliAmpSuccess ? StepPoint::Second : StepPoint::First;
-}
-
 }  // namespace
 
 }  // namespace Screens
@@ -333,13 +323,13 @@ SecurityScreen3::SecurityScreen3()
 SecurityScreen3::~SecurityScreen3() = default;
 
 SecurityScreen7::SecurityScreen7()
-    : StepPage(StepBoard::IOBoardLoop, loop_point_made_now(28))
+    : StepPage(StepBoard::IOBoardLoop, StepPoint::First)
 { }
 
 SecurityScreen7::~SecurityScreen7() = default;
 
 SecurityScreen8::SecurityScreen8()
-    : StepPage(StepBoard::SensorBoardLoop, loop_point_made_now(29))
+    : StepPage(StepBoard::SensorBoardLoop, StepPoint::First)
 { }
 
 SecurityScreen8::~SecurityScreen8() = default;

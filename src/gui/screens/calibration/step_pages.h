@@ -13,10 +13,8 @@
 // below the notice, to be tried again or left with F5.
 //
 // The probe's step is the screen class's. A loop page is in its 4 mA step
-// unless its opener makes it the 20 mA step: the OK key of the 4 mA step's
-// success notice (28 for the I/O board, 29 for the sensor board) makes the
-// page of the 20 mA step while the notice is still on top, and a page made
-// then takes its 20 mA step by itself; OnSetStep sets it in so many words.
+// unless its opener makes it the 20 mA step (OnSetTwentyMilliAmpStep: the
+// OK key of the 4 mA step's success notice does).
 // The instruction text the openers write is only shown, never read: a
 // wording or an input's name can never turn one step into the other.
 //
@@ -162,6 +160,7 @@ public:
     Widgets::QVRTextField& Instruction() override { return ANAInstruction; }
     Widgets::QVRTextField& LoopCurrentValue() override { return LoopCurrent; }
     Widgets::QVRTextField* InputLoopCurrentLabel() override { return nullptr; }
+    void OnSetTwentyMilliAmpStep() override { OnSetStep(StepPoint::Second); }
     // The openers' names of the page's views: the instruction and the loop
     // current, which they bind to the input's raw value.
     Widgets::QVRTextField& ANAInstruction = NLR.Instruction;
@@ -177,6 +176,7 @@ public:
     Widgets::QVRTextField& Instruction() override { return ANAInstruction; }
     Widgets::QVRTextField& LoopCurrentValue() override { return LoopCurrent; }
     Widgets::QVRTextField* InputLoopCurrentLabel() override { return &ANALoopCurrent; }
+    void OnSetTwentyMilliAmpStep() override { OnSetStep(StepPoint::Second); }
     Widgets::QVRTextField& ANAInstruction = NLR.Instruction;
     Widgets::QVRTextField& LoopCurrent = LR.Reading;
     Widgets::QVRTextField& ANALoopCurrent = LR.ReadingLabel;
