@@ -10,6 +10,7 @@
 
 #include "gui/global/global_support.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -372,12 +373,25 @@ bool LRGlobal::IsFieldLegallyRelevant(int32_t FieldNum)
     return field && (field->FieldSecurity == 9 || field->FieldSecurity == 3 || field->FieldSecurity == 4);
 }
 
+void LRGlobal::HoldReadOnly(int32_t FieldNum) { readOnlyHolds_.push_back(FieldNum); }
+
+void LRGlobal::ReleaseReadOnly(int32_t FieldNum)
+{
+    if (auto it = std::find(readOnlyHolds_.begin(), readOnlyHolds_.end(), FieldNum); it != readOnlyHolds_.end())
+        readOnlyHolds_.erase(it);
+}
+
+bool LRGlobal::IsHeldReadOnly(int32_t FieldNum) const
+{
+    return std::find(readOnlyHolds_.begin(), readOnlyHolds_.end(), FieldNum) != readOnlyHolds_.end();
+}
+
 bool LRGlobal::IsFieldEditable(int32_t FieldNum)
 {
     DeviceClass& device = *EwGetAutoObject<DeviceClass>();
     const int8_t level = device.SystemSecurity;
     QVRFields::QVRField* field = FieldNum >= 0 ? GetQVRField(FieldNum) : nullptr;
-    if (!field)
+    if (!field || IsHeldReadOnly(FieldNum))
         return false;
     auto value_of = [&](int32_t n) {
         QVRFields::QVRField* other = GetQVRField(n);

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "gui/bridge/global_operations.h"
 #include "gui/kit/kit.h"
@@ -77,6 +78,12 @@ public:
     uint8_t SetQVRFieldValue(int32_t fieldNum, const XString& fieldValStr) override;
     bool IsFieldEditable(int32_t FieldNum);
     bool IsFieldLegallyRelevant(int32_t FieldNum);
+    // A page's read-only hold on a field: while one lasts no editor may
+    // change the field (IsFieldEditable false); its class is untouched.
+    // Holds count, so pages that overlap each give back their own.
+    void HoldReadOnly(int32_t FieldNum);
+    void ReleaseReadOnly(int32_t FieldNum);
+    bool IsHeldReadOnly(int32_t FieldNum) const;
     // Opens the editor of a field; always true.
     bool OpenEditDialog(Core::Root* root, int32_t FieldNum, int32_t UnitOfMeasure, const XString& extraInfo) override;
     XPtr<QVRFields::QVRReturnInfo> GetLinearField(const XString& linearPoint, int32_t fieldNum);
@@ -415,6 +422,9 @@ public:
     void OpenConfirmation(uint8_t command);
 
 private:
+    // The fields held read-only, once per hold.
+    std::vector<int32_t> readOnlyHolds_;
+
     // RefreshCopy, and the field's widgets told whatever the read gave.
     void RefreshField(int32_t fieldNum);
     void FollowUpWrite(int32_t fieldNum);

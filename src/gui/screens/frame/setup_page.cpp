@@ -108,6 +108,18 @@ Row ActionRow(const XStringConstant& label, int32_t field)
     return r;
 }
 
+Row OwnRow(int32_t field, int32_t index, void (*fill)(Page&, Widgets::LRListItem&, const Row&), DrawnBy part)
+{
+    Row r;
+    r.kind = RowKind::Own;
+    r.field = field;
+    r.index = index;
+    r.part = part;
+    r.value = ValueFrom::None;
+    r.fill = fill;
+    return r;
+}
+
 void RegisterDefinition(const Definition& def)
 {
     std::vector<const Definition*>& all = registry();
@@ -241,10 +253,14 @@ Page::Page(const Definition& def)
         if (e.bit == kDeliveryOpen && def.onDeliveryUpdate)
             Observers.Watch(IsPumpAndPrintActiveRef(), e.slot, false);
     }
-    showPageKeys();
+    ShowPageKeys();
 }
 
-Page::~Page() = default;
+Page::~Page()
+{
+    for (int32_t field : held_)
+        global().ReleaseReadOnly(field);
+}
 
 int32_t Page::RowCount() const { return def_.rowCount >= 0 ? def_.rowCount : int32_t(def_.rows.size()); }
 
@@ -279,6 +295,14 @@ void Page::OnFocusGained()
     case Activation::Component: ActivateOwnFields(); break;
     case Activation::None: break;
     }
+    // The page's read-only holds, once, for as long as the page lives.
+    if (held_.empty())
+        for (int32_t field : def_.readOnlyWhileOpen) {
+            g.HoldReadOnly(field);
+            held_.push_back(field);
+        }
+    if (def_.onActivated)
+        def_.onActivated(*this);
     if (def_.activation != Activation::None && !def_.refreshAfterObservers)
         device().OnSetScreenUpdateNeeded(true);
     Observers.Attach();
@@ -293,6 +317,8 @@ void Page::OnFocusLost()
     if (def_.activation != Activation::None)
         (void)global().DeActivateScreen();
     Observers.Detach();
+    if (def_.onFocusLost)
+        def_.onFocusLost(*this);
 }
 
 void Page::OnDeliveryStatusUpdate(XObject*)
@@ -326,7 +352,7 @@ void Page::OnSecurityLevelUpdate(XObject*)
     const bool home = def_.homeKey && !calibration;
     LR.Buttons[0].OnSetVisible(home);
     LR.Lines[0].OnSetVisible(home);
-    showPageKeys();
+    ShowPageKeys();
     if (def_.onSecurity)
         def_.onSecurity(*this);
 }
@@ -337,7 +363,7 @@ void Page::OnPrinterStatusUpdate(XObject*) { ShowPrinterIcon(LR.Icons); }
 
 void Page::OnWirelessStatusUpdate(XObject*) { ShowNetworkIcons(LR.Icons); }
 
-void Page::showPageKeys()
+void Page::ShowPageKeys()
 {
     const SoftKey* keys[] = {&def_.f4, &def_.f5};
     for (size_t k = 0; k < 2; ++k) {

@@ -47,10 +47,13 @@ enum class RowKind : uint8_t {
     Split,        // one field drawn in two halves by the row itself
     IndexedName,  // the element `index` of an indexed field (the unit field is its index field)
     Action,       // a fixed text that the page's own Ok acts on; no label suffix
+    Own,          // filled by the page's own `fill`, in the part that draws it
 };
 
-// Where a row's label comes from.
-enum class LabelFrom : uint8_t { EditLabel, FieldLabel, Fixed };
+// Where a row's label comes from: the field's edit label or label, a fixed
+// text, or a text the page gives for the row's index (an entry of one of the
+// global object's tables of names, such as the inputs' labels).
+enum class LabelFrom : uint8_t { EditLabel, FieldLabel, Fixed, Indexed };
 
 // Where a row's value comes from: the field's value text, the entry of the
 // field's option texts at that value (left unset at 300 or more), a fixed
@@ -103,6 +106,12 @@ struct Row {
     int32_t labelUnitField = -1;
     // The value of a Computed row, from the row's index.
     XString (*compute)(int32_t index) = nullptr;
+    // The label of an Indexed-label row, from the row's index.
+    XString (*labelOf)(int32_t index) = nullptr;
+    // An Own row: the page fills the row (already cleared of every text and
+    // kind flag) from this row of its definition; the row's index is the
+    // port, input or output it stands for.
+    void (*fill)(Page& page, Widgets::LRListItem& row, const Row& def) = nullptr;
 };
 
 // Short forms for the tables of definitions.
@@ -117,6 +126,9 @@ Row HeaderRow(const XStringConstant& text);
 // never bound to the field (whatever its class, the NLR part draws it).
 Row FieldHeaderRow(int32_t field);
 Row ActionRow(const XStringConstant& text, int32_t field = -1);
+// A row the page fills itself, bound to `field` for the part that draws it.
+Row OwnRow(int32_t field, int32_t index, void (*fill)(Page&, Widgets::LRListItem&, const Row&),
+           DrawnBy part = DrawnBy::LR);
 
 // A soft key of F4 or F5: its label, when it shows (null: always) and what
 // it does.
@@ -139,6 +151,13 @@ enum Observer : uint8_t {
 
 // A screen made anew by a page's neighbour (null: none).
 using Neighbour = XPtr<Core::Group> (*)(Page& page);
+
+// How a page was left by its own keys.
+enum class Leave : uint8_t {
+    Home,   // F1: every screen above the ready screen closed
+    Close,  // F3: the page closed
+    Paged,  // Left or Right: the neighbour loaded, then this page closed
+};
 
 struct Definition {
     int16_t number = -1;
@@ -176,8 +195,24 @@ struct Definition {
     // A page's own last touch on a loaded row, before the engine's label
     // suffix, shading and size.
     void (*onRowLoaded)(Page& page, Widgets::LRListItem& row, int32_t item) = nullptr;
+    // Run at every focus gain right after the fields are made live, before
+    // the device's full re-read is asked and the observers are attached.
+    void (*onActivated)(Page& page) = nullptr;
     // Run at the end of every focus gain, after the observers are attached.
     void (*onFocus)(Page& page) = nullptr;
+    // Run at every focus loss, after the fields are let go.
+    void (*onFocusLost)(Page& page) = nullptr;
+    // Run after the page was left by F1, F3 or paging (not by a delivery).
+    void (*onLeave)(Page& page, Leave how) = nullptr;
+    // Run when a press of Up, Down or another list key has left an editable
+    // row selected (a page's keys that follow the selected row).
+    void (*onLanded)(Page& page) = nullptr;
+    // Fields no editor may change from the page's first focus gain until the
+    // page object ends (closed by its keys, by a delivery or by Home),
+    // whatever screens it opens meanwhile: the analog setups opened from an
+    // inputs page show the sensor type without offering it. The fields'
+    // classes never change.
+    std::vector<int32_t> readOnlyWhileOpen;
     // Run at the end of the lock observer (a page's own changes).
     void (*onSecurity)(Page& page) = nullptr;
     // Run at the end of the delivery observer (a page's own changes, such as
@@ -290,6 +325,9 @@ public:
     ~Page() override;
 
     const Definition& Def() const { return def_; }
+    // F4 and F5 shown as their conditions say now (after a page changed what
+    // they look at).
+    void ShowPageKeys();
     int32_t RowCount() const;
     // The row of the definition at an item number; null past its end.
     const Row* RowAt(int32_t item) const;
@@ -326,8 +364,8 @@ protected:
     virtual void ApplyOwnTexts() { }
 
 private:
-    // The F4 and F5 labels shown as their conditions say.
-    void showPageKeys();
+    // The read-only holds the page took; given back when it ends.
+    std::vector<int32_t> held_;
 };
 
 }  // namespace Frame::Pages

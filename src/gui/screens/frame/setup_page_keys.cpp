@@ -57,11 +57,14 @@ bool LRSetupPage::onKeyPress(int32_t code)
 {
     if (Core::View* caption = Keys.CaptionOf(code); caption && Keys.Press(caption))
         return true;
-    if (const Frame::Pages::Definition& def = page_.Def();
-        def.onMove && (code == CoreKeyCodeUp || code == CoreKeyCodeDown))
+    const Frame::Pages::Definition& def = page_.Def();
+    if (def.onMove && (code == CoreKeyCodeUp || code == CoreKeyCodeDown))
         return def.onMove(page_, code);
     move(code);
-    return global().IsListItemEditable(VerticalList.OnGetSelectedItem(), &VerticalList);
+    const bool landed = global().IsListItemEditable(VerticalList.OnGetSelectedItem(), &VerticalList);
+    if (landed && def.onLanded)
+        def.onLanded(page_);
+    return landed;
 }
 
 bool LRSetupPage::onKeyRelease(int32_t code)
@@ -78,13 +81,20 @@ void LRSetupPage::release(int32_t code)
         // A hidden key does nothing.
         if (!Keys.Release(caption))
             return;
+        // A page closed by its key is freed at the end of the pass, so what
+        // its leaving does may still use it.
+        using Frame::Pages::Leave;
         if (code == kF1) {
             (void)g.PopAllModalDialogs();
+            if (def.onLeave)
+                def.onLeave(page_, Leave::Home);
         } else if (code == kF2) {
             XPtr<Application::AllErrorsScreen> errors = EwNewObject<Application::AllErrorsScreen>();
             (void)g.LoadNewScreen(g.GetRootScreen(), errors.get());
         } else if (code == kF3) {
             g.CloseModalScreen(&page_);
+            if (def.onLeave)
+                def.onLeave(page_, Leave::Close);
         } else {
             const Frame::Pages::SoftKey& key = code == kF4 ? def.f4 : def.f5;
             if (key.action)
@@ -115,6 +125,8 @@ void LRSetupPage::release(int32_t code)
         return;
     (void)g.LoadNewScreen(g.GetRootScreen(), next.get());
     g.CloseModalScreen(&page_);
+    if (def.onLeave)
+        def.onLeave(page_, Frame::Pages::Leave::Paged);
 }
 
 }  // namespace LRScreens

@@ -80,6 +80,10 @@ void Page::FillRow(Widgets::LRListItem& row, const Row& def)
         row.OnSetLabel(constant_text(def.text));
         row.OnSetValue(XString());
         return;
+    case RowKind::Own:
+        if (def.fill)
+            def.fill(*this, row, def);
+        return;
     case RowKind::Field:
     case RowKind::IndexedName: break;
     }
@@ -94,6 +98,7 @@ void Page::FillRow(Widgets::LRListItem& row, const Row& def)
     case LabelFrom::EditLabel: label = field->EditLabel; break;
     case LabelFrom::FieldLabel: label = field->FieldLabel; break;
     case LabelFrom::Fixed: label = constant_text(def.text); break;
+    case LabelFrom::Indexed: label = def.labelOf ? def.labelOf(def.index) : XString(); break;
     }
     if (def.kind == RowKind::IndexedName)
         label += EwNewStringInt(def.index + 1);

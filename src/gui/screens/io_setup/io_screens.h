@@ -1,23 +1,30 @@
-// The I/O setup pages: the first of them, which the setup menu opens.
+// The I/O setup pages: a ring of four pages without a sensor board and seven
+// with one (the first page counts the boards each time it gains the focus):
+// the serial and the network ports (port_pages.h), the inputs of both boards
+// and the sensor board's analog inputs (input_pages.h), the outputs of both
+// boards with their deadman setups (output_pages.h), and the analog input
+// setups the inputs pages open (analog_setups.h).
+//
+// The port assignments edited on any page reach the running port services
+// only when the operator leaves the ring with Home or Close; paging and the
+// screens a page opens restart nothing.
 #pragma once
 
-#include <memory>
-
-#include "gui/kit/kit.h"
+#include "gui/screens/io_setup/analog_setups.h"
+#include "gui/screens/io_setup/input_pages.h"
+#include "gui/screens/io_setup/output_pages.h"
+#include "gui/screens/io_setup/port_pages.h"
 
 namespace Screens {
 
-class IOScreen0 : public Core::Group {
-public:
-    IOScreen0();
-    ~IOScreen0() override;
-
-private:
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
-};
-
-// Registers the I/O setup pages in the screen table; once at start-up.
+// Registers the I/O setup pages in the screen table and their definitions
+// with the page engine; once at start-up.
 void RegisterIOSetupScreens();
+
+// Each module's share of it.
+void RegisterPortPages();
+void RegisterInputPages();
+void RegisterOutputPages();
+void RegisterAnalogSetups();
 
 }  // namespace Screens
