@@ -262,6 +262,23 @@ Page::~Page()
         global().ReleaseReadOnly(field);
 }
 
+void Page::HoldReadOnly(int32_t field)
+{
+    if (std::find(held_.begin(), held_.end(), field) != held_.end())
+        return;
+    global().HoldReadOnly(field);
+    held_.push_back(field);
+}
+
+void Page::ReleaseReadOnly(int32_t field)
+{
+    auto it = std::find(held_.begin(), held_.end(), field);
+    if (it == held_.end())
+        return;
+    held_.erase(it);
+    global().ReleaseReadOnly(field);
+}
+
 int32_t Page::RowCount() const { return def_.rowCount >= 0 ? def_.rowCount : int32_t(def_.rows.size()); }
 
 const Row* Page::RowAt(int32_t item) const
@@ -295,12 +312,9 @@ void Page::OnFocusGained()
     case Activation::Component: ActivateOwnFields(); break;
     case Activation::None: break;
     }
-    // The page's read-only holds, once, for as long as the page lives.
-    if (held_.empty())
-        for (int32_t field : def_.readOnlyWhileOpen) {
-            g.HoldReadOnly(field);
-            held_.push_back(field);
-        }
+    // The page's read-only holds, for as long as the page lives.
+    for (int32_t field : def_.readOnlyWhileOpen)
+        HoldReadOnly(field);
     if (def_.onActivated)
         def_.onActivated(*this);
     if (def_.activation != Activation::None && !def_.refreshAfterObservers)

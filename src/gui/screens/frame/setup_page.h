@@ -204,6 +204,8 @@ struct Definition {
     void (*onFocusLost)(Page& page) = nullptr;
     // Run after the page was left by F1, F3 or paging (not by a delivery).
     void (*onLeave)(Page& page, Leave how) = nullptr;
+    // Run when a shown soft key (F1-F5) is released, before its action.
+    void (*beforeSoftKey)(Page& page, int32_t code) = nullptr;
     // Run when a press of Up, Down or another list key has left an editable
     // row selected (a page's keys that follow the selected row).
     void (*onLanded)(Page& page) = nullptr;
@@ -328,6 +330,12 @@ public:
     // F4 and F5 shown as their conditions say now (after a page changed what
     // they look at).
     void ShowPageKeys();
+    // A read-only hold the page takes while something it shows says so (the
+    // name of an input without a service), given back by Release or when
+    // the page ends. Taking a field held already, or giving back one not
+    // held, does nothing.
+    void HoldReadOnly(int32_t field);
+    void ReleaseReadOnly(int32_t field);
     int32_t RowCount() const;
     // The row of the definition at an item number; null past its end.
     const Row* RowAt(int32_t item) const;

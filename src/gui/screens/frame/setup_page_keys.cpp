@@ -81,6 +81,8 @@ void LRSetupPage::release(int32_t code)
         // A hidden key does nothing.
         if (!Keys.Release(caption))
             return;
+        if (def.beforeSoftKey)
+            def.beforeSoftKey(page_, code);
         // A page closed by its key is freed at the end of the pass, so what
         // its leaving does may still use it.
         using Frame::Pages::Leave;

@@ -8,6 +8,7 @@ void RegisterIOSetupScreens()
     RegisterInputPages();
     RegisterOutputPages();
     RegisterAnalogSetups();
+    RegisterTriggerSetups();
 }
 
 }  // namespace Screens

@@ -2,8 +2,9 @@
 // with one (the first page counts the boards each time it gains the focus):
 // the serial and the network ports (port_pages.h), the inputs of both boards
 // and the sensor board's analog inputs (input_pages.h), the outputs of both
-// boards with their deadman setups (output_pages.h), and the analog input
-// setups the inputs pages open (analog_setups.h).
+// boards with their deadman setups (output_pages.h), the analog input
+// setups the inputs pages open (analog_setups.h) and the analog trigger
+// setups those open (trigger_setups.h).
 //
 // The port assignments edited on any page reach the running port services
 // only when the operator leaves the ring with Home or Close; paging and the
@@ -14,6 +15,7 @@
 #include "gui/screens/io_setup/input_pages.h"
 #include "gui/screens/io_setup/output_pages.h"
 #include "gui/screens/io_setup/port_pages.h"
+#include "gui/screens/io_setup/trigger_setups.h"
 
 namespace Screens {
 
@@ -26,5 +28,6 @@ void RegisterPortPages();
 void RegisterInputPages();
 void RegisterOutputPages();
 void RegisterAnalogSetups();
+void RegisterTriggerSetups();
 
 }  // namespace Screens
