@@ -1,8 +1,10 @@
 // The page engine on the rig over the real field layer: every registered
 // definition against the field catalogue, rows drawn by the part of their
 // field's class, the label suffix, the selection's wrap and skip, paging, Ok,
-// the soft keys and the six status observers with their icons, and the
-// observers let go while the page is covered.
+// the soft keys and the six status observers with their icons, the
+// observers let go while the page is covered, and the hooks of a page that
+// fills rows itself, holds fields read-only while it lives and acts on how it
+// was left.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,6 +73,55 @@ class EditablePage : public Page {
 public:
     EditablePage()
         : Page(EditableDefinition())
+    { }
+};
+
+// A page with the engine's hooks: a row it fills itself and a label by the
+// row's index, a field held read-only while it lives, and a record of the
+// keys it was left by and of the presses that landed on an editable row.
+struct HookRecord {
+    std::vector<std::string> events;
+    int landed = 0;
+};
+HookRecord hooks;
+
+const XStringConstant OwnPrefix{{u"Own "}};
+
+void fill_own(Page&, Widgets::LRListItem& row, const Row& def)
+{
+    row.OnSetFieldNum(def.field);
+    row.OnSetLabel(EwGetVariantOfString(OwnPrefix) + EwNewStringInt(def.index));
+}
+
+XString indexed_label(int32_t index) { return u"Input " + EwNewStringInt(index); }
+
+const Definition& HookedDefinition()
+{
+    static const Definition d = [] {
+        Definition def;
+        def.heading = &DemoPages::DemoHeading;
+        Row indexed = NLRRow(QVRF_PresetType, ValueFrom::OptionText);
+        indexed.label = LabelFrom::Indexed;
+        indexed.labelOf = indexed_label;
+        indexed.index = 4;
+        def.rows = {OwnRow(QVRF_ClearShift, 7, fill_own, DrawnBy::NLR), indexed, NLRRow(QVRF_NoFlowTimer)};
+        def.closeLabel = &QVRStringsCloseButton;
+        def.readOnlyWhileOpen = {QVRF_NoFlowTimer};
+        def.right = [](Page&) -> XPtr<Core::Group> { return EwNewObject<DemoPages::DemoTwoPage>(); };
+        def.onLeave = [](Page&, Leave how) {
+            hooks.events.push_back(how == Leave::Home ? "home" : how == Leave::Close ? "close" : "paged");
+        };
+        def.beforeSoftKey = [](Page&, int32_t code) { hooks.events.push_back("key " + std::to_string(code)); };
+        def.onLanded = [](Page&) { ++hooks.landed; };
+        return def;
+    }();
+    return d;
+}
+
+class HookedPage : public Page {
+public:
+    HookedPage()
+        : Page(HookedDefinition())
     { }
 };
 
@@ -448,6 +499,48 @@ TEST_F(PageRig, ACoveredPageLetsGoOfItsObserversAndCatchesUpOnTheFocus)
     harness->RunPasses(3);
     EXPECT_EQ(EwCountRefObservers(text), focused) << "one attachment again";
     EXPECT_TRUE(page.LR.Icons.Bluetooth.OnGetVisible()) << "the posted run at the focus";
+}
+
+// The page's own rows, its read-only hold from the focus to the page's end
+// (by a key or by a delivery, which runs no leaving step), the leaving steps
+// after the key's own work and the landings of the presses.
+TEST_F(PageRig, AHookedPageFillsItsOwnRowsHoldsItsFieldWhileItLivesAndActsOnHowItWasLeft)
+{
+    BootReady();
+    hooks = {};
+    ASSERT_TRUE(global->IsFieldEditable(QVRF_NoFlowTimer));
+    Page& page = Open<HookedPage>();
+    EXPECT_EQ(Utf8(RowView(page, 0).Label), "Own 7:");
+    EXPECT_EQ(RowView(page, 0).FieldNum, QVRF_ClearShift);
+    EXPECT_EQ(Utf8(RowView(page, 1).Label), "Input 4:");
+    EXPECT_FALSE(global->IsFieldEditable(QVRF_NoFlowTimer)) << "held while the page lives";
+    EXPECT_FALSE(global->IsFieldLegallyRelevant(QVRF_NoFlowTimer)) << "its class untouched";
+    page.LR.VerticalList.OnSetSelectedItem(2);
+    Press("Ok");
+    EXPECT_EQ(Top(), &page) << "no editor for a held field: " << TopName();
+    Press("Down");
+    EXPECT_EQ(Selected(page), 0) << "past the held row to the next editable one";
+    EXPECT_EQ(hooks.landed, 1);
+    Press("Right");
+    ASSERT_TRUE(RunUntil([&] { return TopName() == "DemoTwoPage"; })) << TopName();
+    EXPECT_TRUE(RunUntil([&] { return global->IsFieldEditable(QVRF_NoFlowTimer); })) << "given back with the page";
+    EXPECT_EQ(hooks.events, std::vector<std::string>{"paged"});
+    Press("F3");
+
+    hooks = {};
+    (void)Open<HookedPage>();
+    Press("F3");
+    EXPECT_EQ(hooks.events, (std::vector<std::string>{"key 28", "close"}));
+    EXPECT_TRUE(RunUntil([&] { return global->IsFieldEditable(QVRF_NoFlowTimer); }));
+
+    // Two pages hold the field; a delivery ends both, and both holds.
+    hooks = {};
+    (void)Open<HookedPage>();
+    (void)Open<HookedPage>();
+    SetDeliveryStatus(REG_DELIVERY_ACTIVE);
+    ASSERT_TRUE(RunUntil([&] { return TopName() != "HookedPage"; })) << TopName();
+    EXPECT_TRUE(RunUntil([&] { return !global->IsHeldReadOnly(QVRF_NoFlowTimer); })) << "a delivery ended both";
+    EXPECT_TRUE(hooks.events.empty()) << "no leaving step on a delivery";
 }
 
 TEST_F(PageRig, ADeliveryOpeningReturnsHome)
