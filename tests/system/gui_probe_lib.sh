@@ -38,6 +38,37 @@ view() {
 # text_of SCREEN NAME: that view's text.
 text_of() { view "$1" "$2" | sed -nE 's/.* text="([^"]*)".*/\1/p'; }
 
+# type_digits DIGITS: each digit as its keypad key.
+type_digits() {
+  local i
+  for ((i = 0; i < ${#1}; i++)); do key "$(printf %d "'${1:i:1}")"; done
+}
+# rows_of SCREEN: the rows of the last dump's screen of that class, each as
+# "LABEL=VALUE" and a "|", the selected one marked "*".
+rows_of() {
+  awk -v screen="$1" '
+    /^  [^ ]/ { inside = $1 ~ ("(^|::)" screen "$"); if (inside) { out = ""; row = "" } next }
+    inside && /Widgets::LRListItem/ {
+      if (row != "") out = out row "|"
+      row = $0 ~ /\[[a-z ]*selected/ ? "*" : ""
+      next
+    }
+    inside && /"LabelText"/ { match($0, /text="[^"]*"/); row = row substr($0, RSTART + 6, RLENGTH - 7) "=" }
+    inside && /"ValueText"/ { match($0, /text="[^"]*"/); row = row substr($0, RSTART + 6, RLENGTH - 7) }
+    END { if (row != "") out = out row "|"; print out }' "$tree"
+}
+# row_of SCREEN N: row N (from 0) of the last dump's screen, "LABEL=VALUE";
+# selected_row SCREEN: the number of its selected row.
+row_of() { rows_of "$1" | tr '|' '\n' | sed -n "$(($2 + 1))p" | sed 's/^\*//'; }
+selected_row() { rows_of "$1" | tr '|' '\n' | grep -n '^\*' | cut -d: -f1 | awk '{ print $1 - 1 }'; }
+# choices: the open list's rows in the last dump, " [selected]" after the
+# highlighted one.
+choices() {
+  awk '/Widgets::DDItem /       { mark = /\[selected\]/ ? " [selected]" : ""; row = 1; next }
+       row && /Views::Text "Text" / { match($0, /text="[^"]*"/)
+                                      print substr($0, RSTART + 6, RLENGTH - 7) mark; row = 0 }' "$tree"
+}
+
 # open_security_page: with the main menu on top, its last row (the setup
 # menu), then the setup menu's fourth row: the security page.
 open_security_page() {

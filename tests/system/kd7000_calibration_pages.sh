@@ -30,25 +30,6 @@ trap 'host_kill; stop_private; cleanup' EXIT
 
 CLASSES=([38]=CalibrationScreen0 [40]=CalibrationScreen1 [41]=CalibrationScreen2 [42]=CalibrationScreen3)
 SALE=7319
-type_digits() {
-  local i
-  for ((i = 0; i < ${#1}; i++)); do key "$(printf %d "'${1:i:1}")"; done
-}
-# rows_of SCREEN: the rows of the last dump's screen of that class, each as
-# "LABEL=VALUE" and a "|", the selected one marked "*".
-rows_of() {
-  awk -v screen="$1" '
-    /^  [^ ]/ { inside = $1 ~ ("(^|::)" screen "$"); if (inside) { out = ""; row = "" } next }
-    inside && /Widgets::LRListItem/ {
-      if (row != "") out = out row "|"
-      row = $0 ~ /\[[a-z ]*selected/ ? "*" : ""
-      next
-    }
-    inside && /"LabelText"/ { match($0, /text="[^"]*"/); row = row substr($0, RSTART + 6, RLENGTH - 7) "=" }
-    inside && /"ValueText"/ { match($0, /text="[^"]*"/); row = row substr($0, RSTART + 6, RLENGTH - 7) }
-    END { if (row != "") out = out row "|"; print out }' "$tree"
-}
-selected_row() { rows_of "$1" | tr '|' '\n' | grep -n '^\*' | cut -d: -f1 | awk '{ print $1 - 1 }'; }
 down_to() {
   local i
   for ((i = 0; i < 24; i++)); do
@@ -57,13 +38,6 @@ down_to() {
     key down
   done
   fail "Down did not reach row $2 of $1: $(rows_of "$1")"
-}
-# choices: the open list's rows in the last dump, a line each, top first:
-# the row's caption, with " [selected]" after the selected one.
-choices() {
-  awk '/Widgets::DDItem /       { mark = /\[selected\]/ ? " [selected]" : ""; row = 1; next }
-       row && /Views::Text "Text" / { match($0, /text="[^"]*"/)
-                                      print substr($0, RSTART + 6, RLENGTH - 7) mark; row = 0 }' "$tree"
 }
 # The setup menu below the pages.
 BELOW=

@@ -60,18 +60,6 @@ open_row() {
   key ok
   wait_for 20 top_is "$2" || fail "row $1 did not open $2: $(tail -n 3 "$history")"
 }
-rows_of() {
-  awk -v screen="$1" '
-    /^  [^ ]/ { inside = $1 ~ ("(^|::)" screen "$"); if (inside) { out = ""; row = "" } next }
-    inside && /Widgets::LRListItem/ {
-      if (row != "") out = out row "|"
-      row = $0 ~ /\[[a-z ]*selected/ ? "*" : ""
-      next
-    }
-    inside && /"LabelText"/ { match($0, /text="[^"]*"/); row = row substr($0, RSTART + 6, RLENGTH - 7) "=" }
-    inside && /"ValueText"/ { match($0, /text="[^"]*"/); row = row substr($0, RSTART + 6, RLENGTH - 7) }
-    END { if (row != "") out = out row "|"; print out }' "$tree"
-}
 # choose FIELD TEXT...: the pages' fields written as their editors write
 # them; done once the probe has taken its command (it takes the file away and
 # carries out its lines in the same step of the GUI thread, before any key

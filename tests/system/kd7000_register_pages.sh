@@ -28,32 +28,8 @@
 
 CLASSES=([87]=RegisterScreen0 [88]=RegisterScreen1 [89]=RegisterScreen2 [90]=RegisterScreen3 [91]=RegisterScreen4)
 hex_of() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
-type_digits() {
-  local i
-  for ((i = 0; i < ${#1}; i++)); do key "$(printf %d "'${1:i:1}")"; done
-}
-# rows_of SCREEN: the rows of the last dump's screen of that class, each as
-# "LABEL=VALUE" and a "|", the selected one marked "*".
-rows_of() {
-  awk -v screen="$1" '
-    /^  [^ ]/ { inside = $1 ~ ("(^|::)" screen "$"); if (inside) { out = ""; row = "" } next }
-    inside && /Widgets::LRListItem/ {
-      if (row != "") out = out row "|"
-      row = $0 ~ /\[[a-z ]*selected/ ? "*" : ""
-      next
-    }
-    inside && /"LabelText"/ { match($0, /text="[^"]*"/); row = row substr($0, RSTART + 6, RLENGTH - 7) "=" }
-    inside && /"ValueText"/ { match($0, /text="[^"]*"/); row = row substr($0, RSTART + 6, RLENGTH - 7) }
-    END { if (row != "") out = out row "|"; print out }' "$tree"
-}
-# choices: the open list's rows in the last dump, a line each, top first: the
-# row's caption, with " [selected]" after the selected one; chosen N: a
-# fresh dump shows three rows with row N (from 0) selected.
-choices() {
-  awk '/Widgets::DDItem /       { mark = /\[selected\]/ ? " [selected]" : ""; row = 1; next }
-       row && /Views::Text "Text" / { match($0, /text="[^"]*"/)
-                                      print substr($0, RSTART + 6, RLENGTH - 7) mark; row = 0 }' "$tree"
-}
+# chosen N: a fresh dump shows the open list's three rows with row N (from
+# 0) selected.
 chosen() {
   dump && [ "$(choices | wc -l)" = 3 ] && [ "$(choices | grep -n ' \[selected\]$' | cut -d: -f1)" = $(($1 + 1)) ]
 }
@@ -63,9 +39,6 @@ BELOW=
 # page_on_top N: a fresh dump shows page N (87-91) alone above the setup menu.
 page_on_top() { stack_is "$BELOW
 $1 ${CLASSES[$1]} top"; }
-# selected_row SCREEN: the number (from 0) of the selected row of the page
-# in the last dump, empty for none.
-selected_row() { rows_of "$1" | tr '|' '\n' | grep -n '^\*' | cut -d: -f1 | awk '{ print $1 - 1 }'; }
 # open_setup_menu: from the ready screen (or, in calibration mode, from the
 # main menu that opens over it) to the setup menu, its last row.
 open_setup_menu() {

@@ -3,7 +3,8 @@
 // time-outs, the smart pump's creep test, the valve test, the averages and
 // the no-flow time, the LPG relief, the end of flow with the shift totals,
 // the pause and end requests, and once the end prompts are done the end
-// bookkeeping. Runs on the main thread with DBmutex held.
+// bookkeeping, which also ends a strapping-table learning run. Runs on the
+// main thread with DBmutex held.
 //
 // The flow-rate time-outs pause; every fault cause ends. A request set during
 // a pass (by a rule above, a host thread or a screen) is carried out in the
@@ -273,6 +274,10 @@ void end_bookkeeping(uint8_t ioNode)
     const bool pumpStopped = PumpControlEnabled == kNo || RunPumpOn == kNo;
     IOBoardDataRW.registerState &= ~(pumpStopped ? REG_END_MASK : REG_END_MASK_KEEP_ACTIVE);
     message_log_add_meter("Delivery has ended.");
+    // A strapping-table learning run ends with its delivery, however it was
+    // ended (the run's end key, the host, a fault): left armed, the flag
+    // would let the next calibration delivery rewrite the table.
+    UpdateStrapTable = false;
     IOBoardDataRW.featureState &= ~FEAT_HOST_TIMEOUT;
     (void)ClearPresetValues(true, false, true);
     (void)QVP02IOIssueCommand(QVP02IOmh, ioNode, kEndCommand);

@@ -30,6 +30,11 @@
 #include <cstdlib>
 #include <mutex>
 
+// Armed by the analog input setups' calibration run once its delivery has
+// begun; the run's end key and the end of every delivery clear it, so it
+// never outlives the delivery it was armed for. Not persisted.
+bool UpdateStrapTable = false;
+
 namespace {
 
 using field_device::read_field;

@@ -139,6 +139,7 @@ constexpr Rule kRules[] = {
     {427, LIST(YesNoListItems, 2)},
     {433, LIST(YesNoListItems, 2)},
     {434, LIST(EthernetModeListItems, 2)},
+    {435, LIST(YesNoListItems, 2)},
     {436, LIST(YesNoListItems, 2)},
     {437, LIST(YesNoListItems, 2)},
     {438, LIST(YesNoListItems, 2)},
@@ -247,7 +248,7 @@ constexpr bool sortedByNumber()
     return true;
 }
 static_assert(sortedByNumber(), "the rules are looked up by binary search");
-static_assert(std::size(kRules) == 164, "164 field numbers take an option rule");
+static_assert(std::size(kRules) == 165, "165 field numbers take an option rule");
 
 const Rule* ruleOf(int32_t number)
 {

@@ -7,7 +7,8 @@
 //   slots, linearization points;
 // - a record the global object loads on request: a communication port, a
 //   trigger, the level of a transfer's tank;
-// - the service of an analog input, by name.
+// - the service of an analog input, by name;
+// - the name of one of the sensor board's analog inputs, by the row.
 //
 // The element's position comes from the row itself: a digit of its label,
 // or its item number. Loading a port, a trigger or a tank moves the
@@ -58,6 +59,10 @@ constexpr int32_t kWifiPortApplies = 8;
 
 // An option index at or past this names no option.
 constexpr int32_t kNoOption = 300;
+// The tank-inventory service: a threshold on its input is a volume.
+constexpr int32_t kTankInventoryService = 11;
+// The opener mark of the differential-pressure and pump-control setups.
+constexpr int32_t kDPOpenerMark = 23;
 // The last entries of the service-name and output-name tables.
 constexpr int32_t kLastService = 16;
 constexpr int32_t kLastIOOutput = 5;
@@ -68,6 +73,9 @@ constexpr int32_t kSensorBoard = 2;
 // The first WiFi and the first Ethernet port.
 constexpr int32_t kFirstWifiPort = 6;
 constexpr int32_t kFirstEthernetPort = 8;
+// The rows of the sensor board's analog inputs 0-5 on their page.
+constexpr int32_t kFirstAnalogNameRow = 6;
+constexpr int32_t kSensorAnalogInputs = 6;
 
 Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
 
@@ -122,20 +130,23 @@ struct TriggerRow {
     int32_t action;
     int32_t board;
     int32_t output;
+    // The input's service (-1: none): on a tank-inventory input the
+    // threshold is a volume, in the unit of field 38.
+    int32_t service;
 };
 
 // clang-format off
 constexpr TriggerRow kTriggerRows[] = {
     {kAnalogTrigger,    3, &LRGlobal::ReadAnalogTriggerParams,    QVRF_AnalogTriggerIX,
      QVRF_AnalogTriggerActivate, QVRF_AnalogTriggerThreshold, QVRF_AnalogPortUOM, QVRF_AnalogPortUOM,
-     QVRF_AnalogTriggerAction, QVRF_AnalogTriggerDOUTBoard, QVRF_AnalogTriggerDOUT},
+     QVRF_AnalogTriggerAction, QVRF_AnalogTriggerDOUTBoard, QVRF_AnalogTriggerDOUT, QVRF_AnalogPortService},
     // The sensor board's units are the I/O board's texts.
     {kSDXAnalogTrigger, 3, &LRGlobal::ReadSXBAnalogTriggerParams, QVRF_SDXAnalogTriggerIX,
      QVRF_SDXAnalogTriggerActivate, QVRF_SDXAnalogTriggerThreshold, QVRF_SDXAnalogPortUOM, QVRF_AnalogPortUOM,
-     QVRF_SDXAnalogTriggerAction, QVRF_SDXAnalogTriggerDOUTBoard, QVRF_SDXAnalogTriggerDOUT},
+     QVRF_SDXAnalogTriggerAction, QVRF_SDXAnalogTriggerDOUTBoard, QVRF_SDXAnalogTriggerDOUT, QVRF_SDXAnalogPortService},
     {kInventoryTrigger, 2, &LRGlobal::ReadInventoryTriggerParams, QVRF_InventoryTriggerIX,
      QVRF_InventoryTriggerActivate, QVRF_InventoryTriggerThreshold, QVRF_VolumeUOM, QVRF_VolumeUOM,
-     QVRF_InventoryTriggerAction, QVRF_InventoryTriggerDOUTBoard, QVRF_InventoryTriggerDOUT},
+     QVRF_InventoryTriggerAction, QVRF_InventoryTriggerDOUTBoard, QVRF_InventoryTriggerDOUT, -1},
 };
 // clang-format on
 
@@ -299,12 +310,13 @@ bool LRListItem::renderComposite(int32_t n)
         }
         default: port = EwLoadString(BluetoothPortText); break;
         }
-        // A port that is not the current one is left as it was.
-        if (port.empty())
+        // A port that is not the current one is left as it was, and so is
+        // one the register will not select or whose service it cannot read:
+        // the port fields would describe another port.
+        if (port.empty() || g.SetQVRFieldValue(QVRF_PortNumber, port) != 0
+            || g.GetQVRFieldValue(QVRF_Service)->ReturnCode != 0)
             return true;
         g.ReadPortParams(port);
-        if (!selected(g, QVRF_PortNumber, port))
-            return true;
         const int32_t settings = index_of(g, QVRF_ServicePortSettings);
         LeftHeaderText.OnSetString(value_of(g, QVRF_ServiceName));
         RightHeaderText.OnSetString((settings & kTimeoutApplies) ? value_of(g, QVRF_Timeout) : XString());
@@ -333,11 +345,42 @@ bool LRListItem::renderComposite(int32_t n)
     // past the names keeps the text.
     case kAnalogService:
     case kSDXAnalogService: {
+        // Opened as the differential-pressure sensor's input: the sensor
+        // type is that, whatever the input's service.
+        if (device().AnalogOpenerMark == kDPOpenerMark) {
+            ValueText.OnSetString(EwLoadString(DPSensorServiceText));
+            valueWritten_ = true;
+            return true;
+        }
         const int32_t s = index_of(g, n == kAnalogService ? QVRF_AnalogPortService : QVRF_SDXAnalogPortService);
         if (index_of(g, n) <= kLastService && s >= 0 && s <= kLastService) {
             ValueText.OnSetString(g.ServiceNameListItems[size_t(s)]);
             valueWritten_ = true;
         }
+        return true;
+    }
+
+    // ---- Sensor-board analog input names: rows 6-11 show the names of
+    // inputs 0-5, each row its own; a row elsewhere (the name row of an
+    // input's setup) shows the input selected now. The input the operator
+    // works on is selected again afterwards, so that drawing a row never
+    // moves what the setups read and write next.
+    case QVRF_SDXAnalogPortName: {
+        const int32_t input = itemNo - kFirstAnalogNameRow;
+        const bool own = input >= 0 && input < kSensorAnalogInputs;
+        const XString index = EwNewStringInt(input);
+        if (own && g.SetQVRFieldValue(QVRF_SDXAnalogPortIX, index) != 0)
+            return true;
+        XPtr<QVRFields::QVRReturnInfo> name = g.GetQVRFieldValue(n);
+        const XString& current = device().CurrentSDXAnalogInput;
+        if (own && !current.empty() && EwCompString(current, index) != 0)
+            (void)g.SetQVRFieldValue(QVRF_SDXAnalogPortIX, current);
+        if (name->ReturnCode != 0)
+            return true;
+        if (FieldObject* copy = g.GetQVRField(n))
+            copy->OnSetFieldValue(name->FieldValue);
+        ValueText.OnSetString(name->FieldValue);
+        valueWritten_ = true;
         return true;
     }
 
@@ -366,9 +409,11 @@ bool LRListItem::renderComposite(int32_t n)
         RightValueText.OnSetString(XString());
         return true;
     }
+    const bool volume = row->service >= 0 && index_of(g, row->service) == kTankInventoryService;
+    const int32_t unit = volume ? QVRF_VolumeUOM : row->unit;
     XString threshold = value_of(g, row->threshold);
-    if (const int32_t u = index_of(g, row->unit); is_option(u))
-        threshold += EwLoadString(UnitSeparatorText) + option_text(g, row->unitTexts, u);
+    if (const int32_t u = index_of(g, unit); is_option(u))
+        threshold += EwLoadString(UnitSeparatorText) + option_text(g, volume ? QVRF_VolumeUOM : row->unitTexts, u);
     LeftHeaderText.OnSetString(threshold);
     if (const int32_t action = index_of(g, row->action); is_option(action))
         RightLabelText.OnSetString(option_text(g, row->action, action));

@@ -14,6 +14,9 @@ extern const XStringConstant PlaceholderText;
 extern const XStringConstant NameSeparatorText;
 // Between a value and its unit.
 extern const XStringConstant UnitSeparatorText;
+// The sensor type of an analog input opened as the differential-pressure
+// sensor's.
+extern const XStringConstant DPSensorServiceText;
 // After a value or a label that was cut short.
 extern const XStringConstant TruncationTrailText;
 extern const XStringConstant LabelTruncationTrailText;

@@ -2,9 +2,11 @@
 // end and its limits, the flow-rate time-outs, pulser reversals, the seal
 // switch opened during a delivery, the remote requests, the shift total that
 // would pass its largest value, the valves kept closed while a delivery ends,
-// the time stamp and the passes over a damaged record.
+// the strapping-table learning disarmed by a delivery's end, the time stamp
+// and the passes over a damaged record.
 #include "delivery/control/delivery_control.h"
 #include "delivery/control/register_state.h"
+#include "delivery/field_devices/tank_inventory.h"
 #include "fields/access/field_access.h"
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
@@ -201,6 +203,48 @@ TEST_F(RegisterState, OpeningTheSealDuringADeliveryEndsItThenCalibrationModeFoll
     EXPECT_EQ(state() & REG_DELIVERY_ACTIVE, 0u);
     std::lock_guard lock(DBmutex);
     EXPECT_EQ(SystemDataFactory.calibrationNumber, number + 1);
+}
+
+// A strapping-table learning run lasts one delivery: whatever ends the
+// calibration delivery (the end command of the run's screen or a host, an end
+// request of a fault), its end disarms the register's flag, and no pass
+// before the end does.
+TEST_F(RegisterState, TheEndOfADeliveryDisarmsTheStrapTableLearningWhateverEndedIt)
+{
+    struct Road {
+        const char* what;
+        void (*end)();
+    };
+    const Road roads[] = {
+        {"the end command", [] { ASSERT_EQ(EWSendCommand(0, 0, QVRC_END_DELIVERY), 0); }},
+        {"an end request",
+         [] {
+             std::lock_guard lock(DBmutex);
+             IOBoardDataRW.registerState |= REG_END_REQUEST;
+         }},
+    };
+    {
+        std::lock_guard lock(DBmutex);
+        IOBoardDataRW.registerState |= REG_CALIBRATION_MODE;
+    }
+    board("status 0x800");  // the seal open: calibration mode stays
+    polled();
+    board("flow 200");
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        start_flowing();
+        UpdateStrapTable = true;
+        ASSERT_TRUE(passes_until([&] { return gross() >= 20; }));
+        EXPECT_TRUE(UpdateStrapTable) << "disarmed while the delivery runs";
+        road.end();
+        ASSERT_TRUE(passes_until([&] {
+            advance(50);
+            (void)EWGetDeliveryStatus();
+            return (state() & REG_DELIVERY_ACTIVE) == 0;
+        }));
+        EXPECT_FALSE(UpdateStrapTable);
+        EXPECT_EQ(state() & REG_CALIBRATION_MODE, REG_CALIBRATION_MODE);
+    }
 }
 
 TEST_F(RegisterState, RemoteRequestsAreServedOneAPassPrintFirst)

@@ -538,14 +538,15 @@ TEST_F(TriggerRows, ATriggerSwitchedOffEmptiesItsColumnsAndOnFillsThemAgain)
 
 TEST_F(TriggerRows, SensorBoardAndInventoryTriggers)
 {
-    // The sensor board's input 0, trigger 1 (item 4): its unit by the I/O
-    // board's unit texts, its output on the sensor board.
+    // The sensor board's input 0, trigger 1 (item 4): the input a tank's
+    // level sensor (service 11), so its threshold is a volume in field 38's
+    // unit; its output on the sensor board.
     global->ReadSXBAnalogPortParams(u"0");
     LRListItem* sdx = Row(kSDXAnalogTrigger, "", 4);
     EXPECT_EQ(Record(QVRF_SDXAnalogTriggerIX), "1");
     const TriggerTexts s = Trigger(sdx);
     EXPECT_EQ(s.activation, Option(QVRF_SDXAnalogTriggerActivate, 2));
-    const std::string unit = Unit(QVRF_AnalogPortUOM, std::stoi(Shown(QVRF_SDXAnalogPortUOM)));
+    const std::string unit = Unit(QVRF_VolumeUOM, 1);
     EXPECT_EQ(s.threshold.substr(s.threshold.size() - unit.size()), unit) << s.threshold;
     EXPECT_EQ(s.output, Board(QVRF_SDXAnalogTriggerDOUTBoard, 2) + " - " + U8(global->SXBAnalogOutputListItems[3]));
 

@@ -83,6 +83,13 @@ Row HeaderRow(const XStringConstant& label)
     return r;
 }
 
+Row TitleRow(const XStringConstant& label)
+{
+    Row r = HeaderRow(label);
+    r.title = true;
+    return r;
+}
+
 Row FieldHeaderRow(int32_t field)
 {
     Row r;

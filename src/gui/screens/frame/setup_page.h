@@ -106,6 +106,9 @@ struct Row {
     int32_t labelUnitField = -1;
     // The value of a Computed row, from the row's index.
     XString (*compute)(int32_t index) = nullptr;
+    // A Header row whose fixed text is the row's centred title (its header
+    // text) rather than its label: no label suffix follows it.
+    bool title = false;
     // The label of an Indexed-label row, from the row's index.
     XString (*labelOf)(int32_t index) = nullptr;
     // An Own row: the page fills the row (already cleared of every text and
@@ -122,6 +125,8 @@ Row NLRRow(int32_t field, ValueFrom value = ValueFrom::FieldValue, int32_t unitF
 Row GuiOwnRow(int32_t field, ValueFrom value = ValueFrom::FieldValue, int32_t unitField = -1);
 Row BlankRow();
 Row HeaderRow(const XStringConstant& text);
+// A section title across the row, never selected.
+Row TitleRow(const XStringConstant& text);
 // A heading that names a field: the field's edit label as the row's header,
 // never bound to the field (whatever its class, the NLR part draws it).
 Row FieldHeaderRow(int32_t field);

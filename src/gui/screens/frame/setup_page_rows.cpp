@@ -41,9 +41,12 @@ void clear(Widgets::LRListItem& row)
 void blank(Widgets::LRListItem& row)
 {
     clear(row);
+    // Unbound first: an emptied value is otherwise rendered again from the
+    // field the row showed before.
+    row.OnSetFieldNum(-1);
     row.OnSetLabel(XString());
     row.OnSetValue(XString());
-    row.OnSetFieldNum(-1);
+    row.onUpdateField(nullptr);
 }
 
 }  // namespace
@@ -58,7 +61,10 @@ void Page::FillRow(Widgets::LRListItem& row, const Row& def)
     case RowKind::Header:
         row.OnSetFieldNum(-1);
         row.OnSetIsLabelItem(true);
-        if (def.label == LabelFrom::Fixed) {
+        if (def.title) {
+            row.OnSetLabel(XString());
+            row.OnSetHeader(constant_text(def.text));
+        } else if (def.label == LabelFrom::Fixed) {
             row.OnSetLabel(constant_text(def.text));
         } else {
             // A heading naming a field shows its label as the row's header.

@@ -1,5 +1,9 @@
 // The analog trigger setups: the four triggers of the I/O board's analog
-// input (36) and of the sensor board's analog input chosen on its setup (93).
+// input (36) and of the sensor board's analog input chosen on its setup (93),
+// one row a trigger. Both are one definition with the board as its
+// parameter; Ok on a trigger row starts the chain of editors over that
+// trigger's fields, and each return of the focus shows the four triggers as
+// the register holds them.
 //
 // GUI thread only.
 #pragma once
@@ -20,5 +24,9 @@ public:
     SDXAnalogTriggerSetup();
     ~SDXAnalogTriggerSetup() override;
 };
+
+// The definitions of the two screens (the I/O board's, the sensor board's).
+const Frame::Pages::Definition& AnalogTriggerDefinition();
+const Frame::Pages::Definition& SDXAnalogTriggerDefinition();
 
 }  // namespace Screens
