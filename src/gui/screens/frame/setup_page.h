@@ -336,8 +336,8 @@ public:
     // they look at).
     void ShowPageKeys();
     // A read-only hold the page takes while something it shows says so (the
-    // name of an input without a service), given back by Release or when
-    // the page ends. Taking a field held already, or giving back one not
+    // name of an input without a service), given back by ReleaseReadOnly or
+    // when the page ends. Taking a field held already, or giving back one not
     // held, does nothing.
     void HoldReadOnly(int32_t field);
     void ReleaseReadOnly(int32_t field);
