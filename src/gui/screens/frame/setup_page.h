@@ -131,6 +131,8 @@ Row TitleRow(const XStringConstant& text);
 // never bound to the field (whatever its class, the NLR part draws it).
 Row FieldHeaderRow(int32_t field);
 Row ActionRow(const XStringConstant& text, int32_t field = -1);
+// A row view emptied: unbound, no texts, no kind flags.
+void ShowBlank(Widgets::LRListItem& row);
 // A row the page fills itself, bound to `field` for the part that draws it.
 Row OwnRow(int32_t field, int32_t index, void (*fill)(Page&, Widgets::LRListItem&, const Row&),
            DrawnBy part = DrawnBy::LR);

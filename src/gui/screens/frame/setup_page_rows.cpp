@@ -38,7 +38,9 @@ void clear(Widgets::LRListItem& row)
     row.OnSetIsMenuItem(false);
 }
 
-void blank(Widgets::LRListItem& row)
+}  // namespace
+
+void ShowBlank(Widgets::LRListItem& row)
 {
     clear(row);
     // Unbound first: an emptied value is otherwise rendered again from the
@@ -49,15 +51,13 @@ void blank(Widgets::LRListItem& row)
     row.onUpdateField(nullptr);
 }
 
-}  // namespace
-
 void Page::FillRow(Widgets::LRListItem& row, const Row& def)
 {
     Application::LRGlobal& g = global();
     clear(row);
     QVRFields::QVRField* field = def.field >= 0 ? g.GetQVRField(def.field) : nullptr;
     switch (def.kind) {
-    case RowKind::Blank: blank(row); return;
+    case RowKind::Blank: ShowBlank(row); return;
     case RowKind::Header:
         row.OnSetFieldNum(-1);
         row.OnSetIsLabelItem(true);
@@ -94,7 +94,7 @@ void Page::FillRow(Widgets::LRListItem& row, const Row& def)
     case RowKind::IndexedName: break;
     }
     if (!field) {
-        blank(row);
+        ShowBlank(row);
         return;
     }
     // The field first: it binds the row, which renders itself from then on.

@@ -30,6 +30,7 @@
 #include "gui/bridge/screen_table.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
+#include "gui/screens/io_setup/io_pages.h"
 #include "gui/screens/io_setup/io_screens.h"
 #include "gui/texts/texts.h"
 #include "gui/widgets/lr_list_item.h"
@@ -117,27 +118,13 @@ const Input kSensorInput{Application::ScreenNo::SDXAnalogInputSetup, &QVRStrings
 
 const Input& input_of(const Page& page) { return page.Def().number == kSensorInput.number ? kSensorInput : kIOInput; }
 
-// The value a field object holds, as a number (an empty text is 0).
-int32_t value_of(int32_t field)
-{
-    LRGlobal& g = Frame::global();
-    const QVRFields::QVRField* object = g.GetQVRField(field);
-    return object ? g.StringToInt32(object->FieldValue) : 0;
-}
-
-XString text_of(int32_t field)
-{
-    const QVRFields::QVRField* object = Frame::global().GetQVRField(field);
-    return object ? object->FieldValue : XString();
-}
-
 XString label_of(int32_t field)
 {
     const QVRFields::QVRField* object = Frame::global().GetQVRField(field);
     return object ? object->FieldLabel : XString();
 }
 
-int32_t service(const Page& page) { return value_of(input_of(page).service); }
+int32_t service(const Page& page) { return IOPages::FieldNumber(input_of(page).service); }
 
 bool tank_level(const Page& page) { return service(page) == kTankInventory; }
 
@@ -187,7 +174,7 @@ void fill_action(Page& page, Widgets::LRListItem& row, const Row& def)
     const XStringConstant& lead =
         def.field == in.actionBelow ? QVRStringsAnalogActionBelowLabel : QVRStringsAnalogActionAboveLabel;
     bind(row, def.field);
-    row.OnSetLabel(EwGetVariantOfString(lead) + text_of(reading_of(in, def.field))
+    row.OnSetLabel(EwGetVariantOfString(lead) + IOPages::FieldText(reading_of(in, def.field))
                    + EwGetVariantOfString(QVRStringsAnalogCurrentUnit));
 }
 
@@ -197,7 +184,7 @@ void fill_value_at(Page& page, Widgets::LRListItem& row, const Row& def)
 {
     const Input& in = input_of(page);
     bind(row, def.field);
-    row.OnSetLabel(text_of(reading_of(in, def.field)) + EwGetVariantOfString(QVRStringsAnalogValueAtLabel));
+    row.OnSetLabel(IOPages::FieldText(reading_of(in, def.field)) + EwGetVariantOfString(QVRStringsAnalogValueAtLabel));
     row.OnSetUnitOfMeasureField(tank_level(page) ? QVRF_VolumeUOM : in.unit);
 }
 

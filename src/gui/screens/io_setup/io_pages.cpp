@@ -2,7 +2,9 @@
 
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
+#include "gui/global/lr_global.h"
 #include "gui/texts/texts.h"
 
 namespace Screens::IOPages {
@@ -22,6 +24,14 @@ void ResetPortsOnLeave(Frame::Pages::Page&, Frame::Pages::Leave how)
 }
 
 XPtr<Core::Group> NewPage(int16_t number) { return Application::ScreenTable::New(number); }
+
+XString FieldText(int32_t field)
+{
+    const QVRFields::QVRField* object = EwGetAutoObject<Application::LRGlobal>()->GetQVRField(field);
+    return object ? object->FieldValue : XString();
+}
+
+int32_t FieldNumber(int32_t field) { return EwGetAutoObject<Application::LRGlobal>()->StringToInt32(FieldText(field)); }
 
 bool SevenPages() { return EwGetAutoObject<Application::DeviceClass>()->SondrixBoardsPresent; }
 

@@ -111,16 +111,6 @@ void show_field(Widgets::LRListItem& row, int32_t field)
     row.OnSetValue(object->FieldValue);
 }
 
-void show_nothing(Widgets::LRListItem& row)
-{
-    // Unbound first, so that the emptied value is not rendered from the
-    // field the row showed before.
-    row.OnSetFieldNum(-1);
-    row.OnSetLabel(XString());
-    row.OnSetValue(XString());
-    row.onUpdateField(nullptr);
-}
-
 // A field whose row the NLR part may draw (a legally relevant field is never
 // drawn there).
 bool drawable(int32_t field) { return !Frame::global().IsFieldLegallyRelevant(field); }
@@ -135,7 +125,7 @@ void fill_wifi_first(Page&, Widgets::LRListItem& row, const Row&)
     else if ((mode == kStaticAddress && drawable(QVRF_NetworkIPAddress)) || Frame::global().IsWiFiSetup())
         show_field(row, QVRF_NetworkIPAddress);
     else
-        show_nothing(row);
+        ShowBlank(row);
 }
 
 // Row 13: WiFi Direct's address.
@@ -144,7 +134,7 @@ void fill_wifi_second(Page&, Widgets::LRListItem& row, const Row&)
     if (mode_of(QVRF_NetworkOperationMode) == kWiFiDirect && drawable(QVRF_NetworkIPAddress))
         show_field(row, QVRF_NetworkIPAddress);
     else
-        show_nothing(row);
+        ShowBlank(row);
 }
 
 // Row 15: the Ethernet address when it is static or an Ethernet port is in
@@ -155,7 +145,7 @@ void fill_ethernet_address(Page&, Widgets::LRListItem& row, const Row&)
         || Frame::global().IsEthernetSetup())
         show_field(row, QVRF_EthernetIPAddress);
     else
-        show_nothing(row);
+        ShowBlank(row);
 }
 
 Row labelled(Row row)

@@ -73,19 +73,6 @@ const XStringConstant* const kTankNames[kMaxTanks] = {
 
 XString index_text(int32_t index) { return EwNewStringInt(index); }
 
-int32_t value_of(int32_t field)
-{
-    Application::LRGlobal& g = Frame::global();
-    const QVRFields::QVRField* f = g.GetQVRField(field);
-    return f ? g.StringToInt32(f->FieldValue) : 0;
-}
-
-XString text_of(int32_t field)
-{
-    const QVRFields::QVRField* f = Frame::global().GetQVRField(field);
-    return f ? f->FieldValue : XString();
-}
-
 // ---- The boards ----
 
 XString io_output_label(int32_t k) { return Frame::global().DigitalOutputsLabels[size_t(k)]; }
@@ -99,7 +86,7 @@ int32_t io_alarm_board() { return kIOBoard; }
 int32_t sdx_alarm_board()
 {
     (void)Frame::global().RefreshCopy(QVRF_ActiveSDXBoard);
-    return value_of(QVRF_ActiveSDXBoard) + kFirstSensorBoard;
+    return IOPages::FieldNumber(QVRF_ActiveSDXBoard) + kFirstSensorBoard;
 }
 
 XPtr<Core::Group> new_deadman_setup() { return Application::ScreenTable::New(Application::ScreenNo::DeadmanSetup); }
@@ -251,7 +238,7 @@ void decide_deadman_key(OutputsPage& page)
         return;
     if (select_output(board, row->index) != 0)
         return;
-    page.DeadmanKeyShown = value_of(board.outputField) == kDeadmanFunction;
+    page.DeadmanKeyShown = IOPages::FieldNumber(board.outputField) == kDeadmanFunction;
 }
 
 bool deadman_key_shown(Page& page)
@@ -382,12 +369,12 @@ std::vector<XString> PopulateAnalogAlarms(const OutputBoard& board)
     // without a name of its own is named as its pick lists name it.
     const auto mark = [&](int32_t boardField, int32_t activateField, int32_t outputField, int32_t nameField,
                           const XString& defaultName) {
-        if (value_of(boardField) != wanted || value_of(activateField) <= 0)
+        if (IOPages::FieldNumber(boardField) != wanted || IOPages::FieldNumber(activateField) <= 0)
             return;
-        const int32_t d = value_of(outputField);
+        const int32_t d = IOPages::FieldNumber(outputField);
         if (d < 0 || d >= board.outputs || !alarms[size_t(d)].empty())
             return;
-        const XString name = text_of(nameField);
+        const XString name = IOPages::FieldText(nameField);
         alarms[size_t(d)] = (g.IsEmptyString(name) ? defaultName : name) + suffix;
     };
 
@@ -413,7 +400,7 @@ std::vector<XString> PopulateAnalogAlarms(const OutputBoard& board)
     // The tanks' inventory triggers; likewise a tank that cannot be
     // selected is passed over.
     (void)g.RefreshCopy(QVRF_NumberOfTanks);
-    const int32_t tanks = std::min(value_of(QVRF_NumberOfTanks), kMaxTanks);
+    const int32_t tanks = std::min(IOPages::FieldNumber(QVRF_NumberOfTanks), kMaxTanks);
     for (int32_t tank = 0; tank < tanks; ++tank) {
         if (g.SetQVRFieldValue(QVRF_TankIndex, index_text(tank)) != 0)
             continue;

@@ -41,21 +41,12 @@ constexpr int32_t kServiceColumnLeft = kRowServiceColumnLeft - kServiceColumnWid
 constexpr int32_t kLeftAligned = ViewsTextAlignmentAlignHorzLeft | ViewsTextAlignmentAlignVertCenter;
 constexpr int32_t kRightAligned = ViewsTextAlignmentAlignHorzRight | ViewsTextAlignmentAlignVertCenter;
 
-const XString& value_of(int32_t field)
-{
-    static const XString none;
-    const QVRFields::QVRField* object = Frame::global().GetQVRField(field);
-    return object ? object->FieldValue : none;
-}
-
-int32_t number_of(int32_t field) { return Frame::global().StringToInt32(value_of(field)); }
-
 // The option text a list field's value names, when it is one of the options
 // in use; null otherwise.
 const XString* option_of(int32_t field)
 {
     const QVRFields::QVRField* object = Frame::global().GetQVRField(field);
-    const int32_t at = number_of(field);
+    const int32_t at = IOPages::FieldNumber(field);
     if (!object || at < 0 || at >= object->ActiveListSize || at >= QVRFields::OptionTexts::Capacity)
         return nullptr;
     return &object->ListItems[at];
@@ -99,10 +90,10 @@ void FillPortRow(Widgets::LRListItem& row, int32_t port, PortKind kind, const XS
     row.OnSetLeftLabel(name + EwLoadString(Frame::Pages::LabelSuffix));
     if (!SelectPort(port))
         return;
-    const int32_t settings = number_of(QVRF_ServicePortSettings);
-    row.OnSetLeftHeader(value_of(QVRF_ServiceName));
-    row.OnSetRightHeader((settings & kUsesTimeout) ? value_of(QVRF_Timeout) : XString());
-    row.OnSetRightValue((settings & kUsesRetries) ? value_of(QVRF_Retries) : XString());
+    const int32_t settings = IOPages::FieldNumber(QVRF_ServicePortSettings);
+    row.OnSetLeftHeader(IOPages::FieldText(QVRF_ServiceName));
+    row.OnSetRightHeader((settings & kUsesTimeout) ? IOPages::FieldText(QVRF_Timeout) : XString());
+    row.OnSetRightValue((settings & kUsesRetries) ? IOPages::FieldText(QVRF_Retries) : XString());
     row.OnSetRightLabel(XString());
     switch (kind) {
     case PortKind::Serial: {
@@ -114,7 +105,9 @@ void FillPortRow(Widgets::LRListItem& row, int32_t port, PortKind kind, const XS
             row.OnSetLeftValue(*type);
         break;
     }
-    case PortKind::Network: row.OnSetLeftValue((settings & kUsesWiFiPort) ? value_of(QVRF_WiFiPort) : XString()); break;
+    case PortKind::Network:
+        row.OnSetLeftValue((settings & kUsesWiFiPort) ? IOPages::FieldText(QVRF_WiFiPort) : XString());
+        break;
     case PortKind::Bluetooth: break;
     }
 }

@@ -81,12 +81,6 @@ Widgets::LRListItem* row_view(Page& page, int32_t item)
     return EwCastObject<Widgets::LRListItem>(Frame::global().GetCurrentListViewItem(item, &page.LR.VerticalList));
 }
 
-int32_t value_of(LRGlobal& g, int32_t field)
-{
-    const QVRFields::QVRField* object = g.GetQVRField(field);
-    return object ? g.StringToInt32(object->FieldValue) : 0;
-}
-
 void align_columns(Widgets::LRListItem& row)
 {
     for (Widgets::QVRTextField* column : {&row.LeftLabelText, &row.LeftHeaderText, &row.RightLabelText})
