@@ -170,7 +170,13 @@ counted() { dump && ! grep -q '^error: ' "$history" && on_stack | tail -n 1 | gr
 wait_for 20 counted || fail "the sensor board was not counted: $(tail -n 3 "$history") $(on_stack)"
 from=$(last_n)
 key ok
-listed() { dump && on_stack | grep -q FieldListScreen && [ -n "$(choices | grep ' \[selected\]$')" ]; }
+# The list takes keys once its catcher is on top of the editor and its rows
+# are enabled (they are disabled while it slides shut, and the editor may
+# shut and open it again as it starts): a key pressed before is lost.
+listed() {
+  dump && on_stack | grep -q FieldListScreen && on_stack | tail -n 1 | grep -q " EventCatcher top$" &&
+    ! grep -q 'Widgets::DDItem .*disabled' "$tree" && [ -n "$(choices | grep ' \[selected\]$')" ]
+}
 wait_for 20 listed || fail "row 10 did not open the list of inputs: $(on_stack)"
 # The list starts on the I/O board's input (0); input 3 is three rows down.
 [ "$(choices | grep -n ' \[selected\]$' | cut -d: -f1)" = 1 ] || fail "the list does not start on input 0: $(choices | tr '\n' '|')"
