@@ -68,6 +68,56 @@ choices() {
        row && /Views::Text "Text" / { match($0, /text="[^"]*"/)
                                       print substr($0, RSTART + 6, RLENGTH - 7) mark; row = 0 }' "$tree"
 }
+# highlighted: the open list's highlighted row.
+highlighted() { choices | sed -n 's/ \[selected\]$//p'; }
+# page_is SCREEN: SCREEN is on top of the modal stack.
+page_is() { dump && on_stack | tail -n 1 | grep -q " $1 top$"; }
+# moved SCREEN ROW: the screen's selected row is no longer ROW.
+moved() { dump && [ "$(selected_row "$1")" != "$2" ]; }
+
+# briefly SECONDS COMMAND...: COMMAND tried for some seconds, for a key that
+# may have been dropped (a page takes none while it opens): the key is then
+# given again.
+briefly() {
+  local i tries=$(($1 * 20))
+  shift
+  for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.05; done
+  return 1
+}
+# up_to SCREEN ROW: Up until the page's selected row is ROW.
+up_to() {
+  local i
+  for ((i = 0; i < 17; i++)); do
+    dump
+    [ "$(selected_row "$1")" = "$2" ] && return 0
+    key up
+    briefly 3 moved "$1" "$(selected_row "$1")" || true
+  done
+  fail "Up did not reach row $2 of $1: $(rows_of "$1")"
+}
+# list_open: a drop-down list takes keys, once its catcher is on top and its
+# rows are enabled (a key given before is lost).
+list_open() {
+  top_is EventCatcher && dump &&
+    awk '/Widgets::DDItem/ { found = 1; if ($0 ~ /disabled/) shut = 1 } END { exit !(found && !shut) }' "$tree"
+}
+# choose TEXT: the open list's highlight moved to TEXT, then Ok.
+choose() {
+  local i was direction
+  for ((i = 0; i < 30; i++)); do
+    wait_for 20 list_open || fail "no list is open: $(tail -n 3 "$history")"
+    was=$(highlighted)
+    if [ "$was" = "$1" ]; then
+      key ok
+      return 0
+    fi
+    direction=down
+    choices | sed -n "/ \[selected\]$/q;p" | grep -qxF -- "$1" && direction=up
+    key $direction
+    briefly 3 eval 'dump && [ "$(highlighted)" != "$was" ]' || true
+  done
+  fail "the list did not reach '$1': $(choices | tr '\n' '|')"
+}
 
 # open_security_page: with the main menu on top, its last row (the setup
 # menu), then the setup menu's fourth row: the security page.
@@ -78,4 +128,14 @@ open_security_page() {
   for ((i = 0; i < 3; i++)); do key down; done
   key ok
   wait_for 20 top_is SecurityScreen0 || fail "the fourth row did not open the security page: $(tail -n 3 "$history")"
+}
+# open_io_ring: with the main menu on top, its last row (the setup menu),
+# then the setup menu's fifth row: the I/O ring's ports page.
+open_io_ring() {
+  key up
+  key ok
+  wait_for 20 top_is SetupScreen || fail "the main menu's last row did not open the setup menu: $(tail -n 3 "$history")"
+  for ((i = 0; i < 4; i++)); do key down; done
+  key ok
+  wait_for 20 page_is IOScreen0 || fail "the setup menu's I/O row did not open the ports page: $(on_stack)"
 }

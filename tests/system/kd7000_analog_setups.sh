@@ -33,53 +33,7 @@
 SETUP=AnalogInputSetup
 RUN=CalibrationDelivery
 
-moved() { dump && [ "$(selected_row "$1")" != "$2" ]; }
-# briefly SECONDS COMMAND...: COMMAND tried for some seconds, for a key that
-# may have been dropped (a list takes none in its first moments, a page none
-# while it slides): the key is then given again.
-briefly() {
-  local i tries=$(($1 * 20))
-  shift
-  for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.05; done
-  return 1
-}
-# up_to SCREEN ROW: Up until the page's selected row is ROW (the rows near
-# the end are reached by wrapping round from the first).
-up_to() {
-  local i
-  for ((i = 0; i < 17; i++)); do
-    dump
-    [ "$(selected_row "$1")" = "$2" ] && return 0
-    key up
-    briefly 3 moved "$1" "$(selected_row "$1")" || true
-  done
-  fail "Up did not reach row $2 of $1: $(rows_of "$1")"
-}
-page_is() { dump && on_stack | tail -n 1 | grep -q " $1 top$"; }
 shown() { [ -n "$(view "$1" "$2")" ]; }
-# The open list's highlighted row.
-highlighted() { choices | sed -n 's/ \[selected\]$//p'; }
-list_open() {
-  top_is EventCatcher && dump &&
-    awk '/Widgets::DDItem/ { found = 1; if ($0 ~ /disabled/) shut = 1 } END { exit !(found && !shut) }' "$tree"
-}
-# choose TEXT: the open list's highlight moved to TEXT, then Ok.
-choose() {
-  local i was direction
-  for ((i = 0; i < 30; i++)); do
-    wait_for 20 list_open || fail "no list is open: $(tail -n 3 "$history")"
-    was=$(highlighted)
-    if [ "$was" = "$1" ]; then
-      key ok
-      return 0
-    fi
-    direction=down
-    choices | sed -n "/ \[selected\]$/q;p" | grep -qxF -- "$1" && direction=up
-    key $direction
-    briefly 3 eval 'dump && [ "$(highlighted)" != "$was" ]' || true
-  done
-  fail "the list did not reach '$1': $(choices | tr '\n' '|')"
-}
 
 # strap: tank 2's strapping table in the RAM disk's image, "POINT LEARNED
 # QUANTITY" a line (161 points of 16 bytes: the learned weight, then the
@@ -154,12 +108,7 @@ wait_for 30 bit_set registerState $CALIBRATION || fail "the seal did not open ag
 wait_for 20 top_is MenuScreen || fail "the open seal did not open the main menu: $(tail -n 3 "$history")"
 
 echo "== 1. ($SECONDS s) The tank's input from the inputs page"
-key up
-key ok
-wait_for 20 top_is SetupScreen || fail "the main menu's last row did not open the setup menu: $(tail -n 3 "$history")"
-for i in 1 2 3 4; do key down; done
-key ok
-wait_for 20 page_is IOScreen0 || fail "the setup menu's I/O row did not open the ring: $(on_stack)"
+open_io_ring
 key right
 wait_for 20 page_is IOScreen1 || fail "Right did not turn to page 2: $(on_stack)"
 key right

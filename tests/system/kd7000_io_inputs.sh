@@ -34,17 +34,6 @@ down_to() {
   done
   fail "Down did not reach row $2 of $1: $(rows_of "$1")"
 }
-moved() { dump && [ "$(selected_row "$1")" != "$2" ]; }
-# The open list's highlighted row.
-highlighted() { choices | sed -n 's/ \[selected\]$//p'; }
-# briefly SECONDS COMMAND...: COMMAND tried for some seconds, for a key that
-# may have been dropped (an open list takes none in its first moments).
-briefly() {
-  local i tries=$(($1 * 20))
-  shift
-  for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.05; done
-  return 1
-}
 other_than() { dump && [ -n "$(highlighted)" ] && [ "$(highlighted)" != "$1" ]; }
 # choose TEXT: the open list's highlight moved to TEXT (up when it lies
 # above, which a key taken late can make it), then Ok.
@@ -64,8 +53,6 @@ choose() {
   done
   fail "the list did not reach '$1': $(choices | tr '\n' '|')"
 }
-# page_is CLASS: a fresh dump has that page on top.
-page_is() { dump && on_stack | tail -n 1 | grep -q " $1 top$"; }
 shown() { [ -n "$(view "$1" "$2")" ]; }
 
 meter_records

@@ -62,7 +62,6 @@ rows_of() {
     inside && /"(Left|Right)(Label|Header|Value)Text"/ { cols = cols (n++ ? ";" : "") text() }
     END { flush(); print out }' "$tree"
 }
-moved() { dump && [ "$(selected_row "$1")" != "$2" ]; }
 # down_to SCREEN ROW: Down until the page's selected row is ROW.
 down_to() {
   local i
@@ -74,12 +73,10 @@ down_to() {
   done
   fail "Down did not reach row $2 of $1: $(rows_of "$1")"
 }
-# The open list's highlighted row; choose
-# TEXT: Down in the open list until TEXT is highlighted, then Ok.
-highlighted() { choices | sed -n 's/ \[selected\]$//p'; }
 listing() { dump && [ -n "$(highlighted)" ]; }
 # listing_with TEXT: a list is open that offers TEXT.
 listing_with() { listing && choices | sed 's/ \[selected\]$//' | grep -qxF -- "$1"; }
+# choose TEXT: Down in the open list until TEXT is highlighted, then Ok.
 choose() {
   local i was
   wait_for 20 listing_with "$1" || fail "no list offers '$1': $(choices | tr '\n' '|') $(on_stack)"
@@ -94,8 +91,6 @@ choose() {
   [ "$(highlighted)" = "$1" ] || fail "the list did not reach '$1': $(choices | tr '\n' '|')"
   key ok
 }
-# page_is CLASS: a fresh dump has that page on top.
-page_is() { dump && on_stack | tail -n 1 | grep -q " $1 top$"; }
 # turn KEY CLASS: a page turned with Left or Right.
 turn() {
   key "$1"

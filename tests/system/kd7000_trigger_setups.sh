@@ -133,12 +133,7 @@ dump
 ! grep "^error: " "$history" || fail "a trigger was refused"
 
 echo "== 1. The trigger setup the user's way"
-key up
-key ok
-wait_for 20 top_is SetupScreen || fail "the main menu's last row did not open the setup menu: $(tail -n 3 "$history")"
-for i in 1 2 3 4; do key down; done
-key ok
-wait_for 20 top_is IOScreen0 || fail "the setup menu's I/O row did not open the ports page: $(tail -n 3 "$history")"
+open_io_ring
 key right
 wait_for 20 top_is IOScreen1 || fail "Right did not page: $(tail -n 3 "$history")"
 key right

@@ -48,10 +48,12 @@ extern const uint8_t IOAirSolenoid[4];
 // The services the code names (indexes of the service table). Switching off
 // the QVR.Kx network, the smart pump, tank inventory, LPG pressure relief,
 // recovery or line flushing does more than clear the ports and analog ports.
+inline constexpr uint16_t DPGaugeService = 4;
 inline constexpr uint16_t QVRKxNetService = 7;
 inline constexpr uint16_t WaterSensorService = 8;
 inline constexpr uint16_t SmartPumpService = 9;
 inline constexpr uint16_t TankInventoryService = 11;
+inline constexpr uint16_t CANService = 12;
 inline constexpr uint16_t LPGPressureReliefService = 13;
 inline constexpr uint16_t PumpControlService = 14;
 inline constexpr uint16_t RecoveryService = 15;

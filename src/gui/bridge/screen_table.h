@@ -63,6 +63,7 @@ constexpr int16_t DeliverySetupScreen0 = 49;
 constexpr int16_t DetailedPumpAndPrint = 53;
 constexpr int16_t DetailedPumpAndPrintDelivery = 54;
 constexpr int16_t DiagScreen0 = 55;
+constexpr int16_t DiagScreen8 = 63;
 constexpr int16_t FileBrowserDialog = 65;
 constexpr int16_t FullDelivery = 66;
 constexpr int16_t IOScreen0 = 67;
@@ -72,10 +73,12 @@ constexpr int16_t IOScreen3 = 70;
 constexpr int16_t IOScreen4 = 71;
 constexpr int16_t IOScreen5 = 72;
 constexpr int16_t IOScreen6 = 73;
+constexpr int16_t QVRKxNetworkSetup = 76;
 constexpr int16_t MenuScreen = 82;
 constexpr int16_t MeterScreen0 = 83;
 constexpr int16_t MeterScreen1 = 84;
 constexpr int16_t MeterScreen2 = 85;
+constexpr int16_t PumpControlSetupScreen = 86;
 constexpr int16_t RegisterScreen0 = 87;
 constexpr int16_t RegisterScreen1 = 88;
 constexpr int16_t RegisterScreen2 = 89;
@@ -98,12 +101,20 @@ constexpr int16_t ServicesScreen0 = 105;
 constexpr int16_t SetupScreen = 106;
 constexpr int16_t TankLevelScreen = 107;
 constexpr int16_t TicketLookUp = 109;
+constexpr int16_t WaterSensorSetupScreen = 110;
 constexpr int16_t WirelessScreen1 = 111;
 constexpr int16_t WirelessScreen2 = 112;
 constexpr int16_t WirelessScreen3 = 113;
+constexpr int16_t dPAnalogInputSetup = 114;
+constexpr int16_t dPSensorSetupScreen = 115;
 // The fourth wireless page has no number: it holds the place after the
 // third (ScreenTable::NewUnnumbered).
 constexpr int16_t WirelessScreen4After = WirelessScreen3;
+// The second services page, the tank setup and the waste-oil setup have no
+// number either.
+constexpr int16_t ServicesScreen1After = ServicesScreen0;
+constexpr int16_t TankSetupScreenAfter = TankLevelScreen;
+constexpr int16_t WasteOilSetupAfter = WaterSensorSetupScreen;
 }  // namespace ScreenNo
 
 namespace ScreenTable {

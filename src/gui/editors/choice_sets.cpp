@@ -20,6 +20,8 @@ constexpr int32_t kOptionCapacity = QVRFields::OptionTexts::Capacity;
 constexpr int32_t kNumberOfTanks = QVRF_NumberOfTanks;
 // Choice 1 of a board picker is the I/O board, choice b + 2 sensor board b.
 constexpr int32_t kFirstSensorBoardChoice = 2;
+// The opener mark of the differential-pressure and pump-control setups.
+constexpr int32_t kDPOpenerMark = 23;
 
 // The options each service gates, in the order the services are checked.
 constexpr ChoiceGate kDigitalInputGates[] = {
@@ -298,9 +300,15 @@ BoardAnswers RegisterBoardAnswers()
     Application::LRGlobal& g = global();
     BoardAnswers a;
     a.sensorBoards = [] { return registerNumber(QVRF_NumSDXBoards); };
-    a.ioWaterSensor = [&g] { return g.IsIOWaterSensorAvailable(); };
+    // The board choice is shared by the water-sensor setup and the
+    // differential-pressure and pump-control setups: the opener mark tells
+    // whose inputs count.
+    auto dP = [] { return EwGetAutoObject<Application::DeviceClass>()->AnalogOpenerMark == kDPOpenerMark; };
+    a.ioWaterSensor = [&g, dP] { return dP() ? g.IsIODPSensorAvailable() : g.IsIOWaterSensorAvailable(); };
     a.ioTankLevelSensor = [&g] { return g.IsIOActiveTankLevelSensorAvailable(); };
-    a.sensorBoardWaterSensor = [&g](uint8_t b) { return g.IsSondrixWaterSensorAvailable(b); };
+    a.sensorBoardWaterSensor = [&g, dP](uint8_t b) {
+        return dP() ? g.IsSondrixDPSensorAvailable(b) : g.IsSondrixWaterSensorAvailable(b);
+    };
     a.sensorBoardTankLevelSensor = [&g](uint8_t b) { return g.IsSondrixActiveTankLevelSensorAvailable(b); };
     return a;
 }

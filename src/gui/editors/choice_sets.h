@@ -92,7 +92,8 @@ std::vector<XString> BuildChoices(int32_t field);
 int32_t CountChoices(int32_t field);
 
 // What the board pickers ask of the boards: the number of sensor boards and
-// whether a board's analog port can take a water or tank-level sensor.
+// whether a board's analog port can take a water (or, while the opener mark
+// says so, differential-pressure) or tank-level sensor.
 struct BoardAnswers {
     std::function<int32_t()> sensorBoards;
     std::function<bool()> ioWaterSensor;

@@ -41,6 +41,9 @@ namespace Widgets {
 const XStringConstant ListIOPortNamePrefix{{u"AI1 "}};
 const XStringConstant ListSensorPortNamePrefix{{u"AI"}};
 const XStringConstant DPPortNameText{{u"AI1 dP"}};
+// After a sensor-board input's name prefix and number: the input measures the
+// differential pressure.
+const XStringConstant DPRoleText{{u"dP"}};
 
 namespace {
 
@@ -52,8 +55,6 @@ constexpr int32_t kNoOption = QVRFields::OptionTexts::Capacity;
 // DeliveryTankAt's answer for a position that offers no tank.
 constexpr int32_t kNoTank = 12;
 
-// The analog port services a sensor picker assigns.
-constexpr int32_t kDPGaugeService = 4;
 // The opener mark of the differential-pressure sensor's picker.
 constexpr int32_t kDPOpenerMark = 23;
 // Commands of the confirmation dialog and the scrolling message box.
@@ -423,7 +424,7 @@ uint16_t FieldListScreen::RouteChoice(int32_t position)
     case kWaterSensorSelection: {
         rc += set(kWaterSensorSelection, text);
         const bool dP = d.AnalogOpenerMark == kDPOpenerMark;
-        const int32_t service = dP ? kDPGaugeService : int32_t(WaterSensorService);
+        const int32_t service = dP ? DPGaugeService : WaterSensorService;
         const int32_t board = ValueOf(kWaterSensorBoard);
         if (board == 1) {
             rc += g.WriteAnalogPortParam(QVRF_AnalogPortService, EwNewStringInt(service));
@@ -432,7 +433,9 @@ uint16_t FieldListScreen::RouteChoice(int32_t position)
         } else if (board != 0) {
             d.OnSetCurrentSDXAnalogInput(text);
             rc += g.WriteSXBAnalogPortParam(QVRF_SDXAnalogPortService, EwNewStringInt(service));
-            rc += g.WriteSXBAnalogPortParam(QVRF_SDXAnalogPortName, sensor_port_name(index, QVRStringsWater));
+            rc += g.WriteSXBAnalogPortParam(QVRF_SDXAnalogPortName,
+                                            dP ? sensor_port_name(index, DPRoleText)
+                                               : sensor_port_name(index, QVRStringsWater));
         }
         break;
     }

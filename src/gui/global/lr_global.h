@@ -303,6 +303,8 @@ public:
     // (selected through 349), has no service or the job's own.
     bool IsIOWaterSensorAvailable();
     bool IsSondrixWaterSensorAvailable(uint8_t board);
+    bool IsIODPSensorAvailable();
+    bool IsSondrixDPSensorAvailable(uint8_t board);
     bool IsIOActiveTankLevelSensorAvailable();
     bool IsSondrixActiveTankLevelSensorAvailable(uint8_t board);
 

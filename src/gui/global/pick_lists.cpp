@@ -26,8 +26,6 @@ namespace {
 constexpr int32_t kSensorInputs = 6;
 // The number shown for sensor-board input 0; the others follow it.
 constexpr int32_t kFirstSensorInputNumber = 11;
-// The dP gauge's service: the dP and pump-control picker offers its inputs.
-constexpr int32_t kDPGaugeService = 4;
 constexpr int32_t kBoardIO = 1;
 constexpr int32_t kBoardSensor = 2;
 // The index a pick list answers when it offers nothing at a position.
@@ -102,7 +100,7 @@ void LRGlobal::PopulateWaterSensorSensorsArray()
 
 void LRGlobal::PopulatedPSensorSensorsArray()
 {
-    PopulateAnalogCandidates(IOWaterSensorListItems.data(), SXBWaterSensorListItems.data(), kDPGaugeService);
+    PopulateAnalogCandidates(IOWaterSensorListItems.data(), SXBWaterSensorListItems.data(), DPGaugeService);
 }
 
 void LRGlobal::PopulateActiveTankLevelSensorsArray()
@@ -188,6 +186,12 @@ bool LRGlobal::IsIOWaterSensorAvailable()
     return ReadPickService(QVRF_AnalogPortService, service) && (service == 0 || service == WaterSensorService);
 }
 
+bool LRGlobal::IsIODPSensorAvailable()
+{
+    int32_t service = 0;
+    return ReadPickService(QVRF_AnalogPortService, service) && (service == 0 || service == DPGaugeService);
+}
+
 bool LRGlobal::IsIOActiveTankLevelSensorAvailable()
 {
     int32_t service = 0;
@@ -214,6 +218,8 @@ bool LRGlobal::IsSondrixWaterSensorAvailable(uint8_t board)
 {
     return IsSensorBoardCandidate(board, WaterSensorService);
 }
+
+bool LRGlobal::IsSondrixDPSensorAvailable(uint8_t board) { return IsSensorBoardCandidate(board, DPGaugeService); }
 
 bool LRGlobal::IsSondrixActiveTankLevelSensorAvailable(uint8_t board)
 {

@@ -12,7 +12,7 @@
 #include "gui/screens/logs_wireless/wireless_screens.h"
 #include "gui/screens/menus/menu_screen.h"
 #include "gui/screens/menus/setup_pages.h"
-#include "gui/screens/services/tank_level_screen.h"
+#include "gui/screens/services/services_screens.h"
 #include "gui/widgets/field_widgets.h"
 
 namespace Gui {

@@ -215,11 +215,12 @@ void LRGlobalTables::load(bool languageChange)
     l.fill(TransmitterTypeListItems,
            {P(TransmitterNone), P(TransmitterVAV14), P(TransmitterRUD26), P(TransmitterVED45)});
     l.fill(SearchKeyListItems, {P(SearchBySaleNumber), P(SearchByDate)});
+    // The interlock's inputs at their input numbers (the register's index
+    // of the interlock input is the number); the last entry is empty and
+    // never offered.
     l.fill(IOWasteOilInterlockListItems,
-           {P(InterlockNone), P(InterlockIn1), P(InterlockIn2), P(InterlockIn3), P(InterlockIn4), P(InterlockIn5),
-            P(InterlockIn6)});
-    l.fill(SDXWasteOilInterlockListItems,
-           {P(InterlockNone), P(InterlockIn11), P(InterlockIn12), P(InterlockIn13), P(InterlockIn14)});
+           {P(InterlockIn1), P(InterlockIn2), P(InterlockIn3), P(InterlockIn4), P(InterlockIn5), P(InterlockIn6)});
+    l.fill(SDXWasteOilInterlockListItems, {P(InterlockIn11), P(InterlockIn12), P(InterlockIn13), P(InterlockIn14)});
     l.fill(SelectableBoardListItems, {P(BoardNone), P(BoardIO), P(BoardSensor1), P(BoardSensor2)});
     l.fill(DefaultDeliveryScreenItems, {P(DeliveryScreenFull), P(DeliveryScreenDetailed)});
 

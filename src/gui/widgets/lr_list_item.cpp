@@ -22,6 +22,8 @@ namespace {
 // The port fields a services row is built from: service, type, baud rate,
 // time-out and retries of the port loaded now.
 constexpr std::array<int32_t, 5> kPortFields = {32727, 32728, 32729, 32730, 32731};
+// The loaded service's type.
+constexpr int32_t kServiceType = 32735;
 
 bool is_services_row(int32_t n)
 {
@@ -321,6 +323,9 @@ void LRListItem::OnSetFieldNum(int32_t value)
         if (is_services_row(value)) {
             for (int32_t port : kPortFields)
                 observe(port);
+        } else if (value == QVRF_ServiceActivated) {
+            // A services row follows the service's type as well.
+            observe(kServiceType);
         } else if (value == QVRF_LinearizationFlowRate) {
             observe(QVRF_LinearizationError);
         } else if (value == QVRF_ProfileHomeField || value == QVRF_ProfileSetupField) {
@@ -380,5 +385,14 @@ void LRListItem::OnSetValueColor(XColor value)
 }
 
 void LRListItem::OnSecurityLevelUpdate(XObject*) { InvalidateViewState(); }
+
+void LRListItem::OnSetServiceNumber(int32_t value)
+{
+    if (value == ServiceNumber)
+        return;
+    ServiceNumber = value;
+    if (FieldNum == QVRF_ServiceActivated)
+        onUpdateField(nullptr);
+}
 
 }  // namespace Widgets

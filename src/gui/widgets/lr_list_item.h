@@ -10,7 +10,8 @@
 // - Binding (lr_list_item.cpp): the properties and their setters.
 // - Rendering (lr_list_item_render.cpp): what the row shows of a field.
 // - Composite rows (lr_list_item_composite.cpp): rows that stand for an
-//   indexed line, two table slots, a port, a trigger or a tank level.
+//   indexed line, two table slots, a port, a trigger, a tank level or a
+//   service's activation.
 // - View state (lr_list_item_view_state.cpp): polling, edit rights and
 //   colours.
 #pragma once
@@ -79,6 +80,9 @@ public:
     void OnSetValueColor(XColor value);
     // The security level's observer: the view state is recomputed.
     void OnSecurityLevelUpdate(XObject* sender);
+    // The service a services row stands for (-1: none); a different number
+    // is stored and a row bound to ServiceActivated renders again.
+    void OnSetServiceNumber(int32_t value);
 
     // ---- Rendering (lr_list_item_render.cpp) ----
 
@@ -112,6 +116,10 @@ public:
     XString RightValue;
     int32_t FieldNum = -1;
     int32_t UnitOfMeasureField = -1;
+    // A row bound to ServiceActivated shows the activation of this service
+    // once the service was opened for editing (the device's CurrentService);
+    // the number is the row's, whatever its label says in any language.
+    int32_t ServiceNumber = -1;
     XColor ValueColor = XColor::Rgba(0x000000FF);
 
     // The views, bottom first. The texts are field texts left unbound, so

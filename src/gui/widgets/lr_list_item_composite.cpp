@@ -8,7 +8,9 @@
 // - a record the global object loads on request: a communication port, a
 //   trigger, the level of a transfer's tank;
 // - the service of an analog input, by name;
-// - the name of one of the sensor board's analog inputs, by the row.
+// - the name of one of the sensor board's analog inputs, by the row;
+// - the activation of the service a services row stands for (its service
+//   number, never its label, which is the name in the register's language).
 //
 // The element's position comes from the row itself: a digit of its label,
 // or its item number. Loading a port, a trigger or a tank moves the
@@ -381,6 +383,27 @@ bool LRListItem::renderComposite(int32_t n)
             copy->OnSetFieldValue(name->FieldValue);
         ValueText.OnSetString(name->FieldValue);
         valueWritten_ = true;
+        return true;
+    }
+
+    // ---- Services rows: the row of the service opened for editing reads
+    // it again and shows its activation; the plain value and header stay
+    // empty. A service the register refuses to select (or an activation
+    // past the offered options) leaves the row as it was.
+    case QVRF_ServiceActivated: {
+        ValueText.OnSetString(XString());
+        HeaderText.OnSetString(XString());
+        const XString current = device().CurrentService;
+        if (ServiceNumber < 0 || current.empty() || g.StringToInt32(current) != ServiceNumber)
+            return true;
+        const XString service = EwNewStringInt(ServiceNumber);
+        g.ReadServiceParams(service);
+        if (!selected(g, QVRF_ServiceIX, service))
+            return true;
+        const FieldObject* activated = g.GetQVRField(n);
+        const int32_t a = index_of(g, n);
+        if (activated && a >= 0 && a < activated->ActiveListSize && a < kNoOption)
+            OnSetRightValue(activated->ListItems[a]);
         return true;
     }
 

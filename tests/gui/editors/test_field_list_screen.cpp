@@ -820,6 +820,7 @@ const SensorCase kSensors[] = {
     {"DPSensorOfTheIOBoard", 23, "1", kDPGauge, "AI1 dP"},
     {"AnyOtherMarkIsTheWaterSensor", 32806, "1", kWaterSensor, "AI1 Water"},
     {"WaterSensorOfTheSensorBoard", 0, "2", kWaterSensor, "AI16Water"},
+    {"DPSensorOfTheSensorBoard", 23, "2", kDPGauge, "AI16dP"},
 };
 INSTANTIATE_TEST_SUITE_P(FieldListScreen, SensorPickers, ::testing::ValuesIn(kSensors),
                          [](const ::testing::TestParamInfo<SensorCase>& i) { return std::string(i.param.name); });

@@ -412,6 +412,9 @@ protected:
     }
 };
 
+// The interlock's index is the input's number on its board (the register
+// tests that bit of the board's input word): each list offers the board's
+// inputs at their numbers, and the stored index names the input shown.
 TEST_F(WasteOil, TheSetupShowsTheStoredInterlockInItsList)
 {
     BootWithSensorBoard();
@@ -420,18 +423,23 @@ TEST_F(WasteOil, TheSetupShowsTheStoredInterlockInItsList)
     EXPECT_EQ(Shown(QVRF_WasteOilInterlockBoard), "1");
     EXPECT_EQ(Shown(QVRF_WasteOilInterlockIX), "4");
     EXPECT_EQ(Shown(WasteOilInterlockSelection), "4");
-    EXPECT_EQ(Offered(WasteOilInterlockSelection), Texts(global->IOWasteOilInterlockListItems));
-    EXPECT_EQ(global->PickListInput(WasteOilInterlockSelection, 6), 6);
+    EXPECT_EQ(Offered(WasteOilInterlockSelection),
+              (std::vector<std::string>{"D-In1", "D-In2", "D-In3", "D-In4", "D-In5", "D-In6"}));
+    EXPECT_EQ(Utf8(Field(WasteOilInterlockSelection).ListItems[4]), "D-In5");
+    EXPECT_EQ(global->PickListInput(WasteOilInterlockSelection, 5), 5);
+    EXPECT_EQ(global->PickListInput(WasteOilInterlockSelection, 6), 300);
 
-    // The sensor board's five; nothing past them is touched.
+    // The sensor board's four; nothing past them is touched.
     ASSERT_EQ(SetRecord(QVRF_WasteOilInterlockBoard, "2"), 0);
     ASSERT_EQ(SetRecord(QVRF_WasteOilInterlockIX, "2"), 0);
     global->ReadWasteOilParams();
     EXPECT_EQ(Shown(WasteOilInterlockSelection), "2");
-    EXPECT_EQ(Offered(WasteOilInterlockSelection), Texts(global->SDXWasteOilInterlockListItems));
-    EXPECT_EQ(Field(WasteOilInterlockSelection).ListSize, 5);
-    EXPECT_EQ(global->PickListInput(WasteOilInterlockSelection, 4), 4);
-    EXPECT_EQ(global->PickListInput(WasteOilInterlockSelection, 5), 300);
+    EXPECT_EQ(Offered(WasteOilInterlockSelection),
+              (std::vector<std::string>{"D-SDXIn11", "D-SDXIn12", "D-SDXIn13", "D-SDXIn14"}));
+    EXPECT_EQ(Utf8(Field(WasteOilInterlockSelection).ListItems[2]), "D-SDXIn13");
+    EXPECT_EQ(Field(WasteOilInterlockSelection).ListSize, 4);
+    EXPECT_EQ(global->PickListInput(WasteOilInterlockSelection, 3), 3);
+    EXPECT_EQ(global->PickListInput(WasteOilInterlockSelection, 4), 300);
     EXPECT_EQ(Utf8(Field(WasteOilInterlockSelection).ListItems[7]), "");
     EXPECT_EQ(Utf8(Field(WasteOilInterlockSelection).ActiveListItems[7]), "");
 }
@@ -449,7 +457,7 @@ TEST_F(WasteOil, ADamagedRecordLeavesTheSetupsCopies)
     EXPECT_EQ(Shown(QVRF_WasteOilInterlockBoard), "1");
     EXPECT_EQ(Shown(QVRF_WasteOilInterlockIX), "4");
     EXPECT_EQ(Shown(WasteOilInterlockSelection), "4");
-    EXPECT_EQ(Offered(WasteOilInterlockSelection), Texts(global->IOWasteOilInterlockListItems));
+    EXPECT_EQ(Offered(WasteOilInterlockSelection).size(), 6u);
     GuiRig::MarkDamaged(SystemDataRW.Header, false);
 }
 

@@ -1,4 +1,5 @@
-// The first diagnostics page, which the error-help page leads to.
+// The first diagnostics page, which the error-help page leads to, and the
+// CAN receive monitor, which the services page opens too.
 #pragma once
 
 #include <memory>
@@ -11,6 +12,16 @@ class DiagScreen0 : public Core::Group {
 public:
     DiagScreen0();
     ~DiagScreen0() override;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+class DiagScreen8 : public Core::Group {
+public:
+    DiagScreen8();
+    ~DiagScreen8() override;
 
 private:
     struct Parts;

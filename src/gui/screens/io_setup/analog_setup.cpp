@@ -95,6 +95,13 @@ struct Input {
     // opener mark is the plain one; otherwise they stay as the list loads
     // them (no delay row, the logging row).
     bool usageRowsNeedPlainMark;
+    // The differential-pressure sensor's setup of the I/O board's input
+    // leaves out the name row, the trigger setup and the tank functions (the
+    // reshape row, the calibration run), and a delivery that opens closes it
+    // in calibration mode too.
+    bool nameRow = true;
+    bool offersTriggerSetup = true;
+    bool tankFunctions = true;
 };
 
 void read_io_port() { Frame::global().ReadAnalogPortParams(); }
@@ -114,9 +121,22 @@ const Input kSensorInput{Application::ScreenNo::SDXAnalogInputSetup, &QVRStrings
     QVRF_SDXAnalogActionBelow4mA, QVRF_SDXAnalogActionAbove20mA, QVRF_SDXAnalogPortValueAt4mA,
     QVRF_SDXAnalogPortValueAt20mA, QVRF_SDXAnalogErrorThreshold, kSDXAnalogTriggerDelay, read_sensor_port,
     /*reshapeBackToNo=*/false, /*closeSelectsRememberedBoard=*/true, /*usageRowsNeedPlainMark=*/true};
+const Input kDPInput = [] {
+    Input in = kIOInput;
+    in.number = Application::ScreenNo::dPAnalogInputSetup;
+    in.usageRowsNeedPlainMark = true;
+    in.nameRow = false;
+    in.offersTriggerSetup = false;
+    in.tankFunctions = false;
+    return in;
+}();
 // clang-format on
 
-const Input& input_of(const Page& page) { return page.Def().number == kSensorInput.number ? kSensorInput : kIOInput; }
+const Input& input_of(const Page& page)
+{
+    const int16_t number = page.Def().number;
+    return number == kSensorInput.number ? kSensorInput : number == kDPInput.number ? kDPInput : kIOInput;
+}
 
 XString label_of(int32_t field)
 {
@@ -204,7 +224,8 @@ std::vector<Row> rows_of(const Input& in)
     name.text = &QVRStringsName;
     std::vector<Row> rows(R::kCount, BlankRow());
     rows[R::kService] = own(in.serviceType, fill_service);
-    rows[R::kName] = name;
+    if (in.nameRow)
+        rows[R::kName] = name;
     rows[R::kUnit] = own(in.unit, fill_unit);
     rows[R::kMinReading] = labelled(in.minReading);
     rows[R::kMaxReading] = labelled(in.maxReading);
@@ -232,7 +253,7 @@ bool row_shown(Page& page, int32_t item)
     // the logging row shown, whatever the service.
     case R::kTriggerDelay: return usage_rows_follow_service(page) && !tank;
     case R::kLogging: return !usage_rows_follow_service(page) || !tank;
-    case R::kReshape: return tank;
+    case R::kReshape: return tank && in.tankFunctions;
     default: return true;
     }
 }
@@ -315,7 +336,8 @@ void on_focus(Page& page)
     // A row bound anew (the volume unit) is read with the others.
     (void)g.ActivateLRListScreen(&list);
     page.ShowPageKeys();
-    show_run_key(page);
+    if (in.tankFunctions)
+        show_run_key(page);
     // Back from a calibration run however it ended: the run's status text
     // is not shown for a later one.
     if ((d.DeliveryStatus & kDeliveryActive) == 0)
@@ -330,14 +352,17 @@ Definition definition_of(const Input& in)
     d.headingBox = {251, 10, 581, 43};
     d.rows = rows_of(in);
     d.closeLabel = &QVRStringsCloseButton;
-    d.f4 = {&QVRStringsTriggerSetup, trigger_setup_shown, open_trigger_setup};
-    d.f5 = {&QVRStringsRunCalibrationButton, calibration_run_shown, run_calibration};
+    if (in.offersTriggerSetup)
+        d.f4 = {&QVRStringsTriggerSetup, trigger_setup_shown, open_trigger_setup};
+    if (in.tankFunctions)
+        d.f5 = {&QVRStringsRunCalibrationButton, calibration_run_shown, run_calibration};
     d.rowShown = row_shown;
     d.onFocus = on_focus;
-    d.onSecurity = show_run_key;
+    if (in.tankFunctions)
+        d.onSecurity = show_run_key;
     d.beforeSoftKey = before_soft_key;
     d.onLanded = on_landed;
-    d.onDelivery = OnDeliveryOpen::CalibrationHandOver;
+    d.onDelivery = in.tankFunctions ? OnDeliveryOpen::CalibrationHandOver : OnDeliveryOpen::ReturnHome;
     return d;
 }
 
@@ -364,6 +389,12 @@ const Frame::Pages::Definition& SDXAnalogInputDefinition()
     return d;
 }
 
+const Frame::Pages::Definition& dPAnalogInputDefinition()
+{
+    static const Definition d = definition_of(kDPInput);
+    return d;
+}
+
 AnalogInputSetup::AnalogInputSetup()
     : Page(AnalogInputDefinition())
 {
@@ -380,13 +411,21 @@ SDXAnalogInputSetup::SDXAnalogInputSetup()
 
 SDXAnalogInputSetup::~SDXAnalogInputSetup() = default;
 
+dPAnalogInputSetup::dPAnalogInputSetup()
+    : Page(dPAnalogInputDefinition())
+{ }
+
+dPAnalogInputSetup::~dPAnalogInputSetup() = default;
+
 void RegisterAnalogSetups()
 {
     using Application::ScreenTable::Register;
     (void)Register<AnalogInputSetup>(Application::ScreenNo::AnalogInputSetup);
     (void)Register<SDXAnalogInputSetup>(Application::ScreenNo::SDXAnalogInputSetup);
+    (void)Register<dPAnalogInputSetup>(Application::ScreenNo::dPAnalogInputSetup);
     Frame::Pages::RegisterDefinition(AnalogInputDefinition());
     Frame::Pages::RegisterDefinition(SDXAnalogInputDefinition());
+    Frame::Pages::RegisterDefinition(dPAnalogInputDefinition());
 }
 
 }  // namespace Screens

@@ -5,7 +5,10 @@
 // setup) and three options (whether the soft keys put the strapping-table
 // reshape switch back, whether Close selects the remembered sensor board
 // again, whether the trigger-delay and logging rows follow the service only
-// when the setup was not opened for a differential-pressure sensor).
+// when the setup was not opened for a differential-pressure sensor). The
+// I/O board's input set up as the differential-pressure sensor (114) is the
+// same definition without the name row, the trigger setup and the tank
+// functions.
 //
 // The rows follow the input's service as it is read at each focus gain: a
 // tank-level input (the tank-inventory service) shows the volume unit, the
@@ -44,6 +47,7 @@ inline constexpr int32_t kCount = 16;
 
 const Frame::Pages::Definition& AnalogInputDefinition();
 const Frame::Pages::Definition& SDXAnalogInputDefinition();
+const Frame::Pages::Definition& dPAnalogInputDefinition();
 
 // The I/O board's analog input; its opener has read the port.
 class AnalogInputSetup : public Frame::Pages::Page {
@@ -58,6 +62,14 @@ class SDXAnalogInputSetup : public Frame::Pages::Page {
 public:
     SDXAnalogInputSetup();
     ~SDXAnalogInputSetup() override;
+};
+
+// The I/O board's input as the differential-pressure sensor; its opener has
+// set the opener mark and read the port.
+class dPAnalogInputSetup : public Frame::Pages::Page {
+public:
+    dPAnalogInputSetup();
+    ~dPAnalogInputSetup() override;
 };
 
 }  // namespace Screens

@@ -1,6 +1,8 @@
 // The tank-level (inventory) screen: the gauges of the truck's tanks.
 #pragma once
 
+#include <memory>
+
 #include "gui/kit/kit.h"
 
 namespace Screens {
@@ -14,8 +16,5 @@ private:
     struct Parts;
     std::unique_ptr<Parts> parts_;
 };
-
-// Registers the service screens in the screen table; once at start-up.
-void RegisterServiceScreens();
 
 }  // namespace Screens

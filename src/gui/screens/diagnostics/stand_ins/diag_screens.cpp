@@ -1,6 +1,7 @@
-// Stands in for the first diagnostics page (gui/screens/diagnostics/diag_screens.h)
-// until it is built: a grey page with its name that takes no keys, traced
-// as "DiagScreen0" when it is made.
+// Stand in for the first diagnostics page and the CAN receive monitor
+// (gui/screens/diagnostics/diag_screens.h) until they are built: grey pages
+// with their names that take no keys, traced as "DiagScreen0" and
+// "DiagScreen8" when they are made.
 #include "gui/screens/diagnostics/diag_screens.h"
 
 #include "gui/bridge/screen_table.h"
@@ -10,10 +11,12 @@
 namespace Screens {
 
 QV_STAND_IN_PAGE(DiagScreen0)
+QV_STAND_IN_PAGE(DiagScreen8)
 
 void RegisterDiagnosticsScreens()
 {
     (void)Application::ScreenTable::Register<DiagScreen0>(Application::ScreenNo::DiagScreen0);
+    (void)Application::ScreenTable::Register<DiagScreen8>(Application::ScreenNo::DiagScreen8);
 }
 
 }  // namespace Screens
