@@ -3,6 +3,8 @@
 #include "gui/screens/frame/setup_page.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/screen_table.h"
@@ -177,12 +179,25 @@ LRSetupPage::LRSetupPage(Page& page)
     VerticalList.OnSetItemClass(EwClassOf<Widgets::LRListItem>());
     VerticalList.OnSetOnLoadItem(EwNewSlot(this, &LRSetupPage::OnLoadItem));
     b.Add(VerticalList);
+    // A page of gauges without rows shows no list.
+    VerticalList.OnSetVisible(!def.rows.empty() || def.gauges.empty());
+    for (const XRect& box : def.gauges) {
+        XPtr<Widgets::TankLevel> gauge = EwNewObject<Widgets::TankLevel>();
+        gauge->SetName("TankLevel" + std::to_string(Gauges.size() + 1));
+        gauge->OnSetBounds(box);
+        gauge->OnSetVisible(false);
+        b.Add(*gauge);
+        Gauges.push_back(gauge);
+    }
 
     // Only the keys the page uses carry a label and a bar.
-    Frame::AddSoftKeyBar(b, {KeyBar, KeyBackgrounds, Buttons, Lines}, Keys,
-                         {def.homeKey ? &QVRStringsHomeButton : nullptr, def.errorKey ? &QVRStringsErrorHelp : nullptr,
-                          def.closeLabel, def.f4.label, def.f5.label});
+    Frame::AddSoftKeyBar(b, {KeyBar, KeyBackgrounds, Buttons, Lines}, Keys, keyLabels());
     KeyBar.OnSetBounds(def.keyBarBox);
+    // A page's own F2 is no error help: the plain keys' colour.
+    if (def.f2.label) {
+        Buttons[1].OnSetColor(Application::ScreenParts::kKeyText);
+        Lines[1].OnSetColor(Application::ScreenParts::kKeyText);
+    }
 
     ApplyTexts();
     VerticalList.OnSetNoOfItems(page.RowCount());
@@ -191,13 +206,20 @@ LRSetupPage::LRSetupPage(Page& page)
 
 LRSetupPage::~LRSetupPage() = default;
 
+std::array<const XStringConstant*, 5> LRSetupPage::keyLabels() const
+{
+    const Frame::Pages::Definition& def = page_.Def();
+    return {def.f1.label ? def.f1.label : def.homeKey ? &QVRStringsHomeButton : nullptr,
+            def.f2.label ? def.f2.label : def.errorKey ? &QVRStringsErrorHelp : nullptr, def.closeLabel, def.f4.label,
+            def.f5.label};
+}
+
 void LRSetupPage::ApplyTexts()
 {
     const Frame::Pages::Definition& def = page_.Def();
     if (def.heading)
         Heading.OnSetString(EwGetVariantOfString(*def.heading));
-    const XStringConstant* labels[] = {&QVRStringsHomeButton, &QVRStringsErrorHelp, def.closeLabel, def.f4.label,
-                                       def.f5.label};
+    const std::array<const XStringConstant*, 5> labels = keyLabels();
     for (size_t k = 0; k < Buttons.size(); ++k)
         if (labels[k])
             Buttons[k].OnSetString(EwGetVariantOfString(*labels[k]));
@@ -344,6 +366,9 @@ void Page::OnFocusLost()
 
 void Page::OnDeliveryStatusUpdate(XObject*)
 {
+    // A page's own F2 is no error help.
+    if (def_.f2.label)
+        return;
     const Application::DeviceClass& d = device();
     const bool errors = def_.errorKey && (d.NumActiveErrors > 0 || d.FieldErrorStatus);
     LR.Buttons[1].OnSetVisible(errors);
@@ -369,10 +394,13 @@ void Page::OnSecurityLevelUpdate(XObject*)
         global().UpdateListScreen(&LR.VerticalList);
     ShowSecurityIcon(LR.Icons);
     const bool calibration = calibration_mode();
-    // In calibration mode the Home key is hidden, and so does nothing.
-    const bool home = def_.homeKey && !calibration;
-    LR.Buttons[0].OnSetVisible(home);
-    LR.Lines[0].OnSetVisible(home);
+    // In calibration mode the Home key is hidden, and so does nothing (a
+    // page's own F1 follows its own condition).
+    if (!def_.f1.label) {
+        const bool home = def_.homeKey && !calibration;
+        LR.Buttons[0].OnSetVisible(home);
+        LR.Lines[0].OnSetVisible(home);
+    }
     ShowPageKeys();
     if (def_.onSecurity)
         def_.onSecurity(*this);
@@ -386,12 +414,14 @@ void Page::OnWirelessStatusUpdate(XObject*) { ShowNetworkIcons(LR.Icons); }
 
 void Page::ShowPageKeys()
 {
-    const SoftKey* keys[] = {&def_.f4, &def_.f5};
-    for (size_t k = 0; k < 2; ++k) {
-        const SoftKey& key = *keys[k];
-        const bool shown = key.label && (!key.shownIf || key.shownIf(*this));
-        LR.Buttons[3 + k].OnSetVisible(shown);
-        LR.Lines[3 + k].OnSetVisible(shown);
+    // F1 and F2 are the page's only where it gives them; F3 is never.
+    const std::pair<size_t, const SoftKey*> keys[] = {{0, &def_.f1}, {1, &def_.f2}, {3, &def_.f4}, {4, &def_.f5}};
+    for (const auto& [k, key] : keys) {
+        if (k < 2 && !key->label)
+            continue;
+        const bool shown = key->label && (!key->shownIf || key->shownIf(*this));
+        LR.Buttons[k].OnSetVisible(shown);
+        LR.Lines[k].OnSetVisible(shown);
     }
 }
 

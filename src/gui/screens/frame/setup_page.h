@@ -30,6 +30,7 @@
 #include "gui/screens/frame/screen_frame.h"
 #include "gui/widgets/field_widgets.h"
 #include "gui/widgets/lr_vertical_list.h"
+#include "gui/widgets/tank_level.h"
 
 namespace Widgets {
 class LRListItem;
@@ -137,8 +138,8 @@ void ShowBlank(Widgets::LRListItem& row);
 Row OwnRow(int32_t field, int32_t index, void (*fill)(Page&, Widgets::LRListItem&, const Row&),
            DrawnBy part = DrawnBy::LR);
 
-// A soft key of F4 or F5: its label, when it shows (null: always) and what
-// it does.
+// A page's own soft key (F4 or F5; F1 or F2 on a page without Home or the
+// error help): its label, when it shows (null: always) and what it does.
 struct SoftKey {
     const XStringConstant* label = nullptr;
     bool (*shownIf)(Page& page) = nullptr;
@@ -186,6 +187,9 @@ struct Definition {
     const XStringConstant* closeLabel = nullptr;
     bool homeKey = true;
     bool errorKey = true;
+    // A page's own F1 and F2, on a page whose homeKey or errorKey is false.
+    SoftKey f1;
+    SoftKey f2;
     SoftKey f4;
     SoftKey f5;
     Neighbour left = nullptr;
@@ -247,6 +251,9 @@ struct Definition {
     int32_t pressOffers = kPressOffers;
     bool labelSuffix = true;
     bool shading = true;
+    // Gauge slots: one tank gauge in each box, hidden until the page shows
+    // it (LR.Gauges); a page of gauges has no rows, and then no list.
+    std::vector<XRect> gauges;
 };
 
 // Every definition the program knows, for the checks that walk them all.
@@ -284,6 +291,8 @@ public:
     Views::Image RightArrow;
     Views::Line HeadingLine;
     Widgets::LRVerticalList VerticalList;
+    // The definition's gauge slots, in its order.
+    std::vector<XPtr<Widgets::TankLevel>> Gauges;
     Views::Rectangle KeyBar;
     std::array<Views::Rectangle, 5> KeyBackgrounds;
     std::array<Widgets::QVRTextField, 5> Buttons;
@@ -292,6 +301,9 @@ public:
     Frame::SoftKeys Keys;
 
 private:
+    // The soft keys' labels: Home and the error help, or the page's own F1
+    // and F2; F3 to F5 as the definition gives them (null: the key unused).
+    std::array<const XStringConstant*, 5> keyLabels() const;
     // Moves the selection for Up and Down, wrapping at the ends.
     void move(int32_t code);
     // The half of a selected split row for Left and Right; true when moved.
@@ -334,8 +346,8 @@ public:
     ~Page() override;
 
     const Definition& Def() const { return def_; }
-    // F4 and F5 shown as their conditions say now (after a page changed what
-    // they look at).
+    // The page's own soft keys shown as their conditions say now (after a
+    // page changed what they look at).
     void ShowPageKeys();
     // A read-only hold the page takes while something it shows says so (the
     // name of an input without a service), given back by ReleaseReadOnly or

@@ -86,7 +86,11 @@ void LRSetupPage::release(int32_t code)
         // A page closed by its key is freed at the end of the pass, so what
         // its leaving does may still use it.
         using Frame::Pages::Leave;
-        if (code == kF1) {
+        if ((code == kF1 && def.f1.label) || (code == kF2 && def.f2.label)) {
+            const Frame::Pages::SoftKey& key = code == kF1 ? def.f1 : def.f2;
+            if (key.action)
+                key.action(page_);
+        } else if (code == kF1) {
             (void)g.PopAllModalDialogs();
             if (def.onLeave)
                 def.onLeave(page_, Leave::Home);

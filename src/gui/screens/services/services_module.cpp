@@ -7,7 +7,9 @@ void RegisterServiceScreens()
     RegisterServicesPages();
     RegisterSensorSetups();
     RegisterWasteOilSetup();
-    RegisterTankScreens();
+    RegisterTankSetup();
+    RegisterTankLevelScreen();
+    RegisterInventoryScreens();
 }
 
 }  // namespace Screens

@@ -3,9 +3,12 @@
 // register network setup (services_pages.h), the setups of the water
 // sensor, the differential-pressure sensor and pump control
 // (sensor_setups.h), the waste-oil setup (waste_oil_setup.h), and the tank
-// screens (tank_level_screen.h, tank_setup.h).
+// screens: the tank setup with the inventory trigger setup (tank_setup.h),
+// the tank level screen (tank_level_screen.h), the inventory setup with the
+// tank transfer (inventory_setup.h).
 #pragma once
 
+#include "gui/screens/services/inventory_setup.h"
 #include "gui/screens/services/sensor_setups.h"
 #include "gui/screens/services/services_pages.h"
 #include "gui/screens/services/tank_level_screen.h"
@@ -22,6 +25,8 @@ void RegisterServiceScreens();
 void RegisterServicesPages();
 void RegisterSensorSetups();
 void RegisterWasteOilSetup();
-void RegisterTankScreens();
+void RegisterTankSetup();
+void RegisterTankLevelScreen();
+void RegisterInventoryScreens();
 
 }  // namespace Screens

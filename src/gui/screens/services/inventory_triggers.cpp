@@ -1,0 +1,5 @@
+#include "gui/screens/services/services_screens.h"
+
+namespace Screens {
+
+}  // namespace Screens
