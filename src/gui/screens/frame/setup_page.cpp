@@ -209,9 +209,13 @@ LRSetupPage::~LRSetupPage() = default;
 std::array<const XStringConstant*, 5> LRSetupPage::keyLabels() const
 {
     const Frame::Pages::Definition& def = page_.Def();
-    return {def.f1.label ? def.f1.label : def.homeKey ? &QVRStringsHomeButton : nullptr,
-            def.f2.label ? def.f2.label : def.errorKey ? &QVRStringsErrorHelp : nullptr, def.closeLabel, def.f4.label,
-            def.f5.label};
+    return {def.f1.label      ? def.f1.label
+                : def.homeKey ? &QVRStringsHomeButton
+                              : nullptr,
+            def.f2.label       ? def.f2.label
+                : def.errorKey ? &QVRStringsErrorHelp
+                               : nullptr,
+            def.closeLabel, def.f4.label, def.f5.label};
 }
 
 void LRSetupPage::ApplyTexts()
