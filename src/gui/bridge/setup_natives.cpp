@@ -84,53 +84,52 @@ uint8_t EWAddToCurrentInventoryLevel(const char* text)
 
 uint8_t EWTransferInventory(uint8_t fromTankIX, uint8_t toTankIX, const char* text)
 {
+    // A transfer moves inventory, it never makes or loses any: what leaves
+    // the source is what the destination takes, at most the quantity, what
+    // the source holds and the room left in the destination. Less than the
+    // quantity moved is reported (32); the two inventories keep their sum.
     FieldStorage volume{};
     uint8_t rc = ValidateQVRField(QVRF_TankInventory, text, &volume);
     if (rc != 0)
         return rc;
+    if (volume._Volume < 0 || fromTankIX == toTankIX)
+        return fieldrc::OutOfRange;
     std::lock_guard lock(DBmutex);
     const uint8_t selected = TankIX;
-    // Both tanks are checked before either changes: a transfer that cannot
-    // reach its target takes nothing from its source.
-    int32_t inventory = 0, capacity = 0;
-    for (const uint8_t tank : {toTankIX, fromTankIX}) {
-        if ((rc = select_tank(tank)) == fieldrc::Ok)
-            rc = read_tank(&inventory, &capacity);
-        if (rc != fieldrc::Ok) {
-            (void)select_tank(selected);
-            return rc;
-        }
+    // Both tanks are selected and read before either changes.
+    int32_t sourceBefore = 0, destinationBefore = 0, destinationCapacity = 0;
+    if ((rc = select_tank(fromTankIX)) == fieldrc::Ok)
+        rc = read_tank(&sourceBefore, nullptr);
+    if (rc == fieldrc::Ok && (rc = select_tank(toTankIX)) == fieldrc::Ok)
+        rc = read_tank(&destinationBefore, &destinationCapacity);
+    if (rc != fieldrc::Ok) {
+        (void)select_tank(selected);
+        return rc;
     }
 
-    // The source, selected last, gives what it holds, at most the volume.
-    const int32_t sourceBefore = inventory;
-    int32_t moved = volume._Volume;
-    if (moved > sourceBefore) {
-        moved = sourceBefore;
-        rc = kClamped;
-    }
-    if (const uint8_t stored = store_inventory(sourceBefore - moved); stored != fieldrc::Ok) {
+    const int64_t room = std::max<int64_t>(int64_t{destinationCapacity} - destinationBefore, 0);
+    const int32_t moved =
+        static_cast<int32_t>(std::min({int64_t{volume._Volume}, int64_t{std::max(sourceBefore, 0)}, room}));
+    const uint8_t outcome = moved < volume._Volume ? kClamped : fieldrc::Ok;
+    if (moved == 0)
+        return outcome;
+
+    // The destination (selected now) first, then the source; a store that
+    // fails puts back what was stored before it, so nothing is half done.
+    if (const uint8_t stored = store_inventory(destinationBefore + moved); stored != fieldrc::Ok) {
         (void)select_tank(selected);
         return stored;
     }
-
-    // The target takes it, up to its capacity. Read after the source's store:
-    // a transfer onto the same tank gives back what it took.
+    uint8_t stored = select_tank(fromTankIX);
+    if (stored == fieldrc::Ok)
+        stored = store_inventory(sourceBefore - moved);
     (void)select_tank(toTankIX);
-    (void)read_tank(&inventory, &capacity);
-    int64_t target = int64_t{inventory} + moved;
-    if (target > capacity) {
-        target = capacity;
-        rc = kClamped;
-    }
-    if (const uint8_t stored = store_inventory(static_cast<int32_t>(target)); stored != fieldrc::Ok) {
-        // Nothing half done: the source gets back what it gave.
-        (void)select_tank(fromTankIX);
-        (void)store_inventory(sourceBefore);
-        (void)select_tank(toTankIX);
+    if (stored != fieldrc::Ok) {
+        (void)store_inventory(destinationBefore);
         return stored;
     }
-    return rc;
+    // The destination stays selected, as after its inventory was shown.
+    return outcome;
 }
 
 uint8_t EWSetCurrentProduct(uint8_t prodNum) { return UseProductNumber(prodNum, true); }

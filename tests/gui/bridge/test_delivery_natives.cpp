@@ -199,31 +199,52 @@ TEST_F(DeliveryNatives, AnAdditionStopsAtTheCapacity)
     EXPECT_EQ(inventory("0"), "1000");
 }
 
-TEST_F(DeliveryNatives, ATransferMovesWhatLeftTheSource)
+// What leaves the source is what enters the destination: the least of the
+// quantity, the source's inventory and the destination's free room; 32 when
+// that is less than the quantity. A tank to itself and a quantity that is no
+// volume, negative or beyond 32 bits move nothing. The sum never changes.
+TEST_F(DeliveryNatives, ATransferMovesWhatTheDestinationTakes)
 {
     set(QVRF_NumberOfTanks, "3");
     const struct {
         const char* name;
         int from, to;
         const char* volume;
-        const char *fromBefore, *toBefore;  // inventories; capacities 1000
+        int fromBefore, toBefore;  // inventories; capacities 1000
         uint8_t rc;
-        const char *fromAfter, *toAfter;
+        int moved;
     } cases[] = {
-        {"plain", 0, 1, "100", "500", "200", 0, "400", "300"},
-        {"the source holds less", 0, 1, "100", "60", "0", 32, "0", "60"},
-        {"the target fills up", 0, 1, "20", "500", "990", 32, "480", "1000"},
-        {"onto the same tank", 2, 2, "100", "500", "500", 0, "500", "500"},
+        {"within both limits", 0, 1, "100", 200, 300, 0, 100},
+        {"the source holds less", 0, 1, "100", 50, 300, 32, 50},
+        {"the destination fills up", 0, 1, "100", 200, 950, 32, 50},
+        {"the destination is full", 1, 0, "100", 200, 1000, 32, 0},
+        {"the source is empty", 1, 2, "100", 0, 300, 32, 0},
+        {"all of it", 2, 0, "300", 300, 700, 0, 300},
+        {"a tank to itself", 2, 2, "100", 500, 500, 113, 0},
+        {"no volume", 0, 1, "1x", 200, 300, 113, 0},
+        {"negative", 0, 1, "-100", 200, 300, 113, 0},
+        {"beyond 32 bits", 0, 1, "4294967396", 200, 300, 113, 0},
     };
     for (const auto& c : cases) {
-        tank(std::to_string(c.from).c_str(), "1000", c.fromBefore);
+        const std::string from = std::to_string(c.from), to = std::to_string(c.to);
+        tank(from.c_str(), "1000", std::to_string(c.fromBefore).c_str());
         if (c.to != c.from)
-            tank(std::to_string(c.to).c_str(), "1000", c.toBefore);
+            tank(to.c_str(), "1000", std::to_string(c.toBefore).c_str());
         EXPECT_EQ(EWTransferInventory(uint8_t(c.from), uint8_t(c.to), c.volume), c.rc) << c.name;
-        EXPECT_EQ(TankIX, c.to) << c.name << ": the target stays selected";
-        EXPECT_EQ(inventory(std::to_string(c.from).c_str()), c.fromAfter) << c.name;
-        EXPECT_EQ(inventory(std::to_string(c.to).c_str()), c.toAfter) << c.name;
+        const int fromAfter = std::stoi(inventory(from.c_str()));
+        const int toAfter = std::stoi(inventory(to.c_str()));
+        if (c.to == c.from) {
+            EXPECT_EQ(fromAfter, c.fromBefore) << c.name;
+            continue;
+        }
+        EXPECT_EQ(fromAfter, c.fromBefore - c.moved) << c.name;
+        EXPECT_EQ(toAfter, c.toBefore + c.moved) << c.name;
+        EXPECT_EQ(fromAfter + toAfter, c.fromBefore + c.toBefore) << c.name << ": the sum is kept";
     }
+    tank("0", "1000", "200");
+    tank("1", "1000", "300");
+    EXPECT_EQ(EWTransferInventory(0, 1, "100"), 0);
+    EXPECT_EQ(TankIX, 1) << "the destination stays selected";
 }
 
 TEST_F(DeliveryNatives, ATransferThatCannotReachBothTanksChangesNothing)
@@ -234,7 +255,7 @@ TEST_F(DeliveryNatives, ATransferThatCannotReachBothTanksChangesNothing)
     EXPECT_EQ(EWTransferInventory(0, 12, "100"), 113) << "no tank 12";
     EXPECT_EQ(TankIX, 1) << "the selection is kept";
     EXPECT_EQ(EWTransferInventory(12, 0, "100"), 113);
-    EXPECT_EQ(EWTransferInventory(0, 1, "x"), 113) << "not a volume";
+    EXPECT_EQ(TankIX, 1) << "the selection is kept";
     EXPECT_EQ(inventory("0"), "500");
 }
 

@@ -134,6 +134,11 @@ Row FieldHeaderRow(int32_t field);
 Row ActionRow(const XStringConstant& text, int32_t field = -1);
 // A row view emptied: unbound, no texts, no kind flags.
 void ShowBlank(Widgets::LRListItem& row);
+// The trigger tables (the analog inputs' and the tanks' triggers): their
+// columns but the last start at their left edge; the column headings row
+// (trigger, threshold, action, output) is a label row, never selected.
+void AlignTriggerColumns(Widgets::LRListItem& row);
+void ShowTriggerHeadings(Widgets::LRListItem& row);
 // A row the page fills itself, bound to `field` for the part that draws it.
 Row OwnRow(int32_t field, int32_t index, void (*fill)(Page&, Widgets::LRListItem&, const Row&),
            DrawnBy part = DrawnBy::LR);

@@ -7,7 +7,9 @@
 
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/lr_global.h"
+#include "gui/global/qvr_resources.h"
 #include "gui/screens/frame/setup_page.h"
+#include "gui/texts/texts.h"
 #include "gui/widgets/lr_list_item.h"
 
 using Frame::global;
@@ -49,6 +51,27 @@ void ShowBlank(Widgets::LRListItem& row)
     row.OnSetLabel(XString());
     row.OnSetValue(XString());
     row.onUpdateField(nullptr);
+}
+
+void AlignTriggerColumns(Widgets::LRListItem& row)
+{
+    constexpr int32_t kLeftEdge = ViewsTextAlignmentAlignHorzLeft | ViewsTextAlignmentAlignVertCenter;
+    for (Widgets::QVRTextField* column : {&row.LeftLabelText, &row.LeftHeaderText, &row.RightLabelText})
+        column->OnSetAlignment(kLeftEdge);
+}
+
+void ShowTriggerHeadings(Widgets::LRListItem& row)
+{
+    AlignTriggerColumns(row);
+    for (Widgets::QVRTextField* column :
+         {&row.LeftLabelText, &row.LeftHeaderText, &row.RightLabelText, &row.RightValueText})
+        column->OnSetFont(&QVRResources::FontSemiBoldM());
+    row.OnSetFieldNum(-1);
+    row.OnSetIsLabelItem(true);
+    row.OnSetLeftLabel(EwGetVariantOfString(QVRStringsTrigger));
+    row.OnSetLeftHeader(EwGetVariantOfString(QVRStringsThreshold));
+    row.OnSetRightLabel(EwGetVariantOfString(QVRStringsAction));
+    row.OnSetRightValue(EwGetVariantOfString(QVRStringsOutput));
 }
 
 void Page::FillRow(Widgets::LRListItem& row, const Row& def)

@@ -21,7 +21,6 @@
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/global/lr_global.h"
-#include "gui/global/qvr_resources.h"
 #include "gui/screens/io_setup/io_screens.h"
 #include "gui/texts/texts.h"
 #include "gui/widgets/lr_list_item.h"
@@ -38,9 +37,6 @@ using Application::LRGlobal;
 constexpr int32_t kRows = 16;
 constexpr int32_t kFirstTriggerRow = 3;
 constexpr int32_t kTriggers = 4;
-// The columns of the heading and trigger rows but the last one start at
-// their left edge.
-constexpr int32_t kColumnAlignment = ViewsTextAlignmentAlignHorzLeft | ViewsTextAlignmentAlignVertCenter;
 
 // What differs between the two boards.
 struct Board {
@@ -81,34 +77,16 @@ Widgets::LRListItem* row_view(Page& page, int32_t item)
     return EwCastObject<Widgets::LRListItem>(Frame::global().GetCurrentListViewItem(item, &page.LR.VerticalList));
 }
 
-void align_columns(Widgets::LRListItem& row)
-{
-    for (Widgets::QVRTextField* column : {&row.LeftLabelText, &row.LeftHeaderText, &row.RightLabelText})
-        column->OnSetAlignment(kColumnAlignment);
-}
-
 // ---- The rows ----
 
 // The column headings: a label row, never selected.
-void fill_headings(Page&, Widgets::LRListItem& row, const Row&)
-{
-    align_columns(row);
-    for (Widgets::QVRTextField* column :
-         {&row.LeftLabelText, &row.LeftHeaderText, &row.RightLabelText, &row.RightValueText})
-        column->OnSetFont(&QVRResources::FontSemiBoldM());
-    row.OnSetFieldNum(-1);
-    row.OnSetIsLabelItem(true);
-    row.OnSetLeftLabel(EwGetVariantOfString(QVRStringsTrigger));
-    row.OnSetLeftHeader(EwGetVariantOfString(QVRStringsThreshold));
-    row.OnSetRightLabel(EwGetVariantOfString(QVRStringsAction));
-    row.OnSetRightValue(EwGetVariantOfString(QVRStringsOutput));
-}
+void fill_headings(Page&, Widgets::LRListItem& row, const Row&) { ShowTriggerHeadings(row); }
 
 // A trigger: the row is bound to the trigger field and renders the trigger
 // of its item number itself.
 void fill_trigger(Page&, Widgets::LRListItem& row, const Row& def)
 {
-    align_columns(row);
+    AlignTriggerColumns(row);
     row.OnSetUnitOfMeasureField(-1);
     row.OnSetFieldNum(def.field);
 }
