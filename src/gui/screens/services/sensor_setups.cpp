@@ -150,26 +150,7 @@ bool sensor_setup_shown(Page& page)
 void open_sensor_setup(Page& page)
 {
     const Purpose& p = purpose_of(page);
-    LRGlobal& g = Frame::global();
-    DeviceClass& d = Frame::device();
-    const int32_t board = choice(kBoardChoice);
-    if (board == kNoBoard)
-        return;
-    d.AnalogOpenerMark = p.openerMark;
-    int16_t setup = p.ioInputSetup;
-    if (board == kIOBoard) {
-        g.ReadAnalogPortParams();
-    } else {
-        d.OnSetCurrentSondrixBoard(d.QVRF_ActiveSDXBoard_EW.FieldValue);
-        (void)g.SetQVRFieldValue(QVRF_ActiveSDXBoard, EwNewStringInt(board - kFirstSensorBoard));
-        const XString input = EwNewStringInt(choice(kInputChoice) & kInputMask);
-        d.OnSetCurrentSDXAnalogInput(input);
-        (void)g.ReadSXBAnalogPortParams(input);
-        setup = No::SDXAnalogInputSetup;
-    }
-    XPtr<Core::Group> screen = Application::ScreenTable::New(setup);
-    if (screen)
-        (void)g.LoadNewScreen(g.GetRootScreen(), screen.get());
+    OpenChosenAnalogSetup(choice(kBoardChoice), choice(kInputChoice), p.openerMark, p.ioInputSetup);
 }
 
 // Close puts the shared board choice back to none (quietly: no row follows
@@ -214,6 +195,29 @@ Definition definition_of(const Purpose& p)
 }
 
 }  // namespace
+
+void OpenChosenAnalogSetup(int32_t board, int32_t input, int32_t openerMark, int16_t ioSetup)
+{
+    LRGlobal& g = Frame::global();
+    DeviceClass& d = Frame::device();
+    if (board == kNoBoard)
+        return;
+    d.AnalogOpenerMark = openerMark;
+    int16_t setup = ioSetup;
+    if (board == kIOBoard) {
+        g.ReadAnalogPortParams();
+    } else {
+        d.OnSetCurrentSondrixBoard(d.QVRF_ActiveSDXBoard_EW.FieldValue);
+        (void)g.SetQVRFieldValue(QVRF_ActiveSDXBoard, EwNewStringInt(board - kFirstSensorBoard));
+        const XString sensorInput = EwNewStringInt(input & kInputMask);
+        d.OnSetCurrentSDXAnalogInput(sensorInput);
+        (void)g.ReadSXBAnalogPortParams(sensorInput);
+        setup = No::SDXAnalogInputSetup;
+    }
+    XPtr<Core::Group> screen = Application::ScreenTable::New(setup);
+    if (screen)
+        (void)g.LoadNewScreen(g.GetRootScreen(), screen.get());
+}
 
 const Frame::Pages::Definition& WaterSensorSetupDefinition()
 {

@@ -38,6 +38,15 @@ inline constexpr int32_t kValveResumeDelay = 8;
 inline constexpr int32_t kCount = 16;
 }  // namespace SensorSetupRows
 
+// Opens over the page the analog input setup of a chosen input (board 0
+// none, 1 the I/O board, 2 + n sensor board n; the input's low byte names a
+// sensor board's input) with the opener mark given: `ioSetup` for the I/O
+// board after reading its port, or the sensor board's setup after making
+// that board the active one (the one active before remembered, for the
+// setup's Close to select again) and reading the input. A refused selection
+// does not stop it: the setup shows what the fields hold. Nothing for board 0.
+void OpenChosenAnalogSetup(int32_t board, int32_t input, int32_t openerMark, int16_t ioSetup);
+
 const Frame::Pages::Definition& WaterSensorSetupDefinition();
 const Frame::Pages::Definition& dPSensorSetupDefinition();
 const Frame::Pages::Definition& PumpControlSetupDefinition();

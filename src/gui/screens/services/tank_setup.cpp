@@ -42,15 +42,11 @@ namespace R = TankSetupRows;
 // level sensor's input on the chosen board.
 constexpr int32_t kTankSelection = 32828;
 constexpr int32_t kTankLevelSensorSelection = 32829;
-// The sensor's board (field 400): none, the I/O board, then the sensor
-// boards from 2 on.
+// The sensor's board (field 400): none; then the I/O board and the sensor
+// boards.
 constexpr int32_t kNoBoard = 0;
-constexpr int32_t kIOBoard = 1;
-constexpr int32_t kFirstSensorBoard = 2;
 // The input method of a tank read by a level sensor.
 constexpr int32_t kSensorInput = 2;
-// The input choice's low byte names the sensor board's input.
-constexpr int32_t kInputMask = 0xFF;
 // The opener mark of an analog input about to be set up for a tank's level
 // sensor (not a differential-pressure input).
 constexpr int32_t kTankSensorMark = 0;
@@ -202,28 +198,12 @@ void open_triggers(Page&)
 // opens: a calibration run would learn another tank's table.
 void open_sensor_setup(Page&)
 {
-    LRGlobal& g = Frame::global();
-    DeviceClass& d = Frame::device();
     const int32_t board = value_of(QVRF_TankAnalogPortBoard);
     if (board == kNoBoard)
         return;
-    if (g.SetQVRFieldValue(QVRF_DeliveryTank, d.CurrentTankIndex) != 0)
+    if (Frame::global().SetQVRFieldValue(QVRF_DeliveryTank, Frame::device().CurrentTankIndex) != 0)
         return;
-    d.AnalogOpenerMark = kTankSensorMark;
-    int16_t setup = No::AnalogInputSetup;
-    if (board == kIOBoard) {
-        g.ReadAnalogPortParams();
-    } else {
-        d.OnSetCurrentSondrixBoard(d.QVRF_ActiveSDXBoard_EW.FieldValue);
-        (void)g.SetQVRFieldValue(QVRF_ActiveSDXBoard, EwNewStringInt(board - kFirstSensorBoard));
-        const XString input = EwNewStringInt(value_of(kTankLevelSensorSelection) & kInputMask);
-        d.OnSetCurrentSDXAnalogInput(input);
-        g.ReadSXBAnalogPortParams(input);
-        setup = No::SDXAnalogInputSetup;
-    }
-    XPtr<Core::Group> screen = Application::ScreenTable::New(setup);
-    if (screen)
-        (void)g.LoadNewScreen(g.GetRootScreen(), screen.get());
+    OpenChosenAnalogSetup(board, value_of(kTankLevelSensorSelection), kTankSensorMark, No::AnalogInputSetup);
 }
 
 // ---- The definition ----
