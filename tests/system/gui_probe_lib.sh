@@ -43,18 +43,20 @@ type_digits() {
   local i
   for ((i = 0; i < ${#1}; i++)); do key "$(printf %d "'${1:i:1}")"; done
 }
-# rows_of SCREEN: the rows of the last dump's screen of that class, each as
-# "LABEL=VALUE" and a "|", the selected one marked "*".
+# rows_of SCREEN [LABEL VALUE]: the rows of the last dump's screen of that
+# class, each as "LABEL=VALUE" and a "|", the selected one marked "*"; the
+# label and value are the row's LabelText and ValueText views unless two
+# other views of the row are named (its columns).
 rows_of() {
-  awk -v screen="$1" '
+  awk -v screen="$1" -v label="\"${2:-LabelText}\"" -v value="\"${3:-ValueText}\"" '
     /^  [^ ]/ { inside = $1 ~ ("(^|::)" screen "$"); if (inside) { out = ""; row = "" } next }
     inside && /Widgets::LRListItem/ {
       if (row != "") out = out row "|"
       row = $0 ~ /\[[a-z ]*selected/ ? "*" : ""
       next
     }
-    inside && /"LabelText"/ { match($0, /text="[^"]*"/); row = row substr($0, RSTART + 6, RLENGTH - 7) "=" }
-    inside && /"ValueText"/ { match($0, /text="[^"]*"/); row = row substr($0, RSTART + 6, RLENGTH - 7) }
+    inside && index($0, label) { match($0, /text="[^"]*"/); row = row substr($0, RSTART + 6, RLENGTH - 7) "=" }
+    inside && index($0, value) { match($0, /text="[^"]*"/); row = row substr($0, RSTART + 6, RLENGTH - 7) }
     END { if (row != "") out = out row "|"; print out }' "$tree"
 }
 # row_of SCREEN N: row N (from 0) of the last dump's screen, "LABEL=VALUE";

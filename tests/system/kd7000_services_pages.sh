@@ -64,18 +64,7 @@ shown() { [ -n "$(view "$1" "$2")" ]; }
 # A service row: the name on the left, the activation on the right. rows
 # SCREEN: the rows of the last dump's screen as "NAME=ACTIVATION|", the
 # selected one marked "*"; selected SCREEN: its number.
-rows() {
-  awk -v screen="$1" '
-    /^  [^ ]/ { inside = $1 ~ ("(^|::)" screen "$"); if (inside) { out = ""; row = "" } next }
-    inside && /Widgets::LRListItem/ {
-      if (row != "") out = out row "|"
-      row = $0 ~ /\[[a-z ]*selected/ ? "*" : ""
-      next
-    }
-    inside && /"LeftLabelText"/ { match($0, /text="[^"]*"/); row = row substr($0, RSTART + 6, RLENGTH - 7) "=" }
-    inside && /"RightValueText"/ { match($0, /text="[^"]*"/); row = row substr($0, RSTART + 6, RLENGTH - 7) }
-    END { if (row != "") out = out row "|"; print out }' "$tree"
-}
+rows() { rows_of "$1" LeftLabelText RightValueText; }
 service_row() { rows "$1" | tr '|' '\n' | sed -n "$(($2 + 1))p" | sed 's/^\*//'; }
 selected() { rows "$1" | tr '|' '\n' | grep -n '^\*' | cut -d: -f1 | awk '{ print $1 - 1 }'; }
 moved() { dump && [ "$(selected "$1")" != "$2" ]; }
