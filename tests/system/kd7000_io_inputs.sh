@@ -34,25 +34,6 @@ down_to() {
   done
   fail "Down did not reach row $2 of $1: $(rows_of "$1")"
 }
-other_than() { dump && [ -n "$(highlighted)" ] && [ "$(highlighted)" != "$1" ]; }
-# choose TEXT: the open list's highlight moved to TEXT (up when it lies
-# above, which a key taken late can make it), then Ok.
-choose() {
-  local i was direction
-  for ((i = 0; i < 30; i++)); do
-    dump
-    was=$(highlighted)
-    if [ "$was" = "$1" ]; then
-      key ok
-      return 0
-    fi
-    direction=down
-    choices | sed -n "/ \[selected\]$/q;p" | grep -qxF -- "$1" && direction=up
-    key $direction
-    briefly 2 other_than "$was" || true
-  done
-  fail "the list did not reach '$1': $(choices | tr '\n' '|')"
-}
 shown() { [ -n "$(view "$1" "$2")" ]; }
 
 meter_records
@@ -85,8 +66,8 @@ before=$(row_of IOScreen2 6)
 down_to IOScreen2 6
 key ok
 # The list editor on top, or its open list over it.
-list_open() { top_is FieldListScreen || top_is EventCatcher; }
-wait_for 20 list_open || fail "Ok on input 3 opened no list editor: $(tail -n 3 "$history")"
+editor_open() { top_is FieldListScreen || top_is EventCatcher; }
+wait_for 20 editor_open || fail "Ok on input 3 opened no list editor: $(tail -n 3 "$history")"
 choose "Remote Start"
 wait_for 20 page_is IOScreen2 || fail "the list editor did not close: $(on_stack)"
 shows_start() { dump && [ "$(row_of IOScreen2 6)" = "D-In3 ChC:=Remote Start" ]; }
