@@ -157,7 +157,7 @@ constexpr const char* kShownCommands = R"(0 |  |  | F1:No Ok:Yes | focused
 45 | Wireless connectivity | Wireless connectivity is switched off. | Ok:Ok | focused
 46 | Install software | Install this software package? | F1:No Ok:Yes | focused
 47 | Success | The tank transfer was recorded. | Ok:Ok | focused
-48 | ERROR | The tank transfer failed. | Ok:Ok | focused
+48 | ERROR | The transfer was not completed as entered. Check both tanks. | Ok:Ok | focused
 49 | Disable service | Switch this service off? | F1:No Ok:Yes | focused
 50 | Decimal places | A change of the decimal places changes how every quantity is shown. Go on? | F1:No Ok:Yes | focused
 51 | Monetary precision | A change of the monetary precision changes how every price and amount is shown. Go on? | F1:No Ok:Yes | focused

@@ -232,13 +232,14 @@ TEST_F(Tanks, AnAdditionPastTheCapacityLeavesTheTankFull)
     EXPECT_EQ(Record(QVRF_TankInventory), "100");
 }
 
-TEST_F(Tanks, ATransferPastTheLimitsLeavesCappedLevelsAndSaysSo)
+TEST_F(Tanks, ATransferPastTheLimitsMovesWhatFitsAndSaysSo)
 {
     Boot();
-    // Tank 2 holds 10 of 800; tank 3 holds 295 of 300: 30 from 2 to 3.
+    // Tank 2 holds 10 of 800; tank 3 holds 295 of 300: 30 from 2 to 3 moves
+    // the 5 that fit, so the two tanks still hold what they held together.
     const std::string capacity3 = TankRecord(3, QVRF_TankCapacity);
     EXPECT_EQ(global->TransferInventoryLevel(2, 3, u"30"), 32);
-    EXPECT_EQ(TankRecord(2, QVRF_TankInventory), "0");
+    EXPECT_EQ(TankRecord(2, QVRF_TankInventory), "5");
     EXPECT_EQ(TankRecord(3, QVRF_TankInventory), capacity3);
     // Within the limits.
     EXPECT_EQ(global->TransferInventoryLevel(3, 0, u"50"), 0);
