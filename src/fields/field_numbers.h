@@ -142,6 +142,7 @@ inline constexpr uint16_t QVRF_BlankLinesBeforeTicket = 280;
 inline constexpr uint16_t QVRF_BlankLinesAfterTicket = 281;
 inline constexpr uint16_t QVRF_HoseResetOption = 282;
 inline constexpr uint16_t QVRF_IOBoardVersion = 283;
+inline constexpr uint16_t QVRF_ValveLogicType = 284;
 inline constexpr uint16_t QVRF_PrintGross = 285;
 inline constexpr uint16_t QVRF_PrintParam = 286;
 inline constexpr uint16_t QVRF_Mass = 287;

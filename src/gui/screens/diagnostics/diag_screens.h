@@ -1,34 +1,21 @@
-// The first diagnostics page, which the error-help page leads to, and the
-// CAN receive monitor, which the services page opens too.
+// The diagnostics pages: the ring of the board information, register state,
+// inputs, outputs and board error pages, the sensor values, valve test,
+// message log and CAN monitor pages (gui/screens/diagnostics/diag_ring.h).
+// The first page is opened by the main menu, the error-help page and the
+// delivery screen's diagnostics key; the CAN receive monitor also by the
+// services page.
 #pragma once
-
-#include <memory>
-
-#include "gui/kit/kit.h"
 
 namespace Screens {
 
-class DiagScreen0 : public Core::Group {
-public:
-    DiagScreen0();
-    ~DiagScreen0() override;
-
-private:
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
-};
-
-class DiagScreen8 : public Core::Group {
-public:
-    DiagScreen8();
-    ~DiagScreen8() override;
-
-private:
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
-};
-
 // Registers the diagnostics pages in the screen table; once at start-up.
 void RegisterDiagnosticsScreens();
+
+// Each file's pages.
+void RegisterBoardInformationPage();
+void RegisterRegisterStatePage();
+void RegisterIndicatorPages();
+// The pages not built yet (stand-ins that hold their places in the ring).
+void RegisterDiagnosticsStandIns();
 
 }  // namespace Screens

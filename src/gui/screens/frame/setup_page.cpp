@@ -21,6 +21,11 @@ namespace {
 namespace Parts = Application::ScreenParts;
 
 constexpr uint32_t kCalibrationMode = 0x80000000u;
+constexpr uint32_t kDeliveryActive = 0x2;
+// The feature word's bit of an active air eliminator.
+constexpr uint32_t kFeatureAirEliminator = 0x1000;
+// The F3 key's bit in a set of soft keys.
+constexpr uint8_t kF3Bit = 1u << 2;
 
 std::vector<const Definition*>& registry()
 {
@@ -181,10 +186,10 @@ LRSetupPage::LRSetupPage(Page& page)
     b.Add(VerticalList);
     // A page of gauges without rows shows no list.
     VerticalList.OnSetVisible(!def.rows.empty() || def.gauges.empty());
-    for (const XRect& box : def.gauges) {
+    for (const XRect& slot : def.gauges) {
         XPtr<Widgets::TankLevel> gauge = EwNewObject<Widgets::TankLevel>();
         gauge->SetName("TankLevel" + std::to_string(Gauges.size() + 1));
-        gauge->OnSetBounds(box);
+        gauge->OnSetBounds(slot);
         gauge->OnSetVisible(false);
         b.Add(*gauge);
         Gauges.push_back(gauge);
@@ -379,9 +384,28 @@ void Page::OnDeliveryStatusUpdate(XObject*)
     LR.Lines[1].OnSetVisible(errors);
 }
 
+bool Page::StaysOverDelivery() const
+{
+    const Application::DeviceClass& d = device();
+    return def_.onDelivery == OnDeliveryOpen::StayOverKnownDelivery && d.KnownActiveDelivery
+        && (uint32_t(d.DeliveryStatus) & kDeliveryActive) != 0;
+}
+
 void Page::OnDeliveryUpdate(XObject*)
 {
-    LeaveForDelivery(*this, def_.onDelivery == OnDeliveryOpen::CalibrationHandOver);
+    if (StaysOverDelivery()) {
+        if (device().NumActiveErrors <= 0) {
+            LR.Buttons[1].OnSetVisible(false);
+            LR.Lines[1].OnSetVisible(false);
+        }
+        if (def_.hiddenOverDelivery & kF3Bit) {
+            LR.Buttons[2].OnSetVisible(false);
+            LR.Lines[2].OnSetVisible(false);
+        }
+        ShowPageKeys();
+    } else if (def_.onDelivery != OnDeliveryOpen::StayOverKnownDelivery || !device().KnownActiveDelivery) {
+        LeaveForDelivery(*this, def_.onDelivery == OnDeliveryOpen::CalibrationHandOver);
+    }
     if (def_.onDeliveryUpdate)
         def_.onDeliveryUpdate(*this);
 }
@@ -410,9 +434,22 @@ void Page::OnSecurityLevelUpdate(XObject*)
         def_.onSecurity(*this);
 }
 
-void Page::OnFeatureLevelUpdate(XObject*) { ShowTankGaugeIcon(LR.Icons); }
+void Page::OnFeatureLevelUpdate(XObject*)
+{
+    if (def_.airIcon)
+        LR.Icons.ShowTankAndAir(TankInventoryIcon(), (device().FeatureStatusBits & kFeatureAirEliminator) != 0);
+    else
+        ShowTankGaugeIcon(LR.Icons);
+    if (def_.onFeature)
+        def_.onFeature(*this);
+}
 
-void Page::OnPrinterStatusUpdate(XObject*) { ShowPrinterIcon(LR.Icons); }
+void Page::OnPrinterStatusUpdate(XObject*)
+{
+    ShowPrinterIcon(LR.Icons);
+    if (def_.onPrinter)
+        def_.onPrinter(*this);
+}
 
 void Page::OnWirelessStatusUpdate(XObject*) { ShowNetworkIcons(LR.Icons); }
 
@@ -420,10 +457,12 @@ void Page::ShowPageKeys()
 {
     // F1 and F2 are the page's only where it gives them; F3 is never.
     const std::pair<size_t, const SoftKey*> keys[] = {{0, &def_.f1}, {1, &def_.f2}, {3, &def_.f4}, {4, &def_.f5}};
+    const bool overDelivery = StaysOverDelivery();
     for (const auto& [k, key] : keys) {
         if (k < 2 && !key->label)
             continue;
-        const bool shown = key->label && (!key->shownIf || key->shownIf(*this));
+        const bool hidden = overDelivery && (def_.hiddenOverDelivery & (1u << k)) != 0;
+        const bool shown = !hidden && key->label && (!key->shownIf || key->shownIf(*this));
         LR.Buttons[k].OnSetVisible(shown);
         LR.Lines[k].OnSetVisible(shown);
     }

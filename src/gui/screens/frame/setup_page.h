@@ -77,6 +77,11 @@ enum class Activation : uint8_t {
 enum class OnDeliveryOpen : uint8_t {
     ReturnHome,           // every screen above the ready screen closes
     CalibrationHandOver,  // a calibration run shows the calibration delivery screen on top
+    // A page opened over the active delivery (the device's
+    // KnownActiveDelivery set) stays: it hides its error key while no error
+    // is active, and the keys of `hiddenOverDelivery`; a page opened
+    // otherwise returns home.
+    StayOverKnownDelivery,
 };
 
 // How the selection moves.
@@ -233,6 +238,21 @@ struct Definition {
     std::vector<int32_t> readOnlyWhileOpen;
     // Run at the end of the lock observer (a page's own changes).
     void (*onSecurity)(Page& page) = nullptr;
+    // Run at the end of the feature observer and of the printer observer (a
+    // page's own changes).
+    void (*onFeature)(Page& page) = nullptr;
+    void (*onPrinter)(Page& page) = nullptr;
+    // The air eliminator's icon, shown while the feature word says the
+    // eliminator is active (in the tank icon's place while that is hidden).
+    bool airIcon = false;
+    // Home on a page opened over the active delivery (the device's
+    // KnownActiveDelivery set) forgets that and closes the page, back to the
+    // delivery below it; otherwise Home returns home.
+    bool homeToKnownDelivery = false;
+    // The keys (bit k: F(k+1); F3, F4 or F5) a page that stays over the
+    // active delivery hides while the delivery runs. A hidden F3 comes back
+    // only with a page made anew.
+    uint8_t hiddenOverDelivery = 0;
     // Run at the end of the delivery observer (a page's own changes, such as
     // the start key's colour); the observer then also watches the device's
     // IsPumpAndPrintActive.
@@ -354,6 +374,8 @@ public:
     // The page's own soft keys shown as their conditions say now (after a
     // page changed what they look at).
     void ShowPageKeys();
+    // A page that stays over the active delivery, while the delivery runs.
+    bool StaysOverDelivery() const;
     // A read-only hold the page takes while something it shows says so (the
     // name of an input without a service), given back by ReleaseReadOnly or
     // when the page ends. Taking a field held already, or giving back one not

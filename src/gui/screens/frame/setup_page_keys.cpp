@@ -4,6 +4,7 @@
 // Down pass over rows that cannot be edited. A release runs the soft keys,
 // opens the selected field's editor on Ok and loads the neighbouring page on
 // Left and Right.
+#include "gui/bridge/device_class.h"
 #include "gui/global/dialogs/all_errors_screen.h"
 #include "gui/global/lr_global.h"
 #include "gui/screens/frame/setup_page.h"
@@ -90,6 +91,11 @@ void LRSetupPage::release(int32_t code)
             const Frame::Pages::SoftKey& key = code == kF1 ? def.f1 : def.f2;
             if (key.action)
                 key.action(page_);
+        } else if (code == kF1 && def.homeToKnownDelivery && Frame::device().KnownActiveDelivery) {
+            Frame::device().OnSetKnownActiveDelivery(false);
+            g.CloseModalScreen(&page_);
+            if (def.onLeave)
+                def.onLeave(page_, Leave::Close);
         } else if (code == kF1) {
             (void)g.PopAllModalDialogs();
             if (def.onLeave)

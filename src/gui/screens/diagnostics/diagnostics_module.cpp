@@ -1,0 +1,13 @@
+#include "gui/screens/diagnostics/diag_screens.h"
+
+namespace Screens {
+
+void RegisterDiagnosticsScreens()
+{
+    RegisterBoardInformationPage();
+    RegisterRegisterStatePage();
+    RegisterIndicatorPages();
+    RegisterDiagnosticsStandIns();
+}
+
+}  // namespace Screens

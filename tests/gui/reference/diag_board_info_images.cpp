@@ -1,0 +1,1 @@
+// The diagnostics board information page's reference images.

@@ -1,0 +1,1 @@
+// The diagnostics indicator pages' reference images.

@@ -1,0 +1,1 @@
+// The board information page on the rig.

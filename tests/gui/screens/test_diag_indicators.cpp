@@ -1,0 +1,1 @@
+// The indicator pages on the rig.
