@@ -19,18 +19,19 @@ namespace {
 constexpr int32_t kDigitalValve = 2;
 
 // The headings by page count (6-10) and page number (1-m).
-#define QV_DIAG_HEADINGS_6(m) &QVRStringsDiagnostics1of##m##Heading, &QVRStringsDiagnostics2of##m##Heading, \
-    &QVRStringsDiagnostics3of##m##Heading, &QVRStringsDiagnostics4of##m##Heading,                          \
-    &QVRStringsDiagnostics5of##m##Heading, &QVRStringsDiagnostics6of##m##Heading
+#define QV_DIAG_HEADINGS_6(m)                                                         \
+    &QVRStringsDiagnostics1of##m##Heading, &QVRStringsDiagnostics2of##m##Heading,     \
+        &QVRStringsDiagnostics3of##m##Heading, &QVRStringsDiagnostics4of##m##Heading, \
+        &QVRStringsDiagnostics5of##m##Heading, &QVRStringsDiagnostics6of##m##Heading
 const XStringConstant* const kHeadings6[] = {QV_DIAG_HEADINGS_6(6)};
 const XStringConstant* const kHeadings7[] = {QV_DIAG_HEADINGS_6(7), &QVRStringsDiagnostics7of7Heading};
 const XStringConstant* const kHeadings8[] = {QV_DIAG_HEADINGS_6(8), &QVRStringsDiagnostics7of8Heading,
                                              &QVRStringsDiagnostics8of8Heading};
 const XStringConstant* const kHeadings9[] = {QV_DIAG_HEADINGS_6(9), &QVRStringsDiagnostics7of9Heading,
                                              &QVRStringsDiagnostics8of9Heading, &QVRStringsDiagnostics9of9Heading};
-const XStringConstant* const kHeadings10[] = {
-    QV_DIAG_HEADINGS_6(10), &QVRStringsDiagnostics7of10Heading, &QVRStringsDiagnostics8of10Heading,
-    &QVRStringsDiagnostics9of10Heading, &QVRStringsDiagnostics10of10Heading};
+const XStringConstant* const kHeadings10[] = {QV_DIAG_HEADINGS_6(10), &QVRStringsDiagnostics7of10Heading,
+                                              &QVRStringsDiagnostics8of10Heading, &QVRStringsDiagnostics9of10Heading,
+                                              &QVRStringsDiagnostics10of10Heading};
 #undef QV_DIAG_HEADINGS_6
 const XStringConstant* const* const kHeadings[] = {kHeadings6, kHeadings7, kHeadings8, kHeadings9, kHeadings10};
 
