@@ -6,6 +6,7 @@
 #pragma once
 
 #include "gui/screens/diagnostics/diag_page.h"
+#include "gui/screens/diagnostics/indicator_panel.h"
 
 namespace Screens {
 
@@ -15,6 +16,20 @@ class DiagScreen1 : public Diagnostics::DiagPage {
 public:
     DiagScreen1();
     ~DiagScreen1() override;
+
+    // Whether F5 (the creep test) is still offered: it is withdrawn for good
+    // at the first focus gain that finds the smart pump service off.
+    bool CreepOffered() const { return creepOffered_; }
+
+    Views::Text Title;
+    Diagnostics::IndicatorPanel Panel;
+
+protected:
+    void FocusSteps() override;
+    void ApplyOwnTexts() override;
+
+private:
+    bool creepOffered_ = true;
 };
 
 }  // namespace Screens
