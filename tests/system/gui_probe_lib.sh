@@ -141,3 +141,28 @@ open_io_ring() {
   key ok
   wait_for 20 page_is IOScreen0 || fail "the setup menu's I/O row did not open the ports page: $(on_stack)"
 }
+# trigger_rows SCREEN: for each row of a trigger setup (the analog inputs'
+# or the tanks') in a fresh dump,
+# "ITEM|first|second|third|fourth|colour of the first|selected".
+trigger_rows() {
+  dump
+  awk -v screen="$1" '
+    /^  [^ ]/ { inside = $1 ~ ("(^|::)" screen "$"); next }
+    !inside { next }
+    /Widgets::LRListItem \(0,/ {
+      match($0, /\(0,[0-9]+,/); item = int(substr($0, RSTART + 3, RLENGTH - 4) / 24)
+      sel[item] = ($0 ~ /\[selected\]/) ? "selected" : ""; seen[item] = 1; next
+    }
+    {
+      name = $2; gsub(/"/, "", name)
+      if (name !~ /^(LeftLabelText|LeftHeaderText|RightLabelText|RightValueText)$/) next
+      t = ""; if (match($0, / text="[^"]*"/)) t = substr($0, RSTART + 7, RLENGTH - 8)
+      v[item, name] = t
+      if (name == "LeftLabelText" && match($0, / color=#[0-9A-F]+/)) col[item] = substr($0, RSTART + 7, RLENGTH - 7)
+    }
+    END {
+      for (i = 0; i < 16; i++) if (i in seen)
+        printf "%d|%s|%s|%s|%s|%s|%s\n", i, v[i, "LeftLabelText"], v[i, "LeftHeaderText"], v[i, "RightLabelText"],
+          v[i, "RightValueText"], col[i], sel[i]
+    }' "$tree"
+}

@@ -34,29 +34,8 @@ command() {
   probe "$*"
   wait_for 10 eval '[ ! -e "$ROOT/var/run/gui_probe.cmd" ]' || fail "the probe did not take '$*'"
 }
-# triggers: the trigger setup's rows in a fresh dump, "ITEM|first|second|
-# third|fourth|selected" a line.
-triggers() {
-  dump
-  awk -v screen=$TRIGGERS '
-    /^  [^ ]/ { inside = $1 ~ ("(^|::)" screen "$"); next }
-    !inside { next }
-    /Widgets::LRListItem \(0,/ {
-      match($0, /\(0,[0-9]+,/); item = int(substr($0, RSTART + 3, RLENGTH - 4) / 24)
-      sel[item] = ($0 ~ /\[selected\]/) ? "selected" : ""; seen[item] = 1; next
-    }
-    {
-      name = $2; gsub(/"/, "", name)
-      if (name !~ /^(LeftLabelText|LeftHeaderText|RightLabelText|RightValueText)$/) next
-      t = ""; if (match($0, / text="[^"]*"/)) t = substr($0, RSTART + 7, RLENGTH - 8)
-      v[item, name] = t
-    }
-    END {
-      for (i = 0; i < 16; i++) if (i in seen)
-        printf "%d|%s|%s|%s|%s|%s\n", i, v[i, "LeftLabelText"], v[i, "LeftHeaderText"], v[i, "RightLabelText"],
-          v[i, "RightValueText"], sel[i]
-    }' "$tree"
-}
+# triggers: the inventory trigger setup's rows (trigger_rows).
+triggers() { trigger_rows $TRIGGERS; }
 trigger_row() { grep "^$1|" <<<"$TROWS" | cut -d'|' -f2-5; }
 trigger_shows() { TROWS=$(triggers) && [ "$(trigger_row "$1")" = "$2" ]; }
 # Editors opened after line N of the probe's log; editor K: the K-th of them

@@ -31,30 +31,8 @@
 . "$(dirname "$0")/gui_probe_lib.sh"
 
 SCREEN=AnalogTriggerSetup
-# rows: for each row of the trigger setup in a fresh dump,
-# "ITEM|first|second|third|fourth|colour of the first|selected".
-rows() {
-  dump
-  awk -v screen=$SCREEN '
-    /^  [^ ]/ { inside = $1 ~ ("(^|::)" screen "$"); next }
-    !inside { next }
-    /Widgets::LRListItem \(0,/ {
-      match($0, /\(0,[0-9]+,/); item = int(substr($0, RSTART + 3, RLENGTH - 4) / 24)
-      sel[item] = ($0 ~ /\[selected\]/) ? "selected" : ""; seen[item] = 1; next
-    }
-    {
-      name = $2; gsub(/"/, "", name)
-      if (name !~ /^(LeftLabelText|LeftHeaderText|RightLabelText|RightValueText)$/) next
-      t = ""; if (match($0, / text="[^"]*"/)) t = substr($0, RSTART + 7, RLENGTH - 8)
-      v[item, name] = t
-      if (name == "LeftLabelText" && match($0, / color=#[0-9A-F]+/)) col[item] = substr($0, RSTART + 7, RLENGTH - 7)
-    }
-    END {
-      for (i = 0; i < 16; i++) if (i in seen)
-        printf "%d|%s|%s|%s|%s|%s|%s\n", i, v[i, "LeftLabelText"], v[i, "LeftHeaderText"], v[i, "RightLabelText"],
-          v[i, "RightValueText"], col[i], sel[i]
-    }' "$tree"
-}
+# rows: the trigger setup's rows (trigger_rows).
+rows() { trigger_rows $SCREEN; }
 # row ITEM: its four columns as the last rows gave them.
 row() { grep "^$1|" <<<"$ROWS" | cut -d'|' -f2-5; }
 shows() { ROWS=$(rows) && [ "$(row "$1")" = "$2" ]; }
