@@ -42,19 +42,9 @@ host_inventory() {
 }
 host_inventories() { local one; one=$(host_inventory 1); echo "$(host_inventory 0) $one"; }
 host_inventories_are() { [ "$(host_inventories)" = "$1" ]; }
-# A tank's inventory in the running register's records: the fields tool on a
-# copy of the RAM disk's image (the tool reads the flash copy, which the
-# register writes only now and then).
-LOOK=$ROOT/look
-mkdir -p "$LOOK/var/ramdisk-backup"
-recorded() {
-  for _ in 1 2 3 4 5 6 7 8 9 10; do
-    cp "$ram" "$LOOK/var/ramdisk-backup/QVRKxCal.bin" 2>/dev/null && break
-    sleep 0.02
-  done
-  rm -f "$LOOK"/var/ramdisk-backup/QVRKxCal.{tmp,new}
-  (cd "$LOOK" && QV_ROOT=$LOOK "$tool" get 377 371 "$1") | cut -d' ' -f2-
-}
+# recorded TANK: a tank's inventory in the running register's records
+# (live_get).
+recorded() { live_get 377 371 "$1" | cut -d' ' -f2-; }
 records_are() { [ "$(recorded 0) $(recorded 1)" = "$1" ]; }
 # go_to SCREEN ROW: Down or Up, whichever is nearer, until the page's
 # selected row is ROW.

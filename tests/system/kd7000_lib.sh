@@ -30,6 +30,20 @@ check_image=$QV_SOURCE_DIR/tests/fields/records/check_image.py
 ram=$ROOT/mnt/ramdisk/QVRKxCal.bin
 flash=$ROOT/var/ramdisk-backup/QVRKxCal.bin
 fields() { (cd "$ROOT" && QV_ROOT=$ROOT "$tool" "$@"); }
+# live_get ARGS...: `fields get` on the running register's records: the tool
+# in a root of its own whose flash holds a copy of the RAM disk's image (the
+# tool reads the flash copy, which the register writes only now and then);
+# "<rc> <text>".
+live_get() {
+  local look=$ROOT/look try
+  mkdir -p "$look/var/ramdisk-backup"
+  for try in 1 2 3 4 5 6 7 8 9 10; do
+    cp "$ram" "$look/var/ramdisk-backup/QVRKxCal.bin" 2>/dev/null && break
+    sleep 0.02
+  done
+  rm -f "$look"/var/ramdisk-backup/QVRKxCal.{tmp,new}
+  (cd "$look" && QV_ROOT=$look "$tool" get "$@")
+}
 # image NAME [FILE]: a member of the record image (fields_tool layout, kept
 # in $layout), from the RAM disk unless told; empty while the record that
 # holds it is unsound. The register replaces the file by renames, between

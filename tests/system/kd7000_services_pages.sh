@@ -90,21 +90,8 @@ number() {
   wait_for 20 page_is $NET || fail "the editor of row $1 did not close: $(tail -n 3 "$history")"
 }
 
-# The running register's records: looked at through the fields tool in a
-# root of its own, whose flash holds a copy of the RAM disk's image (the
-# tool reads the flash copy, which the register writes only now and then).
-# seen ARGS...: fields_tool get on that copy, "<rc> <text>".
-LOOK=$ROOT/look
-mkdir -p "$LOOK/var/ramdisk-backup"
-seen() {
-  local try
-  for try in 1 2 3 4 5 6 7 8 9 10; do
-    cp "$ram" "$LOOK/var/ramdisk-backup/QVRKxCal.bin" 2>/dev/null && break
-    sleep 0.02
-  done
-  rm -f "$LOOK"/var/ramdisk-backup/QVRKxCal.{tmp,new}
-  (cd "$LOOK" && QV_ROOT=$LOOK "$tool" get "$@")
-}
+# seen ARGS...: the running register's records (live_get).
+seen() { live_get "$@"; }
 # A service in the records: "NAME=ACTIVATION".
 record_of() { echo "$(seen 32737 32733 "$1" | cut -d' ' -f2-)=$(seen 32736 32733 "$1" | cut -d' ' -f2-)"; }
 # The inventory triggers of the twelve tanks in the RAM disk's image that

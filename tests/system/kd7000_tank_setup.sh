@@ -43,21 +43,8 @@ trigger_shows() { TROWS=$(triggers) && [ "$(trigger_row "$1")" = "$2" ]; }
 editors_after() { tail -n +$(($1 + 1)) "$history" | grep -cE '^(EventCatcher|FieldEditScreen)$' || true; }
 editor() { [ "$(editors_after "$mark")" -ge "$1" ] && { top_is EventCatcher || top_is FieldEditScreen; }; }
 
-# The running register's records: looked at through the fields tool in a
-# root of its own, whose flash holds a copy of the RAM disk's image (the
-# tool reads the flash copy, which the register writes only now and then).
-# seen ARGS...: fields get on that copy, "<rc> <text>".
-LOOK=$ROOT/look
-mkdir -p "$LOOK/var/ramdisk-backup"
-seen() {
-  local try
-  for try in 1 2 3 4 5 6 7 8 9 10; do
-    cp "$ram" "$LOOK/var/ramdisk-backup/QVRKxCal.bin" 2>/dev/null && break
-    sleep 0.02
-  done
-  rm -f "$LOOK"/var/ramdisk-backup/QVRKxCal.{tmp,new}
-  (cd "$LOOK" && QV_ROOT=$LOOK "$tool" get "$@")
-}
+# seen ARGS...: the running register's records (live_get).
+seen() { live_get "$@"; }
 # tank T FIELD: a tank field of tank T in the running register's records.
 tank() { seen "$2" 371 "$1" | cut -d' ' -f2-; }
 # inventory: tank 1's inventory in whole litres, selected and read by the
