@@ -46,7 +46,7 @@ int32_t read_again(int32_t field)
     XPtr<QVRFields::QVRReturnInfo> info = g.GetQVRFieldValue(field);
     if (object && info->ReturnCode == 0)
         object->OnSetFieldValue(info->FieldValue);
-    return object ? g.StringToInt32(object->FieldValue) : 0;
+    return Frame::FieldNumber(field);
 }
 
 }  // namespace

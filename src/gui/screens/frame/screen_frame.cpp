@@ -2,6 +2,7 @@
 
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/qvr_field.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/texts/texts.h"
@@ -17,6 +18,14 @@ constexpr int32_t kFirstSoftKey = 26;  // F1; F5 is 30
 
 Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
 Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
+
+XString FieldText(int32_t field)
+{
+    const QVRFields::QVRField* object = global().GetQVRField(field);
+    return object ? object->FieldValue : XString();
+}
+
+int32_t FieldNumber(int32_t field) { return global().StringToInt32(FieldText(field)); }
 
 // ---- Part ----
 

@@ -30,6 +30,10 @@ namespace Frame {
 // pages built on it.
 Application::DeviceClass& device();
 Application::LRGlobal& global();
+// A field object's value text (empty for a number without a field object),
+// and the number it holds (0 for an empty text).
+XString FieldText(int32_t field);
+int32_t FieldNumber(int32_t field);
 
 // One part of a screen: 800 x 480 px, its views held by an outline so that
 // the screen can make every field shown in it live at once. Views added with

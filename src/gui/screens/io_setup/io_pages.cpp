@@ -25,14 +25,6 @@ void ResetPortsOnLeave(Frame::Pages::Page&, Frame::Pages::Leave how)
 
 XPtr<Core::Group> NewPage(int16_t number) { return Application::ScreenTable::New(number); }
 
-XString FieldText(int32_t field)
-{
-    const QVRFields::QVRField* object = EwGetAutoObject<Application::LRGlobal>()->GetQVRField(field);
-    return object ? object->FieldValue : XString();
-}
-
-int32_t FieldNumber(int32_t field) { return EwGetAutoObject<Application::LRGlobal>()->StringToInt32(FieldText(field)); }
-
 bool SevenPages() { return EwGetAutoObject<Application::DeviceClass>()->SondrixBoardsPresent; }
 
 }  // namespace Screens::IOPages

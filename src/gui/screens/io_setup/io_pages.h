@@ -22,10 +22,9 @@ void ResetPortsOnLeave(Frame::Pages::Page& page, Frame::Pages::Leave how);
 // A new page of the ring, by its screen number.
 XPtr<Core::Group> NewPage(int16_t number);
 
-// A field object's value text (empty for a number without a field object),
-// and the number it holds (0 for an empty text).
-XString FieldText(int32_t field);
-int32_t FieldNumber(int32_t field);
+// A field object's value text and number (the frame's).
+using Frame::FieldNumber;
+using Frame::FieldText;
 
 // Whether the ring has seven pages: the serial ports page counts the sensor
 // boards at each focus gain; the other pages only read what it found.

@@ -46,13 +46,6 @@ constexpr uint8_t kOutOfRange = 113;
 constexpr uint8_t kTransferSuccess = 47;
 constexpr uint8_t kTransferFailure = 48;
 
-const XString& value_of(int32_t field)
-{
-    static const XString none;
-    const QVRFields::QVRField* f = Frame::global().GetQVRField(field);
-    return f ? f->FieldValue : none;
-}
-
 // Row 0: the product's number (counted from 1) and the tank's product name.
 void fill_product(Page&, Widgets::LRListItem& row, const Row& def)
 {
@@ -63,7 +56,7 @@ void fill_product(Page&, Widgets::LRListItem& row, const Row& def)
     row.OnSetFieldNum(def.field);
     row.OnSetLabel(product->EditLabel);
     row.OnSetValue(EwNewStringInt(g.StringToInt32(product->FieldValue) + 1)
-                   + EwGetVariantOfString(QVRStringsTankProductSeparator) + value_of(kTankProductName));
+                   + EwGetVariantOfString(QVRStringsTankProductSeparator) + Frame::FieldText(kTankProductName));
 }
 
 Row field_row(int32_t field, int32_t unitField = -1)
@@ -135,8 +128,8 @@ const Definition& setup_for_managed_tank()
 {
     Application::LRGlobal& g = Frame::global();
     (void)g.ReadTankLevelParams(Frame::device().CurrentTankIndex);
-    return g.StringToInt32(value_of(QVRF_TankInputMethod)) == kManualInput ? ManualInventorySetupDefinition()
-                                                                           : InventorySetupDefinition();
+    return Frame::FieldNumber(QVRF_TankInputMethod) == kManualInput ? ManualInventorySetupDefinition()
+                                                                    : InventorySetupDefinition();
 }
 
 // ---- The transfer ----
@@ -150,15 +143,15 @@ XString inventory_of(const XString& tank) { return Frame::global().ReadTankLevel
 void transfer(Page&)
 {
     Application::LRGlobal& g = Frame::global();
-    const XString from = value_of(kFromTankSelection);
-    const XString to = value_of(kToTankSelection);
+    const XString from = Frame::FieldText(kFromTankSelection);
+    const XString to = Frame::FieldText(kToTankSelection);
     const int32_t source = g.StringToInt32(from);
     const int32_t destination = g.StringToInt32(to);
     uint8_t rc = kOutOfRange;
     bool moved = false;
     if (source >= 0 && source < 256 && destination >= 0 && destination < 256) {
         const XString before = inventory_of(from);
-        rc = g.TransferInventoryLevel(uint8_t(source), uint8_t(destination), value_of(kTransferQuantity));
+        rc = g.TransferInventoryLevel(uint8_t(source), uint8_t(destination), Frame::FieldText(kTransferQuantity));
         moved = (rc == 0 || rc == kClamped) && EwCompString(inventory_of(from), before) != 0;
     }
     if (moved)

@@ -107,14 +107,6 @@ const Purpose& purpose_of(const Page& page)
     return number == kDP.number ? kDP : number == kPump.number ? kPump : kWater;
 }
 
-// The value of a GUI choice (0 for a field without an object).
-int32_t choice(int32_t field)
-{
-    LRGlobal& g = Frame::global();
-    const QVRFields::QVRField* object = g.GetQVRField(field);
-    return object ? g.StringToInt32(object->FieldValue) : 0;
-}
-
 // ---- Focus ----
 
 // The mark first: the input editor opened from row 0 assigns the service of
@@ -125,7 +117,7 @@ void on_activated(Page& page)
     const Purpose& p = purpose_of(page);
     Frame::device().AnalogOpenerMark = p.openerMark;
     (Frame::global().*p.candidates)();
-    const bool chosen = choice(kBoardChoice) != kNoBoard;
+    const bool chosen = Frame::FieldNumber(kBoardChoice) != kNoBoard;
     static_cast<SensorSetupPage&>(page).OfferSensorSetup(chosen);
     page.ShowPageKeys();
     // The board row names the choice as it is now (an editor above may have
@@ -150,7 +142,8 @@ bool sensor_setup_shown(Page& page)
 void open_sensor_setup(Page& page)
 {
     const Purpose& p = purpose_of(page);
-    OpenChosenAnalogSetup(choice(kBoardChoice), choice(kInputChoice), p.openerMark, p.ioInputSetup);
+    OpenChosenAnalogSetup(Frame::FieldNumber(kBoardChoice), Frame::FieldNumber(kInputChoice), p.openerMark,
+                          p.ioInputSetup);
 }
 
 // Close puts the shared board choice back to none (quietly: no row follows

@@ -53,17 +53,9 @@ constexpr int32_t kTankSensorMark = 0;
 // The register's tank records.
 constexpr int32_t kTanks = 12;
 
-// A field object's value as a number (0 without an object).
-int32_t value_of(int32_t field)
-{
-    LRGlobal& g = Frame::global();
-    const QVRFields::QVRField* object = g.GetQVRField(field);
-    return object ? g.StringToInt32(object->FieldValue) : 0;
-}
+bool has_tanks() { return Frame::FieldNumber(QVRF_NumberOfTanks) > 0; }
 
-bool has_tanks() { return value_of(QVRF_NumberOfTanks) > 0; }
-
-bool sensor_row_applies() { return has_tanks() && value_of(QVRF_TankInputMethod) == kSensorInput; }
+bool sensor_row_applies() { return has_tanks() && Frame::FieldNumber(QVRF_TankInputMethod) == kSensorInput; }
 
 // ---- The rows ----
 
@@ -100,7 +92,7 @@ Row field_row(int32_t field, ValueFrom value, int32_t unitField = -1)
 void offer_sensor_setup(Page& page)
 {
     const bool offered = sensor_row_applies() && page.LR.VerticalList.OnGetSelectedItem() == R::kLevelSensor
-        && value_of(QVRF_TankAnalogPortBoard) != kNoBoard;
+        && Frame::FieldNumber(QVRF_TankAnalogPortBoard) != kNoBoard;
     static_cast<TankSetupScreen&>(page).OfferSensorSetup(offered);
     page.ShowPageKeys();
 }
@@ -140,10 +132,10 @@ void on_activated(Page& page)
     if (count->ReturnCode == 0)
         if (QVRFields::QVRField* tanks = g.GetQVRField(QVRF_NumberOfTanks))
             tanks->OnSetFieldValue(count->FieldValue);
-    const int32_t tanks = value_of(QVRF_NumberOfTanks);
+    const int32_t tanks = Frame::FieldNumber(QVRF_NumberOfTanks);
     read_tank_names(g, std::min(tanks, kTanks));
 
-    const int32_t tank = value_of(kTankSelection);
+    const int32_t tank = Frame::FieldNumber(kTankSelection);
     if (tank >= 0 && tank < std::min(tanks, kTanks))
         d.OnSetCurrentTankIndex(EwNewStringInt(tank));
     else if (QVRFields::QVRField* choice = g.GetQVRField(kTankSelection); choice && !d.CurrentTankIndex.empty())
@@ -198,12 +190,12 @@ void open_triggers(Page&)
 // opens: a calibration run would learn another tank's table.
 void open_sensor_setup(Page&)
 {
-    const int32_t board = value_of(QVRF_TankAnalogPortBoard);
+    const int32_t board = Frame::FieldNumber(QVRF_TankAnalogPortBoard);
     if (board == kNoBoard)
         return;
     if (Frame::global().SetQVRFieldValue(QVRF_DeliveryTank, Frame::device().CurrentTankIndex) != 0)
         return;
-    OpenChosenAnalogSetup(board, value_of(kTankLevelSensorSelection), kTankSensorMark, No::AnalogInputSetup);
+    OpenChosenAnalogSetup(board, Frame::FieldNumber(kTankLevelSensorSelection), kTankSensorMark, No::AnalogInputSetup);
 }
 
 // ---- The definition ----
