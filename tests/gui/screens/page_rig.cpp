@@ -1,6 +1,10 @@
 #include "tests/gui/screens/page_rig.h"
 
+#include <algorithm>
+
 #include "gui/bridge/screen_table.h"
+#include "gui/editors/field_list_screen.h"
+#include "tests/gui/editors/drop_down_probe.h"
 
 namespace guitest {
 
@@ -59,6 +63,51 @@ std::string PageRig::OptionNow(int32_t field)
 {
     QVRFields::QVRField* f = global->GetQVRField(field);
     return Utf8(f->ListItems[global->StringToInt32(f->FieldValue)]);
+}
+
+int32_t PageRig::EditorOnTop()
+{
+    if (auto* list = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup()))
+        return list->QVRField ? list->QVRField->FieldNum : -1;
+    return EditorField();
+}
+
+int32_t PageRig::OkOn(Frame::Pages::Page& page, int32_t item)
+{
+    page.LR.VerticalList.OnSetSelectedItem(item);
+    Press("Ok");
+    return EditorOnTop();
+}
+
+std::vector<std::string> PageRig::Options()
+{
+    EXPECT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 40));
+    auto* editor = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup());
+    return editor ? PageTexts(editor->DDTestPage) : std::vector<std::string>{};
+}
+
+void PageRig::ListKey(const std::string& key)
+{
+    ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 40)) << key;
+    ASSERT_TRUE(harness->RunKeyScript(key + " pass:2")) << key;
+}
+
+void PageRig::Choose(const std::string& text)
+{
+    auto* editor = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup());
+    ASSERT_NE(editor, nullptr) << TopName();
+    const std::vector<std::string> offered = Options();
+    const auto at = std::find(offered.begin(), offered.end(), text);
+    ASSERT_NE(at, offered.end()) << text << " is not offered";
+    const int32_t position = int32_t(at - offered.begin());
+    ASSERT_NE(editor->DDTestPage.DropDownList.List, nullptr);
+    Widgets::DDItemList& list = *editor->DDTestPage.DropDownList.List;
+    for (int i = 0; i < 16 && list.OnGetSelectedItem() != position; ++i)
+        ListKey(list.OnGetSelectedItem() < position ? "Down" : "Up");
+    ASSERT_EQ(list.OnGetSelectedItem(), position);
+    ListKey("Ok");
+    ASSERT_TRUE(harness->RunKeyScript("wait:300 pass:3"));
+    ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 40));
 }
 
 }  // namespace guitest

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "gui/bridge/qvr_field.h"
 #include "gui/screens/frame/setup_page.h"
@@ -76,6 +77,19 @@ protected:
     std::string Option(int32_t field, int32_t at);
     // The text of a list field's option that its value now names.
     std::string OptionNow(int32_t field);
+
+    // The field of the editor on top (a list editor's or another's; -1 for
+    // none).
+    int32_t EditorOnTop();
+    // Ok on a row: the field of the editor it opened, which is left open.
+    int32_t OkOn(Frame::Pages::Page& page, int32_t item);
+    // The options the list editor on top offers, once it takes keys.
+    std::vector<std::string> Options();
+    // A key to the open list, once it takes keys.
+    void ListKey(const std::string& key);
+    // The open list editor's option chosen with Ok, and the editor past its
+    // close (or the next editor it opened, settled).
+    void Choose(const std::string& text);
 };
 
 }  // namespace guitest

@@ -109,50 +109,6 @@ protected:
     int32_t FieldOf(Page& page, int32_t item) { return RowView(page, item).FieldNum; }
     std::string BoardChoice() { return Utf8(global->GetQVRField(kBoardChoice)->FieldValue); }
 
-    int32_t EditorOnTop()
-    {
-        if (auto* list = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup()))
-            return list->QVRField ? list->QVRField->FieldNum : -1;
-        return EditorField();
-    }
-    // Ok on a row: the field of the editor it opened, which is left open.
-    int32_t OkOn(Page& page, int32_t item)
-    {
-        page.LR.VerticalList.OnSetSelectedItem(item);
-        Press("Ok");
-        return EditorOnTop();
-    }
-    // The options the list editor on top offers.
-    std::vector<std::string> Options()
-    {
-        EXPECT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 40));
-        auto* editor = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup());
-        return editor ? PageTexts(editor->DDTestPage) : std::vector<std::string>{};
-    }
-    void ListKey(const std::string& key)
-    {
-        ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 40)) << key;
-        ASSERT_TRUE(harness->RunKeyScript(key + " pass:2")) << key;
-    }
-    // The open list editor's option chosen with Ok, and the editor past its
-    // close (or the next editor it opened, settled).
-    void Choose(const std::string& text)
-    {
-        auto* editor = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup());
-        ASSERT_NE(editor, nullptr) << TopName();
-        const std::vector<std::string> offered = Options();
-        const auto at = std::find(offered.begin(), offered.end(), text);
-        ASSERT_NE(at, offered.end()) << text << " is not offered";
-        const int32_t position = int32_t(at - offered.begin());
-        ASSERT_NE(editor->DDTestPage.DropDownList.List, nullptr);
-        Widgets::DDItemList& list = *editor->DDTestPage.DropDownList.List;
-        for (int i = 0; i < 8 && list.OnGetSelectedItem() != position; ++i)
-            ListKey(list.OnGetSelectedItem() < position ? "Down" : "Up");
-        ASSERT_EQ(list.OnGetSelectedItem(), position);
-        ListKey("Ok");
-        ASSERT_TRUE(harness->RunKeyScript("wait:300 pass:3"));
-        ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 40));
-    }
     // Ok on row 0: the board's list, then the input's.
     void ChooseInput(Page& page, int32_t boardChoice, const std::string& input)
     {

@@ -139,47 +139,6 @@ protected:
         EXPECT_EQ(SetRecord(QVRF_SDXAnalogPortIX, std::to_string(input)), 0);
         return Record(field);
     }
-    int32_t EditorOnTop()
-    {
-        if (auto* list = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup()))
-            return list->QVRField ? list->QVRField->FieldNum : -1;
-        return EditorField();
-    }
-    int32_t OkOn(Page& page, int32_t item)
-    {
-        page.LR.VerticalList.OnSetSelectedItem(item);
-        Press("Ok");
-        return EditorOnTop();
-    }
-    std::vector<std::string> Options()
-    {
-        EXPECT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 40));
-        auto* editor = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup());
-        return editor ? PageTexts(editor->DDTestPage) : std::vector<std::string>{};
-    }
-    void ListKey(const std::string& key)
-    {
-        ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 40)) << key;
-        ASSERT_TRUE(harness->RunKeyScript(key + " pass:2")) << key;
-    }
-    // The open list editor's option chosen with Ok.
-    void Choose(const std::string& text)
-    {
-        auto* editor = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup());
-        ASSERT_NE(editor, nullptr) << TopName();
-        const std::vector<std::string> offered = Options();
-        const auto at = std::find(offered.begin(), offered.end(), text);
-        ASSERT_NE(at, offered.end()) << text << " is not offered";
-        const int32_t position = int32_t(at - offered.begin());
-        ASSERT_NE(editor->DDTestPage.DropDownList.List, nullptr);
-        Widgets::DDItemList& list = *editor->DDTestPage.DropDownList.List;
-        for (int i = 0; i < 16 && list.OnGetSelectedItem() != position; ++i)
-            ListKey(list.OnGetSelectedItem() < position ? "Down" : "Up");
-        ASSERT_EQ(list.OnGetSelectedItem(), position);
-        ListKey("Ok");
-        ASSERT_TRUE(harness->RunKeyScript("wait:300 pass:3"));
-        ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 40));
-    }
     void BackOn(Page& page)
     {
         ASSERT_TRUE(RunUntil([&] { return Top() == &page; }, 400)) << TopName();
