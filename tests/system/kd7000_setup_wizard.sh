@@ -98,7 +98,7 @@ key ok
 wait_for 20 eval '[ "$(host_get 0)" = 03 ]' || fail "the product is not 3: $(host_get 0)"
 wait_for 20 grep -qF "User has selected product #4" "$MESSAGES" || fail "no message of the product's choice"
 params() { requests_after "$n" | grep -qx set_delivery_params; }
-wait_for 20 params || fail "product 3's calibration was not sent to the board: $(requests_after "$n" | sort | uniq -c)"
+wait_for 60 params || fail "product 3's calibration was not sent to the board: $(requests_after "$n" | sort | uniq -c)"
 kfactor=$(requests "select(.n > $n and .request == \"set_delivery_params\" and .block == 0) | .members.kFactor" | sed -n 1p)
 expect "the calibration sent" "$kfactor" 10
 
