@@ -15,7 +15,9 @@ void RegisterDiagnosticsScreens();
 void RegisterBoardInformationPage();
 void RegisterRegisterStatePage();
 void RegisterIndicatorPages();
-// The pages not built yet (stand-ins that hold their places in the ring).
-void RegisterDiagnosticsStandIns();
+void RegisterSensorValuesPage();
+void RegisterValveTestPage();
+void RegisterMessageLogPage();
+void RegisterCanMonitorPages();
 
 }  // namespace Screens

@@ -7,7 +7,10 @@ void RegisterDiagnosticsScreens()
     RegisterBoardInformationPage();
     RegisterRegisterStatePage();
     RegisterIndicatorPages();
-    RegisterDiagnosticsStandIns();
+    RegisterSensorValuesPage();
+    RegisterValveTestPage();
+    RegisterMessageLogPage();
+    RegisterCanMonitorPages();
 }
 
 }  // namespace Screens

@@ -394,7 +394,7 @@ bool Page::StaysOverDelivery() const
 void Page::OnDeliveryUpdate(XObject*)
 {
     if (StaysOverDelivery()) {
-        if (device().NumActiveErrors <= 0) {
+        if (def_.hideErrorOverDelivery && device().NumActiveErrors <= 0) {
             LR.Buttons[1].OnSetVisible(false);
             LR.Lines[1].OnSetVisible(false);
         }

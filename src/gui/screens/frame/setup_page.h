@@ -79,8 +79,8 @@ enum class OnDeliveryOpen : uint8_t {
     CalibrationHandOver,  // a calibration run shows the calibration delivery screen on top
     // A page opened over the active delivery (the device's
     // KnownActiveDelivery set) stays: it hides its error key while no error
-    // is active, and the keys of `hiddenOverDelivery`; a page opened
-    // otherwise returns home.
+    // is active (unless `hideErrorOverDelivery` is false), and the keys of
+    // `hiddenOverDelivery`; a page opened otherwise returns home.
     StayOverKnownDelivery,
 };
 
@@ -253,6 +253,9 @@ struct Definition {
     // active delivery hides while the delivery runs. A hidden F3 comes back
     // only with a page made anew.
     uint8_t hiddenOverDelivery = 0;
+    // Whether such a page hides its error key while no error is active (the
+    // log setup pages keep it).
+    bool hideErrorOverDelivery = true;
     // Run at the end of the delivery observer (a page's own changes, such as
     // the start key's colour); the observer then also watches the device's
     // IsPumpAndPrintActive.

@@ -1,6 +1,8 @@
-// The wireless pages the main menu's wireless row opens: the Bluetooth page
-// (1), the WiFi pages (2, and 4 for the network's operation modes 0 and 2)
-// and the FTP page (3).
+// The log and wireless pages: the two log setup pages (77, 78), the log copy
+// selection (79), the log delete page (80), the log copy page (81)
+// (log_pages.h, log_folders.h), the FTP page (113, ftp_page.h) and the
+// wireless pages the main menu's wireless row opens: the Bluetooth page (1)
+// and the WiFi pages (2, and 4 for the network's operation modes 0 and 2).
 #pragma once
 
 #include <memory>
@@ -29,16 +31,6 @@ private:
     std::unique_ptr<Parts> parts_;
 };
 
-class WirelessScreen3 : public Core::Group {
-public:
-    WirelessScreen3();
-    ~WirelessScreen3() override;
-
-private:
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
-};
-
 class WirelessScreen4 : public Core::Group {
 public:
     WirelessScreen4();
@@ -51,5 +43,12 @@ private:
 
 // Registers the log and wireless pages in the screen table; once at start-up.
 void RegisterLogsWirelessScreens();
+
+// Each file's pages.
+void RegisterLogSetupPages();
+void RegisterLogFolderPages();
+void RegisterFtpPage();
+// The pages not built yet (stand-ins).
+void RegisterWirelessStandIns();
 
 }  // namespace Screens

@@ -1,0 +1,2 @@
+// Not measured yet.
+int main() { return 0; }

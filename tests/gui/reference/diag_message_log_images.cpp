@@ -1,0 +1,1 @@
+// The diagnostics message log page's reference images.

@@ -1,0 +1,1 @@
+// The diagnostics sensor values page's reference images.

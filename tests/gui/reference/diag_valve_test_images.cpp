@@ -1,0 +1,1 @@
+// The diagnostics valve test page's reference images.

@@ -1,0 +1,1 @@
+// The FTP page's reference images.

@@ -1,0 +1,1 @@
+// The log setup pages' reference images.

@@ -1,0 +1,1 @@
+// The diagnostics CAN monitor pages on the rig.

@@ -1,0 +1,1 @@
+// The diagnostics message log page on the rig.

@@ -1,0 +1,1 @@
+// The diagnostics valve test page on the rig.

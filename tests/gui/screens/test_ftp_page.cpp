@@ -1,0 +1,1 @@
+// The FTP page on the rig.

@@ -1,0 +1,1 @@
+// The log copy selection, delete and copy pages on the rig.
