@@ -403,7 +403,8 @@ void Page::OnDeliveryUpdate(XObject*)
             LR.Lines[2].OnSetVisible(false);
         }
         ShowPageKeys();
-    } else if (def_.onDelivery != OnDeliveryOpen::StayOverKnownDelivery || !device().KnownActiveDelivery) {
+    } else if (def_.onDelivery != OnDeliveryOpen::Stay
+               && (def_.onDelivery != OnDeliveryOpen::StayOverKnownDelivery || !device().KnownActiveDelivery)) {
         LeaveForDelivery(*this, def_.onDelivery == OnDeliveryOpen::CalibrationHandOver);
     }
     if (def_.onDeliveryUpdate)

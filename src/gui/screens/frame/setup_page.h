@@ -82,6 +82,9 @@ enum class OnDeliveryOpen : uint8_t {
     // is active (unless `hideErrorOverDelivery` is false), and the keys of
     // `hiddenOverDelivery`; a page opened otherwise returns home.
     StayOverKnownDelivery,
+    // The page stays whatever the delivery; its onDeliveryUpdate does the
+    // rest (the valve test, itself a delivery).
+    Stay,
 };
 
 // How the selection moves.
@@ -204,6 +207,11 @@ struct Definition {
     SoftKey f5;
     Neighbour left = nullptr;
     Neighbour right = nullptr;
+    // A page's own handling of a key before the engine's (press or
+    // release; a soft key's after its caption's shift and only while the
+    // key is shown): true when the page took it, and the engine then does
+    // nothing more with it (a press taken counts as landed).
+    bool (*onKey)(Page& page, int32_t code, bool press) = nullptr;
     // Own Ok on a row: true when the page handled it.
     bool (*onOk)(Page& page, int32_t row) = nullptr;
     // Own Up and Down (a page's own selection): moves it one step and tells

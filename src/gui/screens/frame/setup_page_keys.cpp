@@ -59,6 +59,8 @@ bool LRSetupPage::onKeyPress(int32_t code)
     if (Core::View* caption = Keys.CaptionOf(code); caption && Keys.Press(caption))
         return true;
     const Frame::Pages::Definition& def = page_.Def();
+    if (def.onKey && def.onKey(page_, code, true))
+        return true;
     if (def.onMove && (code == CoreKeyCodeUp || code == CoreKeyCodeDown))
         return def.onMove(page_, code);
     move(code);
@@ -78,10 +80,13 @@ void LRSetupPage::release(int32_t code)
 {
     Application::LRGlobal& g = global();
     const Frame::Pages::Definition& def = page_.Def();
-    if (Core::View* caption = Keys.CaptionOf(code)) {
-        // A hidden key does nothing.
-        if (!Keys.Release(caption))
-            return;
+    Core::View* caption = Keys.CaptionOf(code);
+    // A hidden key does nothing.
+    if (caption && !Keys.Release(caption))
+        return;
+    if (def.onKey && def.onKey(page_, code, false))
+        return;
+    if (caption) {
         if (def.beforeSoftKey)
             def.beforeSoftKey(page_, code);
         // A page closed by its key is freed at the end of the pass, so what
