@@ -9,6 +9,7 @@
 
 #include "delivery/logs_exports/log_views.h"
 #include "delivery/printing/printer_driver.h"
+#include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "gui/global/dialogs/all_errors_screen.h"
 #include "gui/global/dialogs/log_dialogs.h"
@@ -185,6 +186,46 @@ TEST_F(LogScreens, TheMessageLogIsFilteredByTheScreensRangeAndType)
     Keys("Ok");
     log = OpenLog(0);
     EXPECT_EQ(Text(log->InfoText.OnGetString()), Text(EwGetVariantOfString(QVRStringsNoLogs)));
+}
+
+// The range comes in the register's own date and time formats, as the
+// diagnostics' message log page sets it: day first, year first and AM/PM
+// find the lines that the same range in MM/DD/YY and 24 hours finds.
+TEST_F(LogScreens, TheMessageLogRangeIsReadInTheRegistersFormats)
+{
+    auto line = [](const std::string& stamp, const std::string& message) {
+        return stamp + ",000 [0x76f1b460] DEBUG Message_Log - " + message + "\n";
+    };
+    WriteLog("/root/Message_Log/Message_Log.log",
+             line("2024-01-31 10:00:05", "[ERROR],  a.cpp:10, f(), disk full")
+                 + line("2024-01-31 10:00:50", "[ERROR],  b.cpp:20, h(), no paper")
+                 + line("2024-01-31 10:01:30", "[ERROR],  c.cpp:30, k(), too late"));
+    const std::string both = "2024-01-31 10:00:05 DEBUG  a.cpp:10, f(), disk full\n"
+                             "2024-01-31 10:00:50 DEBUG  b.cpp:20, h(), no paper\n";
+    const struct {
+        const char* dateFormat;
+        const char* timeFormat;
+        const char16_t* date;
+        const char16_t* from;
+        const char16_t* to;
+    } cases[] = {
+        {"1", "0", u"31/01/24", u"10:00:00", u"10:00:59"},
+        {"2", "0", u"24/01/31", u"10:00:00", u"10:00:59"},
+        {"0", "1", u"01/31/24", u"10:00 AM", u"10:01 AM"},
+    };
+    global->GetQVRField(32775)->OnSetFieldValue(u"4");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dateFormat) + c.timeFormat);
+        global->GetQVRField(QVRF_DateFormat)->OnSetFieldValue(EwNewStringUtf8(c.dateFormat));
+        global->GetQVRField(QVRF_TimeFormat)->OnSetFieldValue(EwNewStringUtf8(c.timeFormat));
+        global->GetQVRField(32776)->OnSetFieldValue(c.date);
+        global->GetQVRField(32778)->OnSetFieldValue(c.date);
+        global->GetQVRField(32777)->OnSetFieldValue(c.from);
+        global->GetQVRField(32779)->OnSetFieldValue(c.to);
+        LogScreen* log = OpenLog(0);
+        EXPECT_EQ(Text(log->InfoText.OnGetString()), both);
+        Keys("Ok");
+    }
 }
 
 TEST_F(LogScreens, TheAuditTrailPagesBothWaysWithItsArrows)

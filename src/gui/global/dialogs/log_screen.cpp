@@ -9,6 +9,7 @@
 // and prints nothing.
 #include "gui/global/dialogs/log_dialogs.h"
 
+#include "fields/access/field_utilities.h"
 #include "gui/bridge/file_natives.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/dialogs/all_errors_screen.h"
@@ -16,6 +17,7 @@
 #include "gui/global/qvr_resources.h"
 #include "gui/texts/texts.h"
 
+#include <cstring>
 #include <string>
 
 namespace Application {
@@ -34,6 +36,9 @@ constexpr int32_t EWF_StartDate = 32776;
 constexpr int32_t EWF_StartTime = 32777;
 constexpr int32_t EWF_EndDate = 32778;
 constexpr int32_t EWF_EndTime = 32779;
+// The register's date and time formats.
+constexpr int32_t kDateFormatField = 19;
+constexpr int32_t kTimeFormatField = 265;
 
 // The screen that holds the bridge's log view, if any.
 const LogScreen* ViewOwner = nullptr;
@@ -46,6 +51,27 @@ std::string narrow(int32_t fieldNum)
         for (XChar c : field->FieldValue)
             text += c <= 0xFF ? char(c) : ' ';
     return text;
+}
+
+// The message log reads its range as MM/DD/YY and HH:MM:SS. The page that
+// sets the range shows it in the register's date and time formats (the field
+// objects of 19 and 265, as they formatted the date and time it started
+// from), so each text is rewritten from those formats first: read as it
+// stands, an AM/PM time found nothing and another date order the wrong days.
+// A text that is not a date or time in its format is left as it is.
+std::string in_log_format(int32_t fieldNum, int32_t formatField, bool date)
+{
+    LRGlobal* global = EwGetAutoObject<LRGlobal>();
+    const QVRFields::QVRField* format = global->GetQVRField(formatField);
+    const auto from = uint8_t(format ? global->StringToInt32(format->FieldValue) : 0);
+    char buffer[9] = {};
+    const std::string text = narrow(fieldNum);
+    std::strncpy(buffer, text.c_str(), sizeof buffer - 1);
+    if (date)
+        (void)QVP02DateToDate(from, buffer, 0);
+    else
+        (void)QVP02TimeToTime(from, buffer, 0);
+    return buffer;
 }
 
 const XStringConstant* title_of(uint8_t type)
@@ -143,8 +169,10 @@ uint8_t LogScreen::LoadFirstPage()
         LRGlobal* global = EwGetAutoObject<LRGlobal>();
         const QVRFields::QVRField* typeField = global->GetQVRField(EWF_LogMsgType);
         const uint32_t messageType = typeField ? uint32_t(global->StringToInt32(typeField->FieldValue)) : 0;
-        const std::string startDate = narrow(EWF_StartDate), startTime = narrow(EWF_StartTime);
-        const std::string endDate = narrow(EWF_EndDate), endTime = narrow(EWF_EndTime);
+        const std::string startDate = in_log_format(EWF_StartDate, kDateFormatField, true);
+        const std::string startTime = in_log_format(EWF_StartTime, kTimeFormatField, false);
+        const std::string endDate = in_log_format(EWF_EndDate, kDateFormatField, true);
+        const std::string endTime = in_log_format(EWF_EndTime, kTimeFormatField, false);
         rc = EWMessageLogGetFirstScreen(startDate.c_str(), startTime.c_str(), endDate.c_str(), endTime.c_str(),
                                         messageType, kPageChars, kPageLines);
         break;
