@@ -207,10 +207,11 @@ struct Definition {
     SoftKey f5;
     Neighbour left = nullptr;
     Neighbour right = nullptr;
-    // A page's own handling of a key before the engine's (press or
-    // release; a soft key's after its caption's shift and only while the
-    // key is shown): true when the page took it, and the engine then does
-    // nothing more with it (a press taken counts as landed).
+    // A page's own handling of a key before the engine's (a press before a
+    // soft key's caption is shifted; a soft key's release only while the key
+    // is shown, after its caption is restored): true when the page took it,
+    // and the engine then does nothing more with it (a press taken counts as
+    // landed; a soft key's press taken leaves its caption as it is).
     bool (*onKey)(Page& page, int32_t code, bool press) = nullptr;
     // Own Ok on a row: true when the page handled it.
     bool (*onOk)(Page& page, int32_t row) = nullptr;

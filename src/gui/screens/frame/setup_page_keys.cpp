@@ -56,10 +56,10 @@ bool LRSetupPage::moveSplit(int32_t code)
 
 bool LRSetupPage::onKeyPress(int32_t code)
 {
-    if (Core::View* caption = Keys.CaptionOf(code); caption && Keys.Press(caption))
-        return true;
     const Frame::Pages::Definition& def = page_.Def();
     if (def.onKey && def.onKey(page_, code, true))
+        return true;
+    if (Core::View* caption = Keys.CaptionOf(code); caption && Keys.Press(caption))
         return true;
     if (def.onMove && (code == CoreKeyCodeUp || code == CoreKeyCodeDown))
         return def.onMove(page_, code);
