@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -148,23 +150,46 @@ char* QVP02TimeToTime(uint8_t from, char* text, uint8_t to)
     return text;
 }
 
-int32_t GetDirectorySize(const char* path)
+int64_t GetDirectorySize(const char* path)
 {
     if (path == nullptr)
         return 0;
-    const std::string directory = qv_path(path);
-    DIR* dir = opendir(directory.c_str());
+    DIR* dir = opendir(qv_path(path).c_str());
     if (dir == nullptr)
         return 0;
+    // Each entry is looked at relative to the open folder: no path to build
+    // or resolve per file.
+    const int fd = dirfd(dir);
     int64_t total = 0;
     while (const dirent* entry = readdir(dir)) {
+        // Sub-folders are neither counted nor entered; only a link or an
+        // entry of unknown type needs a look at what it names.
+        if (entry->d_type == DT_DIR)
+            continue;
         struct stat info { };
-        const std::string name = directory + "/" + entry->d_name;
-        if (stat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+        if (fstatat(fd, entry->d_name, &info, 0) == 0 && !S_ISDIR(info.st_mode))
             total += info.st_size;
     }
     closedir(dir);
-    return static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
+    return total;
+}
+
+DiskStatistics DiskStatisticsOf(uint64_t fragmentSize, uint64_t blocks, uint64_t freeBlocks, uint64_t availableBlocks)
+{
+    // Whole KiB of a byte count: the fragment size alone may be less than a
+    // KiB (512 bytes), which divided first would count every block as 0.
+    const auto kib = [&](uint64_t count) {
+        const uint64_t k = count * fragmentSize / 1024;
+        return static_cast<uint32_t>(std::min<uint64_t>(k, UINT32_MAX));
+    };
+    DiskStatistics fs{};
+    fs.driveSize = kib(blocks);
+    fs.available = kib(availableBlocks);
+    fs.used = kib(blocks >= freeBlocks ? blocks - freeBlocks : 0);
+    const uint64_t whole = static_cast<uint64_t>(fs.used) + fs.available;
+    // An empty file system (no used and no available blocks) is 0 % full.
+    fs.usePercent = whole == 0 ? 0 : static_cast<uint8_t>((fs.used * 100ull + whole / 2) / whole);
+    return fs;
 }
 
 int GetDiskStatistics(DiskStatistics* fs)
@@ -176,13 +201,7 @@ int GetDiskStatistics(DiskStatistics* fs)
     const int rc = statvfs(qv_path("/").c_str(), &info);
     if (rc != 0)
         return rc;
-    const uint64_t k = info.f_frsize / 1024;
-    fs->driveSize = static_cast<uint32_t>(info.f_blocks * k);
-    fs->available = static_cast<uint32_t>(info.f_bavail * k);
-    fs->used = static_cast<uint32_t>((info.f_blocks - info.f_bfree) * k);
-    const uint64_t whole = static_cast<uint64_t>(fs->used) + fs->available;
-    // An empty file system (no used and no available blocks) is 0 % full.
-    fs->usePercent = whole == 0 ? 0 : static_cast<uint8_t>((fs->used * 100ull + whole / 2) / whole);
+    *fs = DiskStatisticsOf(info.f_frsize, info.f_blocks, info.f_bfree, info.f_bavail);
     return rc;
 }
 

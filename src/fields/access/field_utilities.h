@@ -21,6 +21,12 @@ struct DiskStatistics {
     uint8_t usePercent;
 };
 
+// The figures of a file system from its statvfs counts: each from its byte
+// count (blocks of the fragment size), in whole KiB (at most UINT32_MAX),
+// and the used share of the usable space (used and available) rounded to
+// the nearest whole percent, 0 when there is none.
+DiskStatistics DiskStatisticsOf(uint64_t fragmentSize, uint64_t blocks, uint64_t freeBlocks, uint64_t availableBlocks);
+
 // TenToX[decimals] for 0-9, 1 for anything larger.
 uint32_t GetVolumeDivisor(uint8_t decimals);
 // The date (field 20), a blank and the time (field 21): 17 characters and a
@@ -37,8 +43,9 @@ uint8_t GetFormattedTime(time_t t, char* out);
 char* QVP02DateToDate(uint8_t from, char* text, uint8_t to);
 char* QVP02TimeToTime(uint8_t from, char* text, uint8_t to);
 // Sum of the sizes of the entries of a directory (logical path) that are not
-// directories, not recursive; 0 when it cannot be opened.
-int32_t GetDirectorySize(const char* path);
+// directories, not recursive, in bytes (64 bits: a log folder may pass
+// 2 GiB); 0 when it cannot be opened.
+int64_t GetDirectorySize(const char* path);
 // Statistics of the root file system; the result of statvfs (0 on success).
 int GetDiskStatistics(DiskStatistics* fs);
 // Fills text (at least 16 bytes) with the branding version text.

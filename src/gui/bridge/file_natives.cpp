@@ -169,7 +169,7 @@ void EWGetDiskStatistics(char* driveSize, char* available, char* used, char* use
 
 void EWGetDirectorySize(const char* path, char* out)
 {
-    std::snprintf(out, kDirectorySizeText, "%ld", static_cast<long>(GetDirectorySize(path)));
+    std::snprintf(out, kDirectorySizeText, "%lld", static_cast<long long>(GetDirectorySize(path)));
 }
 
 // ---- Directory listing ----

@@ -58,8 +58,9 @@ bool EWIsLastTransactionList();
 inline constexpr unsigned kFigureTextSize = 65;
 void EWGetDiskStatistics(char* driveSize, char* available, char* used, char* usePercent);
 // The bytes of the files directly in a directory (logical path), as a
-// decimal text in out (kDirectorySizeText bytes).
-inline constexpr unsigned kDirectorySizeText = 12;
+// decimal text in out (kDirectorySizeText bytes: any 64-bit size, its sign
+// and the terminator).
+inline constexpr unsigned kDirectorySizeText = 21;
 void EWGetDirectorySize(const char* path, char* out);
 
 // ---- Directory listing ----

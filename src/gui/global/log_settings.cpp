@@ -164,15 +164,25 @@ uint16_t LRGlobal::WriteLogParam(int32_t fieldNum, const XString& fieldValStr)
 
 namespace {
 
+// Whether a field object's text is the native's text already; compared in
+// place, so that a pass that changes nothing makes no string.
+bool same_text(const XString& value, const char* text)
+{
+    std::size_t i = 0;
+    for (; text[i] != '\0'; ++i)
+        if (i >= value.size() || value[i] != XChar(static_cast<unsigned char>(text[i])))
+            return false;
+    return i == value.size();
+}
+
 // Stores a figure that changed in its field object and tells the field's
 // widgets; an unchanged one tells nobody.
 void show_figure(LRGlobal& global, int32_t fieldNum, const char* text)
 {
     QVRFields::QVRField* field = global.GetQVRField(fieldNum);
-    const XString value = EwNewStringAnsi(text);
-    if (!field || field->FieldValue == value)
+    if (!field || same_text(field->FieldValue, text))
         return;
-    field->OnSetFieldValue(value);
+    field->OnSetFieldValue(EwNewStringAnsi(text));
     EwNotifyObjObservers(&device(), uint32_t(fieldNum));
 }
 
@@ -188,8 +198,7 @@ void LRGlobal::UpdateDiskValues()
 
 void LRGlobal::UpdateDirectorySizes()
 {
-    // The native writes at most kDirectorySizeText bytes.
-    char sizes[std::size(kLogFolders)][kFigureTextSize] = {};
+    char sizes[std::size(kLogFolders)][kDirectorySizeText] = {};
     for (std::size_t i = 0; i < std::size(kLogFolders); ++i)
         EWGetDirectorySize(kLogFolders[i].path, sizes[i]);
     for (int i : kShownOrder)

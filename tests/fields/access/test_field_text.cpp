@@ -181,6 +181,59 @@ TEST(FieldUtilities, DirectoryAndDiskFigures)
     EXPECT_LE(fs.usePercent, 100);
 }
 
+// A folder's size counts the files directly in it, as large as they are (a
+// log folder may pass 2 GiB and even 4 GiB), a link by what it names, and
+// neither a sub-folder nor what it holds.
+TEST(FieldUtilities, ADirectorySizeIsTheSixtyFourBitSumOfItsFiles)
+{
+    qvtest::SandboxRoot root;
+    const std::string folder = root.at("/root/Trans_Log");
+    std::filesystem::create_directories(folder + "/old");
+    // Sparse files: their sizes without their blocks.
+    qvtest::write_file(folder + "/a.log", "");
+    std::filesystem::resize_file(folder + "/a.log", 3ull << 30);
+    qvtest::write_file(folder + "/b.log", "");
+    std::filesystem::resize_file(folder + "/b.log", (2ull << 30) + 5);
+    qvtest::write_file(folder + "/old/c.log", std::string(1000, 'c'));
+    qvtest::write_file(root.at("/root/other.log"), std::string(7, 'o'));
+    std::filesystem::create_symlink("../other.log", folder + "/link.log");
+    std::filesystem::create_directory_symlink("old", folder + "/old-link");
+    EXPECT_EQ(GetDirectorySize("/root/Trans_Log"), int64_t(5ull << 30) + 5 + 7);
+    EXPECT_EQ(GetDirectorySize("/root/Trans_Log/old"), 1000);
+    EXPECT_EQ(GetDirectorySize(nullptr), 0);
+}
+
+// The drive figures from a file system's counts: whole KiB of each byte
+// count whatever the fragment size (512-byte fragments once counted as 0),
+// and the used share of the usable space, rounded.
+TEST(FieldUtilities, DiskFiguresComeFromByteCounts)
+{
+    struct Case {
+        uint64_t fragment, blocks, free, available;
+        uint32_t size, availableKiB, used;
+        uint8_t percent;
+    };
+    const Case cases[] = {
+        {4096, 1000, 400, 300, 4000, 1200, 2400, 67},
+        {512, 1000, 400, 300, 500, 150, 300, 67},
+        {512, 3, 1, 1, 1, 0, 1, 100},  // 1536 bytes, 1024 used: whole KiB only
+        {1024, 100, 100, 100, 100, 100, 0, 0},
+        {4096, 0, 0, 0, 0, 0, 0, 0},  // nothing usable: 0 %
+        {2048, 199, 0, 0, 398, 0, 398, 100},
+        {4096, 2000, 1000, 1000, 8000, 4000, 4000, 50},
+        // Past 4 TiB a figure stays at the largest a KiB count holds.
+        {4096, 2ull << 30, 1ull << 30, 1ull << 30, UINT32_MAX, UINT32_MAX, UINT32_MAX, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fragment) + " x " + std::to_string(c.blocks));
+        const DiskStatistics fs = DiskStatisticsOf(c.fragment, c.blocks, c.free, c.available);
+        EXPECT_EQ(fs.driveSize, c.size);
+        EXPECT_EQ(fs.available, c.availableKiB);
+        EXPECT_EQ(fs.used, c.used);
+        EXPECT_EQ(int(fs.usePercent), int(c.percent));
+    }
+}
+
 TEST(FieldUtilities, BrandingAndFactoryCode)
 {
     qvtest::SandboxRoot root;  // the query raises the watchdog credit

@@ -104,6 +104,18 @@ TEST_F(FileNatives, ADirectorySizeCountsTheFilesDirectlyInside)
     EXPECT_STREQ(size, "0");
 }
 
+// A folder past 4 GiB (sparse files) has its whole size in the text, not a
+// size cut to 32 bits.
+TEST_F(FileNatives, ADirectorySizeTextHoldsSizesPastFourGiB)
+{
+    file("/root/Message_Log/a.log", 0);
+    fs::resize_file(root.at("/root/Message_Log/a.log"), 5ull << 30);
+    file("/root/Message_Log/b.log", 12);
+    char size[kDirectorySizeText];
+    EWGetDirectorySize("/root/Message_Log", size);
+    EXPECT_STREQ(size, "5368709132");
+}
+
 TEST_F(FileNatives, DiskFiguresOfAFileSystemTwoThirdsFull)
 {
     // The register's root file system, played by a file system of three

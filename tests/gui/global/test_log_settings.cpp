@@ -331,6 +331,12 @@ TEST_F(Storage, FolderSizesAreTheBytesOfTheirPlainFiles)
     fs::remove_all(records->at("/root/Smart_Log"));
     global->UpdateDirectorySizes();
     EXPECT_EQ(Shown(32820), "0");
+
+    // A folder past 4 GiB (a sparse file) shows its whole size.
+    fs::resize_file(records->at("/root/Trans_Log/a.log"), 5ull << 30);
+    global->UpdateDirectorySizes();
+    EXPECT_GT(FolderBytes("/root/Trans_Log"), int64_t(5ull << 30));
+    EXPECT_EQ(Shown(32785), std::to_string(FolderBytes("/root/Trans_Log")));
 }
 
 // ---- Configuration files ----
