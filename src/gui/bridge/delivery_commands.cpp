@@ -25,6 +25,7 @@ constexpr uint16_t kHostMode = 0x1;
 // opens the valves at once.
 constexpr uint8_t kValvesAtOnce = 1;
 constexpr uint8_t kValveTestYes = 0;
+constexpr uint8_t kValveTestNo = 1;
 // The analog trigger bits of an analog status word.
 constexpr uint32_t kAnalogTriggerBits = 0xF00C;
 
@@ -137,6 +138,12 @@ void EWBeginDigitalValveTest()
 {
     std::lock_guard lock(DBmutex);
     IOBoardDataWM.DigitalValve.valveTestEnable = kValveTestYes;
+}
+
+void EWCancelDigitalValveTest()
+{
+    std::lock_guard lock(DBmutex);
+    IOBoardDataWM.DigitalValve.valveTestEnable = kValveTestNo;
 }
 
 namespace {

@@ -60,6 +60,10 @@ void EWBeginCreepTest();
 // Arms the digital valve test for the next parameter download (not
 // persisted).
 void EWBeginDigitalValveTest();
+// Disarms it again (not persisted), for a test whose delivery never started
+// or has ended: left armed, the next ordinary delivery would run the test
+// and be ended by it once its flow stopped.
+void EWCancelDigitalValveTest();
 
 // ---- Status ----
 

@@ -14,7 +14,6 @@
 #include "gui/bridge/screen_table.h"
 #include "gui/global/lr_global.h"
 #include "gui/screens/diagnostics/diag_screens.h"
-#include "gui/texts/application_texts.h"
 #include "gui/texts/texts.h"
 
 namespace Screens {
@@ -28,12 +27,6 @@ using D::Indicator;
 using D::LegendEntry;
 using D::Lit;
 using D::Word;
-
-// The analog input's bits that paint its square red: paused (0x2) or ended
-// (0x4) a delivery by a trigger, or a current error (0x8).
-constexpr uint32_t kAnalogRedBits = 0x2 | 0x4 | 0x8;
-// The current above which the analog input counts as in use, in mA.
-constexpr float kAnalogLiveCurrent = 4.0f;
 
 // ---- The grid of the inputs and outputs ----
 
@@ -289,12 +282,9 @@ DiagScreen2::~DiagScreen2() = default;
 void DiagScreen2::AnalogStatusBitUpdate(XObject*)
 {
     const DeviceClass& d = Frame::device();
-    XColor colour = D::IndicatorPanel::ClearColour();
-    if (d.AnalogInputStatusBits & kAnalogRedBits)
-        colour = D::IndicatorPanel::SetColour(Lit::Red);
-    else if (EwStringParseFloat(d.QVRF_RawAnalogPortValue_EW.FieldValue, -1.0f) > kAnalogLiveCurrent)
-        colour = D::IndicatorPanel::SetColour(Lit::Yellow);
-    Sensor.square.OnSetColor(colour);
+    Sensor.square.OnSetColor(D::AnalogInputReportsError(d.AnalogInputStatusBits)
+                                 ? D::IndicatorPanel::SetColour(Lit::Red)
+                                 : D::AnalogCurrentColour(d.QVRF_RawAnalogPortValue_EW.FieldValue));
 }
 
 void DiagScreen2::FocusSteps()
@@ -312,7 +302,7 @@ void DiagScreen2::FocusSteps()
     // unnamed port is given) shows the default label.
     Frame::global().ReadAnalogPortParams();
     const XString& name = d.QVRF_AnalogPortName_EW.FieldValue;
-    if (name.empty() || name == EwGetVariantOfString(Application::PortNamePlaceholder)) {
+    if (D::IsUnnamedPort(name)) {
         sensorLabel_ = &QVRStringsAnalogInput1;
         Sensor.label.OnSetString(EwGetVariantOfString(QVRStringsAnalogInput1));
     } else {

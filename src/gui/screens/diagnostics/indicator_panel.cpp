@@ -7,10 +7,16 @@
 
 #include "gui/global/dialogs/screen_parts.h"
 #include "gui/global/qvr_resources.h"
+#include "gui/texts/application_texts.h"
 
 namespace Screens::Diagnostics {
 
 namespace {
+
+// The status bits that are an error report (see AnalogInputReportsError).
+constexpr uint32_t kErrorBits = 0x2 | 0x4 | 0x8;
+// The current above which an input counts as on, in mA.
+constexpr float kOnCurrent = 4.0f;
 
 namespace Parts = Application::ScreenParts;
 
@@ -105,6 +111,19 @@ void SetUpPanelTitle(Views::Text& title, XRect bounds)
 {
     Parts::SetUpText(title, "Title", bounds, QVRResources::FontM(), EwGetVariantOf(QVRResources::ColorMainText),
                      Parts::kCentred, false);
+}
+
+bool AnalogInputReportsError(uint32_t status) { return (status & kErrorBits) != 0; }
+
+XColor AnalogCurrentColour(const XString& mA)
+{
+    return EwStringParseFloat(mA, -1.0f) > kOnCurrent ? IndicatorPanel::SetColour(Lit::Yellow)
+                                                      : IndicatorPanel::ClearColour();
+}
+
+bool IsUnnamedPort(const XString& name)
+{
+    return name.empty() || name == EwGetVariantOfString(Application::PortNamePlaceholder);
 }
 
 }  // namespace Screens::Diagnostics

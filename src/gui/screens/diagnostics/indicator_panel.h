@@ -109,4 +109,16 @@ private:
 // colour (not added).
 void SetUpPanelTitle(Views::Text& title, XRect bounds);
 
+// What an analog input's square shows, for the I/O board's input as for the
+// sensor board's ports. An error report: the input paused (0x2) or ended
+// (0x4) a delivery by a trigger, or its current stayed out of range (0x8).
+bool AnalogInputReportsError(uint32_t status);
+// The colour of an input without an error report, from its loop current as
+// the register gives it (mA as decimal text; a text that is no number
+// counts as none): yellow above 4 mA, white otherwise.
+XColor AnalogCurrentColour(const XString& mA);
+// Whether a port's configured name stands for no name: empty, or the
+// placeholder an unnamed port is given.
+bool IsUnnamedPort(const XString& name);
+
 }  // namespace Screens::Diagnostics
