@@ -1,1 +1,97 @@
-// The log setup pages' reference images.
+// The log setup pages' reference images, at level 3 (the seal open) with the
+// board answering: the data logs as the default records have them, and the
+// message log with Messages unticked (its categories greyed). The drive
+// figures and folder sizes are the machine's: the footer shows fixed ones,
+// held still (the device's timer no longer refreshes them).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
+#include "gui/bridge/screen_table.h"
+#include "gui/screens/logs_wireless/log_pages.h"
+#include "tests/gui/reference/reference_rig.h"
+
+namespace guitest {
+namespace {
+
+namespace No = Application::ScreenNo;
+
+class LogPagesImages : public ReferenceImages {
+protected:
+    void TearDown() override
+    {
+        SetBoardWords([](auto& w) {
+            w.registerState = 0;
+            w.status = 0;
+        });
+        ReferenceImages::TearDown();
+    }
+    // The register up with the board, the seal open (level 3), the ready
+    // screen on top.
+    void Start()
+    {
+        AttachBoard();
+        ASSERT_FALSE(HasFatalFailure());
+        Boot();
+        harness->RunPasses(3);
+        SetBoardWords([](IOBoardDataRWStructure& w) {
+            w.status |= IOB_WM_SEAL_OPEN;
+            w.registerState |= REG_CALIBRATION_MODE;
+        });
+        ASSERT_TRUE(RunUntil([&] {
+            Poll();
+            return device->SystemSecurity == 3;
+        })) << int(device->SystemSecurity);
+        harness->RunPasses(3);
+        (void)global->PopAllModalDialogs();
+        harness->RunPasses(3);
+    }
+    Screens::LogSetupPage& Open(int16_t number)
+    {
+        XPtr<Core::Group> screen = Application::ScreenTable::New(number);
+        EXPECT_NE(screen, nullptr);
+        EXPECT_TRUE(global->LoadNewScreen(global->GetRootScreen(), screen.get()));
+        EXPECT_TRUE(RunUntil([&] { return Top() == screen.get(); }));
+        harness->RunPasses(6);
+        return *EwCastObject<Screens::LogSetupPage>(screen.get());
+    }
+    // The footer's figures and the folder sizes held at fixed values.
+    void HoldFigures()
+    {
+        Screens::Logs::DriveFooter::Follow(false);
+        const std::pair<int32_t, const char*> figures[] = {
+            {32781, "3915776"}, {32782, "2837504"}, {32783, "1078272"}, {32784, "28"},   {32785, "48213"},
+            {32786, "120544"},  {32818, "0"},       {32820, "0"},       {32842, "1536"},
+        };
+        for (const auto& [field, text] : figures) {
+            global->GetQVRField(field)->OnSetFieldValue(EwNewStringUtf8(text));
+            EwNotifyObjObservers(device, uint32_t(field));
+        }
+        harness->RunPasses(6);
+    }
+};
+
+TEST_F(LogPagesImages, TheDataLogsByDefault)
+{
+    Start();
+    Open(No::LogSetupScreen0);
+    HoldFigures();
+    ExpectScreen("log_setup_data_logs");
+}
+
+TEST_F(LogPagesImages, TheMessageLogSwitchedOff)
+{
+    Start();
+    Screens::LogSetupPage& page = Open(No::LogSetupScreen1);
+    ASSERT_EQ(page.LR.VerticalList.OnGetSelectedItem(), 1);
+    ASSERT_TRUE(harness->RunKeyScript("Ok pass:4"));
+    ASSERT_FALSE(page.MessagesEnabled);
+    HoldFigures();
+    ExpectScreen("log_setup_message_log_off");
+}
+
+}  // namespace
+}  // namespace guitest

@@ -1,1 +1,368 @@
-// The FTP page on the rig.
+// The FTP page (113) on the rig over the register's own field layer: its
+// three rows with the register's settings (the password shown as one mask
+// character per character and nowhere in clear), the editors the rows open
+// from level 2 (the password kept until a new one is confirmed), Left and
+// Right by the wireless ports that are set up and the network mode, a
+// delivery that returns home whoever opened the page, the selection that
+// follows the security level alone, and Transmit with an empty user name,
+// which the register's upload answers in the message log.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
+#include "gui/bridge/screen_table.h"
+#include "gui/editors/field_edit_screen.h"
+#include "gui/screens/logs_wireless/ftp_page.h"
+#include "tests/gui/screens/page_rig.h"
+#include "tests/support/thread_state.h"
+
+namespace guitest {
+namespace {
+
+using Frame::Pages::Page;
+namespace No = Application::ScreenNo;
+
+constexpr int kF1 = 0, kF3 = 2, kF4 = 3, kF5 = 4;
+constexpr int32_t kUserRow = 0, kPasswordRow = 1, kDestinationRow = 2;
+// The ports as the register numbers them, and the services the cases give
+// them.
+constexpr int kBluetoothPort = 5, kFirstWiFiPort = 6, kSecondWiFiPort = 7, kFirstEthernetPort = 8;
+constexpr int kNoService = 0, kPrinterService = 2, kQVPService = 3, kFtpService = 6;
+
+class FtpPageRig : public PageRig {
+protected:
+    void TearDown() override
+    {
+        SetBoardWords([](IOBoardDataRWStructure& w) {
+            w.registerState = 0;
+            w.status = 0;
+        });
+        // An upload thread still running would outlive the case's records.
+        if (harness)
+            EXPECT_TRUE(Within([] { return qvtest::find_thread("FTP") == 0; })) << "an upload still runs";
+        PageRig::TearDown();
+    }
+
+    static void PortService(int port, int service)
+    {
+        ASSERT_EQ(SetRecord(QVRF_PortNumber, std::to_string(port)), 0) << port;
+        ASSERT_EQ(SetRecord(QVRF_Service, std::to_string(service)), 0) << port << " := " << service;
+    }
+    // The network ports: Bluetooth and the first WiFi port as given, the
+    // second WiFi port unused (the cleared records give it the FTP service)
+    // and the FTP service on the first Ethernet port.
+    static void Ports(int bluetooth, int wifi)
+    {
+        PortService(kBluetoothPort, bluetooth);
+        PortService(kFirstWiFiPort, wifi);
+        PortService(kSecondWiFiPort, kNoService);
+        PortService(kFirstEthernetPort, kFtpService);
+    }
+    static void Settings(const std::string& user, const std::string& password, const std::string& destination)
+    {
+        ASSERT_EQ(SetRecord(QVRF_FTPUserName, user), 0);
+        ASSERT_EQ(SetRecord(QVRF_FTPPassword, password), 0);
+        ASSERT_EQ(SetRecord(QVRF_FTPURL, destination), 0);
+    }
+
+    // The register at a security level as the operator gets there, the seal
+    // closed: 1 locked, 2 unlocked by the user key; the field layer's checks
+    // see the same level. The device takes it in its next poll and tells its
+    // watchers.
+    void Level(int8_t level)
+    {
+        RigRecords::securityLevel = level;
+        ASSERT_EQ(SetRecord(QVRF_UserSecurity, level == 2 ? "1" : "0"), 0);
+        ASSERT_TRUE(RunUntil([&] {
+            Poll();
+            return device->SystemSecurity == level;
+        })) << "the poller reports level "
+            << int(device->SystemSecurity);
+        harness->RunPasses(3);
+    }
+
+    // The page opened over the ready screen.
+    Page& OpenFtpPage()
+    {
+        Page& page = OpenPage(No::WirelessScreen3);
+        harness->RunPasses(3);
+        return page;
+    }
+
+    // The editor on top with its entry replaced, then Ok; the passes that
+    // follow its close.
+    void Answer(const std::string& text)
+    {
+        auto* editor = EwCastObject<Widgets::FieldEditScreen>(Top());
+        ASSERT_NE(editor, nullptr) << TopName();
+        if (editor->FieldValue.IsPassword)
+            editor->FieldValue.Password = EwNewStringUtf8(text);
+        else
+            editor->FieldValue.OnSetString(EwNewStringUtf8(text));
+        Press("Ok");
+        harness->RunPasses(4);
+    }
+
+    // A condition that another thread brings about, looked at after each
+    // pass until a generous deadline of real time.
+    template <class F>
+    bool Within(F condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            harness->RunPasses(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    // The message log's lines that hold a text.
+    std::vector<std::string> LogLines(const std::string& text) const
+    {
+        std::vector<std::string> lines;
+        std::ifstream in(records->at("/root/Message_Log/Message_Log.log"));
+        for (std::string line; std::getline(in, line);)
+            if (line.find(text) != std::string::npos)
+                lines.push_back(line);
+        return lines;
+    }
+};
+
+// ---- Rows ----
+
+TEST_F(FtpPageRig, TheRowsShowTheSettingsAndThePasswordOnlyAsMasks)
+{
+    Settings("driver", "", "10.1.2.3/transactions");
+    BootReadyOnTop();
+    // The register's catalogue gives the three settings, once loaded: texts
+    // of 20, 32 and 50 characters, of class 2, never legally relevant.
+    struct Setting {
+        int32_t field;
+        int width;
+    };
+    for (const Setting c : {Setting{QVRF_FTPUserName, 20}, Setting{QVRF_FTPPassword, 32}, Setting{QVRF_FTPURL, 50}}) {
+        const QVRFields::QVRField* object = global->GetQVRField(c.field);
+        ASSERT_NE(object, nullptr) << c.field;
+        EXPECT_EQ(object->FieldType, 0) << c.field;
+        EXPECT_EQ(object->FieldWidth, c.width) << c.field;
+        EXPECT_EQ(object->FieldSecurity, 2) << c.field;
+        EXPECT_FALSE(object->IsLegallyRelevant) << c.field;
+    }
+
+    Page& page = OpenFtpPage();
+    EXPECT_EQ(Heading(page), "FTP setup");
+    EXPECT_EQ(Label(page, kUserRow), EditLabel(QVRF_FTPUserName) + ":");
+    EXPECT_EQ(Label(page, kPasswordRow), EditLabel(QVRF_FTPPassword) + ":");
+    EXPECT_EQ(Label(page, kDestinationRow), EditLabel(QVRF_FTPURL) + ":");
+    EXPECT_EQ(Shown(page, kUserRow), "driver");
+    EXPECT_EQ(Shown(page, kPasswordRow), "") << "no password, no mask";
+    EXPECT_EQ(Shown(page, kDestinationRow), "10.1.2.3/transactions");
+    EXPECT_EQ(page.LR.VerticalList.OnGetNoOfItems(), 16);
+    for (int32_t item = 3; item < 16; ++item) {
+        EXPECT_EQ(RowView(page, item).FieldNum, -1) << item;
+        EXPECT_EQ(Label(page, item), "") << item;
+        EXPECT_EQ(Shown(page, item), "") << item;
+    }
+    // Home, Close and Transmit; no F4.
+    EXPECT_EQ(Utf8(page.LR.Buttons[kF1].OnGetString()), "Home");
+    EXPECT_TRUE(KeyShown(page, kF1));
+    EXPECT_EQ(Utf8(page.LR.Buttons[kF3].OnGetString()), "Close");
+    EXPECT_TRUE(KeyShown(page, kF3));
+    EXPECT_FALSE(KeyShown(page, kF4));
+    EXPECT_EQ(Utf8(page.LR.Buttons[kF5].OnGetString()), "Transmit");
+    EXPECT_TRUE(KeyShown(page, kF5));
+    (void)global->CloseModalScreen(&page);
+    harness->RunPasses(3);
+
+    struct Case {
+        const char* password;
+        const char* shown;
+    };
+    for (const Case c : {Case{"s3cr3t!x", "********"}, Case{"Q", "*"},
+                         Case{"0123456789abcdefghijklmnopqrstuv", "********************************"}}) {
+        SCOPED_TRACE(c.password);
+        ASSERT_EQ(SetRecord(QVRF_FTPPassword, c.password), 0);
+        Page& shown = OpenFtpPage();
+        EXPECT_EQ(Shown(shown, kPasswordRow), c.shown);
+        if (std::string(c.password).size() > 1)
+            EXPECT_EQ(GuiTest::DumpViewTree(shown).find(c.password), std::string::npos) << "the password in clear";
+        (void)global->CloseModalScreen(&shown);
+        harness->RunPasses(3);
+    }
+}
+
+// ---- Editing ----
+
+TEST_F(FtpPageRig, TheRowsAreEditedFromLevelTwoAndThePasswordStaysUntilANewOneIsConfirmed)
+{
+    Settings("", "old-pass", "");
+    BootReadyOnTop();
+    Level(1);
+    Page& page = OpenFtpPage();
+    for (int32_t item : {kUserRow, kPasswordRow, kDestinationRow})
+        EXPECT_EQ(OkOn(page, item), -1) << "an editor at level 1 on row " << item;
+    // Up and Down stay where they are: no row may be edited.
+    page.LR.VerticalList.OnSetSelectedItem(kUserRow);
+    Press("Down");
+    EXPECT_EQ(Selected(page), kUserRow);
+
+    Level(2);
+    // Up and Down pass over the blank rows, round the end of the list.
+    Press("Up");
+    EXPECT_EQ(Selected(page), kDestinationRow);
+    Press("Down");
+    EXPECT_EQ(Selected(page), kUserRow);
+
+    ASSERT_EQ(OkOn(page, kUserRow), QVRF_FTPUserName);
+    Answer("driver");
+    ASSERT_EQ(TopName(), "WirelessScreen3");
+    EXPECT_EQ(Record(QVRF_FTPUserName), "driver");
+    EXPECT_EQ(Shown(page, kUserRow), "driver");
+
+    // The password editor starts empty and leaves the stored one when it is
+    // left without a new one.
+    ASSERT_EQ(OkOn(page, kPasswordRow), QVRF_FTPPassword);
+    auto* editor = EwCastObject<Widgets::FieldEditScreen>(Top());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->FieldValue.IsPassword);
+    EXPECT_EQ(Utf8(editor->FieldValue.OnGetString()), "");
+    EXPECT_EQ(Record(QVRF_FTPPassword), "old-pass") << "cleared as the editor opened";
+    Press("F5");
+    harness->RunPasses(4);
+    ASSERT_EQ(TopName(), "WirelessScreen3");
+    EXPECT_EQ(Record(QVRF_FTPPassword), "old-pass");
+    EXPECT_EQ(Shown(page, kPasswordRow), "********");
+
+    ASSERT_EQ(OkOn(page, kPasswordRow), QVRF_FTPPassword);
+    Answer("n3w");
+    EXPECT_EQ(Record(QVRF_FTPPassword), "n3w");
+    EXPECT_EQ(Shown(page, kPasswordRow), "***");
+
+    ASSERT_EQ(OkOn(page, kDestinationRow), QVRF_FTPURL);
+    Answer("192.168.1.20:2222/upload");
+    EXPECT_EQ(Record(QVRF_FTPURL), "192.168.1.20:2222/upload");
+    EXPECT_EQ(Shown(page, kDestinationRow), "192.168.1.20:2222/upload");
+}
+
+// The security level alone (the user key entered, the seal untouched) moves
+// a selection on a row that cannot be edited to the first one that can.
+TEST_F(FtpPageRig, TheSelectionFollowsTheSecurityLevelAlone)
+{
+    BootReadyOnTop();
+    Level(1);
+    Page& page = OpenFtpPage();
+    page.LR.VerticalList.OnSetSelectedItem(5);
+    harness->RunPasses(2);
+    Level(2);
+    EXPECT_EQ(Selected(page), kUserRow);
+    // An editable row keeps the selection; with none left it stays.
+    page.LR.VerticalList.OnSetSelectedItem(kDestinationRow);
+    harness->RunPasses(2);
+    Level(1);
+    EXPECT_EQ(Selected(page), kDestinationRow);
+    Level(2);
+    EXPECT_EQ(Selected(page), kDestinationRow);
+}
+
+// ---- Left and Right ----
+
+struct PagingCase {
+    const char* name;
+    int bluetooth;  // the services of BT0 and WF0
+    int wifi;
+    const char* mode;   // the network operation mode
+    const char* left;   // the page on top after Left (the FTP page: none)
+    const char* right;  // after Right
+};
+
+TEST_F(FtpPageRig, LeftAndRightOpenTheWirelessPagesThatAreSetUp)
+{
+    BootReadyOnTop();
+    const PagingCase cases[] = {
+        {"neither", kNoService, kNoService, "0", "WirelessScreen3", "WirelessScreen3"},
+        {"Bluetooth only", kPrinterService, kNoService, "0", "WirelessScreen1", "WirelessScreen1"},
+        {"WiFi only", kNoService, kQVPService, "0", "WirelessScreen4", "WirelessScreen4"},
+        {"both", kPrinterService, kQVPService, "0", "WirelessScreen4", "WirelessScreen1"},
+        {"both, static address", kPrinterService, kQVPService, "2", "WirelessScreen4", "WirelessScreen1"},
+        {"both, WiFi Direct", kPrinterService, kQVPService, "1", "WirelessScreen2", "WirelessScreen1"},
+        {"WiFi Direct only", kNoService, kQVPService, "1", "WirelessScreen2", "WirelessScreen2"},
+    };
+    for (const PagingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ports(c.bluetooth, c.wifi);
+        ASSERT_EQ(SetRecord(QVRF_NetworkOperationMode, c.mode), 0);
+        for (const char* key : {"Left", "Right"}) {
+            SCOPED_TRACE(key);
+            const std::string expected = std::string(key) == "Left" ? c.left : c.right;
+            OpenFtpPage();
+            Press(key);
+            EXPECT_EQ(TopName(), expected);
+            // Paged: the target over the ready screen, the FTP page closed;
+            // otherwise the page stays as it was.
+            EXPECT_EQ(Stack(), StackWith({expected.c_str()}));
+            (void)global->PopAllModalDialogs();
+            harness->RunPasses(3);
+        }
+    }
+}
+
+// ---- A delivery ----
+
+// A delivery returns home from the page, also when the page was opened over
+// the running delivery that the operator came from: the device's re-read at
+// the page's focus tells it of the delivery, and it leaves.
+TEST_F(FtpPageRig, ADeliveryReturnsHomeWhoeverOpenedThePage)
+{
+    BootReadyOnTop();
+    auto ftpPageGone = [&] {
+        const std::vector<std::string> stack = Stack();
+        return std::count(stack.begin(), stack.end(), "WirelessScreen3") == 0;
+    };
+    OpenFtpPage();
+    ASSERT_EQ(TopName(), "WirelessScreen3");
+    SetDeliveryStatus(REG_DELIVERY_ACTIVE);
+    EXPECT_TRUE(ftpPageGone()) << ::testing::PrintToString(Stack());
+
+    // The delivery screens settled first (the large digits come after the
+    // detailed screen).
+    ASSERT_TRUE(harness->RunKeyScript("wait:2000"));
+    device->OnSetKnownActiveDelivery(true);
+    OpenScreen(No::WirelessScreen3);
+    EXPECT_TRUE(RunUntil(ftpPageGone)) << ::testing::PrintToString(Stack());
+    device->OnSetKnownActiveDelivery(false);
+    SetDeliveryStatus(0);
+}
+
+// ---- Transmit ----
+
+// Transmit hands the upload to the register and the page stays; the upload
+// finds no user name and says so in the message log, and nothing else.
+TEST_F(FtpPageRig, TransmitWithoutAUserNameWritesTheIncompleteSettingsLine)
+{
+    Settings("", "pw", "192.168.1.20/upload");
+    BootReadyOnTop();
+    Ports(kNoService, kNoService);
+    Page& page = OpenFtpPage();
+    const std::string line =
+        "FTP settings incomplete. Check user name and IP address. user: '', IP: '192.168.1.20/upload'";
+    ASSERT_TRUE(LogLines(line).empty());
+    Press("F5");
+    EXPECT_EQ(&TopPage(), &page) << "the page stays";
+    ASSERT_TRUE(Within([&] { return !LogLines(line).empty(); })) << "no incomplete-settings line";
+    ASSERT_TRUE(Within([] { return qvtest::find_thread("FTP") == 0; }));
+    EXPECT_EQ(LogLines(line).size(), 1u);
+    EXPECT_TRUE(LogLines("Could not send CompTran via FTP").empty());
+    EXPECT_EQ(Stack(), StackWith({"WirelessScreen3"}));
+}
+
+}  // namespace
+}  // namespace guitest

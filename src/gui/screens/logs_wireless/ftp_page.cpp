@@ -1,19 +1,115 @@
 // The FTP page (gui/screens/logs_wireless/ftp_page.h).
+//
+// Three rows of the register's own settings (user name, password and the
+// server's address and folder, entered without a scheme); the fields are
+// not legally relevant, so the NLR part draws them. The row widget shows the
+// password as one mask character per character, and its editor takes a new
+// one masked; the stored password stays until a new one is confirmed.
+//
+// Transmit hands the upload to the register, which runs one upload at a
+// time and reports only to the message log: the page shows nothing of it.
+// Left and Right go on to the wireless pages that are set up: Right to the
+// Bluetooth page before the WiFi page, Left the other way round; with
+// neither set up they do nothing. A delivery that starts while the page is
+// shown returns home, whoever opened it. The edit rights of the rows follow
+// the security level, so the page watches the level itself too.
 #include "gui/screens/logs_wireless/ftp_page.h"
 
+#include "fields/field_numbers.h"
+#include "gui/bridge/device_class.h"
+#include "gui/bridge/file_natives.h"
+#include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
+#include "gui/global/lr_global.h"
 #include "gui/screens/logs_wireless/wireless_screens.h"
 #include "gui/texts/texts.h"
 
 namespace Screens {
 
-const Frame::Pages::Definition& FtpPageDefinition()
+namespace {
+
+using namespace Frame::Pages;
+namespace No = Application::ScreenNo;
+
+// The list's rows; those after the three settings are blank.
+constexpr int32_t kListRows = 16;
+// The network operation modes of the WiFi page (station, static address);
+// every other mode is WiFi Direct.
+constexpr int32_t kStationMode = 0;
+constexpr int32_t kStaticAddressMode = 2;
+
+void transmit(Page&) { EWSendCompTranViaFTP(); }
+
+// The network operation mode as the register holds it now; the field
+// object's value when the register cannot be read.
+int32_t network_mode()
 {
-    static const Frame::Pages::Definition d = [] {
-        Frame::Pages::Definition d;
-        d.number = Application::ScreenNo::WirelessScreen3;
+    Application::LRGlobal& g = Frame::global();
+    XPtr<QVRFields::QVRReturnInfo> read = g.GetQVRFieldValue(QVRF_NetworkOperationMode);
+    if (read && read->ReturnCode == 0)
+        return g.StringToInt32(read->FieldValue);
+    return Frame::FieldNumber(QVRF_NetworkOperationMode);
+}
+
+XPtr<Core::Group> wifi_page()
+{
+    const int32_t mode = network_mode();
+    if (mode == kStationMode || mode == kStaticAddressMode)
+        return Application::ScreenTable::NewUnnumbered(No::WirelessScreen4After);
+    return Application::ScreenTable::New(No::WirelessScreen2);
+}
+
+XPtr<Core::Group> bluetooth_page() { return Application::ScreenTable::New(No::WirelessScreen1); }
+
+// Right: Bluetooth first, then WiFi; nothing when neither is set up.
+XPtr<Core::Group> right_page(Page&)
+{
+    Application::LRGlobal& g = Frame::global();
+    if (g.IsBluetoothSetup())
+        return bluetooth_page();
+    if (g.IsWiFiSetup())
+        return wifi_page();
+    return nullptr;
+}
+
+// Left: WiFi first, then Bluetooth; nothing when neither is set up.
+XPtr<Core::Group> left_page(Page&)
+{
+    Application::LRGlobal& g = Frame::global();
+    if (g.IsWiFiSetup())
+        return wifi_page();
+    if (g.IsBluetoothSetup())
+        return bluetooth_page();
+    return nullptr;
+}
+
+XRef system_security_ref()
+{
+    return EwNewRef(&Frame::device(), &Application::DeviceClass::OnGetSystemSecurity,
+                    &Application::DeviceClass::OnSetSystemSecurity);
+}
+
+}  // namespace
+
+const Definition& FtpPageDefinition()
+{
+    static const Definition d = [] {
+        Definition d;
+        d.number = No::WirelessScreen3;
         d.heading = &QVRStringsFTPSetup;
+        d.headingBox = {322, 10, 471, 40};
+        d.leftArrowBox = {302, 7, 332, 47};
+        d.rightArrowBox = {461, 7, 491, 47};
+        d.listBounds = {10, 55, 790, 437};
+        d.rows = {BothRow(QVRF_FTPUserName), BothRow(QVRF_FTPPassword), BothRow(QVRF_FTPURL)};
+        d.rowCount = kListRows;
         d.closeLabel = &QVRStringsCloseButton;
+        d.f5 = {&QVRStringsTransmit, nullptr, transmit};
+        d.left = left_page;
+        d.right = right_page;
+        // The delivery observer runs only when the register's state
+        // changes, not at a focus gain.
+        d.runOnFocus = kAllObservers & ~kDeliveryOpen;
         return d;
     }();
     return d;
@@ -21,14 +117,18 @@ const Frame::Pages::Definition& FtpPageDefinition()
 
 WirelessScreen3::WirelessScreen3()
     : Page(FtpPageDefinition())
-{ }
+{
+    // The level alone may change (the user key): the selection follows it as
+    // it follows the seal.
+    Observers.Watch(system_security_ref(), EwNewSlot(this, &Page::OnSecurityLevelUpdate), false);
+}
 
 WirelessScreen3::~WirelessScreen3() = default;
 
 void RegisterFtpPage()
 {
-    (void)Application::ScreenTable::Register<WirelessScreen3>(Application::ScreenNo::WirelessScreen3);
-    Frame::Pages::RegisterDefinition(FtpPageDefinition());
+    (void)Application::ScreenTable::Register<WirelessScreen3>(No::WirelessScreen3);
+    RegisterDefinition(FtpPageDefinition());
 }
 
 }  // namespace Screens
