@@ -97,6 +97,24 @@ up_to() {
   done
   fail "Up did not reach row $2 of $1: $(rows_of "$1")"
 }
+# down_to SCREEN ROW: Down until the page's selected row is ROW.
+down_to() {
+  local i
+  for ((i = 0; i < 17; i++)); do
+    dump
+    [ "$(selected_row "$1")" = "$2" ] && return 0
+    key down
+    briefly 3 moved "$1" "$(selected_row "$1")" || true
+  done
+  fail "Down did not reach row $2 of $1: $(rows_of "$1")"
+}
+# open_page KEY SCREEN: KEY opens SCREEN (a key lost while a page opens is
+# given again).
+open_page() {
+  key "$1"
+  briefly 10 page_is "$2" || key "$1"
+  wait_for 20 page_is "$2" || fail "$1 did not open $2: $(on_stack)"
+}
 # list_open: a drop-down list takes keys, once its catcher is on top and its
 # rows are enabled (a key given before is lost).
 list_open() {
@@ -140,6 +158,19 @@ open_io_ring() {
   for ((i = 0; i < 4; i++)); do key down; done
   key ok
   wait_for 20 page_is IOScreen0 || fail "the setup menu's I/O row did not open the ports page: $(on_stack)"
+}
+# open_diagnostics: with the main menu on top, Down to its fourth row
+# (Diagnostics), then Ok: the diagnostics' first page (55).
+diagnostics_selected() {
+  dump && awk '/Widgets::MenuListItem/ { sel = /\[[a-z ]*selected/ }
+    /"Header"/ && /text="Diagnostics"/ { found = sel } END { exit !found }' "$tree"
+}
+open_diagnostics() {
+  local i
+  for ((i = 0; i < 3; i++)); do key down; done
+  wait_for 20 diagnostics_selected || fail "Down three times did not select the Diagnostics row"
+  key ok
+  wait_for 20 page_is DiagScreen0 || fail "the Diagnostics row did not open 55: $(on_stack)"
 }
 # trigger_rows SCREEN: for each row of a trigger setup (the analog inputs'
 # or the tanks') in a fresh dump,

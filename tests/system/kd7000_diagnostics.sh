@@ -217,15 +217,7 @@ wait_for 20 top_is DetailedPumpAndPrint || fail "the ready screen is not on top:
 echo "== 1. ($SECONDS s) The ring from the main menu; 2. the board information"
 key fn3
 wait_for 20 top_is MenuScreen || fail "F3 did not open the main menu: $(tail -n 3 "$history")"
-for ((i = 0; i < 3; i++)); do key down; done
-# diag_row: the main menu's selected row is Diagnostics.
-diag_row() {
-  dump && awk '/Widgets::MenuListItem/ { sel = /\[[a-z ]*selected/ }
-    /"Header"/ && /text="Diagnostics"/ { found = sel } END { exit !found }' "$tree"
-}
-wait_for 20 diag_row || fail "Down three times did not select the Diagnostics row"
-key ok
-wait_for 20 on_page 55 || fail "the Diagnostics row did not open 55: $(on_stack)"
+open_diagnostics
 expect "the stack" "$(on_stack)" "$MENU
 55 DiagScreen0 top"
 expect "the first heading" "$(text_of DiagScreen0 Heading)" "Diagnostics 1/6"
@@ -331,10 +323,7 @@ echo "== 5. ($SECONDS s) Over the active delivery"
 # From the menus, a delivery started by the host returns home.
 key fn3
 wait_for 20 top_is MenuScreen || fail "F3 did not open the main menu: $(tail -n 3 "$history")"
-for ((i = 0; i < 3; i++)); do key down; done
-wait_for 20 diag_row || fail "Down three times did not select the Diagnostics row"
-key ok
-wait_for 20 on_page 55 || fail "the Diagnostics row did not open 55: $(on_stack)"
+open_diagnostics
 turn right 56 "Diagnostics 2/6"
 board flow 20 >/dev/null
 expect "the delivery's start" "$(host_command 0)" 00

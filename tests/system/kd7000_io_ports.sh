@@ -62,17 +62,6 @@ rows_of() {
     inside && /"(Left|Right)(Label|Header|Value)Text"/ { cols = cols (n++ ? ";" : "") text() }
     END { flush(); print out }' "$tree"
 }
-# down_to SCREEN ROW: Down until the page's selected row is ROW.
-down_to() {
-  local i
-  for ((i = 0; i < 17; i++)); do
-    dump
-    [ "$(selected_row "$1")" = "$2" ] && return 0
-    key down
-    wait_for 5 moved "$1" "$(selected_row "$1")" || true
-  done
-  fail "Down did not reach row $2 of $1: $(rows_of "$1")"
-}
 listing() { dump && [ -n "$(highlighted)" ]; }
 # listing_with TEXT: a list is open that offers TEXT.
 listing_with() { listing && choices | sed 's/ \[selected\]$//' | grep -qxF -- "$1"; }

@@ -48,24 +48,6 @@ folder_rows() {
   ' "$tree"
 }
 rows_are() { dump && [ "$(folder_rows "$1")" = "$2" ]; }
-# open_page KEY SCREEN: KEY opens SCREEN over the page on top (a key lost
-# while a page opens is given again).
-open_page() {
-  key "$1"
-  briefly 10 page_is "$2" || key "$1"
-  wait_for 20 page_is "$2" || fail "$1 did not open $2: $(on_stack)"
-}
-# down_to SCREEN ROW: Down until the page's selected row is ROW.
-down_to() {
-  local i
-  for ((i = 0; i < 17; i++)); do
-    dump
-    [ "$(selected_row "$1")" = "$2" ] && return 0
-    key down
-    briefly 3 moved "$1" "$(selected_row "$1")" || true
-  done
-  fail "Down did not reach row $2 of $1: $(folder_rows "$1")"
-}
 # untick SCREEN ROW: the row's box cleared by Ok.
 cleared() { dump && folder_rows "$1" | tr ';' '\n' | grep -q "^$2|.*|0$"; }
 untick() {
@@ -115,13 +97,7 @@ wait_for 30 started || fail "the main loop did not start"
 wait_for 20 top_is MenuScreen || fail "the open seal did not open the main menu: $(tail -n 3 "$history")"
 
 echo "== 1. ($SECONDS s) The road to the copy selection"
-for ((i = 0; i < 3; i++)); do key down; done
-diag_row() {
-  dump && awk '/Widgets::MenuListItem/ { sel = /\[[a-z ]*selected/ }
-    /"Header"/ && /text="Diagnostics"/ { found = sel } END { exit !found }' "$tree"
-}
-wait_for 20 diag_row || fail "Down three times did not select the Diagnostics row"
-open_page ok DiagScreen0
+open_diagnostics
 open_page left DiagScreen7
 open_page fn4 LogSetupScreen0
 open_page fn5 LogSetupScreen2

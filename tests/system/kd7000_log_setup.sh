@@ -57,37 +57,13 @@ log_rows() {
 row() { log_rows "$1" | tr ';' '\n' | grep "^$2|"; }
 rows_are() { dump && [ "$(log_rows "$1")" = "$2" ]; }
 row_is() { dump && [ "$(row "$1" "$2")" = "$3" ]; }
-# open_page KEY SCREEN: KEY opens SCREEN (a key lost while a page opens is
-# given again).
-open_page() {
-  key "$1"
-  briefly 10 page_is "$2" || key "$1"
-  wait_for 20 page_is "$2" || fail "$1 did not open $2: $(on_stack)"
-}
 # to_data_logs: from the ready screen the road to the data-log page.
-diag_row() {
-  dump && awk '/Widgets::MenuListItem/ { sel = /\[[a-z ]*selected/ }
-    /"Header"/ && /text="Diagnostics"/ { found = sel } END { exit !found }' "$tree"
-}
 to_data_logs() {
   wait_for 20 top_is DetailedPumpAndPrint || fail "not at home: $(tail -n 3 "$history")"
   open_page fn3 MenuScreen
-  for ((i = 0; i < 3; i++)); do key down; done
-  wait_for 20 diag_row || fail "Down three times did not select the Diagnostics row"
-  open_page ok DiagScreen0
+  open_diagnostics
   open_page left DiagScreen7
   open_page fn4 $DATA
-}
-# down_to SCREEN ROW: Down until the page's selected row is ROW.
-down_to() {
-  local i
-  for ((i = 0; i < 17; i++)); do
-    dump
-    [ "$(selected_row "$1")" = "$2" ] && return 0
-    key down
-    briefly 3 moved "$1" "$(selected_row "$1")" || true
-  done
-  fail "Down did not reach row $2 of $1: $(log_rows "$1")"
 }
 # toggle SCREEN ROW TICKED: Ok on the row leaves its box TICKED (1 or 0).
 ticked() { dump && [ "$(row "$1" "$2" | cut -d'|' -f3)" = "$3" ]; }

@@ -31,17 +31,6 @@
 . "$(dirname "$0")/kd7000_host_lib.sh"
 . "$(dirname "$0")/gui_probe_lib.sh"
 
-# down_to SCREEN ROW: Down until the page's selected row is ROW.
-down_to() {
-  local i
-  for ((i = 0; i < 17; i++)); do
-    dump
-    [ "$(selected_row "$1")" = "$2" ] && return 0
-    key down
-    briefly 3 moved "$1" "$(selected_row "$1")" || true
-  done
-  fail "Down did not reach row $2 of $1: $(rows_of "$1")"
-}
 shown() { [ -n "$(view "$1" "$2")" ]; }
 # open_setup ROW SCREEN: from the services page, F5 on a service's row.
 open_setup() {

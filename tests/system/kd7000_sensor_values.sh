@@ -94,14 +94,7 @@ wait_for 20 top_is DetailedPumpAndPrint || fail "the ready screen is not on top:
 echo "== 1. ($SECONDS s) Page 60"
 key fn3
 wait_for 20 top_is MenuScreen || fail "F3 did not open the main menu: $(tail -n 3 "$history")"
-for ((i = 0; i < 3; i++)); do key down; done
-diag_row() {
-  dump && awk '/Widgets::MenuListItem/ { sel = /\[[a-z ]*selected/ }
-    /"Header"/ && /text="Diagnostics"/ { found = sel } END { exit !found }' "$tree"
-}
-wait_for 20 diag_row || fail "Down three times did not select the Diagnostics row"
-key ok
-wait_for 20 page_is DiagScreen0 || fail "the Diagnostics row did not open 55: $(on_stack)"
+open_diagnostics
 for next in DiagScreen1 DiagScreen2 DiagScreen3 DiagScreen4 DiagScreen5; do
   key right
   if ! briefly 10 page_is $next; then

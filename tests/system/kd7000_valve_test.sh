@@ -87,14 +87,7 @@ wait_for 30 bit_set registerState $CALIBRATION || fail "no calibration mode with
 wait_for 20 stack_is "$MENU top" || fail "calibration mode did not open the menu: $(on_stack)"
 
 echo "== 1. ($SECONDS s) The test"
-for ((i = 0; i < 3; i++)); do key down; done
-diag_row() {
-  dump && awk '/Widgets::MenuListItem/ { sel = /\[[a-z ]*selected/ }
-    /"Header"/ && /text="Diagnostics"/ { found = sel } END { exit !found }' "$tree"
-}
-wait_for 20 diag_row || fail "Down three times did not select the Diagnostics row"
-key ok
-wait_for 20 page_is DiagScreen0 || fail "the Diagnostics row did not open 55: $(on_stack)"
+open_diagnostics
 key left
 wait_for 20 page_is DiagScreen7 || fail "Left did not open 62: $(on_stack)"
 key left

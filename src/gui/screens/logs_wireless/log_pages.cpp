@@ -345,9 +345,9 @@ void toggle(LogSetupPage& page)
     }
 }
 
-// The page's own keys: every press is taken (no repeat); Up, Down and Ok
-// act only for a technician (a level above 1); the soft keys and Left and
-// Right (at every level) are the engine's.
+// The page's own keys: every press but a soft key's is taken (no repeat);
+// Up, Down and Ok act only for a technician (a level above 1); the soft keys
+// and Left and Right (at every level) are the engine's.
 bool on_key(Page& p, int32_t code, bool press)
 {
     LogSetupPage* page = log_page(p);
