@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/editors/field_list_screen.h"
 #include "tests/gui/editors/drop_down_probe.h"
@@ -84,6 +86,20 @@ std::vector<std::string> PageRig::Options()
     EXPECT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 40));
     auto* editor = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup());
     return editor ? PageTexts(editor->DDTestPage) : std::vector<std::string>{};
+}
+
+void PageRig::SealAndKeyLevel(int8_t to)
+{
+    ASSERT_EQ(SetRecord(QVRF_UserSecurity, to == 2 ? "1" : "0"), 0);
+    SetBoardWords([to](auto& w) {
+        w.registerState =
+            to == 3 ? (w.registerState | REG_CALIBRATION_MODE) : (w.registerState & ~REG_CALIBRATION_MODE);
+    });
+    ASSERT_TRUE(RunUntil([&] {
+        Poll();
+        return device->SystemSecurity == to;
+    })) << int(device->SystemSecurity);
+    harness->RunPasses(3);
 }
 
 void PageRig::ListKey(const std::string& key)

@@ -49,6 +49,9 @@ protected:
     // Boots with the ready screen on top: the dialogs the start brings over
     // it (the open seal's main menu) closed again.
     void BootReadyOnTop();
+    // The level the poller reports, and the passes that follow: 1 with the
+    // seal closed, 2 with the user's key entered, 3 with the seal open.
+    void SealAndKeyLevel(int8_t to);
 
     // The view of a list item of a page; throws when there is none.
     static Widgets::LRListItem& RowView(Frame::Pages::Page& page, int32_t item);

@@ -107,21 +107,6 @@ protected:
         harness->RunPasses(3);
     }
 
-    // The level the register reports now, as the seal and the user's key
-    // give it.
-    void Level(int8_t to)
-    {
-        ASSERT_EQ(SetRecord(QVRF_UserSecurity, to == 2 ? "1" : "0"), 0);
-        SetBoardWords([to](auto& w) {
-            w.registerState =
-                to == 3 ? (w.registerState | REG_CALIBRATION_MODE) : (w.registerState & ~REG_CALIBRATION_MODE);
-        });
-        ASSERT_TRUE(RunUntil([&] {
-            Poll();
-            return device->SystemSecurity == to;
-        })) << int(device->SystemSecurity);
-        harness->RunPasses(3);
-    }
     // The stack as it stood before the case opened anything, with these
     // screens above it.
     std::vector<std::string> Over(std::initializer_list<const char*> above)
@@ -374,11 +359,11 @@ TEST_F(LogFolderPages, ALevelOfOneOrLowerClosesEachPage)
 {
     for (int16_t number : {No::LogSetupScreen2, No::LogSetupScreen3, No::LogSetupScreen4}) {
         SCOPED_TRACE(number);
-        Level(3);
+        SealAndKeyLevel(3);
         Page& page = OpenPage(number);
         const std::string name = ClassName(&page);
         ASSERT_TRUE(OnStack(name));
-        Level(1);
+        SealAndKeyLevel(1);
         EXPECT_FALSE(OnStack(name)) << "closed when the level fell";
         // Opened at level 1 it closes at once.
         OpenScreen(number);
@@ -425,7 +410,7 @@ TEST_F(LogFolderPagesSealed, OkOnADriveDoesNothingWhileTheSealIsClosed)
         EXPECT_EQ(Top(), &page) << item << " " << TopName();
     }
     // The seal opened: the same key copies.
-    Level(3);
+    SealAndKeyLevel(3);
     OkOnRow(page, 1);
     EXPECT_EQ(TopName(), "LoadingScreen");
     AwaitJob();
@@ -606,7 +591,7 @@ TEST_F(LogFolderPages, OverTheKnownDeliveryOnlyThePageGoesAnotherDeliveryReturns
         SCOPED_TRACE(number);
         // A plain delivery, not a calibration run: the seal closed, the
         // user's key entered.
-        Level(2);
+        SealAndKeyLevel(2);
         (void)global->PopAllModalDialogs();
         harness->RunPasses(3);
         // The page over another (the plain screen stands for the log setup

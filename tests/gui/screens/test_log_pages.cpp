@@ -94,22 +94,6 @@ protected:
         PageRig::TearDown();
     }
 
-    // The level the poller reports now: 1 with the seal closed, 2 with the
-    // user's key entered, 3 with the seal open.
-    void Level(int8_t to)
-    {
-        ASSERT_EQ(SetRecord(QVRF_UserSecurity, to == 2 ? "1" : "0"), 0);
-        SetBoardWords([to](auto& w) {
-            w.registerState =
-                to == 3 ? (w.registerState | REG_CALIBRATION_MODE) : (w.registerState & ~REG_CALIBRATION_MODE);
-        });
-        ASSERT_TRUE(RunUntil([&] {
-            Poll();
-            return device->SystemSecurity == to;
-        })) << int(device->SystemSecurity);
-        harness->RunPasses(3);
-    }
-
     // A page opened over what is on top now.
     LogSetupPage& Open(int16_t number)
     {
@@ -410,11 +394,11 @@ TEST_F(LogSetupRig, F4AndF5FollowTheLevel)
 {
     LogSetupPage& page = Open(No::LogSetupScreen0);
     EXPECT_TRUE(KeyShown(page, kF4));
-    Level(1);
+    SealAndKeyLevel(1);
     EXPECT_FALSE(KeyShown(page, kF4));
     EXPECT_FALSE(KeyShown(page, kF5));
     EXPECT_FALSE(Box(page, 3).OnGetEnabled());
-    Level(2);
+    SealAndKeyLevel(2);
     EXPECT_TRUE(KeyShown(page, kF4));
     EXPECT_TRUE(KeyShown(page, kF5));
     EXPECT_TRUE(Box(page, 3).OnGetEnabled());
@@ -604,7 +588,7 @@ TEST_F(LogSetupRig, OverTheDeliveryItWasReachedFromThePageStaysWithItsKeys)
     for (int16_t number : {No::LogSetupScreen0, No::LogSetupScreen1}) {
         SCOPED_TRACE(number);
         // A plain delivery: the seal closed, the user's key entered.
-        Level(2);
+        SealAndKeyLevel(2);
         LogSetupPage& fromMenus = Open(number);
         const std::string name = ClassName(&fromMenus);
         SetDeliveryStatus(REG_DELIVERY_ACTIVE);
