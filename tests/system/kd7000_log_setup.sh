@@ -89,19 +89,33 @@ figures() {
 # footer: what the page shows, the same four numbers.
 number_of() { text_of $DATA "$1" | cut -d' ' -f1; }
 footer() { echo "$(number_of Text5) $(number_of Text6) $(number_of Text7) $(number_of PercentText)"; }
-# footer_right: the footer shows the figures of a look just before or just
-# after its dump (other writers on the disk move them), and the bar's cover
-# starts at the share it shows.
+# near VALUE A B SLACK: VALUE lies within SLACK of the range from A to B.
+near() {
+  local lo=$2 hi=$3
+  [ "$lo" -le "$hi" ] || { lo=$3; hi=$2; }
+  [ "$1" -ge $((lo - $4)) ] && [ "$1" -le $((hi + $4)) ]
+}
+# footer_right: the footer shows the file system's size, and its used and
+# available space as a look just before and one just after its dump saw
+# them, give or take 1 % of the size (the other tests of a run write to the
+# same disk between the page's look and ours); its percentage is the share
+# of the figures it shows, and the bar's cover starts at that share.
 footer_right() {
-  local before after shown x
+  local before after shown x size used avail percent b_size b_used b_avail a_used a_avail slack
   before=$(figures)
   dump
   after=$(figures)
   shown=$(footer)
   x=$(view $DATA LightPercentRectangle | sed -nE 's/.*\(([0-9-]+),.*/\1/p')
   FOOTER="shown '$shown', statvfs '$before' / '$after', cover at $x"
-  [ "$shown" = "$before" ] || [ "$shown" = "$after" ] || return 1
-  [ "$x" = $((BAR_LEFT + BAR_WIDTH * ${shown##* } / 100)) ]
+  read -r size used avail percent <<<"$shown"
+  read -r b_size b_used b_avail _ <<<"$before"
+  read -r _ a_used a_avail _ <<<"$after"
+  [ -n "$percent" ] && [ "$size" = "$b_size" ] || return 1
+  slack=$((size / 100))
+  near "$used" "$b_used" "$a_used" $slack && near "$avail" "$b_avail" "$a_avail" $slack || return 1
+  [ "$percent" = $(((used * 100 + (used + avail) / 2) / (used + avail))) ] || return 1
+  [ "$x" = $((BAR_LEFT + BAR_WIDTH * percent / 100)) ]
 }
 # folder NAME: the bytes of the plain files directly in a log folder.
 folder() { find "$ROOT/root/$1" -maxdepth 1 -type f -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }'; }

@@ -10,6 +10,7 @@
 #include "gui/global/dialogs/log_dialogs.h"
 
 #include "fields/access/field_utilities.h"
+#include "fields/field_numbers.h"
 #include "gui/bridge/file_natives.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/dialogs/all_errors_screen.h"
@@ -36,9 +37,6 @@ constexpr int32_t EWF_StartDate = 32776;
 constexpr int32_t EWF_StartTime = 32777;
 constexpr int32_t EWF_EndDate = 32778;
 constexpr int32_t EWF_EndTime = 32779;
-// The register's date and time formats.
-constexpr int32_t kDateFormatField = 19;
-constexpr int32_t kTimeFormatField = 265;
 
 // The screen that holds the bridge's log view, if any.
 const LogScreen* ViewOwner = nullptr;
@@ -169,10 +167,10 @@ uint8_t LogScreen::LoadFirstPage()
         LRGlobal* global = EwGetAutoObject<LRGlobal>();
         const QVRFields::QVRField* typeField = global->GetQVRField(EWF_LogMsgType);
         const uint32_t messageType = typeField ? uint32_t(global->StringToInt32(typeField->FieldValue)) : 0;
-        const std::string startDate = in_log_format(EWF_StartDate, kDateFormatField, true);
-        const std::string startTime = in_log_format(EWF_StartTime, kTimeFormatField, false);
-        const std::string endDate = in_log_format(EWF_EndDate, kDateFormatField, true);
-        const std::string endTime = in_log_format(EWF_EndTime, kTimeFormatField, false);
+        const std::string startDate = in_log_format(EWF_StartDate, QVRF_DateFormat, true);
+        const std::string startTime = in_log_format(EWF_StartTime, QVRF_TimeFormat, false);
+        const std::string endDate = in_log_format(EWF_EndDate, QVRF_DateFormat, true);
+        const std::string endTime = in_log_format(EWF_EndTime, QVRF_TimeFormat, false);
         rc = EWMessageLogGetFirstScreen(startDate.c_str(), startTime.c_str(), endDate.c_str(), endTime.c_str(),
                                         messageType, kPageChars, kPageLines);
         break;
