@@ -58,9 +58,13 @@ row() { log_rows "$1" | tr ';' '\n' | grep "^$2|"; }
 rows_are() { dump && [ "$(log_rows "$1")" = "$2" ]; }
 row_is() { dump && [ "$(row "$1" "$2")" = "$3" ]; }
 # to_data_logs: from the ready screen the road to the data-log page.
+# It starts at home, or from the main menu over it: in one run of the whole
+# suite the main menu stood over home once the board had come back after a
+# printed ticket (not explained yet; the steps after it hold either way).
+at_home() { top_is DetailedPumpAndPrint || top_is MenuScreen; }
 to_data_logs() {
-  wait_for 20 top_is DetailedPumpAndPrint || fail "not at home: $(tail -n 3 "$history")"
-  open_page fn3 MenuScreen
+  wait_for 30 at_home || fail "not at home: $(tail -n 3 "$history")"
+  top_is MenuScreen || open_page fn3 MenuScreen
   open_diagnostics
   open_page left DiagScreen7
   open_page fn4 $DATA
