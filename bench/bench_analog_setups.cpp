@@ -142,16 +142,6 @@ void refocus(guitest::BootedRigGui& rig)
     global->CloseModalScreen(editor.get());
 }
 
-// The GUI passes until one draws nothing more: the passes that drew.
-int draw(guitest::BootedRigGui& rig)
-{
-    int drawn = 0;
-    for (int pass = 0; pass < kMostPasses && rig.harness->Pass(); ++pass)
-        ++drawn;
-    (void)EwReclaimMemory();
-    return drawn;
-}
-
 void BM_AnalogSetupActivation(benchmark::State& state)
 {
     guitest::BootedRigGui rig;
@@ -169,7 +159,7 @@ void BM_AnalogSetupActivation(benchmark::State& state)
         state, "analog_setup_activation_vs_reads_and_redraw", "<=5",
         [&] {
             refocus(rig);
-            const int drawn = draw(rig);
+            const int drawn = rig.DrawUntilStill(kMostPasses);
             draws += drawn;
             // The water sensor's rows: its trigger delay, no reshape switch.
             const auto field_of = [&](int32_t item) {
@@ -227,7 +217,7 @@ void BM_TriggerSetupFocusRefresh(benchmark::State& state)
         const auto start = Clock::now();
         refocus(rig);
         refreshNs += since(start);
-        draws += draw(rig);
+        draws += rig.DrawUntilStill(kMostPasses);
         if (refreshFirst)
             reads();
         refreshFirst = !refreshFirst;

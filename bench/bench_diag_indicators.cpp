@@ -54,16 +54,6 @@ namespace No = Application::ScreenNo;
 constexpr int kMostPasses = 5;
 constexpr size_t kFrameBytes = size_t(800) * 480 * 4;
 
-// The passes until one draws nothing more: the passes that drew.
-int draw(guitest::BootedRigGui& rig)
-{
-    int drawn = 0;
-    for (int pass = 0; pass < kMostPasses && rig.harness->Pass(); ++pass)
-        ++drawn;
-    (void)EwReclaimMemory();
-    return drawn;
-}
-
 void set_input_word(uint32_t word)
 {
     std::lock_guard lock(DBmutex);
@@ -113,7 +103,7 @@ void BM_DiagInputWordChange(benchmark::State& state)
             word = ~word;
             set_input_word(word);
             rig.device->onFieldUpdateTimer(nullptr);
-            draws += draw(rig);
+            draws += rig.DrawUntilStill(kMostPasses);
             ++changes;
             // Bit 0 set: the first square yellow.
             const bool lit = page->Panel.Cell(0).square.OnGetColor().Blue == 0;
@@ -150,7 +140,7 @@ void BM_DiagPagingStep(benchmark::State& state)
             harness->Key(code, true);
             (void)harness->Pass();
             harness->Key(code, false);
-            (void)draw(rig);
+            (void)rig.DrawUntilStill(kMostPasses);
             ++steps;
             Core::Group* top = harness->Root().GetModalGroup();
             if (right ? !EwCastObject<Screens::DiagScreen4>(top) : !EwCastObject<Screens::DiagScreen3>(top))

@@ -31,8 +31,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include "bench/bench_ratio.h"
@@ -68,23 +66,7 @@ std::string Root() { return std::getenv("QV_ROOT") ? std::getenv("QV_ROOT") : ""
 
 std::string SimCommand(const std::string& line)
 {
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    const std::string path = Root() + "/var/run/board_sim.sock";
-    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-    std::string reply;
-    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-        const std::string out = line + "\n";
-        if (write(fd, out.data(), out.size()) == ssize_t(out.size())) {
-            char c;
-            while (read(fd, &c, 1) == 1 && c != '\n')
-                reply += c;
-        }
-    }
-    if (fd >= 0)
-        close(fd);
-    return reply;
+    return QvBench::SocketCommand(Root() + "/var/run/board_sim.sock", line);
 }
 
 // Whether board_sim answers on the rig's root.

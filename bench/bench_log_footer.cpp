@@ -96,15 +96,6 @@ int64_t readdir_and_stat(const guitest::RigRecords& records, const char* logical
     return total;
 }
 
-int draw(guitest::BootedRigGui& rig)
-{
-    int drawn = 0;
-    for (int pass = 0; pass < kMostPasses && rig.harness->Pass(); ++pass)
-        ++drawn;
-    (void)EwReclaimMemory();
-    return drawn;
-}
-
 void BM_LogFooterPoll(benchmark::State& state)
 {
     guitest::BootedRigGui rig;
@@ -134,7 +125,7 @@ void BM_LogFooterPoll(benchmark::State& state)
         state, "log_footer_poll_vs_readdir_stat", "<=1.5",
         [&] {
             rig.device->onFieldUpdateTimer(nullptr);
-            (void)draw(rig);
+            (void)rig.DrawUntilStill(kMostPasses);
         },
         [&] {
             for (const char* folder : kFolders)

@@ -74,16 +74,6 @@ void native_read(uint16_t field)
     benchmark::DoNotOptimize(text);
 }
 
-// The passes until one draws nothing more: the passes that drew.
-int draw(guitest::BootedRigGui& rig)
-{
-    int drawn = 0;
-    for (int pass = 0; pass < kMostPasses && rig.harness->Pass(); ++pass)
-        ++drawn;
-    (void)EwReclaimMemory();
-    return drawn;
-}
-
 Frame::Pages::Page* top_page(guitest::BootedRigGui& rig)
 {
     return EwCastObject<Frame::Pages::Page>(rig.harness->Root().GetModalGroup());
@@ -124,7 +114,7 @@ Frame::Pages::Page* start(guitest::BootedRigGui& rig, benchmark::State& state)
     for (int i = 0; i < kRows && selected(*page) != kNetworkService; ++i) {
         rig.harness->Key(CoreKeyCodeDown, true);
         rig.harness->Key(CoreKeyCodeDown, false);
-        (void)draw(rig);
+        (void)rig.DrawUntilStill(kMostPasses);
     }
     if (selected(*page) != kNetworkService) {
         state.SkipWithError("Down did not reach the register network's row");
@@ -150,7 +140,7 @@ void BM_ServicesPageLoad(benchmark::State& state)
             editor->OnSetBounds({0, 0, 800, 480});
             (void)global->LoadNewScreen(global->GetRootScreen(), editor.get());
             global->CloseModalScreen(editor.get());
-            const int drawn = draw(rig);
+            const int drawn = rig.DrawUntilStill(kMostPasses);
             draws += drawn;
             if (drawn == 0 || harness->Root().GetModalGroup() != page || page->LR.VerticalList.CountViews() != kRows
                 || selected(*page) != kNetworkService || !page->LR.Buttons[4].OnGetVisible())
@@ -194,7 +184,7 @@ void BM_ServicesKeyPress(benchmark::State& state)
         harness->Key(code, false);
         (void)harness->Pass();
         keyNs += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-        (void)draw(rig);
+        (void)rig.DrawUntilStill(kMostPasses);
         if (selected(*page) != (down ? kWaterService : kNetworkService) || !page->LR.Buttons[4].OnGetVisible())
             landed = false;
     }

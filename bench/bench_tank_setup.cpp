@@ -104,16 +104,6 @@ bool prepare()
         && set(QVRF_TankIndex, "0");
 }
 
-// The passes until one draws nothing more: the passes that drew.
-int draw(guitest::BootedRigGui& rig)
-{
-    int drawn = 0;
-    for (int pass = 0; pass < kMostPasses && rig.harness->Pass(); ++pass)
-        ++drawn;
-    (void)EwReclaimMemory();
-    return drawn;
-}
-
 // What the opening must have shown: the setup on top with its 16 rows, the
 // chosen tank's name, the sensor's row bound to its board and naming it,
 // and F4.
@@ -198,7 +188,7 @@ void BM_TankSetupOpen(benchmark::State& state)
         const double made = since(start);
         const bool loaded = screen && global->LoadNewScreen(global->GetRootScreen(), screen.get());
         const double focused = since(start);
-        const int drawn = loaded ? draw(rig) : -1;
+        const int drawn = loaded ? rig.DrawUntilStill(kMostPasses) : -1;
         openNs += since(start);
         makeNs += made;
         focusNs += focused - made;
@@ -210,7 +200,7 @@ void BM_TankSetupOpen(benchmark::State& state)
         if (page && rig.harness->Root().GetModalGroup() == page)
             global->CloseModalScreen(page);
         screen = nullptr;
-        (void)draw(rig);
+        (void)rig.DrawUntilStill(kMostPasses);
         if (openFirst) {
             const auto again = Clock::now();
             baseline();

@@ -69,10 +69,14 @@ void RemoveSandboxRoot()
 
 std::string SimulatorCommand(const std::string& socketPath, const std::string& line)
 {
+    return SocketCommand(Root + socketPath, line);
+}
+
+std::string SocketCommand(const std::string& path, const std::string& line)
+{
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    const std::string path = Root + socketPath;
     std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
     std::string reply;
     if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {

@@ -32,6 +32,9 @@ std::string BoardSimCommand(const std::string& line);
 // path, and stopped.
 pid_t StartSimulator(const std::string& program, const std::vector<std::string>& args, bool (*ready)());
 std::string SimulatorCommand(const std::string& socketPath, const std::string& line);
+// One control command to a simulator's socket at a real path (a sandbox
+// root of another's making): the reply line, "" when it cannot be reached.
+std::string SocketCommand(const std::string& socketFile, const std::string& line);
 void StopSimulator(pid_t& pid);
 
 // The whole run of a program whose benchmarks drive the register against

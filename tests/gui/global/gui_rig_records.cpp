@@ -158,4 +158,13 @@ bool BootedRigGui::Start()
     return true;
 }
 
+int BootedRigGui::DrawUntilStill(int mostPasses)
+{
+    int drawn = 0;
+    for (int pass = 0; pass < mostPasses && harness->Pass(); ++pass)
+        ++drawn;
+    (void)EwReclaimMemory();
+    return drawn;
+}
+
 }  // namespace guitest

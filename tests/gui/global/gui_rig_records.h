@@ -65,6 +65,9 @@ struct BootedRigGui {
     void CloseSeal();
     // Starts the GUI and loads the fields: false when the load fails.
     bool Start();
+    // GUI passes until one draws nothing more (at most `mostPasses`), the
+    // kit's memory reclaimed after them: the passes that drew.
+    int DrawUntilStill(int mostPasses = 5);
 };
 
 }  // namespace guitest
