@@ -41,9 +41,11 @@ uint8_t set_member(int idx, T Connection_t::*member, T value)
     return kOk;
 }
 
-using TextField = char (Connection_t::*)[kConnectionTextSize];
+template <size_t N>
+using TextField = char (Connection_t::*)[N];
 
-uint8_t get_text(int idx, TextField member, char** text)
+template <size_t N>
+uint8_t get_text(int idx, TextField<N> member, char** text)
 {
     if (!in_table(idx) || !text)
         return kBad;
@@ -52,15 +54,16 @@ uint8_t get_text(int idx, TextField member, char** text)
     return kOk;
 }
 
-uint8_t set_text(int idx, TextField member, const char* text)
+template <size_t N>
+uint8_t set_text(int idx, TextField<N> member, const char* text)
 {
     if (!in_table(idx) || !text)
         return kBad;
     std::lock_guard lock(ConnectionMutex);
     char* field = ConnectionsTable[idx].*member;
-    const size_t length = strnlen(text, kConnectionTextSize);
+    const size_t length = strnlen(text, N);
     std::memmove(field, text, length);
-    std::memset(field + length, 0, kConnectionTextSize - length);
+    std::memset(field + length, 0, N - length);
     return kOk;
 }
 
@@ -101,7 +104,7 @@ uint8_t ZeroConnection(int idx, bool clearPass)
     std::lock_guard table(ConnectionsTableMutex);
     std::lock_guard entry(ConnectionMutex);
     Connection_t& c = ConnectionsTable[idx];
-    char pass[kConnectionTextSize];
+    char pass[kConnectionPassSize];
     std::memcpy(pass, c.Pass, sizeof pass);
     c = Connection_t{};
     if (!clearPass)

@@ -12,7 +12,7 @@
 // Locks: ConnectionMutex is taken around every single field access;
 // ConnectionsTableMutex is held around every change of several fields or
 // entries. Readers take only the first, so a reader may see an entry between
-// two field writes; the screens copy a text out at once (at most 32 bytes).
+// two field writes; the screens copy a text out at once (at most 64 bytes).
 // Both mutexes are recursive and ready before any call.
 #pragma once
 
@@ -21,9 +21,13 @@
 #include "foundation/os/recursive_mutex.h"
 
 inline constexpr int kConnectionTextSize = 32;
+// The pass text holds a WPA pass phrase of up to 63 characters and its
+// terminating zero.
+inline constexpr int kConnectionPassSize = 64;
 
-// One entry. Texts hold at most 32 bytes, zero filled: a text of 32 bytes
-// fills its field without a terminating zero.
+// One entry. Texts hold at most their field's size (32 bytes; the pass text
+// 64), zero filled: a text as long as its field fills it without a
+// terminating zero.
 struct Connection_t {
     uint32_t Status;                    // CONNECTION_PAIRED ... bits
     uint32_t Type;                      // CONNECTION_WIFI ... bits; 0 = empty entry
@@ -32,11 +36,11 @@ struct Connection_t {
     char Address[kConnectionTextSize];  // device address or network BSSID
     char Name[kConnectionTextSize];     // device name or network SSID
     char Port[kConnectionTextSize];     // port text
-    char Pass[kConnectionTextSize];     // pass phrase or pairing text, as entered
+    char Pass[kConnectionPassSize];     // pass phrase or pairing text, as entered
     char Flags[kConnectionTextSize];    // flag text
     uint32_t IP;                        // IPv4 address, network byte order; 0 for scanned entries
 };
-static_assert(sizeof(Connection_t) == 180);
+static_assert(sizeof(Connection_t) == 212);
 
 // Status bits.
 inline constexpr uint32_t CONNECTION_PAIRED = 0x1;
@@ -66,8 +70,9 @@ extern qv_mutex ConnectionsTableMutex;
 
 // Field access: an index 0-511 (any other index, or a null pointer, returns 1
 // and changes nothing); 0 on success. The address, name, port, pass and flag
-// getters hand out a pointer to the field itself (at most 32 bytes, not always
-// terminated); their setters copy at most 32 bytes and zero-fill the rest.
+// getters hand out a pointer to the field itself (at most its size, 32 bytes
+// or the pass text's 64, not always terminated); their setters copy at most
+// the field's size and zero-fill the rest.
 uint8_t GetConnectionStatus(int idx, uint32_t* status);
 uint8_t SetConnectionStatus(int idx, uint32_t status);
 uint8_t GetConnectionType(int idx, uint32_t* type);

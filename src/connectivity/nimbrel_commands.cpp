@@ -1,9 +1,10 @@
 // Nimbrel's command lines. Every text taken from the connection table is
-// bounded by its 32-byte field; the WiFi connect object is JSON with every
-// quote, backslash and control character escaped, so a network name can never
-// end the line or the object early. The other texts (Bluetooth pairing texts
-// and addresses, a log level) go out as they are, and a line that would then
-// hold a control character is refused instead of sent.
+// bounded by its field (32 bytes, the pass text 64); the WiFi connect object
+// is JSON with every quote, backslash and control character escaped, so a
+// network name can never end the line or the object early. The other texts
+// (Bluetooth pairing texts and addresses, a log level) go out as they are,
+// and a line that would then hold a control character is refused instead of
+// sent.
 #include "connectivity/nimbrel_commands.h"
 
 #include "connectivity/json_text.h"
@@ -26,7 +27,11 @@ constexpr intptr_t kAccessPointMode = 16;
 constexpr intptr_t kStationMode = 32;
 constexpr intptr_t kDirectMode = 64;
 
-std::string field_text(const char (&field)[kConnectionTextSize]) { return {field, strnlen(field, sizeof field)}; }
+template <size_t N>
+std::string field_text(const char (&field)[N])
+{
+    return {field, strnlen(field, N)};
+}
 
 Connection_t entry_copy(const void* arg)
 {

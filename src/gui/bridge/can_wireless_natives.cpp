@@ -24,8 +24,9 @@ bool in_table(int32_t index) { return index >= 0 && index < kConnections; }
 
 // Copies a text field of an entry. The table hands out a pointer into the
 // entry; the copy is made while the entry's lock is held, so a text the
-// wireless module writes meanwhile is never mixed into it.
-uint8_t copy_text(uint8_t (*get)(int, char**), int32_t index, char* text)
+// wireless module writes meanwhile is never mixed into it. The buffer holds
+// `size` bytes.
+uint8_t copy_text(uint8_t (*get)(int, char**), int32_t index, char* text, size_t size = kConnectionTextSize)
 {
     if (!text)
         return kFailed;
@@ -36,7 +37,7 @@ uint8_t copy_text(uint8_t (*get)(int, char**), int32_t index, char* text)
     char* field = nullptr;
     if (get(index, &field) != 0 || !field)
         return kFailed;
-    strncpy0(text, field, kConnectionTextSize);
+    strncpy0(text, field, size);
     return 0;
 }
 
@@ -87,7 +88,10 @@ uint8_t EWGetConnectionRSSI(int32_t index, float* value) { return GetConnectionR
 uint8_t EWGetConnectionAddress(int32_t index, char* text) { return copy_text(GetConnectionAddress, index, text); }
 uint8_t EWGetConnectionName(int32_t index, char* text) { return copy_text(GetConnectionName, index, text); }
 uint8_t EWGetConnectionPort(int32_t index, char* text) { return copy_text(GetConnectionPort, index, text); }
-uint8_t EWGetConnectionPassword(int32_t index, char* text) { return copy_text(GetConnectionPassword, index, text); }
+uint8_t EWGetConnectionPassword(int32_t index, char* text)
+{
+    return copy_text(GetConnectionPassword, index, text, kConnectionPassSize);
+}
 
 uint8_t EWGetConnectionIPAddress(int32_t index, char* text)
 {

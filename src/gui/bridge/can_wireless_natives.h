@@ -7,7 +7,8 @@
 // at most a second for Nimbrel's answer: 0 done, 1 failed (bad index or
 // address, module not running), 255 busy or not answered yet; a screen asks
 // again with the same arguments until it gets another answer. Text buffers
-// hold kConnectionTextSize bytes (the IP address text kIPTextSize).
+// hold kConnectionTextSize bytes (the pass text kConnectionPassSize, the IP
+// address text kIPTextSize).
 #pragma once
 
 #include <cstdint>

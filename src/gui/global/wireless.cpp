@@ -13,7 +13,7 @@ namespace Application {
 
 namespace {
 
-// Room for any text of the table (32 bytes) and its terminating zero.
+// Room for any text of the table (at most 64 bytes) and its terminating zero.
 constexpr std::size_t kTextBufferSize = 100;
 
 }  // namespace

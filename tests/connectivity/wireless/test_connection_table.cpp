@@ -16,7 +16,11 @@ namespace {
 using qvtest::read_file;
 using qvtest::write_file;
 
-std::string Text(const char (&field)[kConnectionTextSize]) { return {field, strnlen(field, sizeof field)}; }
+template <size_t N>
+std::string Text(const char (&field)[N])
+{
+    return {field, strnlen(field, N)};
+}
 
 // A station address "02:00:00:00:HH:LL" for a number.
 std::string Station(int n)
@@ -115,7 +119,7 @@ TEST_F(ConnectionTable, FieldsKeepWhatIsSetAtEitherEndOfEachRange)
     }
 }
 
-TEST_F(ConnectionTable, TextsFillTheirThirtyTwoBytesAndNoMore)
+TEST_F(ConnectionTable, TextsFillTheirFieldsAndNoMore)
 {
     const std::string exact(32, 'S');
     ASSERT_EQ(SetConnectionName(300, exact.c_str()), 0);
@@ -129,6 +133,15 @@ TEST_F(ConnectionTable, TextsFillTheirThirtyTwoBytesAndNoMore)
     ASSERT_EQ(SetConnectionName(300, "ab"), 0);
     EXPECT_EQ(std::string(ConnectionsTable[300].Name, 32), std::string("ab") + std::string(30, '\0'))
         << "a shorter text zero-fills the rest";
+
+    // The pass text holds a WPA pass phrase of 63 characters with its
+    // terminator, and at most 64 bytes.
+    const std::string phrase(63, 'p');
+    ASSERT_EQ(SetConnectionPassword(300, phrase.c_str()), 0);
+    EXPECT_EQ(std::string(ConnectionsTable[300].Pass), phrase) << "63 characters kept whole, terminated";
+    ASSERT_EQ(SetConnectionPassword(300, (phrase + "qrs").c_str()), 0);
+    EXPECT_EQ(std::string(ConnectionsTable[300].Pass, 64), phrase + "q");
+    EXPECT_EQ(ConnectionsTable[300].Flags[0], '\0') << "the next field is untouched";
 }
 
 TEST_F(ConnectionTable, EntryOperationsClearCopyAndMoveWholeEntries)

@@ -14,7 +14,11 @@ namespace {
 using nimbreltest::NimbrelTest;
 using nimbreltest::WaitFor;
 
-std::string Text(const char (&field)[kConnectionTextSize]) { return {field, strnlen(field, sizeof field)}; }
+template <size_t N>
+std::string Text(const char (&field)[N])
+{
+    return {field, strnlen(field, N)};
+}
 
 constexpr const char* kUnusable = "Error: unknown message processing error";
 
@@ -469,20 +473,28 @@ TEST_F(WirelessMonitor, ANimbrelThatWillNotStartLeavesRequestsPending)
 TEST_F(WirelessMonitor, TheConnectObjectIsJsonOnOneLine)
 {
     const std::string name = "a\"b\\c\nd";
-    const std::string pass = "p\"w\\ \t1";
+    // A short pass phrase with a tab, and the longest a WPA network takes
+    // (63 characters) with quotes and backslashes.
+    const std::string longest = "\"q\\" + std::string(57, 'w') + "\\e\"";
+    ASSERT_EQ(longest.size(), 63u);
+    const std::string passes[] = {"p\"w\\ \t1", longest};
     (void)SetConnectionType(300, 0x11);
     (void)SetConnectionName(300, name.c_str());
     SetupWireless();
-    ASSERT_EQ(Answer([&] { return WiFiConnect(300, pass.c_str()); }), 0);
-    EXPECT_EQ(WiFiError(), 0);
-    EXPECT_EQ(ConnectionsTable[300].Status, 4u) << "connected";
-    ASSERT_EQ(Lines().size(), 1u) << "one line, whatever the texts hold";
-    const std::string log = root.at("/var/log/nimbrel.jsonl");
-    const std::string parsed =
-        qvtest::run_capture("jq -r 'select(.event == \"line\") | .line | select(startswith(\"wifi connect \")) | "
-                            ".[13:]' "
-                            + log + " | jq -j '.name, \"|\", .password'");
-    EXPECT_EQ(parsed, name + "|" + pass);
+    for (const std::string& pass : passes) {
+        SCOPED_TRACE(pass);
+        (void)SetConnectionStatus(300, 0);
+        const size_t before = Lines().size();
+        ASSERT_EQ(Answer([&] { return WiFiConnect(300, pass.c_str()); }), 0);
+        EXPECT_EQ(WiFiError(), 0);
+        EXPECT_EQ(ConnectionsTable[300].Status, 4u) << "connected";
+        ASSERT_EQ(Lines().size(), before + 1) << "one line, whatever the texts hold";
+        const std::string log = root.at("/var/log/nimbrel.jsonl");
+        const std::string parsed = qvtest::run_capture(
+            "jq -r 'select(.event == \"line\") | .line | select(startswith(\"wifi connect \")) | .[13:]' " + log
+            + " | tail -n 1 | jq -j '.name, \"|\", .password'");
+        EXPECT_EQ(parsed, name + "|" + pass);
+    }
 }
 
 TEST_F(WirelessMonitor, ARequestThatWouldCarryAControlCharacterIsNotSent)

@@ -126,7 +126,11 @@ std::vector<Connection_t> table()
     return {ConnectionsTable, ConnectionsTable + kConnections};
 }
 
-std::string text_of(const char (&field)[kConnectionTextSize]) { return {field, strnlen(field, kConnectionTextSize)}; }
+template <size_t N>
+std::string text_of(const char (&field)[N])
+{
+    return {field, strnlen(field, N)};
+}
 
 // A text as a 32-byte field keeps it.
 std::string as_field(const char* text) { return {text, strnlen(text, kConnectionTextSize)}; }

@@ -66,6 +66,14 @@ TEST_F(WirelessNatives, TheTableIsReadThroughTheNatives)
     EXPECT_EQ(EWGetConnectionPort(300, text), 0);
     EXPECT_EQ(std::strlen(text), size_t(kConnectionTextSize - 1));
     EXPECT_EQ(text[kConnectionTextSize], 'z') << "nothing past the buffer";
+    // The pass text is longer: a WPA pass phrase of 63 characters comes whole.
+    const std::string phrase(63, 'w');
+    ASSERT_EQ(SetConnectionPassword(300, phrase.c_str()), 0);
+    char pass[kConnectionPassSize + 4];
+    std::memset(pass, 'z', sizeof pass);
+    EXPECT_EQ(EWGetConnectionPassword(300, pass), 0);
+    EXPECT_EQ(std::string(pass), phrase);
+    EXPECT_EQ(pass[kConnectionPassSize], 'z') << "nothing past the buffer";
     EXPECT_EQ(EWGetConnectionIPAddress(300, text), 0);
     EXPECT_STREQ(text, "192.168.4.7");
     EXPECT_EQ(EWGetConnectionIPAddress(301, text), 0);
@@ -93,7 +101,7 @@ TEST_F(WirelessNatives, RequestsForAnUnknownAddressOrWithoutTheModuleFail)
     ASSERT_EQ(SetConnectionAddress(260, "aa:bb:cc:dd:ee:ff"), 0);
     ASSERT_EQ(SetConnectionPassword(260, "old pass"), 0);
     EXPECT_EQ(EWWiFiConnect("00:00:00:00:00:01", "new pass"), 1);
-    char pass[kConnectionTextSize];
+    char pass[kConnectionPassSize];
     EXPECT_EQ(EWGetConnectionPassword(260, pass), 0);
     EXPECT_STREQ(pass, "old pass") << "an unknown address touches no entry";
     EXPECT_EQ(EWBLPair("", "1234"), 1);
