@@ -23,7 +23,7 @@ constexpr size_t kLineSize = 256;
 constexpr uint32_t kCommandWatchdogMs = 10000;
 constexpr uint32_t kIdleWatchdogMs = 5000;
 
-unsigned char run(const char* cmd, const char* suc, char* rsp, size_t rspSize)
+unsigned char run(const char* cmd, const char* suc, char* rsp, size_t rspSize, SysCommandLineFn onLine, void* context)
 {
     if (!cmd || *cmd == '\0')
         return SYS_COMMAND_FAILED;
@@ -52,6 +52,8 @@ unsigned char run(const char* cmd, const char* suc, char* rsp, size_t rspSize)
         if (first && rsp && rspSize != 0)
             (void)strncpy0(rsp, buffer, rspSize);
         first = false;
+        if (onLine)
+            onLine(buffer, context);
         if (suc && std::strstr(buffer, suc))
             rc = SYS_COMMAND_OK;
     }
@@ -65,10 +67,16 @@ unsigned char run(const char* cmd, const char* suc, char* rsp, size_t rspSize)
 
 unsigned char ExecSysCommand(const char* cmd, const char* suc, char* rsp, size_t rspSize)
 {
+    return ExecSysCommandEachLine(cmd, suc, rsp, rspSize, nullptr, nullptr);
+}
+
+unsigned char ExecSysCommandEachLine(const char* cmd, const char* suc, char* rsp, size_t rspSize,
+                                     SysCommandLineFn onLine, void* context)
+{
     (void)WDTkick(kCommandWatchdogMs);
     if (rsp && rspSize != 0)
         rsp[0] = '\0';
-    const unsigned char rc = run(cmd, suc, rsp, rspSize);
+    const unsigned char rc = run(cmd, suc, rsp, rspSize, onLine, context);
     (void)WDTkick(kIdleWatchdogMs);
     return rc;
 }

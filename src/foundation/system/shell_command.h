@@ -17,3 +17,13 @@ enum : unsigned char {
 // output line (with its line feed) is copied into rsp, cut to rspSize bytes
 // with the terminator, when rsp is given; rsp is emptied first.
 unsigned char ExecSysCommand(const char* cmd, const char* suc, char* rsp, size_t rspSize);
+
+// Called with each piece of output as it is read (a line with its line feed,
+// or up to 255 characters of a longer one), before it is judged.
+using SysCommandLineFn = void (*)(const char* line, void* context);
+
+// ExecSysCommand for commands that may run for minutes: onLine (when given)
+// sees every output line as it comes, so that a caller can show it or renew
+// its watchdog credit while the command is still running.
+unsigned char ExecSysCommandEachLine(const char* cmd, const char* suc, char* rsp, size_t rspSize,
+                                     SysCommandLineFn onLine, void* context);

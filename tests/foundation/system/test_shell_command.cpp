@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -67,6 +68,35 @@ TEST(ExecSysCommand, SignalsDuringTheReadDoNotCutTheOutput)
     (void)sigaction(SIGALRM, &before, nullptr);
     EXPECT_EQ(rc, 0);
     EXPECT_STREQ(rsp, "first\n");
+}
+
+// The per-line variant hands every piece of output to its caller as it is
+// read, while the command still runs: the command below waits for a file
+// that the caller makes on seeing its first line. Long lines come in pieces.
+TEST(ExecSysCommand, EachLineReachesTheCallerWhileTheCommandRuns)
+{
+    qvtest::SandboxRoot root;
+    struct Seen {
+        std::vector<std::string> lines;
+        std::string marker;
+    } seen{{}, root.at("/seen")};
+    const auto onLine = [](const char* line, void* context) {
+        auto* s = static_cast<Seen*>(context);
+        s->lines.emplace_back(line);
+        if (s->lines.size() == 1)
+            qvtest::write_file(s->marker, "");
+    };
+    const std::string cmd = "echo first; for i in $(seq 3000); do [ -e /seen ] && break; sleep 0.01; done; "
+                            "[ -e /seen ] && printf '%300s\\n' x && echo Done";
+    char rsp[16];
+    EXPECT_EQ(ExecSysCommandEachLine(cmd.c_str(), "Done", rsp, sizeof rsp, onLine, &seen), 0);
+    EXPECT_STREQ(rsp, "first\n");
+    ASSERT_EQ(seen.lines.size(), 4u);
+    EXPECT_EQ(seen.lines[0], "first\n");
+    EXPECT_EQ(seen.lines[1].size() + seen.lines[2].size(), 301u);
+    EXPECT_EQ(seen.lines[3], "Done\n");
+    // Without a callback it is ExecSysCommand.
+    EXPECT_EQ(ExecSysCommandEachLine("echo Done", "Done", nullptr, 0, nullptr, nullptr), 0);
 }
 
 TEST(ExecSysCommand, OverlongCommandIsRefusedNotCut)
