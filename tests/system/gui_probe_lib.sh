@@ -197,3 +197,12 @@ trigger_rows() {
           v[i, "RightValueText"], col[i], sel[i]
     }' "$tree"
 }
+# menu_rows: the main menu's rows in the last dump, each "*" when selected,
+# then its text and a "|"; menu_selected TEXT: the row of TEXT is selected.
+menu_rows() {
+  awk '/^  [^ ]/ { inside = $1 ~ /(^|::)MenuScreen$/; if (inside) out = ""; next }
+    inside && /Widgets::MenuListItem/ { mark = $0 ~ /\[[a-z ]*selected/ ? "*" : ""; next }
+    inside && /"Header"/ { match($0, /text="[^"]*"/); out = out mark substr($0, RSTART + 6, RLENGTH - 7) "|"; mark = "" }
+    END { print out }' "$tree"
+}
+menu_selected() { dump && menu_rows | tr '|' '\n' | grep -q "^\*$1$"; }

@@ -94,14 +94,6 @@ uploading() { grep -qx FTP /proc/"$KD_PID"/task/*/comm 2>/dev/null; }
 # lines TEXT: the message log's lines holding TEXT.
 lines() { grep -cF -- "$1" "$MESSAGES" 2>/dev/null || true; }
 lines_are() { [ "$(lines "$1")" = "$2" ]; }
-# The main menu's rows, each "*" when selected, then its text and a "|".
-menu_rows() {
-  awk '/^  [^ ]/ { inside = $1 ~ /(^|::)MenuScreen$/; if (inside) out = ""; next }
-    inside && /Widgets::MenuListItem/ { mark = $0 ~ /\[[a-z ]*selected/ ? "*" : ""; next }
-    inside && /"Header"/ { match($0, /text="[^"]*"/); out = out mark substr($0, RSTART + 6, RLENGTH - 7) "|"; mark = "" }
-    END { print out }' "$tree"
-}
-menu_selected() { dump && menu_rows | tr '|' '\n' | grep -q "^\*$1$"; }
 
 echo "== 1. the wireless row opens the FTP page"
 key fn3

@@ -5,6 +5,7 @@
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
 #include "gui/bridge/screen_table.h"
+#include "gui/editors/field_edit_screen.h"
 #include "gui/editors/field_list_screen.h"
 #include "tests/gui/editors/drop_down_probe.h"
 
@@ -86,6 +87,24 @@ std::vector<std::string> PageRig::Options()
     EXPECT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 40));
     auto* editor = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup());
     return editor ? PageTexts(editor->DDTestPage) : std::vector<std::string>{};
+}
+
+void PageRig::PortService(int port, int service)
+{
+    ASSERT_EQ(SetRecord(QVRF_PortNumber, std::to_string(port)), 0) << port;
+    ASSERT_EQ(SetRecord(QVRF_Service, std::to_string(service)), 0) << port << " := " << service;
+}
+
+void PageRig::AnswerEditor(const std::string& text)
+{
+    auto* editor = EwCastObject<Widgets::FieldEditScreen>(Top());
+    ASSERT_NE(editor, nullptr) << TopName();
+    if (editor->FieldValue.IsPassword)
+        editor->FieldValue.Password = EwNewStringUtf8(text);
+    else
+        editor->FieldValue.OnSetString(EwNewStringUtf8(text));
+    Press("Ok");
+    harness->RunPasses(4);
 }
 
 void PageRig::SealAndKeyLevel(int8_t to)

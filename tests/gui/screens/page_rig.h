@@ -21,6 +21,10 @@ inline std::string Utf8(const XString& text) { return EwStringToUtf8(text); }
 // A text constant in the current language, as UTF-8.
 inline std::string Text(const XStringConstant& text) { return Utf8(EwGetVariantOfString(text)); }
 
+// The network ports as the register numbers them, and services they take.
+inline constexpr int kBluetoothPort = 5, kFirstWiFiPort = 6, kSecondWiFiPort = 7, kFirstEthernetPort = 8;
+inline constexpr int kNoService = 0, kPrinterService = 2, kQVPService = 3, kFtpService = 6;
+
 class PageRig : public ReadyRig {
 protected:
     // The rig's own Shown(field) stays in reach beside Shown(page, item).
@@ -52,6 +56,11 @@ protected:
     // The level the poller reports, and the passes that follow: 1 with the
     // seal closed, 2 with the user's key entered, 3 with the seal open.
     void SealAndKeyLevel(int8_t to);
+    // A port's service in the records (the port chosen, then its service).
+    static void PortService(int port, int service);
+    // The editor on top with its entry replaced (a masked one too), then
+    // Ok; the passes that follow its close.
+    void AnswerEditor(const std::string& text);
 
     // The view of a list item of a page; throws when there is none.
     static Widgets::LRListItem& RowView(Frame::Pages::Page& page, int32_t item);

@@ -31,10 +31,6 @@ namespace No = Application::ScreenNo;
 
 constexpr int kF1 = 0, kF3 = 2, kF4 = 3, kF5 = 4;
 constexpr int32_t kUserRow = 0, kPasswordRow = 1, kDestinationRow = 2;
-// The ports as the register numbers them, and the services the cases give
-// them.
-constexpr int kBluetoothPort = 5, kFirstWiFiPort = 6, kSecondWiFiPort = 7, kFirstEthernetPort = 8;
-constexpr int kNoService = 0, kPrinterService = 2, kQVPService = 3, kFtpService = 6;
 
 class FtpPageRig : public PageRig {
 protected:
@@ -50,11 +46,6 @@ protected:
         PageRig::TearDown();
     }
 
-    static void PortService(int port, int service)
-    {
-        ASSERT_EQ(SetRecord(QVRF_PortNumber, std::to_string(port)), 0) << port;
-        ASSERT_EQ(SetRecord(QVRF_Service, std::to_string(service)), 0) << port << " := " << service;
-    }
     // The network ports: Bluetooth and the first WiFi port as given, the
     // second WiFi port unused (the cleared records give it the FTP service)
     // and the FTP service on the first Ethernet port.
@@ -94,20 +85,6 @@ protected:
         Page& page = OpenPage(No::WirelessScreen3);
         harness->RunPasses(3);
         return page;
-    }
-
-    // The editor on top with its entry replaced, then Ok; the passes that
-    // follow its close.
-    void Answer(const std::string& text)
-    {
-        auto* editor = EwCastObject<Widgets::FieldEditScreen>(Top());
-        ASSERT_NE(editor, nullptr) << TopName();
-        if (editor->FieldValue.IsPassword)
-            editor->FieldValue.Password = EwNewStringUtf8(text);
-        else
-            editor->FieldValue.OnSetString(EwNewStringUtf8(text));
-        Press("Ok");
-        harness->RunPasses(4);
     }
 
     // A condition that another thread brings about, looked at after each
@@ -223,7 +200,7 @@ TEST_F(FtpPageRig, TheRowsAreEditedFromLevelTwoAndThePasswordStaysUntilANewOneIs
     EXPECT_EQ(Selected(page), kUserRow);
 
     ASSERT_EQ(OkOn(page, kUserRow), QVRF_FTPUserName);
-    Answer("driver");
+    AnswerEditor("driver");
     ASSERT_EQ(TopName(), "WirelessScreen3");
     EXPECT_EQ(Record(QVRF_FTPUserName), "driver");
     EXPECT_EQ(Shown(page, kUserRow), "driver");
@@ -243,12 +220,12 @@ TEST_F(FtpPageRig, TheRowsAreEditedFromLevelTwoAndThePasswordStaysUntilANewOneIs
     EXPECT_EQ(Shown(page, kPasswordRow), "********");
 
     ASSERT_EQ(OkOn(page, kPasswordRow), QVRF_FTPPassword);
-    Answer("n3w");
+    AnswerEditor("n3w");
     EXPECT_EQ(Record(QVRF_FTPPassword), "n3w");
     EXPECT_EQ(Shown(page, kPasswordRow), "***");
 
     ASSERT_EQ(OkOn(page, kDestinationRow), QVRF_FTPURL);
-    Answer("192.168.1.20:2222/upload");
+    AnswerEditor("192.168.1.20:2222/upload");
     EXPECT_EQ(Record(QVRF_FTPURL), "192.168.1.20:2222/upload");
     EXPECT_EQ(Shown(page, kDestinationRow), "192.168.1.20:2222/upload");
 }

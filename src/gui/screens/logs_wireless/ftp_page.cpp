@@ -21,6 +21,7 @@
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/global/lr_global.h"
+#include "gui/screens/logs_wireless/wireless_links.h"
 #include "gui/screens/logs_wireless/wireless_screens.h"
 #include "gui/texts/texts.h"
 
@@ -33,55 +34,11 @@ namespace No = Application::ScreenNo;
 
 // The list's rows; those after the three settings are blank.
 constexpr int32_t kListRows = 16;
-// The network operation modes of the WiFi page (station, static address);
-// every other mode is WiFi Direct.
-constexpr int32_t kStationMode = 0;
-constexpr int32_t kStaticAddressMode = 2;
 
 void transmit(Page&) { EWSendCompTranViaFTP(); }
 
-// The network operation mode as the register holds it now; the field
-// object's value when the register cannot be read.
-int32_t network_mode()
-{
-    Application::LRGlobal& g = Frame::global();
-    XPtr<QVRFields::QVRReturnInfo> read = g.GetQVRFieldValue(QVRF_NetworkOperationMode);
-    if (read && read->ReturnCode == 0)
-        return g.StringToInt32(read->FieldValue);
-    return Frame::FieldNumber(QVRF_NetworkOperationMode);
-}
-
-XPtr<Core::Group> wifi_page()
-{
-    const int32_t mode = network_mode();
-    if (mode == kStationMode || mode == kStaticAddressMode)
-        return Application::ScreenTable::NewUnnumbered(No::WirelessScreen4After);
-    return Application::ScreenTable::New(No::WirelessScreen2);
-}
-
-XPtr<Core::Group> bluetooth_page() { return Application::ScreenTable::New(No::WirelessScreen1); }
-
-// Right: Bluetooth first, then WiFi; nothing when neither is set up.
-XPtr<Core::Group> right_page(Page&)
-{
-    Application::LRGlobal& g = Frame::global();
-    if (g.IsBluetoothSetup())
-        return bluetooth_page();
-    if (g.IsWiFiSetup())
-        return wifi_page();
-    return nullptr;
-}
-
-// Left: WiFi first, then Bluetooth; nothing when neither is set up.
-XPtr<Core::Group> left_page(Page&)
-{
-    Application::LRGlobal& g = Frame::global();
-    if (g.IsWiFiSetup())
-        return wifi_page();
-    if (g.IsBluetoothSetup())
-        return bluetooth_page();
-    return nullptr;
-}
+XPtr<Core::Group> right_page(Page&) { return Wireless::RingNeighbour(Wireless::Ring::Ftp, true); }
+XPtr<Core::Group> left_page(Page&) { return Wireless::RingNeighbour(Wireless::Ring::Ftp, false); }
 
 XRef system_security_ref()
 {
@@ -93,7 +50,7 @@ XRef system_security_ref()
 
 const Definition& FtpPageDefinition()
 {
-    static const Definition d = [] {
+    static const Definition def = [] {
         Definition d;
         d.number = No::WirelessScreen3;
         d.heading = &QVRStringsFTPSetup;
@@ -112,7 +69,7 @@ const Definition& FtpPageDefinition()
         d.runOnFocus = kAllObservers & ~kDeliveryOpen;
         return d;
     }();
-    return d;
+    return def;
 }
 
 WirelessScreen3::WirelessScreen3()

@@ -7,7 +7,9 @@ void RegisterLogsWirelessScreens()
     RegisterLogSetupPages();
     RegisterLogFolderPages();
     RegisterFtpPage();
-    RegisterWirelessStandIns();
+    RegisterBluetoothPage();
+    RegisterWiFiDirectPage();
+    RegisterWiFiPage();
 }
 
 }  // namespace Screens
