@@ -206,3 +206,16 @@ menu_rows() {
     END { print out }' "$tree"
 }
 menu_selected() { dump && menu_rows | tr '|' '\n' | grep -q "^\*$1$"; }
+# menu_choose TEXT: F3 on the ready screen opens the main menu, Down moves
+# to the row of TEXT, Ok opens what it names.
+menu_choose() {
+  local row i
+  key fn3
+  wait_for 20 top_is MenuScreen || fail "F3 did not open the main menu: $(tail -n 3 "$history")"
+  dump
+  row=$(menu_rows | tr '|' '\n' | sed 's/^\*//' | grep -nx -- "$1" | cut -d: -f1)
+  [ -n "$row" ] || fail "no row '$1' in the menu: $(menu_rows)"
+  for ((i = 1; i < row; i++)); do key down; done
+  wait_for 20 menu_selected "$1" || fail "the row '$1' is not selected: $(menu_rows)"
+  key ok
+}

@@ -114,14 +114,7 @@ wait_for 20 top_is DetailedPumpAndPrint || fail "the ready screen is not on top:
 wait_for 20 events_are start 1 || fail "the fake Nimbrel was not started"
 
 echo "== 1. the wireless row opens 111; the ring"
-key fn3
-wait_for 20 top_is MenuScreen || fail "F3 did not open the main menu: $(tail -n 3 "$history")"
-dump
-row=$(menu_rows | tr '|' '\n' | sed 's/^\*//' | grep -nx "Wireless connectivity" | cut -d: -f1)
-[ -n "$row" ] || fail "no wireless row in the menu: $(menu_rows)"
-for ((i = 1; i < row; i++)); do key down; done
-wait_for 20 menu_selected "Wireless connectivity" || fail "the wireless row is not selected: $(menu_rows)"
-key ok
+menu_choose "Wireless connectivity"
 on_top "111 $PAGE" "the Bluetooth page"
 # page_key KEY LINE: KEY replaces the page on top by the one of LINE.
 page_key() {

@@ -96,14 +96,7 @@ lines() { grep -cF -- "$1" "$MESSAGES" 2>/dev/null || true; }
 lines_are() { [ "$(lines "$1")" = "$2" ]; }
 
 echo "== 1. the wireless row opens the FTP page"
-key fn3
-wait_for 20 top_is MenuScreen || fail "F3 did not open the main menu: $(tail -n 3 "$history")"
-dump
-row=$(menu_rows | tr '|' '\n' | sed 's/^\*//' | grep -nx "Wireless connectivity" | cut -d: -f1)
-[ -n "$row" ] || fail "no wireless row in the menu: $(menu_rows)"
-for ((i = 1; i < row; i++)); do key down; done
-wait_for 20 menu_selected "Wireless connectivity" || fail "the wireless row is not selected: $(menu_rows)"
-key ok
+menu_choose "Wireless connectivity"
 wait_for 20 page_is WirelessScreen3 || fail "the wireless row did not open the FTP page: $(on_stack)"
 expect "the stack" "$(on_stack)" "$READY
 113 WirelessScreen3 top"

@@ -193,14 +193,7 @@ wait_for 20 top_is DetailedPumpAndPrint || fail "the ready screen is not on top:
 
 
 echo "== 1. WiFi Direct: the addresses, no peer"
-key fn3
-wait_for 20 top_is MenuScreen || fail "F3 did not open the main menu: $(tail -n 3 "$history")"
-dump
-row=$(menu_rows | tr '|' '\n' | sed 's/^\*//' | grep -nx "Wireless connectivity" | cut -d: -f1)
-[ -n "$row" ] || fail "no wireless row in the menu: $(menu_rows)"
-for ((i = 1; i < row; i++)); do key down; done
-wait_for 20 menu_selected "Wireless connectivity" || fail "the wireless row is not selected: $(menu_rows)"
-key ok
+menu_choose "Wireless connectivity"
 on_top "112 $PAGE" "the WiFi Direct page"
 addresses() { dump && [ "$(page_text QVRKxVersion)" = "02:5A:11:22:33:44" ] && [ "$(page_text QVRKxVersion1)" = "$1" ]; }
 wait_for 20 addresses 10.88.0.5 ||
