@@ -242,10 +242,12 @@ float EwStringParseFloat(const XString& s, float defaultValue)
 
 XString EwLoadString(const XStringConstant& c) { return c.Texts[0] ? XString(c.Texts[0]) : XString(); }
 
-XString EwGetVariantOfString(const XStringConstant& c)
+std::u16string_view EwGetVariantOfStringView(const XStringConstant& c)
 {
     const int32_t language = EwGetLanguage();
     if (language >= 0 && language < 8 && c.Texts[language])
         return c.Texts[language];
-    return EwLoadString(c);
+    return c.Texts[0] ? std::u16string_view(c.Texts[0]) : std::u16string_view();
 }
+
+XString EwGetVariantOfString(const XStringConstant& c) { return XString(EwGetVariantOfStringView(c)); }

@@ -49,3 +49,5 @@ struct XStringConstant {
 XString EwLoadString(const XStringConstant& c);
 // The constant's text in the current language (EwSetLanguage).
 XString EwGetVariantOfString(const XStringConstant& c);
+// The same text without a copy, for comparing with it on a hot path.
+std::u16string_view EwGetVariantOfStringView(const XStringConstant& c);

@@ -28,17 +28,10 @@ constexpr uint8_t kEntryCancelled = 2;
 constexpr uint8_t kEntryAccepted = 3;
 constexpr uint8_t kPending = 255;
 
-// A text constant in the current language, without a copy: the row loader
-// compares with the wait texts on every row of every refresh.
-std::u16string_view text_of(const XStringConstant& text)
+bool same_text(const XString& shown, const XStringConstant* text)
 {
-    const int32_t language = EwGetLanguage();
-    const char16_t* chosen =
-        language >= 0 && language < 8 && text.Texts[language] ? text.Texts[language] : text.Texts[0];
-    return chosen ? std::u16string_view(chosen) : std::u16string_view();
+    return text && shown == EwGetVariantOfStringView(*text);
 }
-
-bool same_text(const XString& shown, const XStringConstant* text) { return text && shown == text_of(*text); }
 
 // The wait text of one of the page's operations.
 bool is_wait_text(const WirelessTable& table, const XString& text)
@@ -120,7 +113,7 @@ void WirelessPage::loadRow(Widgets::LRWideListItem& row, int32_t item)
         row.NetworkNameText.OnSetString(ShownName(network->Name));
         row.InfoText.OnSetString(XString());
         const XString before = row.NetworkStatusText.OnGetString();
-        const bool wasConnected = before.find(text_of(QVRStringsConnectedStatus)) != XString::npos;
+        const bool wasConnected = before.find(EwGetVariantOfStringView(QVRStringsConnectedStatus)) != XString::npos;
         showRowIcon(row, *network, wasConnected);
 
         // The editor's answer, taken up by the row that waits for it.
@@ -142,7 +135,8 @@ void WirelessPage::loadRow(Widgets::LRWideListItem& row, int32_t item)
             const XString now = row.NetworkStatusText.OnGetString();
             if (!is_wait_text(table_, now)) {
                 const XString dbm = EwNewStringInt(whole_dbm(network->RSSI));
-                const std::u16string_view lead = text_of(SignalBefore), tail = text_of(SignalAfter);
+                const std::u16string_view lead = EwGetVariantOfStringView(SignalBefore),
+                                          tail = EwGetVariantOfStringView(SignalAfter);
                 XString shown;
                 shown.reserve(now.size() + lead.size() + dbm.size() + tail.size());
                 shown.append(now).append(lead).append(dbm).append(tail);
