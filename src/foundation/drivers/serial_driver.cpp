@@ -4,9 +4,11 @@
 //
 // The device node of a port goes through qv_path(), so in a sandbox a port is
 // whatever the root links at its path (usually a pseudo-terminal). A
-// pseudo-terminal refuses the RS-485 and modem-line ioctls; those refusals are
-// traced as debug messages and otherwise ignored, because a line that has no
-// RS-485 transceiver or modem lines is still a usable serial line.
+// pseudo-terminal refuses the RS-485 ioctls; those refusals are traced as
+// debug messages and otherwise ignored, because a line that has no RS-485
+// transceiver is still a usable serial line. The modem lines (RTS, CTS) go
+// through the serial-line back-end of the platform layer, which emulates them
+// on a sandbox's pseudo-terminals; a port without them works all the same.
 #include "foundation/drivers/serial_driver.h"
 
 #include "foundation/drivers/board_nodes.h"
@@ -15,6 +17,7 @@
 #include "foundation/os/ticks.h"
 #include "foundation/system/shell_command.h"
 #include "platform/root_prefix.h"
+#include "platform/serial_line.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -79,6 +82,9 @@ void close_fd(int& fd)
 
 void disconnect(serial_port_handle_struct* h)
 {
+    // RTS drops as the line closes.
+    if (h->serial_fd >= 0)
+        serial_line_closing(h->serial_fd, h->serial_device_name);
     close_fd(h->serial_fd);
     close_fd(h->pipe_fds[0]);
     close_fd(h->pipe_fds[1]);
@@ -216,6 +222,8 @@ bool serial_port_connect(serial_port_handle_struct* h)
             ok = false;
         }
     }
+    if (ok)
+        serial_line_opened(h->serial_fd, h->serial_device_name);
     if (ok && port == kRs485Port)
         ok = configure_rs485(h);
     if (!ok) {
@@ -226,24 +234,23 @@ bool serial_port_connect(serial_port_handle_struct* h)
     return ok;
 }
 
-bool modem_lines(serial_port_handle_struct* h, int& lines)
+// A port without modem lines (or whose lines could not be set) is still a
+// usable serial line: the failure is traced and otherwise ignored.
+void trace_line_failure(serial_port_handle_struct* h, SerialLineResult result)
 {
-    if (ioctl(h->serial_fd, TIOCMGET, &lines) == 0)
-        return true;
-    SERIAL_TRACE("%p, Serial Port %u has no modem lines (%s); ignored.", static_cast<void*>(h), h->serial_port_number,
-                 std::strerror(errno));
-    return false;
+    if (result == SerialLineResult::Refused)
+        SERIAL_TRACE("%p, Serial Port %u has no modem lines (%s); ignored.", static_cast<void*>(h),
+                     h->serial_port_number, std::strerror(errno));
+    else
+        SERIAL_TRACE("%p, Serial Port %u refused RTS (%s); ignored.", static_cast<void*>(h), h->serial_port_number,
+                     std::strerror(errno));
 }
 
 void drive_rts(serial_port_handle_struct* h, bool state)
 {
-    int lines = 0;
-    if (!modem_lines(h, lines))
-        return;
-    lines = state ? (lines | TIOCM_RTS) : (lines & ~TIOCM_RTS);
-    if (ioctl(h->serial_fd, TIOCMSET, &lines) < 0)
-        SERIAL_TRACE("%p, Serial Port %u refused RTS (%s); ignored.", static_cast<void*>(h), h->serial_port_number,
-                     std::strerror(errno));
+    const SerialLineResult result = serial_line_set_rts(h->serial_fd, h->serial_device_name, state);
+    if (result != SerialLineResult::Done)
+        trace_line_failure(h, result);
 }
 
 // Another user of the device may have changed the read mode; it is applied
@@ -508,8 +515,13 @@ unsigned serial_port_set_rts(serial_port_handle_struct* handle, bool state)
 
 bool serial_port_get_cts(serial_port_handle_struct* handle)
 {
-    int lines = 0;
-    if (!handle || handle->serial_fd < 0 || !modem_lines(handle, lines))
+    if (!handle || handle->serial_fd < 0)
         return false;
-    return (lines & TIOCM_CTS) != 0;
+    bool on = false;
+    const SerialLineResult result = serial_line_get_cts(handle->serial_fd, handle->serial_device_name, &on);
+    if (result == SerialLineResult::Done)
+        return on;
+    SERIAL_TRACE("%p, Serial Port %u has no modem lines (%s); ignored.", static_cast<void*>(handle),
+                 handle->serial_port_number, std::strerror(errno));
+    return false;
 }

@@ -1,6 +1,8 @@
 // The serial driver against pseudo-terminals linked at the ports' device
 // paths in a sandbox root: settings as seen from the far end, bytes both
-// ways, the refusals, the abort, the RS-485 port's send and a dead line.
+// ways, the refusals, the abort, the RS-485 port's send, a dead line, and
+// the modem lines as the sandbox emulates them (RTS in the port's line-state
+// file, CTS through a cable's link, here made by hand).
 #include "foundation/drivers/serial_driver.h"
 #include "tests/foundation/drivers/pty_peer.h"
 #include "tests/support/sandbox_root.h"
@@ -10,8 +12,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <poll.h>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -253,6 +258,97 @@ TEST(SerialDriver, DeadLineGivesNothingAndComesBackWhenTheDeviceReturns)
     ASSERT_EQ(n, 1U) << "the port reopened its device";
     EXPECT_EQ(buf[0], 0x42);
     EXPECT_EQ(serial_port_shutdown(h), 0U);
+}
+
+TEST(SerialDriver, Rs485PortDropsRtsWhileItSendsAndRaisesItAfter)
+{
+    qvtest::SandboxRoot root;
+    qvtest::PtyPeer peer(root.path(), "/dev/ttymxc3");
+    auto* h = open_port(4, SERIAL_BAUD_115200, SERIAL_DATA_BITS_8, SERIAL_PARITY_NONE, SERIAL_STOP_BITS_1,
+                        SERIAL_MODE_RS485_2_WIRE);
+    ASSERT_NE(h, nullptr);
+    const std::string line = root.at("/run/serial/ttymxc3");
+    EXPECT_EQ(qvtest::read_file(line), "RTS=1\n") << "RTS is up once the port is open";
+
+    // 6000 bytes keep the transmitter on for 504 ms after the drain: the
+    // line is read while the first bytes arrive, long before RTS comes back.
+    std::string duringSend;
+    std::thread watcher([&] {
+        pollfd p{peer.master(), POLLIN, 0};
+        if (poll(&p, 1, 30000) == 1)
+            duringSend = qvtest::read_file(line);
+    });
+    const std::vector<unsigned char> frame(6000, 0x5A);
+    EXPECT_EQ(serial_port_put_tx_buffer(h, frame.data(), frame.size()), 6000U);
+    watcher.join();
+    EXPECT_EQ(duringSend, "RTS=0\n");
+    EXPECT_EQ(qvtest::read_file(line), "RTS=1\n") << "RTS is up again once the frame has left";
+    EXPECT_EQ(peer.receive(6000, 30000), frame);
+    EXPECT_EQ(serial_port_shutdown(h), 0U);
+    EXPECT_EQ(qvtest::read_file(line), "RTS=0\n") << "RTS drops as the port closes";
+}
+
+TEST(SerialDriver, CrossedPortsSeeEachOthersRtsAsCts)
+{
+    qvtest::SandboxRoot root;
+    qvtest::PtyPeer cableEnd0(root.path(), "/dev/ttyUSB0");
+    qvtest::PtyPeer cableEnd1(root.path(), "/dev/ttyUSB1");
+    ASSERT_EQ(symlink("ttyUSB1", root.at("/run/serial/ttyUSB0.cts").c_str()), 0);
+    ASSERT_EQ(symlink("ttyUSB0", root.at("/run/serial/ttyUSB1.cts").c_str()), 0);
+    // A line file left by an earlier run is written again when the port opens.
+    qvtest::write_file(root.at("/run/serial/ttyUSB1"), "RTS=0\n");
+
+    auto* a = open_port(0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(serial_port_get_cts(a)) << "the far port is not open";
+    auto* b = open_port(1);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(serial_port_get_cts(a)) << "the kernel raises RTS at open";
+    EXPECT_TRUE(serial_port_get_cts(b));
+
+    EXPECT_EQ(serial_port_set_rts(b, false), 0U);
+    EXPECT_FALSE(serial_port_get_cts(a));
+    EXPECT_TRUE(serial_port_get_cts(b)) << "each end has its own line";
+    EXPECT_EQ(serial_port_set_rts(a, false), 0U);
+    EXPECT_FALSE(serial_port_get_cts(b));
+    EXPECT_EQ(serial_port_set_rts(b, true), 0U);
+    EXPECT_TRUE(serial_port_get_cts(a));
+
+    EXPECT_EQ(serial_port_shutdown(b), 0U);
+    EXPECT_FALSE(serial_port_get_cts(a)) << "a closed port drops RTS";
+    EXPECT_FALSE(serial_port_get_cts(b)) << "a closed port has no CTS";
+    EXPECT_EQ(serial_port_shutdown(a), 0U);
+    EXPECT_EQ(qvtest::read_file(root.at("/run/serial/ttyUSB0")), "RTS=0\n");
+    EXPECT_EQ(qvtest::read_file(root.at("/run/serial/ttyUSB1")), "RTS=0\n");
+}
+
+TEST(SerialDriver, ALineFileThatCannotBeWrittenFailsNothing)
+{
+    qvtest::SandboxRoot root;
+    qvtest::PtyPeer peer(root.path(), "/dev/ttymxc3");
+    qvtest::PtyPeer other(root.path(), "/dev/ttyUSB3");
+    ASSERT_EQ(mkdir(root.at("/run/serial/ttyUSB3").c_str(), 0755), 0);
+
+    auto* h = open_port(3, SERIAL_BAUD_115200, SERIAL_DATA_BITS_8, SERIAL_PARITY_NONE, SERIAL_STOP_BITS_1,
+                        SERIAL_MODE_RS232_HW_HANDSHAKE);
+    ASSERT_NE(h, nullptr) << "a folder where the line file belongs";
+    EXPECT_EQ(serial_port_set_rts(h, true), 0U);
+    EXPECT_FALSE(serial_port_get_cts(h));
+    EXPECT_EQ(serial_port_put_tx_char(h, 0x33), 1U);
+    EXPECT_EQ(other.receive(1, 30000), std::vector<unsigned char>{0x33});
+    EXPECT_EQ(serial_port_shutdown(h), 0U);
+
+    // No line folder at all: the RS-485 port sends all the same.
+    ASSERT_EQ(rmdir(root.at("/run/serial/ttyUSB3").c_str()), 0);
+    ASSERT_EQ(rmdir(root.at("/run/serial").c_str()), 0);
+    h = open_port(4, SERIAL_BAUD_19200, SERIAL_DATA_BITS_8, SERIAL_PARITY_NONE, SERIAL_STOP_BITS_1,
+                  SERIAL_MODE_RS485_2_WIRE);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(serial_port_put_tx_str(h, "ok", 2), 2U);
+    EXPECT_EQ(peer.receive(2, 30000), (std::vector<unsigned char>{'o', 'k'}));
+    EXPECT_FALSE(serial_port_get_cts(h));
+    EXPECT_EQ(serial_port_shutdown(h), 0U);
+    EXPECT_NE(access(root.at("/run/serial").c_str(), F_OK), 0) << "the driver makes no folder";
 }
 
 }  // namespace
