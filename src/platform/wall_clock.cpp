@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/root_prefix.h"
 #include "platform/unique_fd.h"
@@ -24,26 +25,42 @@ constexpr const char* kRtc = "/dev/rtc";
 
 bool in_sandbox() { return !qv_root().empty(); }
 
-// The sandbox's offset in seconds; 0 when no time was ever set (no file) or
-// the file does not hold a number, so the clock then follows the host's.
-time_t read_offset()
+// What the sandbox's offset file says: a number of seconds to add to the
+// host's clock, or a time the clock is held at.
+struct SandboxClock {
+    bool held = false;
+    long long seconds = 0;  // the offset, or the held time
+};
+
+constexpr std::string_view kHold = "hold ";
+
+// The sandbox's clock as the file sets it; an offset of 0 when no time was
+// ever set (no file) or the file holds neither form, so the clock then
+// follows the host's.
+SandboxClock read_sandbox_clock()
 {
     UniqueFd fd(::open(wall_clock_offset_path().c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd)
-        return 0;
-    char text[32] = {};
+        return {};
+    char text[40] = {};
     ssize_t n;
     do
         n = ::read(fd.get(), text, sizeof text - 1);
     while (n < 0 && errno == EINTR);
     if (n <= 0)
-        return 0;
+        return {};
+    SandboxClock clock;
+    const char* number = text;
+    if (std::string_view(text).starts_with(kHold)) {
+        clock.held = true;
+        number += kHold.size();
+    }
     char* end = nullptr;
     errno = 0;
-    const long long offset = std::strtoll(text, &end, 10);
-    if (errno != 0 || end == text || (*end != '\0' && *end != '\n'))
-        return 0;
-    return static_cast<time_t>(offset);
+    clock.seconds = std::strtoll(number, &end, 10);
+    if (errno != 0 || end == number || (*end != '\0' && *end != '\n'))
+        return {};
+    return clock;
 }
 
 // Creates the folders of a machine path below the root, one by one.
@@ -128,7 +145,8 @@ time_t wall_clock_now()
     const time_t host = ::time(nullptr);
     if (host == static_cast<time_t>(-1) || !in_sandbox())
         return host;
-    return host + read_offset();
+    const SandboxClock clock = read_sandbox_clock();
+    return clock.held ? static_cast<time_t>(clock.seconds) : host + static_cast<time_t>(clock.seconds);
 }
 
 WallClockResult wall_clock_set(time_t when)

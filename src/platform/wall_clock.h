@@ -11,6 +11,12 @@
 // /dev/rtc that is a plain file receives the UTC time as the text
 // "YYYY-MM-DD HH:MM:SS" and a line end, for a test to read.
 //
+// A test may hold the sandbox's clock still: an offset file that reads
+// "hold EPOCH" and a line end makes the clock read EPOCH until something
+// sets the clock, which writes a plain offset again. A test can then step
+// the clock by exact amounts, without the host's seconds slipping in; a
+// held time of -1 is a clock that cannot be read.
+//
 // Waiting and time-outs never use this clock: they use the monotonic one.
 #pragma once
 

@@ -7,6 +7,7 @@
 #include "factory/factory_test_support.h"
 #include "foundation/drivers/keypad_driver.h"
 #include "tests/factory/memory_console.h"
+#include "tests/factory/running_routine.h"
 #include "tests/foundation/drivers/sim_process.h"
 #include "tests/support/sandbox_root.h"
 
@@ -53,31 +54,7 @@ protected:
     std::unique_ptr<qvtest::SimProcess> sim;
 };
 
-// A test routine running on a thread of its own. Should a check fail while
-// it still runs, Backspace ends it, so the test ends instead of waiting on it.
-class Running {
-public:
-    Running(qvtest::SimProcess& sim, uint8_t (*test)(unsigned), unsigned mode)
-        : sim_(sim)
-        , result_(std::async(std::launch::async, test, mode))
-    { }
-    ~Running()
-    {
-        for (int i = 0; i < 10 && result_.valid() && result_.wait_for(3s) != std::future_status::ready; ++i)
-            (void)sim_.command("key backspace");
-    }
-    // The result, when the routine returned within 30 s.
-    std::optional<uint8_t> result()
-    {
-        if (result_.wait_for(30s) != std::future_status::ready)
-            return std::nullopt;
-        return result_.get();
-    }
-
-private:
-    qvtest::SimProcess& sim_;
-    std::future<uint8_t> result_;
-};
+using Running = qvtest::RunningRoutine;
 
 constexpr const char* kBacklight = "/sys/class/backlight/backlight/brightness";
 constexpr const char* kKeypadLed = "/sys/class/leds/kypdled/brightness";

@@ -71,7 +71,8 @@ TEST_F(WallClock, ReadsFollowTheOffsetFileThatAnotherProcessWrote)
         const char* content;  // nullptr: no file
         time_t offset;
     };
-    const Case cases[] = {{nullptr, 0}, {"86400\n", 86400}, {"-3600", -3600}, {"noon\n", 0}, {"12 days\n", 0}};
+    const Case cases[] = {{nullptr, 0},     {"86400\n", 86400}, {"-3600", -3600}, {"noon\n", 0},
+                          {"12 days\n", 0}, {"hold\n", 0},      {"hold x\n", 0},  {"hold 12 days\n", 0}};
     ASSERT_EQ(std::system(("mkdir -p " + root.at("/var/lib")).c_str()), 0);
     for (const Case& c : cases) {
         (void)std::remove(offsetFile().c_str());
@@ -82,6 +83,27 @@ TEST_F(WallClock, ReadsFollowTheOffsetFileThatAnotherProcessWrote)
         EXPECT_GE(now, host + c.offset) << (c.content ? c.content : "(no file)");
         EXPECT_LE(now, host + c.offset + kSlack) << (c.content ? c.content : "(no file)");
     }
+}
+
+// A held clock reads the held time, second for second, until the clock is
+// set: the set writes a plain offset and the clock runs again.
+TEST_F(WallClock, AHeldClockStandsStillUntilItIsSet)
+{
+    ASSERT_EQ(std::system(("mkdir -p " + root.at("/var/lib")).c_str()), 0);
+    for (const time_t held : {k2018, kEnd2035, time_t{-1}}) {
+        qvtest::write_file(offsetFile(), "hold " + std::to_string(held) + "\n");
+        EXPECT_EQ(wall_clock_now(), held);
+        EXPECT_EQ(wall_clock_now(), held) << "a second read finds the same time";
+    }
+    qvtest::write_file(offsetFile(), "hold " + std::to_string(k2018 + 600));
+    EXPECT_EQ(wall_clock_now(), k2018 + 600) << "no line end needed";
+
+    ASSERT_EQ(wall_clock_set(kEnd2035), WallClockResult::Done);
+    const std::string offset = qvtest::read_file(offsetFile());
+    EXPECT_EQ(offset.find("hold"), std::string::npos) << offset;
+    EXPECT_GE(wall_clock_now(), kEnd2035);
+    EXPECT_LE(wall_clock_now(), kEnd2035 + kSlack);
+    EXPECT_EQ(rtc(), "2035-12-31 23:59:59\n");
 }
 
 TEST_F(WallClock, AHardwareClockThatRefusesLeavesTheClockSet)

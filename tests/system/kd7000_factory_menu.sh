@@ -13,103 +13,23 @@
 #   of a maximum of 100 on its brightness screens; Backspace on the first
 #   screen fails it, Backspace after a whole cycle passes it;
 # - the automatic run, with this script as its operator, stops before
-#   "Enable Application Functionality." since the tests not built yet fail:
-#   no state written, no reboot;
+#   "Enable Application Functionality." since tests fail: the clock
+#   calibration's start finds no time server and waits for Backspace; the
+#   three loop-back tests find no port and wait for a key each, so the
+#   serial ports fail; the terminal finds no I/O board port, waits for a key
+#   and stays blank; the final reading asks for the start: no state written,
+#   no reboot;
 # - "Enable Application Functionality." writes "STATE=NO TEST\n" and the
 #   next start is the register's; a reboot that fails leaves the menu running,
 #   and after "Reboot." the four last items do nothing;
 # - booted from the SD card, the menu holds its seven items.
 . "$(dirname "$0")/kd7000_lib.sh"
 
-CONSOLE_TEXT=$QV_BINARY_DIR/tests/factory/console_text
-# The screen as text lines, or with each line's cell colours (top, left,
-# text, foregrounds, backgrounds, tab-separated).
-screen() { "$CONSOLE_TEXT" "$ROOT/dev/fb0"; }
-colours() { "$CONSOLE_TEXT" --colours "$ROOT/dev/fb0"; }
-# shows REGEX: a whole line of the screen matches.
-shows() { screen | grep -qxE -- "$1"; }
-eval "lib_$(declare -f fail)"
-fail() {
-  echo "--- screen:" >&2
-  screen >&2 || true
-  echo "--- fakebin log:" >&2
-  cat "$ROOT/var/log/fakebin.log" >&2 || true
-  lib_fail "$@"
-}
-# snapshot NAME: a PNG of the screen, kept in $QV_TEST_KEEP when it is set.
-snapshot() {
-  convert -size 800x480 -depth 8 "bgra:$ROOT/dev/fb0" -alpha off "$ROOT/$1.png"
-  [ -z "${QV_TEST_KEEP:-}" ] || cp "$ROOT/$1.png" "$QV_TEST_KEEP/kd7000_factory_menu_$1.png"
-}
+. "$(dirname "$0")/factory_probe_lib.sh"
 
-config=$ROOT/root/Config/FactoryConfig
-fakebin_log=$ROOT/var/log/fakebin.log
 backlight=$ROOT/sys/class/backlight/backlight
 led=$ROOT/sys/class/leds/kypdled/brightness
-items=(
-  "Run Automatic Tests."
-  "Cal Hardware Clock Start."
-  "Test Keypad."
-  "Test Display."
-  "Test Serial Ports."
-  "Test W&M Switch."
-  "Interface Board HW Test Terminal."
-  "Test Ethernet."
-  "Test WiFi."
-  "Test CAN Bus."
-  "Test USB Port."
-  "Cal Hardware Clock Final."
-  "Enable Application Functionality."
-  "Reboot."
-  "Enable Keypad Tester Functionality."
-  "Enable CAN Bus Tester Functionality."
-)
-sd_items=(
-  "Run Automatic Tests."
-  "Run FTDI EEPROM Configuration Script."
-  "Load eMMC with Production Firmware."
-  "Enable Application Functionality."
-  "Reboot."
-  "Enable Keypad Tester Functionality."
-  "Enable CAN Bus Tester Functionality."
-)
 
-# The highlighted item: the one menu line drawn on white.
-highlighted() { colours | awk -F'\t' 'index($5, "7") { print substr($3, 8); exit }'; }
-is_highlighted() { [ "$(highlighted)" = "$1" ]; }
-# menu_is TITLE ITEM...: the whole screen is the menu with these item lines.
-menu_is() {
-  local title=$1
-  shift
-  [ "$(screen)" = "$(printf '%s\n' "$title" "$@" "Select Test:")" ]
-}
-# go_to ITEM: moves the highlight to the item of the sixteen.
-go_to() {
-  local from=-1 to=-1 i now=
-  # (a redraw may be under way: the highlight is there once it is done)
-  wait_for 30 eval 'now=$(highlighted); [ -n "$now" ]' || fail "no item is highlighted"
-  for i in "${!items[@]}"; do
-    [ "${items[$i]}" = "$now" ] && from=$i
-    [ "${items[$i]}" = "$1" ] && to=$i
-  done
-  [ "$from" -ge 0 ] && [ "$to" -ge 0 ] || fail "cannot go from '$now' to '$1'"
-  while [ "$from" -lt "$to" ]; do key down; from=$((from + 1)); done
-  while [ "$from" -gt "$to" ]; do key up; from=$((from - 1)); done
-  wait_for 30 is_highlighted "$1" || fail "'$1' is not highlighted: '$(highlighted)'"
-}
-# status_is ITEM STATUS: the item shows PASS, FAIL or four blanks; PASS in
-# green, FAIL in red.
-status_is() { shows "\[$2\] $(sed 's/[].[*^$\\]/\\&/g' <<<"$1")"; }
-status_colour() {
-  local digit
-  case "$2" in PASS) digit=4 ;; FAIL) digit=2 ;; *) digit=7 ;; esac
-  colours | awk -F'\t' -v t="[$2] $1" -v f="7$digit$digit$digit${digit}77" \
-    '$3 == t && substr($4, 1, 7) == f { found = 1 } END { exit !found }'
-}
-expect_status() {
-  wait_for 30 status_is "$1" "$2" || fail "'$1' does not show [$2]"
-  wait_for 30 status_colour "$1" "$2" || fail "'$1': [$2] is not in its colour"
-}
 # The keypad test's rows, by their text.
 keypad_row() { shows "\[$1\] +$2: +$3"; }
 backlight_is() { [ "$(cat "$backlight/brightness")" = "$1" ]; }
@@ -124,8 +44,6 @@ next_display_screen() {
 }
 # The colour bars: no text, and colour where the menu's screen is black.
 colour_bars() { [ -z "$(screen)" ] && [ "$(od -An -tx4 -j $(((240 * 800 + 150) * 4)) -N4 "$ROOT/dev/fb0")" != " 00000000" ]; }
-fresh_screen() { truncate -s 0 "$ROOT/dev/fb0"; truncate -s $((800 * 480 * 4)) "$ROOT/dev/fb0"; }
-stop_register() { kill -KILL "$KD_PID"; wait "$KD_PID" 2>/dev/null || true; KD_PID=; }
 
 echo "== the menu, in the factory state"
 printf 'STATE=FACTORY TEST\n' >"$config"
@@ -208,12 +126,20 @@ expect_status "Test Display." PASS
 echo "== the automatic run stops before Enable Application Functionality."
 go_to "Run Automatic Tests."
 before=$(cat "$config")
+# No I/O board on its port: the terminal cannot open it.
+board_stop
 key ok
 wait_for 30 shows 'Test Main Menu \(Auto\)' || fail "the automatic run did not start"
+# The clock calibration's start: no time server answers, so it fails after
+# NTP was disabled and stopped, and waits for Backspace.
+wait_for 60 eval 'shows "Cal Hardware Clock Start" && shows "Failure\."' \
+  || fail "the calibration's start did not fail"
+expect "the calibration's steps" "$(fakebin_tools '^(systemctl|service|ntpdate|hwclock) ')" \
+  "$(printf '%s\n' "systemctl disable ntp" "service ntp stop" "ntpdate -b 192.168.1.20")"
+key backspace
 # The keypad test in automatic mode: the instructions in yellow and the
 # keypad backlight blinking, until the operator's Backspace.
 wait_for 60 shows '\[(    |PASS)\] Test Keypad \(Auto\)' || fail "the automatic run did not reach the keypad test"
-yellow() { colours | awk -F'\t' -v t="$1" '$3 == t && $4 ~ /^6+$/ && $5 ~ /^0+$/ { found = 1 } END { exit !found }'; }
 wait_for 30 yellow "1. Watch for Keypad Backlight Turning on and off." && yellow "2. Press [Backspace]." \
   || fail "the operator's instructions are not yellow on black"
 wait_for 30 led_is 0 && wait_for 30 led_is 255 && wait_for 30 led_is 0 || fail "the keypad backlight does not blink"
@@ -221,21 +147,39 @@ snapshot keypad_auto
 key backspace
 wait_for 30 shows '.*[0-9]+% Brightness.*' || fail "the automatic run did not reach the display test"
 key backspace
+# The serial ports, with no port linked: the three loop-back tests each show
+# the first port's error and wait for a key (the RS-232 one under its title).
+port_error() { shows "Error: call to serial_port_startup\($1\) failed!  Serial port may be in use\."; }
+wait_for 60 eval 'port_error 0 && shows "RS232 COM0<->COM1"' || fail "the RS-232 test did not show COM0's error"
+key ok
+wait_for 30 eval 'port_error 0 && ! shows "RS232 COM0<->COM1"' || fail "the COM0<->COM2 test did not show COM0's error"
+key ok
+wait_for 30 port_error 1 || fail "the COM1<->COM3 test did not show COM1's error"
+key ok
+# The interface-board terminal: its port cannot be opened either.
+wait_for 60 port_error 4 || fail "the terminal did not show the error of its port"
+key ok
+# The clock calibration's final reading without a start waits for Backspace.
+wait_for 60 eval 'shows "Error: Must perform Cal Hardware Clock Start first\." && shows "Failure\."' \
+  || fail "the calibration's final reading did not ask for the start"
+key backspace
 wait_for 120 eval 'is_highlighted "Cal Hardware Clock Final." && shows "Test Main Menu"' \
   || fail "the automatic run did not stop at the last test"
-for item in "Cal Hardware Clock Start." "Test Serial Ports." "Interface Board HW Test Terminal." "Test Ethernet." \
+for item in "Cal Hardware Clock Start." "Test Serial Ports." "Test Ethernet." \
   "Test WiFi." "Test CAN Bus." "Test USB Port." "Cal Hardware Clock Final."; do
   expect_status "$item" FAIL
 done
 expect_status "Test W&M Switch." PASS
-for item in "Enable Application Functionality." "Reboot."; do expect_status "$item" "    "; done
-for traced_test in "CalHardwareClockStart 1" "TestSerialPorts 1" "TestTerminal 1" "TestEthernet 1" "TestWiFi 1" \
-  "TestCANBus 1" "TestUSBPort 1" "CalHardwareClockFinal 1"; do
+for item in "Interface Board HW Test Terminal." "Enable Application Functionality." "Reboot."; do
+  expect_status "$item" "    "
+done
+for traced_test in "TestEthernet 1" "TestWiFi 1" "TestCANBus 1" "TestUSBPort 1"; do
   traced "$traced_test" || fail "the automatic run did not run $traced_test"
 done
 [ "$(cat "$config")" = "$before" ] || fail "the automatic run wrote the state: $(cat "$config")"
 grep -q "^reboot" "$fakebin_log" && fail "the automatic run rebooted"
 snapshot automatic
+board_start
 
 echo "== Test Keypad.: heartbeats paused fail it"
 go_to "Test Keypad."

@@ -349,6 +349,26 @@ host() {
 # expect WHAT GOT WANTED
 expect() { [ "$2" = "$3" ] || fail "$1: '$2', expected '$3'"; }
 
+# The supervisor's count. credit: the register's watchdog credit in ms.
+# supervise ROUNDS [restart]: every 5 s, as the supervisor does, a credit
+# found at 0 would have the register restarted; otherwise it is lowered by
+# 5000 ms. With `restart` the count starts from the 5000 ms the supervisor
+# gives a start, so that a credit a shell step raised to 180000 ms does not
+# carry the register through three minutes without a renewal.
+WDT_TOOL=$QV_BINARY_DIR/tests/foundation/os/wdt_tool
+credit() { QV_ROOT=$ROOT "$WDT_TOOL" read; }
+supervise() {
+  local round c
+  [ "${2:-}" != restart ] || expect "the credit set" "$(QV_ROOT=$ROOT "$WDT_TOOL" restart 5000)" 1
+  for ((round = 1; round <= $1; round++)); do
+    sleep 5
+    kill -0 "$KD_PID" 2>/dev/null || fail "the register ended: $(tail -n 5 "$CONSOLE")"
+    c=$(credit)
+    [ "$c" != 0 ] || fail "round $round: the watchdog credit ran out"
+    expect "round $round: the credit lowered" "$(QV_ROOT=$ROOT "$WDT_TOOL" update 5000)" 1
+  done
+}
+
 # place_ticket IMAGE LINE...: the last delivery ticket in a record image file,
 # complete (state 2), with these lines and the other slots empty.
 place_ticket() {

@@ -20,7 +20,6 @@
 . "$(dirname "$0")/kd7000_host_lib.sh"
 . "$(dirname "$0")/gui_probe_lib.sh"
 
-WDT_TOOL=$QV_BINARY_DIR/tests/foundation/os/wdt_tool
 WHITE=FFFFFF
 YELLOW=FFFF00
 
@@ -56,21 +55,6 @@ currents_asked() { asked | grep -c '^332$' || true; }
 # time, so it keeps moving.
 sim_ms() { requests '.ms' | tail -n 1; }
 sim_past() { [ "$(sim_ms)" -ge "$1" ]; }
-
-# ---- The supervisor's count ----
-credit() { QV_ROOT=$ROOT "$WDT_TOOL" read; }
-# supervise ROUNDS: every 5 s, as the supervisor does: a credit found at 0
-# would have the register restarted; otherwise it is lowered by 5000 ms.
-supervise() {
-  local round c
-  for ((round = 1; round <= $1; round++)); do
-    sleep 5
-    kill -0 "$KD_PID" 2>/dev/null || fail "the register ended: $(tail -n 5 "$CONSOLE")"
-    c=$(credit)
-    [ "$c" != 0 ] || fail "round $round: the watchdog credit ran out"
-    expect "round $round: the credit lowered" "$(QV_ROOT=$ROOT "$WDT_TOOL" update 5000)" 1
-  done
-}
 
 # One sensor board, its ports named (the texts of field 329 name the ports
 # from 1) but for port 1; litres, no delivery ticket; the seal closed.

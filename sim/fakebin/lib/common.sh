@@ -103,3 +103,54 @@ fakebin_mounted() {
   done < "$fakebin_mtab"
   REPLY=$found
 }
+
+# fakebin_scenario DEFAULT: REPLY becomes the case this call plays, for the
+# stand-ins that answer as a test wants them to. A test writes the cases, a
+# line per call, into $QV_ROOT/var/lib/fakebin/scenario/<tool>; the calls
+# take them in order, counted in <tool>.used beside it, and the last line
+# holds for every later call. Without the file (or with an empty one) the
+# call plays DEFAULT. A test that writes a new scenario deletes <tool>.used.
+fakebin_scenario() {
+  local file=$fakebin_state/scenario/$fakebin_tool used= cases
+  REPLY=$1
+  [ -f "$file" ] || return 0
+  mapfile -t cases < "$file"
+  [ "${#cases[@]}" -gt 0 ] || return 0
+  if [ -f "$file.used" ]; then
+    { read -r used || true; } < "$file.used"
+  fi
+  [[ $used =~ ^[0-9]+$ ]] || used=0
+  used=$((10#$used))
+  if [ "$used" -lt "${#cases[@]}" ]; then
+    REPLY=${cases[used]}
+  else
+    REPLY=${cases[${#cases[@]} - 1]}
+  fi
+  REPLY=${REPLY%$'\r'}
+  printf '%s\n' "$((used + 1))" > "$file.used"
+}
+
+# fakebin_clock: REPLY becomes the sandbox's time in seconds since 1970, as
+# the register reads it: the host's clock moved by the offset in
+# $QV_ROOT/var/lib/wall_clock_offset, or the time "hold EPOCH" there holds
+# it at (no file, or a file that says neither: the host's clock).
+fakebin_clock() {
+  local file=$QV_ROOT/var/lib/wall_clock_offset text= now
+  printf -v now '%(%s)T' -1
+  REPLY=$now
+  [ -f "$file" ] || return 0
+  { read -r text || true; } < "$file"
+  local held=0 number
+  if [[ $text == "hold "* ]]; then
+    held=1
+    text=${text#hold }
+  fi
+  [[ $text =~ ^(-?)([0-9]+)$ ]] || return 0
+  number=$((10#${BASH_REMATCH[2]}))
+  [ -z "${BASH_REMATCH[1]}" ] || number=$((-number))
+  if [ "$held" = 1 ]; then
+    REPLY=$number
+  else
+    REPLY=$((now + number))
+  fi
+}
