@@ -219,3 +219,18 @@ menu_choose() {
   wait_for 20 menu_selected "$1" || fail "the row '$1' is not selected: $(menu_rows)"
   key ok
 }
+
+# type_digits TEXT: digits typed into a plain-text editor as an operator
+# would: a digit key pressed again within a second cycles the pending
+# character ('1' to a blank, '2' to 'a'), so a key pressed again for the
+# next character waits until the last one is committed (its highlight gone).
+type_digits() {
+  local i c last=
+  for ((i = 0; i < ${#1}; i++)); do
+    c=${1:i:1}
+    [ "$c" != "$last" ] || wait_for 20 eval 'dump && ! grep -q "\"CaretRect\"" "$tree"' \
+      || fail "the editor did not commit '${1:0:i}'"
+    key "$(printf %d "'$c")"
+    last=$c
+  done
+}

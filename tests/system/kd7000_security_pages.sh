@@ -23,10 +23,6 @@
 
 READY="53 DetailedPumpAndPrint"
 MAINTENANCE_KEY=4321
-type_text() {
-  local i
-  for ((i = 0; i < ${#1}; i++)); do key "$(printf %d "'${1:i:1}")"; done
-}
 # shown SCREEN NAME: the view is in the dump and visible.
 shown() { [ -n "$(view "$1" "$2")" ]; }
 # The day's factory key as the register builds it: today's date in
@@ -83,7 +79,7 @@ key ok
 wait_for 20 top_is FieldEditScreen || fail "Ok on the factory key opened no editor: $(tail -n 3 "$history")"
 dump
 grep -qF 'text="Factory key' "$tree" || fail "Down from the user key is not the factory key"
-type_text 12345
+type_digits 12345
 key ok
 refused() { dump && grep -qF 'FieldEditScreen top' "$tree" && grep -q 'ErrorMessage.*text="[^ "]' "$tree"; }
 wait_for 20 refused || fail "a wrong key did not stay in the editor with its error: $(on_stack)"
@@ -92,7 +88,7 @@ key fn5
 wait_for 20 top_is SecurityScreen0 || fail "the editor did not close: $(tail -n 3 "$history")"
 key ok
 wait_for 20 top_is FieldEditScreen || fail "Ok on the factory key opened no editor: $(tail -n 3 "$history")"
-type_text "$(todays_key)"
+type_digits "$(todays_key)"
 key ok
 wait_for 20 top_is SecurityScreen1 || fail "the day's key did not open the factory page: $(tail -n 3 "$history")"
 dump

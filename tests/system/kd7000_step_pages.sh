@@ -24,10 +24,6 @@
 . "$(dirname "$0")/gui_probe_lib.sh"
 
 CALIBRATION=0x80000000
-type_text() {
-  local i
-  for ((i = 0; i < ${#1}; i++)); do key "$(printf %d "'${1:i:1}")"; done
-}
 # The day's factory key as the register builds it from the date and the
 # calibration number (field 50), read while the register is stopped.
 todays_key() {
@@ -101,7 +97,7 @@ wait_for 20 bit_set registerState $CALIBRATION || fail "no calibration mode: $(i
 echo "== The factory key"
 probe edit 74
 wait_for 20 top_is FieldEditScreen || fail "the factory key's editor did not open: $(tail -n 3 "$history")"
-type_text "$KEY"
+type_digits "$KEY"
 key ok
 wait_for 20 top_is SecurityScreen1 || fail "the day's key did not open the factory page: $(tail -n 3 "$history")"
 
