@@ -144,4 +144,28 @@ std::string format_frame(const can_frame& frame)
     return out;
 }
 
+std::string format_plain(const can_frame& frame, const std::string& ifname)
+{
+    char id[16];
+    if (frame.can_id & CAN_ERR_FLAG)
+        std::snprintf(id, sizeof id, "%08X", frame.can_id & (CAN_ERR_FLAG | CAN_ERR_MASK));
+    else if (frame.can_id & CAN_EFF_FLAG)
+        std::snprintf(id, sizeof id, "%08X", frame.can_id & CAN_EFF_MASK);
+    else
+        std::snprintf(id, sizeof id, "%03X", frame.can_id & CAN_SFF_MASK);
+    const unsigned len = frame.len > CAN_MAX_DLEN ? CAN_MAX_DLEN : frame.len;
+    std::string out = "  " + ifname + "  " + id + "   [" + static_cast<char>('0' + len) + "]  ";
+    if (frame.can_id & CAN_RTR_FLAG)
+        return out + "remote request";
+    char byte[4];
+    for (unsigned i = 0; i < len; ++i) {
+        std::snprintf(byte, sizeof byte, i == 0 ? "%02X" : " %02X", frame.data[i]);
+        out += byte;
+    }
+    // candump puts the mark at a fixed column, behind room for 8 bytes.
+    if (frame.can_id & CAN_ERR_FLAG)
+        out += std::string(3 * (CAN_MAX_DLEN - len) + 3, ' ') + "ERRORFRAME";
+    return out;
+}
+
 }  // namespace cansim

@@ -40,4 +40,11 @@ std::optional<can_frame> parse_frame(const std::string& text);
 // "123#R" or "123#R3". A length above 8 shows 8 bytes.
 std::string format_frame(const can_frame& frame);
 
+// The frame as candump writes it by default, one line without its line end:
+// "  can0  500   [8]  1E 10 20 30 40 50 60 70". An extended identifier has 8
+// digits, a remote frame shows "remote request" after its length, and an
+// error frame (8-digit identifier) ends in "ERRORFRAME" three blanks behind
+// the place of an eighth byte. A length above 8 shows 8 bytes.
+std::string format_plain(const can_frame& frame, const std::string& ifname);
+
 }  // namespace cansim

@@ -63,5 +63,6 @@ Device* make_dp_transducer();
 Device* make_ascii_mass_meter(const Options& options);
 Device* make_modbus_mass_meter(const Options& options);
 Device* make_gauge();
+Device* make_radio();
 
 }  // namespace fielddev

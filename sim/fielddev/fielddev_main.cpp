@@ -1,7 +1,7 @@
 // fielddev: one serial field device on a pseudo-terminal, for the register's
-// field-device services.
+// field-device services, or the 900 MHz radio module of the factory test.
 //
-//   fielddev --mode densitometer|dp|ascii|modbus|gauge --device /dev/ttyUSB1
+//   fielddev --mode densitometer|dp|ascii|modbus|gauge|radio --device /dev/ttyUSB1
 //            [--ids 1,4] [--log /var/log/fielddev.jsonl] [--log-max BYTES]
 //            [--control /var/run/fielddev.sock]
 //
@@ -271,6 +271,8 @@ fielddev::Device* make_device(const fielddev::Options& o)
         return fielddev::make_modbus_mass_meter(o);
     if (o.mode == "gauge")
         return fielddev::make_gauge();
+    if (o.mode == "radio")
+        return fielddev::make_radio();
     return nullptr;
 }
 
@@ -283,7 +285,7 @@ int main(int argc, char** argv)
     Arguments a;
     if (!parse(argc, argv, a)) {
         std::fprintf(stderr,
-                     "usage: fielddev --mode densitometer|dp|ascii|modbus|gauge --device PATH [--ids 1,4] "
+                     "usage: fielddev --mode densitometer|dp|ascii|modbus|gauge|radio --device PATH [--ids 1,4] "
                      "[--log PATH] [--log-max BYTES] [--control PATH]\n");
         return 2;
     }

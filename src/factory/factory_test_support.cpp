@@ -36,16 +36,40 @@ display_layer_struct* console() { return &nlr_display_layer; }
 // A step may run for minutes as long as its command keeps talking.
 void renew_for_step(const char*, void*) { (void)WDTkick(kShellStepWatchdogMs); }
 
-// The output line without its line end: the step writes its own "\n\r".
-void show_output_line(const char* line)
+// The output line without its line end; true when it had one. The step
+// writes its own "\n\r".
+bool show_without_line_end(const char* line)
 {
     char shown[kResponseSize];
     (void)strncpy0(shown, line, sizeof shown);
     size_t n = std::strlen(shown);
+    const bool ended = n > 0 && shown[n - 1] == '\n';
     while (n > 0 && (shown[n - 1] == '\n' || shown[n - 1] == '\r'))
         shown[--n] = '\0';
     outstrf(console(), "%s", shown);
+    return ended;
+}
+
+void show_output_line(const char* line)
+{
+    (void)show_without_line_end(line);
     outstr(console(), "\n\r");
+}
+
+// A command whose every line is shown as it comes: the pieces of a long
+// line follow one another, and the line end comes after the piece that
+// ended it.
+struct EveryLine {
+    bool mid_line = false;
+};
+
+void renew_and_show(const char* piece, void* context)
+{
+    (void)WDTkick(kShellStepWatchdogMs);
+    auto* shown = static_cast<EveryLine*>(context);
+    shown->mid_line = !show_without_line_end(piece);
+    if (!shown->mid_line)
+        outstr(console(), "\n\r");
 }
 
 }  // namespace
@@ -100,9 +124,17 @@ bool run_shell_step(const ShellStep& step, char* first_line, size_t size)
         if (!command.command)
             break;
         char response[kResponseSize];
-        const unsigned char rc = ExecSysCommandEachLine(command.command, command.expected, response, sizeof response,
-                                                        renew_for_step, nullptr);
-        if (step.show_output)
+        EveryLine shown;
+        const unsigned char rc = step.show_every_line
+            ? ExecSysCommandEachLine(command.command, command.expected, response, sizeof response, renew_and_show,
+                                     &shown)
+            : ExecSysCommandEachLine(command.command, command.expected, response, sizeof response, renew_for_step,
+                                     nullptr);
+        // Output that ended without a line end still leaves the cursor at
+        // the start of a line for whatever comes next.
+        if (shown.mid_line)
+            outstr(layer, "\n\r");
+        if (step.show_output && !step.show_every_line)
             show_output_line(response);
         if (first_line && size != 0)
             (void)strncpy0(first_line, response, size);

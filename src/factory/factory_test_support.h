@@ -62,14 +62,17 @@ struct ShellStep {
     const char* routine;  // the routine this row is, for the reader of the table
     const char* title;    // null: no title line
     std::array<ShellCommand, 3> commands;
-    bool show_command = true;  // "# %s\n\r" with the first command
-    bool show_output = true;   // each command's first output line
+    bool show_command = true;      // "# %s\n\r" with the first command
+    bool show_output = true;       // each command's first output line
+    bool show_every_line = false;  // every output line as it comes, instead of the first one afterwards
 };
 
 // Runs a step: shows the title and "# %s\n\r" with the first command, raises
 // the watchdog credit to 180000 ms, and runs each command through the shell
 // with its expected text, renewing the credit at every output line and
-// showing the first one. Every command runs; the step passes only when every
+// showing the first one afterwards (with show_every_line: each piece as it
+// comes, right after renewing the credit, for a command that runs for
+// minutes while it reports its progress). Every command runs; the step passes only when every
 // one found its text. The first output line of the last command goes to
 // first_line (cut to size, emptied first) when given.
 bool run_shell_step(const ShellStep& step, char* first_line = nullptr, size_t size = 0);

@@ -154,6 +154,37 @@ TEST_F(FactorySupport, StepRenewsTheWatchdogCreditAtEveryLine)
     EXPECT_EQ(std::stoul(first), 180000u);
 }
 
+// A step that shows every line shows each as it comes, renewing the credit
+// first: the command waits, after a line, until the credit lowered before
+// it is back up. Nothing is shown again afterwards, and output that ends
+// without a line end leaves the next text on a line of its own.
+TEST_F(FactorySupport, StepShowingEveryLineShowsThemAsTheyComeAndRenewsTheCredit)
+{
+    ASSERT_TRUE(WDTrestart(1000));
+    qvtest::write_file(root.at("/tmp/every"),
+                       "credit=\"$QV_ROOT/mnt/ramdisk/Watchdog\"\n"
+                       "echo one; printf '\\144\\000\\000\\000' > \"$credit\"; echo two\n"
+                       "end=$(($(date +%s) + 30))\n"
+                       "while [ $(date +%s) -lt $end ]; do\n"
+                       "  [ $(od -An -tu4 \"$credit\") -ge 100000 ] && break; sleep 0.01\n"
+                       "done\n"
+                       "od -An -tu4 \"$credit\" | tr -d ' '; echo; printf 'no end'\n");
+    const ShellStep step = {
+        "every", "Every Line.\n\r", {{{"sh /tmp/every", "no end"}, {"echo second", "second"}}}, true, true, true};
+    char first[32];
+    EXPECT_TRUE(run_shell_step(step, first, sizeof first));
+    outstr(&nlr_display_layer, "next");
+    const std::vector<std::string> shown = screen.lines(9);
+    EXPECT_EQ(shown[0], "Every Line.");
+    EXPECT_EQ(shown[2], "one");
+    EXPECT_EQ(shown[3], "two");
+    // The credit was back at three minutes before the line after "two".
+    EXPECT_GE(std::stoul(shown[4]), 100000u) << shown[4];
+    EXPECT_EQ(std::vector<std::string>(shown.begin() + 5, shown.end()),
+              (std::vector<std::string>{"", "no end", "second", "next"}));
+    EXPECT_STREQ(first, "second\n");
+}
+
 TEST_F(FactorySupport, StatusFieldAndMenuItemsShowTheResultInColour)
 {
     display_test_status(0);

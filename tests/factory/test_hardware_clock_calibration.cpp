@@ -9,6 +9,7 @@
 #include "factory/factory_test_support.h"
 #include "foundation/drivers/keypad_driver.h"
 #include "platform/wall_clock.h"
+#include "tests/factory/fakebin_scenario.h"
 #include "tests/factory/memory_console.h"
 #include "tests/factory/running_routine.h"
 #include "tests/foundation/drivers/sim_process.h"
@@ -62,12 +63,7 @@ protected:
     // The cases a fakebin tool plays, one line per call, from its first call on.
     void scenario(const std::string& tool, const std::vector<std::string>& cases)
     {
-        fs::create_directories(root.at("/var/lib/fakebin/scenario"));
-        std::string text;
-        for (const std::string& c : cases)
-            text += c + "\n";
-        qvtest::write_file(root.at("/var/lib/fakebin/scenario/" + tool), text);
-        fs::remove(root.at("/var/lib/fakebin/scenario/" + tool + ".used"));
+        qvtest::fakebin_scenario(root, tool, cases);
     }
     // Holds the sandbox's clock at `when`.
     void hold(long long when)

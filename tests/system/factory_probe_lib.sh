@@ -116,3 +116,78 @@ scenario() {
   printf '%s\n' "$@" >"$ROOT/var/lib/fakebin/scenario/$tool"
   rm -f "$ROOT/var/lib/fakebin/scenario/$tool.used"
 }
+
+# kd_start_logged [args...]: kd_start with mkdir, rmdir and cp first on the
+# register's PATH, from $ROOT/logbin: each logs its command line to the
+# fakebin log (as the stand-ins do) and then runs the real tool, so that the
+# fakebin log holds the whole order of a test's steps. The script's own PATH
+# stays as it is.
+kd_start_logged() {
+  local tool real
+  mkdir -p "$ROOT/logbin"
+  for tool in mkdir rmdir cp; do
+    real=$(type -P "$tool")
+    cat >"$ROOT/logbin/$tool" <<SCRIPT
+#!/usr/bin/env bash
+# (the stand-ins' own calls, such as mount's, are theirs, not the register's)
+case "\$(tr '\\0' ' ' </proc/\$PPID/cmdline 2>/dev/null)" in
+  *$(printf '%q' "$QV_SOURCE_DIR/sim/fakebin/")*) ;;
+  *)
+    line=$tool
+    for arg in "\$@"; do printf -v arg ' %q' "\$arg"; line+=\$arg; done
+    printf '%s\n' "\$line" >>$(printf '%q' "$fakebin_log")
+    ;;
+esac
+exec $(printf '%q' "$real") "\$@"
+SCRIPT
+    chmod +x "$ROOT/logbin/$tool"
+  done
+  PATH=$ROOT/logbin:$PATH kd_start "$@"
+}
+# log_mark: remembers the fakebin log's length; logged_since: its lines since
+# the mark, the root taken out of the paths. mkdir, rmdir and cp are logged
+# only when started with kd_start_logged.
+log_mark() { LOG_MARK=$(wc -l <"$fakebin_log" 2>/dev/null || echo 0); }
+logged_since() { tail -n +$((LOG_MARK + 1)) "$fakebin_log" 2>/dev/null | sed "s|$ROOT||g"; }
+# tools_since REGEX: the tool names of the lines since the mark that match,
+# one line, in their order.
+tools_since() { logged_since | grep -E -- "$1" | awk '{ print $1 }' | tr '\n' ' ' | sed 's/ $//'; }
+# The USB stick's tools, as the USB test runs them.
+usb_tools='^(lsblk|mkdir|mount|ls|sync|umount|rmdir|fsck)( |$)'
+
+# The CAN test's screens. can_menu TX RX [EXIT]: the CAN test's menu with
+# its two results, with the exit line unless EXIT is "no-exit".
+can_menu() {
+  local lines=("Test CAN Bus" "[$1] [1] Test CAN Bus TX" "[$2] [2] Test CAN Bus RX")
+  [ "${3:-}" = no-exit ] || lines+=("[Backspace] Exit Test")
+  [ "$(screen)" = "$(printf '%s\n' "${lines[@]}" "Select Test:")" ]
+}
+expect_can_menu() { wait_for 60 can_menu "$@" || fail "the CAN test's menu is not [$1] [$2] ${3:-}"; }
+# test_frames N: the test frame (500#1E10203040506070) was on the bus N
+# times or more, as the test's own can-dump saw it.
+test_frames() { [ "$(can_frames | grep -cx '500#1E10203040506070')" -ge "$1" ]; }
+# The dump's line of the test frame on the screen (candump's own format).
+dump_line() { shows " *can0  $1   \[8\]  1E 10 20 30 40 50 60 70"; }
+
+# auto_past_network_items: the automatic run through the network, CAN and USB
+# items with the tools' default answers (no gateway, no WiFi network, no CAN
+# bus, no stick): Ethernet, WiFi and the CAN receive test fail and wait for
+# Backspace, the CAN test's own menu too; the USB port fails and goes on by
+# itself to the calibration's final reading.
+auto_past_network_items() {
+  # Ethernet: no gateway answers; the failure waits for Backspace.
+  wait_for 60 eval 'shows "Test Ethernet" && shows "Failure\."' || fail "the Ethernet test did not fail"
+  key backspace
+  # WiFi: not associated; the failure and its hint wait for Backspace.
+  wait_for 60 eval 'shows "Test WiFi" && shows "Failure\."' || fail "the WiFi test did not fail"
+  wait_for 30 yellow "Without an antenna installed, the WiFi source must be within 3 ft of the board under test." \
+    || fail "the WiFi test's hint is not yellow"
+  key backspace
+  # The CAN bus: the automatic sequence runs the receive test, which finds no
+  # bus and waits for Backspace; its failure ends the sequence at the CAN
+  # test's own menu, which waits for Backspace too.
+  wait_for 60 eval 'shows "Test CAN Bus RX" && shows "Failure\."' || fail "the CAN receive test did not fail"
+  key backspace
+  expect_can_menu "    " FAIL
+  key backspace
+}

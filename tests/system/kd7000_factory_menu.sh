@@ -17,8 +17,11 @@
 #   calibration's start finds no time server and waits for Backspace; the
 #   three loop-back tests find no port and wait for a key each, so the
 #   serial ports fail; the terminal finds no I/O board port, waits for a key
-#   and stays blank; the final reading asks for the start: no state written,
-#   no reboot;
+#   and stays blank; with the tools' default answers (no network, no CAN
+#   bus, no stick) Ethernet, WiFi and the CAN bus's receive test fail and
+#   wait for Backspace, the CAN test's own menu too, and the USB port fails
+#   and goes on by itself; the final reading asks for the start: no state
+#   written, no reboot;
 # - "Enable Application Functionality." writes "STATE=NO TEST\n" and the
 #   next start is the register's; a reboot that fails leaves the menu running,
 #   and after "Reboot." the four last items do nothing;
@@ -159,6 +162,7 @@ key ok
 # The interface-board terminal: its port cannot be opened either.
 wait_for 60 port_error 4 || fail "the terminal did not show the error of its port"
 key ok
+auto_past_network_items
 # The clock calibration's final reading without a start waits for Backspace.
 wait_for 60 eval 'shows "Error: Must perform Cal Hardware Clock Start first\." && shows "Failure\."' \
   || fail "the calibration's final reading did not ask for the start"
@@ -173,9 +177,9 @@ expect_status "Test W&M Switch." PASS
 for item in "Interface Board HW Test Terminal." "Enable Application Functionality." "Reboot."; do
   expect_status "$item" "    "
 done
-for traced_test in "TestEthernet 1" "TestWiFi 1" "TestCANBus 1" "TestUSBPort 1"; do
-  traced "$traced_test" || fail "the automatic run did not run $traced_test"
-done
+expect "the network, CAN and USB tools" "$(fakebin_tools '^(ping|iw|ip link|candump|lsblk|mount -v|fsck) ' | sed "s|$ROOT||g")" \
+  "$(printf '%s\n' "ping -c 10 192.168.1.1" "iw wlan0 info" "ip link set can0 up type can bitrate 500000" \
+    "candump -T 50000 -n 5 can0" "ip link set can0 down" "lsblk /dev/sda")"
 [ "$(cat "$config")" = "$before" ] || fail "the automatic run wrote the state: $(cat "$config")"
 grep -q "^reboot" "$fakebin_log" && fail "the automatic run rebooted"
 snapshot automatic

@@ -282,6 +282,7 @@ key backspace
 # The terminal in the automatic run gets "0".
 expect_board_got "32 13 120 49 32 48"
 board_sends '\x1bD1\x1bE'
+auto_past_network_items
 wait_for 60 eval 'shows "Error: Must perform Cal Hardware Clock Start first\." && shows "Failure\."' \
   || fail "the automatic run did not reach the clock's final reading"
 key backspace

@@ -3,10 +3,10 @@
 # a missing file, one without a state line, garbage or 10000 lines run the
 # factory test menu ("Test Main Menu" read back from the screen); the keypad
 # test state runs the keypad tester, which Backspace and "1" do not end or
-# change; the CAN test state runs the CAN tester; the last state line counts,
-# so "STATE=KEYPAD TEST" then "STATE=NO TEST" starts the register. Neither
-# the menu nor a tester returns to the normal start, and each keeps the
-# watchdog credit up.
+# change; the CAN test state runs the CAN tester, both its items and no exit
+# line; the last state line counts, so "STATE=KEYPAD TEST" then
+# "STATE=NO TEST" starts the register. Neither the menu nor a tester returns
+# to the normal start, and each keeps the watchdog credit up.
 . "$(dirname "$0")/kd7000_lib.sh"
 
 # The screen as text lines (tests/factory/console_text); on a failure it is
@@ -25,19 +25,20 @@ config=$ROOT/root/Config/FactoryConfig
 led=$ROOT/sys/class/leds/kypdled/brightness
 menu='Test Main Menu'
 tester='\[(    |PASS|FAIL)\] Test Keypad'
+can_tester='Test CAN Bus'
 cases=(
-  "<missing>|screen|$menu"
-  "# no state here|screen|$menu"
-  "STATE=FACTORY TEST|screen|$menu"
-  "<garbage>|screen|$menu"
-  "<10000 lines>|screen|$menu"
-  "STATE=KEYPAD TEST|screen|$tester"
-  "STATE=CAN TEST|trace|TestCANBus 2"
-  "SERIAL=42\nSTATE=CAN TEST\n|trace|TestCANBus 2"
-  "XSTATE=CAN TESTX|trace|TestCANBus 2"
+  "<missing>|$menu"
+  "# no state here|$menu"
+  "STATE=FACTORY TEST|$menu"
+  "<garbage>|$menu"
+  "<10000 lines>|$menu"
+  "STATE=KEYPAD TEST|$tester"
+  "STATE=CAN TEST|$can_tester"
+  "SERIAL=42\nSTATE=CAN TEST\n|$can_tester"
+  "XSTATE=CAN TESTX|$can_tester"
 )
 for c in "${cases[@]}"; do
-  content=${c%%|*}; rest=${c#*|}; how=${rest%%|*}; expected=${rest#*|}
+  content=${c%%|*}; expected=${c#*|}
   rm -f "$config"
   case "$content" in
     "<missing>") ;;
@@ -50,10 +51,12 @@ sys.stdout.buffer.write(bytes(r.randrange(256) for _ in range(100000)))' >"$conf
   # The last case's screen is not this one's.
   truncate -s 0 "$ROOT/dev/fb0"; truncate -s $((800 * 480 * 4)) "$ROOT/dev/fb0"
   kd_start -c
-  if [ "$how" = screen ]; then
-    wait_for 30 shows "$expected" || fail "'$content': the screen does not show '$expected'"
-  else
-    wait_for 30 traced "$expected" || fail "'$content': $expected was not run"
+  wait_for 30 shows "$expected" || fail "'$content': the screen does not show '$expected'"
+  if [ "$expected" = "$can_tester" ]; then
+    # The stand-alone CAN tester offers both tests and no way out.
+    wait_for 30 eval 'shows "\[    \] \[1\] Test CAN Bus TX" && shows "\[    \] \[2\] Test CAN Bus RX"' \
+      || fail "'$content': the CAN tester's items are not shown"
+    screen | grep -q "Exit Test" && fail "'$content': the CAN tester offers an exit"
   fi
   if [ "$expected" = "$tester" ]; then
     # The stand-alone tester: Backspace and "1" are shown as keys and change
@@ -65,7 +68,7 @@ sys.stdout.buffer.write(bytes(r.randrange(256) for _ in range(100000)))' >"$conf
     [ "$(cat "$led")" = 255 ] || fail "the keypad tester changed the keypad backlight: $(cat "$led")"
   fi
   # The credit file is new for each start, so every renewal seen is this
-  # program's, made after the screen or trace was seen; three of them mean the
+  # program's, made after the screen was seen; three of them mean the
   # menu or tester went round its wait at least twice. One that returned
   # would have let the start go on meanwhile, which the checks below see.
   passes_add_up 3 || fail "'$content': it does not keep the watchdog credit up ($PASSES_ADDED renewals)"

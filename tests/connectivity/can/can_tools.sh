@@ -75,6 +75,18 @@ set +e
 set -e
 check "can-send refuses what is no frame" "1 1" "$rc1 $rc2"
 
+# --plain: candump's default lines, error frames only with -e.
+"$bin/can-dump" --plain -e -n 5 can0 > "$root/plain.dump" &
+dump=$!
+await 1 control clients
+"$bin/can-send" can0 500#1E.10.20.30.40.50.60.70 12345678#11.22 7FF#R 123#R3
+control "error busoff" >/dev/null
+wait $dump
+check "can-dump --plain shows each frame as candump does" \
+  "  can0  500   [8]  1E 10 20 30 40 50 60 70|  can0  12345678   [2]  11 22|  can0  7FF   [0]  remote request|\
+  can0  123   [3]  remote request|  can0  20000040   [8]  00 00 00 00 00 00 00 00   ERRORFRAME" \
+  "$(paste -sd'|' "$root/plain.dump")"
+
 # Node 2's SDO server, asked with can-send, heard with can-dump.
 "$runner" > "$root/runner.out" &
 pids+=($!)
@@ -102,6 +114,22 @@ send_await 19 602#4004100000000000
 check "SDO answers on the bus, none while stopped" \
   "602#4009100000000000|582#42091000332E3030|602#4008100000000000|582#410810000B000000|602#6000000000000000|582#005156524B784B44|602#7000000000000000|582#1737303030000000|000#0202|602#4001200000000000|000#8000|602#4001200000000000|582#4B012000DC000000|602#2300200001000000|582#8000200010000706|602#40011000000000|582#8000200000000008|602#4004100000000000|582#8004100000000206" \
   "$(frames "$root/sdo.dump" | sed 's/^can0 //' | paste -sd'|')"
+
+# The broker gone in the middle of a dump: the frames so far, then candump's
+# words for an interface gone down, and a failure.
+"$bin/can-dump" --plain can0 > "$root/gone.dump" 2> "$root/gone.err" &
+dump=$!
+await 3 control clients
+"$bin/can-send" can0 500#1E10203040506070
+gone_lines() { wc -l < "$root/gone.dump"; }
+await 1 gone_lines || true
+kill "${pids[0]}"
+set +e
+wait $dump
+rc=$?
+set -e
+check "can-dump: the broker gone mid-dump" "1|  can0  500   [8]  1E 10 20 30 40 50 60 70|read: Network is down" \
+  "$rc|$(cat "$root/gone.dump")|$(cat "$root/gone.err")"
 
 [ $fails -eq 0 ] || { echo "$fails check(s) failed"; exit 1; }
 echo "all checks passed"

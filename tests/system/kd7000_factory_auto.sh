@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# The factory test menu's automatic run from its first test to the reboot,
+# with this script as the operator and every peer played: kd7000 -c in its
+# factory state, in a network namespace of its own; the time server's
+# offsets (fakebin ntpdate) and the sandbox's clock held, moved by 600 s
+# before the final reading; the keypad simulator's keys; the loop-back cable
+# sim/serial-loop on COM0-COM3; io_board_terminal.py as the I/O board's
+# hardware test on port 4; the gateway answering every ping; the WiFi
+# station associated; the CAN bus's partner (the frame broker and can-send)
+# sending the test frame five times; a USB stick at $ROOT/dev/sda1.
+# - Every item passes; "Enable Application Functionality." writes
+#   "STATE=NO TEST\n" (od -c) and "Reboot." runs reboot once; the two tester
+#   items after it do nothing.
+# - A second start, with the gateway losing every ping: the Ethernet test is
+#   the one FAIL, and the run stops before "Enable Application
+#   Functionality.": nothing written, no reboot.
+. "$(dirname "$0")/kd7000_lib.sh"
+. "$(dirname "$0")/factory_probe_lib.sh"
+
+SERIAL_LOOP=$QV_BINARY_DIR/sim/serial-loop/serial-loop
+IO_BOARD_TERMINAL=$QV_SOURCE_DIR/tests/system/io_board_terminal.py
+LOOP_PID=
+TERMINAL_PID=
+terminal_log=$ROOT/var/log/io_board_terminal.log
+clock_file=$ROOT/var/lib/wall_clock_offset
+STICK=$ROOT/dev/sda1
+test_frame=500#1E.10.20.30.40.50.60.70
+
+auto_cleanup() {
+  if [ -n "$LOOP_PID" ]; then kill "$LOOP_PID" 2>/dev/null || true; wait "$LOOP_PID" 2>/dev/null || true; fi
+  if [ -n "$TERMINAL_PID" ]; then kill "$TERMINAL_PID" 2>/dev/null || true; wait "$TERMINAL_PID" 2>/dev/null || true; fi
+  LOOP_PID=
+  TERMINAL_PID=
+}
+trap 'auto_cleanup; cleanup' EXIT
+
+# hold EPOCH: the sandbox's clock stands at EPOCH until something sets it.
+hold() { printf 'hold %d\n' "$1" >"$clock_file"; }
+# board_sends TEXT: the I/O board sends these bytes (Python escapes);
+# board_got BYTES: the bytes the board got so far, in decimal.
+board_sends() { printf 'send %s\n' "$1" >&9; }
+board_got() { [ "$(tr '\n' ' ' <"$terminal_log" 2>/dev/null | sed 's/ $//')" = "$1" ]; }
+success() { shows 'Success\.( .*)?'; }
+tests=("Cal Hardware Clock Start." "Test Keypad." "Test Display." "Test Serial Ports." "Test W&M Switch."
+  "Interface Board HW Test Terminal." "Test Ethernet." "Test WiFi." "Test CAN Bus." "Test USB Port."
+  "Cal Hardware Clock Final.")
+
+echo "== the peers"
+printf 'STATE=FACTORY TEST\n' >"$config"
+# Port 4 belongs to the terminal's I/O board here.
+board_stop
+(QV_ROOT=$ROOT exec "$SERIAL_LOOP" --root "$ROOT" --socket /run/serial-loop.sock --hold \
+  /dev/ttyUSB0:/dev/ttyUSB1:crossed /dev/ttyUSB0:/dev/ttyUSB2 /dev/ttyUSB1:/dev/ttyUSB3 </dev/null 7>&-) \
+  >"$ROOT/serial_loop.out" 2>&1 &
+LOOP_PID=$!
+wait_for 30 grep -qx ready "$ROOT/serial_loop.out" || fail "serial-loop did not start: $(cat "$ROOT/serial_loop.out")"
+mkfifo "$ROOT/terminal.in"
+exec 9<>"$ROOT/terminal.in"
+python3 "$IO_BOARD_TERMINAL" "$ROOT" <&9 7>&- >"$ROOT/terminal.out" 2>&1 &
+TERMINAL_PID=$!
+wait_for 30 grep -qx ready "$ROOT/terminal.out" || fail "io_board_terminal.py did not start: $(cat "$ROOT/terminal.out")"
+can_bus_start
+scenario iw "associated Factory"
+mkdir -p "$STICK"
+echo stick >"$STICK/file.txt"
+start=$(date +%s)
+
+# automatic_run ETHERNET TERMINAL_BYTES: the operator's part of one
+# automatic run, from "Run Automatic Tests." to the final reading, with the
+# Ethernet test's expected status (a FAIL waits for Backspace) and the bytes
+# the I/O board has got once the terminal has started.
+automatic_run() {
+  local ethernet=$1 title
+  scenario ntpdate "offset -0.300000" "offset -0.100000" "offset +0.200000"
+  hold "$start"
+  wait_for 30 is_highlighted "Run Automatic Tests." || fail "the menu is not shown"
+  key ok
+  wait_for 30 shows 'Test Main Menu \(Auto\)' || fail "the automatic run did not start"
+  # The clock calibration's start has read the held clock before the keypad
+  # test; the final reading comes 600 s later.
+  wait_for 60 shows '\[PASS\] Test Keypad \(Auto\)' || fail "the keypad test did not pass"
+  hold $((start + 600))
+  key backspace
+  # The display test: a whole cycle of its screens, up to the sample text
+  # page, passes it.
+  wait_for 60 shows ' !"#\$%&.*' || fail "the display test did not reach its sample text page"
+  key backspace
+  # The loop-back tests in turn: each passes, and the operator ends it. A
+  # block lost on the busy machine fails a pair and ends the serial menu's
+  # automatic sequence: the operator runs that pair and the rest again by
+  # hand, and ends the serial menu, as on the bench.
+  local pair by_hand=0 titles=("RS232 COM0<->COM1" "RS485 COM0<->COM2" "RS485 COM1<->COM3")
+  for pair in 1 2 3; do
+    title=${titles[pair - 1]}
+    [ "$by_hand" = 0 ] || key $((48 + pair))
+    wait_for 120 eval 'status_is "$title" PASS || status_is "$title" FAIL' || fail "$title did not end"
+    if status_is "$title" FAIL; then
+      echo "($title lost a block: run again by hand)"
+      key backspace
+      wait_for 60 shows '\[(    |FAIL)\] Test Serial Ports' || fail "the serial menu is not shown after $title"
+      key $((48 + pair))
+      wait_for 120 status_is "$title" PASS || fail "$title did not pass"
+      by_hand=1
+    fi
+    key backspace
+  done
+  [ "$by_hand" = 0 ] || key backspace
+  # The terminal gets "0" in the automatic run; the board passes it.
+  wait_for 60 board_got "$2" || fail "the board got '$(tr '\n' ' ' <"$terminal_log")', not '$2'"
+  board_sends '\x1bD1\x1bE'
+  if [ "$ethernet" = FAIL ]; then
+    wait_for 60 eval 'shows "Test Ethernet" && shows "Failure\."' || fail "the Ethernet test did not fail"
+    key backspace
+  fi
+  # The CAN bus's partner sends the test frame once candump listens.
+  wait_for 60 can_clients 2 || fail "the CAN receive test did not start its dump"
+  can_send "$test_frame" "$test_frame" "$test_frame" "$test_frame" "$test_frame"
+}
+
+echo "== every item passes: the application state, one reboot"
+scenario ping "loss 0"
+kd_start_logged -c
+automatic_run PASS "48"
+wait_for 120 grep -qx reboot "$fakebin_log" || fail "the automatic run did not reboot"
+# The sequence goes on to its end, where the tester items did nothing.
+wait_for 30 is_highlighted "Enable CAN Bus Tester Functionality." || fail "the automatic run did not reach its end"
+for item in "${tests[@]}" "Enable Application Functionality."; do
+  expect_status "$item" PASS
+done
+for item in "Reboot." "Enable Keypad Tester Functionality." "Enable CAN Bus Tester Functionality."; do
+  expect_status "$item" "    "
+done
+[ "$(od -An -c "$config" | tr -s ' ')" = " S T A T E = N O T E S T \n" ] || fail "the file holds $(od -c "$config")"
+expect "the reboots" "$(grep -c '^reboot' "$fakebin_log")" 1
+grep -qxE '[0-9]+\.[0-9]{6} 0 0\.000000' "$ROOT/etc/adjtime" || fail "no drift was written: $(cat "$ROOT/etc/adjtime")"
+expect "the USB steps" "$(fakebin_tools "$usb_tools" | awk '$1 != "mount" || $2 != "-l" { print $1 }' | tr '\n' ' ')" \
+  "lsblk mkdir mount ls sync umount rmdir fsck "
+snapshot passed
+stop_register
+
+echo "== one FAIL: the run stops before Enable Application Functionality."
+printf 'STATE=FACTORY TEST\n' >"$config"
+before=$(od -c "$config")
+scenario ping "loss 100"
+fresh_screen
+kd_start_logged -c
+automatic_run FAIL "48 48"
+wait_for 120 eval 'is_highlighted "Cal Hardware Clock Final." && shows "Test Main Menu"' \
+  || fail "the automatic run did not stop at the last test"
+expect_status "Test Ethernet." FAIL
+for item in "${tests[@]}"; do
+  [ "$item" = "Test Ethernet." ] || expect_status "$item" PASS
+done
+for item in "Enable Application Functionality." "Reboot."; do
+  expect_status "$item" "    "
+done
+[ "$(od -c "$config")" = "$before" ] || fail "the state was written: $(od -c "$config")"
+expect "the reboots" "$(grep -c '^reboot' "$fakebin_log")" 1
+snapshot failed
+stop_register
+echo ok
