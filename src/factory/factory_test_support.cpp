@@ -66,10 +66,7 @@ struct EveryLine {
 void renew_and_show(const char* piece, void* context)
 {
     (void)WDTkick(kShellStepWatchdogMs);
-    auto* shown = static_cast<EveryLine*>(context);
-    shown->mid_line = !show_without_line_end(piece);
-    if (!shown->mid_line)
-        outstr(console(), "\n\r");
+    static_cast<EveryLine*>(context)->mid_line = !show_output_piece(piece);
 }
 
 }  // namespace
@@ -106,6 +103,14 @@ void display_menu_item(unsigned test_rc, char key, bool inverse, const char* tex
     set_foreground_color(layer, CONSOLE_WHITE);
     set_background_color(layer, CONSOLE_BLACK);
     outstr(layer, "\n\r");
+}
+
+bool show_output_piece(const char* piece)
+{
+    const bool ended = show_without_line_end(piece);
+    if (ended)
+        outstr(console(), "\n\r");
+    return ended;
 }
 
 bool run_shell_step(const ShellStep& step, char* first_line, size_t size)
@@ -190,6 +195,21 @@ void show_result_and_pause(bool passed, unsigned* mode, bool failure_goes_on)
     outstr(console(), passed ? "\n\rSuccess.\n\r" : "\n\rFailure.\n\r");
     if (!passed && !failure_goes_on)
         *mode = TEST_MODE_MENU;
+    result_pause(mode);
+}
+
+void show_result_and_pause(bool passed, const char* failure_hint, unsigned* mode)
+{
+    if (passed) {
+        show_result_and_pause(true, mode);
+        return;
+    }
+    display_layer_struct* layer = console();
+    outstr(layer, "\n\rFailure.\n\r");
+    set_foreground_color(layer, CONSOLE_YELLOW);
+    outstr(layer, failure_hint);
+    set_foreground_color(layer, CONSOLE_WHITE);
+    *mode = TEST_MODE_MENU;
     result_pause(mode);
 }
 

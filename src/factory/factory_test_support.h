@@ -72,10 +72,16 @@ struct ShellStep {
 // with its expected text, renewing the credit at every output line and
 // showing the first one afterwards (with show_every_line: each piece as it
 // comes, right after renewing the credit, for a command that runs for
-// minutes while it reports its progress). Every command runs; the step passes only when every
-// one found its text. The first output line of the last command goes to
-// first_line (cut to size, emptied first) when given.
+// minutes while it reports its progress). Every command runs; the step
+// passes only when every one found its text. The first output line of the
+// last command goes to first_line (cut to size, emptied first) when given.
 bool run_shell_step(const ShellStep& step, char* first_line = nullptr, size_t size = 0);
+
+// Shows one piece of a command's output as it comes: a piece that ended its
+// line is followed by the console's "\n\r"; a piece of a longer line, or a
+// last line with no line end, is continued as it is. True when the piece
+// ended its line.
+bool show_output_piece(const char* piece);
 
 // Polls for a key press every 50 ms; 0 after timeout_ticks without one (0:
 // no time-out). Each poll renews the watchdog credit through the driver.
@@ -91,6 +97,8 @@ void factory_wait_ms(unsigned ms);
 // failure_goes_on says that this test goes on after 1 s in mode 1 also after
 // a failure.
 void show_result_and_pause(bool passed, unsigned* mode, bool failure_goes_on = false);
+// The same, with a hint for the operator in yellow after "Failure.".
+void show_result_and_pause(bool passed, const char* failure_hint, unsigned* mode);
 // The pause alone.
 void result_pause(unsigned* mode);
 

@@ -70,33 +70,16 @@ constexpr const char* kPipeFailed = "Error: popoen() failed.\n\r";
 
 display_layer_struct* console() { return &nlr_display_layer; }
 
-// Shows one piece of a command's output as it comes: a line end becomes the
-// console's "\n\r"; a piece of a longer line, or a last line without a line
-// end, is continued as it is.
-void show_piece(const char* piece)
-{
-    char shown[kResponseSize];
-    size_t n = std::min(std::strlen(piece), sizeof shown - 1);
-    std::memcpy(shown, piece, n);
-    shown[n] = '\0';
-    const bool ended = n > 0 && shown[n - 1] == '\n';
-    while (n > 0 && (shown[n - 1] == '\n' || shown[n - 1] == '\r'))
-        shown[--n] = '\0';
-    outstr(console(), shown);
-    if (ended)
-        outstr(console(), "\n\r");
-}
-
 void on_send_line(const char* piece, void*)
 {
     (void)WDTkick(kShellStepWatchdogMs);
-    show_piece(piece);
+    (void)show_output_piece(piece);
 }
 
 void on_dump_line(const char* piece, void* context)
 {
     (void)WDTkick(kShellStepWatchdogMs);
-    show_piece(piece);
+    (void)show_output_piece(piece);
     static_cast<factory::CanDumpCounter*>(context)->add(piece);
 }
 
@@ -238,17 +221,9 @@ uint8_t TestWiFi(unsigned mode)
     clear_screen(layer, CONSOLE_BLACK);
     outstr(layer, "Test WiFi\n\r\n\r");
     const bool passed = iw_wlan0_scan();
-    if (passed) {
-        show_result_and_pause(true, &mode);
-    } else {
-        outstr(layer, "\n\rFailure.\n\r");
-        set_foreground_color(layer, CONSOLE_YELLOW);
-        outstr(layer,
-               "\n\rWithout an antenna installed, the WiFi source must be within 3 ft of the board under test.\n\r");
-        set_foreground_color(layer, CONSOLE_WHITE);
-        mode = TEST_MODE_MENU;
-        result_pause(&mode);
-    }
+    show_result_and_pause(
+        passed, "\n\rWithout an antenna installed, the WiFi source must be within 3 ft of the board under test.\n\r",
+        &mode);
     return result_of(passed);
 }
 

@@ -236,18 +236,10 @@ uint8_t Test900MHzRadio(unsigned mode)
     outstr(layer, "Test 900 Mhz Radio\n\r\n\r");
     (void)radio_enable_and_reset();
     const bool passed = radio_configure_and_neighbor_query() == 1;
-    if (passed) {
-        outstr(layer, "\n\rSuccess.\n\r");
-    } else {
-        outstr(layer, "\n\rFailure.\n\r");
-        set_foreground_color(layer, CONSOLE_YELLOW);
-        outstr(layer,
-               "\n\rWithout an antenna installed, the 900 MHz source must be within 3 inches of the board under "
-               "test.\n\r");
-        set_foreground_color(layer, CONSOLE_WHITE);
-        mode = TEST_MODE_MENU;
-    }
-    result_pause(&mode);
+    show_result_and_pause(passed,
+                          "\n\rWithout an antenna installed, the 900 MHz source must be within 3 inches of the board "
+                          "under test.\n\r",
+                          &mode);
     return passed ? TEST_RESULT_PASS : TEST_RESULT_FAIL;
 }
 
@@ -279,17 +271,9 @@ uint8_t TestBluetooth(unsigned mode)
     clear_screen(layer, CONSOLE_BLACK);
     outstr(layer, "Test Bluetooth\n\r\n\r");
     const bool passed = QueryHCIDeviceStatus() && QueryHCIDeviceID() && PerformHCIDeviceScan();
-    if (passed) {
-        outstr(layer, "\n\rSuccess.\n\r");
-    } else {
-        outstr(layer, "\n\rFailure.\n\r");
-        set_foreground_color(layer, CONSOLE_YELLOW);
-        outstr(layer,
-               "\n\rWithout an antenna installed, the Bluetooth source must be within 6 inches of the board under "
-               "test.\n\r");
-        set_foreground_color(layer, CONSOLE_WHITE);
-        mode = TEST_MODE_MENU;
-    }
-    result_pause(&mode);
+    show_result_and_pause(passed,
+                          "\n\rWithout an antenna installed, the Bluetooth source must be within 6 inches of the board "
+                          "under test.\n\r",
+                          &mode);
     return passed ? TEST_RESULT_PASS : TEST_RESULT_FAIL;
 }
