@@ -119,7 +119,11 @@ std::optional<can_frame> parse_frame(const std::string& text)
     return frame;
 }
 
-std::string format_frame(const can_frame& frame)
+namespace {
+
+// The identifier as candump writes it: eight digits for an extended or error
+// frame, three for a standard one.
+std::string format_id(const can_frame& frame)
 {
     char id[16];
     if (frame.can_id & CAN_ERR_FLAG)
@@ -128,7 +132,15 @@ std::string format_frame(const can_frame& frame)
         std::snprintf(id, sizeof id, "%08X", frame.can_id & CAN_EFF_MASK);
     else
         std::snprintf(id, sizeof id, "%03X", frame.can_id & CAN_SFF_MASK);
-    std::string out = std::string(id) + "#";
+    return id;
+}
+
+}  // namespace
+
+std::string format_frame(const can_frame& frame)
+{
+    const std::string id = format_id(frame);
+    std::string out = id + "#";
     const unsigned len = frame.len > CAN_MAX_DLEN ? CAN_MAX_DLEN : frame.len;
     if (frame.can_id & CAN_RTR_FLAG) {
         out += 'R';
@@ -146,13 +158,7 @@ std::string format_frame(const can_frame& frame)
 
 std::string format_plain(const can_frame& frame, const std::string& ifname)
 {
-    char id[16];
-    if (frame.can_id & CAN_ERR_FLAG)
-        std::snprintf(id, sizeof id, "%08X", frame.can_id & (CAN_ERR_FLAG | CAN_ERR_MASK));
-    else if (frame.can_id & CAN_EFF_FLAG)
-        std::snprintf(id, sizeof id, "%08X", frame.can_id & CAN_EFF_MASK);
-    else
-        std::snprintf(id, sizeof id, "%03X", frame.can_id & CAN_SFF_MASK);
+    const std::string id = format_id(frame);
     const unsigned len = frame.len > CAN_MAX_DLEN ? CAN_MAX_DLEN : frame.len;
     std::string out = "  " + ifname + "  " + id + "   [" + static_cast<char>('0' + len) + "]  ";
     if (frame.can_id & CAN_RTR_FLAG)
