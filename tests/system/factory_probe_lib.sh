@@ -191,3 +191,38 @@ auto_past_network_items() {
   expect_can_menu "    " FAIL
   key backspace
 }
+
+# ---- The serial peers: the loop-back cables and the I/O board's terminal ----
+SERIAL_LOOP=$QV_BINARY_DIR/sim/serial-loop/serial-loop
+IO_BOARD_TERMINAL=$QV_SOURCE_DIR/tests/system/io_board_terminal.py
+LOOP_PID=
+TERMINAL_PID=
+terminal_log=$ROOT/var/log/io_board_terminal.log
+# cable_start: serial-loop with the factory's three pairs (COM0-COM1 with the
+# modem lines crossed, COM0-COM2, COM1-COM3), steered through its socket.
+cable_start() {
+  (QV_ROOT=$ROOT exec "$SERIAL_LOOP" --root "$ROOT" --socket /run/serial-loop.sock --hold \
+    /dev/ttyUSB0:/dev/ttyUSB1:crossed /dev/ttyUSB0:/dev/ttyUSB2 /dev/ttyUSB1:/dev/ttyUSB3 </dev/null 7>&-) \
+    >"$ROOT/serial_loop.out" 2>&1 &
+  LOOP_PID=$!
+  wait_for 30 grep -qx ready "$ROOT/serial_loop.out" || fail "serial-loop did not start: $(cat "$ROOT/serial_loop.out")"
+}
+# terminal_start: io_board_terminal.py plays the I/O board on port 4.
+terminal_start() {
+  mkfifo "$ROOT/terminal.in"
+  exec 9<>"$ROOT/terminal.in"
+  python3 "$IO_BOARD_TERMINAL" "$ROOT" <&9 7>&- >"$ROOT/terminal.out" 2>&1 &
+  TERMINAL_PID=$!
+  wait_for 30 grep -qx ready "$ROOT/terminal.out" || fail "io_board_terminal.py did not start: $(cat "$ROOT/terminal.out")"
+}
+# board_sends TEXT: the board sends these bytes (Python escapes).
+board_sends() { printf 'send %s\n' "$1" >&9; }
+# board_got BYTES: the bytes the board got so far, in decimal.
+board_got() { [ "$(tr '\n' ' ' <"$terminal_log" 2>/dev/null | sed 's/ $//')" = "$1" ]; }
+# factory_peers_stop: ends the cable and the board (for the EXIT trap).
+factory_peers_stop() {
+  if [ -n "$LOOP_PID" ]; then kill "$LOOP_PID" 2>/dev/null || true; wait "$LOOP_PID" 2>/dev/null || true; fi
+  if [ -n "$TERMINAL_PID" ]; then kill "$TERMINAL_PID" 2>/dev/null || true; wait "$TERMINAL_PID" 2>/dev/null || true; fi
+  LOOP_PID=
+  TERMINAL_PID=
+}

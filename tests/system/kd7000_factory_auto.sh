@@ -17,29 +17,14 @@
 . "$(dirname "$0")/kd7000_lib.sh"
 . "$(dirname "$0")/factory_probe_lib.sh"
 
-SERIAL_LOOP=$QV_BINARY_DIR/sim/serial-loop/serial-loop
-IO_BOARD_TERMINAL=$QV_SOURCE_DIR/tests/system/io_board_terminal.py
-LOOP_PID=
-TERMINAL_PID=
-terminal_log=$ROOT/var/log/io_board_terminal.log
 clock_file=$ROOT/var/lib/wall_clock_offset
 STICK=$ROOT/dev/sda1
 test_frame=500#1E.10.20.30.40.50.60.70
 
-auto_cleanup() {
-  if [ -n "$LOOP_PID" ]; then kill "$LOOP_PID" 2>/dev/null || true; wait "$LOOP_PID" 2>/dev/null || true; fi
-  if [ -n "$TERMINAL_PID" ]; then kill "$TERMINAL_PID" 2>/dev/null || true; wait "$TERMINAL_PID" 2>/dev/null || true; fi
-  LOOP_PID=
-  TERMINAL_PID=
-}
-trap 'auto_cleanup; cleanup' EXIT
+trap 'factory_peers_stop; cleanup' EXIT
 
 # hold EPOCH: the sandbox's clock stands at EPOCH until something sets it.
 hold() { printf 'hold %d\n' "$1" >"$clock_file"; }
-# board_sends TEXT: the I/O board sends these bytes (Python escapes);
-# board_got BYTES: the bytes the board got so far, in decimal.
-board_sends() { printf 'send %s\n' "$1" >&9; }
-board_got() { [ "$(tr '\n' ' ' <"$terminal_log" 2>/dev/null | sed 's/ $//')" = "$1" ]; }
 success() { shows 'Success\.( .*)?'; }
 tests=("Cal Hardware Clock Start." "Test Keypad." "Test Display." "Test Serial Ports." "Test W&M Switch."
   "Interface Board HW Test Terminal." "Test Ethernet." "Test WiFi." "Test CAN Bus." "Test USB Port."
@@ -49,16 +34,8 @@ echo "== the peers"
 printf 'STATE=FACTORY TEST\n' >"$config"
 # Port 4 belongs to the terminal's I/O board here.
 board_stop
-(QV_ROOT=$ROOT exec "$SERIAL_LOOP" --root "$ROOT" --socket /run/serial-loop.sock --hold \
-  /dev/ttyUSB0:/dev/ttyUSB1:crossed /dev/ttyUSB0:/dev/ttyUSB2 /dev/ttyUSB1:/dev/ttyUSB3 </dev/null 7>&-) \
-  >"$ROOT/serial_loop.out" 2>&1 &
-LOOP_PID=$!
-wait_for 30 grep -qx ready "$ROOT/serial_loop.out" || fail "serial-loop did not start: $(cat "$ROOT/serial_loop.out")"
-mkfifo "$ROOT/terminal.in"
-exec 9<>"$ROOT/terminal.in"
-python3 "$IO_BOARD_TERMINAL" "$ROOT" <&9 7>&- >"$ROOT/terminal.out" 2>&1 &
-TERMINAL_PID=$!
-wait_for 30 grep -qx ready "$ROOT/terminal.out" || fail "io_board_terminal.py did not start: $(cat "$ROOT/terminal.out")"
+cable_start
+terminal_start
 can_bus_start
 scenario iw "associated Factory"
 mkdir -p "$STICK"

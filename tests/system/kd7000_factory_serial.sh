@@ -23,19 +23,7 @@
 . "$(dirname "$0")/kd7000_lib.sh"
 . "$(dirname "$0")/factory_probe_lib.sh"
 
-SERIAL_LOOP=$QV_BINARY_DIR/sim/serial-loop/serial-loop
-IO_BOARD_TERMINAL=$QV_SOURCE_DIR/tests/system/io_board_terminal.py
-LOOP_PID=
-TERMINAL_PID=
-terminal_log=$ROOT/var/log/io_board_terminal.log
-
-serial_cleanup() {
-  if [ -n "$LOOP_PID" ]; then kill "$LOOP_PID" 2>/dev/null || true; wait "$LOOP_PID" 2>/dev/null || true; fi
-  if [ -n "$TERMINAL_PID" ]; then kill "$TERMINAL_PID" 2>/dev/null || true; wait "$TERMINAL_PID" 2>/dev/null || true; fi
-  LOOP_PID=
-  TERMINAL_PID=
-}
-trap 'serial_cleanup; cleanup' EXIT
+trap 'factory_peers_stop; cleanup' EXIT
 
 # ---- The cable ----
 # cable CMD...: one command to the cable's socket; its answer. cable_do
@@ -45,13 +33,6 @@ cable_do() {
   local answer
   answer=$(cable "$@")
   [ "$answer" = ok ] || fail "the cable answered '$answer' to '$*'"
-}
-cable_start() {
-  (QV_ROOT=$ROOT exec "$SERIAL_LOOP" --root "$ROOT" --socket /run/serial-loop.sock --hold \
-    /dev/ttyUSB0:/dev/ttyUSB1:crossed /dev/ttyUSB0:/dev/ttyUSB2 /dev/ttyUSB1:/dev/ttyUSB3 </dev/null 7>&-) \
-    >"$ROOT/serial_loop.out" 2>&1 &
-  LOOP_PID=$!
-  wait_for 30 grep -qx ready "$ROOT/serial_loop.out" || fail "serial-loop did not start: $(cat "$ROOT/serial_loop.out")"
 }
 rts_is() { [ "$(cat "$ROOT/run/serial/$1" 2>/dev/null)" = "RTS=$2" ]; }
 # both_lines_toggle: each RTS line file of COM0 and COM1 is seen low and
@@ -130,17 +111,6 @@ expect_serial_menu() {
 }
 
 # ---- The I/O board's terminal ----
-terminal_start() {
-  mkfifo "$ROOT/terminal.in"
-  exec 9<>"$ROOT/terminal.in"
-  python3 "$IO_BOARD_TERMINAL" "$ROOT" <&9 7>&- >"$ROOT/terminal.out" 2>&1 &
-  TERMINAL_PID=$!
-  wait_for 30 grep -qx ready "$ROOT/terminal.out" || fail "io_board_terminal.py did not start: $(cat "$ROOT/terminal.out")"
-}
-# board_sends TEXT: the board sends these bytes (Python escapes).
-board_sends() { printf 'send %s\n' "$1" >&9; }
-# board_got BYTES: the bytes the board got so far, in decimal.
-board_got() { [ "$(tr '\n' ' ' <"$terminal_log" 2>/dev/null | sed 's/ $//')" = "$1" ]; }
 expect_board_got() { wait_for 30 board_got "$1" || fail "the board got '$(tr '\n' ' ' <"$terminal_log")', not '$1'"; }
 # green TEXT: a line of the screen is this text, green on black.
 green() { colours | awk -F'\t' -v t="$1" '$3 == t && $4 ~ /^4+$/ && $5 ~ /^0+$/ { found = 1 } END { exit !found }'; }
