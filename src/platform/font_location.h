@@ -12,3 +12,10 @@ inline std::string font_path(std::string_view fileName)
 {
     return "/usr/share/fonts/truetype/dejavu/" + std::string(fileName);
 }
+
+// The logical path of the font that draws what the family has no glyph for:
+// the Chinese characters (one collection file, its first face).
+inline std::string cjk_font_path()
+{
+    return "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+}

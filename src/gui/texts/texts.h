@@ -1,15 +1,19 @@
 // The GUI's text constants (QVRStrings...), one table per language keyed by
-// the constant's name: texts_en.inc holds every constant's English text,
-// texts_es.inc, texts_fr.inc, texts_pt.inc and texts_de.inc the Spanish,
-// French, Portuguese and German texts of the constants that have one per
-// language.
-// A language without a text of its own shows the English one.
+// the constant's name: texts_en.inc holds every constant's English text;
+// multilingual.inc names the constants that have a text per language, and
+// texts_<language>.inc with texts_<language>_screens.inc give those texts in
+// Chinese (zh), Spanish (es), French (fr), Portuguese (pt), German (de) and
+// Hebrew (he). Every other constant shows its one text in every language.
 //
 // Kit languages: 0 English, 1 Chinese, 2 Spanish, 3 French, 4 Portuguese,
-// 5 German, 6 Hebrew, 7 the fifteenth register language.
+// 5 German, 6 Hebrew, 7 the register's master language (its language value
+// 14), which shows the English texts.
 #pragma once
 
 #include "gui/kit/kit_string.h"
+
+#include <string_view>
+#include <vector>
 
 #define QVR_TEXT(name, text) extern const XStringConstant QVRStrings##name;
 #include "gui/texts/texts_en.inc"
@@ -21,6 +25,14 @@ namespace QVRStrings {
 // (tests).
 int32_t ConstantCount();
 int32_t LanguageTextCount(int32_t language);
+
+// Whether the constant has a text per language, and how many do.
+bool IsMultilingual(const XStringConstant& constant);
+int32_t MultilingualCount();
+
+// The names of the multilingual constants with no text, or an empty one, in
+// the kit language (tests: every language words them all).
+std::vector<std::string_view> MissingTexts(int32_t language);
 
 }  // namespace QVRStrings
 

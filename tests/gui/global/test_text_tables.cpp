@@ -42,15 +42,12 @@ TEST_F(TextTablesTest, EveryConstantHasAnEnglishText)
 #include "gui/texts/texts_en.inc"
 #undef QVR_TEXT
     EXPECT_GT(QVRStrings::ConstantCount(), 1500);
-    // English is every constant's text; Spanish, French, Portuguese and German
-    // give one for every label and table entry that follows the language, and
-    // the same set in each.
+    // English is every constant's text; the master language (kit language 7)
+    // shows the English text of every multilingual constant.
     EXPECT_EQ(QVRStrings::LanguageTextCount(0), QVRStrings::ConstantCount());
-    const int32_t spanish = QVRStrings::LanguageTextCount(2);
-    EXPECT_GE(spanish, 150);
-    for (int32_t language : {3, 4, 5})
-        EXPECT_EQ(QVRStrings::LanguageTextCount(language), spanish) << language;
-    EXPECT_EQ(QVRStrings::LanguageTextCount(1), 0);
+    EXPECT_EQ(QVRStrings::LanguageTextCount(7), QVRStrings::MultilingualCount());
+    EXPECT_TRUE(QVRStrings::IsMultilingual(QVRStringsYes));
+    EXPECT_FALSE(QVRStrings::IsMultilingual(QVRStringsPrinterNotReadyHelp));
 }
 
 TEST_F(TextTablesTest, MessageTablesFillTheirCodesOnly)
@@ -134,11 +131,14 @@ TEST_F(TextTablesTest, LanguageChangeReloadsOnlyPerLanguageEntries)
     EXPECT_EQ(utf8(t->YesNoListItems[0]), "Oui");
     EXPECT_EQ(utf8(t->UnitOfMeasureListItems[2]), "Mètre cube");
 
-    // A language without texts of its own shows English.
-    EwSetLanguage(6);
+    // The master language shows the English texts; a constant with one text
+    // for all languages shows it in every language, read by variant too.
+    EwSetLanguage(7);
     EXPECT_EQ(t->ErrorStrings[100], english100);
     EXPECT_EQ(utf8(t->YesNoListItems[0]), "Yes");
-    EXPECT_EQ(t->reInits, 3);
+    EwSetLanguage(6);
+    EXPECT_EQ(EwGetVariantOfString(QVRStringsPrinterNotReadyHelp), EwLoadString(QVRStringsPrinterNotReadyHelp));
+    EXPECT_EQ(t->reInits, 4);
 }
 
 }  // namespace
