@@ -7,6 +7,9 @@
 
 namespace Kit {
 
+// True where a row may end after `before` and the next begin with `after`:
+// either is a Chinese or Japanese character or a fullwidth form, `before` is
+// no opening mark and `after` no closing one. False between Latin characters.
 bool MayBreakBetween(XChar before, XChar after);
 
 }  // namespace Kit

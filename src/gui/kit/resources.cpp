@@ -3,14 +3,25 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SIZES_H
+#include FT_SYNTHESIS_H
 #include <png.h>
 
 #include <algorithm>
 #include <cstring>
 
+#include "platform/font_location.h"
 #include "platform/root_prefix.h"
 
 namespace Resources {
+
+// The fallback faces. A Chinese face is a file of several megabytes, so each
+// fallback file is opened once, by the first font that meets a character its
+// own face lacks, and shared by every font from then on. A face has one
+// current size; every pixel size in use gets an FT_Size of its own, made once
+// and activated before each glyph is loaded, so fonts of different sizes
+// never see each other's size. Like the fonts themselves, the faces are used
+// by the GUI thread alone.
 
 namespace {
 
@@ -26,10 +37,96 @@ FT_Library library()
     return lib;
 }
 
+class SharedFace {
+public:
+    explicit SharedFace(FT_Face face)
+        : face_(face)
+    { }
+    FT_Face Face() const { return face_; }
+    // The face set to the pixel size, or null when FreeType refuses it.
+    FT_Face AtSize(int32_t pixelHeight)
+    {
+        auto it = sizes_.find(pixelHeight);
+        if (it == sizes_.end()) {
+            FT_Size size = nullptr;
+            if (FT_New_Size(face_, &size) != 0)
+                return nullptr;
+            if (FT_Activate_Size(size) != 0 || FT_Set_Pixel_Sizes(face_, 0, FT_UInt(pixelHeight)) != 0) {
+                FT_Done_Size(size);
+                return nullptr;
+            }
+            it = sizes_.emplace(pixelHeight, size).first;
+        }
+        return FT_Activate_Size(it->second) == 0 ? face_ : nullptr;
+    }
+
+private:
+    FT_Face face_;
+    std::unordered_map<int32_t, FT_Size> sizes_;
+};
+
+int32_t g_openedFallbackFaces = 0;
+
+// The fallback face of a file (a machine path), opened on the first call;
+// null when the file cannot be opened, which is remembered, so a missing
+// file costs one attempt, not one a character. The faces stay open for the
+// program's life, like the fonts that share them.
+SharedFace* sharedFace(const std::string& machinePath)
+{
+    static auto* faces = new std::unordered_map<std::string, std::unique_ptr<SharedFace>>();
+    auto it = faces->find(machinePath);
+    if (it != faces->end())
+        return it->second.get();
+    std::unique_ptr<SharedFace> shared;
+    FT_Face face = nullptr;
+    if (FT_Library lib = library(); lib && FT_New_Face(lib, machinePath.c_str(), 0, &face) == 0) {
+        shared = std::make_unique<SharedFace>(face);
+        ++g_openedFallbackFaces;
+    }
+    return faces->emplace(machinePath, std::move(shared)).first->second.get();
+}
+
+// Characters no face draws: the control characters and the halves of a
+// surrogate pair (the kit's strings are 16-bit). They never open a fallback.
+bool mayFallBack(char32_t c) { return c >= 0x20 && !(c >= 0x7F && c < 0xA0) && !(c >= 0xD800 && c < 0xE000); }
+
+// Copies the rendered glyph of the slot into g; false when the slot holds no
+// grey-level bitmap.
+bool copyGlyph(FT_GlyphSlot slot, Glyph& g)
+{
+    if (slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
+        return false;
+    const FT_Bitmap& b = slot->bitmap;
+    g.Width = int32_t(b.width);
+    g.Height = int32_t(b.rows);
+    g.OriginX = slot->bitmap_left;
+    g.OriginY = slot->bitmap_top;
+    g.Advance = int32_t((slot->advance.x + 32) >> 6);
+    g.Pitch = (g.Width + 3) & ~3;
+    g.Mask.assign(size_t(g.Pitch) * size_t(g.Height), 0);
+    for (int32_t y = 0; y < g.Height; ++y)
+        std::memcpy(&g.Mask[size_t(y) * size_t(g.Pitch)], b.buffer + y * b.pitch, size_t(g.Width));
+    return true;
+}
+
 }  // namespace
+
+int32_t Font::OpenedFallbackFaces() { return g_openedFallbackFaces; }
 
 struct Font::Face {
     FT_Face face = nullptr;
+    bool bold = false;
+    bool fallbackTried = false;
+    SharedFace* fallback = nullptr;
+    // The fallback face, looked up the first time a character needs it.
+    SharedFace* Fallback()
+    {
+        if (!fallbackTried) {
+            fallbackTried = true;
+            fallback = sharedFace(qv_data_path(cjk_font_path()));
+        }
+        return fallback;
+    }
     ~Face()
     {
         if (face)
@@ -61,10 +158,12 @@ bool Font::load()
     }
     if (FT_Set_Pixel_Sizes(face->face, 0, FT_UInt(pixelHeight_)) != 0)
         return false;
+    // The rows are the font's own face's, whatever the fallback draws.
     const FT_Size_Metrics& m = face->face->size->metrics;
     ascent_ = int32_t((m.ascender + 63) >> 6);
     descent_ = int32_t((-m.descender + 63) >> 6);
     leading_ = std::max<int32_t>(0, std::max(int32_t((m.height + 63) >> 6), rowHeight_) - ascent_ - descent_);
+    face->bold = (face->face->style_flags & FT_STYLE_FLAG_BOLD) != 0 || path_.find("Bold") != std::string::npos;
     face_ = std::move(face);
     return true;
 }
@@ -86,6 +185,27 @@ int32_t Font::Leading()
     return leading_;
 }
 
+// The fallback's glyph of c at the font's pixel size, emboldened for a bold
+// font so that Chinese on a bold key looks bold too; false when the fallback
+// is missing or lacks the character. Only called after load() succeeded.
+bool Font::loadFallback(char32_t c, Glyph& g)
+{
+    SharedFace* fallback = mayFallBack(c) ? face_->Fallback() : nullptr;
+    if (!fallback)
+        return false;
+    const FT_UInt index = FT_Get_Char_Index(fallback->Face(), FT_ULong(c));
+    if (index == 0)
+        return false;
+    FT_Face f = fallback->AtSize(pixelHeight_);
+    if (!f || FT_Load_Glyph(f, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0)
+        return false;
+    if (face_->bold)
+        FT_GlyphSlot_Embolden(f->glyph);
+    if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_LIGHT) != 0)
+        return false;
+    return copyGlyph(f->glyph, g);
+}
+
 const Glyph& Font::GetGlyph(char32_t c)
 {
     std::unique_ptr<Glyph>* slot;
@@ -99,24 +219,26 @@ const Glyph& Font::GetGlyph(char32_t c)
     auto g = std::make_unique<Glyph>();
     if (load()) {
         FT_Face f = face_->face;
-        FT_UInt index = FT_Get_Char_Index(f, FT_ULong(c));
-        if (FT_Load_Glyph(f, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) == 0
-            && f->glyph->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
-            const FT_Bitmap& b = f->glyph->bitmap;
-            g->Width = int32_t(b.width);
-            g->Height = int32_t(b.rows);
-            g->OriginX = f->glyph->bitmap_left;
-            g->OriginY = f->glyph->bitmap_top;
-            g->Advance = int32_t((f->glyph->advance.x + 32) >> 6);
-            g->Pitch = (g->Width + 3) & ~3;
-            g->Mask.assign(size_t(g->Pitch) * size_t(g->Height), 0);
-            for (int32_t y = 0; y < g->Height; ++y)
-                std::memcpy(&g->Mask[size_t(y) * size_t(g->Pitch)], b.buffer + y * b.pitch, size_t(g->Width));
-        }
+        const FT_UInt index = FT_Get_Char_Index(f, FT_ULong(c));
+        // The font's own glyph; for a character neither face has, index 0
+        // gives the font's replacement glyph.
+        if ((index != 0 || !loadFallback(c, *g)) && FT_Load_Glyph(f, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) == 0)
+            (void)copyGlyph(f->glyph, *g);
     }
+    cachedBytes_ += g->Mask.size();
     *slot = std::move(g);
     ++cached_;
     return **slot;
+}
+
+bool Font::HasGlyph(char32_t c)
+{
+    if (!load())
+        return false;
+    if (FT_Get_Char_Index(face_->face, FT_ULong(c)) != 0)
+        return true;
+    SharedFace* fallback = mayFallBack(c) ? face_->Fallback() : nullptr;
+    return fallback && FT_Get_Char_Index(fallback->Face(), FT_ULong(c)) != 0;
 }
 
 int32_t Font::TextWidth(const XString& text, size_t from, size_t to)

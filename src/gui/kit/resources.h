@@ -2,7 +2,11 @@
 //
 // A font is a FreeType face at one pixel size with a cache of rendered
 // glyphs: a glyph is rendered once and kept for the font's life, so a page
-// of text drawn again costs only the blending. A bitmap holds one or more
+// of text drawn again costs only the blending. What the font's own face has
+// no glyph for (the Chinese characters: the screens' faces are Latin) comes
+// from a fallback face at the same pixel size, on the same base line; the
+// rows keep the font's own metrics, so a layout does not move when a
+// language needs the fallback. A bitmap holds one or more
 // frames of 32-bit pixels (the canvas format), loaded from a PNG file or
 // made by code (the QR code). Both load lazily, on first use, so resource
 // definitions cost nothing until a screen shows them.
@@ -52,16 +56,28 @@ public:
     int32_t Leading();
     int32_t RowHeight() { return Ascent() + Descent() + Leading(); }
 
-    // The glyph of a character; characters the face lacks give its
-    // replacement glyph. The reference stays valid for the font's life.
+    // The glyph of a character: from the font's face, else from the fallback
+    // face (synthetically bold when the font is bold); characters neither
+    // has give the font's replacement glyph. The reference stays valid for
+    // the font's life.
     const Glyph& GetGlyph(char32_t c);
+    // True when the font's face or the fallback face has the character.
+    bool HasGlyph(char32_t c);
     int32_t Advance(char32_t c) { return GetGlyph(c).Advance; }
     int32_t TextWidth(const XString& text, size_t from = 0, size_t to = XString::npos);
     bool IsLoaded();
     int32_t CachedGlyphs() const { return cached_; }
+    // The bytes of the cached glyphs' masks.
+    size_t CachedGlyphBytes() const { return cachedBytes_; }
+
+    // How many fallback faces the program has opened: one per fallback
+    // file, shared by every font, opened the first time a character needs
+    // it (never for text the fonts' own faces cover).
+    static int32_t OpenedFallbackFaces();
 
 private:
     bool load();
+    bool loadFallback(char32_t c, Glyph& g);
     struct Face;
     std::string name_;
     std::string path_;
@@ -72,6 +88,7 @@ private:
     int32_t ascent_ = 0, descent_ = 0, leading_ = 0;
     std::unique_ptr<Glyph> ascii_[128];  // fast path for 0-127
     int32_t cached_ = 0;
+    size_t cachedBytes_ = 0;
     std::unordered_map<char32_t, std::unique_ptr<Glyph>> others_;
 };
 
