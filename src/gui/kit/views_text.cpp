@@ -1,8 +1,15 @@
 // The text view: row layout with marks and wrapping, drawing, index queries.
+//
+// A text with right-to-left letters is laid out in two steps: the rows are
+// wrapped in logical order as any text, then each row's drawing order is
+// found from the paragraph's levels (resolved once per string) and kept in
+// visual_ with the layout. Drawing walks that order and asks fribidi nothing;
+// a text without right-to-left letters keeps no order and is drawn straight.
 #include "gui/kit/views_text.h"
 
 #include <algorithm>
 
+#include "gui/kit/line_breaks.h"
 #include "gui/kit/views.h"
 
 namespace Views {
@@ -10,6 +17,9 @@ namespace Views {
 namespace {
 
 constexpr XChar kSoftHyphen = 0x00AD;
+// What the bidirectional algorithm sees in place of a mark that is not drawn
+// (an escape's '%', '~'): a zero-width space, which is boundary neutral.
+constexpr XChar kUndrawn = 0x200B;
 
 bool isBreak(XChar c) { return c == u'^' || c == u'\n'; }
 
@@ -47,7 +57,31 @@ void Text::OnSetString(const XString& text)
     if (text == string_)
         return;
     string_ = text;
+    bidiValid_ = false;
     changed();
+}
+
+void Text::OnSetDirection(Bidi::Base base)
+{
+    if (base == direction_)
+        return;
+    direction_ = base;
+    bidiValid_ = false;
+    changed();
+}
+
+void Text::OnSetMirrorAlignment(bool mirror)
+{
+    if (mirror == mirror_)
+        return;
+    mirror_ = mirror;
+    changed();
+}
+
+void Text::__ReInit()
+{
+    if (layoutValid_ && Bidi::LanguageIsRightToLeft() != layoutRtl_)
+        changed();
 }
 
 void Text::OnSetFont(Resources::Font* font)
@@ -119,18 +153,114 @@ void Text::classify()
 
 int32_t Text::advanceOf(int32_t i) const
 {
-    return kinds_[size_t(i)] == kGlyph ? font_->Advance(string_[size_t(i)]) : 0;
+    if (kinds_[size_t(i)] != kGlyph)
+        return 0;
+    if (glyphs_.empty())
+        return font_->Advance(string_[size_t(i)]);
+    const XChar g = glyphs_[size_t(i)];
+    return g == Bidi::kNoGlyph ? 0 : font_->Advance(g);
+}
+
+// The levels of every paragraph and the characters drawn for them; nothing
+// is kept when the string has no right-to-left letter.
+void Text::resolveBidi()
+{
+    bidiValid_ = true;
+    levels_.clear();
+    glyphs_.clear();
+    paragraphLevels_.clear();
+    if (!Bidi::HasRightToLeft(string_))
+        return;
+    const int32_t n = int32_t(string_.size());
+    levels_.assign(size_t(n), 0);
+    glyphs_ = string_;
+    bool reordered = false;
+    XString paragraph;
+    for (int32_t start = 0; start <= n;) {
+        int32_t end = start;
+        while (end < n && kinds_[size_t(end)] != kBreak)
+            ++end;
+        paragraph.assign(string_, size_t(start), size_t(end - start));
+        for (int32_t i = start; i < end; ++i)
+            if (kinds_[size_t(i)] == kEscape || kinds_[size_t(i)] == kWrapMark)
+                paragraph[size_t(i - start)] = kUndrawn;
+        const std::span<uint8_t> levels(levels_.data() + start, size_t(end - start));
+        uint8_t level = 0;
+        if (Bidi::Resolve(paragraph, direction_, levels, &level)) {
+            reordered = true;
+            Bidi::Shape(paragraph, levels, std::span<char16_t>(glyphs_.data() + start, size_t(end - start)));
+        }
+        paragraphLevels_.push_back(level);
+        start = end + 1;
+    }
+    if (!reordered) {
+        levels_.clear();
+        glyphs_.clear();
+        paragraphLevels_.clear();
+    }
+}
+
+// The drawing order of every row that holds right-to-left text or belongs to
+// a right-to-left paragraph. Trailing spaces (and marks among them) take the
+// paragraph's level, so they go to the row's visual end; in a right-to-left
+// row that is its left, outside the row's width (lead).
+void Text::orderRows()
+{
+    visual_.clear();
+    if (levels_.empty())
+        return;
+    size_t paragraph = 0;
+    for (Row& r : rows_) {
+        const uint8_t base = paragraph < paragraphLevels_.size() ? paragraphLevels_[paragraph] : 0;
+        if (r.last)
+            ++paragraph;
+        r.rtl = (base & 1) != 0;
+        r.trail = r.end;
+        while (r.trail > r.start && (kinds_[size_t(r.trail - 1)] != kGlyph || string_[size_t(r.trail - 1)] == u' '))
+            --r.trail;
+        bool mixed = r.rtl;
+        for (int32_t i = r.start; i < r.end && !mixed; ++i)
+            mixed = levels_[size_t(i)] != 0;
+        if (!mixed)
+            continue;
+        rowLevels_.assign(levels_.begin() + r.start, levels_.begin() + r.end);
+        for (int32_t i = r.trail; i < r.end; ++i)
+            rowLevels_[size_t(i - r.start)] = base;
+        r.visual = int32_t(visual_.size());
+        Bidi::ReorderRow(rowLevels_, r.start, base, visual_);
+        if (r.rtl) {
+            int32_t all = 0;
+            for (int32_t i = r.start; i < r.end; ++i)
+                all += advanceOf(i);
+            r.lead = all - r.width;
+        }
+        // Only the spaces before the trailing ones are widened in a
+        // justified row.
+        r.spaces = 0;
+        for (int32_t i = r.start; i < r.trail; ++i)
+            r.spaces += string_[size_t(i)] == u' ' && kinds_[size_t(i)] == kGlyph;
+    }
 }
 
 void Text::layout()
 {
     const int32_t width = OnGetBounds().W();
-    if (layoutValid_ && (!wrap_ || width == layoutWidth_))
+    const bool rtl = Bidi::LanguageIsRightToLeft();
+    if (layoutValid_ && rtl == layoutRtl_ && (!wrap_ || width == layoutWidth_))
         return;
+    // The language turned while the layout was valid (asked for before this
+    // view's own re-initialisation): the view is shown anew all the same.
+    if (layoutValid_ && rtl != layoutRtl_)
+        changed();
     layoutValid_ = true;
     layoutWidth_ = width;
+    layoutRtl_ = rtl;
+    shownAlignment_ = mirror_ ? Bidi::MirrorAlignment(alignment_) : alignment_;
     rows_.clear();
+    visual_.clear();
     classify();
+    if (!bidiValid_)
+        resolveBidi();
     if (!font_)
         return;
     const int32_t n = int32_t(string_.size());
@@ -143,6 +273,7 @@ void Text::layout()
         int32_t spaces = 0;
         int32_t i = start;
         bool hard = false;
+        XChar previous = 0;  // the row's last shown character so far
         for (; i < n; ++i) {
             const XChar c = string_[size_t(i)];
             const uint8_t kind = kinds_[size_t(i)];
@@ -158,6 +289,17 @@ void Text::layout()
                 breakSpaces = spaces;
                 continue;
             }
+            if (kind != kGlyph)
+                continue;
+            // Chinese is written without spaces: the row may also end between
+            // two of its characters (before an escape's '%', not after it).
+            if (wrap_ && previous != 0 && previous != u' ' && c != u' ' && Kit::MayBreakBetween(previous, c)) {
+                breakAt = kinds_[size_t(i - 1)] == kEscape ? i - 1 : i;
+                breakWidth = pen;
+                breakHyphen = false;
+                breakSpaces = spaces;
+            }
+            previous = c;
             if (wrap_ && w > 0 && c != u' ' && pen + w > width && i > start) {
                 if (breakAt > start) {
                     row = Row{start, breakAt, breakWidth, breakSpaces, breakHyphen, false};
@@ -199,17 +341,18 @@ void Text::layout()
         rows_.push_back(row);
         start = row.end;
     }
+    orderRows();
     if (autoSize_ && !wrap_) {
         int32_t content = 0;
         for (const Row& r : rows_)
             content = std::max(content, r.width);
         XRect b = OnGetBounds();
         if (content != b.W()) {
-            if (alignment_ & ViewsTextAlignmentAlignHorzCenter) {
+            if (shownAlignment_ & ViewsTextAlignmentAlignHorzCenter) {
                 const int32_t mid = (b.Point1.X + b.Point2.X) / 2;
                 b.Point1.X = mid - content / 2;
                 b.Point2.X = b.Point1.X + content;
-            } else if (alignment_ & ViewsTextAlignmentAlignHorzRight) {
+            } else if (shownAlignment_ & ViewsTextAlignmentAlignHorzRight) {
                 b.Point1.X = b.Point2.X - content;
             } else {
                 b.Point2.X = b.Point1.X + content;
@@ -223,7 +366,7 @@ void Text::layout()
 int32_t Text::rowX(const Row& r, const XRect& area) const
 {
     const int32_t w = r.width + (r.hyphen ? font_->Advance(u'-') : 0);
-    return AlignedX(area, w, alignment_) + scroll_.X;
+    return AlignedX(area, w, shownAlignment_) + scroll_.X;
 }
 
 int32_t Text::blockTop(const XRect& area)
@@ -296,14 +439,34 @@ XPoint Text::GetPositionOfRowCol(XPoint rowCol)
     layout();
     const XRect area = OnGetBounds();
     if (!font_ || rows_.empty())
-        return {AlignedX(area, 0, alignment_), area.Point1.Y};
+        return {AlignedX(area, 0, shownAlignment_), area.Point1.Y};
     const int32_t ri = std::clamp(rowCol.Y, 0, int32_t(rows_.size()) - 1);
     const Row& r = rows_[size_t(ri)];
+    const int32_t y = blockTop(area) + ri * font_->RowHeight() + font_->Ascent();
     int32_t x = rowX(r, area);
     const int32_t to = r.start + std::clamp(rowCol.X, 0, r.end - r.start);
-    for (int32_t i = r.start; i < to; ++i)
-        x += advanceOf(i);
-    return {x, blockTop(area) + ri * font_->RowHeight() + font_->Ascent()};
+    if (r.visual < 0) {
+        for (int32_t i = r.start; i < to; ++i)
+            x += advanceOf(i);
+        return {x, y};
+    }
+    if (r.start == r.end)
+        return {x, y};
+    // Before a character: at its left edge when it runs left to right, at
+    // its right edge when it runs right to left; at the row's end, after its
+    // last character the same way round.
+    const bool after = to == r.end;
+    const int32_t target = after ? r.end - 1 : to;
+    const bool targetRtl = target >= r.trail ? r.rtl : (levels_[size_t(target)] & 1) != 0;
+    x += (r.rtl && r.hyphen ? font_->Advance(u'-') : 0) - r.lead;
+    for (int32_t k = r.visual; k < r.visual + (r.end - r.start); ++k) {
+        const int32_t i = visual_[size_t(k)];
+        const int32_t w = advanceOf(i);
+        if (i == target)
+            return {targetRtl != after ? x + w : x, y};
+        x += w;
+    }
+    return {x, y};
 }
 
 // ---- Drawing ----
@@ -327,32 +490,56 @@ void Text::Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t opa
         top += rowHeight;
         if (baseline - font_->Ascent() >= c.Point2.Y || baseline + font_->Descent() + rowHeight < c.Point1.Y)
             continue;
+        const int32_t hyphen = r.hyphen ? font_->Advance(u'-') : 0;
         int32_t x = rowX(r, area) + offset.X;
-        // Justified rows share the free width among their spaces.
+        // Justified rows share the free width among their spaces; the
+        // hyphen of a row broken at a soft hyphen stays inside the width.
         int32_t extra = 0, spacesLeft = r.spaces;
         if ((alignment_ & ViewsTextAlignmentAlignHorzJustified) && !r.last && r.spaces > 0) {
             x = area.Point1.X + offset.X + scroll_.X;
-            extra = area.W() - r.width;
+            extra = area.W() - r.width - hyphen;
         }
-        for (int32_t i = r.start; i < r.end; ++i) {
+        const auto draw = [&](int32_t i) {
             const int32_t w = advanceOf(i);
             if (w == 0)
-                continue;
-            const XChar ch = string_[size_t(i)];
-            const Resources::Glyph& g = font_->GetGlyph(ch);
+                return;
+            const Resources::Glyph& g = font_->GetGlyph(glyphOf(i));
             canvas.DrawGlyph(c, {x + g.OriginX, baseline - g.OriginY}, g, color);
             x += w;
-            if (ch == u' ' && extra > 0 && spacesLeft > 0) {
+            if (string_[size_t(i)] == u' ' && extra > 0 && spacesLeft > 0) {
                 const int32_t share = extra / spacesLeft;
                 x += share;
                 extra -= share;
                 --spacesLeft;
             }
-        }
-        if (r.hyphen) {
+        };
+        const auto drawHyphen = [&](int32_t at) {
             const Resources::Glyph& g = font_->GetGlyph(u'-');
-            canvas.DrawGlyph(c, {x + g.OriginX, baseline - g.OriginY}, g, color);
+            canvas.DrawGlyph(c, {at + g.OriginX, baseline - g.OriginY}, g, color);
+        };
+        if (r.visual < 0) {
+            for (int32_t i = r.start; i < r.end; ++i)
+                draw(i);
+            if (r.hyphen)
+                drawHyphen(x);
+            continue;
         }
+        // A right-to-left row ends at its left: its hyphen stands there, and
+        // its trailing spaces (drawn first) fall outside the row.
+        if (r.rtl && r.hyphen)
+            drawHyphen(x);
+        x += (r.rtl ? hyphen : 0) - r.lead;
+        const int32_t* order = visual_.data() + r.visual;
+        for (int32_t k = 0; k < r.end - r.start; ++k) {
+            const int32_t i = order[k];
+            if (i >= r.trail && string_[size_t(i)] == u' ') {
+                x += advanceOf(i);  // a trailing space takes no share
+                continue;
+            }
+            draw(i);
+        }
+        if (!r.rtl && r.hyphen)
+            drawHyphen(x);
     }
 }
 

@@ -18,15 +18,33 @@
 // moved by ScrollOffset. AutoSize makes the view as wide as its widest row,
 // keeping its left edge, right edge or centre by the horizontal alignment.
 //
+// Right to left (Bidi). A text with Hebrew or Arabic letters is drawn in the
+// order of the Unicode bidirectional algorithm: each paragraph (text between
+// hard breaks) takes the direction of its first strong character, left to
+// right when it has none, so numbers such as "-12.5" and "12:30" keep their
+// order; OnSetDirection(LeftToRight) makes every paragraph left to right
+// (fixed-column texts). Rows wrap in logical order and are reordered one by
+// one; brackets are mirrored at odd levels, Arabic letters joined, and a soft
+// hyphen that breaks a right-to-left row is drawn at its left end. While the
+// language is written right to left the horizontal alignment is mirrored
+// (left becomes right) unless OnSetMirrorAlignment(false). The string,
+// Describe and the row/column queries stay in logical order; only
+// GetPositionOfRowCol answers with the place where the character is drawn.
+//
 // Attributed text (Views::AttributedText) takes its fonts, colours and
 // bitmaps from an attribute set and reads this markup:
 //   {f0}..{f3}  switch font      {c0}..{c3}  switch colour
 //   {i0}..{i7}  an inline bitmap  {br} or '\n'  line break     {{  a '{'
-// It wraps at spaces; each row's items stand on a common base line.
+// It wraps at spaces; each row's items stand on a common base line. Its
+// paragraphs are ordered like the text view's, with each run after a change
+// of font or colour set apart (an isolate), so that a value after its label
+// keeps its own order ("{f1}label: {f0}12.5 L"); its alignment is mirrored
+// while the language is written right to left.
 #pragma once
 
 #include <vector>
 
+#include "gui/kit/bidi_text.h"
 #include "gui/kit/core_view.h"
 #include "gui/kit/resources.h"
 
@@ -50,6 +68,12 @@ public:
     void OnSetScrollOffset(XPoint offset);
     XPoint OnGetScrollOffset() const { return scroll_; }
     void OnSetOpacity(int32_t opacity);
+    // How the paragraphs' direction is chosen (default: by their first strong
+    // character).
+    void OnSetDirection(Bidi::Base base);
+    // Whether the alignment is mirrored while the language is written right
+    // to left (default: yes).
+    void OnSetMirrorAlignment(bool mirror);
     // Posted after every change of the text's layout.
     XSlot OnUpdate;
 
@@ -67,6 +91,8 @@ public:
 
     void Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t opacity) override;
     void Describe(std::string& out) override;
+    // A change of language may change the direction: the layout follows.
+    void __ReInit() override;
 
 protected:
     void BoundsChanged(XRect old) override;
@@ -79,15 +105,40 @@ private:
         int32_t spaces;  // spaces inside the row (justification)
         bool hyphen;     // broken at a soft hyphen: a '-' is drawn
         bool last;       // last row of a paragraph
+        // Rows with right-to-left text: where their drawing order starts in
+        // visual_ (-1: drawn in logical order), the width of the trailing
+        // spaces drawn at the left of a right-to-left row (outside its
+        // width), where those trailing spaces start, and the paragraph's
+        // direction.
+        int32_t visual = -1;
+        int32_t lead = 0;
+        int32_t trail = 0;
+        bool rtl = false;
     };
     void changed();
     void layout();
+    void resolveBidi();
+    void orderRows();
     int32_t rowX(const Row& r, const XRect& area) const;
     int32_t blockTop(const XRect& area);
     int32_t advanceOf(int32_t index) const;
+    XChar glyphOf(int32_t index) const { return glyphs_.empty() ? string_[size_t(index)] : glyphs_[size_t(index)]; }
     void classify();
     enum : uint8_t { kGlyph, kEscape, kBreak, kWrapMark, kHyphenMark };
     std::vector<uint8_t> kinds_;
+    // Right-to-left text (all empty when the string has none): the level of
+    // each source character, the character drawn for it (mirrored, joined),
+    // each paragraph's level, and the rows' drawing orders one after another.
+    std::vector<uint8_t> levels_;
+    XString glyphs_;
+    std::vector<uint8_t> paragraphLevels_;
+    std::vector<int32_t> visual_;
+    std::vector<uint8_t> rowLevels_;
+    bool bidiValid_ = false;
+    Bidi::Base direction_ = Bidi::Base::FirstStrong;
+    bool mirror_ = true;
+    bool layoutRtl_ = false;      // the language's direction the layout was made for
+    int32_t shownAlignment_ = 0;  // the alignment in effect (mirrored or not)
 
     XString string_;
     XPtr<Resources::Font> font_;
@@ -126,6 +177,8 @@ public:
 
     void Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t opacity) override;
     void Describe(std::string& out) override;
+    // A change of language may change the direction: the layout follows.
+    void __ReInit() override;
 
 protected:
     void BoundsChanged(XRect old) override;
@@ -137,18 +190,23 @@ private:
         int32_t color;  // colour index
         XString text;
         int32_t width, ascent, descent;
-        bool space;  // a run of one space: a place to wrap
+        bool space;        // a run of one space: a place to wrap
+        int32_t span = 0;  // runs between changes of font or colour, counted
     };
     struct Row {
         std::vector<Item> items;
         int32_t width = 0, ascent = 0, descent = 0;
+        bool last = false;  // ends its paragraph (a line break or the end)
     };
     void changed();
     void layout();
+    void orderParagraph(size_t first, size_t end);
 
     XString string_;
     XPtr<AttrSet> attrs_;
     int32_t alignment_ = ViewsTextAlignmentAlignHorzLeft | ViewsTextAlignmentAlignVertTop;
+    int32_t shownAlignment_ = alignment_;  // mirrored while the language is right to left
+    bool layoutRtl_ = false;
     XPoint scroll_;
     bool layoutValid_ = false;
     std::vector<Row> rows_;

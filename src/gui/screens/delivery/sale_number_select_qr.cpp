@@ -117,6 +117,8 @@ LRSaleNumberSelectQR::LRSaleNumberSelectQR(Screens::SaleNumberSelectQR& screen)
 
     b.Text(InfoTextIng, "InfoTextIng", kTicketText, QVRResources::FontXS2(), XColor::Rgb(0x000000), Parts::kTopLeft,
            true);
+    InfoTextIng.OnSetDirection(Bidi::Base::LeftToRight);  // the ticket's fixed columns, as printed
+    InfoTextIng.OnSetMirrorAlignment(false);
     b.Picture(UpPointer, "UpPointer", {460, 80, 510, 130}, QVRResources::ArrowUpDay());
     b.Picture(DownPointer, "DownPointer", {460, 402, 510, 452}, QVRResources::ArrowDownDay());
     UpPointer.OnSetVisible(false);
