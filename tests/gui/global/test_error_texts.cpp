@@ -80,14 +80,16 @@ TEST(ErrorDialogTexts, TheWordsTakenApartKeepTheirShape)
 {
     for (int language = 0; language < 8; ++language) {
         SCOPED_TRACE(language);
-        // A field in error begins with the singular word; the plural begins
-        // with it too, which is why the test for a field in error also looks
-        // for the plural.
+        // A field in error begins with the singular word, and a text that
+        // begins with the plural is not one (in English the plural begins
+        // with the singular; in Hebrew it does not). So the two differ, and a
+        // value in error never begins with the plural.
         const std::u16string one = in_language(QVRStringsError, language);
         const std::u16string many = in_language(QVRStringsErrors, language);
         ASSERT_FALSE(one.empty());
-        EXPECT_EQ(many.compare(0, one.size(), one), 0);
         EXPECT_NE(many, one);
+        const std::u16string inError = one + in_language(QVRStringsLabelSeparator, language) + u"112";
+        EXPECT_NE(inError.compare(0, many.size(), many), 0);
         // The error screen drops one final mark of a message.
         EXPECT_EQ(in_language(QVRStringsPeriod, language).size(), 1u);
         // The code of a field in error follows the word and the separator.

@@ -621,7 +621,7 @@ TEST_F(MenuRig, ALanguageChangeRewordsTheMenuOnTop)
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows[1], "Compteur");
     EXPECT_EQ(rows[3], "Sécurité");
-    EXPECT_EQ(f3, "Menu principal");
+    EXPECT_EQ(f3, "Menu princ.");
     EXPECT_EQ(TopMenu().Def().number, Application::ScreenNo::SetupScreen) << "the same menu, reworded";
 }
 

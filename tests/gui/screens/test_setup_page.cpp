@@ -243,7 +243,7 @@ TEST_F(PageRig, ALanguageChangeRewordsThePageOnTop)
     ASSERT_EQ(global->SetQVRFieldValue(QVRF_Language, u"0"), 0);
     ASSERT_TRUE(RunUntil([&] { return Utf8(RowView(page, DemoPages::kMeterRow).Label) == englishLabel; }, 20));
     EXPECT_EQ(label, french);
-    EXPECT_EQ(close, "Menu des réglages");
+    EXPECT_EQ(close, "Réglages");
 }
 
 TEST_F(PageRig, ARowInThePartNotOfItsFieldsClassStaysUndrawnUnlessMarkedAsTheGuisOwn)
