@@ -73,15 +73,13 @@ bool LanguageIsRightToLeft() { return EwGetLanguage() == kHebrew; }
 
 int32_t MirrorAlignment(int32_t alignment)
 {
-    if (!LanguageIsRightToLeft())
+    if (!LanguageIsRightToLeft() || (alignment & ViewsTextAlignmentAlignHorzCenter))
         return alignment;
+    // Right wins over left, and no horizontal bit means left: the side the
+    // text is shown on swaps.
     const int32_t horizontal = ViewsTextAlignmentAlignHorzLeft | ViewsTextAlignmentAlignHorzRight;
-    int32_t mirrored = alignment & ~horizontal;
-    if (alignment & ViewsTextAlignmentAlignHorzLeft)
-        mirrored |= ViewsTextAlignmentAlignHorzRight;
-    if (alignment & ViewsTextAlignmentAlignHorzRight)
-        mirrored |= ViewsTextAlignmentAlignHorzLeft;
-    return mirrored;
+    const bool right = (alignment & ViewsTextAlignmentAlignHorzRight) != 0;
+    return (alignment & ~horizontal) | (right ? ViewsTextAlignmentAlignHorzLeft : ViewsTextAlignmentAlignHorzRight);
 }
 
 bool HasRightToLeft(std::u16string_view text)

@@ -363,6 +363,20 @@ void Text::layout()
     }
 }
 
+XRect Text::alignArea() const
+{
+    XRect area = OnGetBounds();
+    const Core::Group* group = OnGetOwner();
+    if (shownAlignment_ == alignment_ || !group)
+        return area;
+    const int32_t width = group->OnGetBounds().W();
+    if (area.Point1.X < 0 && area.Point2.X > 0)
+        area.Point1.X = 0;
+    if (area.Point2.X > width && area.Point1.X < width)
+        area.Point2.X = width;
+    return area;
+}
+
 int32_t Text::rowX(const Row& r, const XRect& area) const
 {
     const int32_t w = r.width + (r.hyphen ? font_->Advance(u'-') : 0);
@@ -395,7 +409,7 @@ XString Text::GetRowString(int32_t row)
 XRect Text::GetContentArea()
 {
     layout();
-    const XRect area = OnGetBounds();
+    const XRect area = alignArea();
     if (!font_ || rows_.empty())
         return {area.Point1.X, area.Point1.Y, area.Point1.X, area.Point1.Y};
     int32_t x1 = INT32_MAX, x2 = INT32_MIN;
@@ -437,7 +451,7 @@ int32_t Text::RowColToStringIndex(XPoint rowCol)
 XPoint Text::GetPositionOfRowCol(XPoint rowCol)
 {
     layout();
-    const XRect area = OnGetBounds();
+    const XRect area = alignArea();
     if (!font_ || rows_.empty())
         return {AlignedX(area, 0, shownAlignment_), area.Point1.Y};
     const int32_t ri = std::clamp(rowCol.Y, 0, int32_t(rows_.size()) - 1);
@@ -476,7 +490,7 @@ void Text::Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t opa
     if (!font_ || string_.empty())
         return;
     layout();
-    const XRect area = OnGetBounds();
+    const XRect area = alignArea();
     const XRect c = clip.Intersect(area.Move(offset));
     if (c.IsEmpty())
         return;

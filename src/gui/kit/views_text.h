@@ -120,6 +120,11 @@ private:
     void resolveBidi();
     void orderRows();
     int32_t rowX(const Row& r, const XRect& area) const;
+    // The area the rows are aligned in: the bounds, or while the alignment is
+    // mirrored the part of them inside the group (a view may reach past its
+    // group's edge, where a flush-left text never goes but a mirrored one
+    // would).
+    XRect alignArea() const;
     int32_t blockTop(const XRect& area);
     int32_t advanceOf(int32_t index) const;
     XChar glyphOf(int32_t index) const { return glyphs_.empty() ? string_[size_t(index)] : glyphs_[size_t(index)]; }

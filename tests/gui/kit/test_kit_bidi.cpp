@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gui/kit/bidi_text.h"
 #include "gui/kit/harness/gui_harness.h"
 #include "gui/kit/line_breaks.h"
 #include "platform/font_location.h"
@@ -364,6 +365,42 @@ TEST(BidiCalls, TextsWithoutRightToLeftLettersNeverCallFribidiAndDrawingNeverDoe
     text.Draw(canvas, canvas.Area(), {0, 0}, 255);
     text.Draw(canvas, canvas.Area(), {0, 0}, 255);
     EXPECT_EQ(Bidi::FribidiCalls(), laidOut) << "the order is kept with the layout";
+}
+
+}  // namespace
+
+namespace {
+
+// A view that reaches past its group's right edge: its mirrored text stands
+// at the group's edge, where it is seen, not at its own. And the side a text
+// is shown on swaps whatever bits say it (right wins over left, none is
+// left); a centred text stays centred.
+TEST(BidiMirroredAlignment, StaysInsideTheGroupAndSwapsTheShownSide)
+{
+    Resources::Font font("Sans", font_path("DejaVuSans.ttf"), 16);
+    Core::Group row;
+    row.OnSetBounds({0, 0, 300, 30});
+    Views::Text text;
+    text.OnSetFont(&font);
+    text.OnSetAlignment(kLeftTop);
+    text.OnSetBounds({100, 0, 340, 30});
+    text.OnSetString(u"שדה");
+    row.Add(&text);
+    EXPECT_EQ(text.GetContentArea().Point1.X, 100) << "flush left in English";
+    {
+        Language hebrew(kHebrew);
+        EXPECT_EQ(text.GetContentArea().Point2.X, 300) << "flush right at the group's edge";
+    }
+    row.Remove(&text);
+
+    const int32_t left = ViewsTextAlignmentAlignHorzLeft, right = ViewsTextAlignmentAlignHorzRight,
+                  centre = ViewsTextAlignmentAlignHorzCenter, top = ViewsTextAlignmentAlignVertTop;
+    const struct {
+        int32_t given, shown;
+    } cases[] = {{left | top, right | top}, {right, left}, {left | right, left}, {top, right | top}, {centre, centre}};
+    Language hebrew(kHebrew);
+    for (const auto& c : cases)
+        EXPECT_EQ(Bidi::MirrorAlignment(c.given), c.shown) << c.given;
 }
 
 }  // namespace

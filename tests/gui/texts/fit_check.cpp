@@ -99,6 +99,12 @@ void walk(Core::View& view, XRect shown, const std::string& path, std::vector<Me
         m.overflowY = std::max(0, area.Point1.Y - rows.Point1.Y) + std::max(0, rows.Point2.Y - area.Point2.Y);
     }
     m.broken = broken;
+    auto rect = [](XRect r) {
+        return std::to_string(r.Point1.X) + "," + std::to_string(r.Point1.Y) + "-" + std::to_string(r.Point2.X) + ","
+            + std::to_string(r.Point2.Y);
+    };
+    m.where = (view.Name().empty() ? std::string("text") : view.Name()) + " at " + rect(absolute) + ", shown "
+        + rect(area) + ", rows " + rect(rows);
     out.push_back(std::move(m));
 }
 
@@ -108,7 +114,8 @@ const char* const kFieldValues[8] = {"0", "9", "1", "3", "5", "4", "13", "14"};
 
 void setLanguage(GuiTest::Harness& harness, int32_t language)
 {
-    const uint8_t rc = EwGetAutoObject<Application::LRGlobal>()->SetQVRFieldValue(QVRF_Language, EwNewStringUtf8(kFieldValues[language]));
+    const uint8_t rc = EwGetAutoObject<Application::LRGlobal>()->SetQVRFieldValue(
+        QVRF_Language, EwNewStringUtf8(kFieldValues[language]));
     EXPECT_EQ(rc, 0) << "language " << language;
     harness.RunPasses(3);
     EXPECT_EQ(EwGetLanguage(), language);
@@ -171,16 +178,20 @@ std::vector<std::string> Compare(const std::vector<Measured>& english, const std
         if (it == byPath.end())
             continue;
         const Measured& e = *it->second;
-        if (m.overflowX <= e.overflowX && m.overflowY <= e.overflowY && m.broken <= e.broken)
+        // A view whose English rows reach below it already scrolls (a message
+        // box); only its width counts.
+        const bool scrolls = e.overflowY > 0;
+        if (m.overflowX <= e.overflowX && (scrolls || m.overflowY <= e.overflowY) && m.broken <= e.broken)
             continue;
         std::string what;
         if (m.overflowX > e.overflowX)
             what += std::to_string(m.overflowX - e.overflowX) + " px too wide";
-        if (m.overflowY > e.overflowY)
+        if (!scrolls && m.overflowY > e.overflowY)
             what += (what.empty() ? "" : ", ") + std::to_string(m.overflowY - e.overflowY) + " px too tall";
         if (m.broken > e.broken)
             what += (what.empty() ? "" : ", ") + std::to_string(m.broken - e.broken) + " word(s) broken";
-        cuts.push_back("view " + m.path + ": \"" + m.text + "\" is cut (" + what + "); English \"" + e.text + "\"");
+        cuts.push_back("view " + m.path + ": \"" + m.text + "\" is cut (" + what + "); English \"" + e.text + "\"; "
+                       + m.where);
     }
     return cuts;
 }

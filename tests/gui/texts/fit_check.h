@@ -26,11 +26,12 @@ class Harness;
 namespace fitcheck {
 
 struct Measured {
-    std::string path;  // child indexes from the root: "0/3/1"
-    std::string text;  // the view's string, UTF-8
+    std::string path;       // child indexes from the root: "0/3/1"
+    std::string text;       // the view's string, UTF-8
     int32_t overflowX = 0;  // px of rows outside the shown area, left and right
     int32_t overflowY = 0;  // px of rows outside it, above and below
     int32_t broken = 0;     // words broken inside because they did not fit
+    std::string where;      // the view's type, its bounds and the area shown of it, for the message
 };
 
 // Every visible text and attributed-text view below the root.
