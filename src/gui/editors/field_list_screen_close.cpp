@@ -115,14 +115,15 @@ private:
     uint16_t rc_ = 0;
 };
 
-// The name an analog port gets from the picker of a sensor.
+// The name an analog port gets from the picker of a sensor, stored in the
+// register (its role in a language the register's texts can hold).
 XString io_port_name(const XStringConstant& role)
 {
-    return EwGetVariantOfString(ListIOPortNamePrefix) + EwGetVariantOfString(role);
+    return EwGetVariantOfString(ListIOPortNamePrefix) + QVRStrings::StorableText(role);
 }
 XString sensor_port_name(int32_t input, const XStringConstant& role)
 {
-    return EwGetVariantOfString(ListSensorPortNamePrefix) + EwNewStringInt(input + 11) + EwGetVariantOfString(role);
+    return EwGetVariantOfString(ListSensorPortNamePrefix) + EwNewStringInt(input + 11) + QVRStrings::StorableText(role);
 }
 
 }  // namespace

@@ -337,7 +337,7 @@ void LRGlobal::FollowUpWrite(int32_t fieldNum)
             (void)SetQVRFieldValue(
                 QVRF_AnalogPortName,
                 EwGetVariantOfString(IOPortNamePrefix)
-                    + EwGetVariantOfString(service == WaterSensorService ? QVRStringsWater : QVRStringsLevel));
+                    + QVRStrings::StorableText(service == WaterSensorService ? QVRStringsWater : QVRStringsLevel));
         break;
     }
     case QVRF_SDXAnalogPortService: {
@@ -347,7 +347,7 @@ void LRGlobal::FollowUpWrite(int32_t fieldNum)
                 QVRF_SDXAnalogPortName,
                 EwGetVariantOfString(SDXPortNamePrefix)
                     + EwNewStringInt(StringToInt32(device.CurrentSDXAnalogInput) + 11)
-                    + EwGetVariantOfString(service == WaterSensorService ? QVRStringsWater : QVRStringsLevel));
+                    + QVRStrings::StorableText(service == WaterSensorService ? QVRStringsWater : QVRStringsLevel));
         break;
     }
     case QVRF_ServiceActivated:

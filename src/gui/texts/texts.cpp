@@ -135,6 +135,15 @@ std::vector<std::string_view> MissingTexts(int32_t language)
     return missing;
 }
 
+XString StorableText(const XStringConstant& constant)
+{
+    XString text = EwGetVariantOfString(constant);
+    for (XChar c : text)
+        if (c > 0xFF)
+            return EwLoadString(constant);
+    return text;
+}
+
 }  // namespace QVRStrings
 
 namespace Application {

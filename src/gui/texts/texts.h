@@ -34,6 +34,12 @@ int32_t MultilingualCount();
 // the kit language (tests: every language words them all).
 std::vector<std::string_view> MissingTexts(int32_t language);
 
+// The constant's text in the current language when the register's field
+// texts can hold every character of it (they keep 8 bits of each), else its
+// English text: for words the GUI writes into the register's fields, such as
+// a sensor port's name, which would come back garbled otherwise.
+XString StorableText(const XStringConstant& constant);
+
 }  // namespace QVRStrings
 
 namespace Application {

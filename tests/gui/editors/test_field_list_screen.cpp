@@ -780,6 +780,30 @@ TEST_F(SensorBoardEditing, TheTankLevelSensorOfTheIOBoardTakesItsPortForTheTank)
     EXPECT_EQ(Shown(FieldListScreen::kTankLevelSensorSelection), "0");
 }
 
+// The port's name is stored in the register, whose texts keep 8 bits of a
+// character: a role word of the language when those can hold it, else the
+// English one (never a garbled name).
+TEST_F(SensorBoardEditing, ThePortNameTakesTheRoleInALanguageTheRegisterCanStore)
+{
+    const struct {
+        const char* languageField;
+        const char* portName;
+    } cases[] = {{"1", "AI1 Nivel"}, {"9", "AI1 Level"}, {"13", "AI1 Level"}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(global->SetQVRFieldValue(QVRF_Language, EwNewStringUtf8(c.languageField)), 0);
+        harness->RunPasses(2);
+        ASSERT_EQ(SetRecord(QVRF_AnalogPortName, "-"), 0);
+        device->OnSetCurrentTankIndex(u"1");
+        global->GetQVRField(QVRF_TankAnalogPortBoard)->OnSetFieldValue(u"1");
+        global->PopulateActiveTankLevelSensorsLists();
+        Open(FieldListScreen::kTankLevelSensorSelection);
+        ASSERT_FALSE(Rows().empty());
+        Choose(Rows().front());
+        EXPECT_EQ(Record(QVRF_AnalogPortName), c.portName) << "language " << c.languageField;
+    }
+    ASSERT_EQ(global->SetQVRFieldValue(QVRF_Language, u"0"), 0);
+}
+
 struct SensorCase {
     const char* name;
     int32_t mark;
