@@ -13,13 +13,20 @@
 // BM_FirstLoad (gui_first_load_vs_50ms_pass): the first field load (values,
 // catalogue attributes, lists and status words) beside one pass of the 50 ms
 // main loop.
-// BM_LanguageChange (gui_language_reload_vs_50ms_pass): a language change,
-// whose re-initialisation runs the first load again, beside the same pass.
+// BM_LanguageChange: a language change between English and another language
+// and back, made through the language field as the operator makes it, whose
+// re-initialisation runs the first load again, beside the same pass: Spanish
+// (gui_language_reload_vs_50ms_pass), Hebrew
+// (gui_language_reload_he_vs_50ms_pass) and Chinese
+// (gui_language_reload_zh_vs_50ms_pass), all with the same goal.
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "bench/bench_ratio.h"
 #include "bench/board_bench_support.h"
 #include "fields/access/field_access.h"
+#include "fields/field_numbers.h"
 #include "foundation/os/ticks.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/field_text_natives.h"
@@ -119,20 +126,75 @@ void BM_FirstLoad(benchmark::State& state)
 }
 BENCHMARK(BM_FirstLoad)->Unit(benchmark::kMillisecond)->Iterations(QvBench::Iterations(10));
 
-void BM_LanguageChange(benchmark::State& state)
+// The languages the change goes to from English and back: the kit language
+// (texts.h) and the value of the language field that selects it.
+struct Language {
+    int32_t kit;
+    const char* fieldValue;
+};
+constexpr Language kEnglish{0, "0"};
+constexpr Language kChinese{1, "9"};
+constexpr Language kSpanish{2, "1"};
+constexpr Language kHebrew{6, "13"};
+
+// The change as the operator makes it, through the language field: the
+// first load that the re-initialisation runs again reads that field and
+// would take the kit back to its language otherwise. True when the kit
+// language follows.
+bool changeLanguage(const Language& language)
 {
-    (void)device();
-    int32_t language = 0;
+    const bool set =
+        EwGetAutoObject<Application::LRGlobal>()->SetQVRFieldValue(QVRF_Language, EwNewStringUtf8(language.fieldValue))
+        == 0;
+    while (EwProcessSignals()) { }
+    return set && EwGetLanguage() == language.kit;
+}
+
+// How many field labels differ between English and the language (-1 when
+// the kit does not follow the change): none means the change would time
+// nothing.
+int32_t labelsChanged(Application::DeviceClass& device, const Language& language)
+{
+    std::vector<XString> english;
+    for (auto* f : device.QVRFields)
+        english.push_back(f ? f->FieldLabel : XString());
+    if (!changeLanguage(language))
+        return -1;
+    int32_t changed = 0;
+    for (size_t i = 0; i < device.QVRFields.size(); ++i)
+        changed += device.QVRFields[i] && device.QVRFields[i]->FieldLabel != english[i];
+    return changeLanguage(kEnglish) ? changed : -1;
+}
+
+void BM_LanguageChange(benchmark::State& state, Language other, const char* ratio)
+{
+    Application::DeviceClass& d = device();
+    const int32_t changed = changeLanguage(kEnglish) ? labelsChanged(d, other) : -1;
+    if (changed <= 0) {
+        state.SkipWithError("the field labels do not follow the language");
+        return;
+    }
+    state.counters["labels_changed"] = double(changed);
+    bool english = true, followed = true;
     QvBench::MeasureRatio(
-        state, "gui_language_reload_vs_50ms_pass", "<=3",
+        state, ratio, "<=3",
         [&] {
-            language = language == 0 ? 2 : 0;
-            EwSetLanguage(language);
-            while (EwProcessSignals()) { }
+            english = !english;
+            followed = changeLanguage(english ? kEnglish : other) && followed;
         },
         [] { qv_ticks_delay_msec(50); });
+    if (!changeLanguage(kEnglish) || !followed)
+        state.SkipWithError("a change of language did not hold");
 }
-BENCHMARK(BM_LanguageChange)->Unit(benchmark::kMillisecond)->Iterations(QvBench::Iterations(10));
+BENCHMARK_CAPTURE(BM_LanguageChange, es, kSpanish, "gui_language_reload_vs_50ms_pass")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(QvBench::Iterations(10));
+BENCHMARK_CAPTURE(BM_LanguageChange, he, kHebrew, "gui_language_reload_he_vs_50ms_pass")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(QvBench::Iterations(10));
+BENCHMARK_CAPTURE(BM_LanguageChange, zh, kChinese, "gui_language_reload_zh_vs_50ms_pass")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(QvBench::Iterations(10));
 
 }  // namespace
 

@@ -8,8 +8,20 @@
 // copy of an 800 x 480 frame of 32-bit pixels (1.5 MB), the least a redraw
 // of the whole screen costs. The goal keeps the return home, which the
 // driver sees after every dialog, a small multiple of a frame copy.
+//
+// BM_ReadyScreenRedraw: the same ready screen on top, redrawn whole in
+// another language beside the same redraw in English:
+// ready_screen_redraw_he_vs_en (Hebrew, its texts drawn right to left in the
+// order laid out when they changed) and ready_screen_redraw_zh_vs_en
+// (Chinese, its characters from the shared Chinese face's glyphs). The
+// glyph caches and the layouts are warm: after each change of language the
+// screen is drawn until still before any redraw is timed, and the changes
+// themselves are not timed. The goal keeps a driver's screen in Hebrew or
+// Chinese about as quick to draw as in English.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -75,6 +87,123 @@ void BM_ReadyScreenFocus(benchmark::State& state)
         state.SkipWithError("the home fields were not laid out");
 }
 BENCHMARK(BM_ReadyScreenFocus)->Unit(benchmark::kMillisecond)->Iterations(QvBench::Iterations(40));
+
+// The kit languages (texts.h) of the redraws, and the values of the
+// language field that select them.
+constexpr int32_t kEnglish = 0;
+constexpr int32_t kChinese = 1;
+constexpr int32_t kHebrew = 6;
+const char* fieldValueOf(int32_t language) { return language == kHebrew ? "13" : language == kChinese ? "9" : "0"; }
+// A pass that finds more to draw after this many is a fault of the screen,
+// not a cost to time.
+constexpr int kMostPasses = 5;
+// Redraws timed per language and iteration, so that the untimed change of
+// language between them is paid once per several redraws.
+constexpr int kRedrawsPerTurn = 8;
+
+// Whether the view tree's text (UTF-8) holds a character of the language's
+// script: a Hebrew letter (U+05D0..U+05EA), or a CJK ideograph
+// (U+4E00..U+9FFF, lead bytes 0xE4..0xE9).
+bool showsScriptOf(const std::string& tree, int32_t language)
+{
+    for (size_t i = 0; i + 2 < tree.size(); ++i) {
+        const auto lead = uint8_t(tree[i]), next = uint8_t(tree[i + 1]);
+        if (language == kHebrew && lead == 0xD7 && next >= 0x90 && next <= 0xAA)
+            return true;
+        if (language == kChinese && lead >= 0xE4 && lead <= 0xE9 && (next & 0xC0) == 0x80)
+            return true;
+    }
+    return false;
+}
+
+void BM_ReadyScreenRedraw(benchmark::State& state, int32_t other, const char* ratio)
+{
+    guitest::BootedRigGui rig;
+    if (!prepare_home_fields()) {
+        state.SkipWithError("the home fields could not be set up");
+        return;
+    }
+    rig.CloseSeal();
+    if (!rig.Start()) {
+        state.SkipWithError("the rig's GUI did not load its fields");
+        return;
+    }
+    GuiTest::Harness& harness = *rig.harness;
+    auto* ready = EwCastObject<Screens::DetailedPumpAndPrint>(rig.device->OnGetIdleScreen());
+    (void)rig.DrawUntilStill(kMostPasses);
+    if (!ready || harness.Root().GetModalGroup() != ready || !ready->firstColumnFilled) {
+        state.SkipWithError("the ready screen is not on top with its home fields");
+        return;
+    }
+
+    // The change to the language, untimed, as the operator makes it (the
+    // language field set), the ready screen brought back to the top over a
+    // plain page so that it lays its home fields out in the language, and
+    // the passes that lay out its texts and render their glyphs; then the
+    // timed full redraws.
+    XPtr<Core::Group> cover = EwNewObject<Core::Group>();
+    cover->OnSetBounds({0, 0, 800, 480});
+    bool changed = true, drewAll = true;
+    const auto redraws = [&](int32_t language) {
+        if (EwGetLanguage() != language) {
+            changed =
+                rig.global->SetQVRFieldValue(QVRF_Language, EwNewStringUtf8(fieldValueOf(language))) == 0 && changed;
+            harness.RunPasses(3);
+            changed = EwGetLanguage() == language && changed;
+            (void)rig.global->LoadNewScreen(rig.global->GetRootScreen(), cover.get());
+            harness.RunPasses(2);
+            rig.global->CloseModalScreen(cover.get());
+            harness.RunPasses(4);
+            (void)rig.DrawUntilStill(kMostPasses);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kRedrawsPerTurn; ++i) {
+            harness.Root().InvalidateAll();
+            drewAll = harness.Pass() && drewAll;
+        }
+        return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    };
+    (void)redraws(other);
+    if (!changed || !showsScriptOf(harness.DumpTree(), other)) {
+        state.SkipWithError("the ready screen shows nothing in the language");
+        (void)redraws(kEnglish);
+        return;
+    }
+
+    // Each language's redraws in turn, the one that goes first changing every
+    // iteration (as QvBench::MeasureRatio does), so that both sides find the
+    // caches alike.
+    double otherNs = 0, englishNs = 0;
+    bool otherFirst = true;
+    for (auto _ : state) {
+        if (otherFirst) {
+            otherNs += redraws(other);
+            englishNs += redraws(kEnglish);
+        } else {
+            englishNs += redraws(kEnglish);
+            otherNs += redraws(other);
+        }
+        otherFirst = !otherFirst;
+    }
+    (void)redraws(kEnglish);
+    if (!changed || !drewAll || harness.Root().GetModalGroup() != ready) {
+        state.SkipWithError("a change of language failed, a redraw drew nothing or the ready screen left the top");
+        return;
+    }
+    const double calls = double(state.iterations()) * kRedrawsPerTurn;
+    if (calls == 0 || englishNs <= 0)
+        return;
+    state.counters["subject_ns"] = otherNs / calls;
+    state.counters["baseline_ns"] = englishNs / calls;
+    state.counters["ratio"] = otherNs / englishNs;
+    QvBench::RecordRatio(ratio, otherNs / englishNs, "<=1.5", state.iterations());
+}
+BENCHMARK_CAPTURE(BM_ReadyScreenRedraw, he, kHebrew, "ready_screen_redraw_he_vs_en")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(QvBench::Iterations(30));
+BENCHMARK_CAPTURE(BM_ReadyScreenRedraw, zh, kChinese, "ready_screen_redraw_zh_vs_en")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(QvBench::Iterations(30));
 
 }  // namespace
 
