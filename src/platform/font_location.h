@@ -15,7 +15,4 @@ inline std::string font_path(std::string_view fileName)
 
 // The logical path of the font that draws what the family has no glyph for:
 // the Chinese characters (one collection file, its first face).
-inline std::string cjk_font_path()
-{
-    return "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-}
+inline std::string cjk_font_path() { return "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"; }

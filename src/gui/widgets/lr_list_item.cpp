@@ -82,11 +82,14 @@ void place_border(Views::Border& border, const char* name, XRect bounds)
     border.OnSetVisible(false);
 }
 
+// The row's columns keep their places and alignments in every language: a
+// label mirrored to the right in Hebrew would run into its value's column.
 void place_text(QVRTextField& text, const char* name, XRect bounds, int32_t horizontal, Resources::Font& font)
 {
     text.SetName(name);
     text.OnSetBounds(bounds);
     text.OnSetAlignment(horizontal | ViewsTextAlignmentAlignVertCenter);
+    text.OnSetMirrorAlignment(false);
     text.OnSetColor(EwGetVariantOf(QVRResources::ColorMainText));
     text.OnSetFont(&font);
 }

@@ -121,7 +121,7 @@ TEST_F(TextTablesTest, LanguageChangeReloadsOnlyPerLanguageEntries)
     EXPECT_EQ(utf8(t->ErrorStrings[100]), "Impresora no lista");
     EXPECT_EQ(utf8(t->UnitOfMeasureListItems[0]), "Galón");
     EXPECT_EQ(utf8(t->ProdTypeListItems[3]), "Gasolina");
-    EXPECT_EQ(utf8(t->DeadmanSettingListItems[0]), "Apagado");
+    EXPECT_EQ(utf8(t->DeadmanSettingListItems[0]), "Inactivo");
     EXPECT_EQ(utf8(t->ErrorStrings[33]), "changed");
     EXPECT_EQ(t->AbbrvUnitOfMeasureListItems[5], englishBarrel);
     // Help texts have one text for all languages.

@@ -113,6 +113,13 @@ struct AboutScreen::Parts : XObject {
         KxBrandVersionTitle.OnSetVisible(false);
         b.Label(KxMariaDBVersionTitle, "KxMariaDBVersionTitle", {10, 410, 310, 440}, fontM, main, kLeft);
         KxMariaDBVersionTitle.OnSetVisible(false);
+        // A title reaches under the version that follows it: mirrored to
+        // its right edge in Hebrew, it would be drawn over that version.
+        for (Views::Text* title :
+             {static_cast<Views::Text*>(&QVRKxTitle), static_cast<Views::Text*>(&IOBoardTitle), &LinuxTitle,
+              static_cast<Views::Text*>(&SondrixTitle), static_cast<Views::Text*>(&KxBrandVersionTitle),
+              static_cast<Views::Text*>(&KxMariaDBVersionTitle)})
+            title->OnSetMirrorAlignment(false);
         b.Label(KxMariaDBVersion, "KxMariaDBVersion", {310, 410, 792, 440}, fontM, main, kRight);
     }
 

@@ -230,6 +230,10 @@ void WirelessPage::buildViews()
         Resources::Font& font = QVRResources::FontXS();
         b.Label(Title1, "Title1", {58, y + 1, 248, y + 21}, font, kWhite, Parts::kLeft);
         b.Label(Title2, "Title2", {477, y + 1, 637, y + 21}, font, kWhite, Parts::kLeft);
+        // Each title reaches under its value: mirrored to its right edge in
+        // Hebrew, it would be drawn over that value.
+        Title1.OnSetMirrorAlignment(false);
+        Title2.OnSetMirrorAlignment(false);
         b.Label(MACAddress, "QVRKxVersion", {175, y + 1, 360, y + 21}, font, kWhite, Parts::kRight);
         MACAddress.OnSetQVRField(QVRF_MACAddress);
         b.Label(IPAddress, "QVRKxVersion1", {553, y + 1, 738, y + 21}, font, kWhite, Parts::kRight);
