@@ -62,6 +62,10 @@ void walk(Core::View& view, XRect shown, const std::string& path, std::vector<Me
 {
     if (!view.OnGetVisible())
         return;
+    // A text lays itself out when asked for its rows, which may size an
+    // auto-sized view: its rows first, then its bounds.
+    if (auto* text = dynamic_cast<Views::Text*>(&view))
+        (void)text->GetContentArea();
     const XRect bounds = view.OnGetBounds();
     const XRect absolute = view.GetAbsoluteBounds();
     const XPoint origin{absolute.Point1.X - bounds.Point1.X, absolute.Point1.Y - bounds.Point1.Y};
@@ -99,6 +103,8 @@ void walk(Core::View& view, XRect shown, const std::string& path, std::vector<Me
         m.overflowY = std::max(0, area.Point1.Y - rows.Point1.Y) + std::max(0, rows.Point2.Y - area.Point2.Y);
     }
     m.broken = broken;
+    const XRect seen = intersect(rows, area);
+    m.x1 = seen.Point1.X, m.y1 = seen.Point1.Y, m.x2 = seen.Point2.X, m.y2 = seen.Point2.Y;
     auto rect = [](XRect r) {
         return std::to_string(r.Point1.X) + "," + std::to_string(r.Point1.Y) + "-" + std::to_string(r.Point2.X) + ","
             + std::to_string(r.Point2.Y);
@@ -193,6 +199,27 @@ std::vector<std::string> Compare(const std::vector<Measured>& english, const std
         cuts.push_back("view " + m.path + ": \"" + m.text + "\" is cut (" + what + "); English \"" + e.text + "\"; "
                        + m.where);
     }
+    // Texts of one screen drawn over each other (by more than a sliver of
+    // anti-aliasing); a screen covers the ones below it.
+    auto screen = [](const std::string& path) { return path.substr(0, path.find('/', 1)); };
+    auto overlap = [&](const Measured& a, const Measured& b) {
+        if (screen(a.path) != screen(b.path))
+            return false;
+        return std::min(a.x2, b.x2) - std::max(a.x1, b.x1) > 2 && std::min(a.y2, b.y2) - std::max(a.y1, b.y1) > 2;
+    };
+    for (size_t i = 0; i < other.size(); ++i)
+        for (size_t j = i + 1; j < other.size(); ++j) {
+            const Measured& a = other[i];
+            const Measured& b = other[j];
+            if (!overlap(a, b))
+                continue;
+            auto ea = byPath.find(a.path), eb = byPath.find(b.path);
+            if (ea == byPath.end() || eb == byPath.end() || overlap(*ea->second, *eb->second))
+                continue;
+            cuts.push_back("views " + a.path + " and " + b.path + ": \"" + a.text + "\" and \"" + b.text
+                           + "\" are drawn over each other; English \"" + ea->second->text + "\" and \""
+                           + eb->second->text + "\"; " + a.where + "; " + b.where);
+        }
     return cuts;
 }
 

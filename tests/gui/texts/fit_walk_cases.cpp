@@ -165,8 +165,16 @@ TEST_F(FitWalk, EveryMessageAndError)
     // The codes whose text is the register's own in every language, and the
     // codes the error screen shows in a form of its own.
     for (uint16_t code : {100, 238, 245, 247, 292, 293, 294, 295, 296, 297, 298, 299, 113, 50, 288, 284, 1}) {
-        WalkDialog<Application::ErrorScreen>(No::ErrorScreen, "error_" + std::to_string(code),
-                                             [code](Application::ErrorScreen& screen) { screen.OnSetrc(code); });
+        // The generic form adds its message to the text already there (a
+        // caller's prefix), so the text is emptied before each new setting.
+        WalkDialog<Application::ErrorScreen>(
+            No::ErrorScreen, "error_" + std::to_string(code), [code](Application::ErrorScreen& screen) {
+                for (int32_t i = 0; i < screen.CountViews(); ++i)
+                    if (auto* text = dynamic_cast<Views::Text*>(screen.GetViewAtIndex(i));
+                        text && text->Name() == "InfoText")
+                        text->OnSetString(XString());
+                screen.OnSetrc(code);
+            });
     }
     // The other dialogs with texts of their own.
     for (int16_t number : {int16_t(No::BootInfo), int16_t(No::ClearAllInfo), int16_t(4), int16_t(No::LogScreen),
