@@ -764,16 +764,22 @@ protected:
         ASSERT_EQ(SetRecord(QVRF_NumberOfTanks, "3"), 0);
         RigRecords::ResetSelections();
     }
+
+    // Tank 1's level sensor chosen on the I/O board's analog input.
+    void ChooseTheIOBoardsTankLevelSensor()
+    {
+        device->OnSetCurrentTankIndex(u"1");
+        global->GetQVRField(QVRF_TankAnalogPortBoard)->OnSetFieldValue(u"1");
+        global->PopulateActiveTankLevelSensorsLists();
+        Open(FieldListScreen::kTankLevelSensorSelection);
+        ASSERT_FALSE(Rows().empty());
+        Choose(Rows().front());
+    }
 };
 
 TEST_F(SensorBoardEditing, TheTankLevelSensorOfTheIOBoardTakesItsPortForTheTank)
 {
-    device->OnSetCurrentTankIndex(u"1");
-    global->GetQVRField(QVRF_TankAnalogPortBoard)->OnSetFieldValue(u"1");
-    global->PopulateActiveTankLevelSensorsLists();
-    Open(FieldListScreen::kTankLevelSensorSelection);
-    ASSERT_FALSE(Rows().empty());
-    Choose(Rows().front());
+    ChooseTheIOBoardsTankLevelSensor();
     EXPECT_EQ(Entry(QVRF_TankIndex, 1, QVRF_TankLevelSensor), "0");
     EXPECT_EQ(Record(QVRF_AnalogPortService), std::to_string(kTankInventory));
     EXPECT_EQ(Record(QVRF_AnalogPortName), "AI1 Level");
@@ -793,12 +799,7 @@ TEST_F(SensorBoardEditing, ThePortNameTakesTheRoleInALanguageTheRegisterCanStore
         ASSERT_EQ(global->SetQVRFieldValue(QVRF_Language, EwNewStringUtf8(c.languageField)), 0);
         harness->RunPasses(2);
         ASSERT_EQ(SetRecord(QVRF_AnalogPortName, "-"), 0);
-        device->OnSetCurrentTankIndex(u"1");
-        global->GetQVRField(QVRF_TankAnalogPortBoard)->OnSetFieldValue(u"1");
-        global->PopulateActiveTankLevelSensorsLists();
-        Open(FieldListScreen::kTankLevelSensorSelection);
-        ASSERT_FALSE(Rows().empty());
-        Choose(Rows().front());
+        ChooseTheIOBoardsTankLevelSensor();
         EXPECT_EQ(Record(QVRF_AnalogPortName), c.portName) << "language " << c.languageField;
     }
     ASSERT_EQ(global->SetQVRFieldValue(QVRF_Language, u"0"), 0);
