@@ -33,6 +33,7 @@
 #include "gui/bridge/field_text_natives.h"
 #include "gui/global/lr_global.h"
 #include "gui/screens/delivery/detailed_pump_and_print.h"
+#include "gui/texts/texts.h"
 #include "tests/gui/global/gui_rig_records.h"
 
 namespace {
@@ -88,12 +89,11 @@ void BM_ReadyScreenFocus(benchmark::State& state)
 }
 BENCHMARK(BM_ReadyScreenFocus)->Unit(benchmark::kMillisecond)->Iterations(QvBench::Iterations(40));
 
-// The kit languages (texts.h) of the redraws, and the values of the
-// language field that select them.
+// The kit languages (texts.h) of the redraws; the language field value
+// that selects each comes from texts.h too.
 constexpr int32_t kEnglish = 0;
 constexpr int32_t kChinese = 1;
 constexpr int32_t kHebrew = 6;
-const char* fieldValueOf(int32_t language) { return language == kHebrew ? "13" : language == kChinese ? "9" : "0"; }
 // A pass that finds more to draw after this many is a fault of the screen,
 // not a cost to time.
 constexpr int kMostPasses = 5;
@@ -147,7 +147,9 @@ void BM_ReadyScreenRedraw(benchmark::State& state, int32_t other, const char* ra
     const auto redraws = [&](int32_t language) {
         if (EwGetLanguage() != language) {
             changed =
-                rig.global->SetQVRFieldValue(QVRF_Language, EwNewStringUtf8(fieldValueOf(language))) == 0 && changed;
+                rig.global->SetQVRFieldValue(QVRF_Language, EwNewStringInt(Application::LanguageFieldValueOf(language)))
+                    == 0
+                && changed;
             harness.RunPasses(3);
             changed = EwGetLanguage() == language && changed;
             (void)rig.global->LoadNewScreen(rig.global->GetRootScreen(), cover.get());

@@ -162,4 +162,12 @@ int32_t KitLanguageOf(int32_t languageFieldValue)
     }
 }
 
+int32_t LanguageFieldValueOf(int32_t kitLanguage)
+{
+    for (int32_t value = 0; value < 256; ++value)
+        if (KitLanguageOf(value) == kitLanguage)
+            return value;
+    return 0;
+}
+
 }  // namespace Application

@@ -46,5 +46,8 @@ namespace Application {
 
 // The kit language of a value of the language field (its low byte).
 int32_t KitLanguageOf(int32_t languageFieldValue);
+// The first value of the language field that selects the kit language (0
+// for English).
+int32_t LanguageFieldValueOf(int32_t kitLanguage);
 
 }  // namespace Application

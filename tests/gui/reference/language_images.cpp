@@ -16,19 +16,19 @@
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/kit/object_runtime.h"
+#include "gui/texts/texts.h"
 #include "tests/gui/reference/reference_rig.h"
 
 namespace guitest {
 namespace {
 
 struct Language {
-    const char* name;        // in the images' names
-    const char* fieldValue;  // the language field's value the operator sets
-    int32_t kit;             // the kit language it selects
+    const char* name;  // in the images' names
+    int32_t kit;       // the kit language it selects
 };
 
 const Language kLanguages[] = {
-    {"zh", "9", 1}, {"es", "1", 2}, {"fr", "3", 3}, {"pt", "5", 4}, {"de", "4", 5}, {"he", "13", 6},
+    {"zh", 1}, {"es", 2}, {"fr", 3}, {"pt", 4}, {"de", 5}, {"he", 6},
 };
 
 // The case's language in its failure messages.
@@ -64,7 +64,9 @@ protected:
     {
         Boot();
         harness->RunPasses(2);
-        ASSERT_EQ(global->SetQVRFieldValue(QVRF_Language, EwNewStringUtf8(GetParam().fieldValue)), 0);
+        ASSERT_EQ(
+            global->SetQVRFieldValue(QVRF_Language, EwNewStringInt(Application::LanguageFieldValueOf(GetParam().kit))),
+            0);
         harness->RunPasses(3);
         ASSERT_EQ(EwGetLanguage(), GetParam().kit);
     }

@@ -116,12 +116,10 @@ void walk(Core::View& view, XRect shown, const std::string& path, std::vector<Me
 
 // The register's language field sets the kit language (its first load after
 // a change reads the field again, so setting the kit's alone would not hold).
-const char* const kFieldValues[8] = {"0", "9", "1", "3", "5", "4", "13", "14"};
-
 void setLanguage(GuiTest::Harness& harness, int32_t language)
 {
     const uint8_t rc = EwGetAutoObject<Application::LRGlobal>()->SetQVRFieldValue(
-        QVRF_Language, EwNewStringUtf8(kFieldValues[language]));
+        QVRF_Language, EwNewStringInt(Application::LanguageFieldValueOf(language)));
     EXPECT_EQ(rc, 0) << "language " << language;
     harness.RunPasses(3);
     EXPECT_EQ(EwGetLanguage(), language);
