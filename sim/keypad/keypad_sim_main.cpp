@@ -16,7 +16,8 @@
 //
 //   press K | release K | key K   K: 16-127 or fn1-fn5 up down left right ok
 //                                 symbol backspace; key = press then release
-//   text WORD                     press and release each character
+//   text WORD                     press and release each character ('.'
+//                                 is the symbol key)
 //   boot por|bor|wdt|swe          a boot report
 //   heartbeat on|off|once         start, stop or send one heartbeat
 //   version N                     firmware version of later heartbeats
@@ -225,8 +226,11 @@ public:
                 append(bytes, frame(value + 128));
         } else if (verb == "text" && !arg.empty()) {
             for (unsigned char c : arg) {
-                append(bytes, frame(c & 0x7F));
-                append(bytes, frame((c & 0x7F) + 128));
+                // The keypad has no key of its own for '.': it is the
+                // symbol key, as on the panel.
+                const int code = c == '.' ? kKeyNames.at("symbol") : (c & 0x7F);
+                append(bytes, frame(code));
+                append(bytes, frame(code + 128));
             }
         } else if (verb == "boot" && kBootValues.count(arg)) {
             bytes = frame(kBootValues.at(arg));

@@ -44,8 +44,16 @@
 //                          the loading screen, as the load page does, with
 //                          Clear All first when CLEAR is 1
 // A dump or PNG appears at its path whole (it is written beside it and
-// renamed). Every change of the top screen is a line of
-// $QV_ROOT/var/log/gui_probe.log:
+// renamed). Whether the register takes keys is kept, whole, in
+// /var/run/gui_probe.keys, written on every change before the log line of a
+// new top screen:
+//   events <key events driven> held <keys held> queued 0|1 keys taken|dropped
+// (queued 1 while the keypad driver holds key events the screens have not
+// taken yet)
+// "dropped" while an animation runs or no enabled key handler is on the
+// focus path of the top screen (a list that opened a moment ago). Every
+// change of the top screen is a line of $QV_ROOT/var/log/gui_probe.log (a
+// new screen of the class of the one it replaced too):
 //   <class> [<command> | <rc> | "<info>" <percent text, or - when hidden>
 //            | "<the first line of the configuration-load errors>"]
 // and so is every progress report the device passes on to its observers:
@@ -65,6 +73,7 @@
 #include <vector>
 
 #include "foundation/drivers/board_nodes.h"
+#include "foundation/drivers/keypad_driver.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/global/dialogs/about_screen.h"
@@ -84,6 +93,7 @@ using namespace Application;
 constexpr const char* kCommandFile = "/var/run/gui_probe.cmd";
 constexpr const char* kDefaultTree = "/var/run/gui_probe.tree";
 constexpr const char* kLogFile = "/var/log/gui_probe.log";
+constexpr const char* kKeysFile = "/var/run/gui_probe.keys";
 
 std::string class_of(const XObject* object)
 {
@@ -202,10 +212,18 @@ private:
                 EwNewRef(device, &DeviceClass::OnGetFlashPercentage, &DeviceClass::OnSetFlashPercentage));
         }
         TakeCommands(*root);
+        const std::string keys = "events " + std::to_string(root->KeyEventsDriven()) + " held "
+            + std::to_string(root->HeldKeys()) + " queued " + (keypad_kbhit() ? "1" : "0") + " keys "
+            + (root->TakesKeys() ? "taken" : "dropped") + "\n";
+        if (keys != keys_ && write_whole(qv_path(kKeysFile), keys))
+            keys_ = keys;
         if (Core::Group* top = root->GetModalGroup()) {
+            // A new screen of the same class as the one it replaced (a list
+            // that an editor opens as the last one closes) is a change too.
             const std::string now = describe(top);
-            if (now != last_) {
+            if (now != last_ || top != lastTop_.get()) {
                 last_ = now;
+                lastTop_ = XWeak<Core::Group>(top);
                 Log(now);
             }
         }
@@ -314,6 +332,8 @@ private:
 
     Core::Timer Tick;
     std::string last_;
+    XWeak<Core::Group> lastTop_;
+    std::string keys_;
     bool observing_ = false;
 };
 

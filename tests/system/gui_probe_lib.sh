@@ -16,6 +16,19 @@ history=$ROOT/var/log/gui_probe.log
 # progress report nor an error.
 top_is() { [ "$(grep -v -e '^flash ' -e '^error: ' "$history" 2>/dev/null | tail -n 1)" = "$1" ]; }
 
+# key NAME: the key is pressed once the register takes keys (the probe's
+# key state: no animation runs and the top screen has a key handler on; a
+# drop-down list takes none for a moment after it opens); before the probe
+# runs (the boot display's prompts) at once.
+keys_state() { cat "$ROOT/var/run/gui_probe.keys" 2>/dev/null; }
+takes_keys() { [[ "$(keys_state)" == *" keys taken" ]]; }
+key() {
+  if [ -e "$ROOT/var/run/gui_probe.keys" ]; then
+    wait_for 20 takes_keys || fail "the register takes no key for $1: $(keys_state)"
+  fi
+  echo "key $1" >&7
+}
+
 # The probe's tree dump: dump writes a fresh one to $tree; on_stack gives its
 # modal stack, a line each, bottom first ("<number> <class> [top]");
 # stack_is LINES: the modal stack of a fresh dump is LINES.
@@ -72,49 +85,76 @@ choices() {
 }
 # highlighted: the open list's highlighted row.
 highlighted() { choices | sed -n 's/ \[selected\]$//p'; }
+# padlock: the padlock of the topmost screen that shows one in a fresh dump
+# (its bitmap: QVRResourcesLock with the seal closed, QVRResourcesUnLock in
+# calibration mode), as the screens know the register's state word.
+padlock() {
+  dump && awk '/^  [^ ]/ { screen = $0 } /"SecurityImage"/ { if (match($0, / bitmap=[^ ]*/)) last = substr($0, RSTART + 8, RLENGTH - 8) }
+    END { print last }' "$tree"
+}
 # page_is SCREEN: SCREEN is on top of the modal stack.
 page_is() { dump && on_stack | tail -n 1 | grep -q " $1 top$"; }
 # moved SCREEN ROW: the screen's selected row is no longer ROW.
 moved() { dump && [ "$(selected_row "$1")" != "$2" ]; }
 
-# briefly SECONDS COMMAND...: COMMAND tried for some seconds, for a key that
-# may have been dropped (a page takes none while it opens): the key is then
-# given again.
-briefly() {
-  local i tries=$(($1 * 20))
-  shift
-  for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.05; done
-  return 1
+# A key is pressed once, when the register shows that it takes keys, and
+# must act: one that changes nothing ends the test with what the test saw
+# (the modal stack and the frame, kept as a PNG beside the test's output).
+# probe_saw: the modal stack of a fresh dump and the PNG of the frame shown.
+probe_saw() {
+  local keep=$QV_BINARY_DIR/tests/system/seen png=/var/run/gui_probe_seen.png
+  mkdir -p "$keep"
+  dump 2>/dev/null || true
+  echo "the modal stack: $(on_stack 2>/dev/null | tr '\n' '|')"
+  rm -f "$ROOT$png"
+  probe png "$png"
+  if wait_for 10 test -s "$ROOT$png"; then
+    keep=$keep/$(basename "$0" .sh)-$(date +%s%N).png
+    cp "$ROOT$png" "$keep" && echo "the frame: $keep"
+  fi
+}
+# Every failure of a probe test shows what the test saw last.
+eval "plain_$(declare -f fail)"
+fail() {
+  if [ -z "${SEEING:-}" ] && [ -n "$KD_PID" ] && kill -0 "$KD_PID" 2>/dev/null; then
+    local saw
+    saw=$(SEEING=1 probe_saw 2>/dev/null)
+    plain_fail "$*; $saw"
+  fi
+  plain_fail "$@"
+}
+# acted KEY WHAT COMMAND...: KEY, pressed once, makes COMMAND true; the
+# test ends when it does not.
+acted() {
+  local k=$1 what=$2
+  shift 2
+  key "$k"
+  wait_for 20 "$@" || fail "$k $what: the key did nothing"
 }
 # up_to SCREEN ROW: Up until the page's selected row is ROW.
 up_to() {
-  local i
-  for ((i = 0; i < 17; i++)); do
+  local i at
+  for ((i = 0; i < 24; i++)); do
     dump
-    [ "$(selected_row "$1")" = "$2" ] && return 0
-    key up
-    briefly 3 moved "$1" "$(selected_row "$1")" || true
+    at=$(selected_row "$1")
+    [ "$at" = "$2" ] && return 0
+    acted up "on row $at of $1" moved "$1" "$at"
   done
   fail "Up did not reach row $2 of $1: $(rows_of "$1")"
 }
 # down_to SCREEN ROW: Down until the page's selected row is ROW.
 down_to() {
-  local i
-  for ((i = 0; i < 17; i++)); do
+  local i at
+  for ((i = 0; i < 24; i++)); do
     dump
-    [ "$(selected_row "$1")" = "$2" ] && return 0
-    key down
-    briefly 3 moved "$1" "$(selected_row "$1")" || true
+    at=$(selected_row "$1")
+    [ "$at" = "$2" ] && return 0
+    acted down "on row $at of $1" moved "$1" "$at"
   done
   fail "Down did not reach row $2 of $1: $(rows_of "$1")"
 }
-# open_page KEY SCREEN: KEY opens SCREEN (a key lost while a page opens is
-# given again).
-open_page() {
-  key "$1"
-  briefly 10 page_is "$2" || key "$1"
-  wait_for 20 page_is "$2" || fail "$1 did not open $2: $(on_stack)"
-}
+# open_page KEY SCREEN: KEY opens SCREEN.
+open_page() { acted "$1" "did not open $2" page_is "$2"; }
 # list_open: a drop-down list takes keys, once its catcher is on top and its
 # rows are enabled (a key given before is lost).
 list_open() {
@@ -133,12 +173,21 @@ choose() {
     fi
     direction=down
     choices | sed -n "/ \[selected\]$/q;p" | grep -qxF -- "$1" && direction=up
-    key $direction
-    briefly 3 eval 'dump && [ "$(highlighted)" != "$was" ]' || true
+    acted $direction "on '$was' of the open list" eval 'dump && [ "$(highlighted)" != "$was" ]'
   done
   fail "the list did not reach '$1': $(choices | tr '\n' '|')"
 }
 
+# open_main_menu: the main menu on top of the ready screen. In calibration
+# mode the ready screen opens it over itself (a key pressed meanwhile would
+# meet either screen); otherwise F3 on the ready screen opens it.
+open_main_menu() {
+  if bit_set registerState 0x80000000; then
+    wait_for 20 top_is MenuScreen || fail "calibration mode opened no main menu: $(tail -n 3 "$history")"
+  else
+    acted fn3 "did not open the main menu" top_is MenuScreen
+  fi
+}
 # open_security_page: with the main menu on top, its last row (the setup
 # menu), then the setup menu's fourth row: the security page.
 open_security_page() {

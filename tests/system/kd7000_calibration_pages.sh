@@ -30,22 +30,12 @@ trap 'host_kill; stop_private; cleanup' EXIT
 
 CLASSES=([38]=CalibrationScreen0 [40]=CalibrationScreen1 [41]=CalibrationScreen2 [42]=CalibrationScreen3)
 SALE=7319
-down_to() {
-  local i
-  for ((i = 0; i < 24; i++)); do
-    dump
-    [ "$(selected_row "$1")" = "$2" ] && return 0
-    key down
-  done
-  fail "Down did not reach row $2 of $1: $(rows_of "$1")"
-}
 # The setup menu below the pages.
 BELOW=
 page_on_top() { stack_is "$BELOW
 $1 ${CLASSES[$1]} top"; }
 open_setup_menu() {
-  top_is MenuScreen || key fn3
-  wait_for 20 top_is MenuScreen || fail "F3 did not open the main menu: $(tail -n 3 "$history")"
+  open_main_menu
   key up
   key ok
   wait_for 20 top_is SetupScreen || fail "the main menu's last row did not open the setup menu: $(tail -n 3 "$history")"

@@ -82,12 +82,12 @@ row_of() { echo "$1;11-Bit;[A-Z_]+;[0-9]+\\.[0-9]{3};$2;$3;$4"; }
 selected() { rows_of $SERVICES LeftLabelText RightValueText | tr '|' '\n' | grep -n '^\*' | cut -d: -f1 | awk '{ print $1 - 1 }'; }
 moved() { dump && [ "$(selected)" != "$1" ]; }
 down_to() {
-  local i
+  local i at
   for ((i = 0; i < 17; i++)); do
     dump
-    [ "$(selected)" = "$1" ] && return 0
-    key down
-    briefly 3 moved "$(selected)" || true
+    at=$(selected)
+    [ "$at" = "$1" ] && return 0
+    acted down "on row $at of the services page" moved "$at"
   done
   fail "Down did not reach row $1 of the services page: $(rows_of $SERVICES LeftLabelText RightValueText)"
 }

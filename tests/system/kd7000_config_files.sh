@@ -51,11 +51,12 @@ read_ok() {
 }
 # The software-update page's row and the page it opens.
 open_row() {
-  local i
+  local i at
   for ((i = 0; i < 8; i++)); do
     dump
-    [ "$(rows_of SecurityScreen4 | tr '|' '\n' | grep -n '^\*' | cut -d: -f1)" = $(($1 + 1)) ] && break
-    key down
+    at=$(selected_row SecurityScreen4)
+    [ "$at" = "$1" ] && break
+    acted down "on row $at of the software-update page" moved SecurityScreen4 "$at"
   done
   key ok
   wait_for 20 top_is "$2" || fail "row $1 did not open $2: $(tail -n 3 "$history")"
@@ -95,8 +96,7 @@ wait_for 20 top_is DetailedPumpAndPrint || fail "the ready screen is not on top:
 echo "== the seal open: the save page"
 board status 0x800 >/dev/null
 wait_for 30 bit_set registerState 0x80000000 || fail "no calibration mode: state $(hex_word registerState)"
-top_is MenuScreen || key fn3
-wait_for 20 top_is MenuScreen || fail "no main menu: $(tail -n 3 "$history")"
+open_main_menu
 open_security_page
 key fn4
 wait_for 20 top_is SecurityScreen4 || fail "F4 did not open the software-update page: $(tail -n 3 "$history")"

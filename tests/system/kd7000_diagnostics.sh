@@ -57,29 +57,30 @@ keys() {
 }
 heading_is() { dump && [ "$(text_of "${CLASS[$1]}" Heading)" = "$2" ]; }
 # turn KEY N HEADING: Left or Right, then page N on top with that heading.
-# A key the page did not take (the page it left still on top after some
-# seconds; a key can be lost under load, as the probe library's steps know)
-# is given once more, and the run says so.
+# ticket_printed_since LINE: after that line of the probe's log, a ticket's
+# progress dialog came on top and has gone again (every change of the seal
+# prints the calibration ticket under it, over whatever page is shown).
+ticket_printed_since() { tail -n +"$(($1 + 1))" "$history" | grep -q '^PrintInProgress' && ! top_is PrintInProgress; }
+# turn KEY PAGE HEADING: KEY, pressed once, turns to PAGE with HEADING. It
+# is pressed once a diagnostics page is on top again: a screen that a page
+# opens by itself (the calibration ticket's printing once the seal opened)
+# would take the key.
+on_a_page() { dump && [ -n "${CLASS[$(top_page | cut -d' ' -f1)]:-}" ]; }
 turn() {
   local from
-  dump
+  wait_for 30 on_a_page || fail "no diagnostics page on top: $(on_stack)"
   from=$(top_page)
-  key "$1"
-  if ! briefly 10 on_page "$2" && [ "$(top_page)" = "$from" ]; then
-    echo "-- $1 on ${from% *} was taken only when given again"
-    key "$1"
-  fi
-  wait_for 20 on_page "$2" || fail "$1 did not open $2: $(on_stack); the screens on top: $(tr '\n' ' ' <"$history")"
+  acted "$1" "on ${from% *} did not open $2" on_page "$2"
   wait_for 10 heading_is "$2" "$3" ||
     fail "the heading of $2: '$(text_of "${CLASS[$2]}" Heading)', expected '$3'"
 }
 
 # ---- The PNGs: the squares' colours at their centres ----
-shot=0
-# png: the screen as shown, in a fresh PNG; prints its path.
+# png: the screen as shown, in a fresh PNG of a name of its own (a counter
+# would not count in the command substitution that calls it); prints its
+# path.
 png() {
-  shot=$((shot + 1))
-  local name=/var/run/diagnostics_$shot.png
+  local name=/var/run/diagnostics_$(date +%s%N).png
   probe png "$name"
   wait_for 10 test -s "$ROOT$name" || fail "the probe wrote no PNG: $(tail -n 3 "$history")"
   echo "$ROOT$name"
@@ -275,10 +276,12 @@ turn right 58 "Diagnostics 4/6"
 wait_for 20 outputs_shown || fail "idle: the outputs' squares $SQUARES, expected $WANTED"
 turn right 59 "Diagnostics 5/6"
 wait_for 20 errors_shown 0 || fail "no error: the board errors' squares $SQUARES, expected $WANTED"
+mark=$(wc -l <"$history")
 board status $SEAL_OPEN >/dev/null
 wait_for 20 errors_shown $SEAL_OPEN || fail "the seal open: the board errors' squares $SQUARES, expected $WANTED"
 keep "$LAST_PNG" errors_seal
 wait_for 30 bit_set registerState $CALIBRATION || fail "no calibration mode with the seal open: $(hex_word registerState)"
+wait_for 60 ticket_printed_since "$mark" || fail "the seal's opening printed no calibration ticket: $(tail -n 3 "$history")"
 
 echo "-- ($SECONDS s) the valve logic changed"
 # The valve logic made digital by the host while 59 is shown: the heading
@@ -309,9 +312,11 @@ expect "the lock with the seal open" "$(view DiagScreen1 SecurityImage | sed -nE
   QVRResourcesUnLock
 expect "the keys with the seal open" "$(keys DiagScreen1)" "F3"
 turn left 55 "Diagnostics 1/6"
+mark=$(wc -l <"$history")
 board status 0 >/dev/null
 wait_for 30 bit_clear registerState $CALIBRATION || fail "the seal did not close: $(hex_word registerState)"
 # The seal closed prints the calibration ticket, under its progress dialog.
+wait_for 60 ticket_printed_since "$mark" || fail "the seal's closing printed no calibration ticket: $(tail -n 3 "$history")"
 wait_for 60 stack_is "$MENU
 55 DiagScreen0 top" || fail "the stack at the end of the walk: $(on_stack)"
 wait_for 20 eval 'dump && [ "$(keys DiagScreen0)" = "F1 F3 F4 F5" ]' || fail "the keys with the seal closed: $(keys DiagScreen0)"

@@ -128,11 +128,16 @@ meter_count() { meter_lines | grep -cxF -- "$1" || true; }
 # shown; start_error N: the code of the Nth. go_home: every screen above the
 # ready screen removed, so that the next refusal shows as a screen of its own
 # (in calibration mode the ready screen opens the main menu over itself
-# again).
+# again). With the seal closed it waits until the screens know it (they read
+# the state word at their next poll): the ready screen uncovered before that
+# would still see calibration mode and open the main menu again.
 start_errors() { grep -c '^ErrorScreen ' "$history" 2>/dev/null || true; }
 start_error() { grep '^ErrorScreen ' "$history" 2>/dev/null | sed -n "${1}p" | cut -d' ' -f2; }
 at_home() { top_is DetailedPumpAndPrint || { bit_set registerState $CALIBRATION && top_is MenuScreen; }; }
 go_home() {
+  if bit_clear registerState $CALIBRATION; then
+    wait_for 20 eval '[ "$(padlock)" != QVRResourcesUnLock ]' || fail "the screens still show calibration mode: $(on_stack)"
+  fi
   probe home
   wait_for 20 at_home || fail "the probe could not go home: $(tail -n 3 "$history")"
 }

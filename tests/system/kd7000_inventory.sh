@@ -49,13 +49,13 @@ records_are() { [ "$(recorded 0) $(recorded 1)" = "$1" ]; }
 # go_to SCREEN ROW: Down or Up, whichever is nearer, until the page's
 # selected row is ROW.
 go_to() {
-  local i at
+  local i at direction
   for ((i = 0; i < 17; i++)); do
     dump
     at=$(selected_row "$1")
     [ "$at" = "$2" ] && return 0
-    if [ "$at" -lt "$2" ]; then key down; else key up; fi
-    briefly 3 moved "$1" "$at" || true
+    if [ "$at" -lt "$2" ]; then direction=down; else direction=up; fi
+    acted $direction "on row $at of $1" moved "$1" "$at"
   done
   fail "row $2 of $1 not reached: $(rows_of "$1")"
 }
@@ -103,9 +103,7 @@ wait_for 20 top_is MenuScreen || fail "the open seal did not open the main menu:
 expect "the records before" "$(recorded 0) $(recorded 1)" "200 300"
 
 echo "== 1. ($SECONDS s) The main menu's Inventory row, then Manage tank"
-# The menu takes no key while it opens: Ok is given again until it is taken.
-briefly 10 eval 'key ok; wait_for 3 top_is $LEVELS' ||
-  fail "Ok on Inventory did not open the tank level screen: $(tail -n 3 "$history")"
+acted ok "on Inventory did not open the tank level screen" top_is $LEVELS
 wait_for 10 eval 'page_is $LEVELS && [ "$(text_of $LEVELS Button1)" = "Manage tank" ]' ||
   fail "no Manage tank under the first gauge: $(view $LEVELS Button1)"
 key fn1

@@ -202,7 +202,8 @@ requests() { jsonl "$1" "$BOARD_LOG"; }
 # beyond it; a test that talks to the server runs in a namespace of its own
 # already and shares it with the register (KD_SHARED_NET=1).
 kd_start() {
-  rm -f "$TRACE"
+  # The probe build's key state (gui_probe_lib.sh) belongs to one process.
+  rm -f "$TRACE" "$ROOT/var/run/gui_probe.keys"
   OK_ANSWERED=0
   LAST_PASSES=
   local net=--net

@@ -196,8 +196,6 @@ echo "== 2. ($SECONDS s) The water log ticked: Continuous, 30 days"
 down_to $DATA 4
 key ok
 choose Continuous
-# An Ok given while the list still slides open is lost: given again.
-briefly 5 eval '! top_is EventCatcher' || key ok
 wait_for 20 top_is FieldEditScreen || fail "no retain editor after the start: $(tail -n 3 "$history")"
 type_digits 30
 key ok

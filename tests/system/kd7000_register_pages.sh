@@ -42,23 +42,12 @@ $1 ${CLASSES[$1]} top"; }
 # open_setup_menu: from the ready screen (or, in calibration mode, from the
 # main menu that opens over it) to the setup menu, its last row.
 open_setup_menu() {
-  top_is MenuScreen || key fn3
-  wait_for 20 top_is MenuScreen || fail "F3 did not open the main menu: $(tail -n 3 "$history")"
+  open_main_menu
   key up
   key ok
   wait_for 20 top_is SetupScreen || fail "the main menu's last row did not open the setup menu: $(tail -n 3 "$history")"
   dump
   BELOW="$(on_stack | sed 's/ top$//')"
-}
-# down_to ROW: Down until the selected row of page N is ROW (at most 16).
-down_to() {
-  local i
-  for ((i = 0; i < 16; i++)); do
-    dump
-    [ "$(selected_row "$1")" = "$2" ] && return 0
-    key down
-  done
-  fail "Down did not reach row $2 of $1: $(rows_of "$1")"
 }
 
 # A meter of 10 pulses a litre, litres, no printer, no ticket; no wireless
@@ -151,13 +140,8 @@ wait_for 20 top_is FieldListScreen || wait_for 20 top_is EventCatcher ||
   fail "Ok on the split-screen row opened no list editor: $(tail -n 3 "$history")"
 wait_for 20 chosen 0 || fail "the list offers no three choices, the first selected: $(choices | tr '\n' '|')"
 expect "the first choice" "$(choices | sed -n 1p)" "None [selected]"
-# The open list takes keys only a moment after it opens: Down again until
-# one has moved the selection to the second choice.
-for ((i = 0; i < 10; i++)); do
-  key down
-  wait_for 5 chosen 1 && break
-done
-chosen 1 || fail "Down did not select the second choice: $(choices | tr '\n' '|')"
+# The open list takes keys only a moment after it opens: Down waits for it.
+acted down "did not select the list's second choice ($(choices | tr '\n' '|'))" chosen 1
 key ok
 wait_for 20 page_on_top 88 || fail "the list editor did not close: $(on_stack)"
 key left

@@ -80,12 +80,7 @@ key fn3
 wait_for 20 top_is MenuScreen || fail "F3 did not open the main menu: $(tail -n 3 "$history")"
 open_diagnostics
 for next in DiagScreen1 DiagScreen2 DiagScreen3 DiagScreen4 DiagScreen5; do
-  key right
-  if ! briefly 10 page_is $next; then
-    echo "-- Right was taken only when given again"
-    key right
-  fi
-  wait_for 20 page_is $next || fail "Right did not open $next: $(on_stack)"
+  open_page right $next
 done
 expect "the heading" "$(text_of DiagScreen5 Heading)" "Diagnostics 6/7"
 expect "the labels" "$(for n in 1 2 3 4 5 6; do printf '%s|' "$(text_of DiagScreen5 SensorText$n)"; done)" \

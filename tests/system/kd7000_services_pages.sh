@@ -70,12 +70,12 @@ selected() { rows "$1" | tr '|' '\n' | grep -n '^\*' | cut -d: -f1 | awk '{ prin
 moved() { dump && [ "$(selected "$1")" != "$2" ]; }
 # down_to SCREEN ROW: Down until the page's selected row is ROW.
 down_to() {
-  local i
+  local i at
   for ((i = 0; i < 17; i++)); do
     dump
-    [ "$(selected "$1")" = "$2" ] && return 0
-    key down
-    briefly 3 moved "$1" "$(selected "$1")" || true
+    at=$(selected "$1")
+    [ "$at" = "$2" ] && return 0
+    acted down "on row $at of $1" moved "$1" "$at"
   done
   fail "Down did not reach row $2 of $1: $(rows "$1")"
 }
@@ -117,10 +117,10 @@ PY
 # The title bar's tank icon: the colour at the middle of its place in a PNG
 # of the screen as shown (the probe's), RRGGBB.
 TANK_GREEN=2E9E44
-shot=0
+# The PNG has a name of its own: a counter would not count in the command
+# substitution that calls it, and a PNG of an earlier call would be read.
 tank_pixel() {
-  shot=$((shot + 1))
-  local png=/tmp/services_$shot.png
+  local png=/tmp/services_$(date +%s%N).png
   probe png "$png"
   wait_for 10 test -e "$ROOT$png" || fail "the probe wrote no PNG: $(tail -n 3 "$history")"
   convert "$ROOT$png" -format "%[hex:p{$TANK_X,$TANK_Y}]" info: | cut -c1-6

@@ -77,11 +77,12 @@ selected_row() {
        inside && /Widgets::LRListItem/ { n++; if ($0 ~ /\[[a-z ]*selected/) print n }' "$tree"
 }
 select_row() {
-  local i
+  local i at
   for ((i = 0; i < 8; i++)); do
     dump
-    [ "$(selected_row)" = "$1" ] && return 0
-    key down
+    at=$(selected_row)
+    [ "$at" = "$1" ] && return 0
+    acted down "on row $at of the software-update page" eval 'dump && [ "$(selected_row)" != "$at" ]'
   done
   fail "Down did not reach row $1: $(selected_row)"
 }
@@ -111,8 +112,7 @@ wait_for 20 top_is DetailedPumpAndPrint || fail "the ready screen is not on top:
 echo "== the seal open: the software-update page"
 board status 0x800 >/dev/null
 wait_for 30 bit_set registerState 0x80000000 || fail "no calibration mode: state $(hex_word registerState)"
-top_is MenuScreen || key fn3
-wait_for 20 top_is MenuScreen || fail "no main menu: $(tail -n 3 "$history")"
+open_main_menu
 open_security_page
 key fn4
 wait_for 20 top_is SecurityScreen4 || fail "F4 did not open the software-update page: $(tail -n 3 "$history")"

@@ -49,7 +49,7 @@ command set 319 0 320 1000
 ! grep "^error: " "$history" || fail "the scaling was refused"
 
 echo "== 1. ($SECONDS s) The main menu's Inventory row"
-briefly 5 eval 'key ok; sleep 0.5; top_is $LEVELS' || fail "Ok on Inventory did not open the tank level screen: $(tail -n 3 "$history")"
+acted ok "on Inventory did not open the tank level screen" top_is $LEVELS
 dump
 expect "the screen's place" "$(on_stack | tail -n 1)" "107 $LEVELS top"
 expect "the heading" "$(text_of $LEVELS Heading)" "INVENTORY"

@@ -77,7 +77,7 @@ open_io_ring
 key fn5
 wait_for 20 page_is $SERVICES || fail "F5 on the ports page did not open the services page: $(on_stack)"
 up_to $SERVICES 11
-briefly 5 eval 'dump && shown $SERVICES Button5' || fail "no F5 on the tank inventory's row: $(rows_of $SERVICES)"
+wait_for 20 eval 'dump && shown $SERVICES Button5' || fail "no F5 on the tank inventory's row: $(rows_of $SERVICES)"
 key fn5
 wait_for 20 top_is $SETUP || fail "F5 on row 11 did not open the tank setup: $(tail -n 3 "$history")"
 dump
@@ -124,8 +124,7 @@ wait_for 20 trigger_shows 3 "None|||" || fail "trigger 1 before: $TROWS"
 for ((i = 0; i < 6; i++)); do
   TROWS=$(triggers)
   grep -q "^3|.*|selected$" <<<"$TROWS" && break
-  key down
-  briefly 3 eval '[ "$(triggers)" != "$TROWS" ]' || true
+  acted down "on the triggers $TROWS" eval '[ "$(triggers)" != "$TROWS" ]'
 done
 grep -q "^3|.*|selected$" <<<"$TROWS" || fail "Down did not reach row 3: $TROWS"
 mark=$(wc -l <"$history")

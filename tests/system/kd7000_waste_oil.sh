@@ -51,7 +51,7 @@ open_io_ring
 key fn5
 wait_for 20 page_is $SERVICES || fail "F5 on the ports page did not open the services page: $(on_stack)"
 up_to $SERVICES 15
-briefly 5 eval 'dump && [ -n "$(view $SERVICES Button5)" ]' || fail "no F5 on the recovery service's row: $(rows_of $SERVICES)"
+wait_for 20 eval 'dump && [ -n "$(view $SERVICES Button5)" ]' || fail "no F5 on the recovery service's row: $(rows_of $SERVICES)"
 key fn5
 wait_for 20 top_is $SETUP || fail "F5 on row 15 did not open the waste-oil setup: $(tail -n 3 "$history")"
 dump

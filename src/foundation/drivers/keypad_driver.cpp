@@ -13,8 +13,16 @@
 //
 // Ring: the reader writes at keyboard_add_idx, the consumer reads at
 // keyboard_remove_idx; each index is written by one side only, so no lock is
-// needed. One slot stays free: equal indices always mean empty, and when the
-// ring is full the newest event is dropped rather than losing the whole ring.
+// needed. One slot stays free: equal indices always mean empty.
+//
+// The ring holds whole key strokes. The screens act on a key's release, and
+// the GUI keeps a key whose release never came as held (it repeats, and a
+// later press of it counts as a repeat), so a release must never be lost once
+// its press is queued. The reader therefore keeps a slot for the release of
+// every press it queued, and when the ring is too full for a press and its
+// release, it drops the press and, when it comes, the release with it: a
+// burst faster than the GUI takes keys loses whole strokes, the newest first,
+// and never leaves half of one behind.
 #include "foundation/drivers/keypad_driver.h"
 
 #include "foundation/drivers/board_nodes.h"
@@ -30,6 +38,7 @@
 
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -104,14 +113,62 @@ qv_event_t KeypadStateEvent{};
 std::mutex keypress_watch_lock;
 QVStopWatch keypress_watch;
 
-void ring_put(uint8_t event)
+// The reader's account of the strokes in the ring (reader thread only):
+// the keys whose press is queued and whose release is still owed a slot,
+// and the keys whose press was dropped, so that their release goes too.
+std::bitset<128> release_owed;
+std::bitset<128> press_dropped;
+unsigned releases_owed = 0;
+
+unsigned ring_free()
 {
     const unsigned add = keyboard_add_idx.load(std::memory_order_relaxed);
-    const unsigned next = (add + 1) % kRingSize;
-    if (next == keyboard_remove_idx.load(std::memory_order_acquire))
-        return;  // full: the newest event is dropped
+    const unsigned remove = keyboard_remove_idx.load(std::memory_order_acquire);
+    return kRingSize - 1 - (add + kRingSize - remove) % kRingSize;
+}
+
+void ring_store(uint8_t event)
+{
+    const unsigned add = keyboard_add_idx.load(std::memory_order_relaxed);
     keyboard_buffer[add] = event;
-    keyboard_add_idx.store(next, std::memory_order_release);
+    keyboard_add_idx.store((add + 1) % kRingSize, std::memory_order_release);
+}
+
+void ring_put_press(uint8_t code)
+{
+    if (release_owed[code]) {
+        // Pressed again before its release came (a release lost on the
+        // line): its one release already has its slot.
+        if (ring_free() > releases_owed)
+            ring_store(code);
+        return;
+    }
+    if (ring_free() < releases_owed + 2) {
+        press_dropped.set(code);
+        return;
+    }
+    ring_store(code);
+    release_owed.set(code);
+    ++releases_owed;
+}
+
+void ring_put_release(uint8_t event)
+{
+    const uint8_t code = event & ~KEYPAD_RELEASE;
+    if (press_dropped[code]) {
+        press_dropped.reset(code);
+        return;
+    }
+    if (release_owed[code]) {
+        release_owed.reset(code);
+        --releases_owed;
+        ring_store(event);  // its slot was kept
+        return;
+    }
+    // A release whose press came before the driver started: it may take a
+    // free slot, but none kept for another release.
+    if (ring_free() > releases_owed)
+        ring_store(event);
 }
 
 int ring_take()
@@ -146,11 +203,11 @@ void dispatch_frame(uint8_t v)
     } else if (v == kBootSWE) {
         count(isr_keypad_swe_bootup_count);
     } else if (v >= kFirstPress && v <= kLastPress) {
-        ring_put(v);
+        ring_put_press(v);
         std::lock_guard lock(keypress_watch_lock);
         keypress_watch.reset();
     } else if (v >= kFirstRelease) {
-        ring_put(v);
+        ring_put_release(v);
     }
 }
 
@@ -311,6 +368,9 @@ void reset_state()
 {
     keyboard_add_idx = 0;
     keyboard_remove_idx = 0;
+    release_owed.reset();
+    press_dropped.reset();
+    releases_owed = 0;
     for (auto* counter : {&isr_rx_receive_count, &isr_keypad_checksum_errors, &isr_keypad_heartbeat_count,
                           &isr_keypad_firmware_version, &isr_keypad_por_bootup_count, &isr_keypad_bor_bootup_count,
                           &isr_keypad_wdt_bootup_count, &isr_keypad_swe_bootup_count})

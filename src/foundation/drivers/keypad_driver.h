@@ -10,9 +10,11 @@
 //   V 128-142    ignored
 //   V 143-255    key release of key code V - 128 (the event keeps bit 7 set)
 //
-// A reader thread checks the frames and queues key events in a 64-entry ring;
-// the main thread takes them out with keypad_get_keypress, which also turns
-// the controller's counters into log messages.
+// A reader thread checks the frames and queues key events in a 64-entry ring
+// that holds whole strokes (a press is queued only with room for its release;
+// when the ring is full, the newest strokes are dropped whole); the main
+// thread takes them out with keypad_get_keypress, which also turns the
+// controller's counters into log messages.
 #pragma once
 
 // Key codes with names of their own; every other press code is a character.

@@ -7,6 +7,7 @@
 #include "foundation/drivers/board_nodes.h"
 #include "foundation/drivers/keypad_driver.h"
 #include "foundation/log/message_log.h"
+#include "foundation/os/ticks.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/gui_root.h"
@@ -26,6 +27,9 @@ constexpr XPoint EwScreenSize{800, 480};
 constexpr uint8_t kKeyEchoCase = 3;
 constexpr uint8_t kRelease = 0x80;
 constexpr uint8_t kCodeMask = 0x7F;
+// How long one EwProcess may go on running passes for waiting keys: the
+// main loop's period.
+constexpr uint32_t kKeyPassesMs = 50;
 
 // The kit is not thread-safe. During a boot-time installation the
 // start-up's watchdog thread runs passes while the main thread installs;
@@ -69,11 +73,15 @@ int32_t kit_key_of(uint8_t code)
 std::atomic_ref<int16_t> remote_key_slot() { return std::atomic_ref<int16_t>(CO_OD_RAM.QVR_Simulated_KeyPress); }
 std::atomic_ref<int16_t> last_key() { return std::atomic_ref<int16_t>(CO_OD_RAM.myResults); }
 
-int32_t term_get_code(int (*keypadByte)(), bool* isDown)
+// *fromKeypad tells whether the keypad gave the byte (the remote slot is
+// read only when it gave none).
+int32_t term_get_code(int (*keypadByte)(), bool* isDown, bool* fromKeypad = nullptr)
 {
     uint8_t byte = 0;
     if (!EWInLowPowerMode())
         byte = static_cast<uint8_t>(keypadByte());
+    if (fromKeypad)
+        *fromKeypad = byte != 0;
     int16_t slot = 0;
     if (byte != 0) {
         last_key().store(byte);
@@ -115,7 +123,7 @@ PassInput::PassInput(Application::DeviceClass* device, int (*keypadByte)())
 
 bool PassInput::ProcessData() { return DeviceDriver_ProcessData() != 0; }
 
-int32_t PassInput::ReadKey(bool* down) { return term_get_code(keypadByte_, down); }
+int32_t PassInput::ReadKey(bool* down) { return term_get_code(keypadByte_, down, &keypadKey_); }
 
 void PassInput::ProcessMailboxes()
 {
@@ -169,10 +177,12 @@ public:
     int32_t ReadKey(bool*) override { return CoreKeyCodeNoKey; }
 };
 
+// One pass; true when it took a key event from the keypad.
 template <class Input>
-int run_pass()
+bool run_pass()
 {
     Core::PassReport report;
+    bool keypadKey = false;
     {
         std::lock_guard lock(GuiMutex);
         Input input(DeviceObject);
@@ -180,19 +190,38 @@ int run_pass()
             report = Core::RunGuiPass(*RootObject, *Display, input);
         else
             input.ProcessMailboxes();
+        keypadKey = input.TookKeypadKey();
     }
     if (!report.Busy()) {
         const timespec pause{0, 1000000};
         (void)nanosleep(&pause, nullptr);
     }
-    return 1;
+    return keypadKey;
 }
 
 }  // namespace
 
-int EwProcess() { return run_pass<GuiBridge::PassInput>(); }
+int EwProcess()
+{
+    // A pass takes one key event, and the main loop comes round every 50 ms:
+    // keys typed faster than that (a press and its release are two events)
+    // would pile up in the keypad's ring until it dropped some. So while key
+    // events wait, each gets a whole pass of its own at once, in order, as
+    // if the passes had come that quickly: a key opens or closes its screen,
+    // and the screen's timers, signals and drawing run, before the next key
+    // is routed. The passes stop at the main loop's period, so that the
+    // register-state pass is never held up by more than about one period;
+    // what still waits is taken on the next round.
+    const uint32_t start = qv_ticks_get_msec();
+    while (run_pass<GuiBridge::PassInput>() && keypad_kbhit() && qv_ticks_elapsed_msec(start) < kKeyPassesMs) { }
+    return 1;
+}
 
-int EwProcessWithoutKeys() { return run_pass<NoKeyInput>(); }
+int EwProcessWithoutKeys()
+{
+    (void)run_pass<NoKeyInput>();
+    return 1;
+}
 
 void EwDone()
 {

@@ -24,7 +24,8 @@ class DeviceClass;
 int EwInit();
 // One GUI pass: device data, one key, the mailboxes, timers, signals and a
 // redraw when something changed; a pass with nothing to do sleeps 1 ms.
-// Always 1.
+// While more keypad events wait, further passes follow at once, one key
+// each, for up to the main loop's period. Always 1.
 int EwProcess();
 // A pass like EwProcess that reads no key, neither the keypad's nor the
 // remote slot's: the passes that draw the boot text, whose keys belong to the
@@ -66,10 +67,13 @@ public:
     bool ProcessData() override;
     int32_t ReadKey(bool* down) override;
     void ProcessMailboxes() override;
+    // True when ReadKey took a byte from the keypad (not the remote slot).
+    bool TookKeypadKey() const { return keypadKey_; }
 
 private:
     Application::DeviceClass* device_;
     int (*keypadByte_)();
+    bool keypadKey_ = false;
 };
 
 }  // namespace GuiBridge

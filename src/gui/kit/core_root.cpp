@@ -66,9 +66,9 @@ XChar characterOf(int32_t code)
 
 }  // namespace
 
-KeyPressHandler* Root::findHandler(int32_t code, XChar ch) const
+std::vector<Group*> Root::focusPath() const
 {
-    // The focus path, from the top modal group (or the root) inwards.
+    // From the top modal group (or the root) inwards, then reversed.
     std::vector<Group*> path;
     Group* g = GetModalGroup();
     if (!g)
@@ -77,8 +77,13 @@ KeyPressHandler* Root::findHandler(int32_t code, XChar ch) const
         path.push_back(g);
         g = dynamic_cast<Group*>(g->OnGetFocus());
     }
-    for (auto it = path.rbegin(); it != path.rend(); ++it) {
-        Group* group = *it;
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+KeyPressHandler* Root::findHandler(int32_t code, XChar ch) const
+{
+    for (Group* group : focusPath()) {
         if (!(group->GetViewState() & CoreViewStateEnabled))
             continue;
         for (KeyPressHandler* h : group->KeyHandlers())
@@ -88,10 +93,25 @@ KeyPressHandler* Root::findHandler(int32_t code, XChar ch) const
     return nullptr;
 }
 
+bool Root::TakesKeys() const
+{
+    if (IsAnimating())
+        return false;
+    for (Group* group : focusPath()) {
+        if (!(group->GetViewState() & CoreViewStateEnabled))
+            continue;
+        for (KeyPressHandler* h : group->KeyHandlers())
+            if (h->OnGetEnabled())
+                return true;
+    }
+    return false;
+}
+
 bool Root::DriveKeyboardHitting(int32_t code, XChar charCode, bool down)
 {
     if (code == CoreKeyCodeNoKey)
         return false;
+    ++keyEvents_;
     if (charCode == 0)
         charCode = characterOf(code);
     auto held = std::find_if(held_.begin(), held_.end(), [code](const Held& h) { return h.code == code; });
@@ -115,9 +135,20 @@ bool Root::DriveKeyboardHitting(int32_t code, XChar charCode, bool down)
         return false;
     if (held != held_.end()) {
         // A second press without a release (a remote key held down) counts
-        // as a repeat for the handler that has the key.
-        repeatKey();
-        return true;
+        // as a repeat for the handler that has the key, while it is there.
+        if (KeyPressHandler* h = held->handler.get()) {
+            h->Code = held->code;
+            h->CharCode = held->ch;
+            h->Down = true;
+            h->Repetition = true;
+            ++h->RepetitionCount;
+            EwSignal(h->OnPress, h);
+            return true;
+        }
+        // Its handler went with its screen: the key is pressed afresh, for
+        // whoever takes keys now, instead of being swallowed as the repeat
+        // of a key nobody holds.
+        held_.erase(held);
     }
     KeyPressHandler* h = findHandler(code, charCode);
     if (!h)

@@ -14,7 +14,8 @@
 // handler receives the release and the repeats of that key; nobody else sees
 // them. A release without a taken press is dropped. While an animation runs
 // (BeginAnimation .. EndAnimation) presses are dropped. A held key repeats
-// after 500 ms, every 100 ms.
+// after 500 ms, every 100 ms; a second press of a held key repeats it for its
+// handler, or, when the handler has gone, is a press of its own.
 //
 // Drawing. Invalidated areas collect in a bounded list of dirty rectangles;
 // when it is full the two whose union grows least are merged. Update draws
@@ -68,6 +69,15 @@ public:
     void Initialize(XPoint size);
 
     bool DriveKeyboardHitting(int32_t code, XChar charCode, bool down);
+    // What a key would meet now: true when no animation drops presses and
+    // an enabled handler on the focus path of the top modal group takes
+    // some key. For the test probes, which press a key only when the
+    // register takes keys.
+    bool TakesKeys() const;
+    // Key events driven so far (presses, releases and repeats of a held
+    // remote key), and the keys pressed whose release has not come.
+    uint32_t KeyEventsDriven() const { return keyEvents_; }
+    size_t HeldKeys() const { return held_.size(); }
 
     void BeginModal(Group* group);
     void EndModal(Group* group);
@@ -118,6 +128,8 @@ private:
         XChar ch;
         XWeak<KeyPressHandler> handler;
     };
+    // The focus path, innermost group first.
+    std::vector<Group*> focusPath() const;
     KeyPressHandler* findHandler(int32_t code, XChar ch) const;
     void repeatKey();
     void modalChanged();
@@ -127,6 +139,7 @@ private:
     std::vector<XRect> dirty_;
     std::vector<XRect> drawing_;  // the areas of the update in progress
     int32_t animations_ = 0;
+    uint32_t keyEvents_ = 0;
     RepeatTimer repeat_{*this};
 };
 

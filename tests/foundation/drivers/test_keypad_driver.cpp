@@ -11,6 +11,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -82,9 +83,10 @@ TEST_F(KeypadDriver, FramesBecomePressesAndReleasesOnAConfiguredLine)
     // are their own codes.
     ASSERT_EQ(sim->command("raw 19 E6 99 66"), "ok");
     EXPECT_EQ(take_events(2), (std::vector<int>{25, 153}));
-    ASSERT_EQ(sim->command("text A7"), "ok");
+    // The simulator types '.' as the symbol key (26), as the panel does.
+    ASSERT_EQ(sim->command("text A.7"), "ok");
     ASSERT_EQ(sim->command("key fn1"), "ok");
-    EXPECT_EQ(take_events(6), (std::vector<int>{'A', 'A' + 128, '7', '7' + 128, 16, 16 + 128}));
+    EXPECT_EQ(take_events(8), (std::vector<int>{'A', 'A' + 128, 26, 26 + 128, '7', '7' + 128, 16, 16 + 128}));
 
     // The driver set the line to 9600 8N1 raw without flow control.
     EXPECT_EQ(sim->command("settings"),
@@ -237,42 +239,99 @@ TEST_F(KeypadDriverOnTestClock, MinutesSinceTheLastPress)
     EXPECT_DOUBLE_EQ(keypad_min_since_press(), 0.0);
 }
 
-TEST_F(KeypadDriver, FullRingDropsTheNewestEvents)
+// Sends `commands` to a fresh simulator while nobody reads the ring, then
+// takes every event. Taking an event frees a slot for a frame still on its
+// way, so the first event is taken once the reader waits on the line again;
+// a heartbeat sent last, whose count that first take copies, tells whether
+// every frame had been read by then. A pseudo-terminal may still hold bytes
+// in the kernel while the reader waits: such a round proves nothing either
+// way, and the result is then empty.
+std::vector<int> events_of_a_full_ring(const qvtest::SandboxRoot& root, const std::vector<std::string>& commands)
 {
-    // 70 presses with nobody reading: the ring keeps the first 63 (one slot
-    // always stays free) and drops the rest instead of losing them all.
-    // Taking an event frees a slot for a press still on its way, so the
-    // first event is taken once the reader waits on the line again; a
-    // heartbeat sent after the presses, whose count that first take copies,
-    // tells whether every press had been read by then. A pseudo-terminal may
-    // still hold bytes in the kernel while the reader waits: such a round
-    // proves nothing either way and is run again.
+    auto sim = start_sim(root);
+    EXPECT_EQ(keypad_start(), 0u);
+    // The counters copied so far (an earlier round's included).
+    while (keypad_get_keypress() != 0) { }
+    const unsigned heartbeats = keypad_get_heartbeat_count();
+    for (const std::string& command : commands)
+        EXPECT_EQ(sim->command(command), "ok");
+    EXPECT_EQ(sim->command("heartbeat once"), "ok");
+    const pid_t reader = qvtest::find_thread("Keypad");
+    EXPECT_NE(reader, 0);
+    EXPECT_TRUE(qvtest::await_thread_blocked(reader));
+    std::vector<int> events{keypad_get_keypress()};
+    const bool everyFrameRead = keypad_get_heartbeat_count() > heartbeats;
+    for (int event; (event = keypad_get_keypress()) != 0;)
+        events.push_back(event);
+    keypad_shutdown();
+    return everyFrameRead ? events : std::vector<int>{};
+}
+
+template <typename Check>
+void on_a_full_ring(const qvtest::SandboxRoot& root, const std::vector<std::string>& commands, Check check)
+{
     for (int round = 0; round < 5; ++round) {
-        auto sim = start_sim(root);
-        ASSERT_EQ(keypad_start(), 0u);
-        // The counters copied so far (an earlier round's included).
-        while (keypad_get_keypress() != 0) { }
-        const unsigned heartbeats = keypad_get_heartbeat_count();
-        for (int code = 32; code < 32 + 70; ++code)
-            ASSERT_EQ(sim->command("press " + std::to_string(code)), "ok");
-        ASSERT_EQ(sim->command("heartbeat once"), "ok");
-        const pid_t reader = qvtest::find_thread("Keypad");
-        ASSERT_NE(reader, 0);
-        ASSERT_TRUE(qvtest::await_thread_blocked(reader));
-        std::vector<int> events{keypad_get_keypress()};
-        const bool everyPressRead = keypad_get_heartbeat_count() > heartbeats;
-        for (int event; (event = keypad_get_keypress()) != 0;)
-            events.push_back(event);
-        if (!everyPressRead) {
-            keypad_shutdown();
-            continue;
-        }
-        ASSERT_EQ(events.size(), 63u);
-        for (size_t i = 0; i < events.size(); ++i)
-            EXPECT_EQ(events[i], 32 + static_cast<int>(i));
-        return;
+        const std::vector<int> events = events_of_a_full_ring(root, commands);
+        if (!events.empty())
+            return check(events);
     }
-    FAIL() << "the reader never read every press before the first take";
+    FAIL() << "the reader never read every frame before the first take";
+}
+
+TEST_F(KeypadDriver, FullRingDropsWholeStrokesTheNewestFirst)
+{
+    // 40 strokes with nobody reading: the ring (63 events, one slot always
+    // free) keeps the first 31 whole and drops the rest whole; no press is
+    // kept without its release, which the screens act on.
+    std::vector<std::string> strokes;
+    for (int code = 32; code < 32 + 40; ++code)
+        strokes.push_back("key " + std::to_string(code));
+    on_a_full_ring(root, strokes, [](const std::vector<int>& events) {
+        std::vector<int> expected;
+        for (int code = 32; code < 32 + 31; ++code)
+            expected.insert(expected.end(), {code, code + 128});
+        EXPECT_EQ(events, expected);
+    });
+
+    // 70 presses first, then their 70 releases: a press is kept only with a
+    // slot for its release, so 31 presses are kept, their releases follow,
+    // and the releases of the dropped presses are dropped with them.
+    std::vector<std::string> pressesThenReleases;
+    for (int code = 32; code < 32 + 70; ++code)
+        pressesThenReleases.push_back("press " + std::to_string(code));
+    for (int code = 32; code < 32 + 70; ++code)
+        pressesThenReleases.push_back("release " + std::to_string(code));
+    on_a_full_ring(root, pressesThenReleases, [](const std::vector<int>& events) {
+        std::vector<int> expected;
+        for (int code = 32; code < 32 + 31; ++code)
+            expected.push_back(code);
+        for (int code = 32; code < 32 + 31; ++code)
+            expected.push_back(code + 128);
+        EXPECT_EQ(events, expected);
+    });
+}
+
+TEST_F(KeypadDriver, RingTakesKeysAgainOnceDrainedAfterAFlood)
+{
+    auto sim = start_sim(root);
+    ASSERT_EQ(keypad_start(), 0u);
+    // 2,000 strokes of one key while nobody reads; then the ring is drained
+    // and the next stroke arrives whole.
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_EQ(sim->command("key down"), "ok");
+    const pid_t reader = qvtest::find_thread("Keypad");
+    ASSERT_NE(reader, 0);
+    ASSERT_TRUE(qvtest::await_thread_blocked(reader));
+    int presses = 0, releases = 0;
+    for (int event; (event = keypad_get_keypress()) != 0;)
+        (event & KEYPAD_RELEASE ? releases : presses)++;
+    EXPECT_EQ(presses, releases);
+    ASSERT_EQ(sim->command("key ok"), "ok");
+    std::vector<int> next = take_events(2);
+    // Strokes of the flood that were still on the line come whole first.
+    while (next.size() == 2 && next[0] == KEYPAD_KEY_DOWN)
+        next = take_events(2);
+    EXPECT_EQ(next, (std::vector<int>{KEYPAD_KEY_OK, KEYPAD_KEY_OK | KEYPAD_RELEASE}));
 }
 
 TEST_F(KeypadDriver, SecondStartIsRefused)

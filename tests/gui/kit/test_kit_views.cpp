@@ -155,6 +155,28 @@ TEST_F(ViewsTest, AHeldKeyRepeatsToTheSameHandlerAndDigitsCarryTheirCharacter)
     EXPECT_EQ(log(), (std::vector<std::string>{"s+focus", "s.press17", "s.press17r", "s.press17r", "s.release17"}));
 }
 
+TEST_F(ViewsTest, APressWhoseReleaseNeverCameHoldsNoKeyOnceItsScreenHasGone)
+{
+    // A press taken by a screen that then closed, its release lost: the next
+    // press of that key goes to the screen on top, not to the gone screen's
+    // repeats, and its release follows it.
+    Screen s("s");
+    push(s);
+    XPtr<Screen> gone = EwNewObject<Screen>("gone");
+    push(*gone);
+    EXPECT_TRUE(root.DriveKeyboardHitting(CoreKeyCodeF1, 0, true));
+    root.EndModal(gone.get());
+    root.Remove(gone.get());
+    gone = nullptr;
+    (void)EwReclaimMemory();
+    EXPECT_EQ(root.HeldKeys(), 1u);
+    log().clear();
+    EXPECT_TRUE(root.DriveKeyboardHitting(CoreKeyCodeF1, 0, true));
+    EXPECT_TRUE(root.DriveKeyboardHitting(CoreKeyCodeF1, 0, false));
+    EXPECT_EQ(log(), (std::vector<std::string>{"s.press26", "s.release26"}));
+    EXPECT_EQ(root.HeldKeys(), 0u);
+}
+
 // A row that counts its loads.
 class Row : public Core::Group {
 public:
