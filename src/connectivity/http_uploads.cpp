@@ -237,9 +237,12 @@ MHD_Result handle_upload(MHD_Connection* connection, const char* upload_data, si
     if (!c) {
         if (announced_too_large(connection))
             return MHD_queue_response(connection, MHD_HTTP_CONTENT_TOO_LARGE, upload_too_large_response);
+        // The post processor reads the two form encodings alone: a body of
+        // another type, or a multipart form that names no boundary, is
+        // refused with an answer rather than with a closed connection.
         auto made = new_context(connection);
         if (!made)
-            return MHD_NO;
+            return MHD_queue_response(connection, MHD_HTTP_FORBIDDEN, request_refused_response);
         *con_cls = made.release();
         return MHD_YES;
     }

@@ -416,6 +416,34 @@ TEST_F(HttpFileServer, RefusedUploadsStoreNothing)
     EXPECT_EQ(run_capture("ls -A " + root.at("/home")), "user\n");
 }
 
+// A POST whose body is no form the server reads (another content type, or a
+// multipart form without its boundary) is refused with the refusal page,
+// not left without an answer.
+TEST_F(HttpFileServer, APostWhoseBodyIsNoFormIsRefused)
+{
+    Start();
+    const std::string body = Local("body.txt", "category=Firmware");
+    const struct {
+        const char* what;
+        const char* path;
+        std::string type;
+    } cases[] = {
+        {"plain text", "/", "-H 'Content-Type: text/plain'"},
+        {"no content type", "/", "-H 'Content-Type:'"},
+        {"a form without its boundary", "/", "-H 'Content-Type: multipart/form-data'"},
+        {"to the file list", "/api/files", "-H 'Content-Type: application/json'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Reply reply = Curl(c.path, c.type + " --data-binary @" + body);
+        EXPECT_EQ(reply.status, 403);
+        EXPECT_EQ(
+            reply.body,
+            "<html><head><title>Request refused</title></head><body>Request refused (file exists?)</body></html>");
+    }
+    EXPECT_EQ(run_capture("ls -A " + root.at("/home/user/Import")), "");
+}
+
 TEST_F(HttpFileServer, UploadsOver64MiBAreRefusedAndKeepTheOldFile)
 {
     write_file(root.at("/home/user/Import/big.bin"), "old");
