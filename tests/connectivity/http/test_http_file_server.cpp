@@ -395,6 +395,14 @@ TEST_F(HttpFileServer, UploadsLandInTheirFolderAndReplaceWhatWasThere)
     EXPECT_EQ(Upload("Firmware", Local("fw.deb", std::string(300000, 'f')), "kd7000.deb").status, 200);
     EXPECT_EQ(read_file(root.at("/home/user/Import/kd7000.deb")), std::string(300000, 'f'));
     EXPECT_EQ(Hidden("/home/user/Import"), std::vector<std::string>{}) << "no temporary file is left";
+
+    // A form of several files, an empty one among them, stores each.
+    const std::string files = "-F category=Firmware -F " + Quoted("upload=@" + Local("1", "one") + ";filename=a.cfg")
+        + " -F " + Quoted("upload=@" + Local("2", "") + ";filename=b.cfg") + " -F "
+        + Quoted("upload=@" + Local("3", "three") + ";filename=c.cfg");
+    EXPECT_EQ(Curl("/", files).status, 200);
+    EXPECT_EQ(run_capture("cd " + root.at("/home/user/Import") + " && head -v *.cfg"),
+              "==> a.cfg <==\none\n==> b.cfg <==\n\n==> c.cfg <==\nthree");
 }
 
 TEST_F(HttpFileServer, RefusedUploadsStoreNothing)
@@ -472,18 +480,31 @@ TEST_F(HttpFileServer, AnUploadCutOffHalfWayKeepsTheOldFile)
 {
     write_file(root.at("/home/user/Import/keep.cfg"), "old");
     Start();
-    const std::string part = "--XyZ\r\nContent-Disposition: form-data; name=\"category\"\r\n\r\nFirmware\r\n"
-                             "--XyZ\r\nContent-Disposition: form-data; name=\"upload\"; filename=\"keep.cfg\"\r\n"
-                             "Content-Type: application/octet-stream\r\n\r\n"
-        + std::string(200000, 'n');
+    const std::string fileStart = "--XyZ\r\nContent-Disposition: form-data; name=\"category\"\r\n\r\nFirmware\r\n"
+                                  "--XyZ\r\nContent-Disposition: form-data; name=\"upload\"; filename=\"keep.cfg\"\r\n"
+                                  "Content-Type: application/octet-stream\r\n\r\n";
+    const std::string data(200000, 'n');
     const std::string head = "POST / HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=XyZ\r\n"
                              "Content-Length: 1000000\r\n\r\n";
+    // The size of the upload's temporary file; -1 when there is none.
+    const auto staged = [&] {
+        const std::vector<std::string> names = Hidden("/home/user/Import");
+        struct stat st { };
+        if (names.size() != 1 || ::stat(root.at("/home/user/Import/" + names[0]).c_str(), &st) != 0)
+            return off_t{-1};
+        return st.st_size;
+    };
     const struct {
         const char* name;
         bool waitForTheFile;
+        // The file's first bytes come alone, fewer than the form's reader
+        // holds back in case they begin its boundary: the reader starts the
+        // file without bytes and gives them later, from the file's start.
+        bool firstBytesAlone;
     } roads[] = {
-        {"hangs up once the file is under way", true},
-        {"hangs up as soon as its bytes are sent", false},
+        {"hangs up once the file is under way", true, false},
+        {"hangs up as soon as its bytes are sent", false, false},
+        {"hangs up after the file's first bytes came alone", true, true},
     };
     for (const auto& road : roads) {
         SCOPED_TRACE(road.name);
@@ -491,10 +512,16 @@ TEST_F(HttpFileServer, AnUploadCutOffHalfWayKeepsTheOldFile)
         {
             UniqueFd s = Connect();
             ASSERT_TRUE(write_all(s.get(), head.data(), head.size()));
-            ASSERT_TRUE(write_all(s.get(), part.data(), part.size()));
+            if (road.firstBytesAlone) {
+                const std::string first = fileStart + "new";
+                ASSERT_TRUE(write_all(s.get(), first.data(), first.size()));
+                EXPECT_TRUE(WaitFor([&] { return staged() >= 0; })) << "the upload is under way";
+            }
+            const std::string rest = road.firstBytesAlone ? data : fileStart + data;
+            ASSERT_TRUE(write_all(s.get(), rest.data(), rest.size()));
             if (road.waitForTheFile) {
-                EXPECT_TRUE(WaitFor([&] { return Hidden("/home/user/Import").size() == 1; }))
-                    << "the upload is under way";
+                EXPECT_TRUE(WaitFor([&] { return staged() >= 100000; })) << "the file is under way";
+                EXPECT_EQ(read_file(root.at("/home/user/Import/keep.cfg")), "old") << "while the file is under way";
             }
         }
         EXPECT_TRUE(WaitFor([] { return HeldConnections() == 0; })) << "the server lets the connection go";
