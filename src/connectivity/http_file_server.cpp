@@ -46,17 +46,12 @@ constexpr size_t kConnectionMemoryLimit = 262144;
 // request's header has arrived a connection has 10 s without traffic: a
 // client on the truck's network sends a header in one go, and a connection
 // that only holds a half-sent one must not keep its place for two minutes.
+// These count silence alone; how long a request may take to arrive in all,
+// and how many connections are held, is http_connections.cpp's.
 constexpr unsigned kConnectionTimeoutSeconds = 120;
 constexpr unsigned kHeaderTimeoutSeconds = 10;
-// The register has a few clients: a laptop or the back office. A browser
-// opens at most six connections to one server, so eight a client leaves it
-// room, and 32 in all serve four such clients at once. A connection over
-// either limit is closed as soon as it is taken from the listening socket,
-// so that what one client holds open cannot keep another one out, and
-// connections held by many cannot wait in the system's queue, ahead of a
-// later client, until the ones before them are let go.
+// The connections one client may hold; the library closes its ninth at once.
 constexpr unsigned kConnectionsPerClient = 8;
-constexpr unsigned kConnectionsInAll = 32;
 constexpr size_t kLongestFileName = 255;
 
 constexpr const char* kFileNotFoundPage =
@@ -69,8 +64,6 @@ constexpr const char* kUploadTooLargePage =
     "<html><head><title>Upload too large</title></head><body>Upload too large</body></html>";
 
 MHD_Daemon* httpDaemon = nullptr;
-// The connections open now; counted on the library's thread alone.
-unsigned openConnections = 0;
 
 MHD_Response* canned_page(const char* text)
 {
@@ -170,12 +163,9 @@ MHD_Result serve_download(MHD_Connection* connection, std::string_view url)
 
 bool is_method(const char* method, const char* name) { return std::strcmp(method, name) == 0; }
 
-MHD_Result generate_page(void*, MHD_Connection* connection, const char* url, const char* method, const char*,
-                         const char* upload_data, size_t* upload_data_size, void** con_cls)
+MHD_Result route_request(MHD_Connection* connection, const char* url, const char* method, const char* upload_data,
+                         size_t* upload_data_size, void** con_cls)
 {
-    // The request's header has arrived: the connection keeps its place for
-    // the long time-out from now on.
-    (void)MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT, kConnectionTimeoutSeconds);
     const bool read = is_method(method, MHD_HTTP_METHOD_GET) || is_method(method, MHD_HTTP_METHOD_HEAD);
     const bool root = std::strcmp(url, "/") == 0;
     const bool api = std::strncmp(url, "/api/files", 10) == 0;
@@ -197,36 +187,42 @@ MHD_Result generate_page(void*, MHD_Connection* connection, const char* url, con
     return serve_download(connection, url);
 }
 
-void response_completed_callback(void*, MHD_Connection*, void** con_cls, MHD_RequestTerminationCode)
+MHD_Result generate_page(void*, MHD_Connection* connection, const char* url, const char* method, const char*,
+                         const char* upload_data, size_t* upload_data_size, void** con_cls)
+{
+    // The request's header has arrived: the connection keeps its place for
+    // the long time-out from now on.
+    (void)MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT, kConnectionTimeoutSeconds);
+    const size_t received = upload_data != nullptr ? *upload_data_size : 0;
+    const MHD_Result result = route_request(connection, url, method, upload_data, upload_data_size, con_cls);
+    request_progress(connection, received);
+    return result;
+}
+
+void response_completed_callback(void*, MHD_Connection* connection, void** con_cls, MHD_RequestTerminationCode)
 {
     end_upload(*con_cls);
     *con_cls = nullptr;
-}
-
-// The limit of connections in all; the library keeps the one per client.
-// The library's own limit would leave the connections over it waiting in the
-// listening socket's queue.
-MHD_Result admit_connection(void*, const sockaddr*, socklen_t)
-{
-    return openConnections < kConnectionsInAll ? MHD_YES : MHD_NO;
-}
-
-void count_connection(void*, MHD_Connection*, void**, MHD_ConnectionNotificationCode code)
-{
-    if (code == MHD_CONNECTION_NOTIFY_STARTED)
-        ++openConnections;
-    else if (openConnections > 0)
-        --openConnections;
+    request_ended(connection);
 }
 
 // The library's messages go to the error stream as its own logger writes
-// them, save the one it gives for each connection it closes over the limit
-// of a client: a client that opens thousands must not have the server's only
-// thread write thousands of lines to the console.
+// them, save those it gives once for each connection that ends before its
+// request has arrived: one closed over the limit of a client, and one whose
+// socket ends while its request is being read (the client hung up, or the
+// server closed it to make room or at its deadline). A client that opens
+// thousands must not have the server's only thread write thousands of lines
+// to the console.
 void log_library_message(void*, const char* format, va_list arguments)
 {
-    if (std::strncmp(format, "Server reached connection limit", 31) == 0)
-        return;
+    static constexpr std::string_view kConnectionEnds[] = {
+        "Server reached connection limit",
+        "Connection was closed by remote side with incomplete request",
+        "Connection socket is closed when reading request",
+    };
+    for (const std::string_view message : kConnectionEnds)
+        if (std::string_view(format).starts_with(message))
+            return;
     (void)std::vfprintf(stderr, format, arguments);
 }
 
@@ -271,7 +267,7 @@ int http_start()
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(qv_listen_address());
-    openConnections = 0;
+    connections_start();
     // The logger comes first, so that it takes the messages of the options
     // after it as well.
     httpDaemon = MHD_start_daemon(
@@ -279,8 +275,9 @@ int http_start()
         MHD_OPTION_EXTERNAL_LOGGER, &log_library_message, nullptr, MHD_OPTION_SOCK_ADDR, &address,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemoryLimit, MHD_OPTION_CONNECTION_TIMEOUT,
         kHeaderTimeoutSeconds, MHD_OPTION_PER_IP_CONNECTION_LIMIT, kConnectionsPerClient, MHD_OPTION_NOTIFY_CONNECTION,
-        &count_connection, nullptr, MHD_OPTION_NOTIFY_COMPLETED, &response_completed_callback, nullptr, MHD_OPTION_END);
+        &track_connection, nullptr, MHD_OPTION_NOTIFY_COMPLETED, &response_completed_callback, nullptr, MHD_OPTION_END);
     if (!httpDaemon) {
+        connections_stop();
         release_pages();
         return 1;
     }
@@ -289,8 +286,10 @@ int http_start()
 
 int http_shutdown()
 {
-    if (httpDaemon)
+    if (httpDaemon) {
         MHD_stop_daemon(httpDaemon);
+        connections_stop();
+    }
     httpDaemon = nullptr;
     release_pages();
     return 0;

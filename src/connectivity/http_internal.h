@@ -2,6 +2,8 @@
 // folders, the pages, and the uploads.
 #pragma once
 
+#include <sys/socket.h>
+
 #include <microhttpd.h>
 
 #include <cstdint>
@@ -45,6 +47,24 @@ void update_cached_response(MHD_Response* response);
 // handler for the request, and its end in the completion callback.
 MHD_Result handle_upload(MHD_Connection* connection, const char* upload_data, size_t* upload_data_size, void** con_cls);
 void end_upload(void* context);
+
+// The connections the server holds (http_connections.cpp): the limit in
+// all, and the deadline by which a request must have arrived. The start and
+// stop run the watchdog that closes a connection past its deadline; the
+// rest run on the library's thread.
+void connections_start();
+void connections_stop();
+// The library's accept policy: a connection over the limit in all closes the
+// one idle longest to make room, or is refused when none is idle.
+MHD_Result admit_connection(void* cls, const sockaddr* address, socklen_t length);
+// The library's connection notification: a record per connection.
+void track_connection(void* cls, MHD_Connection* connection, void** socket_context,
+                      MHD_ConnectionNotificationCode code);
+// After each call of the request handler, with the body bytes it was given:
+// the request's header has arrived, more of its body, or its answer is queued.
+void request_progress(MHD_Connection* connection, size_t received);
+// The request has ended; the connection waits for the next one.
+void request_ended(MHD_Connection* connection);
 
 // Texts put into the pages.
 std::string html_escaped(const std::string& text);

@@ -43,6 +43,7 @@ constexpr const char* kTemporaryName = "/.upload-XXXXXX";
 struct UploadContext {
     int fd = -1;                   // the temporary file being written, -1 when none
     std::string filename;          // the destination's logical path
+    std::string upload;            // the file's name as the form gives it
     std::string temporary;         // the temporary file's machine path
     std::string downloadCategory;  // the "downloadcategory" form value
     std::string category;          // the "category" form value
@@ -192,8 +193,12 @@ MHD_Result process_upload_data(void* cls, MHD_ValueKind, const char* field, cons
         fail(c, request_refused_response, MHD_HTTP_FORBIDDEN);
         return MHD_NO;
     }
-    // A form may carry several files: a new one starts at offset 0.
-    if (c.fd >= 0 && off == 0 && !commit_file(c)) {
+    // A form may carry several files: a new one starts at offset 0. The
+    // form's reader may begin a file without bytes and give its first bytes
+    // later, again at offset 0: that is the same file, so a file that has
+    // no bytes yet ends only when a file of another name begins.
+    const bool nextFile = off == 0 && (c.written > 0 || c.upload != filename);
+    if (c.fd >= 0 && nextFile && !commit_file(c)) {
         fail(c, internal_error_response, MHD_HTTP_FORBIDDEN);
         return MHD_NO;
     }
@@ -204,6 +209,7 @@ MHD_Result process_upload_data(void* cls, MHD_ValueKind, const char* field, cons
         }
         if (!open_upload(c, filename))
             return MHD_NO;
+        c.upload = filename;
     }
     return write_chunk(c, data, size);
 }
@@ -237,9 +243,12 @@ MHD_Result handle_upload(MHD_Connection* connection, const char* upload_data, si
     if (!c) {
         if (announced_too_large(connection))
             return MHD_queue_response(connection, MHD_HTTP_CONTENT_TOO_LARGE, upload_too_large_response);
+        // The post processor reads the two form encodings alone: a body of
+        // another type, or a multipart form that names no boundary, is
+        // refused with an answer rather than with a closed connection.
         auto made = new_context(connection);
         if (!made)
-            return MHD_NO;
+            return MHD_queue_response(connection, MHD_HTTP_FORBIDDEN, request_refused_response);
         *con_cls = made.release();
         return MHD_YES;
     }

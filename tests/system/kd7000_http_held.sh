@@ -8,8 +8,10 @@
 #   them at once, and answers another client (127.0.0.1) while the rest are
 #   held.
 # - 250 clients (127.0.2.x) hold 8 each: the server closes all but a few
-#   dozen at once, lets the ones it kept go since no header comes, and then
-#   answers another client, while every client still holds its end.
+#   dozen as they come (each over its 32 in all takes the place of the one
+#   that has waited longest), lets the ones it kept go since no header comes,
+#   and then answers another client, while every client still holds its end;
+#   the console has no line for each connection closed.
 if [ "${QV_TEST_NETNS:-0}" != 1 ]; then
   exec unshare --net -- env QV_TEST_NETNS=1 bash "$0" "$@"
 fi
@@ -126,6 +128,8 @@ done
 stop_holders
 [ "$(console | grep -c 'Server reached connection limit')" = 0 ] ||
   fail "the console has a line for each connection closed over a client's limit"
+[ "$(console | grep -c 'incomplete request\|closed when reading request')" = 0 ] ||
+  fail "the console has a line for each connection closed before its request came"
 
 kd_stop TERM 10
 [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"

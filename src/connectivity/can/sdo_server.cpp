@@ -14,7 +14,10 @@
 //
 // An initiate or expedited request replaces whatever transfer was running;
 // there is no time-out. A wrong upload toggle is aborted and the next
-// segment must start again with toggle 0.
+// segment must start again with toggle 0. An upload segment while no upload
+// runs (none was started, it was replaced, or its last segment has gone) is
+// aborted 0x05040001: answered as an empty last segment, it would tell the
+// client that an upload cut short by another request was complete.
 //
 // Downloads never write past their object. A plain object's size is checked
 // at the initiate against its storage (its type's width, or a string's
@@ -55,6 +58,7 @@ struct Transfer {
     uint32_t ulRemaining = 0;
     SdoHandler_fn pfnHandler = nullptr;  // of a download into a handler's store
     bool open = false;                   // a download whose end has not been reached
+    bool uploading = false;              // a segmented upload whose last segment has not gone
     // A download into a plain object: the object, its type, and the size
     // announced; the bytes wait in stage until the end.
     void* pvObject = nullptr;
@@ -210,7 +214,9 @@ void initiate_upload()
     s.transfer.uwIndex = s.uwIndex;
     s.transfer.ubSubIndex = s.ubSubIndex;
     if (row->ubAttribute & CoATTR_HANDLER) {
-        CosSdoResponse(row->tuValue.pfnHandler(s.ubSubIndex, COS_SDO_INIT_UPLOAD));
+        const CosSdo_e result = row->tuValue.pfnHandler(s.ubSubIndex, COS_SDO_INIT_UPLOAD);
+        s.transfer.uploading = result == eCosSdo_READ_SEG_OK;
+        CosSdoResponse(result);
         return;
     }
     auto* data = static_cast<uint8_t*>(row->tuValue.pvData);
@@ -242,6 +248,7 @@ void initiate_upload()
         if (length > 4) {
             put_u32(&s.answer[4], length);
             CosSdoSegSetup(data, length);
+            s.transfer.uploading = true;
             CosSdoResponse(eCosSdo_READ_SEG_OK);
         } else {
             std::memcpy(&s.answer[4], data, length);
@@ -253,6 +260,7 @@ void initiate_upload()
     case CoDT_UNSIGNED64:
         put_u32(&s.answer[4], 8);
         CosSdoSegSetup(data, 8);
+        s.transfer.uploading = true;
         CosSdoResponse(eCosSdo_READ_SEG_OK);
         return;
     default: CosSdoResponse(eCosSdo_ERR_ACCESS_UNSUPPORTED); return;
@@ -261,6 +269,11 @@ void initiate_upload()
 
 void upload_segment()
 {
+    if (!s.transfer.uploading) {
+        s.ubToggle = 0;
+        CosSdoResponse(eCosSdo_ERR_COMMAND);
+        return;
+    }
     if ((s.request[0] & kToggleBit) != s.ubToggle) {
         s.ubToggle = 0;
         CosSdoResponse(eCosSdo_ERR_TOGGLE_BIT);
@@ -272,6 +285,7 @@ void upload_segment()
     if (remaining <= 7) {
         command |= static_cast<uint8_t>((7 - remaining) << 1 | 1);
         s.ubToggle = 0;
+        s.transfer.uploading = false;
     }
     const uint32_t n = std::min<uint32_t>(remaining, 7);
     s.answer[0] = command;

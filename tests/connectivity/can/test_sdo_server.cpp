@@ -13,6 +13,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -156,6 +158,50 @@ TEST_F(SdoServer, AWrongToggleIsAbortedAndTheUploadStartsAgainAtToggleZero)
     EXPECT_EQ(ask("602#6000000000000000"), "582#005156524B784B44");
     EXPECT_EQ(ask("602#6000000000000000"), "582#8008100000000305");
     EXPECT_EQ(ask("602#6000000000000000"), "582#0737303030000000") << "toggle 0 again after the abort";
+}
+
+// An upload segment while no upload runs is aborted 0x05040001 (command not
+// valid), never answered as an empty last segment: a client whose upload was
+// replaced by another request half-way would take the bytes it has for the
+// whole value.
+TEST_F(SdoServer, AnUploadSegmentWithoutARunningUploadIsAborted)
+{
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> exchange;
+    } cases[] = {
+        {"no upload was started", {{"602#6000000000000000", "582#8000000001000405"}}},
+        {"replaced by an expedited upload",
+         {{"602#4008100000000000", "582#410810000B000000"},
+          {"602#6000000000000000", "582#005156524B784B44"},
+          {"602#4009100000000000", "582#42091000332E3030"},
+          {"602#6000000000000000", "582#8009100001000405"}}},
+        {"replaced by an expedited download",
+         {{"602#4008100000000000", "582#410810000B000000"},
+          {"602#6000000000000000", "582#005156524B784B44"},
+          {"602#2F01100007000000", "582#6001100000000000"},
+          {"602#7000000000000000", "582#8000000001000405"}}},
+        {"after its last segment",
+         {{"602#4008100000000000", "582#410810000B000000"},
+          {"602#6000000000000000", "582#005156524B784B44"},
+          {"602#7000000000000000", "582#1737303030000000"},
+          {"602#6000000000000000", "582#8008100001000405"}}},
+        {"after an abort of the client",
+         {{"602#4010200000000000", "582#4110200008000000"},
+          {"602#8010200000000405", nullptr},
+          {"602#6000000000000000", "582#8000000001000405"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [request, answer] : c.exchange) {
+            if (answer == nullptr)
+                client.send(request);
+            else
+                EXPECT_EQ(ask(request), answer) << request;
+        }
+        // The next upload runs whole from toggle 0.
+        EXPECT_EQ(upload_segmented(0x1008), "QVRKxKD7000");
+    }
 }
 
 TEST_F(SdoServer, ATextLongerThanItsObjectIsRefusedBeforeAnythingIsWritten)

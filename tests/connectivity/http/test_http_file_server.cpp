@@ -44,6 +44,11 @@ constexpr const char* kAddress = "127.0.0.1";
 constexpr uint16_t kPort = 8080;
 const std::string kBase = "http://127.0.0.1:8080";
 
+// The clock of the server's deadlines while a case holds it still: it moves
+// only when the case steps it.
+std::atomic<int64_t> heldNow{0};
+int64_t HeldClock() { return heldNow.load(); }
+
 bool WaitFor(const std::function<bool()>& condition, int seconds = 60)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -163,9 +168,21 @@ protected:
         write_file(root.at("/etc/passwd"), "root:x:0:0\n");
         write_file(root.at("/root/.ssh/id_rsa"), "PRIVATE KEY\n");
     }
-    void TearDown() override { (void)http_shutdown(); }
+    void TearDown() override
+    {
+        (void)http_shutdown();
+        http_set_clock(nullptr);
+    }
 
     void Start() { ASSERT_EQ(http_start(), 0); }
+
+    // The server's deadlines are measured on a clock that stands still at 0
+    // until the case steps it.
+    static void HoldTheClock()
+    {
+        heldNow = 0;
+        http_set_clock(&HeldClock);
+    }
 
     // A request with curl; extra holds curl's own arguments, quoted.
     Reply Curl(const std::string& path, const std::string& extra = "") const
@@ -395,6 +412,14 @@ TEST_F(HttpFileServer, UploadsLandInTheirFolderAndReplaceWhatWasThere)
     EXPECT_EQ(Upload("Firmware", Local("fw.deb", std::string(300000, 'f')), "kd7000.deb").status, 200);
     EXPECT_EQ(read_file(root.at("/home/user/Import/kd7000.deb")), std::string(300000, 'f'));
     EXPECT_EQ(Hidden("/home/user/Import"), std::vector<std::string>{}) << "no temporary file is left";
+
+    // A form of several files, an empty one among them, stores each.
+    const std::string files = "-F category=Firmware -F " + Quoted("upload=@" + Local("1", "one") + ";filename=a.cfg")
+        + " -F " + Quoted("upload=@" + Local("2", "") + ";filename=b.cfg") + " -F "
+        + Quoted("upload=@" + Local("3", "three") + ";filename=c.cfg");
+    EXPECT_EQ(Curl("/", files).status, 200);
+    EXPECT_EQ(run_capture("cd " + root.at("/home/user/Import") + " && head -v *.cfg"),
+              "==> a.cfg <==\none\n==> b.cfg <==\n\n==> c.cfg <==\nthree");
 }
 
 TEST_F(HttpFileServer, RefusedUploadsStoreNothing)
@@ -414,6 +439,34 @@ TEST_F(HttpFileServer, RefusedUploadsStoreNothing)
     EXPECT_EQ(read_file(root.at("/home/user/Import/keep.txt")), "old");
     EXPECT_EQ(run_capture("ls -A " + root.at("/home/user/Import")), "keep.txt\n");
     EXPECT_EQ(run_capture("ls -A " + root.at("/home")), "user\n");
+}
+
+// A POST whose body is no form the server reads (another content type, or a
+// multipart form without its boundary) is refused with the refusal page,
+// not left without an answer.
+TEST_F(HttpFileServer, APostWhoseBodyIsNoFormIsRefused)
+{
+    Start();
+    const std::string body = Local("body.txt", "category=Firmware");
+    const struct {
+        const char* what;
+        const char* path;
+        std::string type;
+    } cases[] = {
+        {"plain text", "/", "-H 'Content-Type: text/plain'"},
+        {"no content type", "/", "-H 'Content-Type:'"},
+        {"a form without its boundary", "/", "-H 'Content-Type: multipart/form-data'"},
+        {"to the file list", "/api/files", "-H 'Content-Type: application/json'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Reply reply = Curl(c.path, c.type + " --data-binary @" + body);
+        EXPECT_EQ(reply.status, 403);
+        EXPECT_EQ(
+            reply.body,
+            "<html><head><title>Request refused</title></head><body>Request refused (file exists?)</body></html>");
+    }
+    EXPECT_EQ(run_capture("ls -A " + root.at("/home/user/Import")), "");
 }
 
 TEST_F(HttpFileServer, UploadsOver64MiBAreRefusedAndKeepTheOldFile)
@@ -444,18 +497,31 @@ TEST_F(HttpFileServer, AnUploadCutOffHalfWayKeepsTheOldFile)
 {
     write_file(root.at("/home/user/Import/keep.cfg"), "old");
     Start();
-    const std::string part = "--XyZ\r\nContent-Disposition: form-data; name=\"category\"\r\n\r\nFirmware\r\n"
-                             "--XyZ\r\nContent-Disposition: form-data; name=\"upload\"; filename=\"keep.cfg\"\r\n"
-                             "Content-Type: application/octet-stream\r\n\r\n"
-        + std::string(200000, 'n');
+    const std::string fileStart = "--XyZ\r\nContent-Disposition: form-data; name=\"category\"\r\n\r\nFirmware\r\n"
+                                  "--XyZ\r\nContent-Disposition: form-data; name=\"upload\"; filename=\"keep.cfg\"\r\n"
+                                  "Content-Type: application/octet-stream\r\n\r\n";
+    const std::string data(200000, 'n');
     const std::string head = "POST / HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=XyZ\r\n"
                              "Content-Length: 1000000\r\n\r\n";
+    // The size of the upload's temporary file; -1 when there is none.
+    const auto staged = [&] {
+        const std::vector<std::string> names = Hidden("/home/user/Import");
+        struct stat st { };
+        if (names.size() != 1 || ::stat(root.at("/home/user/Import/" + names[0]).c_str(), &st) != 0)
+            return off_t{-1};
+        return st.st_size;
+    };
     const struct {
         const char* name;
         bool waitForTheFile;
+        // The file's first bytes come alone, fewer than the form's reader
+        // holds back in case they begin its boundary: the reader starts the
+        // file without bytes and gives them later, from the file's start.
+        bool firstBytesAlone;
     } roads[] = {
-        {"hangs up once the file is under way", true},
-        {"hangs up as soon as its bytes are sent", false},
+        {"hangs up once the file is under way", true, false},
+        {"hangs up as soon as its bytes are sent", false, false},
+        {"hangs up after the file's first bytes came alone", true, true},
     };
     for (const auto& road : roads) {
         SCOPED_TRACE(road.name);
@@ -463,10 +529,16 @@ TEST_F(HttpFileServer, AnUploadCutOffHalfWayKeepsTheOldFile)
         {
             UniqueFd s = Connect();
             ASSERT_TRUE(write_all(s.get(), head.data(), head.size()));
-            ASSERT_TRUE(write_all(s.get(), part.data(), part.size()));
+            if (road.firstBytesAlone) {
+                const std::string first = fileStart + "new";
+                ASSERT_TRUE(write_all(s.get(), first.data(), first.size()));
+                EXPECT_TRUE(WaitFor([&] { return staged() >= 0; })) << "the upload is under way";
+            }
+            const std::string rest = road.firstBytesAlone ? data : fileStart + data;
+            ASSERT_TRUE(write_all(s.get(), rest.data(), rest.size()));
             if (road.waitForTheFile) {
-                EXPECT_TRUE(WaitFor([&] { return Hidden("/home/user/Import").size() == 1; }))
-                    << "the upload is under way";
+                EXPECT_TRUE(WaitFor([&] { return staged() >= 100000; })) << "the file is under way";
+                EXPECT_EQ(read_file(root.at("/home/user/Import/keep.cfg")), "old") << "while the file is under way";
             }
         }
         EXPECT_TRUE(WaitFor([] { return HeldConnections() == 0; })) << "the server lets the connection go";
@@ -571,14 +643,15 @@ TEST_F(HttpFileServer, ASlowOrCutRequestDoesNotHoldOthersUp)
     EXPECT_EQ(answer.substr(answer.size() - 6), "served");
 }
 
-// The server keeps at most eight connections of one client and 32 in all; a
-// connection over either limit is closed at once, so that what the held ones
-// take cannot keep out a client they do not come from, and a place let go is
-// taken again. The held connections send a header line now and then, so that
-// the time-out of a header that has not arrived lets none go while they are
-// counted.
+// The server keeps at most eight connections of one client and 32 in all. A
+// client's ninth is closed at once. A connection over the 32 closes the one
+// that has waited longest for a request, so that what other clients leave
+// open never keeps a client out. The held connections send a header line now
+// and then, so that the library's time-out of a silent header lets none go,
+// and the deadlines' clock stands still, so that no deadline does either.
 TEST_F(HttpFileServer, ConnectionsAreLimitedPerClientAndInAll)
 {
+    HoldTheClock();
     write_file(root.at("/home/user/Export/a.txt"), "served");
     Start();
     const std::string half = "GET /Export/a.txt HTTP/1.1\r\nHost: x\r\n";
@@ -608,13 +681,151 @@ TEST_F(HttpFileServer, ConnectionsAreLimitedPerClientAndInAll)
     const auto many = hold("127.0.0.3", 8);
     const auto more = hold("127.0.0.4", 8);
     const auto most = hold("127.0.0.5", 8);
+    EXPECT_TRUE(WaitFor([&] { return HeldConnections() == 32; })) << HeldConnections() << " held";
+    // Four clients hold 32 idle connections: each of a fifth client's takes
+    // the place of one that waited longer, the first client's.
     const auto over = hold("127.0.0.6", 8);
-    EXPECT_EQ(Curl("/Export/a.txt").status, 0) << "refused while 32 are held";
-    EXPECT_TRUE(WaitFor([&] { return open(0, held.size()) == 32; })) << open(0, held.size()) << " held in all";
+    EXPECT_TRUE(WaitFor([&] { return open(0, 20) == 0; })) << open(0, 20) << " of the first client's still held";
+    EXPECT_EQ(open(20, 52), 32u);
+    // And another client is answered while 32 are held, in place of the one
+    // that has now waited longest.
+    EXPECT_EQ(Curl("/Export/a.txt").body, "served") << "answered while 32 idle connections are held";
+    EXPECT_TRUE(WaitFor([&] { return ClosedByServer(held[20].get()); }));
+    EXPECT_EQ(open(21, 52), 31u);
+}
 
-    ASSERT_EQ(::shutdown(held[20].get(), SHUT_WR), 0);
-    EXPECT_TRUE(WaitFor([&] { return Curl("/Export/a.txt").body == "served"; }))
-        << "answered once a held connection is let go";
+// A connection that carries a request (here an upload whose body is still to
+// come) is never closed to make room: while all 32 do, a connection over the
+// limit is closed at once, and once one of them has been answered and waits
+// for its next request, a newcomer takes its place.
+TEST_F(HttpFileServer, AConnectionOverTheLimitIsRefusedWhileAllCarryARequest)
+{
+    HoldTheClock();
+    write_file(root.at("/home/user/Export/a.txt"), "served");
+    Start();
+    const std::string body =
+        "--XyZ\r\nContent-Disposition: form-data; name=\"category\"\r\n\r\nFirmware\r\n--XyZ--\r\n";
+    const std::string head = "POST / HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=XyZ\r\n"
+                             "Content-Length: "
+        + std::to_string(body.size()) + "\r\n\r\n";
+    std::vector<UniqueFd> busy;
+    for (const char* from : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"})
+        for (int i = 0; i < 8; ++i) {
+            busy.push_back(Connect(from));
+            ASSERT_TRUE(write_all(busy.back().get(), head.data(), head.size()));
+        }
+    ASSERT_TRUE(WaitFor([] { return HeldConnections() == 32; })) << HeldConnections() << " held";
+    EXPECT_EQ(Curl("/Export/a.txt").status, 0) << "refused while 32 carry a request";
+    for (size_t i = 0; i < busy.size(); ++i)
+        EXPECT_FALSE(ClosedByServer(busy[i].get())) << "busy connection " << i;
+
+    // The form carries no file: refused, and the connection is kept.
+    ASSERT_TRUE(write_all(busy[5].get(), body.data(), body.size()));
+    const std::string answer = ReadUntil(busy[5].get(), "</html>");
+    EXPECT_EQ(answer.rfind("HTTP/1.1 403 Forbidden\r\n", 0), 0u) << answer;
+    EXPECT_EQ(Curl("/Export/a.txt").body, "served") << "in place of the answered connection";
+    EXPECT_TRUE(WaitFor([&] { return ClosedByServer(busy[5].get()); }));
+    for (size_t i = 0; i < busy.size(); ++i)
+        EXPECT_TRUE(i == 5 || !ClosedByServer(busy[i].get())) << "busy connection " << i;
+}
+
+// A request must arrive whole by a deadline, however slowly it trickles in:
+// a new connection's header within 10 s, the body within 120 s of the header
+// and a second more for each KiB received; a kept connection waits 120 s for
+// its next request. Clients that trickle a header line or a few body bytes
+// now and then are let go at their deadlines while another is served beside
+// them, and an upload that has sent a MiB keeps its place. An answer being
+// sent has no such deadline. The deadlines' clock stands still and is
+// stepped.
+TEST_F(HttpFileServer, ARequestMustArriveWholeByItsDeadline)
+{
+    HoldTheClock();
+    write_file(root.at("/home/user/Export/a.txt"), "served");
+    write_file(root.at("/home/user/Import/keep.cfg"), "old");
+    Start();
+    const auto part = [](const char* category, const char* name) {
+        return "--XyZ\r\nContent-Disposition: form-data; name=\"category\"\r\n\r\n" + std::string(category)
+            + "\r\n--XyZ\r\nContent-Disposition: form-data; name=\"upload\"; filename=\"" + name + "\"\r\n\r\n";
+    };
+    const auto post = [](size_t length) {
+        return "POST / HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=XyZ\r\nContent-Length: "
+            + std::to_string(length) + "\r\n\r\n";
+    };
+    // The size of the upload's temporary file in a folder.
+    const auto staged = [&](const char* folder) -> off_t {
+        const std::vector<std::string> names = Hidden(folder);
+        struct stat st { };
+        if (names.size() != 1 || ::stat(root.at(std::string(folder) + "/" + names[0]).c_str(), &st) != 0)
+            return -1;
+        return st.st_size;
+    };
+
+    // A connection kept open after its upload was answered.
+    UniqueFd kept = Connect();
+    const std::string small = part("Firmware", "k.txt") + "kept\r\n--XyZ--\r\n";
+    const std::string upload = post(small.size()) + small;
+    ASSERT_TRUE(write_all(kept.get(), upload.data(), upload.size()));
+    ASSERT_EQ(ReadUntil(kept.get(), "</html>").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+    // A header that trickles in.
+    UniqueFd header = Connect("127.0.0.2");
+    const std::string start = "GET /Export/a.txt HTTP/1.1\r\nHost: x\r\n";
+    ASSERT_TRUE(write_all(header.get(), start.data(), start.size()));
+    // An upload whose file trickles in.
+    UniqueFd trickled = Connect("127.0.0.3");
+    const std::string begun = post(1000000) + part("Firmware", "keep.cfg") + "new";
+    ASSERT_TRUE(write_all(trickled.get(), begun.data(), begun.size()));
+    // An upload that has sent a MiB of its file and waits.
+    UniqueFd large = Connect("127.0.0.4");
+    const std::string file(1 << 20, 'L');
+    const std::string form = part("Configuration", "large.bin") + file + "\r\n--XyZ--\r\n";
+    const std::string sent = post(form.size()) + form.substr(0, form.size() - 20);
+    ASSERT_TRUE(write_all(large.get(), sent.data(), sent.size()));
+    // A download whose client reads nothing yet: its answer is under way.
+    const std::string big(8 << 20, 'B');
+    write_file(root.at("/home/user/Export/big.bin"), big);
+    UniqueFd download(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const int small_buffer = 4096;
+    ASSERT_EQ(::setsockopt(download.get(), SOL_SOCKET, SO_RCVBUF, &small_buffer, sizeof small_buffer), 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(kPort);
+    (void)inet_pton(AF_INET, kAddress, &address.sin_addr);
+    ASSERT_EQ(::connect(download.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string get = "GET /Export/big.bin HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    ASSERT_TRUE(write_all(download.get(), get.data(), get.size()));
+    ASSERT_TRUE(WaitFor([&] {
+        char c;
+        return ::recv(download.get(), &c, 1, MSG_PEEK | MSG_DONTWAIT) == 1;
+    })) << "the download has begun";
+    ASSERT_TRUE(WaitFor([&] { return staged("/home/user/Import") >= 0; })) << "the trickled upload is under way";
+    ASSERT_TRUE(WaitFor([&] { return staged("/media/mmcblk1p1/QVRKxConfig") >= 1000000; }))
+        << "the large upload is under way";
+    const Trickle trickle({header.get(), trickled.get()});
+
+    heldNow = 11'000;
+    EXPECT_TRUE(WaitFor([&] { return ClosedByServer(header.get()); })) << "the trickled header is let go";
+    EXPECT_EQ(ReadUntil(header.get(), "\n"), "") << "without an answer";
+    EXPECT_EQ(Curl("/Export/a.txt").body, "served") << "another client is served beside them";
+    EXPECT_FALSE(ClosedByServer(trickled.get())) << "the trickled body is within its deadline";
+    EXPECT_FALSE(ClosedByServer(kept.get())) << "the kept connection is within its deadline";
+    EXPECT_FALSE(ClosedByServer(large.get()));
+
+    heldNow = 200'000;
+    EXPECT_TRUE(WaitFor([&] { return ClosedByServer(trickled.get()); })) << "the trickled body is let go";
+    EXPECT_TRUE(WaitFor([&] { return Hidden("/home/user/Import").empty(); })) << "its temporary file goes";
+    EXPECT_EQ(read_file(root.at("/home/user/Import/keep.cfg")), "old");
+    EXPECT_TRUE(WaitFor([&] { return ClosedByServer(kept.get()); })) << "no next request came in 120 s";
+    EXPECT_FALSE(ClosedByServer(large.get())) << "a MiB received gives the large upload 1024 s more";
+    std::string answer;
+    char buffer[65536];
+    ssize_t n;
+    while ((n = ::read(download.get(), buffer, sizeof buffer)) > 0)
+        answer.append(buffer, static_cast<size_t>(n));
+    EXPECT_TRUE(answer.ends_with("\r\n\r\n" + big)) << "the download is not cut: " << answer.size() << " bytes";
+    const std::string rest = form.substr(form.size() - 20);
+    ASSERT_TRUE(write_all(large.get(), rest.data(), rest.size()));
+    EXPECT_EQ(ReadUntil(large.get(), "</html>").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+    EXPECT_EQ(read_file(root.at("/media/mmcblk1p1/QVRKxConfig/large.bin")), file);
 }
 
 // A connection whose request header has not arrived is let go after a short

@@ -13,8 +13,8 @@
 //     end the connection before it (the client or an earlier answer asked for
 //     that), or it is one the server closes the connection on without an
 //     answer (another method than GET and HEAD on a URL that is not the page,
-//     the file list or an upload; a POST whose body is no form the server
-//     reads); bytes that are no such request get at most one answer a line;
+//     the file list or an upload); bytes that are no such request get at most
+//     one answer a line;
 //   - each answer is the one its request takes: the page and the file list
 //     200 (the list valid JSON), an upload 200, 403 or 413, other methods on
 //     them 403; a download 200 with the file's bytes exactly when it names a
@@ -329,27 +329,6 @@ bool download_of(const std::string& path, Download& out)
     return false;
 }
 
-// Whether a POST's body is a form the server's post processor reads: its
-// type begins with one of the two form types (in any case); a multipart
-// form's names a boundary ("boundary=", in lower case, and what follows to
-// the value's end at least two characters).
-bool form_body(const Request& r)
-{
-    const std::string* type = r.header("content-type");
-    if (!type)
-        return false;
-    const auto begins = [&](std::string_view prefix) {
-        return type->size() >= prefix.size()
-            && std::equal(prefix.begin(), prefix.end(), type->begin(),
-                          [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-    };
-    if (begins("application/x-www-form-urlencoded"))
-        return true;
-    constexpr std::string_view kMultipart = "multipart/form-data";
-    const size_t boundary = type->find("boundary=", kMultipart.size());
-    return begins(kMultipart) && boundary != std::string::npos && boundary + 9 + 2 <= type->size();
-}
-
 enum class Route { Page, List, Upload, Refused, Download, Closed };
 
 Route route_of(const Request& r)
@@ -367,11 +346,7 @@ Route route_of(const Request& r)
 }
 
 // Whether the request may go without an answer, the connection closed.
-bool may_go_unanswered(const Request& r)
-{
-    const Route route = route_of(r);
-    return route == Route::Closed || (route == Route::Upload && !form_body(r));
-}
+bool may_go_unanswered(const Request& r) { return route_of(r) == Route::Closed; }
 
 void check_answer(size_t index, const Request& r, const Answer& a)
 {
