@@ -20,6 +20,7 @@
 #include "delivery/printing/printer_driver.h"
 #include "delivery/printing/printer_status.h"
 #include "delivery/tickets/calibration_tickets.h"
+#include "delivery/tickets/sale_number_recovery.h"
 #include "delivery/tickets/stored_tickets.h"
 #include "delivery/tickets/ticket_texts.h"
 #include "factory/factory_config.h"
@@ -347,6 +348,9 @@ void inits()
     (void)AccessDBInit();
     (void)ReadActiveDataStructures();
     InitializeLogs();
+    // Records older than the sales already stored must not issue a stored
+    // sale's number again.
+    CatchUpSaleNumber();
 
     FieldStorage saleNumber{};
     if (GetFieldValue(QVRF_SaleNumber, &saleNumber, false) != 0)
