@@ -20,6 +20,7 @@
 #include "delivery/printing/printer_driver.h"
 #include "delivery/printing/printer_status.h"
 #include "delivery/tickets/calibration_tickets.h"
+#include "delivery/tickets/sale_number_recovery.h"
 #include "delivery/tickets/stored_tickets.h"
 #include "delivery/tickets/ticket_texts.h"
 #include "factory/factory_config.h"
@@ -27,6 +28,8 @@
 #include "factory/network_can_usb_tests.h"
 #include "factory/test_menu.h"
 #include "fields/access/field_access.h"
+#include "fields/access/pseudo_system_information.h"
+#include "fields/access/register_general_settings_accessors.h"
 #include "fields/access/upper_layer_calls.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
@@ -52,6 +55,7 @@
 #include "link/services/port_services.h"
 #include "link/services/register_network.h"
 #include "link/services/upper_service_calls.h"
+#include "platform/os_identity.h"
 #include "platform/root_prefix.h"
 
 #include <cstdio>
@@ -225,6 +229,19 @@ void run_factory_test_if_asked()
     }
 }
 
+// The checksums the about screen, the hosts and the diagnostics show, as
+// eight hex digits: the program's from the integrity check's read of its
+// file, the operating system's from the file that identifies it. A sum that
+// could not be taken leaves its text empty, which reads as a missing CRC.
+void store_code_space_crcs()
+{
+    if (SoftwareIntegrityPassed)
+        (void)std::snprintf(KD7000CRCOrg, sizeof KD7000CRCOrg, "%08X", unsigned(SoftwareIntegrityCRC32));
+    uint32_t os = 0;
+    if (FileCRC32(qv_os_identity_file().c_str(), &os))
+        (void)std::snprintf(LinuxCodeSpaceCRCText, sizeof LinuxCodeSpaceCRCText, "%08X", unsigned(os));
+}
+
 }  // namespace
 
 void inits()
@@ -255,6 +272,7 @@ void inits()
     (void)power_good_input_start();
     // Its result gates the start of deliveries.
     (void)SoftwareIntegrityCheck();
+    store_code_space_crcs();
 
     run_factory_test_if_asked();
 
@@ -330,6 +348,9 @@ void inits()
     (void)AccessDBInit();
     (void)ReadActiveDataStructures();
     InitializeLogs();
+    // Records older than the sales already stored must not issue a stored
+    // sale's number again.
+    CatchUpSaleNumber();
 
     FieldStorage saleNumber{};
     if (GetFieldValue(QVRF_SaleNumber, &saleNumber, false) != 0)

@@ -5,7 +5,9 @@
 # version as the board reports it and its checksum, the program's version,
 # the operating system's name and the database server's SELECT VERSION() (up
 # to its first '-'); with the server out of reach, its next opening says
-# "Not Installed". F3 from the keypad closes it.
+# "Not Installed". The program's checksum is the CRC-32 of the very file that
+# runs, the operating system's that of the root's os-release, both as Python's
+# zlib computes them here. F3 from the keypad closes it.
 . "$(dirname "$0")/kd7000_lib.sh"
 . "$(dirname "$0")/gui_probe_lib.sh"
 
@@ -53,6 +55,9 @@ wait_for 20 board_version_shown ||
 [[ "$(shown IOBoardCRCText)" =~ ^Checksum:\ [0-9A-F]{32}$ ]] || fail "I/O board checksum: '$(shown IOBoardCRCText)'"
 expect "register version" "$(shown QVRKxVersion)" "KD7000 v1.19.00"
 expect "operating system" "$(shown LinuxTitle)" "$(uname -o)"
+crc32() { python3 -c 'import sys, zlib; print("%08X" % zlib.crc32(open(sys.argv[1], "rb").read()))' "$1"; }
+expect "program checksum" "$(shown QVRKxCRCText)" "Checksum: $(crc32 "$KD7000")"
+expect "operating system checksum" "$(shown LinuxCRCText)" "Checksum: $(crc32 "$ROOT/etc/os-release")"
 server_version=$(sql -e "SELECT VERSION()")
 expect "database version" "$(shown KxMariaDBVersion)" "${server_version%%-*}"
 # No sensor board is configured: its rows stay hidden.

@@ -8,11 +8,19 @@
 # client, and the print buffer in both copies of the record image (the RAM
 # disk's and flash), which must hold the row's lines.
 #
+# Then the register is killed (kill -9) and started again with no save of its
+# RAM disk: it starts from flash, which here holds the records of before the
+# delivery (sale 4241), as when the delivery's end did not reach flash. The
+# start-up finds sale 4242 already stored, says in the message log that the
+# records were behind, and the next delivery takes 4243 beside 4242's row.
+#
 # The server is the test run's shared one (QV_TEST_MARIADB_ROOT) or, when the
 # test runs alone, a private one started here.
 . "$(dirname "$0")/kd7000_lib.sh"
+. "$(dirname "$0")/kd7000_host_lib.sh"
 
 db_link
+trap 'host_kill; stop_private; cleanup' EXIT
 sql -e "DROP DATABASE IF EXISTS KD7000; DROP USER IF EXISTS 'QVRdb'@'localhost';"
 
 layout=$(fields layout)
@@ -26,15 +34,23 @@ ACTIVE=0x2
 START_PROMPTS=0x100000
 
 # A meter of 10 pulses a litre, sale 4242, a header line, a no-flow time of 2
-# s, the seal shut as the board reports it.
+# s, no ticket required, the seal shut as the board reports it; COM0 without
+# a service, the host's end of COM1 (kd7000_host_lib.sh). The records of
+# sale 4241 with no delivery open are kept aside, for the restart that finds
+# flash behind.
 fields clear
 fields poke kFactor 10
 fields poke decimals 1
 fields poke status 0
-[ "$(fields set 22 4242)" = 0 ] || fail "the sale number was refused"
+fields poke port0Service 0
+[ "$(fields set 22 4241)" = 0 ] || fail "the sale number was refused"
 [ "$(fields set 30 'BULK PLANT 9')" = 0 ] || fail "the header line was refused"
 [ "$(fields set 25 2)" = 0 ] || fail "the no-flow time was refused"
+[ "$(fields set 37 No)" = 0 ] || fail "no ticket required was refused"
 fields seal
+mkdir -p "$ROOT/behind"
+cp "$ROOT"/var/ramdisk-backup/QVRKxCal.* "$ROOT/behind/"
+fields poke saleNumber 4242
 fields poke registerState $((ACTIVE | START_PROMPTS))
 # The register ends a delivery whose power was off for more than 15 s, as its
 # start-up judges by the clock, and on a busy machine the start-up alone may
@@ -72,4 +88,29 @@ for path in sys.argv[2:]:
     slots = [image[88635 + i * 38:88635 + (i + 1) * 38].split(b"\0")[0] for i in range(82)]
     assert slots == lines, (path, slots, lines)
 EOF
+
+echo "== a restart that skipped the supervisor's save"
+kd_start -c
+wait_for 20 started || fail "the main loop did not start again"
+kd_stop KILL 10
+rm -f "$ROOT"/mnt/ramdisk/QVRKxCal.* "$ROOT"/var/ramdisk-backup/QVRKxCal.*
+cp "$ROOT"/behind/QVRKxCal.* "$ROOT/var/ramdisk-backup/"
+board flow 200 >/dev/null
+run_register
+grep -q "The records were behind the stored sales: their sale number was 4241, sale 4242 is already stored" \
+  "$MESSAGES" || fail "no message-log line about the records behind the stored sales"
+expect "the sale number after the start" "$(host_get 22)" "$(be32 4242)"
+expect "the host's start" "$(host_command 0)" 00
+wait_for 20 flowing || fail "the next delivery does not flow: state $(image registerState), valves $(board_valves)"
+expect "the next delivery's sale number" "$(host_get 22)" "$(be32 4243)"
+wait_for 30 delivered || fail "nothing was delivered in the next delivery: $(image grossQty)"
+board flow 0 >/dev/null
+wait_for 30 closed || fail "the next delivery did not end: state $(image registerState)"
+two_stored() { [ "$(sql -e "SELECT COUNT(DISTINCT saleNumber) FROM KD7000.DLTicket" 2>/dev/null)" = 2 ]; }
+wait_for 30 two_stored || fail "no second ticket: $(sql -e 'SELECT DISTINCT saleNumber FROM KD7000.DLTicket' 2>&1)"
+stop_register
+expect "the stored sales" "$(sql -e "SELECT DISTINCT saleNumber FROM KD7000.DLTicket ORDER BY saleNumber" | tr '\n' ' ')" \
+  "4242 4243 "
+expect "the first ticket's row" \
+  "$(sql -e "SELECT COUNT(*) FROM KD7000.DLTicket WHERE saleNumber = 4242 AND lineText1 LIKE 'BULK PLANT 9%'")" 1
 echo ok

@@ -139,8 +139,17 @@ private:
         const double thousandths = std::trunc(static_cast<double>(volume) * 1000.0);
         if (!std::isfinite(thousandths) || thousandths < INT32_MIN || thousandths > INT32_MAX)
             return;
+        // A new level is committed at once, as every change of the tank
+        // records is: left in the live record it would reach the image only
+        // with the record's next commit, and a power cut before that would
+        // lose it. An unchanged level is not committed again.
         std::lock_guard lock(DBmutex);
-        SystemDataRW.Tank[tank_ - 1].inventory = static_cast<int32_t>(thousandths);
+        int32_t& inventory = SystemDataRW.Tank[tank_ - 1].inventory;
+        const auto level = static_cast<int32_t>(thousandths);
+        if (inventory == level)
+            return;
+        inventory = level;
+        (void)UpdateSystemDataRW();
     }
 
     // The buffer starts over after 21 bytes outside a message. The bytes of

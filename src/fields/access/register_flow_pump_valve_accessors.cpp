@@ -350,11 +350,18 @@ uint8_t SetEndDeliveryPromptName(const void* v, bool w, bool)
 uint8_t GetEndDeliveryPrompt(void* v, bool) { return ReadPrompt(SystemDataRW.endDeliveryPrompt, NumEndPrompts, v); }
 
 // The last end-of-delivery prompt completes the set the delivery asks for.
+// The mark lives in the I/O-board record, so that record is committed as
+// well: committed with the answer alone, the mark would reach the image only
+// with the I/O-board record's next change, and a power cut before that would
+// ask the driver for the prompts again.
 uint8_t SetEndDeliveryPrompt(const void* v, bool w, bool)
 {
-    const uint8_t rc = StorePrompt(SystemDataRW.endDeliveryPrompt, NumEndPrompts, v, w);
-    if (rc == fieldrc::Ok && DeliveryPromptIX == LastEndPrompt)
-        IOBoardDataRW.featureState |= FEAT_END_PROMPTS_DONE;
+    uint8_t rc = StorePrompt(SystemDataRW.endDeliveryPrompt, NumEndPrompts, v, w);
+    if (rc != fieldrc::Ok || DeliveryPromptIX != LastEndPrompt)
+        return rc;
+    IOBoardDataRW.featureState |= FEAT_END_PROMPTS_DONE;
+    if (w)
+        rc = UpdateIOBoardDataRW();
     return rc;
 }
 

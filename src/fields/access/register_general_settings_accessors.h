@@ -8,7 +8,7 @@
 #include <cstdint>
 
 // The register program's code-space CRC text, held in RAM for field 361;
-// empty until something fills it at start-up.
+// the start-up fills it from the program file, empty until then.
 extern char KD7000CRCOrg[33];
 
 uint8_t GetNetworkOperationMode(void* value, bool sdk);

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -162,6 +163,26 @@ unsigned trans_log_purge(unsigned days)
                                          kTransLogDir, name.c_str(), errno, std::strerror(errno));
     }
     return 0;
+}
+
+std::vector<std::string> trans_log_tags()
+{
+    // "YYYYmmdd_HHMMSS_" before the tag, "_Trans_Log.log" after it.
+    constexpr std::size_t kStampLength = 16;
+    constexpr std::string_view kEnding = "_Trans_Log.log";
+    std::vector<std::string> tags;
+    DIR* folder = ::opendir(qv_path(kTransLogDir).c_str());
+    if (!folder)
+        return tags;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() <= kStampLength + kEnding.size() || name_day(entry->d_name) < 0 || name[8] != '_'
+            || name[kStampLength - 1] != '_' || !name.ends_with(kEnding))
+            continue;
+        tags.emplace_back(name.substr(kStampLength, name.size() - kStampLength - kEnding.size()));
+    }
+    ::closedir(folder);
+    return tags;
 }
 
 unsigned GetTransactionLogDir()

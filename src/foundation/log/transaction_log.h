@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <dirent.h>
+#include <string>
+#include <vector>
 
 // Opens a new file "/root/Trans_Log/YYYYmmdd_HHMMSS_<nameTag>_Trans_Log.log".
 // While a previous file is still open, its lines keep going there.
@@ -21,6 +23,11 @@ unsigned trans_log_add_list(uint8_t value, const char* label, const char* uom);
 unsigned trans_log_add_double(double value, unsigned precision, const char* label, const char* uom);
 unsigned trans_log_add_flow_rate(long value, uint8_t decimals, const char* label, const char* uom);
 unsigned trans_log_add_volume(long value, uint8_t decimals, const char* label, const char* uom);
+
+// The name tags of the files in the folder, in no particular order: of each
+// file named as trans_log_startup names it, the part between the time of its
+// opening and "_Trans_Log.log". Other names are passed over.
+std::vector<std::string> trans_log_tags();
 
 // Deletes the files whose name begins with a date more than days days before
 // today (both counted in local time); files whose name does not begin with a

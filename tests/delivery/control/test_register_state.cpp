@@ -2,7 +2,8 @@
 // end and its limits, the flow-rate time-outs, pulser reversals, the seal
 // switch opened during a delivery, the remote requests, the shift total that
 // would pass its largest value, the valves kept closed while a delivery ends,
-// the strapping-table learning disarmed by a delivery's end, the time stamp
+// the strapping-table learning disarmed by a delivery's end (and the tank
+// selection it puts back), the time stamp
 // and the passes over a damaged record.
 #include "delivery/control/delivery_control.h"
 #include "delivery/control/register_state.h"
@@ -208,9 +209,31 @@ TEST_F(RegisterState, OpeningTheSealDuringADeliveryEndsItThenCalibrationModeFoll
 // A strapping-table learning run lasts one delivery: whatever ends the
 // calibration delivery (the end command of the run's screen or a host, an end
 // request of a fault), its end disarms the register's flag, and no pass
-// before the end does.
+// before the end does. The run learns on the delivery tank, a level-sensor
+// tank, which each pass selects for the time of its sample: the tank the
+// screens had selected is selected again afterwards, or their next write of
+// a tank setting would go to the delivery tank.
 TEST_F(RegisterState, TheEndOfADeliveryDisarmsTheStrapTableLearningWhateverEndedIt)
 {
+    constexpr uint8_t kDeliveryTank = 3;
+    constexpr uint8_t kScreensTank = 1;
+    {
+        std::lock_guard lock(DBmutex);
+        SystemDataRW.numTanks = 4;
+        SystemDataRW.deliveryTank = kDeliveryTank;
+        SystemDataRW.recirculation = 1;                    // No
+        SystemDataRW.Tank[kDeliveryTank].inputMethod = 2;  // Active Sensor
+        SystemDataRW.Tank[kDeliveryTank].analogPortBoard = 1;
+        ASSERT_EQ(UpdateSystemDataRW(), 0);
+    }
+    FieldStorage screens{};
+    screens._Byte = kScreensTank;
+    ASSERT_EQ(SetFieldValue(QVRF_TankIndex, &screens, false, false), 0);
+    auto selected = [] {
+        FieldStorage ix{};
+        EXPECT_EQ(GetFieldValue(QVRF_TankIndex, &ix, false), 0);
+        return int(ix._Byte);
+    };
     struct Road {
         const char* what;
         void (*end)();
@@ -236,6 +259,7 @@ TEST_F(RegisterState, TheEndOfADeliveryDisarmsTheStrapTableLearningWhateverEnded
         UpdateStrapTable = true;
         ASSERT_TRUE(passes_until([&] { return gross() >= 20; }));
         EXPECT_TRUE(UpdateStrapTable) << "disarmed while the delivery runs";
+        EXPECT_EQ(selected(), kScreensTank) << "the screens' tank selection after the learning passes";
         road.end();
         ASSERT_TRUE(passes_until([&] {
             advance(50);

@@ -9,6 +9,8 @@
 #include "tests/delivery/field_devices/fielddev_process.h"
 #include "tests/support/thread_state.h"
 
+#include <cstring>
+#include <filesystem>
 #include <mutex>
 
 namespace {
@@ -42,6 +44,23 @@ protected:
         return SystemDataRW.Tank[tank].inventory;
     }
     size_t reporting_on() { return sim->count("select(.request == \"reporting on\")"); }
+    // The power drops: the register-state pass has saved the image to the
+    // RAM disk, as it does after every pass on which a commit changed a
+    // record; the supervisor copies the RAM disk to flash; everything in
+    // memory is lost, and the next start loads the records from flash.
+    void power_cut()
+    {
+        if (SaveDatabase)
+            WriteCalibrationData(1);
+        namespace fs = std::filesystem;
+        for (const char* name : {"QVRKxCal.bin", "QVRKxCal.tmp"})
+            fs::copy_file(root.at(std::string("/mnt/ramdisk/") + name),
+                          root.at(std::string("/var/ramdisk-backup/") + name), fs::copy_options::overwrite_existing);
+        std::lock_guard lock(DBmutex);
+        std::memset(&NVSRAM, 0x5A, sizeof NVSRAM);
+        std::memset(&SystemDataRW, 0x5A, sizeof SystemDataRW);
+        ASSERT_FALSE(ReadActiveDataStructures()) << "a record was found damaged at the start";
+    }
     // Sends a report, then one for tank 1 with a marker volume, and waits for
     // the marker: the first report has been read by then.
     void report(const std::string& name, const std::string& volume)
@@ -88,6 +107,18 @@ TEST_F(TankGauge, AReportSetsTheInventoryOfTheTankItNames)
     EXPECT_EQ(inventory(10), -2250);
     report("T_03", "0.0019");  // thousandths truncated
     EXPECT_EQ(inventory(2), 1);
+}
+
+// A reported level is committed as it is stored: a power cut right after
+// the report keeps it.
+TEST_F(TankGauge, AReportedLevelIsKeptAcrossAPowerCut)
+{
+    SetupTLF2();
+    report("T_3", "1234.5");
+    ShutdownTLF2();
+    power_cut();
+    EXPECT_EQ(inventory(2), 1234500);
+    EXPECT_EQ(inventory(0), 1000) << "the marker report";
 }
 
 TEST_F(TankGauge, ReportsThatChangeNothing)

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "delivery/logs_exports/transaction_record.h"
 #include "delivery/printing/printer_driver.h"
 #include "delivery/printing/printer_status.h"
+#include "delivery/tickets/sale_number_recovery.h"
 #include "delivery/tickets/stored_tickets.h"
 #include "fields/access/field_access.h"
 #include "fields/access/record_reset.h"
@@ -316,6 +318,87 @@ TEST_F(StoredTickets, TheFinishStampGivesTheRowsDateAndTime)
         EXPECT_EQ(Rows("date, time", "saleNumber = " + std::to_string(sale)), std::string(c.row) + "\n") << c.stamp;
     }
     EXPECT_EQ(Count("date = ''"), 1) << "each ticket without a date replaced the last one";
+}
+
+// --- The start-up's catch-up -------------------------------------------------------------------
+
+// Records found behind the sales already stored (tickets, transaction log
+// files) are brought up to the newest stored sale, so the next delivery
+// takes the number after it; numbers wrap from 999999 to 1, and stored sales
+// further ahead than the 7500 the table keeps are of an earlier run through
+// the numbers. Each case starts from its own records' number, table and
+// log files.
+TEST_F(StoredTickets, TheStartUpCatchesUpWithTheNewestStoredSale)
+{
+    struct Case {
+        const char* what;
+        int32_t records;
+        std::vector<std::pair<long, long>> tickets;  // ranges of stored sales
+        std::vector<std::string> logTags;            // transaction log files' tags
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"a ticket ahead", 41, {{30, 42}}, {}, 42},
+        {"up to date", 42, {{30, 42}}, {"000042"}, 42},
+        {"nothing stored", 42, {}, {}, 42},
+        {"an earlier run's tickets above", 42, {{1, 42}, {995000, 999999}}, {}, 42},
+        {"across the wrap", 999998, {{999990, 999999}, {1, 3}}, {}, 3},
+        {"just after the wrap", 999999, {{1, 2}}, {}, 2},
+        {"cleared records", 0, {{1, 5}}, {}, 5},
+        {"the logs alone", 100, {}, {"000101", "000103", "000099"}, 103},
+        {"a log ahead of the tickets", 100, {{102, 102}}, {"000104"}, 104},
+        {"a ticket ahead of the logs", 100, {{105, 105}}, {"000104"}, 105},
+        {"tags that name no sale", 100, {}, {"flush", "0001011", "", "-00101"}, 100},
+        {"beyond the table's window", 5000, {{12501, 12501}}, {"012600"}, 5000},
+        {"at the window's end", 5000, {{12500, 12500}}, {}, 12500},
+        {"the logs across the wrap", 999000, {}, {"999500", "000007"}, 7},
+    };
+    namespace fs = std::filesystem;
+    const std::string logs = server.root().at("/root/Trans_Log");
+    ASSERT_EQ(Ticket(1), 0) << "the table is made";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(server.sql("DELETE FROM DLTicket;"), "");
+        for (const auto& [first, last] : c.tickets)
+            Seed(first, last);
+        fs::remove_all(logs);
+        fs::create_directories(logs);
+        for (const std::string& tag : c.logTags)
+            std::ofstream(logs + "/20240101_100000_" + tag + "_Trans_Log.log") << " SALE NUMBER " << tag << "\n";
+        {
+            std::lock_guard lock(DBmutex);
+            SystemDataRW.saleNumber = c.records;
+            ASSERT_EQ(UpdateSystemDataRW(), 0);
+        }
+        const size_t warned = MessageLog("The records were behind").size();
+
+        CatchUpSaleNumber();
+        std::lock_guard lock(DBmutex);
+        EXPECT_EQ(SystemDataRW.saleNumber, c.expected);
+        EXPECT_EQ(NVSRAM.SystemDataRW.record.saleNumber, c.expected) << "committed";
+        const auto lines = MessageLog("The records were behind");
+        if (c.expected == c.records) {
+            EXPECT_EQ(lines.size(), warned) << "no line when nothing changes";
+        } else {
+            ASSERT_EQ(lines.size(), warned + 1);
+            EXPECT_NE(lines.back().find("their sale number was " + std::to_string(c.records) + ", sale "
+                                        + std::to_string(c.expected) + " is already stored"),
+                      std::string::npos)
+                << lines.back();
+        }
+    }
+    // A damaged system record is left alone.
+    ASSERT_EQ(server.sql("DELETE FROM DLTicket;"), "");
+    Seed(50, 60);
+    {
+        std::lock_guard lock(DBmutex);
+        SystemDataRW.saleNumber = 50;
+        SystemDataRW.Header.crcError = 1;
+    }
+    CatchUpSaleNumber();
+    std::lock_guard lock(DBmutex);
+    SystemDataRW.Header.crcError = 0;
+    EXPECT_EQ(SystemDataRW.saleNumber, 50);
 }
 
 // --- The load ----------------------------------------------------------------------------------

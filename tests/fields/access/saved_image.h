@@ -58,6 +58,11 @@ public:
         return this->member(SystemDataRW, member, offsetof(RecordImageStructure, SystemDataRW));
     }
     template <typename T>
+    T ioBoardRW(const T& member) const
+    {
+        return this->member(IOBoardDataRW, member, offsetof(RecordImageStructure, IOBoardDataRW));
+    }
+    template <typename T>
     T ioBoardWM(const T& member) const
     {
         return this->member(IOBoardDataWM, member, offsetof(RecordImageStructure, IOBoardDataWM));

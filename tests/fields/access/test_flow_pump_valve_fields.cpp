@@ -218,6 +218,8 @@ TEST_F(FlowPumpValveFields, PromptsFollowTheirIndexAndTheLastEndPromptCompletesT
     const savedimage::Image image(root);
     EXPECT_EQ(image.systemRW(SystemDataRW.endDeliveryPrompt[3][0]), '5');
     EXPECT_EQ(image.systemRW(SystemDataRW.endPromptName[3][7]), 'r');
+    // The mark is saved with the answer, though it lives in another record.
+    EXPECT_EQ(image.ioBoardRW(IOBoardDataRW.featureState), FEAT_END_PROMPTS_DONE);
 }
 
 // The additive is dosed through the active product's auxiliary outputs.

@@ -75,6 +75,24 @@ uint8_t WriteAs(char kind, uint16_t field, double value)
     return SetFieldValue(field, buffer, true, false);
 }
 
+// An integer field's value of the kind given, as stored in a buffer.
+double IntegerAs(char kind, const unsigned char* buffer)
+{
+    switch (kind) {
+    case 'b': return buffer[0];
+    case 'h': {
+        int16_t v = 0;
+        std::memcpy(&v, buffer, sizeof v);
+        return v;
+    }
+    default: {
+        int32_t v = 0;
+        std::memcpy(&v, buffer, sizeof v);
+        return v;
+    }
+    }
+}
+
 }  // namespace
 
 TEST_F(RegisterAccessors, EveryFieldAnswersAndOnlyTheCompensationOfNoneHasNoValue)
@@ -180,6 +198,12 @@ TEST_F(RegisterAccessors, LimitsHoldAtBothEnds)
         SystemDataRW.pricePresetsAllowed = 1;  // a price preset converts to no quantity
         EXPECT_EQ(WriteAs(l.kind, l.field, l.low), 0) << l.field << " at " << l.low;
         EXPECT_EQ(WriteAs(l.kind, l.field, l.high), 0) << l.field << " at " << l.high;
+        // The largest value the screens and the hosts are told is the same.
+        if (l.kind != 'r') {
+            unsigned char high[72] = {};
+            ASSERT_EQ(GetMaximumFieldValue(l.field, high), 0) << l.field;
+            EXPECT_EQ(IntegerAs(l.kind, high), l.high) << l.field << ": the catalogue's maximum";
+        }
         if (l.kind != 'b') {
             EXPECT_EQ(WriteAs(l.kind, l.field, l.low - l.step), 113) << l.field << " below";
         }

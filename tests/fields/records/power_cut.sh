@@ -139,6 +139,30 @@ bin,tmp,new      bin=14 tmp=13 new=15
 bin,tmp-short    bin=15 tmp=short
 EOF
 
+# A field written as a screen writes it, whose setter changes a second
+# record: the answer to the last end-of-delivery prompt lives in the system
+# record, the mark that the prompts are done in the I/O-board record. Saved
+# as the register-state pass saves (the RAM disk alone), then the power
+# drops: every state must start sound, and once the supervisor's save is
+# through, flash holds the mark as well as the answer.
+put "$flash" bin=15 tmp=14
+boot
+done_mark() {
+  local word
+  word=$("$tool" words | sed -n 's/.*featureState \(0x[0-9A-F]*\).*/\1/p')
+  [ -n "$word" ] && ((word & 0x4000))
+}
+if done_mark; then
+  echo "FAIL end prompts: the mark is set before the prompt is answered"
+  failures=$((failures + 1))
+fi
+# (Prompt texts are numbered from 1: "4" is the last end prompt.)
+scenario "end prompt" 15 "" "set-fields 418 4 422 54321" "supervisor-save"
+if ! done_mark; then
+  echo "FAIL end prompts: the mark that the prompts are done was lost at the power cut ($("$tool" words))"
+  failures=$((failures + 1))
+fi
+
 echo "power cuts: crash points $points, flash states tried $states, sampled points $sampled, failures $failures"
 if [ "$states" -lt "$min_states" ]; then
   echo "FAIL: only $states states tried (at least $min_states expected)"

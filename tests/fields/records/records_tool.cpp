@@ -21,6 +21,15 @@
 //   records_tool restart          what follows a killed register: the file
 //                                 sets left, the supervisor's save and
 //                                 restore, then "values"
+//   records_tool set-fields N TEXT [N TEXT...]
+//                                 start-up load, each field N written from
+//                                 its TEXT through the field layer with
+//                                 commit, as a screen or a host writes it,
+//                                 then the register-state pass's save: the
+//                                 RAM disk alone, when a commit changed a
+//                                 record; prints the first refusal, or 0
+//   records_tool words            start-up load; prints the register-state
+//                                 and feature-state words
 //
 // The supervisor steps are the supervisor's own code (they need the sandbox's
 // stand-ins for mount, umount and mountpoint first on PATH).
@@ -32,6 +41,8 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "fields/access/field_access.h"
+#include "fields/access/field_text.h"
 #include "fields/access/record_reset.h"
 #include "fields/records/persistent_records.h"
 #include "platform/root_prefix.h"
@@ -176,6 +187,27 @@ void print_files(const char* folder)
     std::printf("\n");
 }
 
+// Fields written as the screens and hosts write them, then saved as the
+// register-state pass saves: to the RAM disk, only when a commit changed a
+// record. Nothing reaches flash here; the supervisor's save at a power cut
+// takes it there.
+int set_fields(int count, char** pairs)
+{
+    (void)ReadActiveDataStructures();
+    uint8_t rc = 0;
+    for (int i = 0; rc == 0 && i + 1 < count; i += 2) {
+        const auto field = static_cast<uint16_t>(std::strtoul(pairs[i], nullptr, 10));
+        FieldStorage value{};
+        rc = ValidateFieldString(field, pairs[i + 1], &value);
+        if (rc == 0)
+            rc = SetFieldValue(field, &value, true, false);
+    }
+    if (SaveDatabase)
+        WriteCalibrationData(RAM_DISK);
+    std::printf("%u\n", rc);
+    return rc == 0 ? 0 : 1;
+}
+
 int supervisor_save()
 {
     const bool saved = ramdisk_save();
@@ -214,6 +246,14 @@ int main(int argc, char** argv)
         print_values();
         return 0;
     }
+    if (command == "set-fields" && argc > 3 && argc % 2 == 0)
+        return set_fields(argc - 2, argv + 2);
+    if (command == "words") {
+        (void)ReadActiveDataStructures();
+        std::printf("registerState 0x%08" PRIX32 " featureState 0x%08" PRIX32 "\n", IOBoardDataRW.registerState,
+                    IOBoardDataRW.featureState);
+        return 0;
+    }
     if (command == "save-loop")
         return save_loop(argc > 2 ? std::strtol(argv[2], nullptr, 10) : -1);
     if (command == "restore") {
@@ -234,6 +274,6 @@ int main(int argc, char** argv)
     }
     std::fprintf(stderr,
                  "usage: records_tool start|clear-all|rebuild|set-sale N [drive]|values|save-loop [N]|"
-                 "restore|supervisor-save|restart\n");
+                 "restore|supervisor-save|restart|set-fields N TEXT [N TEXT...]|words\n");
     return 2;
 }

@@ -215,6 +215,33 @@ TEST_F(RemovableDrive, DeleteNeverTouchesTheAuditLog)
     EXPECT_TRUE(fs::exists(root.at("/root/Audit_Log/Audit_Log.log")));
 }
 
+// Each log's delete empties its own folder and no other: every folder holds
+// a marker file, one log is deleted at a time, and exactly its marker goes
+// (the audit trail's never; nor anything beside the logs).
+TEST_F(RemovableDrive, EachLogsDeleteEmptiesItsOwnFolderAlone)
+{
+    struct Log {
+        unsigned char bit;
+        const char* folder;
+    };
+    const Log logs[] = {{LOG_SELECT_TRANS, "Trans_Log"}, {LOG_SELECT_MESSAGE, "Message_Log"},
+                        {LOG_SELECT_AUDIT, "Audit_Log"}, {LOG_SELECT_WATER, "Water_Log"},
+                        {LOG_SELECT_SMART, "Smart_Log"}, {LOG_SELECT_DP, "dP_Log"}};
+    const auto marked = [&](const std::string& folder) { return fs::exists(root.at("/root/" + folder + "/marker")); };
+    for (const Log& deleted : logs) {
+        SCOPED_TRACE(deleted.folder);
+        for (const Log& log : logs)
+            make_log(log.folder, "marker");
+        make_log("Config", "marker");
+        EXPECT_EQ(DeleteLogFiles(deleted.bit), 0);
+        for (const Log& log : logs) {
+            const bool gone = &log == &deleted && log.bit != LOG_SELECT_AUDIT;
+            EXPECT_EQ(marked(log.folder), !gone) << log.folder;
+        }
+        EXPECT_TRUE(marked("Config"));
+    }
+}
+
 TEST_F(RemovableDrive, BadDriveNumbersAndEmptySelections)
 {
     EXPECT_EQ(MountRemovableDrive(2), 254);

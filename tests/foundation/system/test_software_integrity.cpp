@@ -1,6 +1,8 @@
 // The start-up's software-integrity check: a program file read whole passes
-// and gives its CRC; one that cannot be read whole fails, and the flag that
-// gates deliveries follows the last check.
+// and gives its CRC and the CRC-32 shown as the program's checksum; one that
+// cannot be read whole fails, and the flag that gates deliveries follows the
+// last check. The expected CRC-32 figures were taken by Python's zlib.crc32
+// over the same bytes.
 #include "foundation/system/software_integrity.h"
 #include "foundation/util/record_crc.h"
 #include "tests/support/sandbox_root.h"
@@ -27,6 +29,13 @@ TEST(SoftwareIntegrity, AFileReadWholePassesAndOneThatCannotBeFails)
     EXPECT_TRUE(SoftwareIntegrityCheckFile(path.c_str()));
     EXPECT_TRUE(SoftwareIntegrityPassed);
     EXPECT_EQ(SoftwareIntegrityCRC, crc);
+    EXPECT_EQ(SoftwareIntegrityCRC32, 0x24EE36A6u);
+
+    // One bit changed near the end of the program file changes its figure.
+    program[program.size() - 2] ^= 0x01;
+    qvtest::write_file(path, program);
+    EXPECT_TRUE(SoftwareIntegrityCheckFile(path.c_str()));
+    EXPECT_EQ(SoftwareIntegrityCRC32, 0x3DF507E7u);
 
     struct Case {
         const char* what;
@@ -42,6 +51,21 @@ TEST(SoftwareIntegrity, AFileReadWholePassesAndOneThatCannotBeFails)
     }
     // The running program itself.
     EXPECT_TRUE(SoftwareIntegrityCheck());
+}
+
+// The operating system's checksum: the CRC-32 of its identity file, or no
+// figure for a file that cannot be read whole.
+TEST(SoftwareIntegrity, TheCRC32OfAWholeFile)
+{
+    qvtest::SandboxRoot root;
+    qvtest::write_file(root.at("/release"), "123456789");
+    uint32_t crc = 7;
+    EXPECT_TRUE(FileCRC32(root.at("/release").c_str(), &crc));
+    EXPECT_EQ(crc, 0xCBF43926u);
+    crc = 7;
+    EXPECT_FALSE(FileCRC32(root.at("/missing").c_str(), &crc));
+    EXPECT_EQ(crc, 7u) << "left as it was";
+    EXPECT_FALSE(FileCRC32(root.at("/release").c_str(), nullptr));
 }
 
 }  // namespace

@@ -171,6 +171,29 @@ TEST_F(DPGauge, TheDPPickerOffersTheDPGaugesInputsAndFreeOnesOnly)
               (std::vector<std::string>{"Water", "", "Free", "", SDXPrefix() + "15", SDXPrefix() + "16"}));
 }
 
+// The dP setup's board choices: a board is offered while it has the dP
+// gauge's input or a free one, never for the water sensor's input alone.
+TEST_F(DPGauge, ABoardIsOfferedToTheDPSensorForTheDPGaugesInputOrAFreeOne)
+{
+    BootWithSensorBoard();
+    EXPECT_TRUE(global->IsIODPSensorAvailable());
+    EXPECT_TRUE(global->IsSondrixDPSensorAvailable(0));
+    ASSERT_EQ(SetRecord(QVRF_AnalogPortService, "8"), 0);
+    EXPECT_FALSE(global->IsIODPSensorAvailable()) << "the water sensor's input";
+    EXPECT_TRUE(global->IsIOWaterSensorAvailable());
+    // Every sensor-board input serves the water sensor or the pump but one,
+    // the dP gauge's; then that one goes to the water sensor too.
+    for (const char* input : {"2", "4", "5"}) {
+        ASSERT_EQ(SetRecord(QVRF_SDXAnalogPortIX, input), 0);
+        ASSERT_EQ(SetRecord(QVRF_SDXAnalogPortService, "8"), 0);
+    }
+    EXPECT_TRUE(global->IsSondrixDPSensorAvailable(0)) << "input 1 serves the dP gauge";
+    ASSERT_EQ(SetRecord(QVRF_SDXAnalogPortIX, "1"), 0);
+    ASSERT_EQ(SetRecord(QVRF_SDXAnalogPortService, "8"), 0);
+    EXPECT_FALSE(global->IsSondrixDPSensorAvailable(0));
+    EXPECT_TRUE(global->IsSondrixWaterSensorAvailable(0));
+}
+
 TEST_F(Defaults, WithoutASensorBoardItsSixEntriesAreEmptied)
 {
     BootWithSensorBoard();
