@@ -4,8 +4,11 @@
 KD7000=$QV_BINARY_DIR/tests/system/kd7000_probe
 
 # probe COMMAND: one command to the probe, whole (its command file appears
-# at once).
+# at once), once the probe has taken the one before: a command file put in
+# the place of one not yet taken would lose that command.
+probe_took() { [ ! -e "$ROOT/var/run/gui_probe.cmd" ]; }
 probe() {
+  wait_for 20 probe_took || plain_fail "the probe did not take its command: $(cat "$ROOT/var/run/gui_probe.cmd")"
   printf '%s\n' "$*" >"$ROOT/var/run/gui_probe.cmd.new"
   mv "$ROOT/var/run/gui_probe.cmd.new" "$ROOT/var/run/gui_probe.cmd"
 }

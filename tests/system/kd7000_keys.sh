@@ -7,7 +7,8 @@
 # 1. A driver's pace: every key pressed once, when the register shows that
 #    it takes keys, and each must act: the main menu opened and closed, its
 #    rows walked both ways, the delivery details turned page by page and
-#    their rows walked, the gross preset typed, corrected and committed
+#    their rows walked, the product code typed and Ok pressed right after its
+#    last digit, the gross preset typed, corrected and committed
 #    several times, a delivery started, stopped and resumed, and ended. At
 #    least 200 keys, and every press and release reached the screens.
 # 2. A flood: 2,000 strokes on the keypad line at once, over the main menu.
@@ -27,19 +28,16 @@ BOTH="53 DetailedPumpAndPrint
 66 FullDelivery top"
 PAGES=(DeliverySetupScreen0 DeliverySetupScreen1 DeliverySetupScreen2 DeliverySetupScreen3)
 
-# Every key of this test is counted.
+# Every key of this test is counted (the flood's strokes go to the keypad
+# simulator directly).
 PRESSED=0
-counted_key() {
+eval "uncounted_$(declare -f key)"
+key() {
   PRESSED=$((PRESSED + 1))
-  key "$1"
+  uncounted_key "$@"
 }
 # step KEY WHAT COMMAND...: KEY, pressed once, makes COMMAND true.
-step() {
-  local k=$1 what=$2
-  shift 2
-  counted_key "$k"
-  wait_for 20 "$@" || fail "$k $what: the key did nothing"
-}
+step() { acted "$@"; }
 # The key state's counts: "EVENTS HELD QUEUED".
 key_counts() { keys_state | awk '{ print $2, $4, $6 }'; }
 
@@ -79,6 +77,8 @@ wait_for 30 started || fail "the main loop did not start"
 wait_for 20 stack_is "$READY" || fail "the ready screen is not alone: $(on_stack)"
 wait_for 20 test -e "$ROOT/var/run/gui_probe.keys" || fail "the probe wrote no key state"
 read -r EVENTS0 _ <<<"$(key_counts)"
+# The start-up's own prompt took the keys pressed so far, not the screens.
+PRESSED=0
 
 echo "== 1. ($SECONDS s) The main menu opened and closed, its rows walked"
 for ((round = 0; round < 16; round++)); do
@@ -112,6 +112,16 @@ for ((round = 0; round < 5; round++)); do
   done
   step fn3 "did not return to the main menu" stack_is "$MENU"
 done
+# The product code, a text typed key by key: Ok right after the last digit,
+# while that digit still waits for its second, commits it with the rest.
+[ "$(menu_row)" = 1 ] || fail "the main menu's first row is not selected: $(menu_rows)"
+step ok "on the main menu's first row did not open the delivery details" on_details 0
+down_to DeliverySetupScreen0 1
+step ok "on the product code opened no editor" top_is FieldEditScreen
+step 52 "typed no 4" value_is 4
+step 50 "typed no 2" value_is 42
+step ok "right after a digit did not commit the product code" eval 'on_details 0 && [ "$(row_of DeliverySetupScreen0 1 | cut -d= -f2)" = 42 ]'
+step fn3 "did not return to the main menu" stack_is "$MENU"
 step fn1 "did not close the main menu" stack_is "$READY"
 
 echo "== 3. ($SECONDS s) The gross preset typed, corrected and committed"

@@ -202,8 +202,9 @@ requests() { jsonl "$1" "$BOARD_LOG"; }
 # beyond it; a test that talks to the server runs in a namespace of its own
 # already and shares it with the register (KD_SHARED_NET=1).
 kd_start() {
-  # The probe build's key state (gui_probe_lib.sh) belongs to one process.
-  rm -f "$TRACE" "$ROOT/var/run/gui_probe.keys"
+  # The probe build's key state and command (gui_probe_lib.sh) belong to
+  # one process.
+  rm -f "$TRACE" "$ROOT/var/run/gui_probe.keys" "$ROOT/var/run/gui_probe.cmd"
   OK_ANSWERED=0
   LAST_PASSES=
   local net=--net
