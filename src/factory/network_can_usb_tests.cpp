@@ -45,7 +45,7 @@ const ShellStep kLsblkSdaStep = {
 const ShellStep kMountSda1Step = {
     "mount_sda1",
     "Mount /dev/sda1 Partition.\n\r",
-    {{{"mkdir -p /media/sda1 && echo Done", "Done"}, {"mount -v /dev/sda1 /media/sda1", "mounted"}}}};
+    {{{"mkdir -p /media/sda1 && echo Done", "Done"}, {"mount -v /dev/sda1 /media/sda1 2>&1 && echo Done", "Done"}}}};
 const ShellStep kLsSda1Step = {
     "ls_sda1", "List /media/sda1 Directory.\n\r", {{{"ls /media/sda1 -la && echo Done", "total"}}}, true, false};
 const ShellStep kUnmountSda1Step = {"unmount_sda1",
@@ -54,7 +54,7 @@ const ShellStep kUnmountSda1Step = {"unmount_sda1",
                                       {"umount -v /dev/sda1 2>&1", "unmounted"},
                                       {"rmdir /media/sda1 && echo Done", "Done"}}}};
 const ShellStep kFsckSda1Step = {
-    "fsck_sda1", "FileSystem Check /dev/sda1 Partition.\n\r", {{{"fsck /dev/sda1 && echo Done", "files"}}}};
+    "fsck_sda1", "FileSystem Check /dev/sda1 Partition.\n\r", {{{"fsck -M /dev/sda1 && echo Done", "files"}}}};
 
 }  // namespace factory
 

@@ -370,7 +370,7 @@ TEST_F(NetworkCanUsbTests, UsbStickIsListedMountedReadUnmountedAndChecked)
         << "the listing shows no output line";
     EXPECT_EQ(calls(),
               (std::vector<std::string>{"lsblk /dev/sda", "mount -v /dev/sda1 /media/sda1", "ls /media/sda1 -la",
-                                        "sync", "umount -v /dev/sda1", "fsck /dev/sda1"}));
+                                        "sync", "umount -v /dev/sda1", "fsck -M /dev/sda1"}));
     EXPECT_FALSE(fs::exists(root.at("/media/sda1"))) << "the mount folder is removed";
     EXPECT_EQ(qvtest::read_file(root.at("/dev/sda1/data.txt")), "readings\n");
     EXPECT_EQ(qvtest::read_file(root.at("/var/lib/fakebin/mtab")), "") << "nothing stays mounted";
@@ -385,7 +385,7 @@ TEST_F(NetworkCanUsbTests, UsbFailuresStopWhereTheyMustAndGoOnByThemselves)
 {
     const std::string lsblk = "lsblk /dev/sda";
     const std::string mount = "mount -v /dev/sda1 /media/sda1";
-    const std::string fsck = "fsck /dev/sda1";
+    const std::string fsck = "fsck -M /dev/sda1";
     struct Case {
         const char* name;
         std::function<void()> prepare;
@@ -421,6 +421,27 @@ TEST_F(NetworkCanUsbTests, UsbFailuresStopWhereTheyMustAndGoOnByThemselves)
         EXPECT_EQ(calls(), c.calls);
     }
     EXPECT_EQ(line_of("FileSystem Check"), -1) << "no check of a stick that may still be mounted";
+}
+
+// A stick left mounted (by a run that ended before its unmount): the mount
+// step fails, since "already mounted" is no mount of its own, and the check
+// that follows a failed mount leaves the mounted file system alone (fsck
+// -M) instead of working on a file system in use.
+TEST_F(NetworkCanUsbTests, UsbStickLeftMountedFailsTheMountAndIsNotChecked)
+{
+    insert_stick();
+    fs::create_directories(root.at("/media/sda1"));
+    int status = -1;
+    (void)qvtest::run_capture("mount -v '" + root.at("/dev/sda1") + "' '" + root.at("/media/sda1") + "'", &status);
+    ASSERT_EQ(status, 0);
+    (void)calls();
+    Running test(*sim, TestUSBPort, TEST_MODE_AUTOMATIC);
+    EXPECT_EQ(test.result(), TEST_RESULT_FAIL);
+    EXPECT_GE(line_of("mount: /media/sda1: /dev/sda1 already mounted on /media/sda1."), 0);
+    EXPECT_EQ(calls(),
+              (std::vector<std::string>{"lsblk /dev/sda", "mount -v /dev/sda1 /media/sda1", "fsck -M /dev/sda1"}));
+    EXPECT_EQ(line_of("files,"), -1) << "a mounted file system was checked";
+    EXPECT_NE(qvtest::read_file(root.at("/var/lib/fakebin/mtab")), "") << "the stick is still mounted, as it was";
 }
 
 // ---- CAN ----
