@@ -222,6 +222,16 @@ protected:
         fs::remove(root.at("/var/log/fakebin.log"));
         return lines;
     }
+    // How many of the tools' command lines since the last calls() are this
+    // one (the log is left as it is).
+    long logged(const std::string& command)
+    {
+        std::ifstream log(root.at("/var/log/fakebin.log"));
+        long n = 0;
+        for (std::string line; std::getline(log, line);)
+            n += line == command ? 1 : 0;
+        return n;
+    }
     // Starts a routine on a clean screen.
     void clear() { clear_screen(&nlr_display_layer, CONSOLE_BLACK); }
     // The index of the first screen line that holds `text`, or -1.
@@ -590,17 +600,59 @@ TEST_F(NetworkCanUsbTests, CanDumpJoinsLongLinesAndCountsAnUnendedLastLine)
     EXPECT_TRUE(passed);
 }
 
-// Automatic mode runs the receive test alone, after 1 s at the CAN menu,
-// and returns its pass without a key.
-TEST_F(NetworkCanUsbTests, CanTestInAutomaticModeRunsTheReceiveTestAlone)
+// Automatic mode runs the transmit test, whose six frames reach the bus,
+// and then the receive test, and returns their pass without a key.
+TEST_F(NetworkCanUsbTests, CanTestInAutomaticModeRunsTheTransmitTestThenTheReceiveTest)
 {
     Broker broker(root.path());
     ASSERT_TRUE(broker.up());
-    Running test(*sim, TestCANBus, TEST_MODE_AUTOMATIC);
+    Listener receiver(broker);
+    ASSERT_TRUE(receiver.connected());
     ASSERT_TRUE(broker.await_clients(1));
+    Running test(*sim, TestCANBus, TEST_MODE_AUTOMATIC);
+    for (int i = 0; i < 6; ++i) {
+        const std::optional<can_frame> frame = receiver.receive(30s);
+        ASSERT_TRUE(frame) << "frame " << i;
+        EXPECT_TRUE(is_test_frame(*frame)) << "frame " << i;
+    }
+    // The receive test's candump joins the bus after the last send.
+    ASSERT_TRUE(shows("Display CAN RX Data."));
+    ASSERT_TRUE(broker.await_clients(2));
     send_frames(std::vector<std::string>(5, kTestFrame));
     EXPECT_EQ(test.result(), TEST_RESULT_PASS);
-    EXPECT_EQ(calls(), (std::vector<std::string>{kCanUp, kCanDump, kCanDown})) << "no send";
+    std::vector<std::string> expected = {kCanUp};
+    expected.insert(expected.end(), 6, kCanSend);
+    expected.insert(expected.end(), {kCanDown, kCanUp, kCanDump, kCanDown});
+    EXPECT_EQ(calls(), expected);
+}
+
+// A frame that cansend could not put on the bus (no bus here) fails the
+// transmit test: the automatic test is handed to the operator at the first
+// failed send, with the tool's complaint on screen, instead of passing by
+// itself after six sends; Backspace ends it with FAIL, and the CAN test's
+// automatic sequence stops there, before the receive test.
+TEST_F(NetworkCanUsbTests, CanSendThatFailsFailsTheTransmitTest)
+{
+    {
+        Running test(*sim, TestCANBusTX, TEST_MODE_AUTOMATIC);
+        ASSERT_TRUE(shows("can-send: no CAN broker for can0"));
+        ASSERT_TRUE(eventually([&] { return logged(kCanSend) >= 7; }));
+        EXPECT_TRUE(test.still_running(0ms)) << "seven failed sends and it ended by itself";
+        ASSERT_EQ(sim->command("key backspace"), "ok");
+        EXPECT_EQ(test.result(), TEST_RESULT_FAIL);
+    }
+    clear();
+    (void)calls();
+    Running test(*sim, TestCANBus, TEST_MODE_AUTOMATIC);
+    ASSERT_TRUE(shows("Test CAN Bus TX"));
+    ASSERT_TRUE(shows("can-send: no CAN broker for can0"));
+    ASSERT_EQ(sim->command("key backspace"), "ok");
+    ASSERT_TRUE(shows("[FAIL] [1] Test CAN Bus TX"));
+    EXPECT_EQ(screen.lines(4)[3], "[    ] [2] Test CAN Bus RX");
+    EXPECT_TRUE(test.still_running(3000ms)) << "the sequence went on after the failed transmit test";
+    ASSERT_EQ(sim->command("key backspace"), "ok");
+    EXPECT_EQ(test.result(), TEST_RESULT_FAIL);
+    EXPECT_EQ(logged(kCanDump), 0) << "the receive test ran";
 }
 
 // In automatic mode the transmit test puts the test frame on the bus once a
