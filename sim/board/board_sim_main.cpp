@@ -105,6 +105,7 @@
 #include "sim/board/simulated_line.h"
 #include "sim/board/wire_records.h"
 
+#include "sim/support/sandbox_root.h"
 #include "sim/support/sim_frame.h"
 #include "sim/support/sim_line.h"
 
@@ -150,17 +151,25 @@ bool parse(int argc, char** argv, Options& o)
         .Parse(argc, argv);
 }
 
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: QV_ROOT=ROOT board_sim [--device PATH] [--sensor] [--pace] [--valves] [--baud RATE] "
+                 "[--log PATH] [--log-max BYTES] [--control PATH]\n");
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    Options o;
-    if (!parse(argc, argv, o)) {
-        std::fprintf(stderr,
-                     "usage: board_sim --device PATH [--sensor] [--pace] [--valves] [--baud RATE] [--log PATH] "
-                     "[--log-max BYTES] [--control PATH]\n");
-        return 2;
+    if (simframe::SandboxRoot().empty()) {
+        std::fprintf(stderr, "board_sim: runs only in a sandbox root (QV_ROOT), where its paths lie\n");
+        return usage();
     }
+    Options o;
+    if (!parse(argc, argv, o))
+        return usage();
     for (const sim::Layout* layout :
          {&sim::kDeliveryValues, &sim::kDeliveryParams, &sim::kCalibrationParams, &sim::kDeliveryPresets,
           &sim::kDigitalValveParams, &sim::kSondrixValues, &sim::kSondrixParams}) {

@@ -231,6 +231,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    constexpr const char* kUsage = "usage: can-broker [--root DIR] [IFNAME]";
     std::string rootArg;
     std::string ifname = "can0";
     for (int i = 1; i < argc; ++i) {
@@ -240,11 +241,11 @@ int main(int argc, char** argv)
         } else if (!a.empty() && a[0] != '-') {
             ifname = a;
         } else {
-            std::fprintf(stderr, "usage: can-broker [--root DIR] [IFNAME]\n");
+            std::fprintf(stderr, "%s\n", kUsage);
             return 2;
         }
     }
-    const std::string root = cansim::sandbox_root(rootArg, "can-broker");
+    const std::string root = cansim::sandbox_root(rootArg, "can-broker", kUsage);
     if (root.empty())
         return 2;
     if (ifname.empty() || ifname.size() > 15 || ifname.find('/') != std::string::npos) {

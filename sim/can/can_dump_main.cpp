@@ -37,6 +37,7 @@ void on_signal(int) { g_stop = 1; }
 
 int main(int argc, char** argv)
 {
+    constexpr const char* kUsage = "usage: can-dump [--root DIR] [-L | --plain] [-e] [-n COUNT] [-T MS] IFNAME";
     std::string rootArg;
     std::string ifname;
     bool errors = false;
@@ -60,15 +61,15 @@ int main(int argc, char** argv)
         else if (!a.empty() && a[0] != '-' && ifname.empty())
             ifname = a;
         else {
-            std::fprintf(stderr, "usage: can-dump [--root DIR] [-L | --plain] [-e] [-n COUNT] [-T MS] IFNAME\n");
+            std::fprintf(stderr, "%s\n", kUsage);
             return 1;
         }
     }
     if (ifname.empty()) {
-        std::fprintf(stderr, "usage: can-dump [--root DIR] [-L | --plain] [-e] [-n COUNT] [-T MS] IFNAME\n");
+        std::fprintf(stderr, "%s\n", kUsage);
         return 1;
     }
-    const std::string root = cansim::sandbox_root(rootArg, "can-dump");
+    const std::string root = cansim::sandbox_root(rootArg, "can-dump", kUsage);
     if (root.empty())
         return 1;
     const std::string path = cansim::frame_socket_path(root, ifname);

@@ -35,8 +35,12 @@ int main(int argc, char** argv)
         else
             args.push_back(a);
     }
+    constexpr const char* kUsage = "usage: can-send [--root DIR] IFNAME [FRAME...]";
+    const std::string root = cansim::sandbox_root(rootArg, "can-send", kUsage);
+    if (root.empty())
+        return 1;
     if (args.empty()) {
-        std::fprintf(stderr, "usage: can-send [--root DIR] IFNAME [FRAME...]\n");
+        std::fprintf(stderr, "%s\n", kUsage);
         return 1;
     }
     std::vector<std::string> texts(args.begin() + 1, args.end());
@@ -59,9 +63,6 @@ int main(int argc, char** argv)
         }
         frames.push_back(*frame);
     }
-    const std::string root = cansim::sandbox_root(rootArg, "can-send");
-    if (root.empty())
-        return 1;
     const std::string path = cansim::frame_socket_path(root, args[0]);
     const int fd = cansim::connect_unix(path, SOCK_SEQPACKET);
     if (fd < 0) {

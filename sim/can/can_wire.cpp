@@ -1,5 +1,7 @@
 #include "sim/can/can_wire.h"
 
+#include "sim/support/sandbox_root.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -21,18 +23,12 @@ std::string control_socket_path(const std::string& root, const std::string& ifna
     return frame_socket_path(root, ifname) + ".ctl";
 }
 
-std::string sandbox_root(const std::string& given, const char* tool)
+std::string sandbox_root(const std::string& given, const char* tool, const char* usage)
 {
-    std::string root = given;
-    if (root.empty()) {
-        const char* env = std::getenv("QV_ROOT");
-        root = env ? env : "";
-    }
-    while (root.size() > 1 && root.back() == '/')
-        root.pop_back();
-    if (root.empty() || root == "/")
-        std::fprintf(stderr, "%s: no sandbox root (give --root DIR or set QV_ROOT)\n", tool);
-    return root == "/" ? std::string() : root;
+    const std::string root = simframe::SandboxRoot(given);
+    if (root.empty())
+        std::fprintf(stderr, "%s: no sandbox root (give --root DIR or set QV_ROOT)\n%s\n", tool, usage);
+    return root;
 }
 
 int connect_unix(const std::string& path, int type)

@@ -22,8 +22,9 @@ std::string frame_socket_path(const std::string& root, const std::string& ifname
 std::string control_socket_path(const std::string& root, const std::string& ifname);
 
 // The sandbox root: the value of --root when given, else $QV_ROOT; empty
-// (with a message on standard error) when there is neither.
-std::string sandbox_root(const std::string& given, const char* tool);
+// when there is neither (or it is this machine's own "/"), with a message
+// and the tool's usage on standard error: a tool refuses to start then.
+std::string sandbox_root(const std::string& given, const char* tool, const char* usage);
 
 // Connects to a listening AF_UNIX socket of the given type; -1 with errno.
 int connect_unix(const std::string& path, int type);

@@ -42,6 +42,7 @@
 // and the commands of the device's mode (see its file).
 #include "sim/fielddev/device.h"
 
+#include "sim/support/sandbox_root.h"
 #include "sim/support/sim_frame.h"
 #include "sim/support/sim_line.h"
 
@@ -282,13 +283,19 @@ constexpr int kTickMs = 10;
 
 int main(int argc, char** argv)
 {
-    Arguments a;
-    if (!parse(argc, argv, a)) {
+    const auto usage = [] {
         std::fprintf(stderr,
-                     "usage: fielddev --mode densitometer|dp|ascii|modbus|gauge|radio --device PATH [--ids 1,4] "
-                     "[--log PATH] [--log-max BYTES] [--control PATH]\n");
+                     "usage: QV_ROOT=ROOT fielddev --mode densitometer|dp|ascii|modbus|gauge|radio --device PATH "
+                     "[--ids 1,4] [--log PATH] [--log-max BYTES] [--control PATH]\n");
         return 2;
+    };
+    if (simframe::SandboxRoot().empty()) {
+        std::fprintf(stderr, "fielddev: runs only in a sandbox root (QV_ROOT), where its paths lie\n");
+        return usage();
     }
+    Arguments a;
+    if (!parse(argc, argv, a))
+        return usage();
     simframe::InstallStopSignals();
 
     simframe::JsonLog log;

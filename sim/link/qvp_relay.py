@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""qvp_relay.py PATH_A PATH_B LOG: a serial line between two registers.
+"""QV_ROOT=ROOT qvp_relay.py PATH_A PATH_B LOG: a serial line between two registers.
 
 Makes two pseudo-terminals, links them at PATH_A and PATH_B (a device node of
 each register's sandbox root) and passes every byte from one to the other, as
@@ -14,6 +14,11 @@ writes one JSON object a line to LOG for each frame:
 
 It runs until SIGTERM. It holds both slave ends open itself, so a register
 that closes its port and opens it again finds the line as it was.
+
+The paths are the machine's own (the two registers may have two roots), so
+it runs only with QV_ROOT naming a sandbox root, as every simulator does: run
+by hand without one it would link its lines wherever it was told, in this
+machine's own /dev too.
 """
 import json
 import os
@@ -78,9 +83,24 @@ def pty_at(path):
     return master, slave
 
 
+def sandbox_root():
+    """$QV_ROOT without a trailing '/'; empty when unset or this machine's own "/"."""
+    root = os.environ.get("QV_ROOT", "").rstrip("/")
+    if not root or os.path.realpath(root) == "/":
+        return ""
+    return root
+
+
+USAGE = "usage: QV_ROOT=ROOT qvp_relay.py PATH_A PATH_B LOG"
+
+
 def main():
+    if not sandbox_root():
+        print("qvp_relay.py: runs only in a sandbox root (QV_ROOT)", file=sys.stderr)
+        print(USAGE, file=sys.stderr)
+        return 2
     if len(sys.argv) != 4:
-        print(__doc__, file=sys.stderr)
+        print(USAGE, file=sys.stderr)
         return 2
     path_a, path_b, log_path = sys.argv[1:]
     a, _keep_a = pty_at(path_a)

@@ -24,6 +24,8 @@
 //   "exit": status      the program ends without an answer.
 // Without a matching answer the reply is {"OK":0,"OU":{"result":"ok"}}.
 // With "ignore_sigterm" the program logs SIGTERM and goes on.
+#include "sim/support/sandbox_root.h"
+
 #include <cjson/cJSON.h>
 
 #include <cerrno>
@@ -198,12 +200,13 @@ void answer_line(const std::string& line)
 
 int main(int argc, char** argv)
 {
-    const char* sandbox = std::getenv("QV_ROOT");
-    if (!sandbox || !*sandbox) {
-        std::fprintf(stderr, "nimbrel_sim: runs only in a sandbox root (QV_ROOT)\n");
-        return 1;
+    root = simframe::SandboxRoot();
+    if (root.empty()) {
+        std::fprintf(stderr,
+                     "nimbrel_sim: runs only in a sandbox root (QV_ROOT)\n"
+                     "usage: QV_ROOT=ROOT nimbrel_sim [ARG...] (one command a line on standard input)\n");
+        return 2;
     }
-    root = sandbox;
     logFd = ::open((root + "/var/log/nimbrel.jsonl").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     prepare_term_lines();
 

@@ -28,6 +28,7 @@
 
 #include "sim/panel/frame_view.h"
 #include "sim/panel/keypad_link.h"
+#include "sim/support/sandbox_root.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ int usage()
 
 int main(int argc, char** argv)
 {
-    std::string root = std::getenv("QV_ROOT") ? std::getenv("QV_ROOT") : "";
+    std::string root;
     std::string socket;
     int scale = 1;
     for (int i = 1; i < argc; ++i) {
@@ -91,7 +92,8 @@ int main(int argc, char** argv)
         else
             return usage();
     }
-    if (root.empty() || root == "/" || (scale != 1 && scale != 2)) {
+    root = simframe::SandboxRoot(root);
+    if (root.empty() || (scale != 1 && scale != 2)) {
         std::fprintf(stderr, "panel: needs a sandbox root (--root or QV_ROOT) and a scale of 1 or 2\n");
         return usage();
     }

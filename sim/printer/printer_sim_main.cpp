@@ -32,6 +32,7 @@
 #include "sim/printer/printer_wire.h"
 #include "sim/printer/simulated_printer.h"
 
+#include "sim/support/sandbox_root.h"
 #include "sim/support/sim_frame.h"
 #include "sim/support/sim_line.h"
 
@@ -116,15 +117,22 @@ int decode(const char* type, const char* path)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "decode") == 0)
-        return decode(argv[2], argv[3]);
-    Options o;
-    if (!parse(argc, argv, o)) {
+    const auto usage = [] {
         std::fprintf(stderr,
-                     "usage: printer_sim --device PATH [--baud RATE] [--pace] [--capture PATH] "
+                     "usage: QV_ROOT=ROOT printer_sim [--device PATH] [--baud RATE] [--pace] [--capture PATH] "
                      "[--control PATH]\n       printer_sim decode TYPE FILE\n");
         return 2;
+    };
+    // Decoding a capture only reads the file it is given.
+    if (argc == 4 && std::strcmp(argv[1], "decode") == 0)
+        return decode(argv[2], argv[3]);
+    if (simframe::SandboxRoot().empty()) {
+        std::fprintf(stderr, "printer_sim: runs only in a sandbox root (QV_ROOT), where its paths lie\n");
+        return usage();
     }
+    Options o;
+    if (!parse(argc, argv, o))
+        return usage();
     simframe::InstallStopSignals();
 
     const std::string device = qv_path(o.device);

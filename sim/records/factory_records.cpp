@@ -27,6 +27,7 @@
 #include "fields/records/persistent_records.h"
 #include "fields/records/record_image.h"
 #include "platform/root_prefix.h"
+#include "sim/support/sandbox_root.h"
 
 namespace fs = std::filesystem;
 
@@ -140,10 +141,22 @@ int port(uint16_t tcpPort)
     return 0;
 }
 
+int usage()
+{
+    std::fprintf(stderr, "usage: QV_ROOT=ROOT factory_records make KFACTOR | check | port TCPPORT\n");
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // Without a root the records would be those of this machine's own
+    // /var/ramdisk-backup and /mnt/ramdisk.
+    if (simframe::SandboxRoot().empty()) {
+        std::fprintf(stderr, "factory_records: runs only in a sandbox root (QV_ROOT)\n");
+        return usage();
+    }
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "make" && argc == 3) {
         char* end = nullptr;
@@ -159,6 +172,5 @@ int main(int argc, char** argv)
         if (end != argv[2] && *end == '\0' && tcpPort > 0 && tcpPort <= 65535)
             return port(uint16_t(tcpPort));
     }
-    std::fprintf(stderr, "usage: factory_records make KFACTOR | check | port TCPPORT\n");
-    return 2;
+    return usage();
 }

@@ -10,6 +10,15 @@
 // pairs: a node in several pairs sends to every partner. The cable never
 // blocks: bytes a full input queue refuses are lost, as on a wire.
 //
+// A node that no one but the cable has open is a closed port: what arrives
+// for it is lost, as at a UART whose port is closed, and what its last user
+// left unread is thrown away when it closes the port, so a port opened again
+// starts empty, as a real one does. (A pseudo-terminal the cable holds would
+// otherwise keep tens of kilobytes sent while the port was closed and hand
+// them to the next test that opens it, in the middle of its blocks.) The
+// cable sees the opens and closes of each node's pseudo-terminal through
+// inotify, and takes them in before the bytes sent after them.
+//
 // `crossed` crosses the modem lines: RTS of one end is CTS of the other. The
 // serial driver keeps each port's RTS in DIR/run/serial/<name> ("RTS=0\n" or
 // "RTS=1\n") and reads CTS through DIR/run/serial/<name>.cts, a relative link
@@ -28,6 +37,7 @@
 //                         MS ms (nothing is lost)
 //   hold A>B off          the held bytes go at once; no more waits
 //   inject B HEX..        bytes (hex, e.g. "1b 41" or "1b41") arrive on B
+//                         (refused while B is closed: they would be lost)
 //   garbage B N           N pseudo-random bytes (the same every run) arrive on B
 //   count A>B             the bytes delivered from A to B so far
 //   lines A-B crossed|open   cross the modem lines of a pair, or part them
@@ -36,6 +46,7 @@
 //   quit                  end (so does the end of input, unless --hold)
 //
 // Printed once every node is linked: "ready".
+#include "sim/support/sandbox_root.h"
 #include "sim/support/sim_frame.h"
 #include "sim/support/sim_line.h"
 
@@ -50,7 +61,9 @@
 #include <poll.h>
 #include <sstream>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -66,6 +79,8 @@ struct Node {
     std::string slaveName;
     int master = -1;
     int slave = -1;
+    int watch = -1;  // the inotify watch on the pseudo-terminal's slave
+    int users = 0;   // opens of the slave by others than the cable, less their closes
 };
 
 // One way of a pair, with its faults.
@@ -138,6 +153,8 @@ public:
             if (n.master >= 0)
                 ::close(n.master);
         }
+        if (inotify_ >= 0)
+            ::close(inotify_);
     }
     Cable(const Cable&) = delete;
     Cable& operator=(const Cable&) = delete;
@@ -172,6 +189,11 @@ public:
     bool start(std::string* why)
     {
         make_parent(lineFolder_ + "x");
+        inotify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (inotify_ < 0) {
+            *why = std::string("cannot watch the ports' opens: ") + std::strerror(errno);
+            return false;
+        }
         for (Node& n : nodes_) {
             n.master = open_pty(n.link, n.slave);
             if (n.master < 0) {
@@ -184,6 +206,12 @@ public:
             (void)::fcntl(n.master, F_SETFL, ::fcntl(n.master, F_GETFL) | O_NONBLOCK);
             // A link left by a killed cable must not cross a line now open.
             (void)::unlink((lineFolder_ + n.name + ".cts").c_str());
+            // Watched after the cable's own open: only the others count.
+            n.watch = ::inotify_add_watch(inotify_, n.slaveName.c_str(), IN_OPEN | IN_CLOSE);
+            if (n.watch < 0) {
+                *why = "cannot watch " + n.slaveName + ": " + std::strerror(errno);
+                return false;
+            }
         }
         for (const Pair& p : pairs_)
             set_links(p);
@@ -194,11 +222,46 @@ public:
     {
         for (const Node& n : nodes_)
             fds.push_back({n.master, POLLIN, 0});
+        fds.push_back({inotify_, POLLIN, 0});
     }
 
-    // After the poll, with fds from `first` as watch() left them.
+    // Takes in the opens and closes of the nodes' pseudo-terminals seen so
+    // far. A port closed by its last user loses what it left unread.
+    void take_opens()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(inotify_, buffer, sizeof buffer);
+            if (got <= 0)
+                return;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                if (event->mask & IN_Q_OVERFLOW) {
+                    // Opens were missed: from now on every port counts as
+                    // open, as the cable was before it watched them.
+                    overflowed_ = true;
+                    continue;
+                }
+                for (Node& n : nodes_) {
+                    if (n.watch != event->wd)
+                        continue;
+                    if (event->mask & IN_OPEN) {
+                        ++n.users;
+                    } else if ((event->mask & IN_CLOSE) && n.users > 0 && --n.users == 0) {
+                        (void)::tcflush(n.slave, TCIFLUSH);
+                    }
+                }
+            }
+        }
+    }
+
+    // After the poll, with fds from `first` as watch() left them. The opens
+    // and closes come first: a port opened before bytes were sent to it
+    // must take them.
     void carry(const std::vector<pollfd>& fds, size_t first)
     {
+        take_opens();
         for (size_t i = 0; i < nodes_.size(); ++i) {
             if (!(fds[first + i].revents & POLLIN))
                 continue;
@@ -523,9 +586,14 @@ private:
             deliver(d, now.data(), now.size());
     }
 
-    // Writes to the receiving node; what its full queue refuses is lost.
+    bool is_open(size_t node) const { return overflowed_ || nodes_[node].users > 0; }
+
+    // Writes to the receiving node; what its full queue refuses is lost, and
+    // so is all that comes for a closed port.
     void deliver(Direction& d, const uint8_t* bytes, size_t count)
     {
+        if (!is_open(d.to))
+            return;
         const ssize_t n = write_some(nodes_[d.to].master, bytes, count);
         if (n > 0)
             d.delivered += static_cast<uint64_t>(n);
@@ -545,8 +613,11 @@ private:
         return static_cast<ssize_t>(done);
     }
 
-    std::string send_to(size_t node, const std::vector<uint8_t>& bytes) const
+    std::string send_to(size_t node, const std::vector<uint8_t>& bytes)
     {
+        take_opens();
+        if (!is_open(node))
+            return "error: " + nodes_[node].name + " is closed: the bytes would be lost";
         const ssize_t n = write_some(nodes_[node].master, bytes.data(), bytes.size());
         if (static_cast<size_t>(n) != bytes.size())
             return "error: " + nodes_[node].name + " took " + std::to_string(n) + " of " + std::to_string(bytes.size())
@@ -563,6 +634,8 @@ private:
 
     std::string root_;
     std::string lineFolder_;
+    int inotify_ = -1;
+    bool overflowed_ = false;
     std::vector<Node> nodes_;
     std::vector<Pair> pairs_;
     std::vector<uint8_t> scratch_;
@@ -580,8 +653,6 @@ int usage()
 int main(int argc, char** argv)
 {
     Options o;
-    if (const char* root = std::getenv("QV_ROOT"))
-        o.root = root;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -596,9 +667,8 @@ int main(int argc, char** argv)
         else
             return usage();
     }
-    while (o.root.size() > 1 && o.root.back() == '/')
-        o.root.pop_back();
-    if (o.root.empty() || o.root == "/" || o.pairs.empty()) {
+    o.root = simframe::SandboxRoot(o.root);
+    if (o.root.empty() || o.pairs.empty()) {
         std::fputs("serial-loop: needs a sandbox root (--root or QV_ROOT) and at least one pair\n", stderr);
         return usage();
     }

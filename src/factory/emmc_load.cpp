@@ -11,6 +11,8 @@
 #include "foundation/drivers/keypad_driver.h"
 #include "foundation/drivers/text_console.h"
 
+#include <cstring>
+
 namespace factory {
 
 // Each command is judged by its exit status as well as by its text ("a &&
@@ -19,7 +21,7 @@ namespace factory {
 const ShellStep kMountMmcblk0p1Step = {"mount_mmcblk0p1",
                                        "Mount /dev/mmcblk0p1 Partition.\n\r",
                                        {{{"mkdir -p /media/mmcblk0p1 2>&1 && echo Done", "Done"},
-                                         {"mount -v /dev/mmcblk0p1 /media/mmcblk0p1 2>&1", "mounted"}}}};
+                                         {"mount -v /dev/mmcblk0p1 /media/mmcblk0p1 2>&1 && echo Done", "Done"}}}};
 const ShellStep kUnmountMmcblk0p1Step = {"unmount_mmcblk0p1",
                                          "Unmount /dev/mmcblk0p1 Partition.\n\r",
                                          {{{"sync && echo Done", "Done"},
@@ -56,6 +58,17 @@ namespace {
 display_layer_struct* console() { return &nlr_display_layer; }
 
 bool mount_mmcblk0p1() { return run_shell_step(factory::kMountMmcblk0p1Step); }
+
+// The first mount, which also tells a partition that an earlier load left
+// mounted: mount refuses it as "already mounted", a failed mount, but the
+// partition is in use all the same.
+bool mount_mmcblk0p1(bool* already_mounted)
+{
+    char said[256];
+    const bool mounted = run_shell_step(factory::kMountMmcblk0p1Step, said, sizeof said);
+    *already_mounted = !mounted && std::strstr(said, "already mounted");
+    return mounted;
+}
 bool unmount_mmcblk0p1() { return run_shell_step(factory::kUnmountMmcblk0p1Step); }
 bool backup_adjtime_from_emmc() { return run_shell_step(factory::kBackupAdjtimeFromEmmcStep); }
 bool restore_adjtime_to_emmc() { return run_shell_step(factory::kRestoreAdjtimeToEmmcStep); }
@@ -80,9 +93,11 @@ uint8_t LoadEMMCFirmware(unsigned)
     // The eMMC's drift file, when it has a system: a blank eMMC cannot be
     // mounted, and then nothing is saved. Should the partition stay mounted
     // after the backup, the installer is not run: it would rewrite a file
-    // system in use.
+    // system in use. A partition still mounted from an earlier load is saved
+    // from and unmounted as a freshly mounted one is.
     bool unmounted = true;
-    if (mount_mmcblk0p1()) {
+    bool already_mounted = false;
+    if (mount_mmcblk0p1(&already_mounted) || already_mounted) {
         (void)backup_adjtime_from_emmc();
         unmounted = unmount_mmcblk0p1();
     }

@@ -33,9 +33,6 @@ constexpr const char* kSdCardDevice = BoardNodes::kSdCard;
 
 display_layer_struct* console() { return &nlr_display_layer; }
 
-// A step may run for minutes as long as its command keeps talking.
-void renew_for_step(const char*, void*) { (void)WDTkick(kShellStepWatchdogMs); }
-
 // The output line without its line end; true when it had one. The step
 // writes its own "\n\r".
 bool show_without_line_end(const char* line)
@@ -56,17 +53,25 @@ void show_output_line(const char* line)
     outstr(console(), "\n\r");
 }
 
-// A command whose every line is shown as it comes: the pieces of a long
-// line follow one another, and the line end comes after the piece that
-// ended it.
-struct EveryLine {
+// One command of a step while it runs. A step may run for minutes as long
+// as its command keeps talking: every piece renews the credit. With
+// show_every_line each piece is shown as it comes: the pieces of a long line
+// follow one another, and the line end comes after the piece that ended it.
+struct CommandOutput {
+    const ShellCommand* command;
+    bool show_every_line = false;
     bool mid_line = false;
+    bool also_found = false;
 };
 
-void renew_and_show(const char* piece, void* context)
+void on_step_piece(const char* piece, void* context)
 {
     (void)WDTkick(kShellStepWatchdogMs);
-    static_cast<EveryLine*>(context)->mid_line = !show_output_piece(piece);
+    auto* output = static_cast<CommandOutput*>(context);
+    if (output->show_every_line)
+        output->mid_line = !show_output_piece(piece);
+    if (output->command->also_needs && output->command->also_needs(piece))
+        output->also_found = true;
 }
 
 }  // namespace
@@ -129,21 +134,18 @@ bool run_shell_step(const ShellStep& step, char* first_line, size_t size)
         if (!command.command)
             break;
         char response[kResponseSize];
-        EveryLine shown;
-        const unsigned char rc = step.show_every_line
-            ? ExecSysCommandEachLine(command.command, command.expected, response, sizeof response, renew_and_show,
-                                     &shown)
-            : ExecSysCommandEachLine(command.command, command.expected, response, sizeof response, renew_for_step,
-                                     nullptr);
+        CommandOutput output{&command, step.show_every_line};
+        const unsigned char rc = ExecSysCommandEachLine(command.command, command.expected, response, sizeof response,
+                                                        on_step_piece, &output);
         // Output that ended without a line end still leaves the cursor at
         // the start of a line for whatever comes next.
-        if (shown.mid_line)
+        if (output.mid_line)
             outstr(layer, "\n\r");
         if (step.show_output && !step.show_every_line)
             show_output_line(response);
         if (first_line && size != 0)
             (void)strncpy0(first_line, response, size);
-        if (rc != SYS_COMMAND_OK)
+        if (rc != SYS_COMMAND_OK || (command.also_needs && !output.also_found))
             passed = false;
     }
     return passed;

@@ -50,10 +50,13 @@ void display_test_status(unsigned test_rc);
 // else "%s\n\r" (the test menu), black on white when inverse is set.
 void display_menu_item(unsigned test_rc, char key, bool inverse, const char* text);
 
-// One command of a shell step and the text its output must hold.
+// One command of a shell step and the text its output must hold, and where
+// a text alone cannot tell a pass (a scan's error message holds the ":" of
+// an address too), a line its output must hold as well.
 struct ShellCommand {
     const char* command;
     const char* expected;
+    bool (*also_needs)(const char* line) = nullptr;
 };
 
 // A shell step: its title line, its commands run in order (unused rows
@@ -73,8 +76,9 @@ struct ShellStep {
 // showing the first one afterwards (with show_every_line: each piece as it
 // comes, right after renewing the credit, for a command that runs for
 // minutes while it reports its progress). Every command runs; the step
-// passes only when every one found its text. The first output line of the
-// last command goes to first_line (cut to size, emptied first) when given.
+// passes only when every one found its text (and a line that also_needs
+// accepts, where it is given). The first output line of the last command
+// goes to first_line (cut to size, emptied first) when given.
 bool run_shell_step(const ShellStep& step, char* first_line = nullptr, size_t size = 0);
 
 // Shows one piece of a command's output as it comes: a piece that ended its

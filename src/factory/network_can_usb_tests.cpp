@@ -4,10 +4,11 @@
 // loss": the blank keeps "10%" and "100%" out). WiFi passes when the
 // station's report names the network it is associated with. The CAN test
 // has a sub-menu of its own: the transmit test sends the test frame every
-// second for a receiver elsewhere on the bus, the receive test waits for
-// five test frames from a partner device; the stand-alone CAN tester (mode
-// 2) offers both for ever. The USB test lists, mounts, reads, unmounts and
-// checks a stick.
+// second for a receiver elsewhere on the bus, and fails when a frame did not
+// go; the receive test waits for five test frames from a partner device. The
+// automatic sequence runs both, the transmit test first; the stand-alone CAN
+// tester (mode 2) offers both for ever. The USB test lists, mounts, reads,
+// unmounts and checks a stick.
 //
 // The CAN commands may run for up to 50 s; they renew the 3-minute credit at
 // every output line, as a shell step does.
@@ -45,7 +46,7 @@ const ShellStep kLsblkSdaStep = {
 const ShellStep kMountSda1Step = {
     "mount_sda1",
     "Mount /dev/sda1 Partition.\n\r",
-    {{{"mkdir -p /media/sda1 && echo Done", "Done"}, {"mount -v /dev/sda1 /media/sda1", "mounted"}}}};
+    {{{"mkdir -p /media/sda1 && echo Done", "Done"}, {"mount -v /dev/sda1 /media/sda1 2>&1 && echo Done", "Done"}}}};
 const ShellStep kLsSda1Step = {
     "ls_sda1", "List /media/sda1 Directory.\n\r", {{{"ls /media/sda1 -la && echo Done", "total"}}}, true, false};
 const ShellStep kUnmountSda1Step = {"unmount_sda1",
@@ -54,7 +55,7 @@ const ShellStep kUnmountSda1Step = {"unmount_sda1",
                                       {"umount -v /dev/sda1 2>&1", "unmounted"},
                                       {"rmdir /media/sda1 && echo Done", "Done"}}}};
 const ShellStep kFsckSda1Step = {
-    "fsck_sda1", "FileSystem Check /dev/sda1 Partition.\n\r", {{{"fsck /dev/sda1 && echo Done", "files"}}}};
+    "fsck_sda1", "FileSystem Check /dev/sda1 Partition.\n\r", {{{"fsck -M /dev/sda1 && echo Done", "files"}}}};
 
 }  // namespace factory
 
@@ -70,10 +71,18 @@ constexpr const char* kPipeFailed = "Error: popoen() failed.\n\r";
 
 display_layer_struct* console() { return &nlr_display_layer; }
 
-void on_send_line(const char* piece, void*)
+// What a send printed: the tool's own messages (its errors too), and "Done"
+// once it has put the frame on the bus.
+struct SendOutput {
+    bool done = false;
+};
+
+void on_send_line(const char* piece, void* context)
 {
     (void)WDTkick(kShellStepWatchdogMs);
     (void)show_output_piece(piece);
+    if (std::strncmp(piece, "Done", 4) == 0)
+        static_cast<SendOutput*>(context)->done = true;
 }
 
 void on_dump_line(const char* piece, void* context)
@@ -190,8 +199,11 @@ bool fsck_sda1() { return run_shell_step(factory::kFsckSda1Step); }
 
 bool CANBusSend()
 {
-    (void)run_can_command("Send CAN TX Data.\n\r", factory::kCanSendCommand, on_send_line, nullptr);
-    return true;
+    SendOutput output;
+    const bool ran = run_can_command("Send CAN TX Data.\n\r", factory::kCanSendCommand, on_send_line, &output);
+    // cansend says nothing when it has sent: only the "Done" after it tells
+    // a frame that went from one that did not.
+    return ran && output.done;
 }
 
 bool CANBusDump()
@@ -249,11 +261,16 @@ uint8_t TestCANBusTX(unsigned mode)
     uint8_t rc = TEST_RESULT_FAIL;
     unsigned automatic_state = 0;
     for (;;) {
-        (void)CANBusSend();
+        const bool sent = CANBusSend();
         factory_wait_ms(kCanSendPauseMs);
         const int key = keypad_get_keypress_only();
         // The tester sends until Backspace, as the menu does.
         if (mode == TEST_MODE_TESTER)
+            mode = TEST_MODE_MENU;
+        // A frame that did not go fails the test: the automatic run hands it
+        // to the operator, who sees the tool's complaint and ends the test
+        // with Backspace. Only six sends in a row end it with a pass.
+        if (!sent)
             mode = TEST_MODE_MENU;
         if (mode == TEST_MODE_AUTOMATIC) {
             if (key != 0) {
@@ -303,13 +320,18 @@ uint8_t TestCANBus(unsigned mode)
             if (key != 0) {
                 mode = TEST_MODE_MENU;
             } else if (automatic_state == 0) {
-                // Automatic mode runs the receive test alone: the transmit
-                // test needs a receiver that this program cannot see.
-                key = kKeyRx;
+                // The transmit test first: its six sends show that the port
+                // puts frames on the bus; then the receive test, which needs
+                // the partner device's frames.
+                key = kKeyTx;
                 automatic_state = 1;
-            } else if (test_rc[1] == TEST_RESULT_PASS) {
+            } else if (automatic_state == 1 && test_rc[0] == TEST_RESULT_PASS) {
+                key = kKeyRx;
+                automatic_state = 2;
+            } else if (automatic_state == 2 && test_rc[1] == TEST_RESULT_PASS) {
                 key = KEYPAD_KEY_BACKSPACE;
             } else {
+                // A test that failed stops the sequence at this menu.
                 mode = TEST_MODE_MENU;
             }
         } else if (mode != TEST_MODE_MENU && mode != TEST_MODE_TESTER) {

@@ -15,10 +15,12 @@ struct ShellStep;
 
 // Mode 2 runs the stand-alone CAN tester, which never returns; the other
 // modes return 1 when at least one of the two CAN tests ran and none failed,
-// else 0.
+// else 0. The automatic sequence runs the transmit test and then the receive
+// test, and stops at the first that fails.
 uint8_t TestCANBus(unsigned mode);
 // Sends the test frame every second until Backspace; in automatic mode the
-// sixth send ends it with 1. 0 when it was ended with a key.
+// sixth send ends it with 1. 0 when it was ended with a key, or when a send
+// failed (which in automatic mode hands the test to the operator at once).
 uint8_t TestCANBusTX(unsigned mode);
 // Waits for five test frames: 1 PASS or 0 FAIL.
 uint8_t TestCANBusRX(unsigned mode);
@@ -29,7 +31,8 @@ uint8_t TestWiFi(unsigned mode);
 // A USB stick is listed, mounted, read, unmounted and checked: 1 PASS or 0 FAIL.
 uint8_t TestUSBPort(unsigned mode);
 
-// Sends the test frame once, showing the tool's output; it always passes.
+// Sends the test frame once, showing the tool's output; true when cansend
+// put it on the bus.
 bool CANBusSend();
 // Shows what candump receives until five frames came or 50 s passed without
 // one; true when exactly five whole lines held the test frame's data.
@@ -79,7 +82,9 @@ extern const ShellStep kUnmountSda1Step;
 extern const ShellStep kFsckSda1Step;
 
 // The two CAN commands, run line by line with the credit renewed per line.
-inline constexpr const char* kCanSendCommand = "cansend can0 500#1E.10.20.30.40.50.60.70 && echo Done";
+// cansend's complaint (a port that is down, a full queue) goes to the screen
+// with its output.
+inline constexpr const char* kCanSendCommand = "cansend can0 500#1E.10.20.30.40.50.60.70 2>&1 && echo Done";
 inline constexpr const char* kCanDumpCommand = "candump -T 50000 -n 5 can0 && echo Done";
 // The test frame's data as candump shows it, and how many frames pass.
 inline constexpr const char* kCanTestFrameData = "1E 10 20 30 40 50 60 70";

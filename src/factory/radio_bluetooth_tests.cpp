@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 
 namespace factory {
@@ -36,8 +37,29 @@ const ShellStep kQueryHCIDeviceStatusStep = {
 // itself must be listed.
 const ShellStep kQueryHCIDeviceIDStep = {
     "QueryHCIDeviceID", "Query hci0 Device ID.\n\r", {{{"hcitool dev 2>&1 && echo Done", "hci0"}}}};
-const ShellStep kPerformHCIDeviceScanStep = {
-    "PerformHCIDeviceScan", "Perform hci0 Device Scan.\n\r", {{{"hcitool scan 2>&1 && echo Done", ":"}}}};
+// The scan passes when hcitool ran through and listed a device: a line
+// with its address. Its error ("Device is not available: No such device")
+// holds a ":" too, so no single text tells a found device.
+const ShellStep kPerformHCIDeviceScanStep = {"PerformHCIDeviceScan",
+                                             "Perform hci0 Device Scan.\n\r",
+                                             {{{"hcitool scan 2>&1 && echo Done", "Done", names_a_device}}}};
+
+bool names_a_device(const char* line)
+{
+    // "5C:F3:70:8B:12:4E": six pairs of hexadecimal digits joined by ':'.
+    constexpr size_t kAddressLength = 17;
+    const size_t n = line ? std::strlen(line) : 0;
+    for (size_t start = 0; start + kAddressLength <= n; ++start) {
+        bool address = true;
+        for (size_t i = 0; i < kAddressLength && address; ++i) {
+            const char c = line[start + i];
+            address = i % 3 == 2 ? c == ':' : std::isxdigit(static_cast<unsigned char>(c)) != 0;
+        }
+        if (address)
+            return true;
+    }
+    return false;
+}
 
 }  // namespace factory
 

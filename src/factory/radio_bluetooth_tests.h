@@ -50,5 +50,7 @@ extern const ShellStep kStartHCIDeviceStep;
 extern const ShellStep kQueryHCIDeviceStatusStep;
 extern const ShellStep kQueryHCIDeviceIDStep;
 extern const ShellStep kPerformHCIDeviceScanStep;
+// True when a line of hcitool's output holds a device address.
+bool names_a_device(const char* line);
 
 }  // namespace factory

@@ -169,18 +169,20 @@ uint8_t loopback_test(unsigned com_port1, unsigned com_port2, serial_baud_rate_e
         outstrf(layer, "%s\n\r", title);
     }
     const serial_mode_enum line_mode = rs232 ? SERIAL_MODE_RS232_NO_HANDSHAKE : SERIAL_MODE_RS485_2_WIRE;
+    // A port that cannot be opened fails the pair: its result must not look
+    // like that of a pair nobody ran.
     serial_port_handle_struct* port1 = open_port(com_port1, baud_rate, line_mode);
     if (!port1) {
         outstrf(layer, kStartupFailed, com_port1);
         (void)wait_for_key_press(0);
-        return TEST_RESULT_NOT_RUN;
+        return TEST_RESULT_FAIL;
     }
     serial_port_handle_struct* port2 = open_port(com_port2, baud_rate, line_mode);
     if (!port2) {
         outstrf(layer, kStartupFailed, com_port2);
         (void)wait_for_key_press(0);
         (void)serial_port_shutdown(port1);
-        return TEST_RESULT_NOT_RUN;
+        return TEST_RESULT_FAIL;
     }
 
     do {
@@ -386,8 +388,7 @@ uint8_t TestSerialPorts(unsigned mode)
                     ++item_current;
                     key = kLoopbackPairs[item_current].key;
                 } else {
-                    // A pair that could not run is no pass: the title shows
-                    // PASS only when the menu returns it.
+                    // The title shows PASS only when the menu returns it.
                     if (all_passed(test_rc))
                         rc = TEST_RESULT_PASS;
                     key = KEYPAD_KEY_BACKSPACE;
@@ -414,9 +415,11 @@ uint8_t TestTerminal(unsigned mode)
     serial_port_handle_struct* port = open_port(kTerminalPort, SERIAL_BAUD_19200, SERIAL_MODE_RS485_2_WIRE);
     clear_screen(layer, CONSOLE_BLACK);
     if (!port) {
+        // The board's port that cannot be opened is a failure of the board
+        // link, not a board that reported no result.
         outstrf(layer, kStartupFailed, kTerminalPort);
         (void)wait_for_key_press(0);
-        return TEST_RESULT_NOT_RUN;
+        return TEST_RESULT_FAIL;
     }
     (void)serial_port_put_tx_char(port, mode == TEST_MODE_AUTOMATIC ? '0' : ' ');
 

@@ -11,15 +11,16 @@
 uint8_t TestSerialPorts(unsigned mode);
 // The loop-back tests of one port pair, with a loop-back cable between the
 // two ports: blocks of 512 bytes go both ways until Backspace. 1 PASS (more
-// than 200 blocks and no error), 0 FAIL, 2 when a port cannot be opened.
+// than 200 blocks and no error), 0 FAIL, also when a port cannot be opened:
+// a pair that could not be tested shows FAIL, never the blank of one not run.
 // The RS-232 variant drives RTS around every block and waits for the other
 // port's CTS.
 uint8_t hardware_serial_rs232_test(unsigned com_port1, unsigned com_port2, serial_baud_rate_enum baud_rate,
                                    const char* screen_title, unsigned mode);
 uint8_t hardware_serial_rs485_test(unsigned com_port1, unsigned com_port2, serial_baud_rate_enum baud_rate,
                                    const char* screen_title, unsigned mode);
-// The result the interface board reported: 0, 1, or 2 when it reported none
-// or its port could not be opened.
+// The result the interface board reported: 0, 1, or 2 when it reported
+// none. 0 when its port could not be opened.
 uint8_t TestTerminal(unsigned mode);
 // 1 PASS or 0 FAIL.
 uint8_t UpdateFTDIEEPROMConfiguration(unsigned mode);

@@ -1,9 +1,11 @@
 // The flash, SD-card and copy routines of the factory hardware test.
 //
 // Every step is a shell step whose commands end in "&& echo Done", so a
-// failing mount, copy or unmount fails its step instead of printing "Done".
-// The mount folders are made with mkdir -p: a folder left by an earlier run
-// does not fail the mount.
+// failing mount, copy or unmount fails its step instead of printing "Done"
+// (a mount's "already mounted" is a failure, not a mount). The mount folders
+// are made with mkdir -p: a folder left by an earlier run does not fail the
+// mount. fsck -M leaves a mounted file system alone, and then reports
+// nothing checked.
 #include "factory/storage_copy_routines.h"
 
 #include "factory/network_can_usb_tests.h"
@@ -13,11 +15,11 @@ namespace factory {
 
 const ShellStep kLsblkMtd3Step = {
     "lsblk_mtd3", "List MTD3 block device.\n\r", {{{"lsblk /dev/mtdblock3 2>&1 && echo Done", "disk"}}}};
-// mount -v, since util-linux says "mounted" only when asked to be verbose.
+// mount -v: util-linux names what it mounted only when asked to be verbose.
 const ShellStep kMountMtd3Step = {"mount_mtd3",
                                   "Mount /dev/mtdblock3 Partition.\n\r",
                                   {{{"mkdir -p /media/mtd3 && echo Done", "Done"},
-                                    {"mount -v -t jffs2 /dev/mtdblock3 /media/mtd3 2>&1", "mounted"}}}};
+                                    {"mount -v -t jffs2 /dev/mtdblock3 /media/mtd3 2>&1 && echo Done", "Done"}}}};
 const ShellStep kLsMtd3Step = {
     "ls_mtd3", "List /media/mtd3 Directory.\n\r", {{{"ls /media/mtd3 -la 2>&1 && echo Done", "total"}}}, true, false};
 const ShellStep kUnmountMtd3Step = {"unmount_mtd3",
@@ -27,15 +29,15 @@ const ShellStep kUnmountMtd3Step = {"unmount_mtd3",
                                       {"rmdir /media/mtd3 2>&1 && echo Done", "Done"}}}};
 const ShellStep kFsckMtdStep = {"fsck_mtd",
                                 "FileSystem Check /dev/mtdblock3 Partition.\n\r",
-                                {{{"fsck -t jffs2 /dev/mtdblock3 2>&1 && echo Done", "files"}}}};
+                                {{{"fsck -M -t jffs2 /dev/mtdblock3 2>&1 && echo Done", "files"}}}};
 // The card as a whole, as the USB test lists its stick: only the disk is of
 // type "disk", its partition is "part".
 const ShellStep kLsblkMmcblk1p1Step = {
     "lsblk_mmcblk1p1", "List mmcblk1 block device.\n\r", {{{"lsblk /dev/mmcblk1 && echo Done", "disk"}}}};
-const ShellStep kMountMmcblk1p1Step = {
-    "mount_mmcblk1p1",
-    "Mount /dev/mmcblk1p1 Partition.\n\r",
-    {{{"mkdir -p /media/mmcblk1p1 && echo Done", "Done"}, {"mount -v /dev/mmcblk1p1 /media/mmcblk1p1", "mounted"}}}};
+const ShellStep kMountMmcblk1p1Step = {"mount_mmcblk1p1",
+                                       "Mount /dev/mmcblk1p1 Partition.\n\r",
+                                       {{{"mkdir -p /media/mmcblk1p1 && echo Done", "Done"},
+                                         {"mount -v /dev/mmcblk1p1 /media/mmcblk1p1 2>&1 && echo Done", "Done"}}}};
 const ShellStep kLsMmcblk1p1Step = {"ls_mmcblk1p1",
                                     "List /media/mmcblk1p1 Directory.\n\r",
                                     {{{"ls /media/mmcblk1p1 -la && echo Done", "total"}}},
@@ -48,7 +50,7 @@ const ShellStep kUnmountMmcblk1p1Step = {"unmount_mmcblk1p1",
                                            {"rmdir /media/mmcblk1p1 && echo Done", "Done"}}}};
 const ShellStep kFsckMmcblk1p1Step = {"fsck_mmcblk1p1",
                                       "FileSystem Check /dev/mmcblk1p1 Partition.\n\r",
-                                      {{{"fsck /dev/mmcblk1p1 && echo Done", "files"}}}};
+                                      {{{"fsck -M /dev/mmcblk1p1 && echo Done", "files"}}}};
 const ShellStep kImportMmcblk1p1Step = {"import_mmcblk1p1",
                                         "Import files and directories from /media/mmcblk1p1/Import Directory.\n\r",
                                         {{{"cp -f -v -r /media/mmcblk1p1/Import /home/user && echo Done", "Done"}}}};
@@ -116,7 +118,13 @@ void TestMTD()
     display_layer_struct* layer = console();
     clear_screen(layer, CONSOLE_BLACK);
     outstr(layer, "Test MTD\n\r\n\r");
-    const bool passed = lsblk_mtd3() && mount_mtd3() && ls_mtd3();
+    bool passed = lsblk_mtd3() && mount_mtd3();
+    if (passed) {
+        // The partition is unmounted again, also after a failed listing: a
+        // partition left mounted would fail the mount of the next run.
+        const bool listed = ls_mtd3();
+        passed = unmount_mtd3() && listed;
+    }
     show_outcome(passed);
     wait_for_backspace();
 }

@@ -6,8 +6,9 @@
 
 #include <cstdint>
 
-// Lists, mounts and reads the MTD flash partition (jffs2 on /media/mtd3),
-// shows the outcome and waits for Backspace. The partition stays mounted.
+// Lists, mounts, reads and unmounts the MTD flash partition (jffs2 on
+// /media/mtd3), shows the outcome and waits for Backspace. A partition that
+// was mounted is unmounted again, also after a failed listing.
 void TestMTD();
 // The SD card checked as the USB stick is: listed, mounted, read, unmounted
 // and checked. 1 PASS or 0 FAIL, after the result pause.

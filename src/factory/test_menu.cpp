@@ -175,7 +175,11 @@ void TestMenu()
             case MenuAction::Reboot:
                 if (!bInReboot) {
                     bInReboot = true;
-                    (void)reboot();
+                    // A restart that did not happen shows at its item; the
+                    // four last items stay inert all the same, and the
+                    // board is restarted by a power cycle.
+                    if (!reboot())
+                        test_rc[item_current] = TEST_RESULT_FAIL;
                 }
                 break;
             }

@@ -25,7 +25,7 @@ enum class MenuAction : uint8_t {
     Automatic,   // starts the automatic sequence
     Test,        // runs the item's test with the menu's mode and keeps its result
     WriteState,  // writes the item's factory state and keeps the result
-    Reboot,      // restarts the board; nothing is kept
+    Reboot,      // restarts the board; a restart that failed is kept as FAIL
 };
 
 struct TestMenuItem {

@@ -119,6 +119,8 @@ check "a mounted file system is refused" "fsck from util-linux 2.38.1
 /dev/sda1 is mounted.
 fsck.fat: cannot check a mounted file system.
 rc=8" "$(run fsck "$root/dev/sda1")"
+check "-M skips a mounted file system" "fsck from util-linux 2.38.1
+rc=0" "$(run fsck -M "$root/dev/sda1")"
 
 echo "== ls on a mounted stick"
 listing=$(run ls "$root/media/sda1" -la)
@@ -137,6 +139,7 @@ fsck $root/dev/sdb1
 fsck -t jffs2 $root/dev/mtdblock3
 mount $root/dev/sda1 $root/media/sda1
 fsck $root/dev/sda1
+fsck -M $root/dev/sda1
 ls $root/media/sda1 -la
 ls -la sda1/
 umount $root/media/sda1" "$(logged)"

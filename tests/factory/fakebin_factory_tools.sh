@@ -3,8 +3,8 @@
 # sees the real tools: their output, exit statuses and log lines, for every
 # case a scenario can name (sim/fakebin/lib/common.sh), the order in which
 # calls take a scenario's lines, and the sandbox's clocks they read and set:
-# ntpdate, service, systemctl (enable and disable), hwclock, and ftdi_eeprom
-# as the sandbox root hands it over at /root/ftdi_eeprom.
+# ntpdate, service, systemctl (enable and disable), hwclock, ftdi_eeprom as
+# the sandbox root hands it over at /root/ftdi_eeprom, and reboot.
 set -uo pipefail
 fakebin=$QV_SOURCE_DIR/sim/fakebin
 root=$(mktemp -d /tmp/qvroot.XXXXXX)
@@ -164,6 +164,20 @@ ftdi_eeprom --flash-eeprom ftdi_qv_som.conf
 ftdi_eeprom --flash-eeprom ftdi_qv_som.conf
 ftdi_eeprom --flash-eeprom missing.conf
 ftdi_eeprom --flash-eeprom" "$(logged)"
+
+echo "== reboot: never restarts the machine"
+check "under way (the default): silent" "rc=0" "$(run reboot)"
+scenario reboot fail ok
+check "refused" "Failed to talk to init daemon.
+rc=1" "$(run reboot)"
+check "then under way" "rc=0" "$(run reboot)"
+scenario reboot halt
+check "an unknown case is the test's error" "reboot (fakebin): unknown scenario 'halt'
+rc=2" "$(run reboot)"
+check "logged" "reboot
+reboot
+reboot
+reboot" "$(logged)"
 
 echo "== outside a sandbox root"
 check "refused" "ntpdate: this stand-in runs only in a sandbox root (QV_ROOT)

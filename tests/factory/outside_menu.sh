@@ -9,10 +9,14 @@
 #   without end is not waited out: it FAILs; a radio never powered FAILs;
 #   a missing GPIO export file ends the program with status 1 and a panic in
 #   the message log;
-# - Bluetooth: an adapter up and running PASSes; no adapter listed FAILs
-#   with the hint in yellow; the service start names its unit;
-# - the flash partition is mounted verbosely and stays mounted; the SD card
-#   is listed, mounted, read, unmounted and checked in that order;
+# - Bluetooth: an adapter up and running whose scan lists a device PASSes;
+#   no adapter listed FAILs with the hint in yellow; a scan that finds no
+#   device, or fails with "Device is not available: ...", FAILs; the service
+#   start names its unit;
+# - the flash partition is mounted verbosely, listed and unmounted again, so
+#   a second run passes too; a partition already mounted fails the mount
+#   ("already mounted" is no mount); the SD card is listed, mounted, read,
+#   unmounted and checked in that order;
 # - imports and exports copy for real; a mount that fails neither copies nor
 #   unmounts.
 #
@@ -165,10 +169,12 @@ grep -q "Panic: Could not open /sys/class/gpio/export" "$ROOT/root/Message_Log/M
 mv "$ROOT/export.kept" "$ROOT/sys/class/gpio/export"
 
 echo "== Bluetooth up with an adapter: PASS; no adapter listed: FAIL with the hint in yellow"
-scenario() { # TOOL CASE
+scenario() { # TOOL CASE... (a case a call, the last one holds)
+  local tool=$1
+  shift
   mkdir -p "$ROOT/var/lib/fakebin/scenario"
-  echo "$2" >"$ROOT/var/lib/fakebin/scenario/$1"
-  rm -f "$ROOT/var/lib/fakebin/scenario/$1.used"
+  printf '%s\n' "$@" >"$ROOT/var/lib/fakebin/scenario/$tool"
+  rm -f "$ROOT/var/lib/fakebin/scenario/$tool.used"
 }
 scenario hciconfig running
 scenario hcitool adapter
@@ -186,19 +192,45 @@ hint="Without an antenna installed, the Bluetooth source must be within 6 inches
 echo "key backspace" >&7
 finish 0
 [ "$(calls | tr '\n' ' ')" = "hciconfig hcitool dev " ] || fail "Bluetooth went on after a failure: $(calls | tr '\n' ' ')"
+# The scan: no device found, or the adapter gone between the listing and the
+# scan ("Device is not available: No such device", whose ":" is no address).
+for cases in lonely "adapter none"; do
+  # shellcheck disable=SC2086 # a case a word
+  scenario hcitool $cases
+  start TestBluetooth 1
+  wait_for 60 shows "Failure." || fail "a scan of '$cases' does not fail"
+  echo "key backspace" >&7
+  finish 0
+  [ "$(calls | tr '\n' ' ')" = "hciconfig hcitool dev hcitool scan " ] || fail "Bluetooth ran: $(calls | tr '\n' ' ')"
+done
 start StartBluetoothService
 finish 1
 calls | grep -qxF "systemctl start bluetooth" || fail "no systemctl start bluetooth"
 
-echo "== the flash partition is mounted verbosely and stays mounted"
+echo "== the flash partition is mounted verbosely, listed and unmounted; a second run passes too"
 mkdir -p "$ROOT/dev/mtdblock3"
 echo calibration >"$ROOT/dev/mtdblock3/config"
+for run in 1 2; do
+  start TestMTD
+  outcome "Success."
+  finish -
+  [ "$(calls | cut -d' ' -f1 | tr '\n' ' ')" = "lsblk mount ls sync umount " ] \
+    || fail "run $run of TestMTD: $(calls | tr '\n' ' ')"
+  calls | grep -qxF "mount -v -t jffs2 /dev/mtdblock3 /media/mtd3" || fail "no verbose mount"
+  grep -q mtdblock3 "$ROOT/var/lib/fakebin/mtab" && fail "run $run left the flash mounted"
+done
+[ "$(cat "$ROOT/dev/mtdblock3/config")" = calibration ] || fail "the flash's file was lost"
+
+echo "== a flash partition already mounted: the mount fails"
+mkdir -p "$ROOT/media/mtd3"
+mount -v -t jffs2 "$ROOT/dev/mtdblock3" "$ROOT/media/mtd3" >/dev/null || fail "the flash could not be mounted by hand"
 start TestMTD
-outcome "Success."
+outcome "Failure."
 finish -
-calls | grep -qxF "mount -v -t jffs2 /dev/mtdblock3 /media/mtd3" || fail "no verbose mount"
-calls | grep -q "^umount" && fail "TestMTD unmounted the flash"
-[ -e "$ROOT/media/mtd3/config" ] || fail "the flash is not mounted any more"
+shows "mount: /media/mtd3: /dev/mtdblock3 already mounted on /media/mtd3." || fail "mount's refusal is not shown"
+[ "$(calls | cut -d' ' -f1 | tr '\n' ' ')" = "lsblk mount " ] || fail "TestMTD went on: $(calls | tr '\n' ' ')"
+umount "$ROOT/media/mtd3" || fail "the flash could not be unmounted by hand"
+rmdir "$ROOT/media/mtd3"
 
 echo "== the SD card: listed, mounted, read, unmounted, checked"
 mkdir -p "$ROOT/dev/mmcblk1p1"

@@ -249,6 +249,31 @@ TEST_F(EmmcLoad, PartitionStillMountedSkipsTheInstaller)
     EXPECT_EQ(read("/dev/mmcblk0p1/etc/hostname"), "old\n");
 }
 
+// A partition that an earlier load left mounted makes the mount step fail
+// ("already mounted" is no mount), yet the load saves its drift file and
+// unmounts it before the installer runs, never installing over a mounted
+// partition.
+TEST_F(EmmcLoad, PartitionLeftMountedIsSavedAndUnmountedBeforeTheInstall)
+{
+    emmc_with_system("emmc drift\n");
+    qvtest::write_file(root.at("/etc/adjtime"), "sd drift\n");
+    scenario("debian-install.sh", "ok");
+    fs::create_directories(root.at("/media/mmcblk0p1"));
+    int status = -1;
+    (void)qvtest::run_capture("mount -v '" + root.at("/dev/mmcblk0p1") + "' '" + root.at("/media/mmcblk0p1") + "'",
+                              &status);
+    ASSERT_EQ(status, 0);
+    fs::remove(root.at("/var/log/fakebin.log"));
+    Running test(*sim, LoadEMMCFirmware, TEST_MODE_MENU);
+    ASSERT_GE(row_of("Success."), 0);
+    EXPECT_EQ(sim->command("key backspace"), "ok");
+    EXPECT_EQ(test.result(), TEST_RESULT_PASS);
+    EXPECT_EQ(tools(),
+              (std::vector<std::string>{"mount", "sync", "umount", "debian-install.sh", "mount", "sync", "umount"}));
+    EXPECT_EQ(read("/etc/adjtime"), "emmc drift\n");
+    EXPECT_EQ(read("/var/lib/fakebin/mtab"), "") << "the partition is left mounted";
+}
+
 // The package update: dpkg installs the package from /root/Import, then its
 // listing must name it. Without the package file nothing is listed.
 TEST_F(EmmcLoad, PackageUpdateInstallsAndListsThePackage)

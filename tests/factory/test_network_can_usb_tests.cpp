@@ -222,6 +222,16 @@ protected:
         fs::remove(root.at("/var/log/fakebin.log"));
         return lines;
     }
+    // How many of the tools' command lines since the last calls() are this
+    // one (the log is left as it is).
+    long logged(const std::string& command)
+    {
+        std::ifstream log(root.at("/var/log/fakebin.log"));
+        long n = 0;
+        for (std::string line; std::getline(log, line);)
+            n += line == command ? 1 : 0;
+        return n;
+    }
     // Starts a routine on a clean screen.
     void clear() { clear_screen(&nlr_display_layer, CONSOLE_BLACK); }
     // The index of the first screen line that holds `text`, or -1.
@@ -370,7 +380,7 @@ TEST_F(NetworkCanUsbTests, UsbStickIsListedMountedReadUnmountedAndChecked)
         << "the listing shows no output line";
     EXPECT_EQ(calls(),
               (std::vector<std::string>{"lsblk /dev/sda", "mount -v /dev/sda1 /media/sda1", "ls /media/sda1 -la",
-                                        "sync", "umount -v /dev/sda1", "fsck /dev/sda1"}));
+                                        "sync", "umount -v /dev/sda1", "fsck -M /dev/sda1"}));
     EXPECT_FALSE(fs::exists(root.at("/media/sda1"))) << "the mount folder is removed";
     EXPECT_EQ(qvtest::read_file(root.at("/dev/sda1/data.txt")), "readings\n");
     EXPECT_EQ(qvtest::read_file(root.at("/var/lib/fakebin/mtab")), "") << "nothing stays mounted";
@@ -385,7 +395,7 @@ TEST_F(NetworkCanUsbTests, UsbFailuresStopWhereTheyMustAndGoOnByThemselves)
 {
     const std::string lsblk = "lsblk /dev/sda";
     const std::string mount = "mount -v /dev/sda1 /media/sda1";
-    const std::string fsck = "fsck /dev/sda1";
+    const std::string fsck = "fsck -M /dev/sda1";
     struct Case {
         const char* name;
         std::function<void()> prepare;
@@ -421,6 +431,27 @@ TEST_F(NetworkCanUsbTests, UsbFailuresStopWhereTheyMustAndGoOnByThemselves)
         EXPECT_EQ(calls(), c.calls);
     }
     EXPECT_EQ(line_of("FileSystem Check"), -1) << "no check of a stick that may still be mounted";
+}
+
+// A stick left mounted (by a run that ended before its unmount): the mount
+// step fails, since "already mounted" is no mount of its own, and the check
+// that follows a failed mount leaves the mounted file system alone (fsck
+// -M) instead of working on a file system in use.
+TEST_F(NetworkCanUsbTests, UsbStickLeftMountedFailsTheMountAndIsNotChecked)
+{
+    insert_stick();
+    fs::create_directories(root.at("/media/sda1"));
+    int status = -1;
+    (void)qvtest::run_capture("mount -v '" + root.at("/dev/sda1") + "' '" + root.at("/media/sda1") + "'", &status);
+    ASSERT_EQ(status, 0);
+    (void)calls();
+    Running test(*sim, TestUSBPort, TEST_MODE_AUTOMATIC);
+    EXPECT_EQ(test.result(), TEST_RESULT_FAIL);
+    EXPECT_GE(line_of("mount: /media/sda1: /dev/sda1 already mounted on /media/sda1."), 0);
+    EXPECT_EQ(calls(),
+              (std::vector<std::string>{"lsblk /dev/sda", "mount -v /dev/sda1 /media/sda1", "fsck -M /dev/sda1"}));
+    EXPECT_EQ(line_of("files,"), -1) << "a mounted file system was checked";
+    EXPECT_NE(qvtest::read_file(root.at("/var/lib/fakebin/mtab")), "") << "the stick is still mounted, as it was";
 }
 
 // ---- CAN ----
@@ -569,17 +600,59 @@ TEST_F(NetworkCanUsbTests, CanDumpJoinsLongLinesAndCountsAnUnendedLastLine)
     EXPECT_TRUE(passed);
 }
 
-// Automatic mode runs the receive test alone, after 1 s at the CAN menu,
-// and returns its pass without a key.
-TEST_F(NetworkCanUsbTests, CanTestInAutomaticModeRunsTheReceiveTestAlone)
+// Automatic mode runs the transmit test, whose six frames reach the bus,
+// and then the receive test, and returns their pass without a key.
+TEST_F(NetworkCanUsbTests, CanTestInAutomaticModeRunsTheTransmitTestThenTheReceiveTest)
 {
     Broker broker(root.path());
     ASSERT_TRUE(broker.up());
-    Running test(*sim, TestCANBus, TEST_MODE_AUTOMATIC);
+    Listener receiver(broker);
+    ASSERT_TRUE(receiver.connected());
     ASSERT_TRUE(broker.await_clients(1));
+    Running test(*sim, TestCANBus, TEST_MODE_AUTOMATIC);
+    for (int i = 0; i < 6; ++i) {
+        const std::optional<can_frame> frame = receiver.receive(30s);
+        ASSERT_TRUE(frame) << "frame " << i;
+        EXPECT_TRUE(is_test_frame(*frame)) << "frame " << i;
+    }
+    // The receive test's candump joins the bus after the last send.
+    ASSERT_TRUE(shows("Display CAN RX Data."));
+    ASSERT_TRUE(broker.await_clients(2));
     send_frames(std::vector<std::string>(5, kTestFrame));
     EXPECT_EQ(test.result(), TEST_RESULT_PASS);
-    EXPECT_EQ(calls(), (std::vector<std::string>{kCanUp, kCanDump, kCanDown})) << "no send";
+    std::vector<std::string> expected = {kCanUp};
+    expected.insert(expected.end(), 6, kCanSend);
+    expected.insert(expected.end(), {kCanDown, kCanUp, kCanDump, kCanDown});
+    EXPECT_EQ(calls(), expected);
+}
+
+// A frame that cansend could not put on the bus (no bus here) fails the
+// transmit test: the automatic test is handed to the operator at the first
+// failed send, with the tool's complaint on screen, instead of passing by
+// itself after six sends; Backspace ends it with FAIL, and the CAN test's
+// automatic sequence stops there, before the receive test.
+TEST_F(NetworkCanUsbTests, CanSendThatFailsFailsTheTransmitTest)
+{
+    {
+        Running test(*sim, TestCANBusTX, TEST_MODE_AUTOMATIC);
+        ASSERT_TRUE(shows("can-send: no CAN broker for can0"));
+        ASSERT_TRUE(eventually([&] { return logged(kCanSend) >= 7; }));
+        EXPECT_TRUE(test.still_running(0ms)) << "seven failed sends and it ended by itself";
+        ASSERT_EQ(sim->command("key backspace"), "ok");
+        EXPECT_EQ(test.result(), TEST_RESULT_FAIL);
+    }
+    clear();
+    (void)calls();
+    Running test(*sim, TestCANBus, TEST_MODE_AUTOMATIC);
+    ASSERT_TRUE(shows("Test CAN Bus TX"));
+    ASSERT_TRUE(shows("can-send: no CAN broker for can0"));
+    ASSERT_EQ(sim->command("key backspace"), "ok");
+    ASSERT_TRUE(shows("[FAIL] [1] Test CAN Bus TX"));
+    EXPECT_EQ(screen.lines(4)[3], "[    ] [2] Test CAN Bus RX");
+    EXPECT_TRUE(test.still_running(3000ms)) << "the sequence went on after the failed transmit test";
+    ASSERT_EQ(sim->command("key backspace"), "ok");
+    EXPECT_EQ(test.result(), TEST_RESULT_FAIL);
+    EXPECT_EQ(logged(kCanDump), 0) << "the receive test ran";
 }
 
 // In automatic mode the transmit test puts the test frame on the bus once a

@@ -224,8 +224,8 @@ TEST_F(SerialPortTests, GarbageWaitingAtAPortIsDrained)
 }
 
 // A port that cannot be opened shows its number, waits for a key and gives
-// 2; the other port is left closed.
-TEST_F(SerialPortTests, APortThatCannotBeOpenedGivesNotRun)
+// FAIL, never the blank of a pair not run; the other port is left closed.
+TEST_F(SerialPortTests, APortThatCannotBeOpenedFails)
 {
     struct Case {
         const char* linked;  // the one node that exists
@@ -238,7 +238,7 @@ TEST_F(SerialPortTests, APortThatCannotBeOpenedGivesNotRun)
                                  "Error: call to serial_port_startup(" + std::to_string(c.failing)
                                      + ") failed!  Serial port may be in use."));
         key("50");
-        EXPECT_EQ(test.result(), TEST_RESULT_NOT_RUN);
+        EXPECT_EQ(test.result(), TEST_RESULT_FAIL);
     }
     // Both ports are free again.
     for (unsigned port : {0u, 2u}) {
@@ -345,30 +345,41 @@ TEST_F(SerialPortTests, ACutCableKeepsTheWatchdogCreditUp)
     EXPECT_EQ(cable.count(PtyCable::AtoB), 0u);
 }
 
-// The serial menu's automatic run: a pair that could not run (a key after
-// its error) does not stop it; the first FAIL does, and the menu then waits
-// for the operator with the later pair not run.
+// The serial menu's automatic run stops at the first pair that fails: one
+// whose port cannot be opened (a key after its error), as one that sees a
+// spoiled block; the menu then waits for the operator with the later pairs
+// not run.
 TEST_F(SerialPortTests, AutomaticRunStopsAtTheFirstFail)
 {
-    PtyCable cable(root.path(), "/dev/ttyUSB0", "/dev/ttyUSB2");
+    const std::vector<std::string> stopped = {"[FAIL] Test Serial Ports", "[FAIL] [1] RS232 COM0<->COM1",
+                                              "[    ] [2] RS485 COM0<->COM2", "[    ] [3] RS485 COM1<->COM3"};
+    {
+        PtyCable cable(root.path(), "/dev/ttyUSB0", "/dev/ttyUSB2");
+        Running test(*sim, [] { return TestSerialPorts(TEST_MODE_AUTOMATIC); });
+        ASSERT_TRUE(screen_shows(line_top(0), "[    ] Test Serial Ports (Auto)"));
+        EXPECT_EQ(screen.lines(6),
+                  (std::vector<std::string>{"[    ] Test Serial Ports (Auto)", "[    ] [1] RS232 COM0<->COM1",
+                                            "[    ] [2] RS485 COM0<->COM2", "[    ] [3] RS485 COM1<->COM3",
+                                            "[Backspace] Exit Test", "Select Test:"}));
+        // Pair 1: no node at ttyUSB1.
+        ASSERT_TRUE(
+            screen_shows(line_top(1), "Error: call to serial_port_startup(1) failed!  Serial port may be in use."));
+        key("50");
+        ASSERT_TRUE(screen_shows(line_top(0), "[FAIL] Test Serial Ports"));
+        EXPECT_EQ(screen.lines(4), stopped);
+        // Nothing more runs by itself; Backspace leaves with FAIL.
+        key("backspace");
+        EXPECT_EQ(test.result(), TEST_RESULT_FAIL);
+        EXPECT_EQ(cable.count(PtyCable::AtoB), 0u) << "pair 2 ran";
+    }
+    // Pair 1 sees its first block spoiled; the operator ends it.
+    PtyCable cable(root.path(), "/dev/ttyUSB0", "/dev/ttyUSB1");
     cable.corrupt(PtyCable::AtoB, 1);
     Running test(*sim, [] { return TestSerialPorts(TEST_MODE_AUTOMATIC); });
-    ASSERT_TRUE(screen_shows(line_top(0), "[    ] Test Serial Ports (Auto)"));
-    EXPECT_EQ(screen.lines(6),
-              (std::vector<std::string>{"[    ] Test Serial Ports (Auto)", "[    ] [1] RS232 COM0<->COM1",
-                                        "[    ] [2] RS485 COM0<->COM2", "[    ] [3] RS485 COM1<->COM3",
-                                        "[Backspace] Exit Test", "Select Test:"}));
-    // Pair 1: no node at ttyUSB1.
-    ASSERT_TRUE(screen_shows(line_top(1), "Error: call to serial_port_startup(1) failed!  Serial port may be in use."));
-    key("50");
-    // Pair 2 sees its first block spoiled; the operator ends it.
-    ASSERT_TRUE(screen_shows(row_top(1), "[FAIL] RS485 COM0<->COM2"));
+    ASSERT_TRUE(screen_shows(row_top(1), "[FAIL] RS232 COM0<->COM1"));
     key("backspace");
     ASSERT_TRUE(screen_shows(line_top(0), "[FAIL] Test Serial Ports"));
-    EXPECT_EQ(screen.lines(4),
-              (std::vector<std::string>{"[FAIL] Test Serial Ports", "[    ] [1] RS232 COM0<->COM1",
-                                        "[FAIL] [2] RS485 COM0<->COM2", "[    ] [3] RS485 COM1<->COM3"}));
-    // Nothing more runs by itself; Backspace leaves with FAIL.
+    EXPECT_EQ(screen.lines(4), stopped);
     const uint64_t after = cable.count(PtyCable::AtoB);
     key("backspace");
     EXPECT_EQ(test.result(), TEST_RESULT_FAIL);
@@ -500,12 +511,14 @@ TEST_F(TerminalTests, AnEscapeCutShortIsNoCommand)
     EXPECT_EQ(screen.line_cells(line_top(0))[3].foreground, White);
 }
 
-TEST_F(SerialPortTests, TerminalWithoutItsPortGivesNotRun)
+// The board's port that cannot be opened fails the terminal: only a board
+// that reported no result leaves it blank.
+TEST_F(SerialPortTests, TerminalWithoutItsPortFails)
 {
     Running test(*sim, [] { return TestTerminal(TEST_MODE_AUTOMATIC); });
     ASSERT_TRUE(screen_shows(line_top(0), "Error: call to serial_port_startup(4) failed!  Serial port may be in use."));
     key("50");
-    EXPECT_EQ(test.result(), TEST_RESULT_NOT_RUN);
+    EXPECT_EQ(test.result(), TEST_RESULT_FAIL);
 }
 
 // ---- FTDI ----

@@ -171,7 +171,7 @@ dump_line() { shows " *can0  $1   \[8\]  1E 10 20 30 40 50 60 70"; }
 
 # auto_past_network_items: the automatic run through the network, CAN and USB
 # items with the tools' default answers (no gateway, no WiFi network, no CAN
-# bus, no stick): Ethernet, WiFi and the CAN receive test fail and wait for
+# bus, no stick): Ethernet, WiFi and the CAN transmit test fail and wait for
 # Backspace, the CAN test's own menu too; the USB port fails and goes on by
 # itself to the calibration's final reading.
 auto_past_network_items() {
@@ -183,12 +183,15 @@ auto_past_network_items() {
   wait_for 30 yellow "Without an antenna installed, the WiFi source must be within 3 ft of the board under test." \
     || fail "the WiFi test's hint is not yellow"
   key backspace
-  # The CAN bus: the automatic sequence runs the receive test, which finds no
-  # bus and waits for Backspace; its failure ends the sequence at the CAN
-  # test's own menu, which waits for Backspace too.
-  wait_for 60 eval 'shows "Test CAN Bus RX" && shows "Failure\."' || fail "the CAN receive test did not fail"
+  # The CAN bus: the automatic sequence runs the transmit test first, whose
+  # first send finds no bus: cansend's complaint is shown and the test waits
+  # for the operator's Backspace; its failure ends the sequence at the CAN
+  # test's own menu, before the receive test, and the menu waits for
+  # Backspace too.
+  wait_for 60 eval 'shows "Test CAN Bus TX" && screen | grep -q "^can-send: no CAN broker for can0"' \
+    || fail "the CAN transmit test did not show the failed send"
   key backspace
-  expect_can_menu "    " FAIL
+  expect_can_menu FAIL "    "
   key backspace
 }
 

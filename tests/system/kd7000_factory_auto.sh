@@ -6,11 +6,12 @@
 # before the final reading; the keypad simulator's keys; the loop-back cable
 # sim/serial-loop on COM0-COM3; io_board_terminal.py as the I/O board's
 # hardware test on port 4; the gateway answering every ping; the WiFi
-# station associated; the CAN bus's partner (the frame broker and can-send)
-# sending the test frame five times; a USB stick at $ROOT/dev/sda1.
-# - Every item passes; "Enable Application Functionality." writes
-#   "STATE=NO TEST\n" (od -c) and "Reboot." runs reboot once; the two tester
-#   items after it do nothing.
+# station associated; the CAN bus (the frame broker), on which the transmit
+# test's six test frames are seen and the partner (can-send) sends the test
+# frame five times for the receive test; a USB stick at $ROOT/dev/sda1.
+# - Every item passes, each loop-back pair at its one run; "Enable
+#   Application Functionality." writes "STATE=NO TEST\n" (od -c) and
+#   "Reboot." runs reboot once; the two tester items after it do nothing.
 # - A second start, with the gateway losing every ping: the Ethernet test is
 #   the one FAIL, and the run stops before "Enable Application
 #   Functionality.": nothing written, no reboot.
@@ -62,26 +63,13 @@ automatic_run() {
   # page, passes it.
   wait_for 60 shows ' !"#\$%&.*' || fail "the display test did not reach its sample text page"
   key backspace
-  # The loop-back tests in turn: each passes, and the operator ends it. A
-  # block lost on the busy machine fails a pair and ends the serial menu's
-  # automatic sequence: the operator runs that pair and the rest again by
-  # hand, and ends the serial menu, as on the bench.
-  local pair by_hand=0 titles=("RS232 COM0<->COM1" "RS485 COM0<->COM2" "RS485 COM1<->COM3")
-  for pair in 1 2 3; do
-    title=${titles[pair - 1]}
-    [ "$by_hand" = 0 ] || key $((48 + pair))
+  # The loop-back tests in turn, each run once: each passes, and the
+  # operator ends it.
+  for title in "RS232 COM0<->COM1" "RS485 COM0<->COM2" "RS485 COM1<->COM3"; do
     wait_for 120 eval 'status_is "$title" PASS || status_is "$title" FAIL' || fail "$title did not end"
-    if status_is "$title" FAIL; then
-      echo "($title lost a block: run again by hand)"
-      key backspace
-      wait_for 60 shows '\[(    |FAIL)\] Test Serial Ports' || fail "the serial menu is not shown after $title"
-      key $((48 + pair))
-      wait_for 120 status_is "$title" PASS || fail "$title did not pass"
-      by_hand=1
-    fi
+    status_is "$title" PASS || fail "$title failed"
     key backspace
   done
-  [ "$by_hand" = 0 ] || key backspace
   # The terminal gets "0" in the automatic run; the board passes it.
   wait_for 60 board_got "$2" || fail "the board got '$(tr '\n' ' ' <"$terminal_log")', not '$2'"
   board_sends '\x1bD1\x1bE'
@@ -89,10 +77,15 @@ automatic_run() {
     wait_for 60 eval 'shows "Test Ethernet" && shows "Failure\."' || fail "the Ethernet test did not fail"
     key backspace
   fi
-  # The CAN bus's partner sends the test frame once candump listens.
+  # The CAN test: first the transmit test's six test frames on the bus, then
+  # the partner sends the test frame once the receive test's candump listens.
+  wait_for 120 test_frames $((sent + 6)) || fail "the transmit test's frames are not on the bus: $(can_frames)"
+  wait_for 60 shows "Display CAN RX Data\." || fail "the CAN receive test did not start"
   wait_for 60 can_clients 2 || fail "the CAN receive test did not start its dump"
   can_send "$test_frame" "$test_frame" "$test_frame" "$test_frame" "$test_frame"
+  sent=$((sent + 11))
 }
+sent=0
 
 echo "== every item passes: the application state, one reboot"
 scenario ping "loss 0"

@@ -15,16 +15,17 @@
 # - the automatic run, with this script as its operator, stops before
 #   "Enable Application Functionality." since tests fail: the clock
 #   calibration's start finds no time server and waits for Backspace; the
-#   three loop-back tests find no port and wait for a key each, so the
-#   serial ports fail; the terminal finds no I/O board port, waits for a key
-#   and stays blank; with the tools' default answers (no network, no CAN
-#   bus, no stick) Ethernet, WiFi and the CAN bus's receive test fail and
-#   wait for Backspace, the CAN test's own menu too, and the USB port fails
-#   and goes on by itself; the final reading asks for the start: no state
-#   written, no reboot;
+#   first loop-back test finds no port and waits for a key: a FAIL, which
+#   stops the serial menu's sequence there; the terminal finds no I/O board
+#   port, waits for a key and fails; with the tools' default answers (no
+#   network, no CAN bus, no stick) Ethernet, WiFi and the CAN bus's transmit
+#   test fail and wait for Backspace, the CAN test's own menu too (its
+#   receive test not run), and the USB port fails and goes on by itself; the
+#   final reading asks for the start: no state written, no reboot;
 # - "Enable Application Functionality." writes "STATE=NO TEST\n" and the
-#   next start is the register's; a reboot that fails leaves the menu running,
-#   and after "Reboot." the four last items do nothing;
+#   next start is the register's; a reboot that fails (fakebin reboot told to)
+#   shows FAIL at its item and leaves the menu running, and after "Reboot."
+#   the four last items do nothing;
 # - booted from the SD card, the menu holds its seven items.
 . "$(dirname "$0")/kd7000_lib.sh"
 
@@ -51,15 +52,9 @@ colour_bars() { [ -z "$(screen)" ] && [ "$(od -An -tx4 -j $(((240 * 800 + 150) *
 echo "== the menu, in the factory state"
 printf 'STATE=FACTORY TEST\n' >"$config"
 echo 100 >"$backlight/max_brightness"
-# A reboot that fails (logged as the stand-in logs it).
-mkdir -p "$ROOT/failbin"
-printf '#!/bin/bash\necho "reboot${*:+ $*}" >>"$QV_ROOT/var/log/fakebin.log"\necho "Failed to talk to init daemon." >&2\nexit 1\n' \
-  >"$ROOT/failbin/reboot"
-chmod +x "$ROOT/failbin/reboot"
-path=$PATH
-export PATH=$ROOT/failbin:$PATH
+# A reboot that fails.
+scenario reboot fail
 kd_start -c
-export PATH=$path
 blank=()
 for item in "${items[@]}"; do blank+=("[    ] $item"); done
 wait_for 30 menu_is "Test Main Menu" "${blank[@]}" || fail "the menu's sixteen items are not shown"
@@ -150,15 +145,17 @@ snapshot keypad_auto
 key backspace
 wait_for 30 shows '.*[0-9]+% Brightness.*' || fail "the automatic run did not reach the display test"
 key backspace
-# The serial ports, with no port linked: the three loop-back tests each show
-# the first port's error and wait for a key (the RS-232 one under its title).
+# The serial ports, with no port linked: the RS-232 test shows the first
+# port's error under its title and waits for a key; the pair fails, which
+# ends the serial menu's automatic sequence there, and its menu waits for
+# Backspace with the later pairs not run.
 port_error() { shows "Error: call to serial_port_startup\($1\) failed!  Serial port may be in use\."; }
 wait_for 60 eval 'port_error 0 && shows "RS232 COM0<->COM1"' || fail "the RS-232 test did not show COM0's error"
 key ok
-wait_for 30 eval 'port_error 0 && ! shows "RS232 COM0<->COM1"' || fail "the COM0<->COM2 test did not show COM0's error"
-key ok
-wait_for 30 port_error 1 || fail "the COM1<->COM3 test did not show COM1's error"
-key ok
+wait_for 30 eval 'shows "\[FAIL\] Test Serial Ports" && shows "\[FAIL\] \[1\] RS232 COM0<->COM1" \
+  && shows "\[    \] \[2\] RS485 COM0<->COM2" && shows "\[    \] \[3\] RS485 COM1<->COM3"' \
+  || fail "the serial menu did not stop at the pair whose port could not be opened"
+key backspace
 # The interface-board terminal: its port cannot be opened either.
 wait_for 60 port_error 4 || fail "the terminal did not show the error of its port"
 key ok
@@ -169,17 +166,18 @@ wait_for 60 eval 'shows "Error: Must perform Cal Hardware Clock Start first\." &
 key backspace
 wait_for 120 eval 'is_highlighted "Cal Hardware Clock Final." && shows "Test Main Menu"' \
   || fail "the automatic run did not stop at the last test"
-for item in "Cal Hardware Clock Start." "Test Serial Ports." "Test Ethernet." \
+for item in "Cal Hardware Clock Start." "Test Serial Ports." "Interface Board HW Test Terminal." "Test Ethernet." \
   "Test WiFi." "Test CAN Bus." "Test USB Port." "Cal Hardware Clock Final."; do
   expect_status "$item" FAIL
 done
 expect_status "Test W&M Switch." PASS
-for item in "Interface Board HW Test Terminal." "Enable Application Functionality." "Reboot."; do
+for item in "Enable Application Functionality." "Reboot."; do
   expect_status "$item" "    "
 done
-expect "the network, CAN and USB tools" "$(fakebin_tools '^(ping|iw|ip link|candump|lsblk|mount -v|fsck) ' | sed "s|$ROOT||g")" \
+expect "the network, CAN and USB tools" \
+  "$(fakebin_tools '^(ping|iw|ip link|cansend|candump|lsblk|mount -v|fsck) ' | sed "s|$ROOT||g" | uniq)" \
   "$(printf '%s\n' "ping -c 10 192.168.1.1" "iw wlan0 info" "ip link set can0 up type can bitrate 500000" \
-    "candump -T 50000 -n 5 can0" "ip link set can0 down" "lsblk /dev/sda")"
+    "cansend can0 500#1E.10.20.30.40.50.60.70" "ip link set can0 down" "lsblk /dev/sda")"
 [ "$(cat "$config")" = "$before" ] || fail "the automatic run wrote the state: $(cat "$config")"
 grep -q "^reboot" "$fakebin_log" && fail "the automatic run rebooted"
 snapshot automatic
@@ -204,10 +202,11 @@ wait_for 30 eval 'shows "STATE=NO TEST" && shows "Success\."' || fail "the state
 key backspace
 expect_status "Enable Application Functionality." PASS
 
-echo "== Reboot. fails: the menu runs on, the four last items do nothing"
+echo "== Reboot. fails: FAIL at its item, the menu runs on, the four last items do nothing"
 go_to "Reboot."
 key ok
 wait_for 30 grep -qx "reboot" "$fakebin_log" || fail "reboot was not run"
+expect_status "Reboot." FAIL
 go_to "Enable Keypad Tester Functionality."
 for item in "Enable Keypad Tester Functionality." "Enable CAN Bus Tester Functionality." "Reboot." \
   "Enable Application Functionality."; do
@@ -218,7 +217,8 @@ done
 # pause of a state write.
 go_to "Test W&M Switch."
 expect_status "Test W&M Switch." PASS
-for item in "Reboot." "Enable Keypad Tester Functionality." "Enable CAN Bus Tester Functionality."; do
+expect_status "Reboot." FAIL
+for item in "Enable Keypad Tester Functionality." "Enable CAN Bus Tester Functionality."; do
   expect_status "$item" "    "
 done
 [ "$(grep -c "^reboot" "$fakebin_log")" = 1 ] || fail "reboot was run again"

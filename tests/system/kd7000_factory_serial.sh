@@ -5,7 +5,8 @@
 # crossed, COM0-COM2, COM1-COM3), port 4 played by io_board_terminal.py as
 # the I/O board's own hardware test. Read back from the screen (console_text,
 # a PNG), the cable's counts and line files, and the bytes the board got:
-# - no cable: COM0's error, a key, and the item stays blank (not run);
+# - no cable: COM0's error, a key, and the item FAILs (never the blank of a
+#   pair not run);
 # - RS-485 COM0<->COM2 held by the cable: still blank with 200 packets, PASS
 #   with 202;
 # - RS-485 COM1<->COM3: one corrupted byte fails it for good while later
@@ -125,12 +126,12 @@ go_to "Test Serial Ports."
 key ok
 expect_serial_menu "[    ] Test Serial Ports" "    " "    " "    "
 
-echo "== no cable: COM0's error"
+echo "== no cable: COM0's error, a FAIL"
 key 49
 wait_for 30 eval 'port_error 0 && shows "RS232 COM0<->COM1"' || fail "COM0's error is not shown"
 screen | grep -q "Packets" && fail "the test ran without its port"
 key ok
-expect_serial_menu "[    ] Test Serial Ports" "    " "    " "    "
+expect_serial_menu "[    ] Test Serial Ports" FAIL "    " "    "
 
 echo "== RS485 COM0<->COM2: blank after 100 passes, PASS after 101"
 cable_start
@@ -146,7 +147,7 @@ wait_for 60 loop_is "RS485 COM0<->COM2" PASS 202 0 0 || fail "202 packets do not
 expect_status "RS485 COM0<->COM2" PASS
 cable_do hold 'ttyUSB2>ttyUSB0' off
 key backspace
-expect_serial_menu "[    ] Test Serial Ports" "    " PASS "    "
+expect_serial_menu "[    ] Test Serial Ports" FAIL PASS "    "
 
 echo "== RS485 COM1<->COM3: a corrupted byte fails for good; faults on the line"
 key 51
@@ -177,7 +178,7 @@ settled "after the cable was joined"
 expect_status "RS485 COM1<->COM3" FAIL
 kill -0 "$KD_PID" || fail "kd7000 ended"
 key backspace
-expect_serial_menu "[    ] Test Serial Ports" "    " PASS FAIL
+expect_serial_menu "[    ] Test Serial Ports" FAIL PASS FAIL
 
 echo "== RS232 COM0<->COM1, lines crossed: the RTS lines toggle, PASS"
 key 49

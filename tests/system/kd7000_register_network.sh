@@ -112,7 +112,7 @@ for root in "$MASTER" "$SLAVE"; do
 done
 
 # The line between the two COM2 ports, the slave's board, the host.
-python3 "$RELAY" "$MASTER/dev/ttyUSB2" "$SLAVE/dev/ttyUSB2" "$WIRE" &
+QV_ROOT=$ROOT python3 "$RELAY" "$MASTER/dev/ttyUSB2" "$SLAVE/dev/ttyUSB2" "$WIRE" &
 RELAY_PID=$!
 linked() { [ -L "$MASTER/dev/ttyUSB2" ] && [ -L "$SLAVE/dev/ttyUSB2" ]; }
 wait_for 10 linked || fail "the relay did not link its ports"

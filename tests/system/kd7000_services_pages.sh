@@ -162,7 +162,7 @@ rm -f "$ROOT"/mnt/ramdisk/QVRKxCal.* "$SLAVE"/mnt/ramdisk/QVRKxCal.*
 # The slave's database server comes up while this register is driven.
 "$QV_SOURCE_DIR/scripts/mariadb" start "$SLAVE" >/dev/null &
 DB_JOB=$!
-python3 "$RELAY" "$ROOT/dev/ttyUSB2" "$SLAVE/dev/ttyUSB2" "$WIRE" &
+QV_ROOT=$ROOT python3 "$RELAY" "$ROOT/dev/ttyUSB2" "$SLAVE/dev/ttyUSB2" "$WIRE" &
 RELAY_PID=$!
 linked() { [ -L "$ROOT/dev/ttyUSB2" ] && [ -L "$SLAVE/dev/ttyUSB2" ]; }
 wait_for 10 linked || fail "the relay did not link its ports"

@@ -2,7 +2,8 @@
 # serial-loop's cable from outside, as the register's ports see it: bytes both
 # ways and to every partner of a node, each fault command, the crossed modem
 # lines as links under run/serial, commands on standard input and on the
-# socket, and no link left behind when the cable ends.
+# socket, a closed port that loses what comes for it and what it left unread,
+# and no link left behind when the cable ends.
 #
 # $1: the serial-loop program.
 set -euo pipefail
@@ -50,6 +51,23 @@ else:
 EOF
 send() { "$python" "$root/port.py" "$root/dev/$1" send "$2"; }
 recv() { "$python" "$root/port.py" "$root/dev/$1" recv "$2"; }
+# hold NODE: keeps the port open, as the register does while it uses it (a
+# port no one has open is closed: what comes for it is lost); release NODE
+# closes it again.
+declare -A holders
+hold() {
+  "$python" -c 'import os, sys, time
+fd = os.open(sys.argv[1], os.O_RDWR | os.O_NOCTTY)
+print("held", flush=True)
+time.sleep(3600)' "$root/dev/$1" >"$root/hold.$1" &
+  holders[$1]=$!
+  pids+=($!)
+  await held cat "$root/hold.$1" || { echo "FAIL: $1 could not be held open"; exit 1; }
+}
+release() {
+  kill "${holders[$1]}"
+  wait "${holders[$1]}" 2>/dev/null || true
+}
 ctl() { echo "$*" | socat - "UNIX-CONNECT:$root/run/serial-loop.sock"; }
 leftovers() { find "$root/dev" "$root/run" \( -type l -o -type s \) -printf '%P ' ; }
 links() { (cd "$root/run/serial" && for f in *.cts; do [ -L "$f" ] && echo "$f>$(readlink "$f")"; done) | paste -sd' '; }
@@ -77,6 +95,7 @@ pids+=($!)
 loop_pid=$!
 await ok ctl ping || { echo "FAIL: the cable did not come up"; exit 1; }
 check "ready printed" "ready" "$(head -1 "$root/loop.out")"
+for n in 0 1 2 3; do hold "ttyUSB$n"; done
 for n in 0 1 2 3; do
   check "ttyUSB$n is a pseudo-terminal" "yes" "$([[ $(readlink "$root/dev/ttyUSB$n") == /dev/pts/* ]] && echo yes)"
 done
@@ -158,6 +177,29 @@ ctl 'join ttyUSB0-ttyUSB2' > /dev/null
 send ttyUSB0 61
 check "the first byte after the join is the one inverted" "9e" "$(recv ttyUSB2 1)"
 recv ttyUSB1 2 > /dev/null
+
+# A closed port: what comes for it is lost; a port closed by its last user
+# loses what it left unread. Opened again, it starts empty.
+release ttyUSB2
+before=$(ctl 'count ttyUSB0>ttyUSB2')
+send ttyUSB0 70
+check "the open partner gets the byte" "70" "$(recv ttyUSB1 1)"
+check "nothing reaches the closed port" "$before" "$(ctl 'count ttyUSB0>ttyUSB2')"
+hold ttyUSB2
+send ttyUSB0 71
+check "opened again, it gets only what came after" "71" "$(recv ttyUSB2 1)"
+recv ttyUSB1 1 > /dev/null
+send ttyUSB0 72
+await $((before + 2)) ctl 'count ttyUSB0>ttyUSB2' || echo "FAIL: the byte did not reach the held port"
+release ttyUSB2
+hold ttyUSB2
+send ttyUSB0 73
+check "what waited at the close is gone" "73" "$(recv ttyUSB2 1)"
+recv ttyUSB1 2 > /dev/null
+release ttyUSB3
+check "no bytes injected into a closed port" "error: ttyUSB3 is closed: the bytes would be lost" \
+  "$(ctl 'inject ttyUSB3 00')"
+hold ttyUSB3
 
 # Refusals.
 check "no such way" "error: no cable ttyUSB2>ttyUSB3" "$(ctl 'count ttyUSB2>ttyUSB3')"
