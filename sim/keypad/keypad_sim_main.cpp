@@ -48,6 +48,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "sim/support/sandbox_root.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -416,9 +418,10 @@ int main(int argc, char** argv)
         else
             return usage();
     }
-    if (options.root.empty() || options.root == "/" || options.device.empty() || options.device[0] != '/'
-        || options.version < 1 || options.version > 11
-        || (options.boot != "none" && !kBootValues.count(options.boot))) {
+    // Also a root that only resolves to this machine's own (/., //).
+    options.root = simframe::SandboxRoot(options.root);
+    if (options.root.empty() || options.device.empty() || options.device[0] != '/' || options.version < 1
+        || options.version > 11 || (options.boot != "none" && !kBootValues.count(options.boot))) {
         std::cerr << "keypad_sim: needs a sandbox root (--root or QV_ROOT), an absolute device path, "
                      "a version 1-11 and a known boot reason\n";
         return usage();

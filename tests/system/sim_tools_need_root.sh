@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every tool under sim/, run by hand without a sandbox root (QV_ROOT unset,
-# and QV_ROOT=/), refuses to start: it exits non-zero, prints its usage (the
+# and QV_ROOT=/ or /.), refuses to start: it exits non-zero, prints its usage (the
 # fakebin stand-ins, which play real tools, say that they run only in a
 # sandbox root) and creates nothing, neither in this machine's /dev, /run,
 # /var, /root, /etc, /home, /media, /mnt nor in its working folder.
@@ -52,7 +52,7 @@ run_bare() {
 expect_refused() {
   local what=$1 regex=$2 setting status made
   shift 2
-  for setting in unset /; do
+  for setting in unset / /.; do
     run_bare "$setting" "$@"
     status=$(cat "$run/status")
     case "$status" in
