@@ -103,14 +103,17 @@ uint32_t register_state()
     return IOBoardDataRW.registerState;
 }
 
-// A firmware transfer's end: the board has its parameters again.
+// A firmware transfer's end: the board has its parameters again. The load is
+// over before it is reported done: a caller told so may start the next load
+// at once, which a load state still at 2 would refuse.
 void transfer_done(std::atomic<uint8_t>& loadState, std::atomic<QVP02PercentFunction>& percent)
 {
     if (loadState != kLoadEnded)
         return;
-    if (QVP02PercentFunction f = percent.exchange(nullptr))
-        f(kPercentDone);
+    const QVP02PercentFunction f = percent.exchange(nullptr);
     loadState = kLoadIdle;
+    if (f)
+        f(kPercentDone);
 }
 
 void transfer_failed(const std::atomic<QVP02PercentFunction>& percent)
