@@ -26,6 +26,10 @@
 //   pace on|off; baud RATE as the options
 //   hangup MS              the line hangs up and returns MS ms later, at a
 //                          new pseudo-terminal linked at the same path
+//   return                 a line that hung up returns now (answered once
+//                          it is back)
+//   delay MS               every answer leaves MS ms after its query came
+//                          (0 at the start): a printer that answers late
 //   clear                  empty the capture (and the query count)
 //   count                  "ok BYTES QUERIES" received since the start or
 //                          the last clear
@@ -154,11 +158,16 @@ int main(int argc, char** argv)
     const auto answer = [&](const std::string& command) {
         const std::string reply = printer.control(command);
         // A hang-up is done before its answer, so a test that has the answer
-        // knows the line is down.
+        // knows the line is down; so is a return, so it knows the line is
+        // back.
         if (const unsigned ms = printer.takeHangup(); ms != 0 && line.master >= 0) {
             close_line(line, device);
             printer.setLine(-1);
             returnAt = Clock::now() + std::chrono::milliseconds(ms);
+        }
+        if (printer.takeReturn() && line.master < 0) {
+            line = open_line(device);
+            printer.setLine(line.master);
         }
         return reply;
     };

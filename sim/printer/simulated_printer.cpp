@@ -101,6 +101,10 @@ void SimulatedPrinter::answer(Query q)
     ++queries_;
     if (silent_)
         return;
+    // A printer (or a program playing one) that answers late: the answer
+    // leaves this long after its query came.
+    if (delayMs_ != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs_));
     if (!scripted_.empty()) {
         const Bytes reply = scripted_.front();
         scripted_.pop_front();
@@ -154,6 +158,13 @@ unsigned SimulatedPrinter::takeHangup()
     return ms;
 }
 
+bool SimulatedPrinter::takeReturn()
+{
+    const bool now = returnNow_;
+    returnNow_ = false;
+    return now;
+}
+
 std::string SimulatedPrinter::control(const std::string& command)
 {
     std::istringstream in(command);
@@ -181,6 +192,14 @@ std::string SimulatedPrinter::control(const std::string& command)
         if (arg != "good" && arg != "bad")
             return "error good or bad";
         badQRSize_ = arg == "bad";
+        return "ok";
+    }
+    if (verb == "delay") {
+        char* end = nullptr;
+        const unsigned long ms = std::strtoul(arg.c_str(), &end, 10);
+        if (arg.empty() || *end != '\0' || ms > 60000)
+            return "error milliseconds (0-60000)";
+        delayMs_ = static_cast<unsigned>(ms);
         return "ok";
     }
     if (verb == "busy") {
@@ -215,6 +234,10 @@ std::string SimulatedPrinter::control(const std::string& command)
     if (verb == "hangup") {
         const long ms = std::atol(arg.c_str());
         hangupMs_ = ms > 0 ? static_cast<unsigned>(ms) : 1;
+        return "ok";
+    }
+    if (verb == "return") {
+        returnNow_ = true;
         return "ok";
     }
     if (verb == "clear") {

@@ -30,6 +30,8 @@ public:
     std::string control(const std::string& command);
     // A hang-up asked for: the milliseconds until the line returns (0: none).
     unsigned takeHangup();
+    // The line asked to return now, after a hang-up.
+    bool takeReturn();
 
 private:
     Query detect(uint8_t c);
@@ -48,9 +50,11 @@ private:
     bool badQRSize_ = false;
     int busy_ = 0;
     std::deque<Bytes> scripted_;  // raw answers for the next queries
+    unsigned delayMs_ = 0;        // each answer this much later
     unsigned queries_ = 0;
     std::size_t captured_ = 0;
     unsigned hangupMs_ = 0;
+    bool returnNow_ = false;
 };
 
 }  // namespace printersim

@@ -178,11 +178,16 @@ wait_for 30 top_is $FULL || fail "the large-digit screen is not on top: $(tail -
 kd_stop KILL 10
 # The supervisor saves the RAM disk's image to flash after the kill, where
 # the next start reads it (a kill may cut a save short: the files go as they
-# are). The records get the stamp of now, so that the restart is within the
-# 15 s from the last stamp to the start-up's look at the clock.
+# are). The records get the stamp of now, and the sandbox's clock is held at
+# that stamp while the register starts again, so that the restart is within
+# the 15 s from the last stamp to the start-up's look at the clock however
+# long a busy machine takes to start it (a start-up of several seconds here
+# came past 15 s on a machine five times as busy).
 rm -f "$ROOT"/var/ramdisk-backup/QVRKxCal.*
 cp "$ROOT"/mnt/ramdisk/QVRKxCal.* "$ROOT"/var/ramdisk-backup/
-fields poke lastTime "$(date +%s)"
+stamp=$(date +%s)
+fields poke lastTime "$stamp"
+printf 'hold %d\n' "$stamp" >"$ROOT/var/lib/wall_clock_offset"
 rm -f "$ROOT"/mnt/ramdisk/QVRKxCal.*
 kd_start -c
 wait_for 20 started || fail "the main loop did not start again"

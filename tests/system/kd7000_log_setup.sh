@@ -17,10 +17,14 @@
 #    retain days (30), written to the records;
 # 3. Right: Messages unticked greys the categories, whose own settings stay;
 # 4. a delivery the host runs writes water lines; the board stopped, the
-#    errors (a category still ticked) go on being logged;
-# 5. Messages ticked again (its retain days asked), Errors and the water log
-#    unticked: a delivery writes no water line, and the stopped board no
-#    error line.
+#    errors (a category still ticked) go on being logged; the board gone, its
+#    failed poll opens the seal: the register enters calibration mode once for
+#    the whole outage (the calibration number advances by one) and the ready
+#    screen opens the main menu over itself; with the board back the seal
+#    closes and the menu stays over home;
+# 5. from there, Messages ticked again (its retain days asked), Errors and
+#    the water log unticked: a delivery writes no water line, and the stopped
+#    board no error line.
 . "$(dirname "$0")/kd7000_lib.sh"
 . "$(dirname "$0")/kd7000_host_lib.sh"
 . "$(dirname "$0")/gui_probe_lib.sh"
@@ -57,14 +61,11 @@ log_rows() {
 row() { log_rows "$1" | tr ';' '\n' | grep "^$2|"; }
 rows_are() { dump && [ "$(log_rows "$1")" = "$2" ]; }
 row_is() { dump && [ "$(row "$1" "$2")" = "$3" ]; }
-# to_data_logs: from the ready screen the road to the data-log page.
-# It starts at home, or from the main menu over it: in one run of the whole
-# suite the main menu stood over home once the board had come back after a
-# printed ticket (not explained yet; the steps after it hold either way).
-at_home() { top_is DetailedPumpAndPrint || top_is MenuScreen; }
+HOME="53 DetailedPumpAndPrint top"
+MENU_OVER_HOME="53 DetailedPumpAndPrint
+82 MenuScreen top"
+# to_data_logs: from the main menu the road to the data-log page.
 to_data_logs() {
-  wait_for 30 at_home || fail "not at home: $(tail -n 3 "$history")"
-  top_is MenuScreen || open_page fn3 MenuScreen
   open_diagnostics
   open_page left DiagScreen7
   open_page fn4 $DATA
@@ -168,17 +169,26 @@ board_back() {
 
 # The records: litres, no ticket, the user's key entered, the seal closed;
 # the I/O board's analog input a water sensor; the data logs written every
-# second of a delivery.
+# second of a delivery. No printer: the seal's changes owe no calibration
+# ticket here (test_register_state holds that rule), and so no print a busy
+# machine answers late can pause over the screens or hold calibration mode.
 meter_records
 expect "the records" "$(fields set 38 Litres 37 No 73 Unlocked 307 8 317 H2O 32672 1)" 0
+expect "no printer" "$(fields set 32726 COM2 32727 "Not Used")" 0
+# The I/O board's port (COM4) waits generously for the board simulator, which
+# two busy cores can keep off the processor for longer than the 200 ms a real
+# board needs: a poll that failed for that would open the seal, and the
+# ready screen would open the main menu over itself.
+expect "the I/O board's port waits 5000 ms" "$(fields set 32726 COM4 32730 5000)" 0
 fields seal
 board_start
 board flow 0 >/dev/null
 run_register
 echo "-- started ($SECONDS s)"
-wait_for 20 top_is DetailedPumpAndPrint || fail "the ready screen is not on top: $(tail -n 3 "$history")"
+wait_for 20 stack_is "$HOME" || fail "the ready screen is not alone on top: $(on_stack)"
 
 echo "== 1. ($SECONDS s) The road; the data logs and the footer"
+open_page fn3 MenuScreen
 to_data_logs
 DEFAULTS="1|dP Gauge|0|Continuous||50 days|*|1;2|Smart Pump|0|Continuous||45 days|*|1;\
 3|Transaction|1|Continuous||365 days|*|1;4|Water Detector|0|Continuous||50 days|*|1"
@@ -223,11 +233,21 @@ before=$(water_lines)
 delivery
 wait_for 30 eval '[ "$(water_lines)" -gt "$before" ]' || fail "no water line while the delivery flows"
 end_delivery
+wait_for 20 stack_is "$HOME" || fail "the delivery's end did not leave the ready screen alone: $(on_stack)"
 during=$(water_lines)
 errors=$(error_lines)
+read -r _ calibration < <(live_get 50)
 board_stop
-wait_for 30 eval '[ "$(error_lines)" -gt "$errors" ]' || fail "no error line with Messages off and the board gone"
+wait_for 60 eval '[ "$(error_lines)" -gt "$errors" ]' || fail "no error line with Messages off and the board gone"
+# The failed poll opened the seal: calibration mode, entered once.
+wait_for 60 bit_set registerState $CALIBRATION || fail "no calibration mode with the board gone: $(hex_word registerState)"
+bit_set status 0x800 || fail "calibration mode without the open seal: status $(hex_word status)"
+wait_for 30 stack_is "$MENU_OVER_HOME" || fail "calibration mode did not open the main menu over home: $(on_stack)"
+expect "the calibration number with the board gone" "$(live_get 50)" "0 $((calibration + 1))"
 board_back
+wait_for 60 bit_clear registerState $CALIBRATION || fail "calibration mode stays with the board back: $(hex_word registerState)"
+expect "the calibration number with the board back" "$(live_get 50)" "0 $((calibration + 1))"
+wait_for 30 stack_is "$MENU_OVER_HOME" || fail "the main menu does not stand over home: $(on_stack)"
 
 echo "== 5. ($SECONDS s) Messages back; Errors and the water log off"
 to_data_logs

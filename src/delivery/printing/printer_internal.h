@@ -77,6 +77,14 @@ extern std::atomic<bool> PrinterInputStop;
 // The job the printer thread runs (0 none).
 extern std::atomic<uint8_t> RunningJob;
 
+// The least time a status query waits for its reply, whatever the occasion
+// asks (0, the register's: a ticket's first line and the idle poll allow a
+// printer 200 ms). A printer answers within a few milliseconds; the checks
+// from outside play it with a program that a busy machine may schedule
+// hundreds of milliseconds late, and raise this so that its reply still
+// counts as the reply to the query that asked for it.
+extern std::atomic<int32_t> PrinterReplyFloorMs;
+
 // Sends one line after a status check, pausing on an error when asked;
 // returns the new status byte.
 uint8_t SendBufferToPrinter(const char* buffer, uint32_t size, uint8_t status, bool pauseOnError);

@@ -22,6 +22,7 @@
 #include "foundation/os/threads.h"
 #include "foundation/system/start_shutdown_event.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +38,7 @@ char BlasterStatus[7] = "";
 std::atomic<bool> XOFF{false};
 std::atomic<bool> PrinterInputStop{false};
 std::atomic<uint8_t> RunningJob{0};
+std::atomic<int32_t> PrinterReplyFloorMs{0};
 
 namespace {
 
@@ -260,6 +262,7 @@ uint8_t QueryPrinterStatus(int32_t timeoutMs, uint8_t status)
     else if (type == kEpsonNewFontA && PrintingQRcode.load())
         command = {RequestEpsonQRDataStatus, sizeof RequestEpsonQRDataStatus};
 
+    timeoutMs = std::max(timeoutMs, PrinterReplyFloorMs.load());
     int timeouts = 0;
     int busy = 0;
     for (;;) {

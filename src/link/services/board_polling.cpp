@@ -103,14 +103,17 @@ uint32_t register_state()
     return IOBoardDataRW.registerState;
 }
 
-// A firmware transfer's end: the board has its parameters again.
+// A firmware transfer's end: the board has its parameters again. The load is
+// over before it is reported done: a caller told so may start the next load
+// at once, which a load state still at 2 would refuse.
 void transfer_done(std::atomic<uint8_t>& loadState, std::atomic<QVP02PercentFunction>& percent)
 {
     if (loadState != kLoadEnded)
         return;
-    if (QVP02PercentFunction f = percent.exchange(nullptr))
-        f(kPercentDone);
+    const QVP02PercentFunction f = percent.exchange(nullptr);
     loadState = kLoadIdle;
+    if (f)
+        f(kPercentDone);
 }
 
 void transfer_failed(const std::atomic<QVP02PercentFunction>& percent)
@@ -451,7 +454,8 @@ uint8_t ShutdownPollIOBoardsThread()
 {
     // Delivery control, which would pause a delivery here, sits above this
     // layer; it pauses its own delivery before it stops the ports.
-    if (PollIOBoardsThreadRunning) {
+    const bool wasRunning = PollIOBoardsThreadRunning;
+    if (wasRunning) {
         (void)qv_event_setbits(&PollIOBoardsEvent, kStopRequested);
         (void)qv_event_wait(&PollIOBoardsEvent, kStopped, QV_EVENT_WAIT_ANY | QV_EVENT_CONSUME);
         PollIOBoardsThreadRunning = false;
@@ -465,8 +469,12 @@ uint8_t ShutdownPollIOBoardsThread()
         (void)qv_event_destroy(&PollIOBoardsEvent);
         return kOk;
     }
+    // The link stays open, and the polling it had goes on. A link that had
+    // none gets none: a thread started here would outlive its caller's
+    // teardown (the board link thread ends next at the register's shutdown)
+    // and wait for ever for an answer nobody serves.
     (void)qv_event_clearbits(&PollIOBoardsEvent, kStopRequested);
-    if (start_thread())
+    if (wasRunning && start_thread())
         PollIOBoardsThreadRunning = true;
     return kCloseFailed;
 }

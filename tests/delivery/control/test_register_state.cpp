@@ -8,6 +8,7 @@
 #include "delivery/control/delivery_control.h"
 #include "delivery/control/register_state.h"
 #include "delivery/field_devices/tank_inventory.h"
+#include "delivery/printing/printer_driver.h"
 #include "fields/access/field_access.h"
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
@@ -17,8 +18,10 @@
 #include "platform/wall_clock.h"
 #include "tests/delivery/control/delivery_test_support.h"
 #include "tests/delivery/delivery_fixture.h"
+#include "tests/foundation/drivers/pty_peer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -204,6 +207,61 @@ TEST_F(RegisterState, OpeningTheSealDuringADeliveryEndsItThenCalibrationModeFoll
     EXPECT_EQ(state() & REG_DELIVERY_ACTIVE, 0u);
     std::lock_guard lock(DBmutex);
     EXPECT_EQ(SystemDataFactory.calibrationNumber, number + 1);
+}
+
+// The board falls silent: its failed polls open the seal, and the register
+// enters calibration mode once for the whole outage, however many polls
+// fail: the calibration number advances by one, and the calibration ticket
+// with that number is owed (made in its print area and queued for the
+// printer, which here never answers). A ticket is required, so the printer's
+// status does not decide whether it is made.
+TEST_F(RegisterState, AFailedPollOpensTheSealOnceAndOwesTheCalibrationTicket)
+{
+    PtyPeer printer(root.path(), "/dev/ttyUSB0");
+    uint32_t number = 0;
+    {
+        std::lock_guard lock(DBmutex);
+        SystemDataWM.ticketRequired = 0;
+        ASSERT_EQ(UpdateSystemDataWM(), 0);
+        number = SystemDataFactory.calibrationNumber;
+    }
+    ASSERT_EQ(SetupPrinter(), 0);
+    // The driver stops before its line goes, however the case ends.
+    struct DriverStop {
+        ~DriverStop() { (void)ShutdownPrinter(); }
+    } driverStop;
+    ASSERT_TRUE(PRNInstalled);
+    board("silent on");
+    ASSERT_TRUE(passes_until([&] {
+        advance(50);
+        return (state() & REG_CALIBRATION_MODE) != 0;
+    })) << "no calibration mode with the board silent";
+    // Three more rounds of failed polls (the silent board is asked about
+    // once a second of the tick clock), each with its passes.
+    for (int round = 0; round < 3; ++round) {
+        const unsigned before = last_request();
+        ASSERT_TRUE(passes_until([&] {
+            advance(100);
+            return last_request() > before;
+        }));
+        pass();
+    }
+    std::lock_guard lock(DBmutex);
+    EXPECT_NE(IOBoardDataRW.status & 0x800u, 0u) << "the seal is not open";
+    EXPECT_NE(IOBoardDataRW.registerState & REG_CALIBRATION_MODE, 0u);
+    EXPECT_EQ(SystemDataFactory.calibrationNumber, number + 1) << "the entry is counted once";
+    const auto entered = log_lines("[CLBRT], ");
+    EXPECT_EQ(
+        std::count_if(entered.begin(), entered.end(),
+                      [](const std::string& l) { return l.find("Entering calibration mode.") != std::string::npos; }),
+        1);
+    EXPECT_EQ(NVSRAM.calibrationTicketStatus, 2) << "no calibration ticket made";
+    char first[TICKET_LINE_SIZE + 1] = {};
+    std::memcpy(first, NVSRAM.calibrationTicket[0], TICKET_LINE_SIZE);
+    char want[64];
+    std::snprintf(want, sizeof want, "CALIBRATION TICKET #     %10u\r\n", unsigned(number + 1));
+    EXPECT_STREQ(first, want);
+    EXPECT_NE(PRNpending.load() & PRN_CALIBRATION_TICKET, 0) << "the calibration ticket is not queued";
 }
 
 // A strapping-table learning run lasts one delivery: whatever ends the

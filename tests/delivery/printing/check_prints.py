@@ -7,12 +7,12 @@ compared with the scenario's golden events.
 
 usage: check_prints.py TOOL SIM ROOT SCENARIO...
 
-The printer driver waits for a printer's reply only as long as a printer
-takes (200 ms at a ticket's first line and at the idle checks, fixed by the
-register): on a busy machine a simulator scheduled late turns a reply into a
-time-out, and the late reply is then taken for the next query's. So a
-scenario that fails is run again, up to three runs in all; a fault of the
-driver fails every run, and each failed run's difference is printed.
+Each scenario runs once and must give its golden events. The printer tool
+gives the simulator the time a busy machine may take to answer (the
+register's own 200 ms at a ticket's first line would turn a reply scheduled
+late into a time-out), and a scenario never races the driver's own clocks:
+a paused line is answered after its re-ask ("reasked"), and bytes a printer
+sends unasked reach the driver before the next step.
 
 A scenario NAME.print holds the tool's settings and steps; NAME.events the
 golden output: the tool's lines, then "--- wire", then the decoded events
@@ -141,13 +141,6 @@ def main():
     for path in sys.argv[4:]:
         name = os.path.basename(path)
         problems = run(tool, sim, root, path)
-        for attempt in (2, 3):
-            if not problems:
-                break
-            print("run %d of %s, after a failed run:" % (attempt, name))
-            for p in problems:
-                print("  " + p)
-            problems = run(tool, sim, root, path)
         if problems:
             failed += 1
             print("FAIL " + name)

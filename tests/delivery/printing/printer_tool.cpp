@@ -9,10 +9,15 @@
 // one of these steps, whose results go to stdout one a line:
 //   include FILE           the lines of FILE (beside the scenario) here
 //   clear                  Clear All, as a register reset does
-//   start | stop           SetupPrinter | ShutdownPrinter, "setup rc N" ...
+//   start | stop           SetupPrinter | ShutdownPrinter, "setup rc N" ...;
+//                          a start ends once the printer thread has the
+//                          status it asks for as it starts (or its time-out),
+//                          so that nothing a later step makes the printer
+//                          say is taken for that status
 //   startheld MS           SetupPrinter by a caller that holds the field
 //                          mutex and keeps it MS ms more, so that the printer
-//                          thread's first passes find it busy
+//                          thread's first passes find it busy; it ends as a
+//                          start does
 //   ticket                 PrintDeliveryTicket, "rc N"
 //   reprint                PrintLastDeliveryTicket, "rc N"
 //   job ID FORMAT          a raw job on the job queue, "queued 0|1"
@@ -32,10 +37,29 @@
 //   state                  "state PRINTING PENDING PRNstatus PRNpending"
 //   device PATH            waits until the logical PATH exists (a line
 //                          that returns after a hang-up)
+//   replywait [MS]         the least time the driver's status queries wait
+//                          for a reply from here on: 0 leaves the register's
+//                          own times, for a printer that is not there to
+//                          answer late; without MS the run's kReplyFloorMs,
+//                          which it starts with
+//   reasked                waits until the printer simulator has been asked
+//                          once more from here on (a paused line's re-ask)
 //   sim COMMAND            a command to the printer simulator's control
-//                          socket, its reply printed
+//                          socket, its reply printed; after "send", "xon"
+//                          and "xoff" it waits until the driver has read
+//                          the bytes the printer sent unasked, so that they
+//                          reach it before anything the next step does
 // A refused setting ends the run with status 2, a wait that times out with 3.
 // The image is saved at the end as an orderly shutdown does.
+//
+// The driver's status queries wait at least kReplyFloorMs for their reply.
+// The register gives a ticket's first line and its idle polls 200 ms, a
+// printer's own time; the simulator is a program, which a busy machine may
+// schedule later than that. A reply that comes after its query gave up is a
+// time-out, and then the answer to the next query, and every event after it
+// would differ from the golden ones: the run gives the simulator the time it
+// needs instead. Each query that is never answered costs the whole wait, so
+// a scenario whose printer is silent or gone sets "replywait 0".
 #include "tests/delivery/scenario_settings.h"
 
 #include "delivery/field_devices/mass_meter.h"
@@ -60,6 +84,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sched.h>
@@ -75,6 +100,7 @@ namespace {
 constexpr uint8_t kFlash = 0;
 constexpr uint8_t kRamDisk = 1;
 constexpr auto kDeadline = std::chrono::seconds(60);
+constexpr int32_t kReplyFloorMs = 10000;
 
 template <typename Done>
 bool WaitFor(Done done)
@@ -130,6 +156,57 @@ std::string SimCommand(const std::string& command)
     return reply.empty() ? "error no reply" : reply;
 }
 
+// The status queries the simulator has been asked since its start or its
+// last clear ("count" answers "ok BYTES QUERIES"); -1 when it does not say.
+long SimQueries()
+{
+    std::istringstream reply(SimCommand("count"));
+    std::string ok;
+    long bytes = -1;
+    long queries = -1;
+    reply >> ok >> bytes >> queries;
+    return ok == "ok" ? queries : -1;
+}
+
+// The bytes the driver's input thread ("PrinterInput") has read from the
+// printer so far, as the kernel counts its reads; -1 while it does not run.
+long long InputThreadBytesRead()
+{
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (name != "PrinterInput")
+            continue;
+        std::ifstream io(task.path() / "io");
+        std::string key;
+        long long value = 0;
+        while (io >> key >> value)
+            if (key == "rchar:")
+                return value;
+    }
+    return -1;
+}
+
+// The bytes a simulator command makes the printer send unasked.
+std::size_t UnaskedBytes(const std::string& command)
+{
+    std::istringstream words(command);
+    std::string verb;
+    std::string hex;
+    words >> verb >> hex;
+    if (verb == "send")
+        return hex.size() / 2;
+    return verb == "xon" || verb == "xoff" ? 1 : 0;
+}
+
+// Once the driver is installed, waits until the printer thread has the
+// status it asks for as it starts.
+bool StartStatusIn()
+{
+    return !PRNInstalled || WaitFor([] { return (qv_event_peek(&PRNevent) & PRN_EV_STATUS_READY) != 0; });
+}
+
 // One step; the run's status (0 go on).
 int Run(const std::string& path);
 
@@ -146,14 +223,20 @@ int Step(const std::string& line, const std::string& folder)
     } else if (what == "clear") {
         ClearAll = 0;
         (void)EditQVRReset(false);
-    } else if (what == "start") {
-        const uint8_t rc = SetupPrinter();
-        std::printf("setup rc %u installed %d\n", unsigned(rc), PRNInstalled ? 1 : 0);
-    } else if (what == "startheld") {
-        std::lock_guard lock(DBmutex);
-        const uint8_t rc = SetupPrinter();
-        std::printf("setup rc %u installed %d\n", unsigned(rc), PRNInstalled ? 1 : 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::strtol(rest.c_str(), nullptr, 10)));
+    } else if (what == "start" || what == "startheld") {
+        {
+            std::unique_lock lock(DBmutex, std::defer_lock);
+            if (what == "startheld")
+                lock.lock();
+            const uint8_t rc = SetupPrinter();
+            std::printf("setup rc %u installed %d\n", unsigned(rc), PRNInstalled ? 1 : 0);
+            if (what == "startheld")
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::strtol(rest.c_str(), nullptr, 10)));
+        }
+        if (!StartStatusIn()) {
+            std::printf("no status after the start\n");
+            return 3;
+        }
     } else if (what == "stop") {
         std::printf("shutdown rc %u\n", unsigned(ShutdownPrinter()));
     } else if (what == "ticket") {
@@ -224,8 +307,24 @@ int Step(const std::string& line, const std::string& folder)
             std::printf("no %s\n", rest.c_str());
             return 3;
         }
+    } else if (what == "replywait") {
+        PrinterReplyFloorMs =
+            rest.empty() ? kReplyFloorMs : static_cast<int32_t>(std::strtol(rest.c_str(), nullptr, 10));
+    } else if (what == "reasked") {
+        const long asked = SimQueries();
+        if (asked < 0 || !WaitFor([&] { return SimQueries() > asked; })) {
+            std::printf("the printer was not asked again\n");
+            return 3;
+        }
     } else if (what == "sim") {
+        const std::size_t unasked = UnaskedBytes(rest);
+        const long long before = InputThreadBytesRead();
         std::printf("sim %s\n", SimCommand(rest).c_str());
+        if (unasked != 0
+            && (before < 0 || !WaitFor([&] { return InputThreadBytesRead() >= before + (long long)unasked; }))) {
+            std::printf("the driver did not read the bytes sent unasked\n");
+            return 3;
+        }
     } else {
         std::fprintf(stderr, "unknown step: %s\n", line.c_str());
         return 2;
@@ -269,6 +368,7 @@ int main(int argc, char** argv)
     // other program's, when the tool may make one.
     if (unshare(CLONE_NEWIPC) == 0)
         std::ofstream("/proc/sys/fs/mqueue/msg_max") << 16;
+    PrinterReplyFloorMs = kReplyFloorMs;
     UpperLayerCalls calls{};
     calls.GetSecurityLevel = [] { return int8_t{4}; };
     calls.MassMeterConnected = &MassMeterConnected;

@@ -58,7 +58,6 @@ protected:
     void TearDown() override
     {
         FactoryKeyMatched = false;
-        QVP02IOInstalled = false;
         GuiRig::TearDown();
     }
 

@@ -10,6 +10,7 @@
 #include "gui/editors/drop_down.h"
 #include "link/protocol/board_link_requests.h"
 #include "link/services/board_link_thread.h"
+#include "link/services/board_polling.h"
 
 namespace guitest {
 
@@ -65,8 +66,13 @@ void GuiRig::DetachBoard()
 {
     if (linkOpen_) {
         // Every board counts as off line again, and the thread and its
-        // queue are gone before the next case.
+        // queue are gone before the next case. A case flags the link
+        // installed as its polling would (no polling thread runs here); the
+        // link closed, the flag goes too, as the polling's stop clears it:
+        // the link stop then finds nothing left to close, and the next case
+        // starts without a link, as a new process would.
         (void)QVP02IOClose(QVP02IOmh);
+        QVP02IOInstalled = false;
         (void)ShutdownQVP02IOThread();
         linkOpen_ = false;
     }

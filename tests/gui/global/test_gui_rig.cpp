@@ -10,7 +10,9 @@
 #include "fields/field_numbers.h"
 #include "gui/bridge/field_text_natives.h"
 #include "gui/global/dialogs/brightness.h"
+#include "link/services/board_polling.h"
 #include "tests/gui/global/gui_rig.h"
+#include "tests/support/thread_state.h"
 
 namespace guitest {
 namespace {
@@ -259,6 +261,27 @@ TEST_F(RigBoard, TheIOBoardsVersionComesFromTheAttachedBoard)
     // The simulator saw the register ask for the field.
     EXPECT_FALSE(board->select("select(.field == 283)").empty()) << "the board was not asked";
 }
+
+// A case whose board goes with the link flagged installed, as the delivery
+// screens' cases have it (the link up as its polling reports it). Run in one
+// process, every instance after the first checks what the one before left:
+// no link flagged, and no polling thread, which a second close of the link
+// had started; it waited for ever on the board link that ended under it, and
+// the next teardown waited for it.
+class RigBoardGone : public GuiRig, public ::testing::WithParamInterface<int> { };
+
+TEST_P(RigBoardGone, TheNextCaseFindsNoLinkAndNoPolling)
+{
+    EXPECT_FALSE(QVP02IOInstalled);
+    ASSERT_EQ(qvtest::find_thread("PollIOBoards"), 0) << "a polling thread left by the case before";
+    Boot();
+    AttachBoard();
+    ASSERT_FALSE(HasFatalFailure());
+    QVP02IOInstalled = true;
+    ASSERT_EQ(board->command("set 283 v1.2.3"), "ok");
+    EXPECT_EQ(Read(QVRF_IOBoardVersion), "v1.2.3");
+}
+INSTANTIATE_TEST_SUITE_P(Cases, RigBoardGone, ::testing::Range(0, 3));
 
 }  // namespace
 }  // namespace guitest

@@ -25,7 +25,6 @@ protected:
             PrinterConnected = false;
         }
         PRNInstalled = false;
-        QVP02IOInstalled = false;
         ReferenceImages::TearDown();
     }
     // The board simulator answering (every row reads), a printer connected

@@ -27,7 +27,6 @@ protected:
     void TearDown() override
     {
         SetBoardWords([](auto& w) { w.registerState = 0; });
-        QVP02IOInstalled = false;
         {
             std::lock_guard lock(DBmutex);
             ValveOpenTime = 0;

@@ -40,7 +40,6 @@ class CalibRig : public ReadyRig {
 protected:
     void TearDown() override
     {
-        QVP02IOInstalled = false;
         ::UpdateStrapTable = false;
         SetBoardWords([](auto& w) { w.registerState = 0; });
         ReadyRig::TearDown();

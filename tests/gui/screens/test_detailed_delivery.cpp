@@ -42,11 +42,6 @@ protected:
         fields.insert(fields.begin(), {QVRF_ProductName, "Diesel"});
         ReadyRig::PrepareRecords();
     }
-    void TearDown() override
-    {
-        QVP02IOInstalled = false;
-        ReadyRig::TearDown();
-    }
     // The board simulator on the link, the link reported up.
     void WithBoard()
     {

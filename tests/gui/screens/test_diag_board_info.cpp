@@ -42,7 +42,6 @@ class BoardInfoRig : public PageRig {
 protected:
     void TearDown() override
     {
-        QVP02IOInstalled = false;
         {
             std::lock_guard lock(DBmutex);
             PrinterConnected = false;

@@ -88,7 +88,6 @@ protected:
     }
     void TearDown() override
     {
-        QVP02IOInstalled = false;
         SoftwareIntegrityPassed = false;
         SetBoardWords([](auto& w) { w.registerState = 0; });
         Arming(kDisarmed);

@@ -45,15 +45,6 @@ const char* const kZeroedQuantities =
 
 class FullRig : public ReadyRig {
 protected:
-    // The link's flag is the process's: the next case starts without a
-    // link, and the board's polling finds no delivery to follow while the
-    // link closes.
-    void TearDown() override
-    {
-        QVP02IOInstalled = false;
-        SetBoardWords([](auto& w) { w.registerState = 0; });
-        ReadyRig::TearDown();
-    }
     // Boots, opens a delivery in `status` as the poller reports it and waits
     // for the large-digit screen on top.
     void OpenDelivery(uint32_t status)

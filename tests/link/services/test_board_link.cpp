@@ -19,6 +19,7 @@
 #include "tests/link/protocol/link_test_support.h"
 #include "tests/link/services/service_call_fakes.h"
 #include "tests/support/sandbox_root.h"
+#include "tests/support/thread_state.h"
 
 #include <atomic>
 #include <cmath>
@@ -114,6 +115,22 @@ TEST_F(BoardLink, AFailedOpenLeavesEveryBoardOffLine)
     EXPECT_EQ(QVP02IOStatus[kIO], 0);
     EXPECT_EQ(QVP02IOStatus[kSensor], 0);
     EXPECT_EQ(ui_state(), UI_BOARD_UPGRADE_NEEDED) << "nothing was read, so nothing is known";
+}
+
+// The polling's stop, finding the link flagged open with no polling thread
+// (its thread could not be started again), cannot close it: the link was
+// closed behind the flag. The stop reports the failed close and starts no
+// polling, which would go on after the board link thread ends.
+TEST_F(BoardLink, AFailedCloseStartsNoPollingThatWasNotRunning)
+{
+    start_sim();
+    ASSERT_EQ(open_link(), 0);
+    QVP02IOInstalled = true;
+    ASSERT_EQ(QVP02IOClose(QVP02IOmh), 0);
+    EXPECT_EQ(ShutdownPollIOBoardsThread(), 200);
+    EXPECT_TRUE(QVP02IOInstalled) << "the link is still taken for open";
+    EXPECT_EQ(qvtest::find_thread("PollIOBoards"), 0);
+    QVP02IOInstalled = false;
 }
 
 TEST_F(BoardLink, RefusalsComeBeforeAnyTraffic)

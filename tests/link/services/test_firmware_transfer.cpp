@@ -20,6 +20,7 @@
 #include "tests/support/sandbox_root.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,16 @@ size_t count_of(unsigned value)
 }
 
 bool done() { return count_of(kDone) > 0; }
+
+// The I/O board's load state as the callback found it when told 102: a
+// caller told the board is done may start the next load from the callback.
+std::atomic<int> LoadStateAtDone{-1};
+void record_progress_and_state(uint8_t percent)
+{
+    if (percent == kDone)
+        LoadStateAtDone = KD7010LoadState.load();
+    qvtest::record_progress(percent);
+}
 
 // The CPU time of the polling thread over a window of wall time, as a share
 // of it (the first number of a thread's schedstat is its time on a CPU).
@@ -89,12 +100,15 @@ protected:
         SystemDataWM.numSDXBoards = 1;
         SystemDataWM.sdxNode[0] = kSensor;
         // The boards' port at full speed, on a line without the RS-485
-        // port's turn-around.
+        // port's turn-around. Its time-out gives the simulator the time a
+        // busy machine takes to answer: at a real board's 200 ms a block
+        // answered late ended the image with the link's time-out halfway,
+        // and 101 came before the whole image had gone.
         for (auto& port : SystemDataRW.Port) {
             if (port.serviceIX == 1) {
                 port.number = 0;
                 port.baud = 0;
-                port.timeout = 250;
+                port.timeout = 2000;
                 port.retries = 1;
             }
         }
@@ -301,15 +315,16 @@ TEST_F(FirmwareLoad, AWrongBlockEchoEndsTheTransfer)
 }
 
 // While the board refuses its parameters after the image, every polling pass
-// reports 101; once it takes them, 102 once.
+// reports 101; once it takes them, 102 once, with the load over.
 TEST_F(FirmwareLoad, EachPassReports101WhileTheBoardRefusesItsParameters)
 {
     start_link();
     ASSERT_EQ(sim->command("fault result -1 33 code=0x31"), "ok");
-    ASSERT_EQ(LoadKD7010FactoryImage(true, qvtest::record_progress), 0);
+    ASSERT_EQ(LoadKD7010FactoryImage(true, record_progress_and_state), 0);
     ASSERT_TRUE(qvtest::wait_until([] { return count_of(kNotYet) >= 3; }));
     ASSERT_EQ(sim->command("clear"), "ok");
     ASSERT_TRUE(qvtest::wait_until(done));
+    EXPECT_EQ(LoadStateAtDone, 0) << "102 came before the load was over";
     EXPECT_EQ(KD7010LoadState, 0);
 
     const std::vector<unsigned> p = qvtest::recorded_progress();
