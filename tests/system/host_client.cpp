@@ -7,7 +7,8 @@
 // (scripts/run's, at /dev/ttyUSB3), and has no "noise" or "answers".
 // It reads one command a line from its input and answers each with one line:
 //
-//   open                  open the register at node 250        -> "RC"
+//   open [MS [TRIES]]     open the register at node 250, each try
+//                         waiting MS for its answer (1000, 2)   -> "RC"
 //   product               its product information              -> "RC PID NAME"
 //   tables                the downloaded field tables against the catalogue
 //                                                               -> "FIELDS MISMATCHES"
@@ -151,8 +152,15 @@ int main(int argc, char** argv)
         in >> command >> argument;
         std::ostringstream out;
         if (command == "open") {
-            const uint8_t rc =
-                QVP02Open(kHostNode, port, kLibraryBaud19200, 0, 1000, 2, false, nullptr, kRegister, kRegister, &ix);
+            // The answer's time-out and the tries: 1000 ms and 2 unless
+            // told (a host that knows the register may be slow to see an
+            // old host go waits longer).
+            unsigned long timeoutMs = 1000, retries = 2;
+            if (!argument.empty())
+                timeoutMs = std::strtoul(argument.c_str(), nullptr, 10);
+            in >> retries;
+            const uint8_t rc = QVP02Open(kHostNode, port, kLibraryBaud19200, 0, uint16_t(timeoutMs), uint8_t(retries),
+                                         false, nullptr, kRegister, kRegister, &ix);
             open = rc == 0;
             out << unsigned(rc);
         } else if (command == "product") {

@@ -149,17 +149,10 @@ expect "nothing written by the noise" "${read_back:6}" "504554524f4c00"
 
 # The host vanishes (its line hangs up) and another one comes. The register
 # takes the new host once it has seen the old one go, which on a busy machine
-# can take longer than the new host's open tries (88: no device answered);
-# such a host gives up and another one comes, as many as it takes.
-reopened=
-for attempt in 1 2 3 4 5 6; do
-  host_kill
-  host_start
-  reopened=$(host open)
-  [ "$reopened" = 88 ] || break
-  echo "host $attempt: no answer to its open; another host comes"
-done
-expect "open again" "$reopened" 0
+# can take a while: the new host gives its open the time (ten tries of 5 s).
+host_kill
+host_start
+expect "open again" "$(host open 5000 10)" 0
 expect "product information again" "$(host product)" "0 2 KD7000a1.00.00"
 
 # A shift ticket paused on paper out waits for the operator; a shutdown ends
