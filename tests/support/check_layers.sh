@@ -58,7 +58,7 @@ while IFS='|' read -r file inc above below; do
 done <<'EOF'
 gui/bridge/device_events.cpp|#include "gui/global/lr_global.h"|gui-global|gui-bridge
 gui/global/screen_stack.cpp|#include "gui/widgets/qvr_text_field.h"|gui-widgets|gui-global
-gui/widgets/stand_ins/horz_slider.cpp|#include "gui/screens/menus/menu_screen.h"|gui-screens|gui-widgets
+gui/widgets/horz_slider.cpp|#include "gui/screens/menus/menu_screen.h"|gui-screens|gui-widgets
 gui/global/screen_stack.cpp|#include <gui/global/dialogs/dialogs.h>|gui-dialogs|gui-global
 gui/bridge/gui_root.cpp|#include <gui/screens/delivery/detailed_pump_and_print.h>|gui-screens|gui-bridge
 EOF
