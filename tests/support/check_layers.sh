@@ -2,7 +2,8 @@
 # scripts/check-layers seen from outside: the real tree keeps its layers, and
 # on small fixture trees an include or a link that looks up is refused, with
 # the file and line that does it, whether the include is quoted or bracketed,
-# while downward includes and system headers pass.
+# while downward includes and system headers pass. An include from one screen
+# folder into another is refused too, but for the shared frame folder.
 #
 #   check_layers.sh [SCRIPT]      SCRIPT: the checker (default: the tree's own)
 set -uo pipefail
@@ -32,9 +33,13 @@ real_tree() {
 start real_tree
 
 # Upward includes planted in a copy of the real tree, one in each GUI row that
-# the screens could be tempted to break, quoted and bracketed.
+# the screens could be tempted to break, quoted and bracketed; and includes
+# from one screen folder into another.
 real_planted() { # file include above below
-  local file=$1 inc=$2 above=$3 below=$4 tree out line
+  real_planted_says "$1" "$2" "includes ${2#\#include }: layer $3 sits above $4"
+}
+real_planted_says() { # file include the report after "src/FILE:LINE: "
+  local file=$1 inc=$2 says=$3 tree out line
   tree=$(mktemp -d "$work/real.XXXXXX")
   mkdir -p "$tree/scripts"
   cp "$top/scripts/layers.txt" "$tree/scripts/" && cp -r "$top/src" "$tree/src" || { fail "copy of the real tree"; return; }
@@ -43,7 +48,7 @@ real_planted() { # file include above below
   if out=$("$check" "$tree" 2>&1); then
     fail "the real tree with $inc in src/$file passed:"; echo "$out"; return
   fi
-  if ! grep -Fxq -- "src/$file:$line: includes ${inc#\#include }: layer $above sits above $below" <<< "$out"; then
+  if ! grep -Fxq -- "src/$file:$line: $says" <<< "$out"; then
     fail "the real tree with $inc in src/$file: the output lacks the line:"; echo "$out"; return
   fi
   echo "ok   fail: the real tree with $inc in src/$file"
@@ -53,9 +58,15 @@ while IFS='|' read -r file inc above below; do
 done <<'EOF'
 gui/bridge/device_events.cpp|#include "gui/global/lr_global.h"|gui-global|gui-bridge
 gui/global/screen_stack.cpp|#include "gui/widgets/qvr_text_field.h"|gui-widgets|gui-global
-gui/widgets/stand_ins/horz_slider.cpp|#include "gui/screens/menus/menu_screen.h"|gui-screens|gui-widgets
+gui/widgets/horz_slider.cpp|#include "gui/screens/menus/menu_screen.h"|gui-screens|gui-widgets
 gui/global/screen_stack.cpp|#include <gui/global/dialogs/dialogs.h>|gui-dialogs|gui-global
 gui/bridge/gui_root.cpp|#include <gui/screens/delivery/detailed_pump_and_print.h>|gui-screens|gui-bridge
+EOF
+while IFS='|' read -r file inc says; do
+  start real_planted_says "$file" "$inc" "$says"
+done <<'EOF'
+gui/screens/menus/menu_screen.cpp|#include "gui/screens/delivery/active_delivery.h"|includes "gui/screens/delivery/active_delivery.h": src/gui/screens/menus stands apart from src/gui/screens/delivery; what both use goes to src/gui/screens/frame
+gui/screens/services/services_pages.cpp|#include "../menus/menu_frame.h"|includes "../menus/menu_frame.h": src/gui/screens/services stands apart from src/gui/screens/menus; what both use goes to src/gui/screens/frame
 EOF
 
 # The clean fixture: one library per folder, each row linking and including
@@ -75,6 +86,7 @@ gui-editors        gui/editors
 gui-dialogs        gui/global/dialogs
 gui-frame          gui/screens/frame
 gui-screens        gui/screens
+apart              gui/screens     gui/screens/frame
 EOF
 # folder (under src/)  name  the folder below (or -)
 rows='foundation/base     base     -
@@ -87,7 +99,8 @@ gui/editors         editors  gui/widgets
 gui/global/dialogs  dialogs  gui/editors
 gui/screens/frame   frame    gui/global/dialogs
 gui/screens         screens  gui/screens/frame
-gui/screens/menus   menus    gui/screens/frame'
+gui/screens/menus   menus    gui/screens/frame
+gui/screens/delivery delivery gui/screens/frame'
 name_of() { echo "$rows" | awk -v f="$1" '$1 == f { print $2 }'; }
 while read -r folder name below; do
   dir=$clean/src/$folder
@@ -176,6 +189,12 @@ fail|gui/bridge/bridge.cpp|#include <sim/stand_in.h>|=|@: includes <sim/stand_in
 fail|gui/screens/menus/menus.cpp|#include <gui/screens/screens.h>|~|    @: #include <gui/screens/screens.h>
 fail|gui/widgets/CMakeLists.txt|target_link_libraries(qv_widgets PUBLIC qv_screens)|=|qv_widgets (src/gui/widgets) links qv_screens (src/gui/screens): layer gui-screens sits above gui-widgets
 fail|gui/global/CMakeLists.txt|target_link_libraries(qv_global PRIVATE qv_dialogs)|=|qv_global (src/gui/global) links qv_dialogs (src/gui/global/dialogs): layer gui-dialogs sits above gui-global
+fail|gui/screens/menus/menus.cpp|#include "gui/screens/delivery/delivery.h"|=|@: includes "gui/screens/delivery/delivery.h": src/gui/screens/menus stands apart from src/gui/screens/delivery; what both use goes to src/gui/screens/frame
+fail|gui/screens/menus/menus.h|#include <gui/screens/delivery/delivery.h>|=|@: includes <gui/screens/delivery/delivery.h>: src/gui/screens/menus stands apart from src/gui/screens/delivery; what both use goes to src/gui/screens/frame
+fail|gui/screens/delivery/delivery.cpp|#include "../menus/menus.h"|=|@: includes "../menus/menus.h": src/gui/screens/delivery stands apart from src/gui/screens/menus; what both use goes to src/gui/screens/frame
+pass|gui/screens/menus/menus.cpp|#include "gui/screens/frame/frame.h"
+pass|gui/screens/delivery/delivery.cpp|#include "delivery.h"
+pass|gui/screens/screens.cpp|#include "gui/screens/delivery/delivery.h"
 EOF
 
 wait

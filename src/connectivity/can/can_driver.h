@@ -28,7 +28,6 @@
 // never held while a callback or the receive hook runs.
 #pragma once
 
-#include "connectivity/can/can_fifo.h"
 #include "connectivity/can/can_message.h"
 
 #include <cstdint>
@@ -181,6 +180,18 @@ CpStatus_tv CpMsgRead(CpPort_ts* ptsPortV, CpCanMsg_ts* ptsBufferV, uint32_t* pu
 CpStatus_tv CpMsgWriteExtra(CpPort_ts* ptsPortV, const CpCanMsg_ts* ptsBufferV, uint32_t* pulBufferSizeV);
 // Checks its arguments and writes nothing.
 CpStatus_tv CpMsgWrite(CpPort_ts* ptsPortV, const CpCanMsg_ts* ptsBufferV, uint32_t* pulBufferSizeV);
+
+// A ring of message records that a message buffer can be given to collect its
+// frames in. Nothing in the register attaches one: the driver only keeps the
+// pointer a buffer is given.
+struct CpFifo_s {
+    uint32_t ulIndexIn;   // next record to fill
+    uint32_t ulIndexOut;  // next record to take
+    uint32_t ulIndexMax;  // number of records
+    uint32_t ulState;
+    CpCanMsg_ts* ptsCanMsg;
+};
+typedef struct CpFifo_s CpFifo_ts;
 
 CpStatus_tv CpCoreFifoConfig(CpPort_ts* ptsPortV, uint8_t ubBufferIdxV, CpFifo_ts* ptsFifoV);
 CpStatus_tv CpCoreFifoRelease(CpPort_ts* ptsPortV, uint8_t ubBufferIdxV);

@@ -1,7 +1,8 @@
-// The field access core: number checks, dispatch to the per-field getter and
-// setter under DBmutex, the catalogue queries, the text form of every value
-// (GetFieldString) and its parser (ValidateFieldString), both made by the
-// conversions of field_text.cpp, and the logging of changes.
+// The field access core: number checks, the dispatch of reads to the
+// per-field getter under DBmutex, the field names and the catalogue queries.
+// It calls nothing above it: the text forms (field_text.cpp) and the write
+// with its change log (field_write.cpp) are built on these reads, never the
+// other way round.
 //
 // Reads are the hot path: the GUI re-reads every shown field every 10-30 ms
 // and the host links read fields for every request. A read is therefore one
@@ -10,36 +11,16 @@
 #include "fields/access/field_access.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 
 #include "fields/access/field_catalogue.h"
 #include "fields/access/field_limits.h"
-#include "fields/access/field_text.h"
-#include "fields/records/persistent_records.h"
-#include "foundation/log/audit_log.h"
-#include "foundation/log/log_record_texts.h"
-#include "foundation/log/message_log.h"
 #include "foundation/util/string_helpers.h"
 
 volatile bool QVPFieldChanged = false;
 
 namespace {
-
-// The change log renders old and new values at the longest text of a value.
-constexpr uint16_t ValueTextLength = FieldTextLength;
-
-// Number check shared by every operation. A number outside both tables is 33;
-// 65535 is 118 for the reads that name it so (GetFieldValue, GetFieldString,
-// GetFieldName) and 33 for everything else.
-const FieldCatalogueEntry* Lookup(uint16_t fieldNum, bool noFieldIs118, uint8_t* rc)
-{
-    const FieldCatalogueEntry* entry = FindCatalogueEntry(fieldNum);
-    if (entry == nullptr)
-        *rc = (fieldNum == QVRF_NoField && noFieldIs118) ? fieldrc::NotUsed : fieldrc::NotInCatalogue;
-    return entry;
-}
 
 // Copies one catalogue value (default, minimum or maximum) into value in the
 // representation of the field's type. With copyText the value of a text, date
@@ -107,39 +88,6 @@ void GetQVRFieldMetadata(const FieldCatalogueEntry& entry, const CatalogueValue&
     }
 }
 
-// Renders the current value of a field for the change log: its text, or
-// "<which> rc=<code>" when it cannot be read.
-uint8_t RenderForLog(uint16_t fieldNum, const char* which, char (&text)[ValueTextLength + 1])
-{
-    FieldStorage value{};
-    const uint8_t rc = GetFieldValue(fieldNum, &value, false);
-    if (rc == fieldrc::Ok)
-        (void)FieldValueToText(fieldNum, RawValueCurrent, &value, ValueTextLength, ScreenText, text);
-    else
-        std::snprintf(text, sizeof text, "%s rc=%u", which, static_cast<unsigned>(rc));
-    return rc;
-}
-
-bool InCalibrationMode()
-{
-    std::lock_guard lock(DBmutex);
-    return (IOBoardDataRW.registerState & REG_CALIBRATION_MODE) != 0;
-}
-
-void LogChange(uint16_t fieldNum, const FieldCatalogueEntry& entry, const char* oldText, const char* newText)
-{
-    char name[128];
-    const uint8_t rc = GetFieldName(fieldNum, name, sizeof name);
-    if (rc != fieldrc::Ok)
-        std::snprintf(name, sizeof name, "%hu rc=%u", fieldNum, static_cast<unsigned>(rc));
-    message_log_add_param_printf("%s, %s, %s", name, oldText, newText);
-    CreateMsgLogRecordText(5, "%s, %s, %s", name, oldText, newText);
-    if (entry.security == 3 && InCalibrationMode()) {
-        (void)audit_log_add_string(name, oldText, newText);
-        CreateAuditLogRecordText("%s: %s => %s", name, oldText, newText);
-    }
-}
-
 }  // namespace
 
 const FieldCatalogueEntry* FindCatalogueEntry(uint16_t fieldNum)
@@ -181,7 +129,7 @@ uint8_t ValidateFieldNumber(uint16_t fieldNum)
 uint8_t GetFieldValue(uint16_t fieldNum, void* value, bool sdk)
 {
     uint8_t rc = fieldrc::Ok;
-    const FieldCatalogueEntry* entry = Lookup(fieldNum, true, &rc);
+    const FieldCatalogueEntry* entry = LookupCatalogueEntry(fieldNum, true, &rc);
     if (entry == nullptr)
         return rc;
     if (value == nullptr)
@@ -208,88 +156,16 @@ uint8_t GetFieldValue(uint16_t fieldNum, void* value, bool sdk)
     return rc;
 }
 
-uint8_t SetFieldValue(uint16_t fieldNum, void* value, bool writeToDB, bool sdk)
-{
-    uint8_t rc = fieldrc::Ok;
-    const FieldCatalogueEntry* entry = Lookup(fieldNum, false, &rc);
-    if (entry == nullptr)
-        return rc;
-    if (value == nullptr)
-        return fieldrc::NullPointer;
-
-    bool logged = false;
-    if (GetFieldLog(fieldNum, &logged) != fieldrc::Ok)
-        logged = false;
-    char oldText[ValueTextLength + 1] = "";
-    uint8_t oldRc = fieldrc::Ok;
-    if (logged)
-        oldRc = RenderForLog(fieldNum, "old", oldText);
-
-    if (entry->set == nullptr) {
-        rc = fieldrc::NotUsed;  // no setter entered yet
-    } else {
-        std::lock_guard lock(DBmutex);
-        rc = entry->set(value, writeToDB, sdk);
-    }
-
-    if (logged) {
-        char newText[ValueTextLength + 1] = "";
-        const uint8_t newRc = RenderForLog(fieldNum, "new", newText);
-        // A field that could not be read before nor after (a damaged record)
-        // has not changed, although "old rc=50" and "new rc=50" differ.
-        const bool unreadable = oldRc != fieldrc::Ok && oldRc == newRc;
-        if (!unreadable && std::strcmp(oldText, newText) != 0)
-            LogChange(fieldNum, *entry, oldText, newText);
-    }
-    return rc;
-}
-
 uint8_t GetFieldName(uint16_t fieldNum, char* text, uint16_t size)
 {
     uint8_t rc = fieldrc::Ok;
-    const FieldCatalogueEntry* entry = Lookup(fieldNum, true, &rc);
+    const FieldCatalogueEntry* entry = LookupCatalogueEntry(fieldNum, true, &rc);
     if (entry == nullptr)
         return rc;
     if (text == nullptr)
         return fieldrc::NullPointer;
     strncpy0(text, entry->name, size);
     return fieldrc::Ok;
-}
-
-uint8_t GetFieldString(uint16_t fieldNum, char* text, uint16_t size)
-{
-    uint8_t rc = fieldrc::Ok;
-    if (Lookup(fieldNum, true, &rc) == nullptr)
-        return rc;
-    if (text == nullptr)
-        return fieldrc::NullPointer;
-    if (size == 0)
-        return fieldrc::ZeroBuffer;
-    // A reader that only wants a display text shows the dashes when the value
-    // cannot be read.
-    std::memset(text, '-', size - 1);
-    text[size - 1] = '\0';
-
-    FieldStorage value{};
-    rc = GetFieldValue(fieldNum, &value, false);
-    if (rc != fieldrc::Ok)
-        return rc;
-    char work[FieldTextLength + 1];
-    rc = FieldValueToText(fieldNum, RawValueCurrent, &value, static_cast<uint16_t>(size - 1), ConfigurationText, work);
-    if (rc != fieldrc::Ok)
-        return rc;
-    strncpy0(text, work, size);
-    return fieldrc::Ok;
-}
-
-uint8_t ValidateFieldString(uint16_t fieldNum, const char* text, FieldStorage* out)
-{
-    // The caller's value changes only when the whole text is good.
-    FieldStorage value{};
-    const uint8_t rc = FieldTextToValue(fieldNum, text, ConfigurationText, &value);
-    if (rc == fieldrc::Ok && out != nullptr)
-        *out = value;
-    return rc;
 }
 
 namespace {
@@ -300,7 +176,7 @@ template <typename Out, typename Fill>
 uint8_t QueryCatalogue(uint16_t fieldNum, Out* out, Fill fill)
 {
     uint8_t rc = fieldrc::Ok;
-    const FieldCatalogueEntry* entry = Lookup(fieldNum, false, &rc);
+    const FieldCatalogueEntry* entry = LookupCatalogueEntry(fieldNum, false, &rc);
     if (entry == nullptr)
         return rc;
     if (out == nullptr)

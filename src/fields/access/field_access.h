@@ -101,6 +101,9 @@ uint8_t AccessDBInit();
 uint8_t AccessDB();
 uint8_t ReleaseDB();
 
+// The reads and the catalogue queries (field_access.cpp) call nothing above
+// them; the texts (field_text.cpp) and the write with its change log
+// (field_write.cpp) are built on them.
 uint8_t GetFieldValue(uint16_t fieldNum, void* value, bool sdk);
 uint8_t SetFieldValue(uint16_t fieldNum, void* value, bool writeToDB, bool sdk);
 uint8_t GetFieldName(uint16_t fieldNum, char* text, uint16_t size);

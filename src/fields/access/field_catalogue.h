@@ -64,6 +64,18 @@ extern const FieldCatalogueEntry QVRPsuedoFieldCatalogue[QVRF_NumPsuedoFields];
 // (65535 included).
 const FieldCatalogueEntry* FindCatalogueEntry(uint16_t fieldNum);
 
+// The number check every field operation shares: the row of a field number,
+// or nullptr with *rc set for a number outside both tables: 33, or 118 for
+// 65535 where noFieldIs118 (the reads that name it so: GetFieldValue,
+// GetFieldString, GetFieldName).
+inline const FieldCatalogueEntry* LookupCatalogueEntry(uint16_t fieldNum, bool noFieldIs118, uint8_t* rc)
+{
+    const FieldCatalogueEntry* entry = FindCatalogueEntry(fieldNum);
+    if (entry == nullptr)
+        *rc = (fieldNum == QVRF_NoField && noFieldIs118) ? fieldrc::NotUsed : fieldrc::NotInCatalogue;
+    return entry;
+}
+
 // The family a type code belongs to: the form its value takes and how its
 // text is made. Option codes 10-79 and from 100 are lists; 8, 9 and any code
 // without a family hold no value.

@@ -1,7 +1,8 @@
-// The text form of field values, both ways. GetFieldString and
-// ValidateFieldString (the configuration export and import) use it with the
-// configuration's rules, the GUI bridge's natives and the change log with the
-// screens' rules (field_text.h).
+// The text form of field values, both ways, and GetFieldString and
+// ValidateFieldString (the configuration export and import), which use it
+// with the configuration's rules; the GUI bridge's natives and the change log
+// of SetFieldValue use it with the screens' rules (field_text.h). The texts
+// are made from the reads of field_access.cpp, which never call back here.
 //
 // The text of a value depends on the field's type: texts, dates and times as
 // stored; integers in decimal; volumes with the register's decimal digits
@@ -515,4 +516,40 @@ int32_t ConvertDateAndTime(const char* text)
     }
     local.tm_isdst = -1;
     return static_cast<int32_t>(mktime(&local));
+}
+
+uint8_t GetFieldString(uint16_t fieldNum, char* text, uint16_t size)
+{
+    uint8_t rc = fieldrc::Ok;
+    if (LookupCatalogueEntry(fieldNum, true, &rc) == nullptr)
+        return rc;
+    if (text == nullptr)
+        return fieldrc::NullPointer;
+    if (size == 0)
+        return fieldrc::ZeroBuffer;
+    // A reader that only wants a display text shows the dashes when the value
+    // cannot be read.
+    std::memset(text, '-', size - 1);
+    text[size - 1] = '\0';
+
+    FieldStorage value{};
+    rc = GetFieldValue(fieldNum, &value, false);
+    if (rc != fieldrc::Ok)
+        return rc;
+    char work[FieldTextLength + 1];
+    rc = FieldValueToText(fieldNum, RawValueCurrent, &value, static_cast<uint16_t>(size - 1), ConfigurationText, work);
+    if (rc != fieldrc::Ok)
+        return rc;
+    strncpy0(text, work, size);
+    return fieldrc::Ok;
+}
+
+uint8_t ValidateFieldString(uint16_t fieldNum, const char* text, FieldStorage* out)
+{
+    // The caller's value changes only when the whole text is good.
+    FieldStorage value{};
+    const uint8_t rc = FieldTextToValue(fieldNum, text, ConfigurationText, &value);
+    if (rc == fieldrc::Ok && out != nullptr)
+        *out = value;
+    return rc;
 }

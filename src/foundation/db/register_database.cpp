@@ -5,6 +5,7 @@
 
 #include "foundation/os/watchdog_credit.h"
 
+#include <atomic>
 #include <cstdio>
 #include <vector>
 
@@ -40,12 +41,36 @@ SDXFactRecord DefaultSDXFact = [] {
 SDXRWRecord DefaultSDXRW{};
 SDXWMRecord DefaultSDXWM{};
 
-void ListTableResults(const char* function)
+// Set once a start of this process has created the database: its tables are
+// all still to be made, and their absence is the normal first start, not a
+// fault.
+std::atomic<bool> databaseCreated{false};
+
+// Whether every table the last check failed is one that is missing, on a
+// database this process created.
+bool OnlyNewTablesMissing()
+{
+    if (!databaseCreated)
+        return false;
+    for (uint16_t tx = 0; tx < DBTableCount; ++tx) {
+        uint8_t code = 0;
+        if (QVMDBGetLastReturnCode(tx, &code) != QVMDB_OK || (code != QVMDB_OK && code != QVMDB_TABLE_MISSING))
+            return false;
+    }
+    return true;
+}
+
+// Lists the tables whose last result is not 0, in red: each is a difference
+// from the catalogue or a failed migration. With newTablesPlain, a table
+// missing from a database this process created is listed as plain progress.
+void ListTableResults(const char* function, bool newTablesPlain)
 {
     for (uint16_t tx = 0; tx < DBTableCount; ++tx) {
         uint8_t code = 0;
         if (uint8_t rc = QVMDBGetLastReturnCode(tx, &code))
             std::printf("%sQVMDBGetLastReturnCode; rc = %u.%s\n", Red, rc, Reset);
+        else if (code == QVMDB_TABLE_MISSING && newTablesPlain && databaseCreated)
+            std::printf("%s; %-8s rc = %u.\n", function, DBTable[tx].name, code);
         else if (code != 0)
             std::printf("%s%s; %-8s rc = %u.%s\n", Red, function, DBTable[tx].name, code, Reset);
     }
@@ -90,8 +115,11 @@ uint8_t StartDatabase(const char* server, const char* database, const char* user
     if (rc != QVMDB_OK && rc != QVMDB_ALREADY_INITIALIZED)
         return rc;
     rc = QVMDBDatabaseExists(database);
-    if (rc == QVMDB_NO_DATABASE)
+    if (rc == QVMDB_NO_DATABASE) {
         rc = QVMDBCreateDatabase(database);
+        if (rc == QVMDB_OK)
+            databaseCreated = true;
+    }
     if (rc != QVMDB_OK)
         return rc;
     rc = QVMDBUserExists(user);
@@ -126,13 +154,19 @@ void ValidateDatabaseTables()
 {
     if (QVMDBValidateTableDescription())
         return;
-    std::printf("%s%sQVMDBValidateTableDescription error.%s\n", Red, OnWhite, Reset);
-    ListTableResults("QVMDBValidateTableDescription");
+    // A new database has none of its tables yet; they are made below. Its
+    // first start shows the same lines without the error colours, so that it
+    // does not look like a failing one. Any other difference stays in red.
+    if (OnlyNewTablesMissing())
+        std::printf("QVMDBValidateTableDescription error.\n");
+    else
+        std::printf("%s%sQVMDBValidateTableDescription error.%s\n", Red, OnWhite, Reset);
+    ListTableResults("QVMDBValidateTableDescription", true);
     std::printf("%sCalling QVMDBUpdateTableDescription.%s\n", Green, Reset);
     (void)WDTkick(240000);
     if (!QVMDBUpdateTableDescription(nullptr)) {
         std::printf("%s%sQVMDBUpdateTableDescription error.%s\n", Red, OnWhite, Reset);
-        ListTableResults("QVMDBUpdateTableDescription");
+        ListTableResults("QVMDBUpdateTableDescription", false);
     }
     TraceSQLCommands = false;
     (void)WDTkick(240000);

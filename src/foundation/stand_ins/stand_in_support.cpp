@@ -1,8 +1,6 @@
-// The trace and endless wait that every stand-in shares.
+// The bounded trace of events (stand_in_support.h).
 #include "foundation/stand_ins/stand_in_support.h"
 
-#include "foundation/os/ticks.h"
-#include "foundation/os/watchdog_credit.h"
 #include "platform/root_prefix.h"
 #include "platform/unique_fd.h"
 
@@ -44,13 +42,5 @@ void stand_in_trace(const char* format, ...)
         char full[96];
         const int m = std::snprintf(full, sizeof full, "%s\n", kStandInTraceFull);
         (void)write_all(fd.get(), full, static_cast<std::size_t>(m));
-    }
-}
-
-void stand_in_wait_forever()
-{
-    for (;;) {
-        (void)WDTkick(5000);
-        qv_ticks_delay_msec(1000);
     }
 }

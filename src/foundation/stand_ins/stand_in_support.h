@@ -1,8 +1,7 @@
-// What the stand-ins of every subsystem share: a bounded trace of their
-// calls and the endless wait of a stand-in that, like the function it stands
-// in for, never returns.
+// A bounded trace of events: the boot display's texts and their end, and the
+// calls the tests' fakes record.
 //
-// Each traced call appends one line, its name and arguments, to
+// Each traced event appends one line, its name and arguments, to
 // /var/log/kd7000_stubs.log, so that the order of the start-up and the
 // shutdown can be checked from outside. The file stops growing once it has
 // reached kStandInTraceLimit bytes: the line that reaches the limit is
@@ -16,6 +15,3 @@ inline constexpr std::size_t kStandInTraceLimit = 256 * 1024;
 inline constexpr const char* kStandInTraceFull = "stand-in trace full: later calls are not traced";
 
 void stand_in_trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// Keeps the watchdog credit up for ever.
-[[noreturn]] void stand_in_wait_forever();

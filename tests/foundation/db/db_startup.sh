@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The register's database start-up, checked from outside with the mariadb client:
 # the first start on an empty server, a second start that changes nothing, the
-# migration of tables changed by hand, and a start with no server to reach.
+# migration of tables changed by hand, a table lost from a database in use, and
+# a start with no server to reach. The console shows differences in red, but
+# not the tables a new database is still to get.
 #
 # usage: db_startup.sh DB_START_TOOL
 # The server is the test run's shared one (QV_TEST_MARIADB_ROOT) or, when the
@@ -12,6 +14,9 @@ tool=$1
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 expect_line() { grep -qF -- "$2" <<<"$1" || fail "missing \"$2\" in:"$'\n'"$1"; }
+# An exact whole line: red (ESC[31m, reset after it), red on white, or plain.
+red=$'\e[31m' on_white=$'\e[47m' reset=$'\e[0m'
+expect_exact() { grep -qxF -- "$2" <<<"$1" || fail "no line \"$(cat -v <<<"$2")\" in:"$'\n'"$(cat -v <<<"$1")"; }
 count_of() { grep -cF -- "$2" <<<"$1" || true; }
 schema() { mariadb-dump --no-defaults --socket="$sock" -uroot -pTWM7KaZ --no-data --skip-dump-date KD7000; }
 columns() {
@@ -23,7 +28,10 @@ columns() {
 echo "== first start on an empty server"
 out=$("$tool")
 expect_line "$out" "StartDatabase rc = 0"
-expect_line "$out" "QVMDBValidateTableDescription; DLTicket rc = 9."
+expect_exact "$out" "QVMDBValidateTableDescription error."
+expect_exact "$out" "QVMDBValidateTableDescription; DLTicket rc = 9."
+[ "$(count_of "$out" " rc = 9.")" = 57 ] || fail "not every table of a new database listed:"$'\n'"$out"
+if grep -qF "$red" <<<"$out"; then fail "a new database's start shows red lines:"$'\n'"$(cat -v <<<"$out")"; fi
 expect_line "$out" "Calling QVMDBUpdateTableDescription."
 [ "$(count_of "$out" "error.")" = 1 ] || fail "the second validation failed:"$'\n'"$out"
 [ "$(sql -e "SHOW DATABASES LIKE 'KD7000'")" = KD7000 ] || fail "no database KD7000"
@@ -61,8 +69,9 @@ ALTER TABLE Footer MODIFY recIX int(10) unsigned NOT NULL;
 ALTER TABLE Header MODIFY headerText varchar(10) NOT NULL;
 SQL
 out=$("$tool")
+expect_exact "$out" "$red${on_white}QVMDBValidateTableDescription error.$reset"
 for table in Service CalibRW Footer Header; do
-  expect_line "$out" "QVMDBValidateTableDescription; $(printf '%-8s' $table) rc = 16."
+  expect_exact "$out" "${red}QVMDBValidateTableDescription; $(printf '%-8s' $table) rc = 16.$reset"
 done
 [ "$(count_of "$out" "rc = 16.")" = 4 ] || fail "other tables reported:"$'\n'"$out"
 [ "$(count_of "$out" "error.")" = 1 ] || fail "the migration left differences:"$'\n'"$out"
@@ -79,6 +88,16 @@ LC_ALL=C diff <(grep -v '^#' "$src/tests/foundation/db/expected_columns.txt" | L
 sql KD7000 -e "INSERT INTO Footer (footerText, ix0) VALUES ('new', 2)" || fail "recIX is not automatic again"
 out=$("$tool")
 [ "$out" = $'StartDatabase rc = 0\nStopDatabase rc = 0' ] || fail "start after the migration was not silent:"$'\n'"$out"
+
+echo "== a table lost from a database in use"
+sql KD7000 -e "DROP TABLE Header"
+out=$("$tool")
+expect_exact "$out" "$red${on_white}QVMDBValidateTableDescription error.$reset"
+expect_exact "$out" "${red}QVMDBValidateTableDescription; Header   rc = 9.$reset"
+[ "$(count_of "$out" "QVMDBValidateTableDescription; ")" = 1 ] || fail "other tables reported:"$'\n'"$out"
+[ "$(count_of "$out" "error.")" = 1 ] || fail "the lost table was not made again:"$'\n'"$out"
+sql KD7000 -e "DESCRIBE Header" | grep -P '^recIX\tint\(10\) unsigned\tNO\tPRI\tNULL\tauto_increment$' >/dev/null ||
+  fail "Header was not made again"
 
 echo "== no server to reach"
 if [ $private = 1 ]; then "$src/scripts/mariadb" stop "$root"; private=0; else rm "$sock"; fi
