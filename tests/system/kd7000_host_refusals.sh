@@ -21,7 +21,16 @@
 . "$(dirname "$0")/gui_probe_lib.sh"
 
 # words: what a refused start must leave as it was.
-words() { echo "$(hex_word registerState) $(hex_word featureState) $(image saleNumber)"; }
+# The end-prompt marks (0x2000 pending, 0x4000 done) are left out: the end
+# of the last delivery clears them after it has saved the records, so the
+# saved word may still hold them until the register's next commit, which a
+# refused start may well be.
+words() {
+  local features
+  features=$(image featureState)
+  [ -z "$features" ] || features=$(printf '0x%08X' $((features & ~0x6000)))
+  echo "$(hex_word registerState) $features $(image saleNumber)"
+}
 # refused CODE WHAT: the host's start is refused with CODE, shown once on the
 # start-error screen; the screens go home again after it.
 refused() {

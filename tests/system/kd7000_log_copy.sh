@@ -102,13 +102,14 @@ open_page left DiagScreen7
 open_page fn4 LogSetupScreen0
 open_page fn5 LogSetupScreen2
 wait_for 10 rows_are LogSetupScreen2 "$COPY_ROWS" || fail "the copy selection's rows: $(folder_rows LogSetupScreen2)"
-[ "$(selected_row LogSetupScreen2)" = 1 ] || fail "row $(selected_row LogSetupScreen2) selected, not the first folder"
+# The page selects its first folder once it has its rows.
+wait_for 20 eval 'dump && [ "$(selected_row LogSetupScreen2)" = 1 ]' || fail "row $(selected_row LogSetupScreen2) selected, not the first folder"
 
 echo "== 2. ($SECONDS s) Four folders copied to the stick"
 untick LogSetupScreen2 2
 untick LogSetupScreen2 6
 open_page fn5 LogSetupScreen4
-[ "$(selected_row LogSetupScreen4)" = 1 ] || fail "the USB row is not chosen: $(rows_of LogSetupScreen4)"
+wait_for 20 eval 'dump && [ "$(selected_row LogSetupScreen4)" = 1 ]' || fail "the USB row is not chosen: $(rows_of LogSetupScreen4)"
 mark
 key ok
 wait_for 120 seen "ConfirmationScreen 14" || fail "the copy did not end with message 14: $(tail -n 5 "$history")"
@@ -146,7 +147,7 @@ rm -rf "$STICK/Export"
 echo "== 4. ($SECONDS s) The seal closed: Ok copies nothing"
 open_page fn5 LogSetupScreen2
 open_page fn5 LogSetupScreen4
-[ "$(selected_row LogSetupScreen4)" = 1 ] || fail "the USB row is not chosen: $(rows_of LogSetupScreen4)"
+wait_for 20 eval 'dump && [ "$(selected_row LogSetupScreen4)" = 1 ]' || fail "the USB row is not chosen: $(rows_of LogSetupScreen4)"
 board status 0 >/dev/null
 wait_for 20 bit_clear registerState 0x80000000 || fail "the register stayed in calibration mode"
 mark
