@@ -155,6 +155,9 @@ void EWLoadKD7011FactoryImage(uint8_t sdxIX, bool mustLoad)
     (void)LoadKD7011FactoryImage(sdxIX, mustLoad, ew_flash_progress);
 }
 
+uint8_t EWKD7010TransferResult() { return KD7010TransferResult(); }
+uint8_t EWKD7011TransferResult() { return KD7011TransferResult(); }
+
 bool EWUpgradeErrorMessage(char* buffer)
 {
     if (!buffer)

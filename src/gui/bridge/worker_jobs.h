@@ -58,6 +58,11 @@ uint8_t EWCheckKD7011Upgrade(uint8_t sdxIX);
 // the progress comes through ew_flash_progress.
 void EWLoadKD7010FactoryImage(bool mustLoad);
 void EWLoadKD7011FactoryImage(uint8_t sdxIX, bool mustLoad);
+// The outcome of the board's last firmware load: 0 while nothing failed,
+// else the code of the step that failed (a load that could not start, or an
+// image that did not go over whole). Set before the load is reported done.
+uint8_t EWKD7010TransferResult();
+uint8_t EWKD7011TransferResult();
 // The last line of the upgrade script's output that reports a failure, as
 // "Error:<line>\n" in buffer (kUpgradeErrorSize bytes); false, with the
 // buffer untouched, when there is none.

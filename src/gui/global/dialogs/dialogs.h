@@ -158,6 +158,9 @@ public:
 private:
     void ObserveDevice(bool attach);
     XPtr<ConfirmationScreen> OpenResult(uint8_t command);
+    // A board load that failed (rc) ends the board update with its error
+    // screen, and this dialog closes.
+    void EndFailedFlash(uint8_t rc);
     int8_t lastFlashPercentage_ = -1;
 };
 
