@@ -254,4 +254,9 @@ uint8_t EWSaveJSONConfiguration(const char* fileName, uint8_t dataSet, uint8_t d
     return SaveJSONConfiguration(fileName, dataSet, drive);
 }
 
-void EWSendCompTranViaFTP() { SendCompTranViaFTP(); }
+bool EWSendCompTranViaFTP()
+{
+    const bool complete = FTPSettingsComplete();
+    SendCompTranViaFTP();
+    return complete;
+}

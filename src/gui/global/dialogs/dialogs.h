@@ -77,6 +77,9 @@ public:
     void OnSetrc(uint16_t rc) override;
     // Sets the title shown above the error (before OnSetrc).
     void OnSetTitle(const XString& title) override;
+    // A text of the opener's own, for a failure that has no result code (a
+    // code set afterwards adds its text below it).
+    void OnSetInfoText(const XString& text);
     // Watches the smart pump (and the K-factor of a K-factor error) while
     // it is the top screen.
     void UpdateViewState(int32_t state) override;
