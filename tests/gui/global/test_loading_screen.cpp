@@ -8,6 +8,7 @@
 #include "fields/field_numbers.h"
 #include "gui/global/dialogs/dialogs.h"
 #include "gui/texts/texts.h"
+#include "link/protocol/board_link_requests.h"
 #include "link/services/firmware_transfer.h"
 #include "tests/gui/global/jobs_rig.h"
 #include "tests/support/sandbox_root.h"
@@ -211,6 +212,28 @@ TEST_F(Loading, BoardFlashVerifiesAtOneHundredAndOneAndClosesASecondAfterOneHund
     // The sequence went on: flashed, no sensor board.
     EXPECT_EQ(device->FlashStatus, 1);
     EXPECT_EQ(ResultCommand(), 13);
+}
+
+// After an application upgrade the I/O board's flash hands over to the
+// sensor boards when there are any, as after any other flash: the update
+// ends with its result, never silently.
+TEST_F(Loading, AfterAnApplicationUpgradeTheFlashGoesOnToTheSensorBoards)
+{
+    BoardVersion("v1.18.00");
+    ASSERT_EQ(board->command("sensor on"), "ok");
+    ASSERT_EQ(board->command(std::string("set 60 ") + QVP02IOBoardVersion + " node=249"), "ok");
+    ASSERT_EQ(SetRecord(QVRF_NumSDXBoards, "1"), 0);
+    device->OnSetUpgradeKD7000Complete(true);
+    device->onBeginKD7010KD7011Flash(nullptr);
+    ASSERT_TRUE(RunUntil([&] { return !Calls().empty(); }, 5));
+    Progress(100);
+    Progress(101);
+    Progress(102);
+    Elapse(1100);
+    EXPECT_EQ(Shown(), nullptr);
+    EXPECT_EQ(ResultCommand(), 38) << "the I/O board flashed, the sensor board current";
+    EXPECT_EQ(device->FlashStatus, 1);
+    EXPECT_FALSE(device->UpgradeKD7000Complete);
 }
 
 TEST_F(Loading, SensorBoardTextsCountFromOne)
