@@ -12,8 +12,9 @@
 //   about                  pushes the about screen, as the software-update
 //                          and diagnostics pages do on F5
 //   loading NAME [FLAGS]   pushes a loading screen with the wait text of the
-//                          constant QVRStrings<NAME> and FileFlags FLAGS, as
-//                          the screens that start a long job do
+//                          constant QVRStrings<NAME> and FileFlags FLAGS (for
+//                          FirmwareWait, the FirmwareIndex of the package to
+//                          install), as the screens that start a long job do
 //   dump [PATH]            writes the modal stack and the visible view tree
 //                          to PATH, by default /var/run/gui_probe.tree:
 //                            modal stack, bottom first:
@@ -130,6 +131,7 @@ const XStringConstant* wait_text(const std::string& name)
         {"ClearAllWait", &QVRStringsClearAllWait},         {"USBExportWait", &QVRStringsUSBExportWait},
         {"SDCardExportWait", &QVRStringsSDCardExportWait}, {"DeleteLogsWait", &QVRStringsDeleteLogsWait},
         {"USBMountWait", &QVRStringsUSBMountWait},         {"ApplyWirelessWait", &QVRStringsApplyWirelessWait},
+        {"FirmwareWait", &QVRStringsFirmwareWait},         {"FlashingKD7010Wait", &QVRStringsFlashingKD7010Wait},
     };
     for (const Row& row : rows)
         if (name == row.name)
@@ -274,6 +276,7 @@ private:
             XPtr<LoadingScreen> loading = EwNewObject<LoadingScreen>();
             loading->OnSetMessageInfo(EwGetVariantOfString(*wait_text(name)));
             loading->FileFlags = flags;
+            loading->FirmwareIndex = uint16_t(flags);
             (void)global.LoadNewScreen(&root, loading.get());
         } else if ((verb == "save" || verb == "load") && !name.empty()) {
             // The pages' choices: the file, the whole data set, the USB

@@ -21,7 +21,9 @@
 # 5. a pair that Nimbrel answers only after some seconds, and then with
 #    garbage: the page shows the wait text meanwhile and then the failure
 #    text, without an error dialog (the answer came to the timer);
-# 6. with the seal open, the header row switches Bluetooth off: field 32723
+# 6. with the seal closed, the header row's F5 is refused (the error screen
+#    with code 35), field 32723 stays Yes and nothing is sent to Nimbrel;
+#    with the seal open, the header row switches Bluetooth off: field 32723
 #    reads No, "bl shutdown 0" is sent, the hint replaces the list; and on
 #    again: "bl start 0", the search finds the devices again;
 # 7. with the WiFi port's service taken away, Right skips the WiFi page; the
@@ -204,13 +206,23 @@ scenario "{\"answers\":[$BASE]}"
 
 echo "== 6. Bluetooth off and on again"
 # Whether Bluetooth is in use is a weights-and-measures setting: it is
-# written only with the seal open.
-board status 0x800 >/dev/null
-wait_for 30 bit_set registerState $CALIBRATION || fail "no calibration mode: state $(image registerState)"
-on_top "111 $PAGE" "the Bluetooth page with the seal open"
+# written only with the seal open. With the seal closed the register refuses
+# it, and the radio is left as the setting says.
 key up
 key up
 wait_for 20 header_selected || fail "Up twice did not select the header row: $(wide_rows)"
+expect "F5 on the header row" "$(page_text Button5)" "$(en Off)"
+mark
+key fn5
+wait_for 20 top_is "ErrorScreen 35" || fail "Bluetooth off with the seal closed was not refused: $(tail -n 3 "$history")"
+expect "field 32723 after the refusal" "$(live_get 32723)" "0 Yes"
+told_since | grep -qxF "bl shutdown 0" && fail "Bluetooth was switched off with its setting refused: $(told_brief)"
+key fn5
+on_top "111 $PAGE" "the Bluetooth page after the refusal"
+board status 0x800 >/dev/null
+wait_for 30 bit_set registerState $CALIBRATION || fail "no calibration mode: state $(image registerState)"
+on_top "111 $PAGE" "the Bluetooth page with the seal open"
+wait_for 20 header_selected || fail "the header row is no longer selected: $(wide_rows)"
 expect "F5 on the header row" "$(page_text Button5)" "$(en Off)"
 mark
 key fn5

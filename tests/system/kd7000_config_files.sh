@@ -14,7 +14,9 @@
 #    overwrite question and No leaves the file as it was; Customer writes the
 #    customer's subset.
 # 2. Load: the K-factor (class 3) changed; the seal closed: no Load on F5,
-#    which does nothing; opened again (a new calibration session), a load of
+#    which does nothing; a load that still comes about (the probe's) names
+#    the K-factor as not loaded on the errors screen and leaves it; the seal
+#    opened again (a new calibration session), a load of
 #    Cfg1 without Clear All gives the K-factor back (message 24), with its
 #    audit line and the calibration event counter raised; a file with one
 #    refused setting shows the errors screen with one line and the rest is
@@ -174,6 +176,18 @@ key fn5
 key down
 dump
 top_is SecurityScreen6 || fail "F5 did something with the seal closed: $(since)"
+# A load that still comes about with the seal closed (here the probe's, as
+# the load page would start it) leaves the K-factor as it is and says so: the
+# errors screen names it as not loaded, never message 24.
+mark
+probe load Cfg1.json
+wait_for 120 eval 'since | grep -q "^LoadConfigErrorsScreen "' || fail "a load with the seal closed did not show the errors: $(since)"
+expect "the errors screen with the seal closed" "$(since | grep '^LoadConfigErrorsScreen ' | tail -n 1)" \
+  'LoadConfigErrorsScreen "QVR.Kx : Meter000 : Calibration01 : kFactor : not loaded (security level too low)"'
+seen "ConfirmationScreen 24" && fail "a load that left the K-factor out was reported whole"
+expect "the K-factor after a load with the seal closed" "$(image kFactor)" 40.0
+key fn5
+wait_for 20 top_is SecurityScreen6 || fail "the errors screen did not close: $(tail -n 3 "$history")"
 board status 0x800 >/dev/null
 wait_for 30 bit_set registerState 0x80000000 || fail "no calibration mode: state $(hex_word registerState)"
 load_shown() { dump && [ "$(text_of SecurityScreen6 Button5)" = "$(en LoadButton)" ]; }

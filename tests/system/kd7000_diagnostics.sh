@@ -242,6 +242,7 @@ wait_for 20 on_page 55 || fail "the about screen did not close over 55: $(on_sta
 
 # F4: the diagnostics ticket on the printer's wire, the board on line.
 n=$(last_n)
+shown_before=$(wc -l <"$history")
 key fn4
 if [ "${QV_UPDATE_GOLDEN:-}" = 1 ]; then
   wait_for 60 ticket_whole || fail "F4 printed no whole ticket: $(tail -n 3 "$ROOT/ticket.events")"
@@ -249,16 +250,10 @@ if [ "${QV_UPDATE_GOLDEN:-}" = 1 ]; then
 fi
 wait_for 60 ticket_is "$GOLDEN" || fail "the diagnostics ticket: $(diff "$GOLDEN" "$ROOT/ticket.events" | head -n 30)"
 expect "the board's commands for the ticket" "$(commands_since "$n" | cut -d' ' -f2 | tr '\n' ' ')" ""
-# A print whose builder answers a code (with these records 112, "Field not
-# available", though the ticket above came out whole) shows the printer's
-# error dialog over the page; Ok returns to the page.
-if grep -q '^ErrorScreen ' "$history"; then
-  wait_for 20 eval 'dump && [ "$(text_of ErrorScreen Title)" = "Printer error!" ]' ||
-    fail "the print's error dialog: '$(text_of ErrorScreen Title)'"
-  echo "-- F4 answered $(grep '^ErrorScreen ' "$history" | tail -n 1)"
-  key ok
-  wait_for 20 on_page 55 || fail "Ok on the print's error did not return to 55: $(on_stack)"
-fi
+# The register runs without a network port of its own here, so it has no
+# serial number: the ticket leaves that line out and is reported sent, with
+# no printer error over the page.
+tail -n +$((shown_before + 1)) "$history" | grep '^ErrorScreen ' && fail "a whole ticket answered with an error"
 on_page 55 || fail "the ticket left 55: $(on_stack)"
 
 echo "-- ($SECONDS s) the walk to the right"

@@ -12,7 +12,8 @@
 #    (empty), the password as one mask character per character and the
 #    destination;
 # 2. Transmit with the empty user name: the message log's "settings
-#    incomplete" line, the page stays, the export file stays and the server
+#    incomplete" line and the error screen that says so over the page, which
+#    its Ok closes back to the page; the export file stays and the server
 #    gets nothing;
 # 3. the user name written (as its editor writes it), Transmit twice in a
 #    row: the server's file holds the export exactly once, the local file is
@@ -109,7 +110,13 @@ key fn5
 wait_for 60 lines_are "$incomplete" 1 || fail "no incomplete-settings line: $(tail -n 5 "$MESSAGES")"
 wait_for 60 eval '! uploading' || fail "the upload thread did not end"
 stack_is "$READY
-113 WirelessScreen3 top" || fail "the page did not stay: $(on_stack)"
+113 WirelessScreen3
+7 ErrorScreen top" || fail "no error screen over the page: $(on_stack)"
+expect "the error" "$(text_of ErrorScreen InfoText)" \
+  "$(grep -o 'QVR_TEXT(FTPSettingsIncomplete, u"[^"]*"' "$QV_SOURCE_DIR/src/gui/texts/texts_en.inc" | sed -e 's/^.*u"//' -e 's/"$//')"
+key fn5
+wait_for 20 eval 'stack_is "$READY
+113 WirelessScreen3 top"' || fail "Ok did not close the error back to the page: $(on_stack)"
 expect "the export kept" "$(cat "$EXPORT")" "$SALE"
 expect "the server's folder" "$(ls -A "$FOLDER")" ""
 

@@ -9,6 +9,9 @@
 #   (101), closes once it takes them (102) and hands over to the update's end
 #   (message 13: I/O board updated, no sensor board); the poller, stopped for
 #   the flash, polls again.
+# - An I/O board flash whose image the board refuses at its end: the board
+#   takes its parameters again, but the update ends with the error screen
+#   titled for the I/O board, never with message 13; the poller polls again.
 # - A log export to the USB stick ends with message 14 and the files on it.
 # - The configuration saved to the USB stick ends with message 23 and the
 #   file on it; loaded back, with message 24; a missing file ends with
@@ -101,6 +104,26 @@ version=$(board get 60 | sed -e 's/^ok //' | jq -r '.')
 after_close=$(requests '.n' | tail -n 1)
 polled() { [ -n "$(requests "select(.n > $after_close and .request == \"get_delivery_values\") | .n" | sed -n 1p)" ]; }
 wait_for 20 polled || fail "no polling after the flash"
+
+echo "== an I/O board image that does not go over"
+# The board refuses the end of an image that is not the one it expects; it
+# keeps its firmware and takes its parameters as before.
+probe home
+wait_for 20 top_is DetailedPumpAndPrint || fail "the probe could not go home"
+mark
+board image expect 0000000000000000000000000000000000000000000000000000000000000000 >/dev/null
+probe loading FlashingKD7010Wait
+failed_flash() { tail -n +$((from + 1)) "$history" | grep -q '^ErrorScreen '; }
+wait_for 120 failed_flash || fail "a refused image did not end with the error screen: $(tail -n 5 "$history")"
+seen "ConfirmationScreen 13" && fail "a refused image was reported as the I/O board updated"
+tail -n +$((from + 1)) "$history" | grep -qF "$updating " || fail "no flash under the loading screen: $(tail -n 5 "$history")"
+dump
+expect "the error's title" "$(text_of ErrorScreen Title)" \
+  "$(grep -o 'QVR_TEXT(KD7010NotUpdated, u"[^"]*"' "$QV_SOURCE_DIR/src/gui/texts/texts_en.inc" | sed -e 's/^.*u"//' -e 's/"$//')"
+[ "$(image_state)" = taken ] && fail "the board took an image it refused: $(board image)"
+board image expect none >/dev/null
+after_close=$(requests '.n' | tail -n 1)
+wait_for 20 polled || fail "no polling after the failed flash"
 
 echo "== a log export to the USB stick"
 # The jobs on the stick below mount and unmount it through the sandbox's

@@ -10,13 +10,15 @@
 # 2. the seal closed (level 1): the setup menu's fourth row opens the
 #    security page with Home and Audit trail and without Board update, the
 #    maintenance key not shown; Ok edits the user key (the first row the level
-#    may edit) and Down goes on to the factory key;
+#    may edit): as it leaves the factory the register has no user key, so a
+#    key typed is refused in its editor with its error and is shown nowhere;
+#    Down goes on to the factory key;
 # 3. a wrong factory key stays in its editor; the day's key opens the factory
 #    page over the security page, and a class-4 write by the host (the
 #    smart-pump shutdown value) is taken; after F3 back to the security page
 #    the same write gets 35 (the security level is too low);
 # 4. the seal open (level 3): the open lock's keys, no Home, Board update
-#    shown, the maintenance key shown.
+#    shown, the maintenance key shown as masks.
 . "$(dirname "$0")/kd7000_lib.sh"
 . "$(dirname "$0")/kd7000_host_lib.sh"
 . "$(dirname "$0")/gui_probe_lib.sh"
@@ -70,8 +72,16 @@ key ok
 wait_for 20 top_is FieldEditScreen || fail "Ok opened no editor: $(tail -n 3 "$history")"
 dump
 grep -qF 'text="User key' "$tree" || fail "the first row level 1 may edit is not the user key"
+type_digits 1234
+key ok
+refused() { dump && grep -qF 'FieldEditScreen top' "$tree" && grep -q 'ErrorMessage.*text="[^ "]' "$tree"; }
+wait_for 20 refused || fail "a user key with none set did not stay in the editor with its error: $(on_stack)"
+grep -qF '1234' "$tree" && fail "the key typed is shown: $(grep -F 1234 "$tree")"
 key fn5
 wait_for 20 top_is SecurityScreen0 || fail "the editor did not close: $(tail -n 3 "$history")"
+dump
+expect "the user key's row" "$(row_of SecurityScreen0 7)" "User key:="
+grep -qF '1234' "$tree" && fail "the key typed is shown on the page: $(grep -F 1234 "$tree")"
 
 echo "== 3. The factory key"
 key down
@@ -81,7 +91,6 @@ dump
 grep -qF 'text="Factory key' "$tree" || fail "Down from the user key is not the factory key"
 type_digits 12345
 key ok
-refused() { dump && grep -qF 'FieldEditScreen top' "$tree" && grep -q 'ErrorMessage.*text="[^ "]' "$tree"; }
 wait_for 20 refused || fail "a wrong key did not stay in the editor with its error: $(on_stack)"
 grep -q SecurityScreen1 "$history" && fail "a wrong key opened the factory page"
 key fn5
@@ -105,7 +114,8 @@ wait_for 30 bit_set registerState $CALIBRATION || fail "no calibration mode: sta
 keys_open() { dump && ! shown SecurityScreen0 Button1 && shown SecurityScreen0 Button4; }
 wait_for 20 keys_open || fail "Home or Board update as with the seal closed: $(view SecurityScreen0 Button1)"
 expect "F4" "$(text_of SecurityScreen0 Button4)" "Board update"
-key_shown() { dump && grep -qF "text=\"$MAINTENANCE_KEY\"" "$tree"; }
-wait_for 20 key_shown || fail "the maintenance key is not shown at level 3"
+key_shown() { dump && [ "$(row_of SecurityScreen0 6 | cut -d= -f2)" = "${MAINTENANCE_KEY//?/*}" ]; }
+wait_for 20 key_shown || fail "the maintenance key is not shown masked at level 3: $(row_of SecurityScreen0 6)"
+grep -qF "text=\"$MAINTENANCE_KEY\"" "$tree" && fail "the maintenance key is shown in clear"
 stop_register
 echo "kd7000_security_pages: ok"

@@ -18,7 +18,11 @@
 # 5. the good package gives 52 and the install question 46; swapped for the
 #    other key's package before Yes, the installation refuses it (message 10,
 #    nothing installed);
-# 6. the good package again: 52, 46, Yes: dpkg installs it, UIState bit 31 is
+# 6. an installation of a number past the browser's listing installs nothing
+#    and ends with message 10, its failure text (the install job as the
+#    loading screen starts it, through the probe: no key reaches a number
+#    outside the listing);
+#    the good package again: 52, 46, Yes: dpkg installs it, UIState bit 31 is
 #    set, the register is restarted (reboot in the fakebin log), message 8;
 # 7. with the import folder gone the browser shows its no-files text; the
 #    seal closing closes the browser; the page stays.
@@ -189,6 +193,16 @@ seen "LoadingScreen \"$(en FirmwareWait)\" -" || fail "no installation under the
 installed && fail "the swapped package was installed: $(calls)"
 close_message SecurityScreen4
 cp "$STICK/Import/$GOOD" "$IMPORT/$GOOD"
+
+echo "== 6. A number past the listing: message 10, nothing installed"
+# The browser listed three packages; number 3 names none.
+mark
+probe loading FirmwareWait 3
+wait_for 120 top_is "ConfirmationScreen 10" || fail "a number past the listing did not end with message 10: $(since)"
+seen "ConfirmationScreen 8" && fail "a number past the listing was reported installed"
+info_holds "$(en FirmwareUpgradeFailure)" || fail "message 10 without its text: $(view ConfirmationScreen InfoText)"
+installed && fail "a package was installed: $(calls)"
+close_message SecurityScreen4
 
 echo "== 6. The good package installed"
 bit_clear uiState 0x80000000 || fail "UIState $(image uiState) marks an upgrade before it"

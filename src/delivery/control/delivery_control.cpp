@@ -137,8 +137,10 @@ void resume_analog_ports()
 }
 
 // A delivery that is active already goes on (steps 2.1-2.7); true when the
-// run command is to be sent.
-bool resume_delivery()
+// run command is to be sent. rc is the opening of the valves when the resume
+// opens them itself: a resume whose valves could not be opened leaves the
+// delivery paused, and says so, rather than reporting a delivery that flows.
+bool resume_delivery(uint8_t& rc)
 {
     uint32_t& state = IOBoardDataRW.registerState;
     if ((state & REG_PRESET_REACHED) && SystemDataRW.presetType == kPresetTypeMultiple) {
@@ -150,7 +152,7 @@ bool resume_delivery()
 
     bool sendRun = false;
     if ((RegisterCommand || IOBoardDataRW.smartPumpState != SMART_PUMP_SHUTDOWN) && PumpControlEnabled == kNo) {
-        (void)IOHighFlowDelivery();
+        rc = IOHighFlowDelivery();
         sendRun = true;
     }
     resume_analog_ports();
@@ -428,7 +430,7 @@ uint8_t IOStartDelivery(uint8_t calibration)
     bool sendRun = false;
     bool commit = false;
     if (IOBoardDataRW.registerState & REG_DELIVERY_ACTIVE) {
-        sendRun = resume_delivery();
+        sendRun = resume_delivery(rc);
         commit = true;
     } else {
         int stage = 0;

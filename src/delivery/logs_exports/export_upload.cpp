@@ -252,6 +252,9 @@ bool MoveAside(const ExportFileNames& file)
     return true;
 }
 
+// The user name and the destination an upload cannot go without.
+bool CompleteSettings(const char* user, const char* url) { return user[0] != '\0' && std::strlen(url) >= kShortestURL; }
+
 bool ReadSettings(Settings& s)
 {
     FieldStorage inUse{};
@@ -278,7 +281,7 @@ bool ReadSettings(Settings& s)
     s.user._Text[sizeof s.user._Text - 1] = '\0';
     s.password._Text[sizeof s.password._Text - 1] = '\0';
     s.url._Text[sizeof s.url._Text - 1] = '\0';
-    if (s.user._Text[0] == '\0' || std::strlen(s.url._Text) < kShortestURL) {
+    if (!CompleteSettings(s.user._Text, s.url._Text)) {
         UPLOAD_DEBUG("FTP settings incomplete. Check user name and IP address. user: '%s', IP: '%s'", s.user._Text,
                      s.url._Text);
         return false;
@@ -377,6 +380,18 @@ void* FTPThread(void*)
     } while (TakeRequest());
     qv_thread_exit(qv_thread_self());
     return nullptr;
+}
+
+bool FTPSettingsComplete()
+{
+    FieldStorage user{};
+    FieldStorage url{};
+    if (GetFieldValue(QVRF_FTPUserName, &user, false) != fieldrc::Ok
+        || GetFieldValue(QVRF_FTPURL, &url, false) != fieldrc::Ok)
+        return false;
+    user._Text[sizeof user._Text - 1] = '\0';
+    url._Text[sizeof url._Text - 1] = '\0';
+    return CompleteSettings(user._Text, url._Text);
 }
 
 void SendCompTranViaFTP()

@@ -22,6 +22,11 @@ extern qv_thread_handle_t FTPTH;
 // Starts an upload when the system record is sound and a port has the
 // network file service (6); otherwise does nothing.
 void SendCompTranViaFTP();
+// Whether the settings the upload needs are there: a user name and a
+// destination longer than 6 characters (fields FTPUserName and FTPURL);
+// false too when one cannot be read. An upload without them ends at once,
+// telling only the message log, so a screen that starts one asks first.
+bool FTPSettingsComplete();
 // The upload thread's body; data is not read.
 void* FTPThread(void* data);
 // One upload attempt on the handle: the file from its read position to its

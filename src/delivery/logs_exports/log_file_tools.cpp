@@ -348,10 +348,17 @@ void processLogLine(const char* line, char* out, std::size_t size, const char* l
         for (std::size_t at = message.find(tag); at != std::string::npos; at = message.find(tag, at))
             message.erase(at, std::strlen(tag));
     }
+    // The level follows the thread column, as wide as the thread's identity
+    // prints: ten characters on the board (where the level column is at 37),
+    // more on a 64-bit machine. Without a thread column the board's column
+    // stands.
+    std::size_t levelPos = kLevelColumn;
+    if (const char* threadEnd = std::strstr(line + kTimestampLength, "] "); threadEnd && threadEnd < tagAt)
+        levelPos = static_cast<std::size_t>(threadEnd - line) + 2;
     std::string text(line, kTimestampLength);
     text += ' ';
-    if (tagPos > kLevelColumn)
-        text.append(line + kLevelColumn, tagPos - kLevelColumn);
+    if (tagPos > levelPos)
+        text.append(line + levelPos, tagPos - levelPos);
     text += ' ';
     text += message;
     // At most size - 2 characters, the newline kept.

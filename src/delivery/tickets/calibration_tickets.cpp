@@ -92,6 +92,17 @@ void IdentityLine(SlotText& text, Reads& reads, const char* format, uint16_t fie
     text.tableLine(format, 10, id);
 }
 
+// The serial number's line, only when the register has one: the number is
+// the hardware address of its network port, and a register whose address
+// cannot be read has no number to print. That is no failure of the ticket,
+// as a product without a name is none: the ticket is printed whole and
+// reported so.
+void SerialNumberLine(SlotText& text)
+{
+    Reads uncounted;
+    IdentityLine(text, uncounted, "SERIAL NUMBER            %*s\r\n", QVRF_SerialID);
+}
+
 void FirmwareLines(SlotText& text, Reads& reads)
 {
     char version[65];
@@ -204,7 +215,7 @@ uint8_t PrintStandardCalibTicket()
     const Quantities q(reads, kUnitsFormat);
     EventLines(text, reads);
     IdentityLine(text, reads, "METER IDENTIFIER         %*s\r\n", QVRF_MeterID);
-    IdentityLine(text, reads, "SERIAL NUMBER            %*s\r\n", QVRF_SerialID);
+    SerialNumberLine(text);
 
     FieldStorage linearPoint{};
     const bool pointKnown = reads.read(QVRF_LinearPoint, &linearPoint);
@@ -247,7 +258,7 @@ uint8_t PrintVardelCalibTicket()
     Reads reads;
     const Quantities q(reads, kUnitsFormat);
     EventLines(text, reads);
-    IdentityLine(text, reads, "SERIAL NUMBER            %*s\r\n", QVRF_SerialID);
+    SerialNumberLine(text);
     text.line("%s", BlankLine);
     {
         std::lock_guard lock(DBmutex);

@@ -379,6 +379,11 @@ uint8_t UpdateSecurity(const void* value, bool writeToDB, bool)
                                  UpdateSystemDataRW);
 }
 
+// While the lock is open the key entered becomes the user key. While it is
+// closed only the configured user key opens it: a register without one (as
+// it leaves the factory) has none to open it with, and an empty entry opens
+// nothing. A key that does not open the lock is refused (113, as a wrong
+// factory key is) and not kept, so the key typed is never left behind.
 uint8_t EditUserKey()
 {
     std::lock_guard lock(DBmutex);
@@ -394,9 +399,12 @@ uint8_t EditUserKey()
     }
     char setKey[KeyLength + 1] = {};
     if (ReadText(SystemDataRW.Header, SystemDataRW.userSetKey, sizeof setKey, setKey) == fieldrc::Ok
-        && std::strcmp(key, setKey) == 0)
+        && setKey[0] != '\0' && std::strcmp(key, setKey) == 0) {
         (void)StoreSecurity(UnLocked);
-    return fieldrc::Ok;
+        return fieldrc::Ok;
+    }
+    (void)UpdateUserKey("", true, false);
+    return fieldrc::OutOfRange;
 }
 
 uint8_t EditSecurity()

@@ -24,6 +24,7 @@
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 #include "fields/access/record_reset.h"
 #include "fields/access/upper_layer_calls.h"
@@ -406,13 +407,62 @@ private:
         return 0;
     }
 
+    // The file's table over a copy of the tank's, read quietly (no error
+    // line, no stop): false when a value is not a number.
+    static bool fileTable(cJSON* table, TankStrapTableStructure (&points)[kStrapPoints])
+    {
+        for (unsigned i = 0; i < kStrapPoints; ++i) {
+            cJSON* point = ObjectOf(table, Key(kStrapPointKey, i));
+            if (point == nullptr)
+                continue;
+            for (auto [member, value] :
+                 {std::pair{"qty", &points[i].qty}, std::pair{"avgCount", &points[i].avgCount}}) {
+                const cJSON* item = cJSON_GetObjectItem(point, member);
+                if (item == nullptr)
+                    continue;
+                if (!cJSON_IsString(item) || item->valuestring == nullptr || !IsFloatingPoint(item->valuestring)
+                    || std::sscanf(item->valuestring, "%lf", value) != 1)
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // Two tables alike as the file writes them (six decimals).
+    static bool sameTable(const TankStrapTableStructure (&a)[kStrapPoints],
+                          const TankStrapTableStructure (&b)[kStrapPoints])
+    {
+        const auto text = [](double v) {
+            char t[64];
+            std::snprintf(t, sizeof t, "%.6lf", v);
+            return std::string(t);
+        };
+        for (unsigned i = 0; i < kStrapPoints; ++i)
+            if (text(a[i].qty) != text(b[i].qty) || text(a[i].avgCount) != text(b[i].avgCount))
+                return false;
+        return true;
+    }
+
+    // A table the level may not change is left as it is; when the file's is
+    // another, the load names it as not loaded.
+    static uint8_t keptStrapTable(cJSON* table, unsigned t)
+    {
+        std::lock_guard lock(DBmutex);
+        TankStrapTableStructure points[kStrapPoints];
+        std::copy(std::begin(SystemDataRW.Tank[t].StrapTable), std::end(SystemDataRW.Tank[t].StrapTable), points);
+        if (SystemDataRW.Header.crcError != 0 || !fileTable(table, points)
+            || !sameTable(points, SystemDataRW.Tank[t].StrapTable))
+            AppendLoadErrorText(nullptr, NotLoadedText);
+        return 0;
+    }
+
     // The strapping table goes into the system record directly, under
     // DBmutex, when the level may change tank settings: the whole table of
     // the tank or nothing of it, with one commit.
     static uint8_t strapTable(cJSON* table, unsigned t)
     {
         if (upper_layer::GetSecurityLevel() < kStrapTableClass)
-            return 0;
+            return keptStrapTable(table, t);
         (void)WDTkick(kStepCreditMs);
         std::lock_guard lock(DBmutex);
         if (SystemDataRW.Header.crcError != 0)

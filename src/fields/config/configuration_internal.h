@@ -22,8 +22,12 @@ uint8_t AddString(cJSON* object, const char* key, const char* value);
 uint8_t SaveField(cJSON* object, uint16_t fieldNum, const char* key, bool unusedAsEmpty = false);
 // Reads one field from its member under key (its catalogue name when key
 // is null): 0, or 246 for a member that is not a string. A text the field
-// refuses is an error line.
+// refuses is an error line, and so is a text that differs from the field's
+// own when the security level may not change the field: it is not loaded.
 uint8_t LoadField(cJSON* object, uint16_t fieldNum, const char* key = nullptr);
+// The error line's value of a setting the security level kept from being
+// loaded.
+extern const char NotLoadedText[];
 
 // The import's state: the error text and the object names emptied, the key
 // read now, the object name at a depth (1-4; deeper names are emptied), and

@@ -73,9 +73,50 @@ uint8_t ServiceIndexText(const char* name, std::string* text)
     return configrc::ServiceUnknown;
 }
 
+// The value a member's text gives a field, as the load writes it: a home
+// field's screen-only name, a service field's service name, else the
+// field's own text form.
+uint8_t ValueOfText(uint16_t fieldNum, const char* text, FieldStorage* value)
+{
+    uint16_t pseudo = 0;
+    if (fieldNum == QVRF_ProfileHomeField && config::EWPseudoFieldOfName(text, &pseudo)) {
+        value->_uInteger = pseudo;
+        return fieldrc::Ok;
+    }
+    if (IsServiceField(fieldNum)) {
+        std::string index;
+        const uint8_t rc = ServiceIndexText(text, &index);
+        return rc == fieldrc::Ok ? ValidateFieldString(fieldNum, index.c_str(), value) : rc;
+    }
+    return ValidateFieldString(fieldNum, text, value);
+}
+
+// Whether a member's text leaves the field as it is: the text the export
+// writes for the field's value, or a text of the same value in another form
+// (a real with more decimals, a held field by its name).
+bool HoldsAlready(uint16_t fieldNum, const char* text)
+{
+    std::string present;
+    if (config::ExportText(fieldNum, true, &present) == fieldrc::Ok && present == text)
+        return true;
+    FieldStorage wanted{};
+    FieldStorage held{};
+    if (ValueOfText(fieldNum, text, &wanted) != fieldrc::Ok || GetFieldValue(fieldNum, &held, false) != fieldrc::Ok)
+        return false;
+    char wantedText[FieldTextLength + 1];
+    char heldText[FieldTextLength + 1];
+    return FieldValueToText(fieldNum, RawValueCurrent, &wanted, FieldTextLength, ConfigurationText, wantedText)
+        == fieldrc::Ok
+        && FieldValueToText(fieldNum, RawValueCurrent, &held, FieldTextLength, ConfigurationText, heldText)
+        == fieldrc::Ok
+        && std::strcmp(wantedText, heldText) == 0;
+}
+
 }  // namespace
 
 namespace config {
+
+const char NotLoadedText[] = "not loaded (security level too low)";
 
 const std::string& CurrentKey() { return currentKey; }
 
@@ -189,30 +230,24 @@ uint8_t LoadField(cJSON* object, uint16_t fieldNum, const char* key)
         return configrc::CannotRead;
     const char* text = item->valuestring;
 
-    // A field the register's level may not change is left as it is.
+    // A field the register's level may not change (the seal closed, for
+    // the legally relevant ones) is left as it is. When the file gives it
+    // another value, the load says that this one was not loaded: a load
+    // that leaves settings out is never reported whole.
     int8_t security = 0;
     if (GetFieldSecurity(fieldNum, &security) != fieldrc::Ok) {
         currentKey.clear();
         return fieldrc::Ok;
     }
     if (security != kAnyLevelClass && upper_layer::GetSecurityLevel() < security) {
+        if (!HoldsAlready(fieldNum, text))
+            AppendLoadErrorText(key, NotLoadedText);
         currentKey.clear();
         return fieldrc::Ok;
     }
 
     FieldStorage value{};
-    uint8_t rc = fieldrc::Ok;
-    uint16_t pseudo = 0;
-    if (fieldNum == QVRF_ProfileHomeField && EWPseudoFieldOfName(text, &pseudo)) {
-        value._uInteger = pseudo;
-    } else if (IsServiceField(fieldNum)) {
-        std::string index;
-        rc = ServiceIndexText(text, &index);
-        if (rc == fieldrc::Ok)
-            rc = ValidateFieldString(fieldNum, index.c_str(), &value);
-    } else {
-        rc = ValidateFieldString(fieldNum, text, &value);
-    }
+    uint8_t rc = ValueOfText(fieldNum, text, &value);
     if (rc == fieldrc::Ok) {
         rc = SetFieldValue(fieldNum, &value, true, false);
         if (rc == kBoardNoAnswer || rc == kBoardNotInstalled)

@@ -214,6 +214,10 @@ public:
     uint8_t CurrentCalibration = 0;
     uint8_t CurrentMeter = 0;
     int8_t CurrentKD7011FlashBoard = 0;
+    // The first failure met by the board update under way: its code (0
+    // none) and the board (-1 the I/O board, else the sensor board's index).
+    uint8_t FlashFailureRC = 0;
+    int8_t FlashFailureBoard = -1;
     int8_t FlashPercentage = 0;
     int8_t BrightnessPercent = 0;
     int8_t SystemSecurity = 0;
@@ -284,7 +288,16 @@ public:
     void onKD7010FlashComplete(XObject* sender);
     void onFlashNextKD7011Board(XObject* sender);
     // The first sensor board whose firmware differs, or the number of boards.
+    // A board whose version cannot be read is passed over, and its failure
+    // noted for the update under way.
     int32_t FindFirstKD7011BoardToFlash();
+    // A failure of the update under way (a board that could not be checked,
+    // a load that failed); the first one is kept.
+    void NoteFlashFailure(uint8_t rc, int8_t board);
+    // The update's end: the result message of command, or, when a failure
+    // was met, the error screen of the first one, which ends the update as
+    // the result messages do.
+    void EndFlash(uint8_t command);
 
     // Properties. Setters store; those of observed properties that say so
     // tell their observers.

@@ -12,6 +12,14 @@
 //   -> the result (confirmation 12, 13, 38, 39, 40 or 42).
 // CurrentKD7011FlashBoard only walks upwards; a search starts again at -1
 // only through FindFirstKD7011BoardToFlash.
+//
+// A board that cannot be checked (its version does not read: off line, no
+// answer) is never taken for a board that is up to date, and a load that
+// fails is never taken for one that went over: the update notes the first
+// such failure and ends with its error screen in place of the result
+// message. A failure of the I/O board ends the update at once (the sensor
+// boards are reached through it); a sensor board's lets the other boards
+// be updated first.
 #include "gui/bridge/device_class.h"
 
 #include "gui/bridge/global_operations.h"
@@ -24,8 +32,11 @@ namespace Application {
 
 namespace {
 
-// The answer of a board check that means "its firmware differs".
+// The answers of a board check: "up to date" and "its firmware differs";
+// anything else is the code of a version that could not be read.
+constexpr uint8_t kUpToDate = 0;
 constexpr uint8_t kUpgradeNeeded = 201;
+constexpr int8_t kIOBoard = -1;
 
 enum FlashOutcome : int32_t {
     kIOBoardFlashed = 1,
@@ -47,6 +58,20 @@ void open_result(uint8_t command)
     XPtr<Core::Group> screen = ScreenTable::New(ScreenNo::ConfirmationScreen);
     if (auto* message = EwCastObject<CommandScreen>(screen))
         message->OnSetCommand(command);
+    (void)global().LoadNewScreen(global().GetRootScreen(), screen.get());
+}
+
+// The error screen of a failed update: the board in its title, the code's
+// text below.
+void open_failure(uint8_t rc, int8_t board)
+{
+    XPtr<Core::Group> screen = ScreenTable::New(ScreenNo::ErrorScreen);
+    if (auto* error = EwCastObject<ResultCodeScreen>(screen)) {
+        error->OnSetTitle(board == kIOBoard ? EwGetVariantOfString(QVRStringsKD7010NotUpdated)
+                                            : EwGetVariantOfString(QVRStringsKD7011NotUpdatedPart1)
+                                  + EwNewStringInt(board + 1) + EwGetVariantOfString(QVRStringsKD7011NotUpdatedPart2));
+        error->OnSetrc(rc);
+    }
     (void)global().LoadNewScreen(global().GetRootScreen(), screen.get());
 }
 
@@ -79,8 +104,11 @@ int32_t DeviceClass::FindFirstKD7011BoardToFlash()
             OnSetCurrentKD7011FlashBoard(int8_t(CurrentKD7011FlashBoard + 1));
             if (CurrentKD7011FlashBoard > global().StringToInt32(QVRF_NumSDXBoards_EW.FieldValue) - 1)
                 break;
-            if (EWCheckKD7011Upgrade(uint8_t(CurrentKD7011FlashBoard)) == kUpgradeNeeded)
+            const uint8_t rc = EWCheckKD7011Upgrade(uint8_t(CurrentKD7011FlashBoard));
+            if (rc == kUpgradeNeeded)
                 break;
+            if (rc != kUpToDate)
+                NoteFlashFailure(rc, CurrentKD7011FlashBoard);
         }
     }
     if (CurrentKD7011FlashBoard < 0)
@@ -104,17 +132,25 @@ void DeviceClass::onKD7000FlashComplete(XObject*)
 
 void DeviceClass::onBeginKD7010KD7011Flash(XObject*)
 {
-    if (EWCheckKD7010Upgrade() == kUpgradeNeeded) {
+    FlashFailureRC = 0;
+    FlashFailureBoard = kIOBoard;
+    const uint8_t rc = EWCheckKD7010Upgrade();
+    if (rc == kUpgradeNeeded) {
         push_loading_screen(QVRStringsFlashingKD7010Wait);
         return;
     }
     OnSetUpgradeKD7000Complete(false);
+    if (rc != kUpToDate) {
+        NoteFlashFailure(rc, kIOBoard);
+        EndFlash(12);
+        return;
+    }
     OnSetSondrixBoardsPresent(RefreshNumSDXBoards() > 0);
     if (SondrixBoardsPresent) {
         OnSetFlashStatus(kIOBoardCurrentWithSensorBoards);
         EwSignal(EwNewSlot(this, &DeviceClass::onKD7010FlashComplete), this);
     } else {
-        open_result(12);
+        EndFlash(12);
     }
 }
 
@@ -127,9 +163,9 @@ void DeviceClass::onKD7010FlashComplete(XObject*)
         if (first < global().StringToInt32(QVRF_NumSDXBoards_EW.FieldValue))
             push_loading_screen(QVRStringsFlashingKD7011WaitPart1);
         else
-            open_result(FlashStatus == kIOBoardFlashed ? 38 : 40);
+            EndFlash(FlashStatus == kIOBoardFlashed ? 38 : 40);
     } else {
-        open_result(13);
+        EndFlash(13);
     }
     OnSetUpgradeKD7000Complete(false);
 }
@@ -140,14 +176,38 @@ void DeviceClass::onFlashNextKD7011Board(XObject*)
         OnSetCurrentKD7011FlashBoard(int8_t(CurrentKD7011FlashBoard + 1));
         const int32_t n = global().StringToInt32(QVRF_NumSDXBoards_EW.FieldValue);
         if (CurrentKD7011FlashBoard > n - 1) {
-            open_result(FlashStatus == kIOBoardCurrentWithSensorBoards ? 39 : 42);
+            EndFlash(FlashStatus == kIOBoardCurrentWithSensorBoards ? 39 : 42);
             return;
         }
-        if (EWCheckKD7011Upgrade(uint8_t(CurrentKD7011FlashBoard)) == kUpgradeNeeded) {
+        const uint8_t rc = EWCheckKD7011Upgrade(uint8_t(CurrentKD7011FlashBoard));
+        if (rc == kUpgradeNeeded) {
             push_loading_screen(QVRStringsFlashingKD7011WaitPart1);
             return;
         }
+        if (rc != kUpToDate)
+            NoteFlashFailure(rc, CurrentKD7011FlashBoard);
     }
+}
+
+void DeviceClass::NoteFlashFailure(uint8_t rc, int8_t board)
+{
+    if (rc == 0 || FlashFailureRC != 0)
+        return;
+    FlashFailureRC = rc;
+    FlashFailureBoard = board;
+}
+
+void DeviceClass::EndFlash(uint8_t command)
+{
+    if (FlashFailureRC == 0) {
+        open_result(command);
+        return;
+    }
+    // As the result messages do, the end lets the poller offer an update
+    // again; the error screen itself asks nothing more.
+    OnSetUpgradeKD7000Complete(false);
+    OnSetSoftwareUpdateInProgress(false);
+    open_failure(FlashFailureRC, FlashFailureBoard);
 }
 
 void DeviceClass::OnSetUpgradeKD7000Complete(bool value) { UpgradeKD7000Complete = value; }

@@ -30,7 +30,10 @@ constexpr uint32_t kWatchdogMs = 5000;
 // A long scan of a drive renews the watchdog credit this often (a renewal
 // at every entry would cost more than the scan).
 constexpr auto kRenewalPeriod = std::chrono::seconds(1);
+// The folders the screens name the drives by. The stick is mounted on
+// /media/sdb1 instead when the hot-plug watch found it there.
 constexpr const char* USBDrive = "/media/sda1";
+constexpr const char* USBDriveSdb1 = "/media/sdb1";
 constexpr const char* SDDrive = "/media/mmcblk1p1";
 
 // The last listing, in alphabetical order; its extension, and the machine
@@ -60,11 +63,25 @@ bool is_regular_file(const struct dirent* entry)
 // the question costs a shell step), -1 none.
 int drive_for(const std::string& path)
 {
-    if (begins_with(path, USBDrive))
+    if (begins_with(path, USBDrive) || begins_with(path, USBDriveSdb1))
         return REMOVABLE_DRIVE_USB;
     if (begins_with(path, SDDrive) && !CheckSDCardBoot())
         return REMOVABLE_DRIVE_SD;
     return -1;
+}
+
+// The path on the folder the drive was mounted on: a listing of the stick's
+// folder must scan the folder the stick is mounted on, whichever the caller
+// named it by.
+std::string on_mounted_folder(const std::string& path, int drive)
+{
+    const char* mounted = RemovableDriveFolder(static_cast<unsigned char>(drive));
+    if (!mounted)
+        return path;
+    const char* named = drive == REMOVABLE_DRIVE_SD ? SDDrive
+        : begins_with(path, USBDriveSdb1)           ? USBDriveSdb1
+                                                    : USBDrive;
+    return mounted + path.substr(std::strlen(named));
 }
 
 void renew_watchdog()
@@ -202,8 +219,10 @@ uint32_t EWGetDirectoryContents(const char* directoryName, const char* fileExten
 
     const int drive = drive_for(path);
     renew_watchdog();
-    if (drive >= 0)
+    if (drive >= 0) {
+        path = on_mounted_folder(path, drive);
         (void)MountRemovableDrive(static_cast<unsigned char>(drive));
+    }
 
     FileExtension = fileExtension ? fileExtension : "";
     ListedFolder = qv_path(path);
@@ -235,4 +254,9 @@ uint8_t EWSaveJSONConfiguration(const char* fileName, uint8_t dataSet, uint8_t d
     return SaveJSONConfiguration(fileName, dataSet, drive);
 }
 
-void EWSendCompTranViaFTP() { SendCompTranViaFTP(); }
+bool EWSendCompTranViaFTP()
+{
+    const bool complete = FTPSettingsComplete();
+    SendCompTranViaFTP();
+    return complete;
+}

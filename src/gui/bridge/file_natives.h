@@ -85,5 +85,7 @@ int parseExt(const struct dirent* entry);
 uint8_t EWLoadJSONConfiguration(const char* fileName, uint8_t drive, bool clearAll, char** errorText);
 uint8_t EWSaveJSONConfiguration(const char* fileName, uint8_t dataSet, uint8_t drive);
 // Starts the upload of the exported transaction file when a port has the FTP
-// service.
-void EWSendCompTranViaFTP();
+// service. False when the settings it needs (a user name and a destination)
+// are not there: the upload then ends at once, and only the message log
+// says why.
+bool EWSendCompTranViaFTP();

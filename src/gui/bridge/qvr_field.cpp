@@ -3,6 +3,7 @@
 // change; value setters likewise store only a different value.
 #include "gui/bridge/qvr_field.h"
 
+#include "fields/field_numbers.h"
 #include "gui/bridge/option_rules.h"
 #include "gui/texts/texts.h"
 
@@ -24,6 +25,11 @@ void storeText(XString& member, const XString& value)
 }
 
 const XString kEmpty;
+
+// The GUI's own entries of keys and passwords.
+constexpr int32_t kUserKeyEntry = 32769;
+constexpr int32_t kWirelessPasswordEntry = 32793;
+constexpr int32_t kMaintenanceKeyEntry = 32810;
 
 }  // namespace
 
@@ -51,6 +57,26 @@ void OptionTexts::Swap(int32_t a, int32_t b)
         return;
     (*items_)[size_t(a)].swap((*items_)[size_t(b)]);
 }
+
+// ---- Keys and passwords ----
+
+bool IsSecretField(int32_t fieldNum)
+{
+    switch (fieldNum) {
+    case QVRF_UserKey:
+    case QVRF_FactoryKey:
+    case QVRF_UserSetKey:
+    case QVRF_MaintenanceKey:
+    case QVRF_NetworkPassword:
+    case QVRF_FTPPassword:
+    case kUserKeyEntry:
+    case kWirelessPasswordEntry:
+    case kMaintenanceKeyEntry: return true;
+    default: return false;
+    }
+}
+
+XString MaskedSecret(const XString& value) { return XString(value.size(), u'*'); }
 
 // ---- Field object ----
 

@@ -87,6 +87,15 @@ public:
     uint8_t FieldType = 0;
 };
 
+// Whether a field holds a key or a password: the user key as typed and as
+// configured, the factory and maintenance keys, the WiFi, wireless and FTP
+// passwords, and the GUI's key entries. Such a value is never shown as it
+// is: a row shows one mask character per character, an editor masks what is
+// typed and starts empty.
+bool IsSecretField(int32_t fieldNum);
+// The mask a secret shows as: one mask character per character of value.
+XString MaskedSecret(const XString& value);
+
 // The result of one field read through the global object.
 class QVRReturnInfo : public XObject {
 public:

@@ -72,7 +72,8 @@ uint8_t run(const Job& job)
     const uint8_t logType = static_cast<uint8_t>(job.detail.logType);
     switch (job.detail.workID) {
     case EW_WORK_DELETE_LOGS: return DeleteLogFiles(logType);
-    case EW_WORK_UPGRADE: return job.fileName.empty() ? 0 : install(job.fileName);
+    // A number that names no listed file installs nothing, and says so.
+    case EW_WORK_UPGRADE: return job.fileName.empty() ? kNotListed : install(job.fileName);
     case EW_WORK_IMPORT: return ImportKD7000UpgradeFiles(job.detail.drive);
     case EW_WORK_EXPORT_LOGS: return ExportLogFiles(job.detail.drive, logType);
     default: return 0;
@@ -155,6 +156,9 @@ void EWLoadKD7011FactoryImage(uint8_t sdxIX, bool mustLoad)
     (void)LoadKD7011FactoryImage(sdxIX, mustLoad, ew_flash_progress);
 }
 
+uint8_t EWKD7010TransferResult() { return KD7010TransferResult(); }
+uint8_t EWKD7011TransferResult() { return KD7011TransferResult(); }
+
 bool EWUpgradeErrorMessage(char* buffer)
 {
     if (!buffer)
@@ -166,7 +170,8 @@ bool EWUpgradeErrorMessage(char* buffer)
     char line[kScriptLine];
     while (std::fgets(line, sizeof line, file)) {
         if (std::strstr(line, "failed")) {
-            // The line keeps its own line end.
+            // One line end, the message's own: the line's is dropped.
+            line[std::strcspn(line, "\r\n")] = '\0';
             std::snprintf(buffer, kUpgradeErrorSize, "Error:%s\n", line);
             found = true;
         }

@@ -39,7 +39,7 @@ struct EWWorkerOperationDetail {
 uint8_t EWStartWorkThread(const EWWorkerOperationDetail* detail);
 void EWDeleteLogFiles(uint8_t logType);
 // Installs listed upgrade file fileNum and restarts the register; a number
-// outside the listing reports 0 and installs nothing. The file's signature
+// outside the listing installs nothing and reports 113. The file's signature
 // is checked again first: a file that fails it now reports the check's code
 // and is not installed.
 void EWUpgradeKD7000(uint32_t fileNum);
@@ -58,9 +58,15 @@ uint8_t EWCheckKD7011Upgrade(uint8_t sdxIX);
 // the progress comes through ew_flash_progress.
 void EWLoadKD7010FactoryImage(bool mustLoad);
 void EWLoadKD7011FactoryImage(uint8_t sdxIX, bool mustLoad);
+// The outcome of the board's last firmware load: 0 while nothing failed,
+// else the code of the step that failed (a load that could not start, or an
+// image that did not go over whole). Set before the load is reported done.
+uint8_t EWKD7010TransferResult();
+uint8_t EWKD7011TransferResult();
 // The last line of the upgrade script's output that reports a failure, as
-// "Error:<line>\n" in buffer (kUpgradeErrorSize bytes); false, with the
-// buffer untouched, when there is none.
+// "Error:<line>\n" (the line without its own line end) in buffer
+// (kUpgradeErrorSize bytes); false, with the buffer untouched, when there is
+// none.
 inline constexpr unsigned kUpgradeErrorSize = 263;
 bool EWUpgradeErrorMessage(char* buffer);
 // The database server's version, cut at its first '-', in buffer

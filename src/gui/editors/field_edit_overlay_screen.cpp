@@ -80,7 +80,7 @@ void FieldEditOverlayScreen::OnSetQVRField(QVRFields::QVRField* field)
     ReadLimits(*field, QVRStringsZero, min, max);
     DescribeValue(*field, min, max);
     LoadDescription(*field);
-    FieldValue.IsPassword = field->FieldNum == kUserKeyEntry;
+    FieldValue.IsPassword = QVRFields::IsSecretField(field->FieldNum);
     FieldValue.OnSetQVRField(field);
 }
 
@@ -226,7 +226,7 @@ void FieldEditOverlayScreen::LoadValue(QVRFields::QVRField& field)
 
 void FieldEditOverlayScreen::DescribeValue(QVRFields::QVRField& field, const XString& min, const XString& max)
 {
-    const XString current = field.FieldNum == kUserKeyEntry ? XString() : field.FieldValue;
+    const XString current = QVRFields::IsSecretField(field.FieldNum) ? XString() : field.FieldValue;
     XString lines = ValueLine(QVRStringsCurrentValue, current) + ValueLine(QVRStringsDefaultValue, field.DefaultValue);
     XString type;
     if (field.FieldType == 0) {

@@ -186,7 +186,7 @@ void FieldEditScreen::OnSetQVRField(QVRFields::QVRField* field)
     ApplyLimits(*field, min, max);
     DescribeValue(*field, min, max);
 
-    FieldValue.IsPassword = IsOneOf(n, {kUserKeyEntry, kWirelessPassword, QVRF_FTPPassword});
+    FieldValue.IsPassword = QVRFields::IsSecretField(n);
     FieldDescription.OnSetString(field->FieldDescription);
     FieldDescription.OnSetScrollOffset({0, 0});
     FieldValue.OnSetQVRField(field);
@@ -289,9 +289,9 @@ void FieldEditScreen::LoadValue(QVRFields::QVRField& field)
 {
     Application::LRGlobal& g = global();
     const int32_t n = field.FieldNum;
-    // Secrets are never shown: a password entry starts empty, and so do the
-    // prompts, whose answer is asked afresh.
-    if (IsOneOf(n, {QVRF_DeliveryPrompt, QVRF_EndDeliveryPrompt, kUserKeyEntry, kWirelessPassword, QVRF_FTPPassword}))
+    // Secrets are never shown: a key or password entry starts empty, and so
+    // do the prompts, whose answer is asked afresh.
+    if (QVRFields::IsSecretField(n) || IsOneOf(n, {QVRF_DeliveryPrompt, QVRF_EndDeliveryPrompt}))
         return;
     if (n == QVRF_LinearizationFlowRate || n == QVRF_LinearizationError) {
         XPtr<QVRFields::QVRReturnInfo> read = g.GetLinearField(ValueOf(QVRF_LinearPoint), n);
@@ -367,8 +367,7 @@ void FieldEditScreen::ApplyLimits(QVRFields::QVRField& field, XString& min, XStr
 void FieldEditScreen::DescribeValue(QVRFields::QVRField& field, const XString& min, const XString& max)
 {
     const int32_t n = field.FieldNum;
-    const bool noValueShown =
-        IsOneOf(n, {kUserKeyEntry, QVRF_DeliveryPrompt, QVRF_EndDeliveryPrompt, kWirelessPassword, QVRF_FTPPassword});
+    const bool noValueShown = QVRFields::IsSecretField(n) || IsOneOf(n, {QVRF_DeliveryPrompt, QVRF_EndDeliveryPrompt});
     const XString current = noValueShown ? XString() : field.FieldValue;
     XString lines = ValueLine(QVRStringsCurrentValue, current) + ValueLine(QVRStringsDefaultValue, field.DefaultValue);
     if (field.FieldType == 0) {

@@ -184,7 +184,7 @@ void FieldEditScreen::OkKey()
         return;
     }
     d.PauseFieldUpdateTimer();
-    const bool masked = n == kUserKeyEntry || n == kWirelessPassword || n == QVRF_FTPPassword;
+    const bool masked = QVRFields::IsSecretField(n);
     const XString entry = WithoutLineFeeds(masked ? FieldValue.Password : FieldValue.Text.OnGetString());
     if (n == QVRF_GrossCalibQty)
         OpenConfirmation(kKFactorWarning);

@@ -73,8 +73,12 @@ void LRGlobal::ShowStartError(uint8_t rc)
     XPtr<Core::Group> screen = ScreenTable::New(ScreenNo::ErrorScreen);
     if (!screen)
         return;
-    if (auto* error = EwCastObject<ResultCodeScreen>(screen))
+    // The title first: it says a start was refused, and the code's text
+    // depends on it (a damaged record reads as a start's own refusal).
+    if (auto* error = EwCastObject<ResultCodeScreen>(screen)) {
+        error->OnSetTitle(EwGetVariantOfString(QVRStringsDeliveryStartError));
         error->OnSetrc(rc);
+    }
     (void)LoadNewScreen(GetRootScreen(), screen.get());
 }
 

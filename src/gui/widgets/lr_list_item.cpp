@@ -12,7 +12,6 @@
 namespace Widgets {
 
 const XStringConstant NoUnitMarkerText{{u"N/A"}};
-const XStringConstant PasswordMaskText{{u"*"}};
 const XStringConstant OldBoardRevisionText{{u"Before J"}};
 const XStringConstant CANMessageGoodText{{u"OK"}};
 const XStringConstant BluetoothPortText{{u"5"}};

@@ -34,8 +34,6 @@ namespace Widgets {
 // The fixed texts of the row, the same in every language.
 // An entry of the compensation tables that names no unit.
 extern const XStringConstant NoUnitMarkerText;
-// Shown once per character of a password.
-extern const XStringConstant PasswordMaskText;
 // The I/O board's hardware revision of a board older than revision J.
 extern const XStringConstant OldBoardRevisionText;
 // A CAN message row whose status text holds this is shown in the normal

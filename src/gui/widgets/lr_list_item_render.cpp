@@ -287,6 +287,12 @@ void LRListItem::renderValue(LRGlobal& g, FieldObject& field)
     };
     uint32_t q = 0;
 
+    // A key or a password shows one mask character per character, never
+    // as it is (the maintenance key has its own rule below).
+    if (QVRFields::IsSecretField(n) && n != QVRF_MaintenanceKey && !error) {
+        set(QVRFields::MaskedSecret(value));
+        return;
+    }
     if (is_money(n)) {
         set(error ? value : fields.Text(QVRF_MonetaryUOM) + value);
         if (IsPricePerUnit(n) && fields.QtyUnit(q, kUnitCodes))
@@ -376,15 +382,11 @@ void LRListItem::renderValue(LRGlobal& g, FieldObject& field)
         set(state < kDensityStates ? g.DensityStateListItems[state] : XString());
         return;
     }
-    case QVRF_FTPPassword: {
-        XString masked;
-        for (size_t k = 0; k < value.size(); ++k)
-            masked += EwLoadString(PasswordMaskText);
-        set(masked);
-        return;
-    }
     case QVRF_MaintenanceKey:
-        set((EwGetAutoObject<Application::DeviceClass>()->SystemSecurity & kServiceLevelBit) != 0 ? value : XString());
+        // Only at the levels that may edit it, and then masked as every key.
+        set((EwGetAutoObject<Application::DeviceClass>()->SystemSecurity & kServiceLevelBit) != 0
+                ? QVRFields::MaskedSecret(value)
+                : XString());
         return;
     case QVRF_IOBoardHardwareRev: {
         XPtr<QVRFields::QVRReturnInfo> read = g.GetQVRFieldValue(n);

@@ -100,8 +100,10 @@ uint8_t serve_close(QVP02IOMessage& m)
 }
 
 // The image built into the program goes with the message. A failed
-// transfer is logged: the board polling will report the board done once it
-// takes its parameters again, which says nothing of its image.
+// transfer is logged and kept as the load's outcome: the board polling will
+// report the board done once it takes its parameters again, which says
+// nothing of its image. The outcome is kept before the load state ends, so
+// whoever sees the end sees the outcome.
 uint8_t serve_image(QVP02IOMessage& m, bool kd7010)
 {
     auto& image = kd7010 ? m.Detail.SendKD7010Image : m.Detail.SendKD7011Image;
@@ -114,6 +116,7 @@ uint8_t serve_image(QVP02IOMessage& m, bool kd7010)
         QVP02IOStatus[m.device] &= static_cast<uint8_t>(~QVP02IO_NODE_UPGRADE);
     else
         message_log_add_error_printf(__FILE__, __LINE__, operation, "%s error; rc = %u", operation, unsigned(rc));
+    NoteTransferEnd(kd7010, rc);
     (kd7010 ? KD7010LoadState : KD7011LoadState) = kLoadEnded;
     return rc;
 }

@@ -14,6 +14,7 @@
 #include "foundation/log/message_log.h"
 #include "link/protocol/board_link_requests.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -42,6 +43,10 @@ constexpr KD7010ImageHeader erased_header()
     return h;
 }
 
+// The outcome of each board's last load (see KD7010TransferResult).
+std::atomic<uint8_t> KD7010Outcome{kOk};
+std::atomic<uint8_t> KD7011Outcome{kOk};
+
 void link_error(const char* operation, uint8_t rc)
 {
     message_log_add_error_printf(__FILE__, __LINE__, operation, "%s error; rc = %u", operation, unsigned(rc));
@@ -54,12 +59,13 @@ struct Board {
     uint8_t (*post)(qv_message_handle_t*, uint8_t device, uint8_t imageID, QVP02PercentFunction);
     const char* postName;
     const char* versionName;  // the field getter of the board's version
+    std::atomic<uint8_t>& outcome;
 };
 
-const Board KD7010{QVP02_SPI_KD7010, ClearKD7010Header, QVP02IOSendKD7010Image, "QVP02SendKD7010Image",
-                   "GetIOBoardVersion"};
-const Board KD7011{QVP02_SPI_KD7011, ClearKD7011Header, QVP02IOSendKD7011Image, "QVP02SendKD7011Image",
-                   "GetSDXBoardVersion"};
+const Board KD7010{QVP02_SPI_KD7010,       ClearKD7010Header,   QVP02IOSendKD7010Image,
+                   "QVP02SendKD7010Image", "GetIOBoardVersion", KD7010Outcome};
+const Board KD7011{QVP02_SPI_KD7011,       ClearKD7011Header,    QVP02IOSendKD7011Image,
+                   "QVP02SendKD7011Image", "GetSDXBoardVersion", KD7011Outcome};
 
 // 201 when the version field reads and is not the register's, else the
 // read's result.
@@ -108,7 +114,8 @@ private:
 // The decision and the post, once the board's node is known. check is the
 // board's version check.
 template <typename Check>
-uint8_t load(const Board& board, uint8_t node, bool mustLoad, QVP02PercentFunction PercentFunction, Check check)
+uint8_t decide_and_post(const Board& board, uint8_t node, bool mustLoad, QVP02PercentFunction PercentFunction,
+                        Check check)
 {
     uint8_t imageID = kImageOverImage;
     bool needed = mustLoad;
@@ -146,10 +153,28 @@ uint8_t load(const Board& board, uint8_t node, bool mustLoad, QVP02PercentFuncti
     return rc;
 }
 
+// A load from its start: a failure before the transfer is the load's
+// outcome; a posted transfer's comes from the link thread, which may end it
+// before the post returns here.
+template <typename Check>
+uint8_t load(const Board& board, uint8_t node, bool mustLoad, QVP02PercentFunction PercentFunction, Check check)
+{
+    board.outcome = kOk;
+    const uint8_t rc = decide_and_post(board, node, mustLoad, PercentFunction, check);
+    if (rc != kOk)
+        board.outcome = rc;
+    return rc;
+}
+
 }  // namespace
 
 const KD7010ImageHeader ClearKD7010Header = erased_header();
 const KD7011ImageHeader ClearKD7011Header = erased_header();
+
+uint8_t KD7010TransferResult() { return KD7010Outcome; }
+uint8_t KD7011TransferResult() { return KD7011Outcome; }
+
+void NoteTransferEnd(bool kd7010, uint8_t rc) { (kd7010 ? KD7010Outcome : KD7011Outcome) = rc; }
 
 uint8_t CheckKD7010Upgrade() { return check_version(QVRF_IOBoardVersion); }
 
@@ -171,6 +196,7 @@ uint8_t LoadKD7010FactoryImage(bool mustLoad, QVP02PercentFunction PercentFuncti
     const uint8_t rc = GetFieldValue(QVRF_IOBoardNode, &node, false);
     if (rc != kOk && rc != kDamagedRecord) {
         link_error("GetIOBoardNode", rc);
+        KD7010Outcome = rc;
         return rc;
     }
     return load(KD7010, node._Byte, mustLoad, PercentFunction, [] { return CheckKD7010Upgrade(); });
@@ -181,12 +207,15 @@ uint8_t LoadKD7011FactoryImage(uint8_t sdxIX, bool mustLoad, QVP02PercentFunctio
     if (KD7011LoadState != kLoadIdle)
         return kLoadUnderWay;
     SensorBoardSelection selection(sdxIX);
-    if (selection.result() != kOk)
+    if (selection.result() != kOk) {
+        KD7011Outcome = selection.result();
         return selection.result();
+    }
     FieldStorage node{};
     const uint8_t rc = GetFieldValue(QVRF_SDXBoardNode, &node, false);
     if (rc != kOk && rc != kDamagedRecord) {
         link_error("GetSDXBoardNode", rc);
+        KD7011Outcome = rc;
         return rc;
     }
     return load(KD7011, node._Byte, mustLoad, PercentFunction, [sdxIX] { return CheckKD7011Upgrade(sdxIX); });

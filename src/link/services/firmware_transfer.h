@@ -59,6 +59,19 @@ uint8_t LoadKD7010FactoryImage(bool mustLoad, QVP02PercentFunction PercentFuncti
 // Only a load of the sensor board's own image holds it back.
 uint8_t LoadKD7011FactoryImage(uint8_t sdxIX, bool mustLoad, QVP02PercentFunction PercentFunction);
 
+// The outcome of the last load of a board's image, for the screens that
+// follow it: 0 while nothing has failed, else the code of what failed: the
+// load could not be started (the board's node or version could not be read,
+// the transfer could not be posted) or the transfer itself failed. The board
+// polling reports a board done once it takes its parameters again, which
+// says nothing of its image: only this says whether the image went over.
+// A load refused because one is under way leaves the running load's outcome.
+uint8_t KD7010TransferResult();
+uint8_t KD7011TransferResult();
+// The board link thread's report of a transfer's end (kd7010: the I/O
+// board's image, else the sensor board's).
+void NoteTransferEnd(bool kd7010, uint8_t rc);
+
 // 201 when the I/O board's firmware version (field 283) can be read and is
 // not the register's; otherwise the read's result (0).
 uint8_t CheckKD7010Upgrade();

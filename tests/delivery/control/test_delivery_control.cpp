@@ -223,6 +223,37 @@ TEST_F(DeliveryControl, AStartDuringADeliveryIsAResume)
     EXPECT_GE(CalibrationDataRO.grossQty, qty) << "no quantity reset";
 }
 
+// A resume whose valves cannot be opened leaves the delivery paused and
+// says why: the screens then show it stopped, not flowing.
+TEST_F(DeliveryControl, AResumeThatCannotOpenTheValvesIsRefusedAndStaysPaused)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+        std::function<void()> mend;
+        uint8_t rc;
+    };
+    const Case cases[] = {
+        {"the board link gone", [] { QVP02IOInstalled = false; }, [] { QVP02IOInstalled = true; }, 215},
+        {"the board refusing its outputs", [&] { board("fault result -1 0x23 code=0x33"); }, [&] { board("clear"); },
+         0x23},
+    };
+    board("flow 100");
+    ASSERT_EQ(EWSendCommand(0, 0, QVRC_START_DELIVERY), 0);
+    ASSERT_EQ(EWStartHighFlowDelivery(0), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(EWSendCommand(0, 0, QVRC_PAUSE_DELIVERY), 0);
+        ASSERT_EQ(state() & REG_PAUSED, REG_PAUSED);
+        c.fail();
+        EXPECT_EQ(EWSendCommand(0, 0, QVRC_START_DELIVERY), c.rc);
+        EXPECT_EQ(state() & (REG_PAUSED | REG_DELIVERY_ACTIVE), REG_PAUSED | REG_DELIVERY_ACTIVE) << "still paused";
+        c.mend();
+        ASSERT_EQ(EWSendCommand(0, 0, QVRC_START_DELIVERY), 0);
+        EXPECT_EQ(state() & REG_PAUSED, 0u) << "flowing again once the valves open";
+    }
+}
+
 TEST_F(DeliveryControl, FlowOperationsFollowTheLinkTheSlowDownAndTheDeadman)
 {
     ASSERT_EQ(IOStartDelivery(0), 0);

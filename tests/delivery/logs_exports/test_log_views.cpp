@@ -416,6 +416,14 @@ TEST(LogFileTools, LineFormat)
     processLogLine("2024-01-31 14:05:09,123 [0x76f1b460] DEBUG Message_Log - [OPRTR], [SHIFT], two tags\n", out,
                    sizeof out, " Message_Log - ");
     EXPECT_STREQ(out, "2024-01-31 14:05:09 DEBUG two tags\n");
+    // The thread column is as wide as the thread's identity prints: none of
+    // it shows before the level, whatever its width.
+    for (const char* thread : {"[0x76f1b460]", "[0x7fcb1349e300]", "[7]", "[0x00007fcb1349e300]"}) {
+        const std::string line =
+            std::string("2024-01-31 14:05:09,123 ") + thread + " DEBUG Water_Log - TANK 1: 2.0 %\n";
+        processLogLine(line.c_str(), out, sizeof out, " Water_Log - ");
+        EXPECT_STREQ(out, "2024-01-31 14:05:09 DEBUG TANK 1: 2.0 %\n") << thread;
+    }
 }
 
 class TransListPages : public LogViews {

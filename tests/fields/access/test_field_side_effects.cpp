@@ -371,11 +371,23 @@ TEST_F(SideEffects, TheUserKeyUnlocksAndTheSecurityLocks)
 {
     auto setKey = [] { return std::string(SystemDataRW.userSetKey); };
     auto key = [](const char* text) { return SetFieldValue(QVRF_UserKey, const_cast<char*>(text), true, false); };
-    std::strcpy(SystemDataRW.userSetKey, "1234");
     ASSERT_EQ(Write<uint8_t>(QVRF_UserSecurity, Locked), 0);
 
-    EXPECT_EQ(key("9999"), 0);
+    // As it leaves the factory the register has no user key: nothing opens
+    // the lock, an empty entry least of all.
+    std::strcpy(SystemDataRW.userSetKey, "");
+    for (const char* entry : {"", "1234"}) {
+        EXPECT_EQ(key(entry), 113) << "'" << entry << "' without a user key";
+        EXPECT_EQ(SystemDataRW.securityLevel, Locked) << "'" << entry << "' without a user key";
+    }
+
+    // A wrong key is refused and not kept: nothing of it is left to show.
+    std::strcpy(SystemDataRW.userSetKey, "1234");
+    EXPECT_EQ(key("9999"), 113);
     EXPECT_EQ(SystemDataRW.securityLevel, Locked) << "a wrong key";
+    EXPECT_STREQ(SystemDataRW.userKey, "");
+    EXPECT_STREQ(NVSRAM.SystemDataRW.record.userKey, "");
+    EXPECT_EQ(key(""), 113) << "an empty key";
     EXPECT_EQ(key("1234"), 0);
     EXPECT_EQ(SystemDataRW.securityLevel, UnLocked) << "the right key";
     EXPECT_EQ(NVSRAM.SystemDataRW.record.securityLevel, UnLocked) << "persisted";

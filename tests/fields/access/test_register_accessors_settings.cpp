@@ -179,7 +179,7 @@ TEST_F(SettingsAccess, TextsKeepTheirLengths)
     };
     const Case cases[] = {
         {QVRF_MonetaryUOM, "EUR", "EURO"},
-        {QVRF_UserKey, "0123456789", "0123456789A"},
+        {QVRF_UserSetKey, "0123456789", "0123456789A"},
         {258, "sixteen chars..!", "seventeen chars..!"},
         {105, "sixteen chars..!", "seventeen chars..!"},
         {106, "customer", "seventeen chars..!"},

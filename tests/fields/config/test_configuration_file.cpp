@@ -311,17 +311,39 @@ TEST_F(ConfigurationFile, WithoutSensorBoardsTheFileHoldsNoneAndImports)
     EXPECT_EQ(Get(QVRF_NumSDXBoards), "0");
 }
 
-TEST_F(ConfigurationFile, AFieldAboveTheLevelIsLeftWithoutAnErrorLine)
+// A setting the level may not change is left as it is; when the file gives
+// it another value, the load names it as not loaded (result 113, the error
+// list), so a load that left settings out is never reported whole. Settings
+// the file gives as they are need no line: the register's own file loads
+// without one.
+TEST_F(ConfigurationFile, AFieldAboveTheLevelIsLeftAndNamedWhenTheFileDiffers)
 {
     StartBoard(Board::Online);
-    ExportEdited(".[\"QVR.Kx\"].UnitID = \"TRUCK-9\" | .[\"QVR.Kx\"].DayBrightness = \"17\"", "level.json");
-    // The user level: the unit's name (setup) stays, the brightness (screen
-    // state, any level) changes.
+    ASSERT_EQ(SaveJSONConfiguration("own", 0, kStick), 0);
+    PutConfiguration("own-again.json", qvtest::read_file(File("own.json")));
+    ExportEdited(".[\"QVR.Kx\"].UnitID = \"TRUCK-9\" | .[\"QVR.Kx\"].DayBrightness = \"17\""
+                 " | .[\"QVR.Kx\"].Meter000.Calibration01.kFactor = \"40.0\""
+                 " | .[\"QVR.Kx\"].Tank01.StrapTable.mA010.qty = \"1234.5\"",
+                 "level.json");
+    const std::string kFactor = Get(QVRF_kFactor);
+    const std::string strap = imagepeek::Peek(StrapPoint(0, 10), "d");
+    // The user level: the unit's name (setup), the K-factor (weights and
+    // measures) and the strapping table stay; the brightness (screen state,
+    // any level) changes.
     SecurityLevel = 1;
     std::string errors;
-    EXPECT_EQ(Import("level.json", false, &errors), 0) << errors;
+    EXPECT_EQ(Import("own-again.json", false, &errors), 0) << errors;
     EXPECT_EQ(errors, "");
+    EXPECT_EQ(Import("level.json", false, &errors), 113) << errors;
+    EXPECT_EQ(Lines(errors),
+              (std::vector<std::string>{
+                  "QVR.Kx : UnitID : not loaded (security level too low)",
+                  "QVR.Kx : Meter000 : Calibration01 : kFactor : not loaded (security level too low)",
+                  "QVR.Kx : Tank01 : StrapTable : not loaded (security level too low)",
+              }));
     EXPECT_EQ(Get(kUnitID), "UNIT-7");
+    EXPECT_EQ(Get(QVRF_kFactor), kFactor);
+    EXPECT_EQ(imagepeek::Peek(StrapPoint(0, 10), "d"), strap);
     EXPECT_EQ(Get(kDayBrightness), "17");
 }
 

@@ -15,6 +15,7 @@
 
 #include "delivery/logs_exports/log_views.h"
 #include "fields/config/configuration_file.h"
+#include "foundation/drivers/usb_watch.h"
 #include "gui/bridge/file_natives.h"
 #include "tests/support/sandbox_root.h"
 
@@ -89,6 +90,29 @@ TEST_F(FileNatives, TheSDCardIsMountedForItsListingUnlessTheRegisterBootedFromIt
     EXPECT_EQ(listed(EWGetDirectoryContents("/dev/mmcblk1p1/Import", ".deb")),
               std::vector<std::string>{"kd7000.tar.gz"});
     EXPECT_EQ(mounts().size(), 4u) << "the SD card the register runs from is not mounted again";
+}
+
+// A stick the hot-plug watch found at sdb1 is mounted on /media/sdb1: the
+// listing of its folder, by whichever name the screens give it, is of that
+// folder, not of the empty /media/sda1. With the watch stopped the stick
+// is sda1 again.
+TEST_F(FileNatives, TheStickIsListedOnTheFolderItWasMountedOn)
+{
+    file("/dev/sdb1/QVRKxConfig/truck7.json");
+    SetOSNotifyStatus(OS_NOTIFY_RUNNING);
+    SetUSBDiskStatus(USB_DISK_SDB1);
+    for (const char* folder : {"/media/sda1/QVRKxConfig", "/dev/sda1/QVRKxConfig", "/media/sdb1/QVRKxConfig"}) {
+        SCOPED_TRACE(folder);
+        EXPECT_EQ(listed(EWGetDirectoryContents(folder, ".json")), std::vector<std::string>{"truck7.json"});
+        EXPECT_FALSE(fs::exists(root.at("/media/sdb1"))) << "unmounted after the listing";
+    }
+    EXPECT_EQ(mounts().size(), 6u);
+    EXPECT_FALSE(fs::exists(root.at("/media/sda1"))) << "nothing of the stick on sda1";
+
+    SetOSNotifyStatus(OS_NOTIFY_STOPPED);
+    file("/dev/sda1/QVRKxConfig/van2.json");
+    EXPECT_EQ(listed(EWGetDirectoryContents("/media/sda1/QVRKxConfig", ".json")),
+              std::vector<std::string>{"van2.json"});
 }
 
 TEST_F(FileNatives, ADirectorySizeCountsTheFilesDirectlyInside)

@@ -121,13 +121,17 @@ TEST_F(WorkerJobs, TwoExportsAtOnceRunOneAfterTheOtherAndBothReport)
     EXPECT_TRUE(fs::exists(root.at("/dev/sda1/Export/Message_Log")));
 }
 
-TEST_F(WorkerJobs, UpgradesAndChecksOutsideTheListingDoNothing)
+// An upgrade of a number past the listing installs nothing and reports that
+// nothing was listed there (113): never the success of an installation.
+TEST_F(WorkerJobs, UpgradesAndChecksOutsideTheListingDoNothingAndSaySo)
 {
     fs::create_directories(root.at("/home/user/Import"));
     qvtest::write_file(root.at("/home/user/Import/kd7000_1.20.deb"), "not a package");
     ASSERT_EQ(EWGetDirectoryContents("/home/user/Import", ".deb"), 1u);
-    EWUpgradeKD7000(1);
-    EXPECT_EQ(jobreports::Next(), 0) << "nothing to install";
+    for (const uint32_t fileNum : {1u, 0xFFFFFFFFu}) {
+        EWUpgradeKD7000(fileNum);
+        EXPECT_EQ(jobreports::Next(), 113) << "nothing to install at " << fileNum;
+    }
     EXPECT_EQ(EWVerifyKD7000(1), 113);
     EXPECT_EQ(EWVerifyKD7000(0xFFFFFFFF), 113);
     EXPECT_NE(EWVerifyKD7000(0), 0) << "a file that is no signed package";
@@ -251,7 +255,13 @@ TEST_F(WorkerJobs, TheLaterFailedLineOfTheUpgradeScriptWins)
     qvtest::write_file(root.at("/home/user/Import/kx_update/custom_script.txt"),
                        "step 1 done\ncopy failed: disk full\nstep 3 done\nchecksum failed\n");
     EXPECT_TRUE(EWUpgradeErrorMessage(buffer));
-    EXPECT_STREQ(buffer, "Error:checksum failed\n\n");
+    EXPECT_STREQ(buffer, "Error:checksum failed\n") << "one line end";
+    // A script written with DOS line ends, or whose last line has none.
+    for (const char* script : {"copy failed\r\n", "copy failed"}) {
+        qvtest::write_file(root.at("/home/user/Import/kx_update/custom_script.txt"), script);
+        EXPECT_TRUE(EWUpgradeErrorMessage(buffer));
+        EXPECT_STREQ(buffer, "Error:copy failed\n") << script;
+    }
     // A line longer than a line of the script is read in pieces, each within
     // the buffer.
     qvtest::write_file(root.at("/home/user/Import/kx_update/custom_script.txt"), std::string(400, 'f') + "failed\n");

@@ -70,10 +70,18 @@ protected:
         EXPECT_NE(editor, nullptr) << "no field edit screen on top for " << field << " but " << ClassName(Top());
         return editor;
     }
-    // The value in the editor, as it shows a value it was opened with.
+    // The value in the editor, as it shows a value it was opened with; a
+    // key or password entry holds the characters apart from the masks it
+    // shows, as typing leaves them.
     static void Enter(FieldEditScreen* editor, const std::string& text)
     {
-        editor->FieldValue.OnSetString(EwNewStringUtf8(text));
+        const XString entry = EwNewStringUtf8(text);
+        if (editor->FieldValue.IsPassword) {
+            editor->FieldValue.Password = entry;
+            editor->FieldValue.OnSetString(XString(entry.size(), u'*'));
+            return;
+        }
+        editor->FieldValue.OnSetString(entry);
     }
     // The ready screen, at the bottom of the stack.
     std::string home;

@@ -11,6 +11,7 @@
 #include "fields/records/persistent_records.h"
 #include "gui/global/dialogs/dialogs.h"
 #include "gui/screens/calibration/security_screens.h"
+#include "gui/texts/texts.h"
 #include "link/protocol/board_link_requests.h"
 #include "tests/gui/global/gui_rig.h"
 
@@ -167,6 +168,51 @@ TEST_F(BoardFlash, NoBoardsFindsNone)
     (void)Record(32704, &rc);
     EXPECT_NE(rc, 0) << "the count still reads";
     EXPECT_EQ(device->FindFirstKD7011BoardToFlash(), 1);
+}
+
+// A board that does not answer its version is neither up to date nor
+// flashed: the update ends with the error of its check, never with a
+// message that the board is up to date. An I/O board off line ends it at
+// once; a sensor board off line lets the update run to its end and then
+// says so in place of the result.
+TEST_F(BoardFlash, ABoardOffLineIsReportedNotTakenForUpToDate)
+{
+    struct Case {
+        const char* name;
+        uint8_t offline;  // the node whose board is off line
+        bool ioBoard;     // the I/O board's firmware differs
+        std::string opened;
+        std::string title;
+    };
+    const std::string io = EwStringToUtf8(EwGetVariantOfString(QVRStringsKD7010NotUpdated));
+    const std::string sensor = EwStringToUtf8(EwGetVariantOfString(QVRStringsKD7011NotUpdatedPart1) + u"1"
+                                              + EwGetVariantOfString(QVRStringsKD7011NotUpdatedPart2));
+    const Case cases[] = {
+        {"the I/O board off line", 250, false, "", io},
+        {"the sensor board off line, the I/O board current", 249, false, "", sensor},
+        {"the sensor board off line, the I/O board flashed", 249, true, "load;", sensor},
+    };
+    Boards(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)global->PopAllModalDialogs();
+        IOBoard(c.ioBoard);
+        device->OnSetSoftwareUpdateInProgress(true);
+        const uint8_t status = QVP02IOStatus[c.offline];
+        QVP02IOStatus[c.offline] = status & ~QVP02IO_NODE_ONLINE;
+        device->onBeginKD7010KD7011Flash(nullptr);
+        EXPECT_EQ(Opened(), c.opened);
+        if (c.ioBoard)
+            EndTransfer(true);
+        QVP02IOStatus[c.offline] = status;
+        auto* error = EwCastObject<Application::ErrorScreen>(Top());
+        ASSERT_NE(error, nullptr) << Opened();
+        EXPECT_EQ(error->rc, 210);
+        EXPECT_EQ(EwStringToUtf8(error->Title), c.title);
+        EXPECT_EQ(Opened().find("confirm"), std::string::npos) << Opened();
+        EXPECT_FALSE(device->SoftwareUpdateInProgress);
+        EXPECT_FALSE(device->UpgradeKD7000Complete);
+    }
 }
 
 TEST_F(BoardFlash, AfterAnApplicationUpgradeTheResultLandsOnTheSoftwareUpdatePage)

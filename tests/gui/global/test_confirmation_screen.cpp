@@ -216,7 +216,7 @@ TEST_F(Confirmation, TextsThatDependOnTheUpdateAndTheScript)
     }
     // The failed upgrade shows the script's line when it left one.
     // (The script's output file in the case's root: the last line that
-    // reports a failure, with its own line end and one more.)
+    // reports a failure, with one line end.)
     XPtr<ConfirmationScreen> plain = EwNewObject<ConfirmationScreen>();
     plain->OnSetCommand(10);
     EXPECT_EQ(EwStringToUtf8(plain->InfoText.OnGetString()), Utf8(QVRStringsFirmwareUpgradeFailure));
@@ -225,7 +225,7 @@ TEST_F(Confirmation, TextsThatDependOnTheUpdateAndTheScript)
                        "unpacking\nchecksum step failed\ninstalling\ninstall step failed\ndone\n");
     XPtr<ConfirmationScreen> failed = EwNewObject<ConfirmationScreen>();
     failed->OnSetCommand(10);
-    EXPECT_EQ(EwStringToUtf8(failed->InfoText.OnGetString()), "Error:install step failed\n\n");
+    EXPECT_EQ(EwStringToUtf8(failed->InfoText.OnGetString()), "Error:install step failed\n");
     // A number beyond the table keeps the constructed question, untitled.
     XPtr<ConfirmationScreen> unknown = EwNewObject<ConfirmationScreen>();
     unknown->OnSetCommand(200);

@@ -8,6 +8,8 @@
 #include "fields/field_numbers.h"
 #include "gui/global/dialogs/dialogs.h"
 #include "gui/texts/texts.h"
+#include "link/protocol/board_link_requests.h"
+#include "link/services/firmware_transfer.h"
 #include "tests/gui/global/jobs_rig.h"
 #include "tests/support/sandbox_root.h"
 
@@ -212,6 +214,28 @@ TEST_F(Loading, BoardFlashVerifiesAtOneHundredAndOneAndClosesASecondAfterOneHund
     EXPECT_EQ(ResultCommand(), 13);
 }
 
+// After an application upgrade the I/O board's flash hands over to the
+// sensor boards when there are any, as after any other flash: the update
+// ends with its result, never silently.
+TEST_F(Loading, AfterAnApplicationUpgradeTheFlashGoesOnToTheSensorBoards)
+{
+    BoardVersion("v1.18.00");
+    ASSERT_EQ(board->command("sensor on"), "ok");
+    ASSERT_EQ(board->command(std::string("set 60 ") + QVP02IOBoardVersion + " node=249"), "ok");
+    ASSERT_EQ(SetRecord(QVRF_NumSDXBoards, "1"), 0);
+    device->OnSetUpgradeKD7000Complete(true);
+    device->onBeginKD7010KD7011Flash(nullptr);
+    ASSERT_TRUE(RunUntil([&] { return !Calls().empty(); }, 5));
+    Progress(100);
+    Progress(101);
+    Progress(102);
+    Elapse(1100);
+    EXPECT_EQ(Shown(), nullptr);
+    EXPECT_EQ(ResultCommand(), 38) << "the I/O board flashed, the sensor board current";
+    EXPECT_EQ(device->FlashStatus, 1);
+    EXPECT_FALSE(device->UpgradeKD7000Complete);
+}
+
 TEST_F(Loading, SensorBoardTextsCountFromOne)
 {
     device->CurrentKD7011FlashBoard = 2;
@@ -253,6 +277,74 @@ TEST_F(Loading, AFlashWithoutNewsForTwoMinutesEndsWithNoAnswer)
     EXPECT_FALSE(device->LoadInProgress);
     // Nothing of the sequence ran on.
     EXPECT_EQ(device->FlashStatus, 0);
+}
+
+// A board load that failed ends the board update with its error, never with
+// a message that the board was updated: an image that did not go over (the
+// board taking its parameters again says nothing of its image), a load that
+// could not start at all, and a failed transfer after which the board stays
+// silent. The update is over either way: the poller may offer one again.
+TEST_F(Loading, AFailedBoardLoadEndsWithItsErrorNotWithTheBoardUpdated)
+{
+    enum When { AfterTheImage, AtTheStart, ThenSilent };
+    struct Case {
+        const char* name;
+        bool sensorBoard;
+        When when;
+        uint8_t rc;
+        std::string title;
+    };
+    const std::string io = EwStringToUtf8(T(QVRStringsKD7010NotUpdated));
+    const std::string sensor =
+        EwStringToUtf8(T(QVRStringsKD7011NotUpdatedPart1) + u"1" + T(QVRStringsKD7011NotUpdatedPart2));
+    const Case cases[] = {
+        {"the I/O board's image refused at its end", false, AfterTheImage, 37, io},
+        {"the I/O board's load not started", false, AtTheStart, 202, io},
+        {"the I/O board silent after its image failed", false, ThenSilent, 211, io},
+        {"the sensor board's image refused at its end", true, AfterTheImage, 37, sensor},
+        {"the sensor board's load not started", true, AtTheStart, 215, sensor},
+    };
+    ASSERT_EQ(Read(QVRF_NumSDXBoards), "0");
+    BoardVersion("v1.18.00");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)global->PopAllModalDialogs();
+        harness->RunPasses(1);
+        Calls().clear();
+        NoteTransferEnd(!c.sensorBoard, c.when == AtTheStart ? c.rc : 0);
+        device->OnSetSoftwareUpdateInProgress(true);
+        if (c.sensorBoard) {
+            device->FlashFailureRC = 0;
+            device->CurrentKD7011FlashBoard = 0;
+            Open(T(QVRStringsFlashingKD7011WaitPart1));
+        } else {
+            device->onBeginKD7010KD7011Flash(nullptr);
+        }
+        ASSERT_TRUE(RunUntil([&] { return !Calls().empty(); }, 5));
+        if (c.when != AtTheStart) {
+            Progress(100);
+            NoteTransferEnd(!c.sensorBoard, c.rc);
+            if (c.when == AfterTheImage) {
+                Progress(101);
+                Progress(102);
+                Elapse(1100);
+            } else {
+                Elapse(120000);
+            }
+        }
+        harness->RunPasses(2);
+        EXPECT_EQ(Shown(), nullptr);
+        auto* error = EwCastObject<ErrorScreen>(Top());
+        ASSERT_NE(error, nullptr) << "on top: " << Stack().back();
+        EXPECT_EQ(error->rc, c.rc);
+        EXPECT_EQ(EwStringToUtf8(error->Title), c.title);
+        for (const std::string& screen : Stack())
+            EXPECT_NE(screen, "ConfirmationScreen") << "a result message beside the error";
+        EXPECT_FALSE(device->LoadInProgress);
+        EXPECT_FALSE(device->SoftwareUpdateInProgress);
+    }
+    NoteTransferEnd(true, 0);
+    NoteTransferEnd(false, 0);
 }
 
 TEST_F(Loading, WorkerResultsOpenTheirMessages)

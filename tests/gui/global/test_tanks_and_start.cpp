@@ -18,6 +18,7 @@
 #include "gui/global/qvr_resources.h"
 #include "gui/texts/application_texts.h"
 #include "gui/texts/texts.h"
+#include "tests/gui/global/dialog_views.h"
 #include "tests/gui/global/gui_rig.h"
 
 namespace guitest {
@@ -340,10 +341,13 @@ TEST_F(Tanks, ARefusedStartShowsTheStartErrorScreenWithItsCodeOnce)
     auto* error = EwCastObject<Application::ErrorScreen>(Top());
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->rc, rc);
+    EXPECT_EQ(Utf8(error->Title), Utf8(EwGetVariantOfString(QVRStringsDeliveryStartError)));
     harness->RunPasses(2);
     EXPECT_EQ(ErrorScreens(), 1);
 }
 
+// A start refused at once for a damaged record is a delivery-start error,
+// with the damaged record's start text, as the later refusal is.
 TEST_F(Tanks, ADeliveryTankThatCannotBeStoredRefusesTheStart)
 {
     Boot();
@@ -353,6 +357,8 @@ TEST_F(Tanks, ADeliveryTankThatCannotBeStoredRefusesTheStart)
     auto* error = EwCastObject<Application::ErrorScreen>(Top());
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->rc, 50);
+    EXPECT_EQ(Utf8(error->Title), Utf8(EwGetVariantOfString(QVRStringsDeliveryStartError)));
+    EXPECT_EQ(TextOf(*error, "InfoText"), Utf8(EwGetVariantOfString(QVRStringsCRCDeliveryError)));
     GuiRig::MarkDamaged(SystemDataRW.Header, false);
 }
 

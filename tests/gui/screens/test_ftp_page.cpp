@@ -4,8 +4,9 @@
 // from level 2 (the password kept until a new one is confirmed), Left and
 // Right by the wireless ports that are set up and the network mode, a
 // delivery that returns home whoever opened the page, the selection that
-// follows the security level alone, and Transmit with an empty user name,
-// which the register's upload answers in the message log.
+// follows the security level alone, and Transmit without a user name or a
+// destination, which the page says on an error screen and the register's
+// upload in the message log.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +20,10 @@
 #include "fields/records/delivery_state_words.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/editors/field_edit_screen.h"
+#include "gui/global/dialogs/dialogs.h"
 #include "gui/screens/logs_wireless/ftp_page.h"
+#include "gui/texts/texts.h"
+#include "tests/gui/global/dialog_views.h"
 #include "tests/gui/screens/page_rig.h"
 #include "tests/support/thread_state.h"
 
@@ -321,24 +325,56 @@ TEST_F(FtpPageRig, ADeliveryReturnsHomeWhoeverOpenedThePage)
 
 // ---- Transmit ----
 
-// Transmit hands the upload to the register and the page stays; the upload
-// finds no user name and says so in the message log, and nothing else.
-TEST_F(FtpPageRig, TransmitWithoutAUserNameWritesTheIncompleteSettingsLine)
+// Transmit hands the upload to the register and the page stays. An upload
+// that cannot go for want of a user name or a destination (more than 6
+// characters) is said on an error screen at once, over the page, besides
+// the register's line in the message log; with both there, nothing is
+// shown (the upload's outcome is the message log's).
+TEST_F(FtpPageRig, TransmitWithoutAUserNameOrADestinationSaysSo)
 {
-    Settings("", "pw", "192.168.1.20/upload");
+    struct Case {
+        const char* user;
+        const char* destination;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"", "192.168.1.20/upload", true},
+        {"driver", "", true},
+        {"driver", "1.2.3/", true},
+        {"driver", "127.0.0.1/upload", false},
+    };
     BootReadyOnTop();
+    // No network port in use: an upload with its settings ends before it
+    // sends anything.
     Ports(kNoService, kNoService);
-    Page& page = OpenFtpPage();
-    const std::string line =
-        "FTP settings incomplete. Check user name and IP address. user: '', IP: '192.168.1.20/upload'";
-    ASSERT_TRUE(LogLines(line).empty());
-    Press("F5");
-    EXPECT_EQ(&TopPage(), &page) << "the page stays";
-    ASSERT_TRUE(Within([&] { return !LogLines(line).empty(); })) << "no incomplete-settings line";
-    ASSERT_TRUE(Within([] { return qvtest::find_thread("FTP") == 0; }));
-    EXPECT_EQ(LogLines(line).size(), 1u);
-    EXPECT_TRUE(LogLines("Could not send CompTran via FTP").empty());
-    EXPECT_EQ(Stack(), StackWith({"WirelessScreen3"}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + " " + c.destination);
+        (void)global->PopAllModalDialogs();
+        harness->RunPasses(2);
+        Settings(c.user, "pw", c.destination);
+        Page& page = OpenFtpPage();
+        const std::string line = std::string("FTP settings incomplete. Check user name and IP address. user: '")
+            + c.user + "', IP: '" + c.destination + "'";
+        const size_t before = LogLines(line).size();
+        Press("F5");
+        harness->RunPasses(2);
+        ASSERT_TRUE(Within([] { return qvtest::find_thread("FTP") == 0; }));
+        if (!c.refused) {
+            EXPECT_EQ(&TopPage(), &page) << "the page stays";
+            EXPECT_EQ(Stack(), StackWith({"WirelessScreen3"}));
+            EXPECT_EQ(LogLines(line).size(), before);
+            continue;
+        }
+        EXPECT_EQ(Stack(), StackWith({"WirelessScreen3", "ErrorScreen"}));
+        auto* error = EwCastObject<Application::ErrorScreen>(Top());
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(EwStringToUtf8(error->Title), EwStringToUtf8(EwGetVariantOfString(QVRStringsFTPNotTransmitted)));
+        EXPECT_EQ(TextOf(*error, "InfoText"), EwStringToUtf8(EwGetVariantOfString(QVRStringsFTPSettingsIncomplete)));
+        EXPECT_EQ(LogLines(line).size(), before + 1) << "the register's own line as before";
+        EXPECT_TRUE(LogLines("Could not send CompTran via FTP").empty());
+        Press("F5");
+        EXPECT_EQ(Stack(), StackWith({"WirelessScreen3"})) << "Ok closes the error";
+    }
 }
 
 }  // namespace

@@ -277,7 +277,8 @@ TEST_P(SecurityLevels, OkEditsTheRowsOfTheLevelAndTheSealSetsTheKeys)
         if (const int32_t field = OkOn(page, item); field != -1)
             opened.push_back(field);
     EXPECT_EQ(opened, c.editable);
-    EXPECT_EQ(Shown(page, 6), c.maintenanceShown ? kMaintenanceKey : "");
+    // Shown only at the levels that may edit it, and then masked.
+    EXPECT_EQ(Shown(page, 6), c.maintenanceShown ? std::string(kMaintenanceKey.size(), '*') : "");
     EXPECT_EQ(Shown(page, 15), "");
     // The seal, not the level, sets the lock, Home and the software update.
     EXPECT_EQ(KeyShown(page, 0), !c.sealOpen);
@@ -484,11 +485,12 @@ TEST_F(SecurityRig, TheDaysFactoryKeyOpensTheFactoryPageOverTheSecurityPageAndAW
     auto* editor = EwCastObject<Widgets::FieldEditScreen>(Top());
     ASSERT_NE(editor, nullptr) << TopName();
     ASSERT_EQ(EditorField(), QVRF_FactoryKey);
-    editor->FieldValue.OnSetString(u"12345");
+    ASSERT_TRUE(editor->FieldValue.IsPassword) << "the key is typed masked";
+    editor->FieldValue.Password = u"12345";
     Press("Ok");
     EXPECT_EQ(TopScreen(), "FieldEditScreen 74") << "a wrong key stays in the editor";
     EXPECT_FALSE(FactoryKeyMatched);
-    editor->FieldValue.OnSetString(EwNewStringUtf8(TodaysKey()));
+    editor->FieldValue.Password = EwNewStringUtf8(TodaysKey());
     Press("Ok");
     EXPECT_EQ(Stack(), StackWith({"SecurityScreen0", "SecurityScreen1"}));
     EXPECT_TRUE(FactoryKeyMatched);
@@ -649,6 +651,75 @@ TEST_F(SecurityRig, TheFactoryPageEditsTheUserKeyAtLevelFourAndNeverTheProbeValu
     EXPECT_EQ(OkOn(page, 4), QVRF_SmartPumpShutdownValue);
     EXPECT_EQ(OkOn(page, 6), -1);
     EXPECT_EQ(OkOn(page, 7), -1);
+}
+
+// The user key from the factory on: as it leaves the factory the register
+// has none, and no key, an empty one least of all, opens the lock. The key
+// is set on the factory page (row 0, from level 3: the seal open, or the
+// factory key). On the security page a wrong key is refused in its editor,
+// with the code's text, and left nowhere; the right one opens the lock.
+// Every key is typed masked and shown as masks only.
+TEST_F(SecurityRig, TheUserKeyIsSetOnTheFactoryPageAndOnlyItOpensTheLock)
+{
+    constexpr int32_t kUserKeyRow = 7;
+    BootSealed();
+    const std::string refused = Utf8(global->GetErrorStr(113));
+    auto refusedInEditor = [&](Page& page, const std::string& entry) {
+        page.LR.VerticalList.OnSetSelectedItem(kUserKeyRow);
+        Press("Ok");
+        auto* editor = EwCastObject<Widgets::FieldEditScreen>(Top());
+        ASSERT_NE(editor, nullptr) << TopName();
+        EXPECT_TRUE(editor->FieldValue.IsPassword) << "typed masked";
+        AnswerEditor(entry);
+        EXPECT_EQ(EditorField(), QVRF_UserKey) << "'" << entry << "' stays in the editor";
+        EXPECT_NE(Utf8(editor->ErrorMessage.OnGetString()).find(refused), std::string::npos)
+            << "'" << entry << "': " << Utf8(editor->ErrorMessage.OnGetString());
+        EXPECT_EQ(Record(QVRF_UserSecurity), "0") << "'" << entry << "' opened the lock";
+        EXPECT_EQ(Record(QVRF_UserKey), "") << "'" << entry << "' kept";
+        CloseAbove(page);
+        EXPECT_EQ(Shown(page, kUserKeyRow), "");
+    };
+
+    {
+        SCOPED_TRACE("from the factory");
+        ASSERT_EQ(Record(QVRF_UserSetKey), "");
+        Page& page = OpenPage(Application::ScreenNo::SecurityScreen0);
+        for (const char* entry : {"", "1234"})
+            refusedInEditor(page, entry);
+        (void)global->PopAllModalDialogs();
+    }
+    {
+        SCOPED_TRACE("the factory page sets the key");
+        Level(4, true);
+        (void)global->PopAllModalDialogs();
+        harness->RunPasses(3);
+        Page& factory = FactoryOverSecurity();
+        factory.LR.VerticalList.OnSetSelectedItem(0);
+        Press("Ok");
+        ASSERT_EQ(EditorField(), QVRF_UserSetKey);
+        auto* editor = EwCastObject<Widgets::FieldEditScreen>(Top());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->FieldValue.IsPassword) << "typed masked";
+        AnswerEditor("2468");
+        EXPECT_EQ(Top(), &factory) << TopName();
+        EXPECT_EQ(Record(QVRF_UserSetKey), "2468");
+        EXPECT_EQ(Shown(factory, 0), "****");
+        (void)global->PopAllModalDialogs();
+        Level(1, false);
+        (void)global->PopAllModalDialogs();
+        harness->RunPasses(3);
+    }
+    {
+        SCOPED_TRACE("the security page with the key set");
+        Page& page = OpenPage(Application::ScreenNo::SecurityScreen0);
+        refusedInEditor(page, "1357");
+        page.LR.VerticalList.OnSetSelectedItem(kUserKeyRow);
+        Press("Ok");
+        AnswerEditor("2468");
+        EXPECT_EQ(Top(), &page) << TopName();
+        EXPECT_EQ(Record(QVRF_UserSecurity), "1") << "the right key opens the lock";
+        EXPECT_EQ(Shown(page, kUserKeyRow), "****");
+    }
 }
 
 TEST_F(SecurityRig, TheFactoryPageKeepsHomeHiddenWhileAShutdownIsLookedInto)

@@ -453,6 +453,45 @@ TEST_F(WirelessPages, TheHeaderRowSwitchesTheRadioAndItsField)
     }
 }
 
+// With the seal closed the register refuses the radios' in-use settings
+// (weights-and-measures settings): the radio is then not switched either,
+// and the refusal is said, so the setting and the radio never disagree.
+TEST_F(WirelessPages, ARefusedInUseSettingLeavesTheRadioAsItIs)
+{
+    struct Case {
+        Kind kind;
+        const char* shutdown;
+        int32_t field;
+    };
+    const Case cases[] = {
+        {Kind::Bluetooth, "bl shutdown 0", QVRF_BluetoothInUse},
+        {Kind::WiFi, "wifi shutdown 0", QVRF_WiFiInUse},
+    };
+    Radios("0", "0");
+    RigRecords::securityLevel = 1;
+    BootReadyOnTop();
+    ASSERT_NO_FATAL_FAILURE(StartWireless());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(KindName(c.kind));
+        WirelessPage& page = OpenKind(c.kind);
+        ASSERT_EQ(Selected(page), -1);
+        ASSERT_EQ(Caption(page, kF5), "Off");
+        Press("F5");
+        EXPECT_EQ(Record(uint16_t(c.field)), "0");
+        EXPECT_FALSE(page.ShutdownEnabled);
+        EXPECT_TRUE(page.CheckBox.Checked);
+        EXPECT_EQ(Caption(page, kF5), "Off");
+        auto* error = EwCastObject<Application::ErrorScreen>(harness->Root().GetModalGroup());
+        ASSERT_NE(error, nullptr) << "the refusal is not said";
+        EXPECT_EQ(error->rc, 35);
+        Press("F5");
+        harness->RunPasses(3);
+        Refresh(page, 3);
+        EXPECT_EQ(Sent(c.shutdown), 0u);
+        Home();
+    }
+}
+
 // ---- The search ----
 
 TEST_F(WirelessPages, ASearchNobodyStopsEndsOnThe61stRefresh)

@@ -77,6 +77,9 @@ public:
     void OnSetrc(uint16_t rc) override;
     // Sets the title shown above the error (before OnSetrc).
     void OnSetTitle(const XString& title) override;
+    // A text of the opener's own, for a failure that has no result code (a
+    // code set afterwards adds its text below it).
+    void OnSetInfoText(const XString& text);
     // Watches the smart pump (and the K-factor of a K-factor error) while
     // it is the top screen.
     void UpdateViewState(int32_t state) override;
@@ -158,6 +161,9 @@ public:
 private:
     void ObserveDevice(bool attach);
     XPtr<ConfirmationScreen> OpenResult(uint8_t command);
+    // A board load that failed (rc) ends the board update with its error
+    // screen, and this dialog closes.
+    void EndFailedFlash(uint8_t rc);
     int8_t lastFlashPercentage_ = -1;
 };
 

@@ -199,6 +199,8 @@ void ErrorScreen::OnSetTitle(const XString& title)
     parts_->Title.OnSetString(title);
 }
 
+void ErrorScreen::OnSetInfoText(const XString& text) { parts_->InfoText.OnSetString(text); }
+
 void ErrorScreen::UpdateViewState(int32_t state)
 {
     Core::Group::UpdateViewState(state);

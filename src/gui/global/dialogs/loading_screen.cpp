@@ -9,7 +9,11 @@
 //   result) opens the result and closes the dialog.
 // A board flash reports 0-100 while the image is sent, 101 while the board
 // has not yet taken its parameters (again on every polling pass) and 102
-// when it has. A flash that sends nothing new for kFlashSilenceMs ends with
+// when it has. A board that takes its parameters again says nothing of its
+// image: at the end the load's own outcome decides, and a load that could
+// not start or whose image did not go over ends the board update with its
+// error, never with a message that the board was updated. A flash that
+// sends nothing new for kFlashSilenceMs ends with the load's failure, or
 // error 210 (no answer), so a board that stopped answering never leaves the
 // register with its poller stopped behind a dialog no key can close.
 #include "gui/global/dialogs/dialogs.h"
@@ -53,7 +57,9 @@ constexpr uint8_t kSDCardDrive = 1;
 // UIState's bit of a pending board update.
 constexpr uint32_t kSoftwareUpdatePending = 1u << 28;
 constexpr uint8_t kUpgradeNeeded = 201;
-constexpr uint16_t kNoAnswer = 210;
+constexpr uint8_t kNoAnswer = 210;
+// The board of a failure: the I/O board, else the sensor board's index.
+constexpr int8_t kIOBoard = -1;
 
 DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
 LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }
@@ -279,6 +285,9 @@ void LoadingScreen::StartKD7010FlashSlot(XObject*)
     device().OnSetLoadInProgress(true);
     FlashWatchTimer.OnSetEnabled(true);
     EWLoadKD7010FactoryImage(true);
+    // A load that could not start reports no progress at all.
+    if (const uint8_t rc = EWKD7010TransferResult(); rc != 0)
+        EndFailedFlash(rc);
 }
 
 void LoadingScreen::StartKD7011FlashSlot(XObject*)
@@ -286,6 +295,8 @@ void LoadingScreen::StartKD7011FlashSlot(XObject*)
     device().OnSetLoadInProgress(true);
     FlashWatchTimer.OnSetEnabled(true);
     EWLoadKD7011FactoryImage(uint8_t(device().CurrentKD7011FlashBoard), true);
+    if (const uint8_t rc = EWKD7011TransferResult(); rc != 0)
+        EndFailedFlash(rc);
 }
 
 void LoadingScreen::ClearAllSlot(XObject*)
@@ -400,12 +411,23 @@ void LoadingScreen::SettingsSlot(XObject*)
 
 void LoadingScreen::FlashWatchSlot(XObject*)
 {
+    const uint8_t rc =
+        holds(MessageInfo, QVRStringsFlashingKD7011WaitPart1) ? EWKD7011TransferResult() : EWKD7010TransferResult();
+    EndFailedFlash(rc != 0 ? rc : kNoAnswer);
+}
+
+void LoadingScreen::EndFailedFlash(uint8_t rc)
+{
+    DeviceClass& d = device();
+    // Held to the end: closing drops the root's reference.
+    XPtr<LoadingScreen> keep(this);
     FlashWatchTimer.OnSetEnabled(false);
     CloseDialogTimer.OnSetEnabled(false);
-    device().OnSetLoadInProgress(false);
-    XPtr<ErrorScreen> error = EwNewObject<ErrorScreen>();
-    error->OnSetrc(kNoAnswer);
-    (void)global().LoadNewScreen(global().GetRootScreen(), error.get());
+    d.OnSetLoadInProgress(false);
+    const bool sensorBoard = holds(MessageInfo, QVRStringsFlashingKD7011WaitPart1);
+    d.NoteFlashFailure(rc, sensorBoard ? d.CurrentKD7011FlashBoard : kIOBoard);
+    d.EndFlash(0);
+    SettingsSlider.CloseWidget();
     ObserveDevice(false);
     global().CloseModalScreen(this);
 }
@@ -433,15 +455,23 @@ void LoadingScreen::CloseDialog(XObject*)
     d.OnSetSondrixBoardsPresent(value_of(d.QVRF_NumSDXBoards_EW) > 0);
 
     if (holds(MessageInfo, QVRStringsFlashingKD7010Wait)) {
-        if (d.UpgradeKD7000Complete) {
-            d.OnSetUpgradeKD7000Complete(false);
-            if (!d.SondrixBoardsPresent)
-                OpenResult(13);
+        const bool upgradeEnds = d.UpgradeKD7000Complete && !d.SondrixBoardsPresent;
+        d.OnSetUpgradeKD7000Complete(false);
+        if (const uint8_t rc = EWKD7010TransferResult(); rc != 0) {
+            // The sensor boards are reached through the I/O board: the
+            // update ends here.
+            d.NoteFlashFailure(rc, kIOBoard);
+            d.EndFlash(13);
+        } else if (upgradeEnds) {
+            d.EndFlash(13);
         } else {
             d.OnSetFlashStatus(1);
             EwSignal(EwNewSlot(&d, &DeviceClass::onKD7010FlashComplete), this);
         }
     } else if (holds(MessageInfo, QVRStringsFlashingKD7011WaitPart1)) {
+        // A sensor board that did not take its image lets the others be
+        // updated; the update's end reports it.
+        d.NoteFlashFailure(EWKD7011TransferResult(), d.CurrentKD7011FlashBoard);
         EwSignal(EwNewSlot(&d, &DeviceClass::onFlashNextKD7011Board), this);
     } else if (is(MessageInfo, QVRStringsClearAllWait)) {
         EwSignal(EwNewSlot(&d, &DeviceClass::onQVP02Init), this);

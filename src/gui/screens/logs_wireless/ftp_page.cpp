@@ -7,7 +7,9 @@
 // one masked; the stored password stays until a new one is confirmed.
 //
 // Transmit hands the upload to the register, which runs one upload at a
-// time and reports only to the message log: the page shows nothing of it.
+// time and reports only to the message log: the page shows nothing of its
+// outcome. An upload that cannot start for want of a user name or a
+// destination is said on an error screen at once, not left to the log.
 // Left and Right go on to the wireless pages that are set up: Right to the
 // Bluetooth page before the WiFi page, Left the other way round; with
 // neither set up they do nothing. A delivery that starts while the page is
@@ -20,6 +22,7 @@
 #include "gui/bridge/file_natives.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
+#include "gui/global/dialogs/dialogs.h"
 #include "gui/global/lr_global.h"
 #include "gui/screens/logs_wireless/wireless_links.h"
 #include "gui/screens/logs_wireless/wireless_screens.h"
@@ -35,7 +38,16 @@ namespace No = Application::ScreenNo;
 // The list's rows; those after the three settings are blank.
 constexpr int32_t kListRows = 16;
 
-void transmit(Page&) { EWSendCompTranViaFTP(); }
+void transmit(Page&)
+{
+    if (EWSendCompTranViaFTP())
+        return;
+    Application::LRGlobal& g = Frame::global();
+    XPtr<Application::ErrorScreen> error = EwNewObject<Application::ErrorScreen>();
+    error->OnSetTitle(EwGetVariantOfString(QVRStringsFTPNotTransmitted));
+    error->OnSetInfoText(EwGetVariantOfString(QVRStringsFTPSettingsIncomplete));
+    (void)g.LoadNewScreen(g.GetRootScreen(), error.get());
+}
 
 XPtr<Core::Group> right_page(Page&) { return Wireless::RingNeighbour(Wireless::Ring::Ftp, true); }
 XPtr<Core::Group> left_page(Page&) { return Wireless::RingNeighbour(Wireless::Ring::Ftp, false); }

@@ -94,7 +94,10 @@ void WirelessPage::f5Released()
 
 // F5 on the header row: the radio switched the other way, when the request
 // is taken (none pending; switching on also waits for an operation), with
-// the in-use field written to match.
+// the in-use field written to match. The field is written first and judged:
+// it is a weights-and-measures setting, which the register refuses with the
+// seal closed, and the radio follows it only when it is taken, so the
+// setting and the radio never disagree. A refusal is said, and both stay.
 void WirelessPage::switchRadio()
 {
     Application::LRGlobal& g = Frame::global();
@@ -102,19 +105,20 @@ void WirelessPage::switchRadio()
     const bool on = radio.byCheckBox ? CheckBox.Checked : inUse();
     if (StartEnabled || ShutdownEnabled || (!on && opInProgress()))
         return;
+    if (const uint8_t rc = g.SetQVRFieldValue(radio.inUseField, on ? kNo : kYes); rc != 0) {
+        Frame::ShowCommandError(QVRStringsErrorAlert, rc);
+        return;
+    }
     if (on) {
         setF5(QVRStringsOn);
-        (void)g.SetQVRFieldValue(radio.inUseField, kNo);
         ListTitle.OnSetVisible(false);
         (void)DisableRadio();
     } else {
         setF5(QVRStringsOff);
-        (void)g.SetQVRFieldValue(radio.inUseField, kYes);
         ListTitle.OnSetVisible(true);
         (void)EnableRadio();
     }
-    // The field's write is not judged: the radio follows the request. The
-    // title bar's network icons follow the field.
+    // The title bar's network icons follow the field.
     EwNotifyRefObservers(Frame::WirelessStatusBitsRef());
 }
 
