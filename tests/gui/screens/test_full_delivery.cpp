@@ -191,6 +191,26 @@ TEST_F(FullRig, WithoutCompensationOrWithNetForReferenceTheGrossFigureShowsWitho
     }
 }
 
+TEST_F(FullRig, TheSplitDisplaysLowerFigureIsTheNetQuantityExactlyWhenCompensated)
+{
+    fields = {{QVRF_SplitScreenDataDisplay, "4"}};
+    ReadyRig::PrepareRecords();
+    OpenDelivery(kOpen);
+    LRScreens::LRFullDelivery& lr = Full().LR;
+    ASSERT_TRUE(lr.LowerField.OnGetVisible());
+    for (const auto& [compensation, reference, net] : std::vector<std::tuple<std::string, std::string, bool>>{
+             {"0", "1", false}, {"1", "0", false}, {"1", "1", true}}) {
+        ASSERT_EQ(Write(QVRF_CompensationType, compensation), 0);
+        ASSERT_EQ(Write(QVRF_NetForReferenceOnly, reference), 0);
+        Refocus();
+        // Different figures, so that the one shown says which it is.
+        global->GetQVRField(QVRF_GrossQty)->FieldValue = EwNewStringUtf8("12.3");
+        global->GetQVRField(QVRF_NetQty)->FieldValue = EwNewStringUtf8("45.6");
+        lr.LowerField.onUpdateField(nullptr);
+        EXPECT_EQ(Utf8(lr.LowerField.OnGetString()), net ? "45.6" : "12.3") << compensation << reference;
+    }
+}
+
 TEST_F(FullRig, FuellingScreenColourZeroDrawsTheTextsWhiteOnYellow)
 {
     fields = {{272, "0"}};
