@@ -69,8 +69,9 @@
 //   run | pause | end [node=N]        as command 0x24 with 0, 1, 2
 //   flow PPS [node=N]                 meter pulses per second while running
 //                                     (the high rate, with valves)
-//   valves on|off [node=N]            flow valves fitted on S1 and S2 or not
-//   lowflow PPS [node=N]              the rate through S2 alone (negative:
+//   valves on|off [node=N]            flow valves fitted on the solenoid
+//                                     outputs of the last record or not
+//   lowflow PPS [node=N]              the rate through solenoid 2 alone (negative:
 //                                     a quarter of the high rate, the default)
 //   rundown MS [node=N]               how long the flow runs on after both
 //                                     valves close (default 200)

@@ -11,8 +11,10 @@ constexpr uint32_t kGrossSlowDown = 0x10000000;
 constexpr uint32_t kNetSlowDown = 0x20000000;
 constexpr uint32_t kGrossReached = 0x40000000;
 constexpr uint32_t kNetReached = 0x80000000;
-constexpr uint32_t kValveS1 = 0x10000;
-constexpr uint32_t kValveS2 = 0x20000;
+// The register's own outputs of the flow solenoids, which the board takes
+// until a parameter record names them.
+constexpr uint32_t kDefaultS1 = 0x10000;
+constexpr uint32_t kDefaultS2 = 0x20000;
 
 enum : uint8_t { kIdle = 0, kRunning = 1, kPaused = 2, kEnded = 3 };
 
@@ -38,7 +40,15 @@ double seconds_per_rate_unit(int flowRateUOM)
 FlowModel::FlowModel(const Layout& params)
     : params_(params)
     , presets_(kDeliveryPresets)
-{ }
+{
+    params_.set("solenoid1", kDefaultS1);
+    params_.set("solenoid2", kDefaultS2);
+}
+
+uint32_t FlowModel::s1() const { return static_cast<uint32_t>(params_.get("solenoid1")); }
+uint32_t FlowModel::s2() const { return static_cast<uint32_t>(params_.get("solenoid2")); }
+
+bool FlowModel::open(uint32_t valve) const { return valve != 0 && (outputs_ & valve) == valve; }
 
 void FlowModel::take(const Record& params)
 {
@@ -118,10 +128,10 @@ void FlowModel::set_valves(bool fitted)
 
 void FlowModel::set_outputs(uint32_t mask, uint32_t setting)
 {
-    const bool wasOpen = (outputs_ & (kValveS1 | kValveS2)) != 0;
+    const bool wasOpen = open(s1()) || open(s2());
     const double rate = valve_rate(last_);
     outputs_ = (outputs_ & ~mask) | (setting & mask);
-    if (wasOpen && (outputs_ & (kValveS1 | kValveS2)) == 0) {
+    if (wasOpen && !open(s1()) && !open(s2())) {
         closingRate_ = rate;
         closedAt_ = last_;
     }
@@ -129,9 +139,9 @@ void FlowModel::set_outputs(uint32_t mask, uint32_t setting)
 
 double FlowModel::valve_rate(Clock::time_point at) const
 {
-    if (!valves_ || (outputs_ & kValveS1))
+    if (!valves_ || open(s1()))
         return pulseRate_;
-    if (outputs_ & kValveS2)
+    if (open(s2()))
         return lowRate_ >= 0 ? lowRate_ : pulseRate_ / 4;
     return at < closedAt_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(runDown_))
         ? closingRate_
@@ -141,7 +151,7 @@ double FlowModel::valve_rate(Clock::time_point at) const
 double FlowModel::open_seconds(Clock::time_point now) const
 {
     double dt = std::chrono::duration<double>(now - last_).count();
-    if (valves_ && (outputs_ & (kValveS1 | kValveS2)) == 0) {
+    if (valves_ && !open(s1()) && !open(s2())) {
         const double left = std::chrono::duration<double>(closedAt_ - last_).count() + runDown_;
         dt = std::clamp(left, 0.0, dt);
     }

@@ -20,12 +20,14 @@
 // preset bits and the stop.
 //
 // Valves: with valves fitted (board_sim --valves, or the control command
-// "valves on"), the liquid flows only through the flow valves on the solenoid
-// outputs S1 (0x10000) and S2 (0x20000): S1 open gives the pulse rate set
-// (high flow), S2 open alone the low rate (a quarter of it unless set), and
-// once both close the flow runs on at its last rate for the run-down time
-// (200 ms unless set) and then stops. Without valves the pulse rate flows
-// whenever the delivery runs.
+// "valves on"), the liquid flows only through the flow valves, on the outputs
+// the last parameter record names as solenoid 1 and solenoid 2 (before any
+// record, the register's own S1 0x10000 and S2 0x20000); a valve is open
+// while all of its outputs are on. Solenoid 1 open gives the pulse rate set
+// (high flow), solenoid 2 open alone the low rate (a quarter of it unless
+// set), and once both close the flow runs on at its last rate for the
+// run-down time (200 ms unless set) and then stops. Without valves the pulse
+// rate flows whenever the delivery runs.
 #pragma once
 
 #include "sim/board/wire_records.h"
@@ -82,6 +84,10 @@ public:
 
 private:
     bool flowing() const { return state_ == 1 && !presetStop_; }
+    // The outputs of the two flow solenoids, and whether a valve is open.
+    uint32_t s1() const;
+    uint32_t s2() const;
+    bool open(uint32_t valve) const;
     // The pulse rate the valves let through now, and the seconds of the
     // interval from the last advance to now in which it flowed.
     double valve_rate(Clock::time_point now) const;

@@ -3,7 +3,8 @@
 # build, kd7000_probe), against the board simulator with the seal open: the
 # register in calibration mode, a delivery started by the host, the screen
 # pushed by the main menu that calibration mode opened. Its figure
-# follows the meter; F5 as a keypad frame ends the run, and the end writes
+# follows the meter and its flow rate the board's at a set flow; F5 as a
+# keypad frame ends the run, and the end writes
 # its debug line twice to the message log (the debug type on) and closes the
 # screen, leaving the main menu that calibration mode opened. Judged from
 # outside: the probe's tree dumps and log, the register-state word, the
@@ -51,6 +52,11 @@ expect "the figure's font" "$(font_of CalibDeliveryTotal)" QVRResourcesFontDeliv
 expect "the status" "$(text_of StatusText)" "Calibration delivery active"
 expect "the keys" "$(for b in 3 4 5; do printf '%s|' "$(text_of Button$b)"; done)" "Stop Delivery|Resume|End Delivery|"
 expect "no end line before the end" "$(end_lines)" 0
+# A run at a set flow, as a calibration or linearisation at a flow rate is
+# made: 10 pulses a second are 60.0 L/min, read under the flow rate's name.
+expect "the flow rate without flow" "$(text_of Text7) $(text_of Text8)" "FLOW RATE 0.0 L/min"
+board flow 10 >/dev/null
+wait_for 20 shows Text8 "60.0 L/min" || fail "the flow rate at 60.0 L/min: '$(text_of Text8)', the board's $(board_value flowRate)"
 [ -z "${QV_TEST_KEEP:-}" ] || convert -size 800x480 -depth 8 "bgra:$ROOT/dev/fb0" "$QV_TEST_KEEP/kd7000_calibration_delivery.png"
 
 echo "== the end"

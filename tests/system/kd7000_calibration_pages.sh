@@ -9,8 +9,8 @@
 #    35, and the K-factor, the calibration event counter (42) and the audit
 #    log stay as they were;
 # 2. the seal open: Run shown, Home gone; the K-factor edited from the
-#    keypad (10 => 40) adds one audit line with the old and the new value
-#    and advances 42 once;
+#    keypad (10 => 40) adds one audit line with the old and the new value,
+#    advances 42 once and is committed to the record image;
 # 3. Run (F5) on page 2: the display test (black, white), then the run
 #    flows on the calibration delivery screen (37), End (F5 there) ends it, and a new page 1 comes on top of the setup
 #    menu with the prover quantity (row 5) selected, page 2 gone; no ticket
@@ -106,6 +106,10 @@ wait_for 20 top_is CalibrationScreen0 || { dump; fail "the editor did not close:
 wait_for 20 eval '[ "$(audit_lines)" = $((lines + 1)) ]' || fail "audit lines: $(audit_lines), expected $((lines + 1))"
 # The audit log's line names the field, the old and the new value.
 tail -n 1 "$audit_file" | grep -q ' kFactor, 10\.0*, 40\.0*$' || fail "the audit line: $(tail -n 1 "$audit_file")"
+# Committed: the record image on the RAM disk, which a power loss leaves as
+# the next start's records, holds the new K-factor.
+kfactor_kept() { [ "$(image kFactor)" = 40.0 ]; }
+wait_for 20 kfactor_kept || fail "the record image's K-factor: $(image kFactor)"
 events_open=$(read_ok 42)
 expect "the calibration event counter, once" "$((0x$events_open))" "$((0x$events + 1))"
 

@@ -18,6 +18,12 @@
 #    editor (field 422) never opens.
 # 3. The register killed (SIGKILL) in the middle of a delivery and started
 #    again at once: the delivery screen on top reads the power-fail text.
+# 4. A delivery paused by the water sensor (its alarm takes back the mark
+#    that the delivery's end prompts are to follow) and then ended by an
+#    alarm (a pulser fault) while a delivery screen is on top, once with the
+#    large-digit screen and once with the detailed screen: the errors that
+#    begin to blink there bring the end prompt's editor, and the answered
+#    prompt closes the delivery.
 . "$(dirname "$0")/kd7000_lib.sh"
 . "$(dirname "$0")/kd7000_host_lib.sh"
 . "$(dirname "$0")/gui_probe_lib.sh"
@@ -200,5 +206,66 @@ power_fail_text() {
 }
 wait_for 30 power_fail_text || fail "the status after the restart: '$(text_of "$(tail -n 1 "$history")" StatusText)'"
 keep power_fail
+stop_register
+
+echo "== 4. an alarm's end after a water-sensor pause"
+# The I/O board's analog input serves the water sensor: its value is the
+# loop current less 4 mA (0 at 4 mA, 16 at 20 mA), and its first trigger
+# pauses a delivery at once when the value is above 12. One end prompt,
+# "Odometer". The loop current 12 mA (a value of 8), no board fault. The
+# delivery the kill left open is forgotten.
+expect "the water sensor's pause trigger, an end prompt" \
+  "$(fields set 307 8 315 Error 359 1 416 0 319 0 320 16 310 1 311 Above 312 12 313 "Stop Delivery" 421 Odometer)" 0
+fields poke registerState 0
+board status 0 >/dev/null
+board adc 12 >/dev/null
+run_register
+wait_for 20 top_is $READY || fail "the ready screen is not on top: $(tail -n 3 "$history")"
+DETAILED=DetailedPumpAndPrintDelivery
+# The ready screen takes the start once its start key is yellow.
+fb_pixel() { od -An -tx1 -j $((($2 * 800 + $1) * 4)) -N3 "$ROOT/dev/fb0" | awk '{ print toupper($3 $2 $1) }'; }
+start_offered() { [ "$(fb_pixel 790 470)" = FFFF00 ]; }
+for screen in $FULL $DETAILED; do
+  echo "-- $screen on top"
+  wait_for 20 start_offered || fail "the start key is not offered (pixel $(fb_pixel 790 470))"
+  key fn5
+  wait_for 30 delivery_open || fail "F5 started no delivery: state $(hex_word registerState), valves $(board_valves), $(tail -n 3 "$history" | tr "\n" " ")"
+  wait_for 30 top_is $FULL || fail "the large-digit screen is not on top: $(tail -n 3 "$history")"
+  if [ $screen = $DETAILED ]; then
+    key fn1
+    wait_for 20 top_is $DETAILED || fail "F1 did not uncover the detailed screen: $(tail -n 3 "$history")"
+  fi
+  # 18 mA, a value of 14: the pause, and the water sensor's alarm over the
+  # delivery screen.
+  board adc 18 >/dev/null
+  wait_for 30 paused || fail "the water sensor did not pause the delivery: state $(hex_word registerState)"
+  wait_for 30 top_is WaterSensorShutDownScreen || fail "no water-sensor alarm: $(tail -n 3 "$history")"
+  board adc 12 >/dev/null
+  # Ok acknowledges the alarm (the maintenance key first, when it asks for
+  # it); the delivery screen is on top again, the delivery paused.
+  key ok
+  for _ in 1 2; do
+    wait_for 20 eval 'top_is $screen || top_is FieldEditScreen' || fail "Ok left the alarm: $(tail -n 3 "$history")"
+    top_is FieldEditScreen || break
+    for k in 49 50 51 52; do key $k; done
+    key ok
+    wait_for 20 eval '! top_is FieldEditScreen' || fail "the maintenance key's editor stays: $(tail -n 3 "$history")"
+  done
+  wait_for 20 top_is $screen || fail "the alarm did not return to $screen: $(tail -n 3 "$history")"
+  paused || fail "the acknowledged delivery: state $(hex_word registerState)"
+  editors_before=$(editors)
+  # A pulser fault ends the delivery; its errors blink on the screen on top
+  # and the end prompt's editor follows the finished delivery.
+  board status 0x2 >/dev/null
+  wait_for 30 bit_set registerState $FINISHED || fail "the pulser fault did not end the delivery: state $(hex_word registerState)"
+  prompt_asked() { [ "$(editors)" -gt "$editors_before" ] && dump && [ "$(text_of FieldEditScreen FieldLabel)" = "Enter Odometer:" ]; }
+  wait_for 30 prompt_asked || fail "no end prompt after the alarm's end on $screen: $(tail -n 3 "$history"), state $(hex_word registerState)"
+  keep "prompt_$screen"
+  key 55
+  key ok
+  wait_for 30 closed || fail "the alarm's delivery stays open: state $(hex_word registerState)"
+  wait_for 30 top_is $READY || fail "the delivery screens stayed: $(tail -n 6 "$history" | tr "\n" " ")"
+  board_sets status 0
+done
 stop_register
 echo "kd7000_delivery_alarms: ok"

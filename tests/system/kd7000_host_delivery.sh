@@ -18,7 +18,10 @@
 #    delivery ends it, and calibration mode follows;
 # 4. in calibration mode a delivery past 4 L without flow does not end by
 #    itself and advances no sale number; the host ends it, and closing the
-#    seal leaves calibration mode.
+#    seal leaves calibration mode;
+# 5. a two-stage valve (valve logic 0) and the same preset: solenoid 1 alone
+#    at high flow, solenoid 2 alone from the slow-down point, through which
+#    the delivery flows on by itself to the preset, and both closed there.
 . "$(dirname "$0")/kd7000_lib.sh"
 . "$(dirname "$0")/kd7000_host_lib.sh"
 . "$(dirname "$0")/gui_probe_lib.sh"
@@ -194,6 +197,38 @@ board status 0 >/dev/null
 out_of_calibration() { bit_clear registerState $CALIBRATION; }
 wait_for 30 out_of_calibration || fail "calibration mode stays after the seal closed"
 grep -q 'Exiting calibration mode\.' "$MESSAGES" || fail "no line for the end of calibration mode"
+
+# --- 5. A two-stage valve -------------------------------------------------------
+# Valve logic 0, "Two-Stage Preset Valve": high flow opens solenoid 1 alone,
+# and from the slow-down point 10.0 L before the preset of 100.0 solenoid 2
+# alone carries the flow, 1 L/s of its own (10 pulses a second). The test's
+# pulses bring the delivery to 95.0 L; the second stage's flow takes it to
+# the preset, where the board stops it. The valve logic is a
+# weights-and-measures setting: the seal is opened for it and closed again.
+board status 0x800 >/dev/null
+wait_for 30 in_calibration || fail "no calibration mode after the seal opened: state $(hex_word registerState)"
+expect "a two-stage valve" "$(host_set 284 00)" 00
+board status 0 >/dev/null
+wait_for 30 out_of_calibration || fail "calibration mode stays after the seal closed"
+expect "a gross preset of 100.0" "$(host_set 5 "$(be32 1000)")" 00
+board lowflow 10 >/dev/null
+start_flowing "the two-stage delivery"
+board pulses 850 >/dev/null
+wait_for 30 qty_is 850 || fail "the register does not see 85.0 L"
+expect "the valves before the slow-down point" "$(valve_moves "$n" | cut -d' ' -f2 | tr '\n' ' ')" "$((S1)) "
+board pulses 100 >/dev/null
+wait_for 60 closed || fail "the two-stage delivery did not end at its preset: state $(hex_word registerState), valves $(valve_moves "$n" | tr '\n' ,)"
+read -r low_n low_valves low_qty < <(valve_moves "$n" | sed -n 2p)
+read -r shut_n shut_valves shut_qty < <(valve_moves "$n" | sed -n 3p)
+expect "the valve moves: solenoid 1, solenoid 2, closed" "$(valve_moves "$n" | cut -d' ' -f2 | tr '\n' ' ')" \
+  "$((S1)) $((S2)) 0 "
+[ "$low_qty" -ge 900 ] && [ "$low_qty" -lt 1000 ] || fail "solenoid 2 alone at $low_qty, not between the slow-down point and the preset"
+slow=$(first_poll_with "$n" '(.status / 268435456 | floor) % 2 == 1')
+[ -n "$slow" ] && [ "$slow" -lt "$low_n" ] || fail "solenoid 2 opened (request $low_n) before the board's slow-down point ($slow)"
+[ "$shut_qty" -ge 1000 ] || fail "the valves closed at $shut_qty, before the preset"
+ack=$(first_poll_with "$n" '(.status / 1073741824 | floor) % 2 == 1')
+[ -n "$ack" ] && [ "$ack" -lt "$shut_n" ] || fail "the valves closed (request $shut_n) before the board's preset ($ack)"
+expect "the valves closed at the quantity the board stopped at" "$shut_qty" "$(board_value grossQty)"
 
 stop_register
 echo ok

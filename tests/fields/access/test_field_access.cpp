@@ -352,11 +352,14 @@ TEST_F(FieldAccess, LimitsThatFollowOtherFields)
     uint16_t nameLength = 0;
     ASSERT_EQ(GetMaximumFieldValue(11, &nameLength), 0);
     EXPECT_EQ(nameLength, 18);  // no mass meter
-    // The preset maximum is the largest quantity of the volume unit.
-    int32_t preset = 0;
-    ASSERT_EQ(GetMaximumFieldValue(5, &preset), 0);
-    EXPECT_EQ(preset, 9900000);
-    SystemDataWM.volumeUOM = 2;  // Cubic M
-    ASSERT_EQ(GetMaximumFieldValue(5, &preset), 0);
-    EXPECT_EQ(preset, 990000);
+    // The presets' maximum is the largest quantity of the volume unit.
+    for (const uint16_t field : {5, 6}) {
+        SystemDataWM.volumeUOM = 1;  // Litres
+        int32_t preset = 0;
+        ASSERT_EQ(GetMaximumFieldValue(field, &preset), 0);
+        EXPECT_EQ(preset, 9900000) << field;
+        SystemDataWM.volumeUOM = 2;  // Cubic M
+        ASSERT_EQ(GetMaximumFieldValue(field, &preset), 0);
+        EXPECT_EQ(preset, 990000) << field;
+    }
 }

@@ -156,6 +156,9 @@ TEST_F(RegisterAccessors, LimitsHoldAtBothEnds)
     SystemDataWM.volumeUOM = 1;
     const Limit limits[] = {
         {0, 0, 15, 1, 'b'},
+        // The presets end at the largest quantity of the volume unit.
+        {5, 0, 9900000, 1, 'l'},
+        {6, 0, 9900000, 1, 'l'},
         {8, 0, 1, 1, 'b'},
         {17, -999999999, 999999999, 1, 'l'},
         {18, -999999999, 999999999, 1, 'l'},

@@ -121,6 +121,28 @@ TEST_F(SettingsSurviveRestart, EverySettingReadsBackAfterARestartAndTheClassThre
     EXPECT_EQ(logcapture::AuditLines(), expectedAudit);
 }
 
+// Each setting entered last before the restart: a later change that commits
+// the same record must not be what saves it. A setter that stores its value
+// without committing it reads back until the register stops, and then the
+// value is gone.
+class SettingEnteredLast : public SettingsSurviveRestart, public ::testing::WithParamInterface<size_t> { };
+
+TEST_P(SettingEnteredLast, ReadsBackAfterARestart)
+{
+    const size_t last = GetParam();
+    for (size_t i = 0; i <= last; ++i)
+        ASSERT_EQ(Enter(kSettings[i].field, kSettings[i].text), 0) << kSettings[i].field;
+    const std::string entered = Text(kSettings[last].field);
+
+    Restart();
+    EXPECT_EQ(Text(kSettings[last].field), entered);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRow, SettingEnteredLast, ::testing::Range(size_t{0}, std::size(kSettings)),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             return "Field" + std::to_string(kSettings[info.param].field);
+                         });
+
 TEST_F(SettingsSurviveRestart, ACalibrationModePeriodAdvancesEachCounterOnceAndTheCountsAreKept)
 {
     const uint32_t calib = Counter(CalibEvent);

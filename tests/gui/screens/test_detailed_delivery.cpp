@@ -531,9 +531,11 @@ TEST_F(DetailedDelivery, TheDeliveryTankInSlotThreeShowsItsGaugeOverColumnOne)
 
 // ---- The status line ----
 
-TEST_F(DetailedDelivery, ThreeErrorsCycleInRedAndAnUnknownCodeShowsTheUnknownText)
+TEST_F(DetailedDelivery, ThreeErrorsCycleInRedAnUnknownCodeShowsTheUnknownTextAndTheFirstBlinkBeginsTheEnd)
 {
     Open(kFlowing);
+    // An alarm overlay earlier in the delivery took back the mark of its end.
+    device->OnSetBeginProcessingEndDelivery(false);
     Screens::DetailedPumpAndPrintDelivery& s = Screen();
     auto setErrors = [&](std::vector<uint16_t> codes) {
         for (size_t i = 0; i < codes.size(); ++i)
@@ -551,6 +553,11 @@ TEST_F(DetailedDelivery, ThreeErrorsCycleInRedAndAnUnknownCodeShowsTheUnknownTex
                       c = Utf8(global->GetErrorStr(252));
     setErrors({250, 251, 252});
     EXPECT_EQ(s.NLR.StatusRect.OnGetColor(), EwGetVariantOf(QVRResources::ColorStatusError));
+    EXPECT_TRUE(device->BeginProcessingEndDelivery) << "an alarm's errors bring the end prompts";
+    // While the line blinks, a change of the status text begins nothing again.
+    device->OnSetBeginProcessingEndDelivery(false);
+    TellDeliveryStatusText();
+    EXPECT_FALSE(device->BeginProcessingEndDelivery);
     std::vector<std::string> shown = {Utf8(s.NLR.StatusText.OnGetString())};
     for (int k = 0; k < 4; ++k)
         shown.push_back(nextCycle());

@@ -182,6 +182,26 @@ TEST_F(FullRig, WithoutCompensationOrWithNetForReferenceTheGrossFigureShowsWitho
     }
 }
 
+TEST_F(FullRig, TheSplitDisplaysLowerFigureIsTheNetQuantityExactlyWhenCompensated)
+{
+    fields = {{QVRF_SplitScreenDataDisplay, "4"}};
+    ReadyRig::PrepareRecords();
+    OpenDelivery(kOpen);
+    LRScreens::LRFullDelivery& lr = Full().LR;
+    ASSERT_TRUE(lr.LowerField.OnGetVisible());
+    for (const auto& [compensation, reference, net] : std::vector<std::tuple<std::string, std::string, bool>>{
+             {"0", "1", false}, {"1", "0", false}, {"1", "1", true}}) {
+        ASSERT_EQ(Write(QVRF_CompensationType, compensation), 0);
+        ASSERT_EQ(Write(QVRF_NetForReferenceOnly, reference), 0);
+        Refocus();
+        // Different figures, so that the one shown says which it is.
+        global->GetQVRField(QVRF_GrossQty)->FieldValue = EwNewStringUtf8("12.3");
+        global->GetQVRField(QVRF_NetQty)->FieldValue = EwNewStringUtf8("45.6");
+        lr.LowerField.onUpdateField(nullptr);
+        EXPECT_EQ(Utf8(lr.LowerField.OnGetString()), net ? "45.6" : "12.3") << compensation << reference;
+    }
+}
+
 TEST_F(FullRig, FuellingScreenColourZeroDrawsTheTextsWhiteOnYellow)
 {
     fields = {{272, "0"}};
@@ -459,7 +479,7 @@ TEST_F(FullRig, AfterASmartPumpShutdownResumeAsksTheKeyAndResumesOnceOnRefocus)
 
 // ---- The status line ----
 
-TEST_F(FullRig, ErrorsBlinkInTurnUnknownCodesShowTheUnknownTextAndNoEndIsBegun)
+TEST_F(FullRig, ErrorsBlinkInTurnUnknownCodesShowTheUnknownTextAndTheFirstBlinkBeginsTheEnd)
 {
     OpenDelivery(kOpen);
     Screens::FullDelivery& full = Full();
@@ -474,6 +494,11 @@ TEST_F(FullRig, ErrorsBlinkInTurnUnknownCodesShowTheUnknownTextAndNoEndIsBegun)
     Views::Text& text = full.NLR.StatusText;
     EXPECT_TRUE(full.NLR.BoolEffect.OnGetEnabled());
     EXPECT_EQ(full.NLR.StatusRect.OnGetColor(), XColor::Rgb(0xFF0000));
+    EXPECT_TRUE(device->BeginProcessingEndDelivery) << "an alarm's errors bring the end prompts";
+    // While the line blinks, a change of the status text begins nothing again.
+    device->OnSetBeginProcessingEndDelivery(false);
+    TellDeliveryStatusText();
+    EXPECT_FALSE(device->BeginProcessingEndDelivery);
     std::vector<std::string> shown = {Utf8(text.OnGetString())};
     for (int k = 0; k < 3; ++k) {
         EXPECT_TRUE(RunUntil([&] { return !text.OnGetVisible(); }, 400));
@@ -482,11 +507,32 @@ TEST_F(FullRig, ErrorsBlinkInTurnUnknownCodesShowTheUnknownTextAndNoEndIsBegun)
     }
     const std::string unknown = Text(QVRStringsUnknownErrorExclamation);
     EXPECT_EQ(shown, (std::vector<std::string>{a, a, unknown, a}));
-    EXPECT_FALSE(device->BeginProcessingEndDelivery) << "an alarm's errors bring no end prompts";
     device->OnSetNumActiveErrors(0);
     TellDeliveryStatusText();
     EXPECT_TRUE(RunUntil([&] { return !full.NLR.BoolEffect.OnGetEnabled(); }, 400));
     EXPECT_EQ(full.NLR.StatusRect.OnGetColor(), XColor::Rgb(0xFFFF00));
+}
+
+TEST_F(FullRig, ErrorsThatBeginToBlinkOnceTheDeliveryFinishedAskNoEndPromptsAgain)
+{
+    OpenDelivery(kOpen);
+    ASSERT_EQ(SetRecord(QVRF_DeliveryPromptIX, "0"), 0);
+    ASSERT_EQ(SetRecord(QVRF_EndDeliveryPromptName, "Odometer"), 0);
+    // The register reports the delivery finished after its end prompt was
+    // asked and answered: the screen is back on top.
+    device->OnSetBeginProcessingEndDelivery(false);
+    const uint32_t finished = kOpen | REG_DELIVERY_ENDING | REG_DELIVERY_FINISHED;
+    SetDeliveryStatus(finished);
+    ASSERT_TRUE(RunUntil([&] { return device->DeliveryStatus == finished; }));
+    ASSERT_EQ(TopName(), "FullDelivery");
+    const size_t screens = Stack().size();
+    device->ActiveErrorCodes[0] = 251;
+    device->OnSetNumActiveErrors(1);
+    TellDeliveryStatusText();
+    harness->RunPasses(5);
+    ASSERT_EQ(Stack().size(), screens) << "the end prompt is not asked a second time: " << TopName();
+    EXPECT_TRUE(Full().NLR.BoolEffect.OnGetEnabled()) << "the errors blink";
+    EXPECT_FALSE(device->BeginProcessingEndDelivery);
 }
 
 TEST_F(FullRig, APowerFailPauseShowsItsStopText)

@@ -26,6 +26,8 @@ struct Metering {
     QVRvolume grossTarget = 0, netTarget = 0, s1Close = 0;
     uint8_t flowRateUOM = 1;
     uint8_t tempUOM = 1;
+    // The flow solenoids' outputs, the register's own unless assigned others.
+    uint32_t solenoid1 = 0x10000, solenoid2 = 0x20000;
 };
 
 QVRDeliveryParams params_of(const Metering& m)
@@ -42,6 +44,8 @@ QVRDeliveryParams params_of(const Metering& m)
     p.s1Close = m.s1Close;
     p.flowRateUOM = m.flowRateUOM;
     p.tempUOM = m.tempUOM;
+    p.solenoid1 = m.solenoid1;
+    p.solenoid2 = m.solenoid2;
     return p;
 }
 
@@ -285,6 +289,33 @@ TEST_F(FlowModel, ValvesGateTheFlowAndItRunsDownAfterTheyClose)
     // Without valves the rate flows whatever the outputs.
     act("valves off");
     EXPECT_EQ(poll().flowRate, 6000);
+}
+
+// The board knows its flow solenoids from the parameter record: assigned to
+// the solenoid outputs S3 and S4, those are the valves, and S1 and S2 pass
+// nothing.
+TEST_F(FlowModel, TheValvesAreTheOutputsTheRecordNamesAsTheFlowSolenoids)
+{
+    constexpr uint32_t kS1 = 0x10000, kS2 = 0x20000, kS3 = 0x40000, kS4 = 0x80000;
+    constexpr uint32_t kAll = kS1 | kS2 | kS3 | kS4;
+    Metering m{10.0, 1, 0, 0, 0, 0};
+    m.solenoid1 = kS3;
+    m.solenoid2 = kS4;
+    send(m);
+    act("valves on");
+    act("flow 100");
+    act("rundown 0");
+    act("cmd 0");
+    struct Case {
+        uint32_t setting;
+        QVRflowrate rate;
+    };
+    for (const Case& c :
+         {Case{kS3, 6000}, Case{kS4, 1500}, Case{kS3 | kS4, 6000}, Case{kS1, 0}, Case{kS2, 0}, Case{kS1 | kS2, 0}}) {
+        SCOPED_TRACE(c.setting);
+        ASSERT_EQ(QVP02SetDigitalOutputs(ix, kIO, kAll, c.setting, 1), 0);
+        EXPECT_EQ(poll().flowRate, c.rate);
+    }
 }
 
 TEST_F(FlowModel, DvStatusOnlyAfterAWholeRecordAndAHalfRecordChangesNothing)

@@ -150,6 +150,14 @@ ResumeOutcome Resume()
     return outcome;
 }
 
+void ShowDeliveryStatus(StatusLine& line)
+{
+    DeviceClass& d = device();
+    const bool endToCome = (d.DeliveryStatus & kDeliveryActive) && !(d.DeliveryStatus & kDeliveryFinished);
+    if (line.Update() && endToCome)
+        d.OnSetBeginProcessingEndDelivery(true);
+}
+
 uint8_t End()
 {
     DeviceClass& d = device();

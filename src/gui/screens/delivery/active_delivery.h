@@ -18,6 +18,7 @@
 
 #include "gui/kit/kit.h"
 #include "gui/screens/delivery/home_field_layout.h"
+#include "gui/screens/delivery/status_line.h"
 #include "gui/screens/frame/screen_frame.h"
 #include "gui/widgets/field_widgets.h"
 
@@ -27,6 +28,7 @@ namespace Screens::ActiveDelivery {
 inline constexpr uint32_t kDeliveryActive = 0x2;
 inline constexpr uint32_t kPaused = 0x8;
 inline constexpr uint32_t kHoseStuffing = 0x8000;
+inline constexpr uint32_t kDeliveryFinished = 0x40000;
 
 // The smart pump's states: shut down, and the three states of a running
 // creep test.
@@ -103,6 +105,15 @@ void ShowStoppedStatus();
 // The power-fail stop text, while the device reports the delivery paused by
 // a power failure.
 void ShowPowerFailStatus();
+// The status line of a delivery screen on a change of the status text:
+// errors that begin to blink there may be those of an alarm that ends the
+// delivery, whose end prompts must then follow, also when an alarm
+// overlay (water sensor, differential pressure) took back the device's
+// mark of them earlier in the delivery. Once the register reports the
+// delivery finished its prompts have been asked (or are asked by the
+// alarm overlay that stands over it): errors that begin to blink then, as
+// the screen comes back on top after the last prompt, ask nothing again.
+void ShowDeliveryStatus(StatusLine& line);
 
 // Stop: the pause command. A refusal opens the error dialog titled with the
 // stop error and its code. The command's code (0: accepted).

@@ -361,7 +361,7 @@ void DetailedPumpAndPrintDelivery::OnCompensationUpdate(XObject*)
 
 // ---- The status line and the icons ----
 
-void DetailedPumpAndPrintDelivery::OnDeliveryStatusUpdate(XObject*) { NLR.Status.Update(); }
+void DetailedPumpAndPrintDelivery::OnDeliveryStatusUpdate(XObject*) { ActiveDelivery::ShowDeliveryStatus(NLR.Status); }
 
 void DetailedPumpAndPrintDelivery::OnPowerFailDeliveryPaused(XObject*) { ActiveDelivery::ShowPowerFailStatus(); }
 

@@ -303,12 +303,7 @@ void FullDelivery::OnPumpAndPrintStatusUpdate(XObject*)
     AD::SetKeyState(NLR.Button4, NLR.Line6, AD::ResumeState(device().DeliveryStatus));
 }
 
-void FullDelivery::OnDeliveryStatusUpdate(XObject*)
-{
-    // An alarm shutdown's errors only blink here: the end prompts are not
-    // begun from the status line (only End begins them).
-    NLR.Status.Update();
-}
+void FullDelivery::OnDeliveryStatusUpdate(XObject*) { AD::ShowDeliveryStatus(NLR.Status); }
 
 void FullDelivery::OnPowerFailDeliveryPaused(XObject*) { AD::ShowPowerFailStatus(); }
 

@@ -73,18 +73,19 @@ void StatusLine::StartBlinking()
     blink_.OnSetEnabled(true);
 }
 
-void StatusLine::Update()
+bool StatusLine::Update()
 {
     if (active_errors() < 1) {
         ShowStatusText();
-        return;
+        return false;
     }
     if (Blinking())
-        return;
+        return false;
     StartBlinking();
     text_.OnSetString(ActiveErrorText(device().ActiveErrorCodes[0]));
     rect_.OnSetColor(EwGetVariantOf(QVRResources::ColorStatusError));
     CurrentErrorShown = 0;
+    return true;
 }
 
 void StatusLine::CycleEnded()

@@ -27,8 +27,8 @@ public:
 
     // The device's status changed: with no active error the status text
     // shows, steady; with errors the blinking starts (if it is not running)
-    // with the first error's text.
-    void Update();
+    // with the first error's text. True when this call started the blinking.
+    bool Update();
     // The end of a blink cycle: the next active error's text, or the status
     // text once no error is active any more.
     void CycleEnded();
