@@ -14,6 +14,20 @@
 // port holds its transmitter on after a request, the longer). Counters give
 // the exchanges, the product selections the board saw and the file's size.
 //
+// Where an export's time goes (Release build, timed step by step on a busy
+// machine): some 75 ms in the sixteen product selections, which is the
+// port's floor; 25 to 40 ms mounting the stick and 45 to 70 ms unmounting
+// it, nine shell commands the drive handling is made of (the boot-drive
+// test "mount -l", mountpoint, mkdir, mount, the JSON folder's mkdir, sync,
+// umount, rmdir), each a child process and in a sandbox root each of the
+// mount tools a script of fakebin; and some 5 ms for everything else (the
+// reads of every field, the document, the file). The ratios measured 2.2 to
+// 2.9 and 4.2 to 5.5 here: the commands make the difference to the floor,
+// and the goals leave them room for one slow process start each. The
+// counter "polls" tells how many polls of the board fell into an export:
+// each holds the port some 4.5 ms, and a machine whose polling thread gets
+// more of the port between the selections sees the export take longer.
+//
 // The program takes an IPC namespace of its own, as the board link's queue
 // has a fixed name, and a sandbox root; it starts the simulator on the board
 // link's port (/dev/ttymxc3) and the register's board link and polling in

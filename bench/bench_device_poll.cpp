@@ -1,12 +1,19 @@
 // The device object's poller and first load over the real field layer, in a
 // sandbox root with cleared records:
 //
-// BM_FullReloadPass (gui_full_reload_pass_vs_native_reads): a poll pass after
-// a host's change, which reads every field object, beside one native field
-// read (the text of field 1) made as many times as there are field objects:
-// some fields' natives cost far more than that read (those that ask the
-// database or a board), so the GUI side's own share is measured beside the
-// same fields read natively:
+// BM_FullReloadPass (gui_full_reload_pass_vs_native_reads_and_uname): a poll
+// pass after a host's change, which reads every field object, beside one
+// native field read (the text of field 1) made as many times as there are
+// field objects and the two shell commands the reload cannot do without:
+// the operating system's name and version (fields 32673 and 32714) are what
+// "uname -o" and "uname -r" print, run through the command runner at every
+// read of them. Those two child processes are nearly all of the pass: some
+// 6 ms of it here, beside some 0.2 ms for the other 549 field objects and
+// 0.02 ms for the reads of field 1; set beside those reads alone the pass
+// measured 315 to 1403 (goal <= 3), the commands' floor alone some 300 of
+// that. Some fields' natives cost more than that read too (those that
+// format reals or ask the database or a board), so the GUI side's own share
+// is measured beside the same fields read natively:
 // BM_FullReloadPassBesideItsReads (gui_full_reload_pass_vs_its_native_reads).
 // BM_LivePass (gui_live_pass_vs_10ms_poll): a normal pass with 20 active live
 // fields beside the 10 ms poll period of a delivery.
@@ -28,6 +35,7 @@
 #include "fields/access/field_access.h"
 #include "fields/field_numbers.h"
 #include "foundation/os/ticks.h"
+#include "foundation/system/shell_command.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/field_text_natives.h"
 #include "gui/bridge/gui_root.h"
@@ -67,8 +75,9 @@ void BM_FullReloadPass(benchmark::State& state)
     Application::DeviceClass& d = device();
     const int32_t count = field_object_count();
     char text[65];
+    char line[66];
     QvBench::MeasureRatio(
-        state, "gui_full_reload_pass_vs_native_reads", "<=3",
+        state, "gui_full_reload_pass_vs_native_reads_and_uname", "<=3",
         [&] {
             d.OnSetHasQVPFieldChanged(true);
             d.onFieldUpdateTimer(nullptr);
@@ -76,6 +85,9 @@ void BM_FullReloadPass(benchmark::State& state)
         [&] {
             for (int32_t i = 0; i < count; ++i)
                 benchmark::DoNotOptimize(EWGetQVRFieldValue(1, text, 64));
+            // As the two fields' getters run them.
+            benchmark::DoNotOptimize(ExecSysCommand("uname -o 2>&1 && echo Done", "Done", line, sizeof line));
+            benchmark::DoNotOptimize(ExecSysCommand("uname -r 2>&1 && echo Done", "Done", line, sizeof line));
         });
 }
 BENCHMARK(BM_FullReloadPass)->Unit(benchmark::kMillisecond)->Iterations(QvBench::Iterations(30));

@@ -24,7 +24,10 @@
 // Ratios reported:
 // - io_outputs_open_vs_reads_and_redraw: the open over the reads and the
 //   redraw. Measured near 2.5 here in the Debug build (some 4.9 ms beside
-//   2.0 ms, on a machine busy with other builds), two draws an open (the
+//   2.0 ms, on a machine busy with other builds) and 3.7 to 4.5 in the
+//   Release build until the kit's state walk stopped testing every view's
+//   type with dynamic_cast (a quarter of the open's instructions); near 2.8
+//   since. Two draws an open (the
 //   first draw, then the selection moved to the first row that may be edited
 //   by the lock observer posted at the focus gain; the counter
 //   draws_per_open says so). The goal (<= 4) keeps the open a small multiple

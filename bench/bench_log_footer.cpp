@@ -1,32 +1,35 @@
-// A poll pass of a log setup page with its drive footer, beside the file
-// system work it cannot avoid:
+// A poll pass of a log setup page with its drive footer, and the drive walk
+// behind it, beside the file system work the walk cannot avoid:
 //
-// BM_LogFooterPoll (log_footer_poll_vs_readdir_stat): the rig's GUI (the
+// BM_LogFooterPoll (log_footer_poll_vs_30ms_period): the rig's GUI (the
 // device and global objects over the real field layer, gui_rig_records.h)
 // with the seal closed and the data-log setup page (77) open, its footer
 // and the five log folders' sizes followed. The five log folders of the
 // rig's root (a temporary folder of its own) hold 10000 files each. Each
-// iteration of the subject is one pass of the device's field timer (the
-// drive figures from statvfs, the five folder sizes, the status words) and
-// the GUI passes until one draws nothing more. Beside it, the same five
-// folders read with readdir and every entry's size taken with stat, as a
-// plain walk would.
+// iteration is one pass of the device's field timer (it shows the figures
+// of the last drive walk that ended and starts the next one as a worker
+// job, then the status words) and the GUI passes until one draws nothing
+// more, set beside the timer's 30 ms period; the passes come at the
+// timer's pace, so the walks end between them and the passes that show
+// their figures are among those timed.
 //
-// log_footer_poll_vs_30ms_period: the same pass as a share of the timer's
-// 30 ms period.
+// BM_LogFooterWalk (log_footer_walk_vs_readdir_stat): one drive walk as the
+// poll starts it (the drive figures from statvfs and the five folder sizes,
+// on the worker's thread), from its start until its figures can be taken,
+// beside the same five folders read with readdir and every entry's size
+// taken with stat, as a plain walk would.
 //
-// Ratios reported (Debug build, this machine under a load of 1 to 9, eight
-// runs):
-// - log_footer_poll_vs_readdir_stat: measured 0.74 to 0.83 (a pass some 127
-//   to 203 ms beside a walk of some 162 to 275 ms). The pass is cheaper than
-//   the plain walk: it stats each entry relative to the open folder and
-//   passes over sub-folders without a stat. The goal (<= 1.5) leaves the
-//   GUI's own work (texts, comparisons, the status words) a small part of
-//   the walk.
-// - log_footer_poll_vs_30ms_period: measured 4.2 to 6.8. The walk of 50000
-//   files alone takes several periods here (more on the board): while a
-//   page with the footer is on top, every pass of the timer is that long.
-//   The goal (<= 12) is about twice the worst seen.
+// Ratios reported:
+// - log_footer_poll_vs_30ms_period: the pass ran the walk itself once, and
+//   took 4.2 to 6.8 periods here in the Debug build (the walk of 50000 files
+//   alone takes several periods, more on the board) while a page with the
+//   footer was on top. With the walk a worker job the pass is some 0.2 ms
+//   here in the Release build (0.007 of the period). The goal (<= 1): the
+//   pass fits its period.
+// - log_footer_walk_vs_readdir_stat: measured near 0.8 here (the walk stats
+//   each entry relative to the open folder and passes over sub-folders
+//   without a stat). The goal (<= 1.5) leaves the job's own work (its
+//   thread, the texts) a small part of the walk.
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
@@ -34,15 +37,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "bench/bench_ratio.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
+#include "gui/bridge/worker_jobs.h"
 #include "gui/global/lr_global.h"
 #include "gui/screens/logs_wireless/log_pages.h"
 #include "tests/gui/global/gui_rig_records.h"
@@ -96,51 +102,110 @@ int64_t readdir_and_stat(const guitest::RigRecords& records, const char* logical
     return total;
 }
 
-void BM_LogFooterPoll(benchmark::State& state)
+// The rig with the five folders filled, booted with the data-log setup page
+// on top; false (the benchmark ended with an error) when it could not be.
+bool OpenPage(guitest::BootedRigGui& rig, benchmark::State& state)
 {
-    guitest::BootedRigGui rig;
     if (!prepare_folders(rig.records)) {
         state.SkipWithError("the log folders could not be filled");
-        return;
+        return false;
     }
     rig.CloseSeal();
     if (!rig.Start()) {
         state.SkipWithError("the rig's GUI did not load its fields");
-        return;
+        return false;
     }
     Application::LRGlobal* global = rig.global;
     XPtr<Core::Group> screen = Application::ScreenTable::New(No::LogSetupScreen0);
     if (!screen || !global->LoadNewScreen(global->GetRootScreen(), screen.get())) {
         state.SkipWithError("the page could not be opened");
-        return;
+        return false;
     }
     rig.harness->RunPasses(6);
     if (rig.harness->Root().GetModalGroup() != screen.get()) {
         state.SkipWithError("the page is not on top");
+        return false;
+    }
+    return true;
+}
+
+// Polls, as the device's timer would, until the figures shown are the
+// walk's; false after a generous deadline.
+bool PollUntilShown(guitest::BootedRigGui& rig, const std::string& transactions)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        rig.device->onFieldUpdateTimer(nullptr);
+        (void)rig.DrawUntilStill(kMostPasses);
+        if (EwStringToUtf8(rig.global->GetQVRField(kTransDirSize)->FieldValue) == transactions)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+void BM_LogFooterPoll(benchmark::State& state)
+{
+    guitest::BootedRigGui rig;
+    if (!OpenPage(rig, state))
+        return;
+    const std::string transactions = std::to_string(readdir_and_stat(rig.records, "/root/Trans_Log"));
+    // The passes come at the timer's pace, so that the walks they start end
+    // between them and the passes that show their figures are timed too.
+    double passNs = 0;
+    auto next = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        std::this_thread::sleep_until(next);
+        const auto start = std::chrono::steady_clock::now();
+        next = start + std::chrono::nanoseconds(int64_t(kPollPeriodNs));
+        rig.device->onFieldUpdateTimer(nullptr);
+        (void)rig.DrawUntilStill(kMostPasses);
+        passNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double share = passNs / double(state.iterations()) / kPollPeriodNs;
+    state.counters["share_of_30ms"] = share;
+    QvBench::RecordRatio("log_footer_poll_vs_30ms_period", share, "<=1", state.iterations());
+    if (!PollUntilShown(rig, transactions))
+        state.SkipWithError("the polls did not show the transaction folder's size");
+}
+BENCHMARK(BM_LogFooterPoll)->Unit(benchmark::kMillisecond)->Iterations(QvBench::Iterations(60));
+
+void BM_LogFooterWalk(benchmark::State& state)
+{
+    guitest::BootedRigGui rig;
+    if (!OpenPage(rig, state))
+        return;
+    const std::string transactions = std::to_string(readdir_and_stat(rig.records, "/root/Trans_Log"));
+    // The page's own walks end first: from here on only the timed ones run.
+    if (!PollUntilShown(rig, transactions)) {
+        state.SkipWithError("the polls did not show the transaction folder's size");
         return;
     }
-    const std::string transactions = std::to_string(readdir_and_stat(rig.records, "/root/Trans_Log"));
-    int64_t walked = 0;
-    const QvBench::RatioTimes times = QvBench::MeasureRatio(
-        state, "log_footer_poll_vs_readdir_stat", "<=1.5",
+    DriveWalkFigures figures{};
+    const char* folders[std::size(kFolders)];
+    for (size_t i = 0; i < std::size(kFolders); ++i)
+        folders[i] = kFolders[i];
+    bool walked = true;
+    int64_t plain = 0;
+    QvBench::MeasureRatio(
+        state, "log_footer_walk_vs_readdir_stat", "<=1.5",
         [&] {
-            rig.device->onFieldUpdateTimer(nullptr);
-            (void)rig.DrawUntilStill(kMostPasses);
+            // A walk of the page's may still be running: it ends first.
+            while (!EWStartDriveWalk(true, folders, uint32_t(std::size(kFolders))))
+                std::this_thread::yield();
+            while (!EWTakeDriveWalk(&figures))
+                std::this_thread::yield();
+            walked = walked && figures.disk && figures.folders == std::size(kFolders);
         },
         [&] {
             for (const char* folder : kFolders)
-                walked += readdir_and_stat(rig.records, folder);
-            benchmark::DoNotOptimize(walked);
+                plain += readdir_and_stat(rig.records, folder);
+            benchmark::DoNotOptimize(plain);
         });
-    if (times.subjectNs > 0) {
-        state.counters["share_of_30ms"] = times.subjectNs / kPollPeriodNs;
-        QvBench::RecordRatio("log_footer_poll_vs_30ms_period", times.subjectNs / kPollPeriodNs, "<=12",
-                             state.iterations());
-    }
-    if (EwStringToUtf8(global->GetQVRField(kTransDirSize)->FieldValue) != transactions)
-        state.SkipWithError("the poll did not show the transaction folder's size");
+    if (!walked || std::string(figures.sizes[1]) != transactions)
+        state.SkipWithError("a walk did not give the folders' sizes");
 }
-BENCHMARK(BM_LogFooterPoll)->Unit(benchmark::kMillisecond)->Iterations(QvBench::Iterations(30));
+BENCHMARK(BM_LogFooterWalk)->Unit(benchmark::kMillisecond)->Iterations(QvBench::Iterations(30));
 
 }  // namespace
 

@@ -15,7 +15,8 @@
 // Ratio reported:
 // - main_menu_open_vs_frame_copy: the open, draw and close over the copy.
 //   Measured near 2.4 here in the Release build (some 0.09 ms beside a copy
-//   of 0.04 ms; near 15 in the Debug build), one draw an open. The goal
+//   of 0.04 ms; near 4.4 in the Debug build, whose renderer loops are
+//   optimised too, 15 before they were), one draw an open. The goal
 //   (<= 10) keeps the first draw of a whole screen the small multiple of a
 //   frame copy that the kit is built for, with room for the board, where
 //   drawing slows down more than copying: a copy of some 0.04 ms here is

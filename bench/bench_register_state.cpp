@@ -6,11 +6,16 @@
 // delivery, the time stamp and the image save), set beside the main loop's
 // 50 ms delay that follows it: the share of the period the pass takes. While
 // the delivery flows every poll changes the records, so every pass writes the
-// record image to the RAM disk; in a sandbox root that "RAM disk" is a folder
-// on the machine's disk, whose flush costs most of the pass.
+// record image to the RAM disk. The sandbox's RAM disk is a tmpfs, as the
+// board's is (mounted in a namespace of the program's own): on a folder of
+// this machine's disk the save's syncs were flushes of that disk, some 12 ms
+// of the 12.2 ms a pass took, a cost the board does not have.
 // BM_HalfSecondPass (register_state_half_second_pass_vs_period): a pass on a
 // half-second step, which adds the averages, the timers and the Ethernet
-// probe through the shell, beside the same 50 ms.
+// probe through the shell, beside the same 50 ms. The probe's two shell
+// commands (a "grep" of the cable's carrier and one of its operstate, run at
+// every half-second step) are most of it: some 5 ms of the 6 ms the pass
+// takes here, as BM_EthernetProbe shows.
 // BM_EthernetProbe (ethernet_probe_vs_sysfs_reads): the probe as the pass
 // runs it, two shell commands reading the cable's carrier and operstate,
 // beside reading the two sysfs files directly.
@@ -200,7 +205,8 @@ bool StartDelivery()
 
 int main(int argc, char** argv)
 {
-    if (!QvBench::OwnIpcNamespace("bench_register_state") || !QvBench::MakeSandboxRoot("bench_register_state"))
+    if (!QvBench::OwnIpcNamespace("bench_register_state") || !QvBench::MakeSandboxRoot("bench_register_state")
+        || !QvBench::RamDiskInMemory("bench_register_state"))
         return 1;
     int rc = 1;
     if (!QvBench::StartBoardSim())

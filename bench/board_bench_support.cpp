@@ -3,6 +3,7 @@
 #include "bench/bench_ratio.h"
 #include "platform/root_prefix.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <sched.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -26,6 +28,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kStartDeadline = std::chrono::seconds(30);
 
 std::string Root;
+std::string RamDisk;  // the tmpfs mounted by RamDiskInMemory, empty when none
 pid_t SimPid = -1;
 
 }  // namespace
@@ -61,8 +64,29 @@ bool MakeSandboxRoot(const char* program)
     return true;
 }
 
+bool RamDiskInMemory(const char* program)
+{
+    // The namespace's mounts are made private first, so that the tmpfs is
+    // never propagated to the machine's own tree.
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        std::fprintf(stderr, "%s: a mount namespace of its own (run as root): %s\n", program, std::strerror(errno));
+        return false;
+    }
+    const std::string dir = Root + "/mnt/ramdisk";
+    if (mount("qvramdisk", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64m,mode=0755") != 0) {
+        std::fprintf(stderr, "%s: cannot mount a tmpfs on %s: %s\n", program, dir.c_str(), std::strerror(errno));
+        return false;
+    }
+    RamDisk = dir;
+    return true;
+}
+
 void RemoveSandboxRoot()
 {
+    if (!RamDisk.empty()) {
+        (void)umount2(RamDisk.c_str(), MNT_DETACH);
+        RamDisk.clear();
+    }
     if (!Root.empty())
         (void)std::system(("rm -rf " + Root).c_str());
 }

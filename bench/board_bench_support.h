@@ -17,6 +17,12 @@ const std::string& SandboxRoot();
 // Each prints why it failed, naming `program`, and answers false.
 bool OwnIpcNamespace(const char* program);
 bool MakeSandboxRoot(const char* program);
+// Puts the sandbox's RAM disk (/mnt/ramdisk) in memory, as the board's is: a
+// tmpfs in a mount namespace of the program's own, so that a bench whose
+// register saves its record image there times the save, not the flushes of
+// this machine's disk. Call it after MakeSandboxRoot and before any thread
+// starts; RemoveSandboxRoot unmounts it.
+bool RamDiskInMemory(const char* program);
 void RemoveSandboxRoot();
 
 // Starts board_sim with --pace and waits until it answers; false when it did

@@ -2,10 +2,12 @@
 
 #include "bench/bench_ratio.h"
 #include "foundation/db/register_database.h"
+#include "foundation/system/shell_command.h"
 #include "platform/root_prefix.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <unistd.h>
 
 namespace QvBench {
@@ -21,6 +23,47 @@ bool Shell(const std::string& command) { return std::system(command.c_str()) == 
 }  // namespace
 
 const std::string& DbRoot() { return Root; }
+
+namespace {
+
+// Logical paths beside the load's own, so that the subject's files are left alone.
+constexpr const char* kQrText = "/tmp/BenchTicket.txt";
+constexpr const char* kQrScratch = "/tmp/BenchTemp.png";
+constexpr const char* kQrImage = "/tmp/BenchTicket.png";
+constexpr int kQrMaxWidth = 160;
+
+bool RunStep(const std::string& command) { return ExecSysCommand(command.c_str(), "Done", nullptr, 0) == 0; }
+
+std::string Encode(int moduleSize, const char* image)
+{
+    return std::string("qrencode -r '") + kQrText + "' -s " + std::to_string(moduleSize) + " -o '" + image
+        + "' && echo Done";
+}
+
+}  // namespace
+
+bool TicketQrTools::Prepare(const std::string& ticketText)
+{
+    if (!RunStep("cp '" + ticketText + "' '" + kQrText + "' && echo Done") || !RunStep(Encode(1, kQrScratch)))
+        return false;
+    // The image's width, from its header, as the load reads it.
+    std::ifstream png(qv_path(kQrScratch), std::ios::binary);
+    unsigned char header[24] = {};
+    if (!png.read(reinterpret_cast<char*>(header), sizeof header))
+        return false;
+    const int width = header[16] << 24 | header[17] << 16 | header[18] << 8 | header[19];
+    moduleSize_ = width > 0 ? kQrMaxWidth / width : 0;
+    return moduleSize_ > 0;
+}
+
+bool TicketQrTools::Run() const
+{
+    if (!RunStep(Encode(1, kQrScratch)))
+        return false;
+    if (moduleSize_ == 1)
+        return RunStep(std::string("mv '") + kQrScratch + "' '" + kQrImage + "' && echo Done");
+    return RunStep(Encode(moduleSize_, kQrImage));
+}
 
 void DbFail(benchmark::State& state, const std::string& what)
 {

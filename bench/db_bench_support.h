@@ -36,6 +36,26 @@ bool StartAndCreate(benchmark::State& state, const std::vector<TableDefinition>&
 // stamp for all); on failure the database is stopped again.
 bool FreshTicketTable(benchmark::State& state, int count);
 
+// The outside tools that a stored ticket's load runs to draw the ticket's QR
+// code, as the load runs them (through the command runner, each step
+// chained with "echo Done"): qrencode at one pixel a module into a scratch
+// image, then qrencode again at the module size that fits 160 pixels, or,
+// when one pixel a module is all that fits, a move of the scratch image. They
+// stand beside the plain operation in the baselines of the benches whose
+// subject loads a ticket: the tools are a floor the load cannot go below.
+class TicketQrTools {
+public:
+    // Takes a copy of a ticket text (a logical path, as the load writes it)
+    // and finds the module size its code fits at; false when the tools fail.
+    bool Prepare(const std::string& ticketText);
+    // The steps of one drawing; false when one fails.
+    bool Run() const;
+    int ModuleSize() const { return moduleSize_; }
+
+private:
+    int moduleSize_ = 0;
+};
+
 // Makes the sandbox root (QV_ROOT, sim/fakebin first on PATH), starts the
 // server in it, runs the benchmarks and reports their ratios, stops the
 // server and removes the root. 1 when a step, a benchmark or a DbFail failed.

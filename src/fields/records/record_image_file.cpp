@@ -117,9 +117,13 @@ bool write_file_synced(const char* path, const void* data, std::size_t size)
 }
 
 // When the .tmp and .bin left by earlier saves are not both there, makes
-// them: .tmp as a blank image, .bin as a copy of .tmp.
+// them: .tmp as a blank image, .bin as a copy of .tmp. The folder is synced
+// only when a file was made: with both in place nothing of it changed since
+// the last save synced it, and every save of the main loop comes this way.
 void make_missing_files(const ImagePaths& p, bool tmpExists, bool binExists)
 {
+    if (tmpExists && binExists)
+        return;
     if (!tmpExists)
         tmpExists = CreateQVRKxCalFile(p.tmp.c_str());
     if (!binExists)

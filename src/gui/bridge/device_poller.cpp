@@ -288,11 +288,13 @@ void DeviceClass::onFieldUpdateTimer(XObject*)
         XPtr<::QVRFields::QVRReturnInfo> compensation = g.GetQVRFieldValue(QVRF_CompensationType);
         if (compensation->ReturnCode == 0)
             QVRF_CompensationType_WM_EW.OnSetFieldValue(compensation->FieldValue);
-        if (EWF_DriveSize.IsActive)
-            g.UpdateDiskValues();
-        if (EWF_TransDirSize.IsActive || EWF_MsgDirSize.IsActive || EWF_WaterDirSize.IsActive
-            || EWF_SmartPumpDirSize.IsActive || EWF_dPGaugeDirSize.IsActive)
-            g.UpdateDirectorySizes();
+        // The drive figures and the log folders' sizes come from a worker
+        // job: a walk of the log folders may take several periods.
+        const bool disk = EWF_DriveSize.IsActive;
+        const bool folders = EWF_TransDirSize.IsActive || EWF_MsgDirSize.IsActive || EWF_WaterDirSize.IsActive
+            || EWF_SmartPumpDirSize.IsActive || EWF_dPGaugeDirSize.IsActive;
+        if (disk || folders)
+            g.UpdateDriveFigures(disk, folders);
         if (UpdateWiFiIPAddress)
             (void)EWUpdateIPAddr();
         if (QVRF_NetworkIPAddress_EW.IsActive && g.StringToInt32(QVRF_NetworkOperationMode_EW.FieldValue) == 2)

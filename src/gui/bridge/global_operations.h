@@ -41,6 +41,7 @@ public:
     virtual void UpdateProduct() = 0;
     virtual void UpdateDiskValues() = 0;
     virtual void UpdateDirectorySizes() = 0;
+    virtual void UpdateDriveFigures(bool disk, bool folders) = 0;
     virtual void CheckCustomHomeFields() = 0;
     virtual void UpdateActiveTankLevels() = 0;
     virtual void ReadAllTankLevelParams() = 0;

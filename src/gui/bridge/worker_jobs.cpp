@@ -9,6 +9,11 @@
 // The signature check the browser asks for runs on the GUI thread and may
 // take longer than one watchdog credit (gpg on a large archive): while it
 // runs, the credit is renewed every second.
+//
+// A drive walk hands its figures over in one slot under a mutex of its own:
+// the walk fills it when it ends, the device's poll empties it. At most one
+// walk runs at a time, so a page that stays open walks the drive again as
+// soon as the poll has taken the last figures, never two walks at once.
 #include "gui/bridge/worker_jobs.h"
 
 #include "fields/access/pseudo_system_information.h"
@@ -25,12 +30,15 @@
 #include "link/services/firmware_transfer.h"
 #include "platform/root_prefix.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -56,6 +64,62 @@ struct Job {
 
 // One job at a time: a job asked for while another runs waits for it.
 std::mutex JobMutex;
+
+constexpr const char* kWalkThreadName = "EWDriveWalk";
+
+// A drive walk as its thread gets it.
+struct DriveWalk {
+    bool disk;
+    uint32_t count;
+    std::string folders[kDriveWalkFolders];
+};
+
+// The hand-over of the drive walks. Plain data, so that a walk still running
+// when the program ends finds it in place.
+std::mutex WalkMutex;
+bool WalkRunning = false;
+bool WalkEnded = false;
+DriveWalkFigures WalkFigures{};
+
+// A program that ends with a walk still running waits for it (a few
+// seconds at most) before its static objects go, the root prefix the walk
+// reads among them. The register itself ends with _exit, which runs no exit
+// handlers: its walk ends with the process.
+constexpr unsigned kExitWaitMs = 5000;
+bool ExitWaitRegistered = false;
+
+void WaitForWalkAtExit()
+{
+    for (unsigned waited = 0; waited < kExitWaitMs; ++waited) {
+        {
+            std::lock_guard lock(WalkMutex);
+            if (!WalkRunning)
+                return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void* EWDriveWalkThread(void* arg)
+{
+    std::unique_ptr<DriveWalk> walk(static_cast<DriveWalk*>(arg));
+    DriveWalkFigures figures{};
+    {
+        std::lock_guard lock(JobMutex);
+        figures.disk = walk->disk;
+        if (walk->disk)
+            EWGetDiskStatistics(figures.drive[0], figures.drive[1], figures.drive[2], figures.drive[3]);
+        figures.folders = walk->count;
+        for (uint32_t i = 0; i < walk->count; ++i)
+            EWGetDirectorySize(walk->folders[i].c_str(), figures.sizes[i]);
+    }
+    walk.reset();
+    std::lock_guard lock(WalkMutex);
+    WalkFigures = figures;
+    WalkEnded = true;
+    WalkRunning = false;
+    return nullptr;
+}
 
 // Installs an upgrade file that passes its signature check now; a file that
 // fails it is refused with the check's code and nothing is installed.
@@ -135,6 +199,40 @@ void EWUpgradeKD7000(uint32_t fileNum) { start(EW_WORK_UPGRADE, fileNum, 0, 0); 
 void EWMountDrive(uint8_t drive) { start(EW_WORK_IMPORT, 0, 0, drive); }
 
 void EWExportLogFiles(uint8_t drive, uint32_t logType) { start(EW_WORK_EXPORT_LOGS, 0, logType, drive); }
+
+bool EWStartDriveWalk(bool disk, const char* const* folders, uint32_t count)
+{
+    if (count > kDriveWalkFolders || (count != 0 && !folders) || (!disk && count == 0))
+        return false;
+    std::unique_ptr<DriveWalk> walk(new (std::nothrow) DriveWalk{disk, count, {}});
+    if (!walk)
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+        walk->folders[i] = folders[i] ? folders[i] : "";
+    std::lock_guard lock(WalkMutex);
+    if (WalkRunning)
+        return false;
+    if (!ExitWaitRegistered)
+        ExitWaitRegistered = std::atexit(WaitForWalkAtExit) == 0;
+    qv_thread_handle_t thread;
+    if (qv_thread_create(&thread, EWDriveWalkThread, kWalkThreadName, kThreadPriority, kThreadStack, walk.get()) != 0)
+        return false;
+    (void)walk.release();
+    WalkRunning = true;
+    return true;
+}
+
+bool EWTakeDriveWalk(DriveWalkFigures* figures)
+{
+    if (!figures)
+        return false;
+    std::lock_guard lock(WalkMutex);
+    if (!WalkEnded)
+        return false;
+    *figures = WalkFigures;
+    WalkEnded = false;
+    return true;
+}
 
 uint8_t EWVerifyKD7000(uint32_t fileNum)
 {

@@ -10,9 +10,18 @@
 // Jobs run one at a time, in the order they were asked for, each on a
 // thread of its own, and each reports its result when it ends; a job that
 // cannot be started reports 216.
+//
+// The drive walk is a job of its own kind: the figures of the drive footer
+// (the root file system's and the log folders' sizes), which a walk of
+// thousands of files makes too slow for the GUI thread's poll. It takes its
+// turn with the other jobs, reports nothing through ew_async_return (a
+// screen may be waiting there for a log export), and leaves its figures for
+// the device's poll to take.
 #pragma once
 
 #include <cstdint>
+
+#include "gui/bridge/file_natives.h"
 
 // The jobs.
 enum : uint8_t {
@@ -46,6 +55,26 @@ void EWUpgradeKD7000(uint32_t fileNum);
 // Imports the upgrade files of a drive.
 void EWMountDrive(uint8_t drive);
 void EWExportLogFiles(uint8_t drive, uint32_t logType);
+
+// The figures of one drive walk: the root file system's size, available and
+// used space and use percentage as EWGetDiskStatistics gives them (when
+// disk is set), and the sizes of the folders asked for, in their order, as
+// EWGetDirectorySize gives them.
+inline constexpr unsigned kDriveWalkFolders = 5;
+struct DriveWalkFigures {
+    bool disk;
+    char drive[4][kFigureTextSize];
+    uint32_t folders;
+    char sizes[kDriveWalkFolders][kDirectorySizeText];
+};
+// Starts a walk of the drive figures (disk) and of up to kDriveWalkFolders
+// folders (logical paths, copied), on a thread of its own. False, and
+// nothing started, while the last walk has not ended, when nothing is asked
+// for, or when the thread cannot be started.
+bool EWStartDriveWalk(bool disk, const char* const* folders, uint32_t count);
+// The figures of the last walk that ended, once: false while no walk has
+// ended since the last call.
+bool EWTakeDriveWalk(DriveWalkFigures* figures);
 
 // The signature check of listed upgrade file fileNum: 0 valid, 113 outside
 // the listing. The watchdog credit is renewed every second while it runs.

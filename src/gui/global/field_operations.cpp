@@ -164,16 +164,20 @@ XPtr<QVRFields::QVRReturnInfo> LRGlobal::GetFieldTypeFieldValue(uint8_t fieldTyp
     return return_info(text, rc);
 }
 
+// The answer is made once, by the read that gives it: the poller's reload
+// reads every field object in one pass, and a second answer made and thrown
+// away for each of them was a sixth of that pass's instructions.
 XPtr<QVRFields::QVRReturnInfo> LRGlobal::GetQVRFieldValue(int32_t fieldNum)
 {
     DeviceClass& device = *EwGetAutoObject<DeviceClass>();
-    XPtr<QVRFields::QVRReturnInfo> result = return_info(XString(), 0);
+    XPtr<QVRFields::QVRReturnInfo> result;
     device.PauseFieldUpdateTimer();
-    const int32_t net = StringToInt32(device.QVRF_NetForReference_EW.FieldValue);
     switch (fieldNum) {
     case 32773:
+        result = return_info(XString(), 0);
         // The volume-corrected-to text: "<label> <base temperature><sep><scale>".
         if (StringToInt32(device.QVRF_CompensationType_WM_EW.FieldValue) != 0) {
+            const int32_t net = StringToInt32(device.QVRF_NetForReference_EW.FieldValue);
             XPtr<QVRFields::QVRReturnInfo> base = GetFieldValue(QVRF_BaseTemperature);
             XPtr<QVRFields::QVRReturnInfo> type = GetFieldValue(QVRF_CompensationType);
             const int32_t k = StringToInt32(type->FieldValue);
@@ -190,6 +194,7 @@ XPtr<QVRFields::QVRReturnInfo> LRGlobal::GetQVRFieldValue(int32_t fieldNum)
     case QVRF_DeliveryPromptName:
     case QVRF_EndDeliveryPromptName:
         // Indexed texts, read through their own readers.
+        result = return_info(XString(), 0);
         break;
     default: result = GetFieldValue(fieldNum); break;
     }

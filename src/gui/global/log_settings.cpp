@@ -16,6 +16,7 @@
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/file_natives.h"
 #include "gui/bridge/qvr_field.h"
+#include "gui/bridge/worker_jobs.h"
 #include "gui/texts/application_texts.h"
 #include "gui/texts/texts.h"
 
@@ -203,6 +204,30 @@ void LRGlobal::UpdateDirectorySizes()
         EWGetDirectorySize(kLogFolders[i].path, sizes[i]);
     for (int i : kShownOrder)
         show_figure(*this, kLogFolders[i].field, sizes[i]);
+}
+
+// The walks take longer than a poll's period on folders of thousands of
+// logs (and longer still on the board): they run as a worker job, and each
+// poll shows what the last one found, in the order and with the
+// notifications of the two updates above.
+void LRGlobal::UpdateDriveFigures(bool disk, bool folders)
+{
+    static_assert(std::size(kLogFolders) <= kDriveWalkFolders);
+    // Only the figures still asked for are shown: a walk started while the
+    // others were followed too leaves those as they are.
+    DriveWalkFigures walked{};
+    if (EWTakeDriveWalk(&walked)) {
+        if (disk && walked.disk)
+            for (int i = 0; i < 4; ++i)
+                show_figure(*this, kDiskFields[i], walked.drive[i]);
+        if (folders && walked.folders == std::size(kLogFolders))
+            for (int i : kShownOrder)
+                show_figure(*this, kLogFolders[i].field, walked.sizes[i]);
+    }
+    const char* paths[std::size(kLogFolders)];
+    for (std::size_t i = 0; i < std::size(kLogFolders); ++i)
+        paths[i] = kLogFolders[i].path;
+    (void)EWStartDriveWalk(disk, paths, folders ? uint32_t(std::size(kLogFolders)) : 0);
 }
 
 // ---- Configuration files ----

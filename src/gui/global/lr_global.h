@@ -111,6 +111,11 @@ public:
     // Refresh the drive, memory and log-folder sizes shown.
     void UpdateDiskValues() override;
     void UpdateDirectorySizes() override;
+    // The same figures for the device's poll, without its waiting for the
+    // walks: shows the figures of the last drive walk that has ended (the
+    // ones shown stay until then) and starts the next walk of the drive
+    // figures (disk) and the log folders (folders) as a worker job.
+    void UpdateDriveFigures(bool disk, bool folders) override;
     // Drops home fields the current configuration cannot show.
     void CheckCustomHomeFields() override;
     void UpdateActiveTankLevels() override;

@@ -7,6 +7,8 @@ namespace Core {
 
 // ---- Outline ----
 
+Outline::Outline() { kind_ = Kind::Outline; }
+
 void Outline::OnSetScrollOffset(XPoint offset) { (void)SetAndInvalidate(scrollOffset_, offset); }
 
 View* Outline::FindNextView(View* view, int32_t filter) const
@@ -19,7 +21,7 @@ View* Outline::FindNextView(View* view, int32_t filter) const
         return nullptr;
     for (; i < owner->CountViews(); ++i) {
         View* v = owner->GetViewAtIndex(i);
-        if (dynamic_cast<Outline*>(v))
+        if (v->kind_ == Kind::Outline)
             return nullptr;  // the next outline's views
         if (v->OnGetEmbedded() && (v->GetViewState() & filter) == filter)
             return v;

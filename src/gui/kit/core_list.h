@@ -22,6 +22,8 @@ namespace Core {
 
 class Outline : public View {
 public:
+    Outline();
+
     void OnSetScrollOffset(XPoint offset);
     XPoint OnGetScrollOffset() const { return scrollOffset_; }
     // The next embedded view of this outline after `view` (the first when

@@ -93,7 +93,7 @@ Root* View::GetRoot()
     View* v = this;
     while (v->owner_)
         v = v->owner_;
-    auto* g = dynamic_cast<Group*>(v);
+    auto* g = v->kind_ == Kind::Group ? static_cast<Group*>(v) : nullptr;
     return g && g->IsRoot() ? static_cast<Root*>(g) : nullptr;
 }
 
@@ -201,7 +201,7 @@ void RefreshStates(View* view)
 
 void StateWalker::collect(View* v, std::vector<Change>& out)
 {
-    const Group* asGroup = dynamic_cast<const Group*>(v);
+    const Group* asGroup = v->kind_ == View::Kind::Group ? static_cast<const Group*>(v) : nullptr;
     const int32_t next = computeDynamic(v, v->OnGetOwner(), asGroup && asGroup->IsRoot());
     const int32_t prev = v->GetViewState() & kDynamicBits;
     if (next != prev || v->stateForced_)
@@ -215,7 +215,7 @@ void StateWalker::collect(View* v, std::vector<Change>& out)
 
 // ---- Group ----
 
-Group::Group() = default;
+Group::Group() { kind_ = Kind::Group; }
 
 Group::~Group()
 {
@@ -226,6 +226,8 @@ Group::~Group()
     std::vector<XPtr<View>> children = std::move(children_);
     for (auto& c : children)
         c->owner_ = nullptr;
+    // What is left of it from here on is a plain view, as a type test would say.
+    kind_ = Kind::Plain;
 }
 
 void Group::detachChild(View* view)
@@ -407,7 +409,8 @@ XPoint Group::ChildOffset(const View* child, XRect* clip) const
         return {};
     // The outline that governs an embedded view is the nearest one below it.
     for (int32_t i = GetIndexOfView(child) - 1; i >= 0; --i) {
-        if (auto* outline = dynamic_cast<const Outline*>(children_[size_t(i)].get())) {
+        if (children_[size_t(i)]->kind_ == Kind::Outline) {
+            const auto* outline = static_cast<const Outline*>(children_[size_t(i)].get());
             *clip = outline->OnGetVisible() ? outline->OnGetBounds() : XRect(0, 0, 0, 0);
             if (clip->IsEmpty())
                 *clip = XRect(0, 0, 0, 0);
@@ -489,8 +492,8 @@ void Group::Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t op
     const Outline* outline = nullptr;
     for (int32_t i = 0; i < int32_t(children_.size()); ++i) {
         View* v = children_[size_t(i)].get();
-        if (auto* o = dynamic_cast<const Outline*>(v))
-            outline = o;
+        if (v->kind_ == Kind::Outline)
+            outline = static_cast<const Outline*>(v);
         if (!v->visible_ || i < first)
             continue;
         if (v->embedded_ && outline) {

@@ -97,8 +97,15 @@ protected:
 private:
     friend class Group;
     friend class Root;
+    friend class Outline;
     friend struct StateWalker;
+    // The kinds the kit's own walks tell apart (the state walk, drawing, the
+    // outlines of embedded views), set by their constructors: these walks
+    // visit every view of a page, often again and again while a page is
+    // built, and a dynamic_cast there cost more than all else they do.
+    enum class Kind : uint8_t { Plain, Group, Outline };
     void applyViewState(XObject* sender);
+    Kind kind_ = Kind::Plain;
     Group* owner_ = nullptr;
     XRect bounds_;
     int32_t layout_ = 0;

@@ -275,3 +275,48 @@ TEST_F(WorkerJobs, WithoutADatabaseTheServersVersionIsNotInstalled)
     EXPECT_NE(GetMariaDBVersion(version, false), 0);
     EXPECT_STREQ(version, "Not Installed");
 }
+
+// The drive footer's walk: it takes its turn after the job before it (an
+// export on a slow mount holds the turn here) without its start waiting for
+// that job, one walk runs at a time, its figures are the natives' and are
+// taken once, and it reports nothing to the mailbox, where a screen may be
+// waiting for the export's result.
+TEST_F(WorkerJobs, ADriveWalkTakesItsTurnBesideTheCallerAndLeavesItsFiguresOnce)
+{
+    fs::create_directories(root.at("/dev/sda1"));
+    fs::create_directories(root.at("/var/lib/fakebin/slow"));
+    qvtest::write_file(root.at("/var/lib/fakebin/slow/mount"), "2\n");
+    EWExportLogFiles(0, 0x01);
+    // The export holds the turn once it mounts.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (fakebin_calls("mount").empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_FALSE(fakebin_calls("mount").empty()) << "the export did not mount";
+
+    const char* folders[] = {"/root/Trans_Log", "/root/Water_Log"};
+    ASSERT_TRUE(EWStartDriveWalk(true, folders, 2));
+    EXPECT_FALSE(EWStartDriveWalk(true, folders, 2)) << "a second walk while the first runs";
+    DriveWalkFigures figures{};
+    EXPECT_FALSE(EWTakeDriveWalk(&figures)) << "figures before the export has ended";
+
+    EXPECT_EQ(jobreports::Next(), 0) << "the export's result";
+    while (!EWTakeDriveWalk(&figures) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(figures.disk);
+    ASSERT_EQ(figures.folders, 2u);
+    char expected[kDirectorySizeText];
+    EWGetDirectorySize("/root/Trans_Log", expected);
+    EXPECT_STREQ(figures.sizes[0], expected);
+    EWGetDirectorySize("/root/Water_Log", expected);
+    EXPECT_STREQ(figures.sizes[1], expected);
+    char driveSize[kFigureTextSize], available[kFigureTextSize], used[kFigureTextSize], percent[kFigureTextSize];
+    EWGetDiskStatistics(driveSize, available, used, percent);
+    EXPECT_STREQ(figures.drive[0], driveSize);
+    EXPECT_FALSE(EWTakeDriveWalk(&figures)) << "the same figures twice";
+    EXPECT_EQ(jobreports::Next(std::chrono::seconds(1)), std::nullopt) << "the walk reported to the mailbox";
+
+    // Nothing asked for, or too many folders: no walk.
+    EXPECT_FALSE(EWStartDriveWalk(false, folders, 0));
+    const char* six[] = {"/a", "/b", "/c", "/d", "/e", "/f"};
+    EXPECT_FALSE(EWStartDriveWalk(true, six, 6));
+}

@@ -23,9 +23,11 @@
 // and nothing here starts or reads the MariaDB server.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -72,6 +74,24 @@ protected:
     // is logged into `notified`, in order.
     void Watch(const std::vector<int32_t>& fields);
     std::vector<uint32_t> notified;
+    // Polls as the device's timer does, with two GUI passes after each poll,
+    // until the condition holds; false after a generous deadline. For what
+    // reaches the screen from a worker job (the drive footer's figures): the
+    // first poll after the job has ended shows it.
+    template <class F>
+    bool PollUntil(F condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
+            Poll();
+            harness->RunPasses(2);
+            if (condition())
+                return true;
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
     template <class F>
     bool RunUntil(F condition, int n = 200)
     {

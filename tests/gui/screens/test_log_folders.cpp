@@ -627,15 +627,14 @@ TEST_F(LogFolderPages, TheFolderPagesFollowTheDriveAndTheFolderSizesWhileOnTop)
         auto& page = OpenPage<Screens::Logs::FolderChoicePage>(number);
         EXPECT_TRUE(global->GetQVRField(kDriveSize)->IsActive);
         EXPECT_TRUE(global->GetQVRField(kTransDirSize)->IsActive);
-        // A file added to the transactions shows in its row within a poll.
+        // A file added to the transactions shows in its row once a drive
+        // walk that began after it has ended.
         const int32_t item = number == No::LogSetupScreen2 ? 5 : 4;
         const std::string file = records->at("/root/Trans_Log/added" + std::to_string(number) + ".log");
         const uint64_t before = std::stoull("0" + Shown(kTransDirSize));
         qvtest::write_file(file, std::string(1000, 'x'));
-        ASSERT_TRUE(RunUntil([&] {
-            Poll();
-            return SizeShown(page, item) == std::to_string(before + 1000);
-        })) << SizeShown(page, item);
+        ASSERT_TRUE(PollUntil([&] { return SizeShown(page, item) == std::to_string(before + 1000); }))
+            << SizeShown(page, item);
         // Covered, the page lets them go.
         XPtr<Core::Group> cover = PlainScreen(XColor::Rgb(0));
         ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), cover.get()));

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,18 @@ protected:
         MarkDamaged(SystemDataRW.Header, false);
         SetBoardWords([](auto& w) { w.registerState = 0; });
         PageRig::TearDown();
+    }
+
+    // The bytes of the plain files directly in a log folder (logical path),
+    // as the footer's walk counts them.
+    uint64_t FolderBytes(const std::string& logical)
+    {
+        uint64_t total = 0;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(records->at(logical), error))
+            if (entry.is_regular_file())
+                total += entry.file_size();
+        return total;
     }
 
     // A page opened over what is on top now.
@@ -591,6 +605,9 @@ TEST_F(LogSetupRig, OverTheDeliveryItWasReachedFromThePageStaysWithItsKeys)
         SealAndKeyLevel(2);
         LogSetupPage& fromMenus = Open(number);
         const std::string name = ClassName(&fromMenus);
+        // The footer's figures as a walk before the delivery found them.
+        ASSERT_TRUE(PollUntil([&] { return Shown(kTransDirSize) == std::to_string(FolderBytes("/root/Trans_Log")); }))
+            << Shown(kTransDirSize);
         SetDeliveryStatus(REG_DELIVERY_ACTIVE);
         const std::vector<std::string> home = Stack();
         EXPECT_EQ(std::find(home.begin(), home.end(), name), home.end());
@@ -621,10 +638,8 @@ TEST_F(LogSetupRig, OverTheDeliveryItWasReachedFromThePageStaysWithItsKeys)
         device->OnSetKnownActiveDelivery(false);
         SetDeliveryStatus(0);
         EXPECT_EQ(Top(), &other) << TopName();
-        ASSERT_TRUE(RunUntil([&] {
-            Poll();
-            return Shown(kTransDirSize) == std::to_string(std::stoull(size) + 100);
-        })) << Shown(kTransDirSize);
+        ASSERT_TRUE(PollUntil([&] { return Shown(kTransDirSize) == std::to_string(std::stoull(size) + 100); }))
+            << Shown(kTransDirSize);
         (void)global->PopAllModalDialogs();
         harness->RunPasses(3);
     }
@@ -637,7 +652,7 @@ TEST_F(LogSetupRig, OverTheDeliveryItWasReachedFromThePageStaysWithItsKeys)
 TEST_F(LogSetupRig, TheFooterShowsTheFiguresAndTheBarTheirShare)
 {
     LogSetupPage& page = Open(No::LogSetupScreen0);
-    Poll();
+    ASSERT_TRUE(PollUntil([&] { return !Shown(kDriveSize).empty() && !Shown(kUsePercent).empty(); }));
     harness->RunPasses(3);
     Screens::Logs::DriveFooter& f = page.Footer;
     const std::string kib = Utf8(EwLoadString(Widgets::SuffixStorageSize));
@@ -681,8 +696,9 @@ TEST_F(LogSetupRig, TheFooterShowsTheFiguresAndTheBarTheirShare)
 }
 
 // While a page is on top the device's timer keeps the drive figures and
-// the five folder sizes current: a file added shows within a poll pass.
-// Covered by an editor or another screen, the page lets them go.
+// the five folder sizes current: a file added shows once a drive walk that
+// began after it has ended. Covered by an editor or another screen, the
+// page lets them go: nothing a walk finds shows until it is on top again.
 TEST_F(LogSetupRig, TheFiguresFollowOnlyWhileThePageIsOnTop)
 {
     const int32_t followed[] = {kDriveSize,  kMemoryAvailable, kMemoryUsed,       kUsePercent,    kTransDirSize,
@@ -699,12 +715,10 @@ TEST_F(LogSetupRig, TheFiguresFollowOnlyWhileThePageIsOnTop)
         const int32_t item = number == No::LogSetupScreen0 ? 4 : 1;
         const char* folder = number == No::LogSetupScreen0 ? "/root/Water_Log" : "/root/Message_Log";
         const int32_t field = number == No::LogSetupScreen0 ? kWaterDirSize : kMsgDirSize;
-        Poll();
-        const uint64_t before = std::stoull("0" + Shown(field));
+        const uint64_t before = FolderBytes(folder);
+        ASSERT_TRUE(PollUntil([&] { return Shown(field) == std::to_string(before); })) << Shown(field);
         qvtest::write_file(records->at(std::string(folder) + "/added.log"), std::string(1000, 'x'));
-        Poll();
-        harness->RunPasses(2);
-        EXPECT_EQ(Shown(field), std::to_string(before + 1000));
+        ASSERT_TRUE(PollUntil([&] { return Shown(field) == std::to_string(before + 1000); })) << Shown(field);
         EXPECT_EQ(Utf8(RowView(page, item).RightValueText.OnGetString()), std::to_string(before + 1000));
         // Covered, the page lets them go; on top again, it takes them back.
         XPtr<Core::Group> cover = PlainScreen(XColor::Rgb(0));
@@ -717,9 +731,9 @@ TEST_F(LogSetupRig, TheFiguresFollowOnlyWhileThePageIsOnTop)
         global->CloseModalScreen(cover.get());
         harness->RunPasses(3);
         live(true);
-        Poll();
-        harness->RunPasses(2);
-        EXPECT_EQ(Utf8(RowView(page, item).RightValueText.OnGetString()), std::to_string(before + 1010));
+        EXPECT_TRUE(PollUntil([&] {
+            return Utf8(RowView(page, item).RightValueText.OnGetString()) == std::to_string(before + 1010);
+        })) << Utf8(RowView(page, item).RightValueText.OnGetString());
         global->CloseModalScreen(&page);
         harness->RunPasses(3);
         live(false);

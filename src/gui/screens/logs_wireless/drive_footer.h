@@ -13,7 +13,8 @@
 // While a page that shows the footer has the focus, the device's timer
 // refreshes the drive figures and the sizes of the five log folders (the
 // nine field objects made live by Follow); it does not while a delivery is
-// active.
+// active. The figures come from a walk of the drive that the timer starts as
+// a worker job: the footer shows the last ones until the next have come.
 //
 // GUI thread only.
 #pragma once
