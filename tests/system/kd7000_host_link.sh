@@ -114,14 +114,13 @@ wait_for 60 ticket_printed || fail "the reprinted ticket is still owed: $(image 
 # Command 6 prints the calibration ticket after 3 and the shift ticket after
 # 4. The calibration ticket walks every product; its serial-number line (the
 # MAC address of eth0, which the register's own network namespace lacks) is
-# left out, and that read's 112 is the builder's result, yet the ticket
-# prints.
+# left out, and the ticket prints with success.
 answers=
 for command in 03 06 04 06; do
   answer=$(host req 24$command)
   answers="$answers${answer:0:4}|"
 done
-expect "commands 03 06 04 06" "$answers" "0 00|0 70|0 00|0 00|"
+expect "commands 03 06 04 06" "$answers" "0 00|0 00|0 00|0 00|"
 answer=$(host req 2407)
 expect "command 7" "${answer:0:4}" "0 24"
 # On the printer's wire, in order: the reprinted ticket, the calibration

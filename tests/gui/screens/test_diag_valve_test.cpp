@@ -483,6 +483,8 @@ TEST_F(ValveTestRig, WhileADeliveryRunsTheKeysThatLeaveGiveTheMessage)
 // is not armed in it.
 TEST_F(ValveTestRig, OverTheDeliveryItCameFromF5KeepsStartAndHomeReturns)
 {
+    // The resume opens the valves on the board.
+    WithBoard();
     BootReadyOnTop();
     SetDeliveryStatus(kOpen);
     ASSERT_TRUE(RunUntil([&] { return Top() != device->OnGetIdleScreen(); })) << "a delivery screen";
