@@ -38,8 +38,8 @@ constexpr uint16_t kLastField = 444;
 constexpr size_t kKeptText = 36;
 constexpr uint32_t kRegNew = 0x1, kRegOpen = 0x2, kRegPaused = 0x8, kRegEnding = 0x2000, kRegTicketOwed = 0x4000;
 constexpr uint32_t kRegCalibration = 0x80000000u;
-constexpr uint32_t kStateBits = 0x1 | 0x2 | 0x8 | 0x10 | 0x20 | 0x100 | 0x200 | 0x400 | 0x800 | 0x1000 | 0x2000
-    | 0x4000 | 0x01000000 | 0x02000000 | 0x04000000 | 0x10000000 | 0x20000000 | 0x40000000 | kRegCalibration;
+constexpr uint32_t kStateBits = 0x1 | 0x2 | 0x8 | 0x10 | 0x20 | 0x100 | 0x200 | 0x400 | 0x800 | 0x1000 | 0x2000 | 0x4000
+    | 0x20000 | 0x01000000 | 0x02000000 | 0x04000000 | 0x10000000 | 0x20000000 | 0x40000000 | kRegCalibration;
 
 Printer thePrinter;
 std::vector<std::string> recorded;
@@ -66,15 +66,15 @@ struct Area {
     size_t size;
 };
 
-#define QV_AREA(record) Area{#record, &record, sizeof record}
+#define QV_AREA(record) \
+    Area { #record, &record, sizeof record }
 std::vector<Area> areas()
 {
-    return {QV_AREA(NVSRAM),           QV_AREA(CalibrationDataRO),  QV_AREA(CalibrationDataWM),
-            QV_AREA(CalibrationDataRW), QV_AREA(SystemDataWM),       QV_AREA(SystemDataRW),
-            QV_AREA(SystemDataFactory), QV_AREA(IOBoardDataFactory), QV_AREA(IOBoardDataRW),
-            QV_AREA(IOBoardDataWM),     QV_AREA(SDXDataFactory),     QV_AREA(SDXDataRW),
-            QV_AREA(SDXDataWM),         QV_AREA(Service),            QV_AREA(Profile),
-            QV_AREA(ActiveSDXix),       QV_AREA(ServiceIX),          QV_AREA(ProfileIX)};
+    return {QV_AREA(NVSRAM),        QV_AREA(CalibrationDataRO), QV_AREA(CalibrationDataWM), QV_AREA(CalibrationDataRW),
+            QV_AREA(SystemDataWM),  QV_AREA(SystemDataRW),      QV_AREA(SystemDataFactory), QV_AREA(IOBoardDataFactory),
+            QV_AREA(IOBoardDataRW), QV_AREA(IOBoardDataWM),     QV_AREA(SDXDataFactory),    QV_AREA(SDXDataRW),
+            QV_AREA(SDXDataWM),     QV_AREA(Service),           QV_AREA(Profile),           QV_AREA(ActiveSDXix),
+            QV_AREA(ServiceIX),     QV_AREA(ProfileIX)};
 }
 #undef QV_AREA
 
@@ -316,8 +316,9 @@ void expect_print(uint16_t ix, const Bytes& request, const Bytes& text, const By
         rc = thePrinter.printRc;
     }
     if (recorded != wanted)
-        wrong(request, answer, wanted.empty() ? "a print was made with the printer busy or at fault"
-                                              : "the print made is not the request's own text");
+        wrong(request, answer,
+              wanted.empty() ? "a print was made with the printer busy or at fault"
+                             : "the print made is not the request's own text");
     if (rc == 96 && text.size() <= kKeptText) {
         model.pending[ix] = true;
         model.pendingText[ix] = text;
@@ -579,6 +580,8 @@ void make_world(const std::string& top)
     startRecords = records();
 }
 
+void snapshot_world() { startRecords = records(); }
+
 void reset_world()
 {
     put_back(startRecords);
@@ -771,7 +774,8 @@ void judge(const Before& before, uint16_t ix, const Bytes& request, uint8_t rxBi
             if (code == 0x23)
                 wanted.push_back(thePrinter.status);
             const uint16_t status = GetDeliveryStatus(true), delivery = GetDeliveryCode(true);
-            wanted.insert(wanted.end(), {uint8_t(status >> 8), uint8_t(status), uint8_t(delivery >> 8), uint8_t(delivery)});
+            wanted.insert(wanted.end(),
+                          {uint8_t(status >> 8), uint8_t(status), uint8_t(delivery >> 8), uint8_t(delivery)});
             expect_exact(request, answer, wanted, "not the status");
             break;
         }
@@ -797,7 +801,9 @@ void judge(const Before& before, uint16_t ix, const Bytes& request, uint8_t rxBi
         case 0x2C:
         case 0x2D: expect_delivery_line(request, answer, code == 0x2C); break;
         case 0x2E:
-        case 0x2F: expect_misc_line(request, answer, code == 0x2E, request.size() > 1 ? request[1] : 0, maxUserText); break;
+        case 0x2F:
+            expect_misc_line(request, answer, code == 0x2E, request.size() > 1 ? request[1] : 0, maxUserText);
+            break;
         case 0x42:
             if (model.file.empty())
                 expect_exact(request, answer, Bytes{125}, "a read of an empty transaction file is answered [125]");
@@ -832,34 +838,41 @@ void judge(const Before& before, uint16_t ix, const Bytes& request, uint8_t rxBi
     recorded.clear();
 }
 
+bool taken_by_the_link(uint16_t ix, const Bytes& request, uint8_t txStatus)
+{
+    const bool check = request == Bytes{0x7D} && !model.pending[ix];
+    const bool abort = request == Bytes{0x7E};
+    if (!(txStatus & (QVP_STATUS_CHECK | QVP_STATUS_ABORT))) {
+        if (txStatus != 0 || check || abort)
+            fail("the pre-check of a request of %zu bytes (0x%02X) gave the status bits 0x%02X", request.size(),
+                 request.empty() ? 0 : request[0], txStatus);
+        return false;
+    }
+    if (txStatus != (check ? QVP_STATUS_CHECK : QVP_STATUS_ABORT) || !(check || abort))
+        fail("the pre-check made a request of %zu bytes (0x%02X) the link's check or abort", request.size(),
+             request.empty() ? 0 : request[0]);
+    // The link answers them without the request processor; an abort drops
+    // the print that waited.
+    if (abort)
+        model.pending[ix] = false;
+    return true;
+}
+
 void host_request(uint16_t ix, uint8_t bits, const Bytes& request)
 {
     bits &= QVP_STATUS_SEQUENCE | QVP_STATUS_RESYNC;
     const uint8_t size = static_cast<uint8_t>(std::min<size_t>(request.size(), QVP_MAX_DATA));
     uint8_t txStatus = 0xFF;
     ProcessQVPMessage(ix, 2, 251, 250, bits, size, request.data(), &txStatus, nullptr, nullptr);
-    if (txStatus & (QVP_STATUS_CHECK | QVP_STATUS_ABORT)) {
-        // The link's own check or abort: it answers them without the request
-        // processor. An abort drops the print that waited.
-        const bool check = request == Bytes{0x7D} && !model.pending[ix];
-        const bool abort = request == Bytes{0x7E};
-        if ((txStatus & (QVP_STATUS_CHECK | QVP_STATUS_ABORT)) != (check ? QVP_STATUS_CHECK : QVP_STATUS_ABORT)
-            || !(check || abort))
-            fail("the pre-check made a request of %zu bytes (0x%02X) the link's check or abort", request.size(),
-                 request.empty() ? 0 : request[0]);
-        if (abort)
-            model.pending[ix] = false;
+    if (taken_by_the_link(ix, Bytes(request.begin(), request.begin() + size), txStatus))
         return;
-    }
-    if (txStatus != 0)
-        fail("the pre-check gave the status bits 0x%02X", txStatus);
     const Before before = before_request(request);
     uint8_t answer[QVP_MAX_DATA];
     uint8_t answerSize = 0;
     txStatus = 0xFF;
     ProcessQVPMessage(ix, 0, 251, 250, bits, size, request.data(), &txStatus, &answerSize, answer);
-    judge(before, ix, Bytes(request.begin(), request.begin() + size), bits, txStatus, Bytes(answer, answer + answerSize),
-          host_link_detail::kMaxUserTextToHost);
+    judge(before, ix, Bytes(request.begin(), request.begin() + size), bits, txStatus,
+          Bytes(answer, answer + answerSize), host_link_detail::kMaxUserTextToHost);
     const bool released = size > 0 && (request[0] == 0x29 && size == 1);
     const bool hostMode = (QVPFlags & QVP_HOST_MODE) != 0;
     if (hostMode == (released || small_field(QVRF_AffectOfQVRHost) == 1))

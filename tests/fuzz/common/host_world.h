@@ -38,15 +38,18 @@ constexpr uint16_t kPorts = 2;
 // Makes the register (QV_ROOT, the field layer with the host link's status
 // calls, the fakes handed down, sim/fakebin first on PATH) once per process.
 void make_world(const std::string& top);
-// Puts the register back as it was made: records, the host link's and the
-// fakes' state, the transaction file (none), the model.
+// Puts the register back as it was made (or as snapshot_world last found
+// it): records, the host link's and the fakes' state, the transaction file
+// (none), the model.
 void reset_world();
+// Takes the records as they are now for reset_world to put back.
+void snapshot_world();
 
 // What the fakes above the link services answer.
 struct Printer {
-    uint8_t status = 0;    // ReadPrinterStatus
-    uint8_t printRc = 0;   // PrintUserText
-    uint8_t commandRc = 0; // delivery control and the ticket prints
+    uint8_t status = 0;     // ReadPrinterStatus
+    uint8_t printRc = 0;    // PrintUserText
+    uint8_t commandRc = 0;  // delivery control and the ticket prints
     bool connected = false;
     bool network = false;
 };
@@ -56,11 +59,12 @@ void set_log_ticket(uint8_t state, uint16_t lines, const Bytes& text);
 
 // Changes of the register's state a host's requests meet. Each keeps the
 // records sound (committed with their CRC).
-//   bits of the register-state word: 0x1 new delivery, 0x2 open, 0x8 paused
-//   (only with 0x2), 0x10, 0x2000 ending, 0x4000 ticket owed, 0x10000000,
-//   0x80000000 calibration mode (the seal open); the rest of the words as
-//   given. `damaged` marks the record of these words damaged (its CRC-error
-//   flag), as a failed load leaves it.
+//   the register-state word keeps the bits the requests read: a delivery
+//   new, open, paused (only with one open), ending, presets and end
+//   requests, a ticket owed, printing, the error bits and calibration mode
+//   (the seal open); the other two words as given. `damaged` marks the
+//   record of these words damaged (its CRC-error flag), as a failed load
+//   leaves it.
 void set_state(uint32_t registerState, uint32_t featureState, uint32_t status, bool damaged);
 // A ticket kept in the image: 0 delivery, 1 shift, 2 calibration (lines of
 // text from `text`, 37 characters at most each, `lines` of them), 3 user
@@ -72,6 +76,11 @@ void append_transaction(const Bytes& record80);
 // the seal closes).
 void enter_factory_key(uint16_t ix);
 
+// Judges the pre-check's status bits for a request on handle ix: true when
+// they make it the link's own check (a lone 0x7D with no print waiting) or
+// abort (a lone 0x7E, which drops the print that waited), which the link
+// answers itself.
+bool taken_by_the_link(uint16_t ix, const Bytes& request, uint8_t txStatus);
 // Serves one request from a host on port ix (0-1) as the link layer does:
 // the pre-check, then, unless it made the request the link's own check or
 // abort, the request itself; and judges the answer.
@@ -88,10 +97,10 @@ struct Before {
     uint32_t registerState = 0;
     uint32_t featureState = 0;
     uint32_t status = 0;
-    bool damaged = false;   // the record of the delivery-state words
+    bool damaged = false;  // the record of the delivery-state words
     bool factoryKey = false;
-    int8_t level = 0;       // the security level the state gives
-    Bytes field;            // a field read: its value as it read before (host form)
+    int8_t level = 0;  // the security level the state gives
+    Bytes field;       // a field read: its value as it read before (host form)
     uint8_t fieldRc = 0;
 };
 Before before_request(const Bytes& request);
