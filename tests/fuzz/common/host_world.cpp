@@ -63,11 +63,12 @@ Model model;
 struct Area {
     const char* name;
     void* at;
+    const void* shadow;
     size_t size;
 };
 
 #define QV_AREA(record) \
-    Area { #record, &record, sizeof record }
+    Area { #record, &record, nullptr, sizeof record }
 std::vector<Area> areas()
 {
     return {QV_AREA(NVSRAM),        QV_AREA(CalibrationDataRO), QV_AREA(CalibrationDataWM), QV_AREA(CalibrationDataRW),
@@ -540,10 +541,48 @@ void expect_write(const Before& before, const Bytes& request, const Bytes& answe
         wrong(request, answer, "a field write is answered [rc][ms]");
 }
 
-// A write the register took: done (0), or done on the register while the
-// board it is then sent to did not take it (a link result, 200 and above).
-// A refusal of the field layer (below 200) changes nothing.
-bool board_may_differ(const Bytes& answer) { return answer.size() == 2 && (answer[0] == kOk || answer[0] >= 200); }
+// What a request may do to the records: nothing, or write them; a write
+// leaves nothing uncommitted, whatever its result (a field layer's commit
+// that is refused puts the live record back, a setter that commits a first
+// step before a later one fails reports the later failure). A write refused
+// before its setter (a one-byte answer), and one whose field cannot be
+// written at all (117, 118), changes nothing.
+enum class Effect { None, Write };
+
+Effect write_effect(const Bytes& answer)
+{
+    if (answer.size() != 2 || answer[0] == 117 || answer[0] == 118)
+        return Effect::None;
+    return Effect::Write;
+}
+
+// The first persistent record whose live copy differs from its shadow, the
+// copy of its last load or commit (the record's body: the header holds the
+// CRC-error flag a damaged load leaves in the live copy alone). Not the
+// records of the delivery's working state (IOBoardDataRW, the product's
+// quantities in CalibrationDataRO), which the register changes live and
+// commits at its own pace.
+#define QV_SHADOWED(name) \
+    Area { #name, &name, &NVSRAM.Shadow##name.record, sizeof name }
+std::string uncommitted()
+{
+    const Area shadowed[] = {
+        QV_SHADOWED(CalibrationDataWM), QV_SHADOWED(CalibrationDataRW), QV_SHADOWED(SystemDataWM),
+        QV_SHADOWED(SystemDataRW),      QV_SHADOWED(SystemDataFactory), QV_SHADOWED(IOBoardDataFactory),
+        QV_SHADOWED(IOBoardDataWM),     QV_SHADOWED(SDXDataFactory),    QV_SHADOWED(SDXDataRW),
+        QV_SHADOWED(SDXDataWM),         QV_SHADOWED(Service),           QV_SHADOWED(Profile)};
+    constexpr size_t kHeader = 12;
+    std::lock_guard lock(DBmutex);
+    for (const Area& a : shadowed) {
+        const auto* live = static_cast<const uint8_t*>(a.at);
+        const auto* shadow = static_cast<const uint8_t*>(a.shadow);
+        for (size_t i = kHeader; i < a.size; ++i)
+            if (live[i] != shadow[i])
+                return std::string(a.name) + " at " + std::to_string(i);
+    }
+    return {};
+}
+#undef QV_SHADOWED
 
 }  // namespace
 
@@ -722,7 +761,7 @@ void judge(const Before& before, uint16_t ix, const Bytes& request, uint8_t rxBi
     const bool unknown = !request.empty() && !retry && !(request.size() == 1 && code == 0x00) && !known(code);
     if (txStatus != (rxBits | (unknown ? 0x40 : 0)))
         wrong(request, answer, "the answer's status bits");
-    bool changes = false;  // the request may change the records
+    Effect effect = Effect::None;  // what the request may do to the records
     if (request.empty()) {
         expect_exact(request, answer, Bytes{218}, "an empty request is answered [218]");
     } else if (retry) {
@@ -764,7 +803,7 @@ void judge(const Before& before, uint16_t ix, const Bytes& request, uint8_t rxBi
             const uint16_t field = code == 0x21 ? request[1] : static_cast<uint16_t>(request[1] << 8 | request[2]);
             expect_write(before, request, answer, field, code == 0x21 ? kLastShortField : kLastField,
                          request.data() + head, request.size() - head);
-            changes = board_may_differ(answer);
+            effect = write_effect(answer);
             break;
         }
         case 0x22: expect_print(ix, request, Bytes(request.begin() + 1, request.end()), answer); break;
@@ -781,14 +820,14 @@ void judge(const Before& before, uint16_t ix, const Bytes& request, uint8_t rxBi
         }
         case 0x24:
             expect_command(request, answer, request[1]);
-            changes = request[1] == 6;
+            effect = request[1] == 6 ? Effect::Write : Effect::None;
             break;
         case 0x25:
             if (request[1] < 1 || request[1] > 250)
                 expect_rc_ms(request, answer, 37, "a node outside 1-250 is answered [37]");
             else if (answer.size() != 2 || answer[1] != machine_status())
                 wrong(request, answer, "a node change is answered [rc][ms]");
-            changes = board_may_differ(answer);
+            effect = write_effect(answer);
             break;
         case 0x26: expect_exact(request, answer, Bytes{0, machine_status(), 0x01, 0x70}, "not the version"); break;
         case 0x27:
@@ -827,7 +866,11 @@ void judge(const Before& before, uint16_t ix, const Bytes& request, uint8_t rxBi
     }
     if (code != 0x22 && !retry && code != 0x24 && !(code == 0x2F || code == 0x2E) && !recorded.empty())
         wrong(request, answer, "a call above the link that the request does not ask for");
-    if (!changes) {
+    if (effect == Effect::Write) {
+        const std::string where = uncommitted();
+        if (!where.empty())
+            wrong(request, answer, ("a write left the live records uncommitted (" + where + ")").c_str());
+    } else {
         const Bytes after = records();
         if (after != before.records) {
             const std::string where = "the records changed (" + first_difference(before.records, after)

@@ -78,6 +78,7 @@ SEEDS = {
     + req(0x7F, 0, 0),
     "unknown_and_wrong_lengths": req(0x55) + req(0x01, 0) + bytes([0, 0, 0]) + req(0x20) + req(0x7E, 1)
     + req(0x7D, 1),
+    "write_refused_by_a_damaged_record": state(0, flags=4) + write(1, b"AB\x00") + write(27, [3]) + write(6, [0, 0, 3, 0]),
     "relayed_and_damaged": bytes([7, 4, 0, 2, 0x20, 22]) + state(0, flags=4) + req(0x2C) + req(0x27)
     + write(DECIMAL_DIGITS, [1]),
 }

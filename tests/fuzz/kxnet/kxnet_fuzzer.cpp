@@ -122,8 +122,8 @@ std::atomic<bool> pauseOnError{false};
 std::atomic<int> shiftsClosed{0};
 std::mutex printedMutex;
 std::vector<std::string> printed;  // the texts the printer took, in order
-const char* const kBanners[QVRKxNetTicketFormats] = {"DUP0\r\n", "DUP1\r\n", "DUP2\r\n",  "DUP3\r\n", "DUP4\r\n",
-                                                     "DUP5\r\n", "DUP6\r\n", "DUP7\r\n",  "DUP8\r\n", "DUP9\r\n",
+const char* const kBanners[QVRKxNetTicketFormats] = {"DUP0\r\n",  "DUP1\r\n",  "DUP2\r\n", "DUP3\r\n", "DUP4\r\n",
+                                                     "DUP5\r\n",  "DUP6\r\n",  "DUP7\r\n", "DUP8\r\n", "DUP9\r\n",
                                                      "DUP10\r\n", "DUP11\r\n", "DUP12\r\n"};
 
 void hand_down_printer()
@@ -168,7 +168,8 @@ struct Heard {
 
 class SlaveBus {
 public:
-    explicit SlaveBus(const std::string& root) : line_(root, "/dev/ttyUSB2")
+    explicit SlaveBus(const std::string& root)
+        : line_(root, "/dev/ttyUSB2")
     {
         thread_ = std::thread([this] { run(); });
     }
@@ -461,8 +462,8 @@ void master_cycle_op()
             fail("a ticket of node %d was taken up and no word written back", job);
         return;
     }
-    const uint32_t word = uint32_t(last->data[2]) << 24 | uint32_t(last->data[3]) << 16
-        | uint32_t(last->data[4]) << 8 | last->data[5];
+    const uint32_t word =
+        uint32_t(last->data[2]) << 24 | uint32_t(last->data[3]) << 16 | uint32_t(last->data[4]) << 8 | last->data[5];
     const int kind = outcome(word & ~slaves->printed_bit(static_cast<uint8_t>(job)) & 0x3F3F00u);
     if (kind == -2)
         fail("the word 0x%08X written back to node %d reports more than one outcome", word, job);
@@ -508,7 +509,10 @@ void master_cycle_op()
 
 // --- The slave ----------------------------------------------------------------------
 
-uint32_t be32(const uint8_t* at) { return uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3]; }
+uint32_t be32(const uint8_t* at)
+{
+    return uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3];
+}
 
 void judge_own(const Bytes& request, uint8_t bits, uint8_t txStatus, const Bytes& answer, uint32_t wordBefore,
                uint32_t stateBefore, bool damaged, int shiftsBefore, uint8_t prnBefore)
@@ -542,8 +546,9 @@ void judge_own(const Bytes& request, uint8_t bits, uint8_t txStatus, const Bytes
         return;
     }
     case 0x70:
-        if (answer != Bytes{0, uint8_t(wordBefore >> 24), uint8_t(wordBefore >> 16), uint8_t(wordBefore >> 8),
-                            uint8_t(wordBefore)})
+        if (answer
+            != Bytes{0, uint8_t(wordBefore >> 24), uint8_t(wordBefore >> 16), uint8_t(wordBefore >> 8),
+                     uint8_t(wordBefore)})
             fail("0x70 is not answered with the slave's word");
         if (prnStatus != request[1])
             fail("0x70 did not keep the master's printer status");
@@ -601,10 +606,10 @@ void judge_own(const Bytes& request, uint8_t bits, uint8_t txStatus, const Bytes
     if (wordAfter != word)
         fail("0x71 with the word 0x%08X over 0x%08X left 0x%08X, not 0x%08X", given, wordBefore, wordAfter, word);
     if ((stateAfter ^ state) & (kRegPrinting | kRegTicketOwed))
-        fail("0x71 with the word 0x%08X over 0x%08X left the state 0x%08X, not 0x%08X%s", given, wordBefore,
-             stateAfter, state,
+        fail("0x71 with the word 0x%08X over 0x%08X left the state 0x%08X, not 0x%08X%s", given, wordBefore, stateAfter,
+             state,
              (stateBefore & kRegTicketOwed) && !(stateAfter & kRegTicketOwed) ? " (a failed ticket is owed still)"
-                                                                               : "");
+                                                                              : "");
     if (shiftsClosed != shifts)
         fail("0x71 with the word 0x%08X over 0x%08X closed %d shifts, not %d", given, wordBefore,
              shiftsClosed - shiftsBefore, shifts - shiftsBefore);
