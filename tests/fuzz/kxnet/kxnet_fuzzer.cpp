@@ -37,10 +37,10 @@
 //   4-5  a master cycle: the three slaves' nodes, a byte of the printer's
 //        holder (bit 0: the register prints itself), then the bytes the
 //        cycle takes as it goes: per request a slave hears, an answer kind
-//        (by its value modulo 8: 0-2 a right answer with values from the
-//        input, 3 a one-byte result, 4 "queued" and on each check the same
-//        choice again, 5 a link status, 6 raw bytes, 7 silence) and its
-//        bytes; per printer status read a byte; per print a result byte
+//        (by its value modulo 16: 3 a one-byte result, 4 "queued" and on
+//        each check the same choice again, 5 a link status, 6 raw bytes, 15
+//        silence, which costs the link's time-out, any other a right answer
+//        with values from the input) and its bytes; per printer status read a byte; per print a result byte
 //        (modulo 4: 0 printed, 1 busy, 2 a fault, 3 the next byte). Past the
 //        input's end every slave answers 127, the printer is quiet and every
 //        print is taken.
@@ -274,7 +274,7 @@ private:
             out->data = {127};
             return true;
         }
-        switch (kind % 8) {
+        switch (kind % 16) {
         case 3: out->data = {next_byte()}; return true;
         case 4:
             out->data = {QVP_QUEUED_ANSWER};
@@ -293,7 +293,7 @@ private:
                 out->data.push_back(next_byte());
             return true;
         }
-        case 7: return false;
+        case 15: return false;
         default: out->data = right(node, request); return true;
         }
     }
@@ -414,6 +414,7 @@ void master_cycle_op()
             nodes[i] = next_byte();
             SystemDataRW.KxNetSlaveNode[i] = nodes[i];
         }
+        (void)UpdateSystemDataRW();
     }
     {
         std::lock_guard lock(prnMutex);
@@ -724,7 +725,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
             SystemDataRW.KxNetSlaveNode[i] = static_cast<uint8_t>(17 + i);
         SystemDataRW.Port[kNetworkPort].serviceIX = kNetworkService;
         SystemDataRW.Port[kNetworkPort].number = kNetworkPort;
-        SystemDataRW.Port[kNetworkPort].timeout = 300;
+        SystemDataRW.Port[kNetworkPort].timeout = 100;
         SystemDataRW.Port[kNetworkPort].retries = 0;
         if (UpdateSystemDataRW() != 0)
             fail("the network's settings cannot be committed");
