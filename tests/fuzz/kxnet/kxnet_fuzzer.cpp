@@ -37,9 +37,9 @@
 //   4-5  a master cycle: the three slaves' nodes, a byte of the printer's
 //        holder (bit 0: the register prints itself), then the bytes the
 //        cycle takes as it goes: per request a slave hears, an answer kind
-//        (by its value modulo 16: 3 a one-byte result, 4 "queued" and on
-//        each check the same choice again, 5 a link status, 6 raw bytes, 15
-//        silence, which costs the link's time-out, any other a right answer
+//        (0x47 silence, which costs the link's time-out; else by its value
+//        modulo 8: 3 a one-byte result, 4 "queued" and on each check the same
+//        choice again, 5 a link status, 6 raw bytes, any other a right answer
 //        with values from the input) and its bytes; per printer status read a byte; per print a result byte
 //        (modulo 4: 0 printed, 1 busy, 2 a fault, 3 the next byte). Past the
 //        input's end every slave answers 127, the printer is quiet and every
@@ -92,6 +92,9 @@ constexpr uint8_t kNetworkPort = 2;  // COM2, /dev/ttyUSB2
 constexpr unsigned kSlaveCount = 3;
 constexpr uint16_t kSlaveHandle = 2;  // the network slave link's handle
 constexpr uint32_t kRegPrinting = 0x20000, kRegTicketOwed = 0x4000;
+// The answer kind of a slave's silence: one value alone, since each costs
+// the link's time-out twice.
+constexpr uint8_t kSilence = 0x47;
 
 // The input, shared by the target's thread (the cycle, the printer) and the
 // slaves' thread.
@@ -274,7 +277,9 @@ private:
             out->data = {127};
             return true;
         }
-        switch (kind % 16) {
+        if (kind == kSilence)
+            return false;
+        switch (kind % 8) {
         case 3: out->data = {next_byte()}; return true;
         case 4:
             out->data = {QVP_QUEUED_ANSWER};
@@ -293,7 +298,6 @@ private:
                 out->data.push_back(next_byte());
             return true;
         }
-        case 15: return false;
         default: out->data = right(node, request); return true;
         }
     }
