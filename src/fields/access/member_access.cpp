@@ -3,6 +3,7 @@
 #include "fields/access/member_access.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "fields/access/field_side_effects.h"
 #include "fields/records/persistent_records.h"
@@ -10,15 +11,56 @@
 
 namespace {
 constexpr uint8_t kOffline = 210;
+
+// A persistent record's commit, its live record and the shadow that holds
+// the live record as last loaded or committed.
+struct Committed {
+    RecordCommit commit;
+    void* live;
+    const void* shadow;
+    std::size_t size;
+};
+
+#define QV_COMMITTED(name) \
+    Committed { Update##name, &name, &NVSRAM.Shadow##name.record, sizeof name }
+const Committed kCommitted[] = {
+    QV_COMMITTED(CalibrationDataRO),
+    QV_COMMITTED(CalibrationDataWM),
+    QV_COMMITTED(CalibrationDataRW),
+    QV_COMMITTED(SystemDataWM),
+    QV_COMMITTED(SystemDataRW),
+    QV_COMMITTED(SystemDataFactory),
+    QV_COMMITTED(IOBoardDataFactory),
+    QV_COMMITTED(IOBoardDataRW),
+    QV_COMMITTED(IOBoardDataWM),
+    QV_COMMITTED(SDXDataFactory),
+    QV_COMMITTED(SDXDataRW),
+    QV_COMMITTED(SDXDataWM),
+    QV_COMMITTED(Service),
+    QV_COMMITTED(Profile),
+};
+#undef QV_COMMITTED
+
+// A value the record cannot keep must not stay in the live record either:
+// the register would use it while the caller was told it failed, and the
+// next commit of the record that succeeds would keep it.
+void put_back(RecordCommit commit)
+{
+    for (const Committed& c : kCommitted)
+        if (c.commit == commit)
+            std::memcpy(c.live, c.shadow, c.size);
 }
+}  // namespace
 
 uint8_t FinishStore(bool writeToDB, RecordCommit commit, EventCounter counter)
 {
     if (!writeToDB)
         return fieldrc::Ok;
     const uint8_t rc = commit();
-    if (rc != fieldrc::Ok)
+    if (rc != fieldrc::Ok) {
+        put_back(commit);
         return rc;
+    }
     if (counter == EventCounter::Configuration)
         (void)UpdateConfigEventCounter();
     else if (counter == EventCounter::Calibration)

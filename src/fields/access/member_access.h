@@ -8,7 +8,8 @@
 // (a NaN real included), then the value is stored in the live record; with
 // the write flag the record is committed and that result returned, and after
 // a successful commit the event counter of the field, if any, advances. A
-// stored value stays in the live record even when the commit fails.
+// commit that is refused puts the live record back as it was last loaded or
+// committed: a write reported as failed takes no effect.
 #pragma once
 
 #include <cstddef>
@@ -85,6 +86,9 @@ T Take(const void* value)
 }
 
 // Commits when asked; the counter advances only after a successful commit.
+// A commit of one of the persistent records that is refused (the record of
+// the product index damaged, an instance beyond the image) puts that live
+// record back from its shadow, which holds it as last loaded or committed.
 uint8_t FinishStore(bool writeToDB, RecordCommit commit, EventCounter counter);
 
 // A byte or 16/32-bit integer member accepted within [low, high].

@@ -88,7 +88,19 @@ bool QVPReceiveByte(QVPReceiver* rx, uint8_t byte, const QVPAddressFilter& accep
             rx->rxLogDataIX = 0;
     }
 
-    if (rx->state == 2 && !rx->escState && byte == QVP_FLAG) {
+    if (rx->state == 0) {
+        // Skipping the rest of a frame for another node: its stuffed bytes
+        // are values, never flags. Otherwise a frame to this node stuffed
+        // into another node's data (a request a master forwards, a text
+        // with "~~" in it) would be taken in and answered, an answer to a
+        // request nobody sent that collides with the addressed node's.
+        if (rx->escState) {
+            rx->escState = false;
+            return false;
+        }
+        if (byte == QVP_ESCAPE)
+            rx->escState = true;
+    } else if (rx->state == 2 && !rx->escState && byte == QVP_FLAG) {
         rx->state = 1;
     } else if (rx->state >= 2) {
         if (rx->escState) {

@@ -77,7 +77,8 @@ struct QVPAddressFilter {
 // 3 from; 4 status; 5 len; 6 data; 7 CRC low; 8 CRC high. A run of flags in
 // state 2 restarts the frame; an unescaped flag in states 3-8 drops the frame
 // and counts as the first flag of the next one; a frame not addressed to the
-// filter is skipped from its to byte on; a frame with a wrong CRC is dropped.
+// filter is skipped from its to byte on, escapes still heeded (an escaped
+// flag in its data is no flag); a frame with a wrong CRC is dropped.
 struct QVPReceiver {
     uint8_t state;
     bool escState;

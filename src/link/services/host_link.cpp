@@ -41,8 +41,8 @@ std::atomic<bool> PendingUserText[QVP_MAX_HANDLES] = {};
 
 namespace host_link_detail {
 
-char UserText[kUserTextSize] = {};
-uint8_t UserTextSize = 0;
+char UserText[QVP_MAX_HANDLES][kUserTextSize] = {};
+uint8_t UserTextSize[QVP_MAX_HANDLES] = {};
 bool UserPrint = false;
 bool ClearQVP02Slave = false;
 uint16_t TicketIX = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/os/recursive_mutex.h"
+#include "link/protocol/link_port.h"
 
 #include <atomic>
 #include <cstddef>
@@ -16,10 +17,12 @@ namespace host_link_detail {
 // that is not atomic.
 qv_mutex& host_mutex();
 
-// The text of a print that waits for the printer, and its length.
+// Per link handle, the text of a print that waits for the printer, and its
+// length: each host's check prints its own text, whatever another host's
+// print left waiting meanwhile.
 constexpr size_t kUserTextSize = 36;
-extern char UserText[kUserTextSize];
-extern uint8_t UserTextSize;
+extern char UserText[QVP_MAX_HANDLES][kUserTextSize];
+extern uint8_t UserTextSize[QVP_MAX_HANDLES];
 // A print is being relayed for a network slave; the last request released
 // host mode.
 extern bool UserPrint;

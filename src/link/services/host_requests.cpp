@@ -176,10 +176,11 @@ void print(uint16_t ix, const uint8_t* text, uint8_t length, uint8_t* txMsgSize,
             UserPrint = false;
             return;
         }
-        std::memcpy(UserText, text, length);
-        UserTextSize = length;
-        if (ix < QVP_MAX_HANDLES)
+        if (ix < QVP_MAX_HANDLES) {
+            std::memcpy(UserText[ix], text, length);
+            UserTextSize[ix] = length;
             PendingUserText[ix] = true;
+        }
         answer(txMsgSize, txMsg, kQueued);
         return;
     }
@@ -352,9 +353,9 @@ uint8_t ProcessQVP02Request(uint16_t hQVPix, uint8_t rxMsgSize, const uint8_t* r
     const bool pending = hQVPix < QVP_MAX_HANDLES && PendingUserText[hQVPix];
     if (pending && rxMsgSize == 1 && rxMsg[0] == 0x7D) {
         retried[0] = 0x22;
-        std::memcpy(retried + 1, UserText, UserTextSize);
+        std::memcpy(retried + 1, UserText[hQVPix], UserTextSize[hQVPix]);
         rxMsg = retried;
-        rxMsgSize = static_cast<uint8_t>(UserTextSize + 1);
+        rxMsgSize = static_cast<uint8_t>(UserTextSize[hQVPix] + 1);
     }
     if (hQVPix < QVP_MAX_HANDLES)
         PendingUserText[hQVPix] = false;

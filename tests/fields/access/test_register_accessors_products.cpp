@@ -296,6 +296,36 @@ TEST_F(RegisterAccessors, DamagedRecordsRefuseWith50)
     }
 }
 
+// A product's records are committed to the instance the product index of
+// IOBoardDataRW names; with that record damaged no commit of them is made.
+// Such a write is refused with 50 and leaves the live record as it was, in
+// each form of member: a text, a 32-bit number, a real, a byte.
+TEST_F(RegisterAccessors, AWriteTheRecordCannotKeepLeavesItAsItWas)
+{
+    struct {
+        uint16_t field;
+        const void* record;
+        size_t size;
+        char kind;
+    } const cases[] = {
+        {1, &CalibrationDataRW, sizeof CalibrationDataRW, 't'},
+        {5, &CalibrationDataRW, sizeof CalibrationDataRW, 'l'},
+        {61, &CalibrationDataRW, sizeof CalibrationDataRW, 'r'},
+        {94, &CalibrationDataWM, sizeof CalibrationDataWM, 'b'},
+    };
+    IOBoardDataRW.Header.crcError = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        const auto* bytes = static_cast<const unsigned char*>(c.record);
+        const std::vector<unsigned char> before(bytes, bytes + c.size);
+        EXPECT_EQ(c.kind == 't' ? SetFieldValue(c.field, const_cast<char*>("X1"), true, false)
+                                : WriteAs(c.kind, c.field, 1),
+                  50);
+        EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + c.size), before) << "the live record changed";
+    }
+    IOBoardDataRW.Header.crcError = 0;
+}
+
 TEST_F(RegisterAccessors, ALinearisationErrorIsKeptToThreeDecimalsAndSwitchesToSetup)
 {
     CalibrationDataWM.linearize = 0;

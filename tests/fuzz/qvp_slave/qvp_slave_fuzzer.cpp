@@ -14,10 +14,17 @@
 //   - a final answer carries the answer to the request itself, the answer
 //     stored for its requester (a repeat) or the answer to the requester's
 //     request that was answered "queued" (a check), never other data;
-//   - frames to other nodes, responses, frames cut short and frames with a
-//     wrong CRC get no answer: the answer read next is that of the next
-//     well-formed request (a closing check from node 253, which no input
-//     uses, ends every input).
+//   - frames to other nodes (whatever their data hold: a frame to node 250
+//     stuffed into another node's data is part of that frame), responses,
+//     frames cut short and frames with a wrong CRC get no answer: the answer
+//     read next is that of the next well-formed request;
+//   - nothing of an input is answered after its closing request (from node
+//     253, which no input uses, with the resync bit): the port serves its
+//     requests in turn, so the answers to all frames before it have gone out
+//     when its answer goes. A check of another requester is answered at
+//     once, ahead of a request still being served, so it could not close an
+//     input: an answer to the input coming after it would be read as the
+//     answer to a request of the next input.
 //
 // An input is a run of frame descriptions:
 //   byte 0  bits 0-1: 0, 1 well-formed, 2 cut short, 3 wrong CRC
@@ -35,6 +42,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -44,6 +52,7 @@ using namespace qvfuzz;
 
 constexpr uint8_t kNode = 250;
 constexpr uint8_t kCloser = 253;
+constexpr uint8_t kCloserData[] = {0xC1, 0x05};
 constexpr uint8_t kSlowMark = 0xEE;
 constexpr int kAnswerDeadlineMs = 20000;
 constexpr bool kProcessorQueues = true;
@@ -181,17 +190,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         expect_answer(frame);
     }
-    // The closing check: nothing of the input is answered after it.
+    // The closing request. Held up for more than 60 ms it is answered
+    // "queued", and checks fetch its answer.
     Frame closer;
     closer.to = kNode;
     closer.from = kCloser;
-    closer.status = 0x04;
+    closer.status = 0x02;
+    closer.data.assign(std::begin(kCloserData), std::end(kCloserData));
     write_all(line->master(), encode(closer));
-    auto frames = read_frames(line->master(), reader, 1, kAnswerDeadlineMs);
-    if (frames.size() != 1 || frames[0].frame.to != kCloser)
-        fail("the closing check got %zu frames, the first to %u", frames.size(),
-             frames.empty() ? 0 : frames[0].frame.to);
-    if (!(frames[0].frame.status & 0x10))
-        fail("the closing check found something queued");
+    for (;;) {
+        const auto frames = read_frames(line->master(), reader, 1, kAnswerDeadlineMs);
+        if (frames.empty())
+            fail("no answer to the closing request");
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const auto& f = frames[i];
+            if (f.frame.to != kCloser)
+                fail("a frame to %u with %zu bytes came after the input's last answer: it answers none of its frames",
+                     f.frame.to, f.frame.data.size());
+            if (!f.crcOk || f.frame.from != kNode || !(f.frame.status & 0x80) || (f.frame.status & 0x7C))
+                fail("the closing request got a frame from %u with status 0x%02X", f.frame.from, f.frame.status);
+            if (i + 1 < frames.size())
+                fail("more than one frame came after the closing request or its check");
+        }
+        const Bytes& data = frames.front().frame.data;
+        if (data == Bytes(std::begin(kCloserData), std::end(kCloserData)))
+            break;
+        if (data != Bytes{0x26})
+            fail("the closing request was answered with %zu bytes of other data", data.size());
+        Frame check;
+        check.to = kNode;
+        check.from = kCloser;
+        check.status = 0x04;
+        write_all(line->master(), encode(check));
+    }
     return 0;
 }

@@ -120,6 +120,14 @@ TEST(LinkFrames, ReceiverTakesOnlyValidFramesForItsNode)
     badCrc.back() ^= 0x01;
     const Bytes other = build(249, 251, 0x02, {0x20, 60});
     Bytes cut(good.begin(), good.begin() + 6);
+    // Another node's frame whose data is a whole frame to this node (one a
+    // master forwards): stuffed, its flags are escaped values. Once with the
+    // flag pair in front, once with a byte between the flags.
+    const Bytes inner = build(250, 251, 0x01, {0xAB});
+    const Bytes hiding = build(249, 251, 0x02, inner);
+    Bytes spaced = inner;
+    spaced.insert(spaced.begin() + 1, 0x55);
+    const Bytes hidingSpaced = build(249, 251, 0x02, spaced);
 
     struct Case {
         const char* what;
@@ -137,6 +145,9 @@ TEST(LinkFrames, ReceiverTakesOnlyValidFramesForItsNode)
         {"a frame with len 0", empty, 1},
         {"a bad CRC is dropped, the next frame taken", join({badCrc, good}), 1},
         {"another node's frame leaves no trace", join({other, good}), 1},
+        {"a frame stuffed into another node's data is not taken", join({hiding, good}), 1},
+        {"nor one with a byte between its flags", join({hidingSpaced, good}), 1},
+        {"an escape ends a skipped frame, the flags after it count", join({build(249, 251, 0x02, {0x1B}), good}), 1},
         {"leading flags and noise", join({{0x7E, 0x7E, 0x7E, 0x7E}, {0x00, 0x55, 0x1B, 0xFF}, {0x7E, 0x7E}, good}), 1},
         {"a run of flags restarts the frame start", join({{0x7E, 0x7E, 0x7E, 0x7E}, good}), 1},
         {"a flag inside a frame drops it and a new frame starts", join({cut, good}), 1},

@@ -585,6 +585,44 @@ TEST_F(LinkPort, ARequestToAnotherNodeIsNeverTakenForARepeat)
     EXPECT_EQ(request_statuses(), (std::vector<uint8_t>{0x02, 0x01, 0x02, 0x00, 0x01, 0x01}));
 }
 
+// A master's frame to another node whose data is a whole frame to this port
+// (stuffed, as the sender must): the port never takes it in. Had it done so,
+// the timing below, which request 0x14 forces, lets the closing check of
+// another requester be answered first, so that its answer is still on the
+// way when the requester's next request is sent; that request, with the same
+// bits, is then served as its repeat: an answer with data of none of the
+// requester's requests.
+TEST_F(LinkPort, AFrameInsideAnotherNodesFrameIsNeverServed)
+{
+    auto frame = [](uint8_t to, uint8_t from, uint8_t status, const Bytes& data) {
+        uint8_t buffer[QVP_MAX_FRAME];
+        const uint16_t n = QVPBuildMessage(to, from, status, data.data(), static_cast<uint8_t>(data.size()), buffer);
+        return Bytes(buffer, buffer + n);
+    };
+    Bytes line = frame(kSlaveNode + 1, kMasterNode, 0x02, frame(kSlaveNode, kMasterNode, 0x01, {0x14}));
+    const Bytes closing = frame(kSlaveNode, 253, QVP_STATUS_CHECK, {});
+    line.insert(line.end(), closing.begin(), closing.end());
+    wire.send_to_b(line);
+    auto answered = [&](uint8_t to) {
+        for (const auto& f : wire.frames_to_a())
+            if (unstuff(f).to == to)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(qvtest::wait_until([&] { return answered(253); }));
+    wire.send_to_b(frame(kSlaveNode, kMasterNode, 0x01, {0x10, 0x42}));
+    ASSERT_TRUE(qvtest::wait_until([&] { return answered(kMasterNode); }));
+
+    EXPECT_EQ(received, 2) << "only the check and the request were taken in";
+    const auto answers = wire.frames_to_a();
+    ASSERT_EQ(answers.size(), 2U);
+    EXPECT_EQ(unstuff(answers[0]).to, 253);
+    EXPECT_EQ(unstuff(answers[0]).status, 0x90) << "nothing is queued for the checking requester";
+    EXPECT_EQ(unstuff(answers[1]).to, kMasterNode);
+    EXPECT_EQ(unstuff(answers[1]).status, 0x81);
+    EXPECT_EQ(unstuff(answers[1]).data, (Bytes{0, 0x10, 0x42})) << "the request's own answer";
+}
+
 // An uninstall stops the port's threads without holding the link's locks: a
 // processor that is serving meanwhile (a host setting the register's node)
 // still gets through the link's calls, learns that its port is gone, and its

@@ -353,6 +353,36 @@ TEST_F(HostLink, APrintForABusyPrinterWaitsForTheHostsCheck)
     EXPECT_EQ(QVP02Close(ix), 0);
 }
 
+// Two hosts on two ports, each with a print waiting for the busy printer:
+// each host's check prints its own text, not the one the other host left
+// waiting last. (The link hands the requests on as served here: the
+// pre-check, then the request.)
+TEST_F(HostLink, APrintWaitingOnOnePortKeepsItsOwnText)
+{
+    auto serve = [](uint16_t port, uint8_t code, const std::string& text = "") {
+        Bytes request{code};
+        request.insert(request.end(), text.begin(), text.end());
+        uint8_t status = 0;
+        ProcessQVPMessage(port, 2, qvtest::kHostNode, kRegisterNode, 0, static_cast<uint8_t>(request.size()),
+                          request.data(), &status, nullptr, nullptr);
+        EXPECT_EQ(status, 0) << "the check reaches the port's request processor";
+        uint8_t answer[255];
+        uint8_t size = 0;
+        ProcessQVPMessage(port, 0, qvtest::kHostNode, kRegisterNode, 0, static_cast<uint8_t>(request.size()),
+                          request.data(), &status, &size, answer);
+        return Bytes(answer, answer + size);
+    };
+    constexpr uint16_t kFirstPort = 4, kSecondPort = 5;
+    servicefakes::PrinterStatus = 0x80;
+    EXPECT_EQ(serve(kFirstPort, 0x22, "FIRST"), Bytes{38});
+    EXPECT_EQ(serve(kSecondPort, 0x22, "SECOND"), Bytes{38});
+    servicefakes::PrinterStatus = 0;
+    servicefakes::ClearCalls();
+    EXPECT_EQ(serve(kFirstPort, 0x7D).at(0), 0);
+    EXPECT_EQ(serve(kSecondPort, 0x7D).at(0), 0);
+    EXPECT_EQ(CallsOf("PrintUserText"), (Strings{"PrintUserText(FIRST, 5, 0)", "PrintUserText(SECOND, 6, 0)"}));
+}
+
 TEST_F(HostLink, PrintAnswersByThePrintersState)
 {
     const uint8_t status = ms();
