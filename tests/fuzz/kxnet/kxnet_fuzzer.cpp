@@ -161,11 +161,12 @@ void hand_down_printer()
 
 // --- The slaves on the line -------------------------------------------------------
 
-// A request a slave heard, and for a ticket line the answer it gave.
+// A request a slave heard or, with `answered`, the final answer it gave to
+// one (not "queued", no link status), with the request it answers.
 struct Heard {
     uint8_t to;
     Bytes data;
-    bool line = false;  // a ticket line request answered with its final answer
+    bool answered = false;
     Bytes answer;
 };
 
@@ -193,12 +194,6 @@ public:
     {
         std::lock_guard lock(mutex_);
         return heard_;
-    }
-    uint32_t printed_bit(uint8_t node)
-    {
-        std::lock_guard lock(mutex_);
-        const auto at = printedBit_.find(node);
-        return at == printedBit_.end() ? 0 : at->second;
     }
 
 private:
@@ -357,8 +352,7 @@ private:
             state.queuedCode = 0;
             send = answer_for(request.to, request.data, state, &answer);
         }
-        if (!asked.empty() && (asked[0] == 0x73 || asked[0] == 0x74) && send && answer.data != Bytes{QVP_QUEUED_ANSWER}
-            && !(answer.status & 0x7C)) {
+        if (!asked.empty() && send && answer.data != Bytes{QVP_QUEUED_ANSWER} && !(answer.status & 0x7C)) {
             std::lock_guard lock(mutex_);
             heard_.push_back({request.to, asked, true, answer.data});
         }
@@ -381,6 +375,11 @@ private:
 std::unique_ptr<SlaveBus> slaves;
 
 // --- The master -------------------------------------------------------------------
+
+uint32_t be32(const uint8_t* at)
+{
+    return uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3];
+}
 
 // The result the request library takes from a ticket line answer: a lone
 // byte, or the first of [rc][n][n bytes] (n at most 37); 83 for any other
@@ -448,19 +447,19 @@ void master_cycle_op()
     int job = -1;
     bool taken = false;
     for (const Heard& h : heard)
-        if (!h.line && !h.data.empty() && h.data[0] == 0x72) {
+        if (!h.answered && !h.data.empty() && h.data[0] == 0x72) {
             job = h.to;
             taken = true;
             break;
         }
     for (size_t i = 0; job < 0 && i < heard.size(); ++i)
-        if (!heard[i].line && !heard[i].data.empty() && heard[i].data[0] == 0x71)
+        if (!heard[i].answered && !heard[i].data.empty() && heard[i].data[0] == 0x71)
             job = heard[i].to;
     if (job < 0)
         return;
     const Heard* last = nullptr;
     for (const Heard& h : heard)
-        if (h.to == job && !h.line && h.data.size() == 6 && h.data[0] == 0x71)
+        if (h.to == job && !h.answered && h.data.size() == 6 && h.data[0] == 0x71)
             last = &h;
     if (!last) {
         if (taken)
@@ -469,7 +468,15 @@ void master_cycle_op()
     }
     const uint32_t word =
         uint32_t(last->data[2]) << 24 | uint32_t(last->data[3]) << 16 | uint32_t(last->data[4]) << 8 | last->data[5];
-    const int kind = outcome(word & ~slaves->printed_bit(static_cast<uint8_t>(job)) & 0x3F3F00u);
+    // The outcome bits the master set: those of the word written back that
+    // none of the slave's own words of the cycle carried (the master sends
+    // back what it read, with the outcome added).
+    uint32_t told = 0;
+    for (const Heard& h : heard)
+        if (h.answered && h.to == job && h.data[0] == 0x70 && h.answer.size() == 5 && h.answer[0] == 0)
+            told |= be32(h.answer.data() + 1);
+    const uint32_t set = word & ~told & 0x3F3F00u;
+    const int kind = outcome(set);
     if (kind == -2)
         fail("the word 0x%08X written back to node %d reports more than one outcome", word, job);
     if (kind == -1) {
@@ -477,7 +484,7 @@ void master_cycle_op()
             fail("the word 0x%08X written back to node %d reports no outcome", word, job);
         return;
     }
-    if (!(word & (0x100u << kind)))
+    if (!(set & (0x100u << kind)))
         return;  // reported failed: nothing to hold it to
     if (!taken)
         fail("a ticket of node %d reported printed without the printer taken%s", job,
@@ -487,7 +494,7 @@ void master_cycle_op()
     std::vector<std::string> lines;
     bool ended = false;
     for (const Heard& h : heard) {
-        if (!h.line || h.to != job)
+        if (!h.answered || h.to != job || (h.data[0] != 0x73 && h.data[0] != 0x74))
             continue;
         if (h.data[0] == 0x73)
             lines.clear();
@@ -513,11 +520,6 @@ void master_cycle_op()
 }
 
 // --- The slave ----------------------------------------------------------------------
-
-uint32_t be32(const uint8_t* at)
-{
-    return uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3];
-}
 
 void judge_own(const Bytes& request, uint8_t bits, uint8_t txStatus, const Bytes& answer, uint32_t wordBefore,
                uint32_t stateBefore, bool damaged, int shiftsBefore, uint8_t prnBefore)
