@@ -305,8 +305,11 @@ uint8_t printing_turn(Job& job, uint8_t status, bool* slow)
         *slow = true;
         return rc;
     }
+    // A print the printer refused fails the ticket, whatever its code: the
+    // code is the printer's, and one that happened to be the slave's "no
+    // line left" would report the ticket printed.
     if (rc != kOk)
-        return rc;
+        return kTicketFailed;
     job.lineInHand = false;
     job.linePrinted = true;
     return kOk;

@@ -54,6 +54,8 @@ SEEDS = {
         + bytes([QUIET, 0])),
     "delivery_ticket_print_fails": cycle(
         bytes([QUIET]) + DELIVERY + printing_round(0x1, line(b"HELLO"), prints=b"\x02") + bytes([QUIET, 0])),
+    "a_refused_print_coded_as_no_line_left": cycle(
+        bytes([QUIET]) + DELIVERY + printing_round(0x1, line(b"HELLO"), prints=b"\x03\x7d") + bytes([QUIET, 0])),
     "printer_busy_then_printed": cycle(
         bytes([QUIET]) + DELIVERY
         + printing_round(0x1, line(b"BUSY"), prints=b"\x01")

@@ -315,6 +315,22 @@ TEST_F(NetworkMaster, ThePrinterHeldByTheRegistersOwnPrinting)
     EXPECT_EQ(netfakes::Printed(), (Lines{"SHIFT"}));
 }
 
+// A line the printer refuses fails the ticket, whatever the printer's code,
+// also one that is the slaves' "no line left" (125).
+TEST_F(NetworkMaster, ALineThePrinterRefusesFailsTheTicket)
+{
+    {
+        std::lock_guard lock(slaves.mutex());
+        slaves[kSlave].word = 0x1;
+        slaves[kSlave].tickets[0] = {"FIRST", "LAST"};
+    }
+    netfakes::PrintRc = 125;
+    start({kSlave});
+    ASSERT_TRUE(qvtest::wait_until([&] { return !slaves.get(kSlave).written.empty(); }));
+    EXPECT_EQ(slaves.get(kSlave).written.front(), 0x10001u) << "reported failed, not printed";
+    EXPECT_TRUE(netfakes::Printed().empty());
+}
+
 // A printer fault during a shift ticket pauses it for the slave's operator:
 // going on prints the line that met the fault again; giving up fails the
 // ticket. A fault during a delivery ticket fails it at once.
