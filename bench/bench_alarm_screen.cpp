@@ -20,7 +20,7 @@
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/field_text_natives.h"
-#include "gui/global/dialogs/water_sensor_screen.h"
+#include "gui/dialogs/water_sensor_screen.h"
 #include "gui/global/lr_global.h"
 #include "tests/gui/global/gui_rig_records.h"
 

@@ -20,7 +20,7 @@
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/gui_root.h"
 #include "gui/bridge/qvr_field.h"
-#include "gui/global/dialogs/all_errors_screen.h"
+#include "gui/dialogs/all_errors_screen.h"
 #include "gui/global/lr_global.h"
 #include "gui/kit/harness/gui_harness.h"
 #include "gui/screens/gui_modules.h"

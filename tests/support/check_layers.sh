@@ -59,7 +59,7 @@ done <<'EOF'
 gui/bridge/device_events.cpp|#include "gui/global/lr_global.h"|gui-global|gui-bridge
 gui/global/screen_stack.cpp|#include "gui/widgets/qvr_text_field.h"|gui-widgets|gui-global
 gui/widgets/horz_slider.cpp|#include "gui/screens/menus/menu_screen.h"|gui-screens|gui-widgets
-gui/global/screen_stack.cpp|#include <gui/global/dialogs/dialogs.h>|gui-dialogs|gui-global
+gui/global/screen_stack.cpp|#include <gui/dialogs/dialogs.h>|gui-dialogs|gui-global
 gui/bridge/gui_root.cpp|#include <gui/screens/delivery/detailed_pump_and_print.h>|gui-screens|gui-bridge
 EOF
 while IFS='|' read -r file inc says; do
@@ -169,16 +169,16 @@ gui/bridge/bridge.cpp           gui/global/global.h           gui-global   gui-b
 gui/global/global.cpp           gui/widgets/widgets.h         gui-widgets  gui-global
 gui/widgets/widgets.h           gui/screens/screens.h         gui-screens  gui-widgets
 gui/texts/texts.cpp             gui/bridge/bridge.h           gui-bridge   gui-texts
-gui/global/global.cpp           gui/global/dialogs/dialogs.h  gui-dialogs  gui-global
-gui/editors/editors.cpp         gui/global/dialogs/dialogs.h  gui-dialogs  gui-editors
+gui/global/global.cpp           gui/dialogs/dialogs.h  gui-dialogs  gui-global
+gui/editors/editors.cpp         gui/dialogs/dialogs.h  gui-dialogs  gui-editors
 EOF
 
 while IFS='|' read -r expect file planted how want; do
   start run_case "$expect" "$file" "$planted" "$how" "$want"
 done <<'EOF'
-pass|gui/global/dialogs/dialogs.cpp|#include "gui/widgets/widgets.h"
-pass|gui/global/dialogs/dialogs.cpp|#include <gui/widgets/widgets.h>
-pass|gui/screens/frame/frame.h|#include <gui/global/dialogs/dialogs.h>
+pass|gui/dialogs/dialogs.cpp|#include "gui/widgets/widgets.h"
+pass|gui/dialogs/dialogs.cpp|#include <gui/widgets/widgets.h>
+pass|gui/screens/frame/frame.h|#include <gui/dialogs/dialogs.h>
 pass|gui/bridge/bridge.cpp|#include <vector>
 pass|gui/bridge/bridge.cpp|#include <mysql.h>
 pass|gui/bridge/bridge.cpp|#include <gui/screens/nowhere.h>

@@ -1,7 +1,7 @@
 #include "gui/screens/gui_modules.h"
 
+#include "gui/dialogs/dialogs.h"
 #include "gui/editors/field_editors.h"
-#include "gui/global/dialogs/dialogs.h"
 #include "gui/global/lr_global.h"
 #include "gui/screens/calibration/security_screens.h"
 #include "gui/screens/delivery/delivery_setup_pages.h"

@@ -23,7 +23,7 @@
 #include "gui/bridge/gui_main_loop.h"
 #include "gui/bridge/gui_root.h"
 #include "gui/bridge/native_entry_points.h"
-#include "gui/global/dialogs/boot_screens.h"
+#include "gui/dialogs/boot_screens.h"
 #include "gui/kit/harness/gui_harness.h"
 #include "gui/screens/gui_modules.h"
 #include "tests/gui/bridge/bridge_fakes.h"

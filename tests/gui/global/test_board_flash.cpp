@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fields/records/persistent_records.h"
-#include "gui/global/dialogs/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 #include "gui/screens/calibration/security_screens.h"
 #include "gui/texts/texts.h"
 #include "link/protocol/board_link_requests.h"

@@ -11,8 +11,8 @@
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "gui/bridge/qvr_field.h"
-#include "gui/global/dialogs/boot_screens.h"
-#include "gui/global/dialogs/dialogs.h"
+#include "gui/dialogs/boot_screens.h"
+#include "gui/dialogs/dialogs.h"
 #include "tests/gui/global/gui_rig.h"
 
 namespace guitest {

@@ -6,7 +6,7 @@
 // closing while this register prints through the network master's printer.
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
-#include "gui/global/dialogs/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 #include "gui/texts/texts.h"
 #include "tests/gui/global/dialog_views.h"
 #include "tests/gui/global/error_dialogs_rig.h"

@@ -8,7 +8,7 @@
 #include "fields/access/field_utilities.h"
 #include "fields/field_numbers.h"
 #include "gui/bridge/qvr_field.h"
-#include "gui/global/dialogs/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 #include "gui/texts/application_texts.h"
 #include "gui/texts/texts.h"
 #include "tests/gui/global/gui_rig.h"

@@ -9,7 +9,7 @@
 
 #include "fields/field_numbers.h"
 #include "gui/bridge/field_text_natives.h"
-#include "gui/global/dialogs/brightness.h"
+#include "gui/dialogs/brightness.h"
 #include "link/services/board_polling.h"
 #include "tests/gui/global/gui_rig.h"
 #include "tests/support/thread_state.h"

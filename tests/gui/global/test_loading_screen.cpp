@@ -6,7 +6,7 @@
 // loads and the drive jobs are faked (job_fakes.h).
 #include "fields/access/field_access.h"
 #include "fields/field_numbers.h"
-#include "gui/global/dialogs/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 #include "gui/texts/texts.h"
 #include "link/protocol/board_link_requests.h"
 #include "link/services/firmware_transfer.h"

@@ -4,10 +4,10 @@
 
 #include "gui/bridge/native_entry_points.h"
 #include "gui/bridge/qvr_field.h"
+#include "gui/dialogs/boot_screens.h"
+#include "gui/dialogs/dialogs.h"
 #include "gui/editors/field_editors.h"
 #include "gui/editors/field_list_screen.h"
-#include "gui/global/dialogs/boot_screens.h"
-#include "gui/global/dialogs/dialogs.h"
 #include "gui/screens/calibration/security_screens.h"
 #include "gui/screens/menus/menu_screen.h"
 #include "gui/screens/menus/setup_screen.h"

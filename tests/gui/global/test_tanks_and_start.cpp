@@ -14,7 +14,7 @@
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "gui/bridge/qvr_field.h"
-#include "gui/global/dialogs/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/texts/application_texts.h"
 #include "gui/texts/texts.h"

@@ -10,7 +10,7 @@
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "gui/bridge/device_class.h"
-#include "gui/global/dialogs/brightness.h"
+#include "gui/dialogs/brightness.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/widgets/horz_slider.h"
 #include "gui/widgets/tank_level.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "gui/bridge/screen_table.h"
-#include "gui/global/dialogs/scrolling_confirmation_screen.h"
+#include "gui/dialogs/scrolling_confirmation_screen.h"
 #include "tests/gui/reference/reference_rig.h"
 
 namespace guitest {

@@ -14,7 +14,7 @@
 
 #include "fields/access/field_utilities.h"
 #include "fields/field_numbers.h"
-#include "gui/global/dialogs/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 #include "tests/gui/global/error_dialogs_rig.h"
 #include "tests/gui/texts/fit_check.h"
 #include "tests/support/reference_image.h"

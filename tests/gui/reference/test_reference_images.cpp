@@ -7,8 +7,8 @@
 // version, which differ from machine to machine and release to release); the
 // harness's clock is stepped.
 #include "gui/bridge/device_class.h"
-#include "gui/global/dialogs/about_screen.h"
-#include "gui/global/dialogs/all_errors_screen.h"
+#include "gui/dialogs/about_screen.h"
+#include "gui/dialogs/all_errors_screen.h"
 #include "tests/gui/reference/reference_rig.h"
 
 namespace guitest {

@@ -3,10 +3,10 @@
 #include "delivery/printing/printer_driver.h"
 #include "fields/access/pseudo_fields.h"
 #include "fields/field_numbers.h"
+#include "gui/dialogs/dialogs.h"
 #include "gui/editors/edit_screen.h"
 #include "gui/editors/field_edit_screen.h"
 #include "gui/editors/text_editor.h"
-#include "gui/global/dialogs/dialogs.h"
 
 namespace guitest {
 

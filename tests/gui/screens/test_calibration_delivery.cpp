@@ -14,7 +14,7 @@
 #include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
 #include "gui/bridge/screen_table.h"
-#include "gui/global/dialogs/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/screens/delivery/calibration_delivery.h"
 #include "gui/texts/texts.h"

@@ -19,7 +19,7 @@
 #include "delivery/logs_exports/log_views.h"
 #include "fields/field_numbers.h"
 #include "gui/bridge/screen_table.h"
-#include "gui/global/dialogs/log_dialogs.h"
+#include "gui/dialogs/log_dialogs.h"
 #include "gui/screens/diagnostics/message_log_page.h"
 #include "gui/texts/texts.h"
 #include "tests/gui/screens/page_rig.h"

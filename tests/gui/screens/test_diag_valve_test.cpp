@@ -21,7 +21,7 @@
 #include "foundation/system/software_integrity.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/screen_table.h"
-#include "gui/global/dialogs/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 #include "gui/screens/diagnostics/valve_test.h"
 #include "gui/texts/texts.h"
 #include "link/services/board_polling.h"

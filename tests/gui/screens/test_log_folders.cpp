@@ -21,7 +21,7 @@
 #include "foundation/log/message_log.h"
 #include "gui/bridge/native_entry_points.h"
 #include "gui/bridge/screen_table.h"
-#include "gui/global/dialogs/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 #include "gui/screens/logs_wireless/log_folders.h"
 #include "gui/texts/texts.h"
 #include "tests/gui/screens/page_rig.h"

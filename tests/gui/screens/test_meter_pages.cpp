@@ -16,7 +16,7 @@
 #include "fields/records/persistent_records.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
-#include "gui/global/dialogs/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 #include "gui/screens/menus/meter_pages.h"
 #include "gui/texts/texts.h"
 #include "gui/widgets/lr_list_item.h"

@@ -17,7 +17,7 @@
 #include "fields/records/record_image.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
-#include "gui/global/dialogs/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/screens/calibration/security_screens.h"
 #include "gui/texts/texts.h"

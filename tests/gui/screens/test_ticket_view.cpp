@@ -16,7 +16,7 @@
 #include "delivery/printing/printer_driver.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
-#include "gui/global/dialogs/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/screens/delivery/sale_number_select_qr.h"
 #include "gui/screens/delivery/ticket_screens.h"

@@ -13,7 +13,7 @@
 
 #include "fields/field_numbers.h"
 #include "gui/bridge/screen_table.h"
-#include "gui/global/dialogs/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/texts/texts.h"
 #include "tests/gui/screens/wireless_rig.h"

@@ -17,7 +17,7 @@
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
 #include "gui/bridge/screen_table.h"
-#include "gui/global/dialogs/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 #include "gui/screens/frame/setup_page.h"
 #include "gui/screens/logs_wireless/wireless_page.h"
 #include "gui/screens/logs_wireless/wireless_screens.h"

@@ -18,7 +18,7 @@
 #include "gui/bridge/file_natives.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
-#include "gui/global/dialogs/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 #include "gui/global/lr_global.h"
 #include "gui/screens/calibration/security_screens.h"
 #include "gui/texts/texts.h"

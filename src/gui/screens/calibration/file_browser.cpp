@@ -10,7 +10,7 @@
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/file_natives.h"
 #include "gui/bridge/worker_jobs.h"
-#include "gui/global/dialogs/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/screens/calibration/update_pages.h"

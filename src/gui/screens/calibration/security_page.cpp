@@ -12,7 +12,7 @@
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/screen_table.h"
-#include "gui/global/dialogs/log_dialogs.h"
+#include "gui/dialogs/log_dialogs.h"
 #include "gui/global/lr_global.h"
 #include "gui/screens/calibration/security_screens.h"
 #include "gui/texts/texts.h"

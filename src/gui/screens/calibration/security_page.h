@@ -29,7 +29,7 @@
 
 #include <memory>
 
-#include "gui/global/dialogs/opened_screens.h"
+#include "gui/dialogs/opened_screens.h"
 #include "gui/kit/kit.h"
 #include "gui/screens/frame/setup_page.h"
 

@@ -8,8 +8,8 @@
 // Ok is the page's own on every row, so it never opens that field's editor.
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/screen_table.h"
-#include "gui/global/dialogs/about_screen.h"
-#include "gui/global/dialogs/dialogs.h"
+#include "gui/dialogs/about_screen.h"
+#include "gui/dialogs/dialogs.h"
 #include "gui/global/lr_global.h"
 #include "gui/screens/calibration/security_screens.h"
 #include "gui/texts/texts.h"

@@ -27,8 +27,8 @@
 #include <cstdint>
 
 #include "gui/bridge/qvr_field.h"
-#include "gui/global/dialogs/screen_parts.h"
 #include "gui/kit/kit.h"
+#include "gui/parts/screen_parts.h"
 #include "gui/screens/frame/screen_frame.h"
 #include "gui/screens/frame/setup_page.h"
 #include "gui/widgets/field_widgets.h"

@@ -32,8 +32,8 @@
 #include "gui/editors/drop_down.h"
 #include "gui/editors/field_edit_overlay_screen.h"
 #include "gui/editors/field_list_overlay_screens.h"
-#include "gui/global/dialogs/screen_parts.h"
 #include "gui/kit/kit.h"
+#include "gui/parts/screen_parts.h"
 #include "gui/screens/frame/screen_frame.h"
 #include "gui/widgets/field_widgets.h"
 

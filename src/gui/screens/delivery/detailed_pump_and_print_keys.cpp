@@ -11,7 +11,7 @@
 #include "gui/bridge/field_text_natives.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/sale_number_natives.h"
-#include "gui/global/dialogs/all_errors_screen.h"
+#include "gui/dialogs/all_errors_screen.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/screens/delivery/delivery_screen_support.h"
 #include "gui/screens/delivery/detailed_pump_and_print.h"

@@ -15,8 +15,8 @@
 
 #include <cstdint>
 
-#include "gui/global/dialogs/screen_parts.h"
 #include "gui/kit/kit.h"
+#include "gui/parts/screen_parts.h"
 #include "gui/screens/delivery/ticket_screens.h"
 #include "gui/screens/frame/screen_frame.h"
 #include "gui/widgets/field_widgets.h"

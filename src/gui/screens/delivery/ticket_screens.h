@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "gui/global/dialogs/screen_parts.h"
 #include "gui/kit/kit.h"
+#include "gui/parts/screen_parts.h"
 #include "gui/screens/frame/screen_frame.h"
 
 namespace Screens::Tickets {

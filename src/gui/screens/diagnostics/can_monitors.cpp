@@ -14,9 +14,9 @@
 
 #include "gui/bridge/can_wireless_natives.h"
 #include "gui/bridge/screen_table.h"
-#include "gui/global/dialogs/screen_parts.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
+#include "gui/parts/screen_parts.h"
 #include "gui/screens/diagnostics/diag_screens.h"
 #include "gui/texts/texts.h"
 #include "gui/widgets/lr_list_item.h"

@@ -5,8 +5,8 @@
 // once, so only the squares whose bit changed are drawn again.
 #include "gui/screens/diagnostics/indicator_panel.h"
 
-#include "gui/global/dialogs/screen_parts.h"
 #include "gui/global/qvr_resources.h"
+#include "gui/parts/screen_parts.h"
 #include "gui/texts/application_texts.h"
 
 namespace Screens::Diagnostics {

@@ -6,7 +6,7 @@
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
-#include "gui/global/dialogs/log_dialogs.h"
+#include "gui/dialogs/log_dialogs.h"
 #include "gui/global/lr_global.h"
 #include "gui/screens/diagnostics/diag_screens.h"
 #include "gui/texts/texts.h"

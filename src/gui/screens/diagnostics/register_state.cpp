@@ -10,7 +10,7 @@
 #include "fields/access/pseudo_port_service_accessors.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/screen_table.h"
-#include "gui/global/dialogs/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/screens/diagnostics/diag_screens.h"

@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "gui/global/dialogs/screen_parts.h"
 #include "gui/kit/kit.h"
+#include "gui/parts/screen_parts.h"
 
 namespace Application {
 class DeviceClass;

@@ -25,8 +25,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "gui/global/dialogs/screen_parts.h"
 #include "gui/kit/kit.h"
+#include "gui/parts/screen_parts.h"
 #include "gui/screens/frame/screen_frame.h"
 #include "gui/widgets/field_widgets.h"
 #include "gui/widgets/lr_vertical_list.h"

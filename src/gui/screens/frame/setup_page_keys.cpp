@@ -5,7 +5,7 @@
 // opens the selected field's editor on Ok and loads the neighbouring page on
 // Left and Right.
 #include "gui/bridge/device_class.h"
-#include "gui/global/dialogs/all_errors_screen.h"
+#include "gui/dialogs/all_errors_screen.h"
 #include "gui/global/lr_global.h"
 #include "gui/screens/frame/setup_page.h"
 #include "gui/widgets/lr_list_item.h"

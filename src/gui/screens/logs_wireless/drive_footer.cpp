@@ -3,9 +3,9 @@
 
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
-#include "gui/global/dialogs/screen_parts.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
+#include "gui/parts/screen_parts.h"
 #include "gui/screens/frame/screen_frame.h"
 #include "gui/screens/frame/setup_page.h"
 #include "gui/texts/texts.h"

@@ -22,7 +22,7 @@
 #include "gui/bridge/file_natives.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
-#include "gui/global/dialogs/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 #include "gui/global/lr_global.h"
 #include "gui/screens/logs_wireless/wireless_links.h"
 #include "gui/screens/logs_wireless/wireless_screens.h"

@@ -8,9 +8,9 @@
 
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
-#include "gui/global/dialogs/screen_parts.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
+#include "gui/parts/screen_parts.h"
 #include "gui/screens/frame/status_observers.h"
 #include "gui/texts/texts.h"
 

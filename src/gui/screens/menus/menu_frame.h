@@ -20,8 +20,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "gui/global/dialogs/screen_parts.h"
 #include "gui/kit/kit.h"
+#include "gui/parts/screen_parts.h"
 #include "gui/screens/frame/screen_frame.h"
 #include "gui/screens/frame/user_key_prompt.h"
 #include "gui/widgets/field_widgets.h"

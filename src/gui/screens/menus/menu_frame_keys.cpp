@@ -3,7 +3,7 @@
 // runs the key: Home, error help, the definition's F3-F5, and Ok on the
 // selected row.
 #include "gui/bridge/device_class.h"
-#include "gui/global/dialogs/all_errors_screen.h"
+#include "gui/dialogs/all_errors_screen.h"
 #include "gui/global/lr_global.h"
 #include "gui/screens/menus/menu_frame.h"
 

@@ -2,7 +2,7 @@
 // as the device reports: the padlock (calibration mode), the printer, the
 // error-help key, the tank gauge and air eliminator, and the three network
 // icons (ScreenParts::StatusIcons places them).
-#include "gui/global/dialogs/log_dialogs.h"
+#include "gui/dialogs/log_dialogs.h"
 
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"

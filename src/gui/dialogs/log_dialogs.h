@@ -19,8 +19,8 @@
 
 #include <cstdint>
 
-#include "gui/global/dialogs/screen_parts.h"
 #include "gui/kit/kit.h"
+#include "gui/parts/screen_parts.h"
 #include "gui/widgets/field_widgets.h"
 
 namespace Application {

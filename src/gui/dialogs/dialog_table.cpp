@@ -2,14 +2,14 @@
 // first class that matches gives the number, so the order decides for a
 // dialog that is a subclass of another.
 #include "gui/bridge/screen_table.h"
-#include "gui/global/dialogs/about_screen.h"
-#include "gui/global/dialogs/all_errors_screen.h"
-#include "gui/global/dialogs/boot_screens.h"
-#include "gui/global/dialogs/brightness.h"
-#include "gui/global/dialogs/dialogs.h"
-#include "gui/global/dialogs/log_dialogs.h"
-#include "gui/global/dialogs/scrolling_confirmation_screen.h"
-#include "gui/global/dialogs/water_sensor_screen.h"
+#include "gui/dialogs/about_screen.h"
+#include "gui/dialogs/all_errors_screen.h"
+#include "gui/dialogs/boot_screens.h"
+#include "gui/dialogs/brightness.h"
+#include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/log_dialogs.h"
+#include "gui/dialogs/scrolling_confirmation_screen.h"
+#include "gui/dialogs/water_sensor_screen.h"
 
 namespace Application {
 

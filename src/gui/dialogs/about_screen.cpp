@@ -1,12 +1,12 @@
 // The about screen.
-#include "gui/global/dialogs/about_screen.h"
+#include "gui/dialogs/about_screen.h"
 
 #include <memory>
 
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/worker_jobs.h"
-#include "gui/global/dialogs/all_errors_screen.h"
+#include "gui/dialogs/all_errors_screen.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/texts/texts.h"

@@ -14,7 +14,7 @@
 
 #include <memory>
 
-#include "gui/global/dialogs/log_dialogs.h"
+#include "gui/dialogs/log_dialogs.h"
 #include "gui/kit/kit.h"
 #include "gui/widgets/field_widgets.h"
 

@@ -1,10 +1,10 @@
-// The scrolling message box (gui/global/dialogs/scrolling_confirmation_screen.h).
+// The scrolling message box (gui/dialogs/scrolling_confirmation_screen.h).
 //
 // The text moves by whole rows: a row of the box's font is 33 px, so that a
 // page of 11 rows fills the 364 px of the text view and a scroll offset of
 // -33 px a row shows the next row at the top. The largest offset leaves the
 // last row at the foot of the view, for a text of any length.
-#include "gui/global/dialogs/scrolling_confirmation_screen.h"
+#include "gui/dialogs/scrolling_confirmation_screen.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -1,10 +1,10 @@
-// The brightness dialog (gui/global/dialogs/brightness.h).
-#include "gui/global/dialogs/brightness.h"
+// The brightness dialog (gui/dialogs/brightness.h).
+#include "gui/dialogs/brightness.h"
 
 #include "gui/bridge/device_class.h"
-#include "gui/global/dialogs/screen_parts.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
+#include "gui/parts/screen_parts.h"
 #include "gui/texts/texts.h"
 
 namespace Application {

@@ -10,10 +10,10 @@
 //
 // Moving the selection scrolls the list to the selected row over 120 ms;
 // the root drops keys until the scroll has ended.
-#include "gui/global/dialogs/log_dialogs.h"
+#include "gui/dialogs/log_dialogs.h"
 
 #include "gui/bridge/file_natives.h"
-#include "gui/global/dialogs/all_errors_screen.h"
+#include "gui/dialogs/all_errors_screen.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/texts/texts.h"

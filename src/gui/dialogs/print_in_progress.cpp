@@ -9,10 +9,10 @@
 // evaluation that finds no pause closes the dialog. No key closes it.
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
-#include "gui/global/dialogs/dialogs.h"
-#include "gui/global/dialogs/screen_parts.h"
+#include "gui/dialogs/dialogs.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
+#include "gui/parts/screen_parts.h"
 #include "gui/texts/texts.h"
 
 namespace Application {

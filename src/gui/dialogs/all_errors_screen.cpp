@@ -1,4 +1,4 @@
-#include "gui/global/dialogs/all_errors_screen.h"
+#include "gui/dialogs/all_errors_screen.h"
 
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"

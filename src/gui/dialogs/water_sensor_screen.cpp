@@ -14,7 +14,7 @@
 // it asks for the maintenance key, otherwise it clears the triggers (unless a
 // delivery is open or paused) and closes. F1 leads to the security page
 // while no delivery is open.
-#include "gui/global/dialogs/water_sensor_screen.h"
+#include "gui/dialogs/water_sensor_screen.h"
 
 #include <array>
 #include <cstdlib>
@@ -25,10 +25,10 @@
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
-#include "gui/global/dialogs/opened_screens.h"
-#include "gui/global/dialogs/screen_parts.h"
+#include "gui/dialogs/opened_screens.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
+#include "gui/parts/screen_parts.h"
 #include "gui/texts/application_texts.h"
 #include "gui/texts/texts.h"
 

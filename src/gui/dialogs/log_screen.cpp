@@ -7,13 +7,13 @@
 // and a screen removed any other way releases it as it goes. A screen that
 // no longer holds the view (after Error help) finds no page on Left or Right
 // and prints nothing.
-#include "gui/global/dialogs/log_dialogs.h"
+#include "gui/dialogs/log_dialogs.h"
 
 #include "fields/access/field_utilities.h"
 #include "fields/field_numbers.h"
 #include "gui/bridge/file_natives.h"
 #include "gui/bridge/qvr_field.h"
-#include "gui/global/dialogs/all_errors_screen.h"
+#include "gui/dialogs/all_errors_screen.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/texts/texts.h"

@@ -10,8 +10,8 @@
 
 #include "gui/bridge/event_contexts.h"
 #include "gui/bridge/screen_table.h"
-#include "gui/global/dialogs/screen_parts.h"
 #include "gui/kit/kit.h"
+#include "gui/parts/screen_parts.h"
 #include "gui/widgets/field_widgets.h"
 
 namespace Application {

@@ -8,11 +8,11 @@
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
-#include "gui/global/dialogs/dialogs.h"
-#include "gui/global/dialogs/opened_screens.h"
-#include "gui/global/dialogs/screen_parts.h"
+#include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/opened_screens.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
+#include "gui/parts/screen_parts.h"
 #include "gui/texts/texts.h"
 
 namespace Application {

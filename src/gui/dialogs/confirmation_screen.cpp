@@ -1,4 +1,4 @@
-// The general message box (gui/global/dialogs/dialogs.h).
+// The general message box (gui/dialogs/dialogs.h).
 //
 // Its command number picks a row of kCommands: title, text, soft-key layout
 // and the extra set-up of a few rows. The Yes key runs the command's action
@@ -11,19 +11,19 @@
 // Line flushing as this dialog moves it (the register's own moves lie
 // between): Yes at 3 or 9 -> 4, at 15 -> 10, at 16 -> 1; Yes on the
 // clearing-complete step (62) at 7 -> 10; Cancel at any state -> 1.
-#include "gui/global/dialogs/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 
 #include "fields/field_numbers.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/bridge/worker_jobs.h"
-#include "gui/global/dialogs/boot_screens.h"
-#include "gui/global/dialogs/opened_screens.h"
-#include "gui/global/dialogs/screen_parts.h"
+#include "gui/dialogs/boot_screens.h"
+#include "gui/dialogs/opened_screens.h"
 #include "gui/global/field_views.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
+#include "gui/parts/screen_parts.h"
 #include "gui/texts/texts.h"
 
 #include <array>

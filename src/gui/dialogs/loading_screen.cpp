@@ -16,7 +16,7 @@
 // sends nothing new for kFlashSilenceMs ends with the load's failure, or
 // error 210 (no answer), so a board that stopped answering never leaves the
 // register with its poller stopped behind a dialog no key can close.
-#include "gui/global/dialogs/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,4 +1,4 @@
-#include "gui/global/dialogs/screen_parts.h"
+#include "gui/parts/screen_parts.h"
 
 #include <algorithm>
 

@@ -3,10 +3,10 @@
 // rows than the page shows. Ok or F5 closes it; a delivery opening removes
 // it with every other dialog.
 #include "gui/bridge/device_class.h"
-#include "gui/global/dialogs/dialogs.h"
-#include "gui/global/dialogs/screen_parts.h"
+#include "gui/dialogs/dialogs.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
+#include "gui/parts/screen_parts.h"
 #include "gui/texts/texts.h"
 
 namespace Application {

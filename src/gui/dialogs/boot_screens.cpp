@@ -1,10 +1,10 @@
 // The boot text, clear-all notice and display-test overlays.
-#include "gui/global/dialogs/boot_screens.h"
+#include "gui/dialogs/boot_screens.h"
 
 #include "gui/bridge/device_class.h"
-#include "gui/global/dialogs/screen_parts.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
+#include "gui/parts/screen_parts.h"
 #include "gui/texts/application_texts.h"
 #include "gui/texts/texts.h"
 

@@ -5,10 +5,10 @@
 // key only). A delivery that opens takes every other form off the screen.
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
-#include "gui/global/dialogs/dialogs.h"
-#include "gui/global/dialogs/screen_parts.h"
+#include "gui/dialogs/dialogs.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
+#include "gui/parts/screen_parts.h"
 #include "gui/texts/application_texts.h"
 #include "gui/texts/texts.h"
 
