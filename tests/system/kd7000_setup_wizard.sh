@@ -85,8 +85,11 @@ expect "product 1 chosen by the host" "$(host_set 0 01)" 00
 
 echo "== 1. F1 opens the wizard with the product list"
 key fn1
-# (The product list opens over it at once.)
-wait_for 20 grep -qx DeliverySetupScreen "$history" || fail "F1 did not open the wizard: $(tail -n 3 "$history")"
+# The product list opens over it at once, often within the pass that opened
+# the wizard, so the wizard is looked for on the stack: it may never have
+# been the top screen the probe saw.
+on_stack_has() { dump && on_stack | grep -Eq "^[0-9]+ $1( top)?$"; }
+wait_for 20 on_stack_has DeliverySetupScreen || fail "F1 did not open the wizard: $(on_stack)"
 wait_for 20 list_open || fail "the product list did not open: $(grep -c DDItem "$tree") rows"
 expect "the product before a choice" "$(host_get 0)" 01
 
