@@ -169,16 +169,16 @@ gui/bridge/bridge.cpp           gui/global/global.h           gui-global   gui-b
 gui/global/global.cpp           gui/widgets/widgets.h         gui-widgets  gui-global
 gui/widgets/widgets.h           gui/screens/screens.h         gui-screens  gui-widgets
 gui/texts/texts.cpp             gui/bridge/bridge.h           gui-bridge   gui-texts
-gui/global/global.cpp           gui/dialogs/dialogs.h  gui-dialogs  gui-global
-gui/editors/editors.cpp         gui/dialogs/dialogs.h  gui-dialogs  gui-editors
+gui/global/global.cpp           gui/global/dialogs/dialogs.h  gui-dialogs  gui-global
+gui/editors/editors.cpp         gui/global/dialogs/dialogs.h  gui-dialogs  gui-editors
 EOF
 
 while IFS='|' read -r expect file planted how want; do
   start run_case "$expect" "$file" "$planted" "$how" "$want"
 done <<'EOF'
-pass|gui/dialogs/dialogs.cpp|#include "gui/widgets/widgets.h"
-pass|gui/dialogs/dialogs.cpp|#include <gui/widgets/widgets.h>
-pass|gui/screens/frame/frame.h|#include <gui/dialogs/dialogs.h>
+pass|gui/global/dialogs/dialogs.cpp|#include "gui/widgets/widgets.h"
+pass|gui/global/dialogs/dialogs.cpp|#include <gui/widgets/widgets.h>
+pass|gui/screens/frame/frame.h|#include <gui/global/dialogs/dialogs.h>
 pass|gui/bridge/bridge.cpp|#include <vector>
 pass|gui/bridge/bridge.cpp|#include <mysql.h>
 pass|gui/bridge/bridge.cpp|#include <gui/screens/nowhere.h>
