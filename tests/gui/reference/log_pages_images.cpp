@@ -37,15 +37,7 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         Boot();
         harness->RunPasses(3);
-        SetBoardWords([](IOBoardDataRWStructure& w) {
-            w.status |= IOB_WM_SEAL_OPEN;
-            w.registerState |= REG_CALIBRATION_MODE;
-        });
-        ASSERT_TRUE(RunUntil([&] {
-            Poll();
-            return device->SystemSecurity == 3;
-        })) << int(device->SystemSecurity);
-        harness->RunPasses(3);
+        Seal(true);
         (void)global->PopAllModalDialogs();
         harness->RunPasses(3);
     }
