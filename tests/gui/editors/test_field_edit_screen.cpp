@@ -55,11 +55,6 @@ protected:
             return;
         home = TopScreen();
     }
-    void TearDown() override
-    {
-        FactoryKeyMatched = false;
-        GuiRig::TearDown();
-    }
 
     // The editor of a field as a list row opens it, shown and focused.
     FieldEditScreen* Open(int32_t field, int32_t unitField = -1, const std::string& info = "")

@@ -63,11 +63,6 @@ protected:
             return;
         home = TopScreen();
     }
-    void TearDown() override
-    {
-        FactoryKeyMatched = false;
-        GuiRig::TearDown();
-    }
 
     // The editor of a field as a list row opens it: pushed, and its list
     // open a pass later.

@@ -54,11 +54,6 @@ protected:
             return;
         home = Top();
     }
-    void TearDown() override
-    {
-        FactoryKeyMatched = false;
-        GuiRig::TearDown();
-    }
 
     // The editor of a field as a list row opens it, shown, with its list
     // opened by the first focus.

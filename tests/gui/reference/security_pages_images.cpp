@@ -29,7 +29,6 @@ protected:
     void TearDown() override
     {
         SetBoardWords([](auto& w) { w.registerState = 0; });
-        FactoryKeyMatched = false;
         ReferenceImages::TearDown();
     }
     void ShowPage(int16_t number, uint32_t status)

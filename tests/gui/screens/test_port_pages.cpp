@@ -70,7 +70,6 @@ protected:
             w.registerState = 0;
             w.status = 0;
         });
-        FactoryKeyMatched = false;
         SetUpperServiceCalls(UpperServiceCalls{});
         PageRig::TearDown();
     }

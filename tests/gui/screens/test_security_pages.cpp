@@ -64,7 +64,6 @@ protected:
             w.registerState = 0;
             w.featureState = 0;
         });
-        FactoryKeyMatched = false;
         SetUpperServiceCalls(UpperServiceCalls{});
         ReadyRig::TearDown();
     }

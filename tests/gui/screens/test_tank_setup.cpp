@@ -78,7 +78,6 @@ protected:
     }
     void TearDown() override
     {
-        FactoryKeyMatched = false;
         SetBoardWords([](auto& w) {
             w.registerState = 0;
             w.status = 0;

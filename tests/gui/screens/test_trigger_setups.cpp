@@ -118,7 +118,6 @@ protected:
     void TearDown() override
     {
         SetBoardWords([](auto& w) { w.registerState = 0; });
-        FactoryKeyMatched = false;
         ReadyRig::TearDown();
     }
 

@@ -58,7 +58,6 @@ protected:
 
     void TearDown() override
     {
-        FactoryKeyMatched = false;
         screen = nullptr;
         GuiRig::TearDown();
     }
