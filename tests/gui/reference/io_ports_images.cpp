@@ -54,11 +54,7 @@ protected:
         Seal(true);
         (void)global->PopAllModalDialogs();
         harness->RunPasses(3);
-        XPtr<Core::Group> page = Application::ScreenTable::New(number);
-        ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), page.get()));
-        ASSERT_TRUE(RunUntil([&] { return Top() == page.get(); }));
-        harness->RunPasses(6);
+        ASSERT_NE(ShowOnTop(Application::ScreenTable::New(number).get()), nullptr);
     }
     Frame::Pages::Page& TopPage()
     {

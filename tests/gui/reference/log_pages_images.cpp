@@ -43,12 +43,7 @@ protected:
     }
     Screens::LogSetupPage& Open(int16_t number)
     {
-        XPtr<Core::Group> screen = Application::ScreenTable::New(number);
-        EXPECT_NE(screen, nullptr);
-        EXPECT_TRUE(global->LoadNewScreen(global->GetRootScreen(), screen.get()));
-        EXPECT_TRUE(RunUntil([&] { return Top() == screen.get(); }));
-        harness->RunPasses(6);
-        return *EwCastObject<Screens::LogSetupPage>(screen.get());
+        return *EwCastObject<Screens::LogSetupPage>(ShowOnTop(Application::ScreenTable::New(number).get()));
     }
     // The footer's figures and the folder sizes held at fixed values.
     void HoldFigures()
