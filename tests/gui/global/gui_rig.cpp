@@ -224,11 +224,8 @@ void GuiRig::SecurityLevel(int level, bool sealOpen, FieldChecks checks)
 void GuiRig::Seal(bool open)
 {
     SetBoardWords([open](IOBoardDataRWStructure& w) { SetSealWords(w, open); });
-    ASSERT_TRUE(RunUntil([&] {
-        Poll();
-        return ((device->DeliveryStatus & REG_CALIBRATION_MODE) != 0) == open;
-    })) << "the poller reports the seal "
-        << (open ? "open" : "closed");
+    ASSERT_TRUE(AwaitStateBit(REG_CALIBRATION_MODE, open))
+        << "the poller reports the seal " << (open ? "open" : "closed");
     harness->RunPasses(3);
 }
 
@@ -237,12 +234,17 @@ void GuiRig::DeliveryOpen(bool open)
     SetBoardWords([open](IOBoardDataRWStructure& w) {
         w.registerState = open ? (w.registerState | REG_DELIVERY_ACTIVE) : (w.registerState & ~REG_DELIVERY_ACTIVE);
     });
-    ASSERT_TRUE(RunUntil([&] {
-        Poll();
-        return ((device->DeliveryStatus & REG_DELIVERY_ACTIVE) != 0) == open;
-    })) << "the poller reports a delivery "
-        << (open ? "open" : "closed");
+    ASSERT_TRUE(AwaitStateBit(REG_DELIVERY_ACTIVE, open))
+        << "the poller reports a delivery " << (open ? "open" : "closed");
     harness->RunPasses(2);
+}
+
+bool GuiRig::AwaitStateBit(uint32_t bit, bool set)
+{
+    return RunUntil([&] {
+        Poll();
+        return ((device->DeliveryStatus & bit) != 0) == set;
+    });
 }
 
 void GuiRig::ListKeys(const std::string& keys)
@@ -285,6 +287,17 @@ void GuiRig::Choose(const std::string& option)
     ASSERT_NO_FATAL_FAILURE(Highlight(option));
     ASSERT_NO_FATAL_FAILURE(ListKeys("Ok"));
     ListKeys("wait:300 pass:1");
+}
+
+void GuiRig::ThreeProducts()
+{
+    for (const auto& [product, name] : {std::pair{2, "Diesel"}, {5, "Petrol"}, {9, "Kerosene"}}) {
+        ASSERT_EQ(SetRecord(QVRF_ProductNumber, std::to_string(product)), 0);
+        ASSERT_EQ(SetRecord(QVRF_kFactor, "100"), 0);
+        ASSERT_EQ(SetRecord(QVRF_ProductName, name), 0);
+    }
+    ASSERT_EQ(SetRecord(QVRF_ProductNumber, "5"), 0);
+    ASSERT_EQ(SetRecord(QVRF_ProductType, "5"), 0);
 }
 
 Core::View* GuiRig::View(const std::string& path) { return GuiTest::FindView(harness->Root(), path); }

@@ -183,6 +183,10 @@ protected:
     // A field's text as the field layer gives it to the natives (no GUI
     // involved), "" when the read fails; its code goes to *rc.
     static std::string Record(uint16_t field, uint8_t* rc = nullptr);
+    // Three calibrated products, 2 Diesel, 5 Petrol and 9 Kerosene (a
+    // K-factor of 100 each, which the I/O board takes when it is attached),
+    // and 5 selected with the liquefied gas type.
+    static void ThreeProducts();
     // Marks a record damaged (or whole again), as a failed check at start-up
     // leaves it: its fields then read as failing.
     static void MarkDamaged(RecordHeaderStructure& header, bool damaged);
@@ -200,6 +204,9 @@ protected:
 
 private:
     void DetachBoard();
+    // Polls until the poller's delivery state has `bit` set (or clear, as
+    // `set` says): false after RunUntil's passes.
+    bool AwaitStateBit(uint32_t bit, bool set);
     bool linkOpen_ = false;
     std::vector<XPtr<XObject>> watchers_;
 };

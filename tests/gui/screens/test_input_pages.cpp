@@ -88,13 +88,6 @@ protected:
     std::string OptionOf(int32_t field, const std::string& value) { return Option(field, std::stoi(value)); }
     std::string Current(XString Application::DeviceClass::*current) { return Utf8(device->*current); }
 
-    // The field of the editor on top (a list or a text editor), -1 for none.
-    int32_t EditorOnTop()
-    {
-        if (auto* list = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup()))
-            return list->QVRField ? list->QVRField->FieldNum : -1;
-        return EditorField();
-    }
     // The selection moved by a key until it stands on a row.
     void PressUntil(Page& page, const std::string& key, int32_t item)
     {

@@ -159,11 +159,6 @@ protected:
         Press("Ok");
         ASSERT_TRUE(harness->RunKeyScript("wait:300 pass:3"));
     }
-    void BackOn(Page& page)
-    {
-        ASSERT_TRUE(RunUntil([&] { return Top() == &page; }, 400)) << TopName();
-        harness->RunPasses(3);
-    }
     // The classes of the stack above what lay under the page opened last.
     std::vector<std::string> Above()
     {
