@@ -77,30 +77,6 @@ protected:
         ASSERT_EQ(SetRecord(uint16_t(Widgets::IndexFieldOf(textField)), std::to_string(line)), 0);
         ASSERT_EQ(SetRecord(textField, text), 0);
     }
-    // The register's security level and delivery state change, and the
-    // device object's poller reports them.
-    // Level 1 plain, 2 the user key entered, 3 the seal open, 4 the factory
-    // key entered.
-    void Security(int8_t level)
-    {
-        FactoryKeyMatched = level == 4;
-        ASSERT_EQ(SetRecord(QVRF_UserSecurity, level == 2 ? "1" : "0"), 0);
-        SetBoardWords([&](IOBoardDataRWStructure& w) {
-            w.registerState =
-                level == 3 ? (w.registerState | REG_CALIBRATION_MODE) : (w.registerState & ~REG_CALIBRATION_MODE);
-        });
-        ASSERT_TRUE(RunUntil([&] { return device->SystemSecurity == level; })) << int(device->SystemSecurity);
-        harness->RunPasses(2);
-    }
-    void Delivery(bool active)
-    {
-        SetBoardWords([&](IOBoardDataRWStructure& w) {
-            w.registerState =
-                active ? (w.registerState | REG_DELIVERY_ACTIVE) : (w.registerState & ~REG_DELIVERY_ACTIVE);
-        });
-        ASSERT_TRUE(RunUntil([&] { return ((device->DeliveryStatus & REG_DELIVERY_ACTIVE) != 0) == active; }));
-        harness->RunPasses(2);
-    }
 };
 
 // ---- The symbol keyboard ----
@@ -490,11 +466,11 @@ TEST_F(IndexedLineEditor, ClosesWhenTheSecurityLevelCrossesLevel3)
     };
     for (const LevelChange& c : changes) {
         SCOPED_TRACE(std::to_string(c.opened) + " -> " + std::to_string(c.now));
-        Security(c.opened);
+        SecurityLevel(c.opened, FieldChecks::Keep);
         IndexFieldEditScreen* screen = OpenLine(QVRF_TicketHeader, 0);
         ASSERT_NE(screen, nullptr);
         ASSERT_EQ(screen->Security, c.opened);
-        Security(c.now);
+        SecurityLevel(c.now, FieldChecks::Keep);
         EXPECT_EQ(IsOpen(), !c.closes);
         if (IsOpen())
             global->CloseModalScreen(screen);
@@ -506,7 +482,7 @@ TEST_F(IndexedLineEditor, ClosesWhenTheSecurityLevelCrossesLevel3)
 // nothing of its delivery state changes: the level alone closes the editor.
 TEST_F(IndexedLineEditor, ClosesWhenOnlyTheLevelChanges)
 {
-    Security(1);
+    SecurityLevel(1, FieldChecks::Keep);
     ASSERT_NE(OpenLine(QVRF_TicketHeader, 0), nullptr);
     MarkDamaged(IOBoardDataRW.Header, true);
     ASSERT_TRUE(RunUntil([&] { return device->SystemSecurity == 3; }));
@@ -522,7 +498,7 @@ TEST_F(IndexedLineEditor, ADeliveryStartTakesEveryScreenBack)
     ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), page.get()));
     IndexFieldEditScreen* screen = OpenLine(QVRF_TicketHeader, 0);
     ASSERT_NE(screen, nullptr);
-    Delivery(true);
+    DeliveryOpen(true);
     EXPECT_FALSE(IsOpen());
     // Home; the ready screen opens the two delivery screens over itself.
     EXPECT_EQ(Stack(),

@@ -55,11 +55,6 @@ protected:
             return;
         home = TopScreen();
     }
-    void TearDown() override
-    {
-        FactoryKeyMatched = false;
-        GuiRig::TearDown();
-    }
 
     // The editor of a field as a list row opens it, shown and focused.
     FieldEditScreen* Open(int32_t field, int32_t unitField = -1, const std::string& info = "")
@@ -117,39 +112,6 @@ protected:
     {
         EXPECT_EQ(SetRecord(indexField, std::to_string(i)), 0) << indexField << " := " << i;
         return Record(valueField);
-    }
-
-    // The register at a security level, as the operator gets there: 1 with
-    // the seal closed, 3 with the seal open (calibration mode); the field
-    // layer's checks see the same level. The device object takes it in its
-    // next poll and tells its watchers.
-    void Level(int8_t level)
-    {
-        RigRecords::securityLevel = level;
-        SetBoardWords([&](IOBoardDataRWStructure& w) {
-            if (level >= 3) {
-                w.status |= IOB_WM_SEAL_OPEN;
-                w.registerState |= REG_CALIBRATION_MODE;
-            } else {
-                w.status &= ~IOB_WM_SEAL_OPEN;
-                w.registerState &= ~REG_CALIBRATION_MODE;
-            }
-        });
-        Poll();
-        ASSERT_EQ(device->SystemSecurity, level);
-        harness->RunPasses(2);
-    }
-    // The register reports a delivery open (or none), as the poller does.
-    void Delivery(bool open)
-    {
-        SetBoardWords([&](IOBoardDataRWStructure& w) {
-            if (open)
-                w.registerState |= REG_DELIVERY_ACTIVE;
-            else
-                w.registerState &= ~REG_DELIVERY_ACTIVE;
-        });
-        Poll();
-        harness->RunPasses(2);
     }
 };
 
@@ -764,7 +726,7 @@ TEST_F(FieldEditing, WithTheSealClosedLegallyRelevantFieldsAreRefused)
     ASSERT_FALSE(HasFatalFailure());
     const std::string writes = R"jq(select(.request == "set_field") | .field)jq";
     ASSERT_EQ(Write(QVRF_kFactor, "1500"), 0);
-    Level(1);
+    SecurityLevel(1);
     const std::string kFactor = Record(QVRF_kFactor);
     const std::string shutdown = Record(QVRF_SmartPumpShutdownValue);
     const size_t asked = board->select(writes).size();
@@ -784,7 +746,7 @@ TEST_F(FieldEditing, WithTheSealClosedLegallyRelevantFieldsAreRefused)
     // The seal open: the K-factor is written and audited, the factory's
     // setting still refused.
     audit_log_startup();
-    Level(3);
+    SecurityLevel(3);
     FieldEditScreen* editor = Open(QVRF_kFactor);
     Enter(editor, "1234");
     Keys("Ok");
@@ -806,17 +768,17 @@ TEST_F(FieldEditing, AnEditorOpenedWithTheSealOpenClosesAsTheSealCloses)
 {
     // Calibration mode: the ready screen opens the main menu, and the editor
     // opens over it.
-    Level(3);
+    SecurityLevel(3);
     ASSERT_EQ(TopScreen(), "MenuScreen");
     Open(QVRF_kFactor);
-    Level(1);
+    SecurityLevel(1);
     EXPECT_EQ(TopScreen(), "MenuScreen");
     // Opened sealed, it closes as the seal opens.
     (void)global->PopAllModalDialogs();
     harness->RunPasses(2);
     ASSERT_EQ(TopScreen(), home);
     Open(QVRF_ProductName);
-    Level(3);
+    SecurityLevel(3);
     // The editor goes; back on top in calibration mode, the ready screen
     // opens the main menu.
     EXPECT_EQ(TopScreen(), "MenuScreen");
@@ -882,20 +844,20 @@ TEST_F(FieldEditing, TheMaintenanceKeyAcknowledgesAdPShutdownKeepingTheRegisters
 TEST_F(FieldEditing, ADeliveryStartTakesTheEditorBackButNotThePrompts)
 {
     Open(QVRF_ProductName);
-    Delivery(true);
+    DeliveryOpen(true);
     // The editor goes; the ready screen opens the two delivery screens over
     // itself.
     EXPECT_EQ(Stack(),
               (std::vector<std::string>{"DetailedPumpAndPrint", "DetailedPumpAndPrintDelivery", "FullDelivery"}));
-    Delivery(false);
+    DeliveryOpen(false);
     (void)global->PopAllModalDialogs();
     harness->RunPasses(2);
     for (int32_t field : {kMaintenanceKeyEntry, int32_t(QVRF_DeliveryPrompt), int32_t(QVRF_EndDeliveryPrompt)}) {
         Open(field);
-        Delivery(true);
+        DeliveryOpen(true);
         EXPECT_EQ(TopScreen(), "FieldEditScreen " + std::to_string(field));
         Keys("F5");
-        Delivery(false);
+        DeliveryOpen(false);
     }
 }
 
@@ -903,12 +865,12 @@ TEST_F(FieldEditing, WhileAdPShutdownWaitsNeitherTheSealNorADeliveryCloseTheEdit
 {
     ASSERT_EQ(SetRecord(QVRF_UIState, "1"), 0);
     (void)global->RefreshCopy(QVRF_UIState);
-    Level(3);
+    SecurityLevel(3);
     Open(QVRF_ProductName);
     EXPECT_TRUE(Shows("Value1").visible);
     EXPECT_TRUE(Shows("Value8").visible);
-    Level(1);
-    Delivery(true);
+    SecurityLevel(1);
+    DeliveryOpen(true);
     EXPECT_EQ(TopScreen(), "FieldEditScreen 11");
     // The panel gives way to the information and to the symbol keyboard.
     Keys("F1");

@@ -63,11 +63,6 @@ protected:
             return;
         home = TopScreen();
     }
-    void TearDown() override
-    {
-        FactoryKeyMatched = false;
-        GuiRig::TearDown();
-    }
 
     // The editor of a field as a list row opens it: pushed, and its list
     // open a pass later.
@@ -142,15 +137,6 @@ protected:
             return -1;
         return editor->DDTestPage.DropDownList.List->OnGetSelectedItem();
     }
-    // Moves the highlight of the open list to a row by its text.
-    void Highlight(const std::string& row)
-    {
-        const std::vector<std::string> rows = Rows();
-        ASSERT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << row << " is not offered";
-        for (size_t i = 0; i < rows.size() && Rows()[size_t(Highlighted())] != row; ++i)
-            Keys("Down");
-        ASSERT_EQ(Rows()[size_t(Highlighted())], row);
-    }
     // The list editor's view by name.
     GuiTest::ViewFacts Shows(const std::string& name)
     {
@@ -163,28 +149,8 @@ protected:
     std::string ErrorLine() { return Shows("ErrorMessage").text; }
     std::string ValueLines() { return Utf8(Editor()->FieldValueDescription.OnGetString()); }
 
-    // The keys one by one as the operator gives them to a list: each once
-    // the open list takes keys (250 ms after it was built) and once a list
-    // the key before closed has slid shut; the last one's list too.
-    void Keys(const std::string& keys)
-    {
-        std::istringstream words(keys);
-        for (std::string word; words >> word;) {
-            ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 20)) << word << " in " << keys;
-            ASSERT_TRUE(harness->RunKeyScript(word)) << word << " in " << keys;
-        }
-        harness->RunPasses(2);
-        ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 20)) << keys;
-    }
     // Past the editor's 250 ms close.
-    void Closed() { Keys("wait:300"); }
-    // Chooses a row and confirms it, and lets the editor close.
-    void Choose(const std::string& row)
-    {
-        Highlight(row);
-        Keys("Ok");
-        Closed();
-    }
+    void Closed() { ListKeys("wait:300"); }
 
     // A service switched on (0) or off (1) in the records.
     void Service(int service, bool on)
@@ -205,41 +171,6 @@ protected:
         device->OnSetCurrentPortNumber(EwNewStringInt(port));
         global->ReadPortParams(EwNewStringInt(port));
         global->SavePortParams();
-    }
-
-    // The register at a security level, as the operator gets there: 1 with
-    // the seal closed, 2 with the user key unlocked, 3 with the seal open,
-    // 4 with the factory key; the field layer's checks see the same level.
-    // The device object takes it in its next poll and tells its watchers.
-    void Level(int8_t level)
-    {
-        RigRecords::securityLevel = level;
-        FactoryKeyMatched = level == 4;
-        ASSERT_EQ(SetRecord(QVRF_UserSecurity, level == 2 ? "1" : "0"), 0);
-        SetBoardWords([&](IOBoardDataRWStructure& w) {
-            if (level == 3) {
-                w.status |= IOB_WM_SEAL_OPEN;
-                w.registerState |= REG_CALIBRATION_MODE;
-            } else {
-                w.status &= ~IOB_WM_SEAL_OPEN;
-                w.registerState &= ~REG_CALIBRATION_MODE;
-            }
-        });
-        Poll();
-        ASSERT_EQ(device->SystemSecurity, level);
-        harness->RunPasses(2);
-    }
-    // The register reports a delivery open (or none), as the poller does.
-    void Delivery(bool open)
-    {
-        SetBoardWords([&](IOBoardDataRWStructure& w) {
-            if (open)
-                w.registerState |= REG_DELIVERY_ACTIVE;
-            else
-                w.registerState &= ~REG_DELIVERY_ACTIVE;
-        });
-        Poll();
-        harness->RunPasses(2);
     }
 
     // The ready screen, at the bottom of the stack.
@@ -319,7 +250,7 @@ TEST_F(ListEditing, AValueOfThreeHundredShowsNoOption)
 {
     global->GetQVRField(QVRF_CompensationType)->OnSetFieldValue(u"300");
     Open(QVRF_CompensationType);
-    Keys("F1");
+    ListKeys("F1");
     EXPECT_TRUE(Shows("FieldValueDescription").shown);
     const std::string lines = ValueLines();
     EXPECT_NE(lines.find("Current value:{c0}{f0}\n"), std::string::npos) << lines;
@@ -421,7 +352,7 @@ TEST_F(ListEditing, TheTankInputMethodIsPreselectedByTheTankLevelService)
         global->GetQVRField(QVRF_TankInputMethod)->OnSetFieldValue(EwNewStringUtf8(c.stored));
         OpenDirect(QVRF_TankInputMethod);
         EXPECT_EQ(Highlighted(), c.preselected);
-        Keys("F5");
+        ListKeys("F5");
         Closed();
     }
 }
@@ -460,7 +391,7 @@ TEST_F(BoardWrites, OkOnAnotherRowWritesItOnceAndClosesTheEditor250msLater)
     const size_t before = Stores();
     Open(QVRF_CompensationType);
     ASSERT_EQ(Rows()[size_t(Highlighted())], "None");
-    Keys("Down Down");
+    ListKeys("Down Down");
     EXPECT_EQ(Record(QVRF_CompensationType), "0");
     // The release runs in the key's second pass; two more passes follow.
     ASSERT_TRUE(harness->RunKeyScript("Ok pass:2"));
@@ -480,7 +411,7 @@ TEST_F(BoardWrites, OkOnThePreselectedRowWritesItAgain)
     ASSERT_EQ(Write(QVRF_CompensationType, "2"), 0);
     const size_t before = Stores();
     Open(QVRF_CompensationType);
-    Keys("Ok");
+    ListKeys("Ok");
     Closed();
     EXPECT_EQ(TopScreen(), home);
     EXPECT_EQ(Record(QVRF_CompensationType), "2");
@@ -492,7 +423,7 @@ TEST_F(BoardWrites, CancelWritesNothing)
     ASSERT_FALSE(HasFatalFailure());
     const size_t before = Stores();
     Open(QVRF_CompensationType);
-    Keys("Down F5");
+    ListKeys("Down F5");
     EXPECT_FALSE(ListOpen());
     Closed();
     EXPECT_EQ(TopScreen(), home);
@@ -505,11 +436,11 @@ TEST_F(BoardWrites, AListClosedWithF2ConfirmsItsRowWithOk)
     ASSERT_FALSE(HasFatalFailure());
     const size_t before = Stores();
     Open(QVRF_CompensationType);
-    Keys("Down F2");
+    ListKeys("Down F2");
     EXPECT_FALSE(ListOpen());
     EXPECT_EQ(TopScreen(), "FieldListScreen 57");
     EXPECT_EQ(Record(QVRF_CompensationType), "0") << "F2 only closes the list";
-    Keys("Ok");
+    ListKeys("Ok");
     Closed();
     EXPECT_EQ(TopScreen(), home);
     EXPECT_EQ(Record(QVRF_CompensationType), "3");
@@ -519,9 +450,9 @@ TEST_F(BoardWrites, AListClosedWithF2ConfirmsItsRowWithOk)
 TEST_F(ListEditing, AnyOtherKeyOpensAListClosedWithF3Again)
 {
     Open(QVRF_CompensationType);
-    Keys("Down F3");
+    ListKeys("Down F3");
     EXPECT_FALSE(ListOpen());
-    Keys("5");
+    ListKeys("5");
     EXPECT_TRUE(ListOpen());
     // The row the list was closed on.
     EXPECT_EQ(Rows()[size_t(Highlighted())], "Table 24");
@@ -533,7 +464,7 @@ TEST_F(ListEditing, F1ShowsTheInformationPageAndOkTakesTheListBack)
     ASSERT_NE(editor, nullptr);
     EXPECT_FALSE(Shows("FieldDescription").shown);
     EXPECT_TRUE(Shows("FieldLabel1").shown);
-    Keys("F1");
+    ListKeys("F1");
     EXPECT_FALSE(ListOpen());
     EXPECT_TRUE(Shows("FieldDescription").shown);
     EXPECT_TRUE(Shows("FieldValueDescription").shown);
@@ -542,14 +473,14 @@ TEST_F(ListEditing, F1ShowsTheInformationPageAndOkTakesTheListBack)
     EXPECT_EQ(editor->Arrow.OnGetBitmap(), &QVRResources::ArrowUpDay());
     // Ok on the page is F1: the page goes, the list comes back, nothing is
     // written.
-    Keys("Ok");
+    ListKeys("Ok");
     EXPECT_TRUE(ListOpen());
     EXPECT_FALSE(Shows("FieldDescription").shown);
     EXPECT_EQ(Shows("Button1").text, "Info");
     EXPECT_EQ(editor->Arrow.OnGetBitmap(), &QVRResources::ArrowDownDay());
     EXPECT_EQ(Record(QVRF_CompensationType), "0");
     // F1 from the list again, F1 on the page.
-    Keys("F1 F1");
+    ListKeys("F1 F1");
     EXPECT_TRUE(ListOpen());
     EXPECT_EQ(TopScreen(), "FieldListScreen 57");
 }
@@ -588,7 +519,7 @@ TEST_F(ListEditing, PricePresetsLeftAllowedShowTheWarning)
     ASSERT_EQ(Write(QVRF_PricePresetsAllowed, "0"), 0);
     Open(QVRF_PricePresetsAllowed);
     ASSERT_EQ(Rows()[size_t(Highlighted())], "Yes");
-    Keys("Ok");
+    ListKeys("Ok");
     Closed();
     EXPECT_EQ(TopScreen(), "ScrollingConfirmationScreen 58");
     EXPECT_EQ(Record(QVRF_PricePresetsAllowed), "0");
@@ -596,7 +527,7 @@ TEST_F(ListEditing, PricePresetsLeftAllowedShowTheWarning)
     // Left at No, nothing to warn of.
     ASSERT_EQ(Write(QVRF_PricePresetsAllowed, "1"), 0);
     Open(QVRF_PricePresetsAllowed);
-    Keys("Ok");
+    ListKeys("Ok");
     Closed();
     EXPECT_EQ(TopScreen(), home);
     EXPECT_EQ(Record(QVRF_PricePresetsAllowed), "1");
@@ -656,7 +587,7 @@ TEST_F(DeliveryTank, PausedOrCancelledNoDeliveryStarts)
     (void)global->PopAllModalDialogs();
 
     Start();
-    Keys("Up F5");
+    ListKeys("Up F5");
     Closed();
     EXPECT_EQ(TopScreen(), home);
     EXPECT_EQ(Record(QVRF_DeliveryTank), "3");
@@ -667,7 +598,7 @@ TEST_F(DeliveryTank, ATankThatCannotBeWrittenStartsNothingAndKeepsThePicker)
     Start();
     GuiRig::MarkDamaged(SystemDataRW.Header, true);
     Highlight("South");
-    Keys("Ok");
+    ListKeys("Ok");
     Closed();
     GuiRig::MarkDamaged(SystemDataRW.Header, false);
     EXPECT_EQ(TopScreen(), "FieldListScreen 382");
@@ -677,11 +608,11 @@ TEST_F(DeliveryTank, ATankThatCannotBeWrittenStartsNothingAndKeepsThePicker)
 
 TEST_F(DeliveryTank, AWatchThatClosesThePickerStartsNothing)
 {
-    Level(3);
+    SecurityLevel(3);
     Start();
     // The list closed (F2), then the seal: the picker closes unconfirmed.
-    Keys("F2");
-    Level(2);
+    ListKeys("F2");
+    SecurityLevel(2);
     Closed();
     // The editor goes; the main menu the ready screen opened when calibration
     // mode began is on top.
@@ -931,7 +862,7 @@ TEST_F(Products, TheProductPickerMakesTheProductCurrent)
 {
     OpenDirect(FieldListScreen::kProductPicker);
     ASSERT_EQ(Rows().size(), 3u);
-    Keys("Down Down Ok");
+    ListKeys("Down Down Ok");
     Closed();
     EXPECT_EQ(TopScreen(), home);
     EXPECT_EQ(Record(QVRF_ProductNumber), "5");
@@ -945,7 +876,7 @@ TEST_F(Products, ATanksProductGoesToTheTankThePageShows)
     device->OnSetCurrentTankIndex(u"2");
     OpenDirect(QVRF_TankProduct);
     (void)global->ReadTankLevelParams(u"0");  // a render of tank 0
-    Keys("Down Ok");
+    ListKeys("Down Ok");
     Closed();
     EXPECT_EQ(Entry(QVRF_TankIndex, 2, QVRF_TankProduct), "3");
     EXPECT_EQ(Entry(QVRF_TankIndex, 0, QVRF_TankProduct), tank0);
@@ -958,9 +889,9 @@ TEST_F(Products, APositionPastTheProductsWritesNothing)
     const std::string product = Record(QVRF_ProductNumber);
     FieldListScreen* editor = OpenDirect(FieldListScreen::kProductPicker);
     ASSERT_NE(editor, nullptr);
-    Keys("F2");
+    ListKeys("F2");
     editor->DDTestPage.OnSetSelectedItem(7);
-    Keys("Ok");
+    ListKeys("Ok");
     Closed();
     EXPECT_EQ(TopScreen(), home);
     EXPECT_EQ(Record(QVRF_ProductNumber), product);
@@ -970,9 +901,9 @@ TEST_F(ListEditing, APositionThatNamesNoOptionWritesNothing)
 {
     FieldListScreen* editor = Open(QVRF_CompensationType);
     ASSERT_NE(editor, nullptr);
-    Keys("F2");
+    ListKeys("F2");
     editor->DDTestPage.OnSetSelectedItem(40);
-    Keys("Ok");
+    ListKeys("Ok");
     Closed();
     EXPECT_EQ(TopScreen(), home);
     EXPECT_EQ(Record(QVRF_CompensationType), "0");
@@ -993,25 +924,25 @@ TEST_F(ListEditing, AnEmptyChoiceListClosesTheEditor)
 
 TEST_F(ListEditing, WithTheSealClosedASealedSettingIsRefusedAndTheEditorStays)
 {
-    Level(1);
+    SecurityLevel(1);
     const std::string refused =
         "Error setting the value: " + Utf8(global->GetErrorStr(35)) + ". Correct the value or press Cancel.";
     for (int32_t field : {int32_t(QVRF_CompensationType), int32_t(QVRF_AnalogTriggerAction)}) {
         SCOPED_TRACE(field);
         const std::string before = Record(uint16_t(field));
         Open(field);
-        Keys("Down Ok");
+        ListKeys("Down Ok");
         Closed();
         EXPECT_EQ(TopScreen(), "FieldListScreen " + std::to_string(field));
         EXPECT_EQ(ErrorLine(), refused);
         EXPECT_EQ(Record(uint16_t(field)), before);
-        Keys("F5");
+        ListKeys("F5");
         Closed();
         EXPECT_EQ(TopScreen(), home);
     }
-    Level(3);
+    SecurityLevel(3);
     Open(QVRF_CompensationType);
-    Keys("Down Ok");
+    ListKeys("Down Ok");
     Closed();
     // The editor goes; the main menu the ready screen opened for calibration
     // mode is on top.
@@ -1021,16 +952,16 @@ TEST_F(ListEditing, WithTheSealClosedASealedSettingIsRefusedAndTheEditorStays)
 
 TEST_F(ListEditing, AfterARefusalAnyKeyBringsTheListBackAndClearsTheError)
 {
-    Level(1);
+    SecurityLevel(1);
     Open(QVRF_CompensationType);
-    Keys("Down Ok");
+    ListKeys("Down Ok");
     ASSERT_NE(ErrorLine(), " ");
-    Keys("Down");
+    ListKeys("Down");
     EXPECT_TRUE(ListOpen());
     EXPECT_EQ(ErrorLine(), " ");
     // An F2 close after the refusal confirms nothing.
-    Level(3);
-    Keys("F2");
+    SecurityLevel(3);
+    ListKeys("F2");
     Closed();
     EXPECT_EQ(TopScreen(), "FieldListScreen 57");
     EXPECT_EQ(Record(QVRF_CompensationType), "0");
@@ -1045,10 +976,10 @@ TEST_F(ListEditing, AServiceOfPortZeroAsksTheTypeThenTheBaudThenTheTimeOut)
     Choose("QVP");
     EXPECT_EQ(Entry(QVRF_PortNumber, 0, QVRF_Service), std::to_string(kHost));
     ASSERT_EQ(TopScreen(), "FieldListScreen 32728");
-    Keys("Ok");
+    ListKeys("Ok");
     Closed();
     ASSERT_EQ(TopScreen(), "FieldListScreen 32729");
-    Keys("Ok");
+    ListKeys("Ok");
     Closed();
     EXPECT_EQ(TopScreen(), "FieldEditScreen 32730");
 }
@@ -1074,7 +1005,7 @@ TEST_F(ListEditing, CancellingAServicesSettingPutsThePortBack)
     Choose("QVP");
     ASSERT_EQ(TopScreen(), "FieldListScreen 32729");
     ASSERT_EQ(Entry(QVRF_PortNumber, 3, QVRF_Service), std::to_string(kHost));
-    Keys("F5");
+    ListKeys("F5");
     Closed();
     EXPECT_EQ(TopScreen(), home);
     EXPECT_EQ(Entry(QVRF_PortNumber, 3, QVRF_Service), "0");
@@ -1124,7 +1055,7 @@ TEST_F(SensorBoardEditing, TheIOBoardOffersSixTriggerOutputsAndASensorBoardFour)
     ASSERT_EQ(TopScreen(), "FieldListScreen 314");
     EXPECT_EQ(Rows(), (std::vector<std::string>{"D-Out1", "D-Out2", "D-Out3", "D-Out4", "D-Out5", "D-Out6"}));
     EXPECT_EQ(Title(), "Select I/O Board - Analog trigger output:");
-    Keys("F5");
+    ListKeys("F5");
     Closed();
     Open(QVRF_AnalogTriggerDOUTBoard);
     Choose("Sensor Board 1");
@@ -1218,9 +1149,9 @@ TEST_F(ListEditing, InTheLinearizationWizardThePointIsRememberedAndItsFlowRateAs
     const std::string point = Record(QVRF_LinearPoint);
     device->EditLinearizationProverQty = true;
     Open(QVRF_LinearPoint);
-    Keys("Down Down");
+    ListKeys("Down Down");
     const int chosen = Highlighted();
-    Keys("Ok");
+    ListKeys("Ok");
     Closed();
     EXPECT_EQ(Utf8(device->TempLinearPointNum), std::to_string(chosen));
     EXPECT_EQ(TopScreen(), "FieldEditScreen " + std::to_string(QVRF_LinearizationFlowRate));
@@ -1229,7 +1160,7 @@ TEST_F(ListEditing, InTheLinearizationWizardThePointIsRememberedAndItsFlowRateAs
     (void)global->PopAllModalDialogs();
     // Cancelling the point leaves the wizard.
     Open(QVRF_LinearPoint);
-    Keys("F5");
+    ListKeys("F5");
     Closed();
     EXPECT_FALSE(device->EditLinearizationProverQty);
     EXPECT_EQ(TopScreen(), home);
@@ -1239,17 +1170,17 @@ TEST_F(ListEditing, InTheLinearizationWizardThePointIsRememberedAndItsFlowRateAs
 // row highlighted in the open list: a refusal there keeps the list open.
 TEST_F(ListEditing, ARefusalInTheFirstPassKeepsTheListOpen)
 {
-    Level(1);
+    SecurityLevel(1);
     Open(QVRF_LinearizationMode);
-    Keys("Down Ok");
+    ListKeys("Down Ok");
     EXPECT_TRUE(ListOpen());
     EXPECT_NE(ErrorLine().find("Error setting the value"), std::string::npos) << ErrorLine();
     // A plain field writes nothing in the first pass: its refusal comes from
     // the close, with the list closed.
-    Keys("F5");
+    ListKeys("F5");
     Closed();
     Open(QVRF_CompensationType);
-    Keys("Down Ok");
+    ListKeys("Down Ok");
     EXPECT_FALSE(ListOpen());
     EXPECT_NE(ErrorLine().find("Error setting the value"), std::string::npos) << ErrorLine();
 }
@@ -1300,13 +1231,13 @@ INSTANTIATE_TEST_SUITE_P(FieldListScreen, FourMilliAmp, ::testing::ValuesIn(kFou
 
 TEST_F(ListEditing, AnEditorOpenedAtLevelThreeStaysAtFourAndClosesAtTwo)
 {
-    Level(3);
+    SecurityLevel(3);
     Open(QVRF_CompensationType);
-    Keys("F2");
-    Level(4);
+    ListKeys("F2");
+    SecurityLevel(4);
     Closed();
     EXPECT_EQ(TopScreen(), "FieldListScreen 57");
-    Level(2);
+    SecurityLevel(2);
     Closed();
     // The editor goes; the main menu the ready screen opened when calibration
     // mode began is on top.
@@ -1316,13 +1247,13 @@ TEST_F(ListEditing, AnEditorOpenedAtLevelThreeStaysAtFourAndClosesAtTwo)
 
 TEST_F(ListEditing, AnEditorOpenedAtLevelTwoClosesAtThree)
 {
-    Level(2);
+    SecurityLevel(2);
     Open(QVRF_CompensationType);
-    Keys("F2");
-    Level(1);
+    ListKeys("F2");
+    SecurityLevel(1);
     Closed();
     EXPECT_EQ(TopScreen(), "FieldListScreen 57");
-    Level(3);
+    SecurityLevel(3);
     Closed();
     // The editor goes; back on top in calibration mode, the ready screen
     // opens the main menu.
@@ -1331,10 +1262,10 @@ TEST_F(ListEditing, AnEditorOpenedAtLevelTwoClosesAtThree)
 
 TEST_F(ListEditing, ADeliveryStartClosesEveryEditor)
 {
-    Level(1);
+    SecurityLevel(1);
     Open(QVRF_CompensationType);
-    Keys("F2");
-    Delivery(true);
+    ListKeys("F2");
+    DeliveryOpen(true);
     // Every editor goes; the ready screen opens the two delivery screens over
     // itself.
     EXPECT_EQ(Stack(),
@@ -1343,10 +1274,10 @@ TEST_F(ListEditing, ADeliveryStartClosesEveryEditor)
 
 TEST_F(DeliveryTank, ADeliveryStartLeavesTheTankPickerOpen)
 {
-    Level(1);
+    SecurityLevel(1);
     Start();
-    Keys("F2");
-    Delivery(true);
+    ListKeys("F2");
+    DeliveryOpen(true);
     Closed();
     EXPECT_EQ(TopScreen(), "FieldListScreen 382");
 }
@@ -1363,16 +1294,16 @@ TEST_F(ListEditing, Pictures)
     if (keep) {
         EXPECT_TRUE(harness->DumpPng(std::string(keep) + "/list_screen_open.png"));
     }
-    Keys("F1");
+    ListKeys("F1");
     EXPECT_TRUE(Shows("FieldDescription").shown);
     if (keep) {
         EXPECT_TRUE(harness->DumpPng(std::string(keep) + "/list_screen_info.png"));
     }
-    Keys("F1 F5");
+    ListKeys("F1 F5");
     Closed();
-    Level(1);
+    SecurityLevel(1);
     Open(QVRF_CompensationType);
-    Keys("Down Ok");
+    ListKeys("Down Ok");
     EXPECT_FALSE(ListOpen());
     if (keep) {
         EXPECT_TRUE(harness->DumpPng(std::string(keep) + "/list_screen_refused.png"));

@@ -50,15 +50,7 @@ protected:
         AttachBoard();
         if (HasFatalFailure())
             return;
-        // Three calibrated products: 2 Diesel, 5 Petrol (liquefied gas), 9
-        // Kerosene.
-        for (const auto& [product, name] : {std::pair{2, "Diesel"}, {5, "Petrol"}, {9, "Kerosene"}}) {
-            ASSERT_EQ(SetRecord(QVRF_ProductNumber, std::to_string(product)), 0);
-            ASSERT_EQ(SetRecord(QVRF_kFactor, "100"), 0);
-            ASSERT_EQ(SetRecord(QVRF_ProductName, name), 0);
-        }
-        ASSERT_EQ(SetRecord(QVRF_ProductNumber, "5"), 0);
-        ASSERT_EQ(SetRecord(QVRF_ProductType, "5"), 0);
+        ASSERT_NO_FATAL_FAILURE(ThreeProducts());
         (void)global->UpdateKFactorProdArray();
         ASSERT_EQ(device->NumKFactorProducts, 3);
     }

@@ -54,11 +54,6 @@ protected:
             return;
         home = Top();
     }
-    void TearDown() override
-    {
-        FactoryKeyMatched = false;
-        GuiRig::TearDown();
-    }
 
     // The editor of a field as a list row opens it, shown, with its list
     // opened by the first focus.
@@ -74,19 +69,6 @@ protected:
         return editor;
     }
     ListEditorFrame* Editor() { return editor_.get(); }
-    // The keys one by one as the operator gives them to a list: each once
-    // the open list takes keys (250 ms after it was built) and once a list
-    // the key before closed has slid shut; the last one's list too.
-    void Keys(const std::string& keys)
-    {
-        std::istringstream words(keys);
-        for (std::string word; words >> word;) {
-            ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 20)) << word << " in " << keys;
-            ASSERT_TRUE(harness->RunKeyScript(word)) << word << " in " << keys;
-        }
-        harness->RunPasses(2);
-        ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 20)) << keys;
-    }
 
     // What a view of the editor shows.
     GuiTest::ViewFacts Shows(const std::string& name)
@@ -178,41 +160,6 @@ protected:
         return a != std::string::npos && b != std::string::npos && a < b;
     }
 
-    // The register at a security level as the operator gets there: 1 locked,
-    // 2 unlocked by the user key, 3 with the seal open (calibration mode), 4
-    // with the factory's key; the field layer's checks see the same level.
-    // The device object takes it in its next poll and tells its watchers.
-    void Level(int8_t level)
-    {
-        RigRecords::securityLevel = level;
-        FactoryKeyMatched = level == 4;
-        ASSERT_EQ(SetRecord(QVRF_UserSecurity, level == 2 ? "1" : "0"), 0);
-        SetBoardWords([&](IOBoardDataRWStructure& w) {
-            if (level == 3) {
-                w.status |= IOB_WM_SEAL_OPEN;
-                w.registerState |= REG_CALIBRATION_MODE;
-            } else {
-                w.status &= ~IOB_WM_SEAL_OPEN;
-                w.registerState &= ~REG_CALIBRATION_MODE;
-            }
-        });
-        Poll();
-        ASSERT_EQ(device->SystemSecurity, level);
-        harness->RunPasses(2);
-    }
-    // The register reports a delivery open (or none), as the poller does.
-    void Delivery(bool open)
-    {
-        SetBoardWords([&](IOBoardDataRWStructure& w) {
-            if (open)
-                w.registerState |= REG_DELIVERY_ACTIVE;
-            else
-                w.registerState &= ~REG_DELIVERY_ACTIVE;
-        });
-        Poll();
-        harness->RunPasses(2);
-    }
-
     // A service of the catalogue activated (0 Yes) or not (1 No).
     static void Activate(int service, bool on = true)
     {
@@ -290,7 +237,7 @@ TEST_F(ListEditing, TheAnalogServicePickersOfferTheActivatedAnalogServices)
         Open(kAnalogServices);
         EXPECT_EQ(Rows(), (std::vector<std::string>{"Not Used", "Water Sensor", "Tank Inventory"})) << c.stored;
         EXPECT_EQ(Highlighted(), c.preselected) << c.stored;
-        Keys("F5");
+        ListKeys("F5");
         ASSERT_TRUE(Closed());
     }
 }
@@ -310,7 +257,7 @@ TEST_F(ListEditing, ARowThatNamesNoOptionWritesNothing)
     // The offered text of the middle row is in no option list.
     global->GetQVRField(QVRF_AffectOfQVRHost)->ActiveListItems.Set(1, u"Retired option");
     Open(QVRF_AffectOfQVRHost);
-    Keys("Up Ok");
+    ListKeys("Up Ok");
     EXPECT_TRUE(Closed());
     EXPECT_EQ(Record(QVRF_AffectOfQVRHost), "0");
     EXPECT_TRUE(Changes("AffectOfQVRHost").empty());
@@ -343,7 +290,7 @@ TEST_F(ListEditing, TheHighlightWrapsAroundAtBothEnds)
         ASSERT_EQ(SetRecord(QVRF_AffectOfQVRHost, "1"), 0);
         Copy(QVRF_AffectOfQVRHost, "1");
         Open(QVRF_AffectOfQVRHost);
-        Keys(c.keys);
+        ListKeys(c.keys);
         EXPECT_TRUE(Closed()) << c.keys;
         EXPECT_EQ(Record(QVRF_AffectOfQVRHost), c.written) << c.keys;
     }
@@ -355,7 +302,7 @@ TEST_F(ListEditing, OkOnThePreselectedRowWritesItAgain)
     ASSERT_EQ(SetRecord(QVRF_AffectOfQVRHost, "2"), 0);
     Copy(QVRF_AffectOfQVRHost, "0");
     Open(QVRF_AffectOfQVRHost);
-    Keys("Ok");
+    ListKeys("Ok");
     EXPECT_TRUE(Closed());
     EXPECT_EQ(Record(QVRF_AffectOfQVRHost), "0");
 }
@@ -373,7 +320,7 @@ TEST_P(AfterTheListClosed, OkWritesOnlyAChangedPosition)
     ASSERT_EQ(SetRecord(QVRF_AffectOfQVRHost, "2"), 0);
     Copy(QVRF_AffectOfQVRHost, "0");
     Open(QVRF_AffectOfQVRHost);
-    Keys(c.keys);
+    ListKeys(c.keys);
     EXPECT_TRUE(Closed());
     EXPECT_EQ(Record(QVRF_AffectOfQVRHost), c.written);
 }
@@ -396,13 +343,13 @@ TEST_F(ListEditing, AListClosedWithF2ShowsItsRowAndOpensAgainOnAnArrow)
 {
     Open(QVRF_AffectOfQVRHost);
     // The head keeps the confirmed entry while the highlight moves.
-    Keys("Up");
+    ListKeys("Up");
     EXPECT_EQ(Head(), "Pump and Print Disabled");
-    Keys("F2");
+    ListKeys("F2");
     EXPECT_EQ(List(), nullptr);
     EXPECT_EQ(Head(), "Pump and Print Allowed");
     EXPECT_FALSE(Visible("FieldDescription"));
-    Keys("Down");
+    ListKeys("Down");
     ASSERT_NE(List(), nullptr);
     EXPECT_EQ(Highlighted(), 1);
     EXPECT_EQ(Record(QVRF_AffectOfQVRHost), "0");
@@ -428,7 +375,7 @@ TEST_F(ListEditing, ChoosingNoServiceEmptiesThePortNameBeforeTheService)
         Copy(c.service, "8");
         Open(c.picker);
         ASSERT_EQ(Highlighted(), 1) << c.picker;
-        Keys("Up Ok");
+        ListKeys("Up Ok");
         EXPECT_TRUE(Closed()) << c.picker;
         EXPECT_EQ(Record(c.service), "0") << c.picker;
         EXPECT_EQ(Record(c.name), "") << c.picker;
@@ -446,7 +393,7 @@ TEST_F(ListEditing, AServiceChosenGoesToThePortAlsoAfterF2)
         ASSERT_EQ(SetRecord(QVRF_AnalogPortService, "0"), 0);
         Copy(QVRF_AnalogPortService, "0");
         Open(kAnalogServices);
-        Keys(keys);
+        ListKeys(keys);
         EXPECT_TRUE(Closed()) << keys;
         EXPECT_EQ(Record(QVRF_AnalogPortService), "11") << keys;
         EXPECT_EQ(Shown(kAnalogServices), "11") << keys;
@@ -456,7 +403,7 @@ TEST_F(ListEditing, AServiceChosenGoesToThePortAlsoAfterF2)
 TEST_F(ListEditing, ARefusedWriteKeepsTheEditorWithItsError)
 {
     // The seal closed: the profile (class 3) may not be changed.
-    Level(1);
+    SecurityLevel(1);
     const std::string refused = Utf8(QVRStringsErrorSetting);
     struct Case {
         const char* keys;
@@ -464,13 +411,13 @@ TEST_F(ListEditing, ARefusedWriteKeepsTheEditorWithItsError)
     };
     for (const Case& c : {Case{"Down Ok", true}, Case{"Down F2 Ok", false}}) {
         Open(QVRF_Profile);
-        Keys(c.keys);
+        ListKeys(c.keys);
         EXPECT_EQ(Shows("ErrorMessage").text.rfind(refused, 0), 0u) << c.keys << ": " << Shows("ErrorMessage").text;
         EXPECT_EQ(Visible("FieldLabel1"), c.hintsShown) << c.keys;
         EXPECT_TRUE(StillOpen()) << c.keys;
         EXPECT_EQ(Record(QVRF_Profile), "0") << c.keys;
         // Cancel still closes it.
-        Keys("F5");
+        ListKeys("F5");
         EXPECT_TRUE(Closed()) << c.keys;
     }
 }
@@ -481,13 +428,13 @@ TEST_F(ListEditing, F1ShowsTheInformationPageAndOkOrF1ReturnsToTheList)
 {
     for (const char* back : {"Ok", "F1"}) {
         Open(QVRF_AffectOfQVRHost);
-        Keys("Up F1");
+        ListKeys("Up F1");
         EXPECT_EQ(List(), nullptr) << back;
         EXPECT_TRUE(Visible("FieldDescription") && Visible("FieldValueDescription")) << back;
         EXPECT_FALSE(Visible("FieldLabel1") || Visible("Image2")) << back;
         EXPECT_FALSE(ArrowDown()) << back;
         EXPECT_EQ(Shows("Button1").text, Utf8(QVRStringsCloseInfoButton)) << back;
-        Keys(back);
+        ListKeys(back);
         ASSERT_NE(List(), nullptr) << back;
         // The row that F1 left highlighted is confirmed; nothing is written.
         EXPECT_EQ(Highlighted(), 1) << back;
@@ -495,7 +442,7 @@ TEST_F(ListEditing, F1ShowsTheInformationPageAndOkOrF1ReturnsToTheList)
         EXPECT_TRUE(ArrowDown() && Visible("FieldLabel1")) << back;
         EXPECT_EQ(Shows("Button1").text, Utf8(QVRStringsInfoButton)) << back;
         EXPECT_EQ(Record(QVRF_AffectOfQVRHost), "0") << back;
-        Keys("F5");
+        ListKeys("F5");
         EXPECT_TRUE(Closed()) << back;
     }
 }
@@ -503,7 +450,7 @@ TEST_F(ListEditing, F1ShowsTheInformationPageAndOkOrF1ReturnsToTheList)
 TEST_F(ListEditing, F5OnTheInformationPageClosesWithoutWriting)
 {
     Open(QVRF_AffectOfQVRHost);
-    Keys("Up F1 F5");
+    ListKeys("Up F1 F5");
     EXPECT_TRUE(Closed());
     EXPECT_EQ(Record(QVRF_AffectOfQVRHost), "0");
 }
@@ -511,9 +458,9 @@ TEST_F(ListEditing, F5OnTheInformationPageClosesWithoutWriting)
 TEST_F(ListEditing, AShortDescriptionKeepsTheScrollBarHidden)
 {
     Open(QVRF_AffectOfQVRHost);
-    Keys("F1");
+    ListKeys("F1");
     EXPECT_FALSE(Visible("ScrollBar"));
-    Keys("Down wait:200");
+    ListKeys("Down wait:200");
     EXPECT_EQ(Editor()->FieldDescription.OnGetScrollOffset().Y, 0);
 }
 
@@ -524,11 +471,11 @@ TEST_F(ListEditing, ALongDescriptionScrollsUnderItsBar)
         text += "Line " + std::to_string(i) + " of the description.\n";
     global->GetQVRField(QVRF_AffectOfQVRHost)->OnSetFieldDescription(EwNewStringUtf8(text));
     Open(QVRF_AffectOfQVRHost);
-    Keys("F1");
+    ListKeys("F1");
     EXPECT_TRUE(Visible("ScrollBar"));
-    Keys("Down wait:200 Down wait:200");
+    ListKeys("Down wait:200 Down wait:200");
     EXPECT_EQ(Editor()->FieldDescription.OnGetScrollOffset().Y, -80);
-    Keys("Up wait:200");
+    ListKeys("Up wait:200");
     EXPECT_EQ(Editor()->FieldDescription.OnGetScrollOffset().Y, -40);
     EXPECT_EQ(Record(QVRF_AffectOfQVRHost), "0");
 }
@@ -547,10 +494,10 @@ class LongListSecurity : public ListEditing, public ::testing::WithParamInterfac
 TEST_P(LongListSecurity, WithTheListClosedALevelChangeIntoOrOutOfThreeCloses)
 {
     const SecurityCase& c = GetParam();
-    Level(c.opened);
+    SecurityLevel(c.opened);
     Open(QVRF_Profile);
-    Keys("F1");
-    Level(c.now);
+    ListKeys("F1");
+    SecurityLevel(c.now);
     EXPECT_EQ(Closed(), c.closes);
 }
 
@@ -565,13 +512,13 @@ INSTANTIATE_TEST_SUITE_P(LongList, LongListSecurity, ::testing::ValuesIn(kSecuri
 
 TEST_F(ListEditing, WithTheListOpenALevelChangeHasNoEffect)
 {
-    Level(3);
+    SecurityLevel(3);
     Open(QVRF_Profile);
-    Level(2);
+    SecurityLevel(2);
     EXPECT_TRUE(StillOpen());
     ASSERT_NE(List(), nullptr);
     // Nor once the list has closed and the editor has the focus again.
-    Keys("F1");
+    ListKeys("F1");
     EXPECT_TRUE(StillOpen());
 }
 
@@ -579,15 +526,15 @@ TEST_F(ListEditing, ADeliveryStartClosesTheEditorWithTheOtherModalScreens)
 {
     // With the list closed at once; with the list open once it closes.
     Open(QVRF_AffectOfQVRHost);
-    Keys("F1");
-    Delivery(true);
+    ListKeys("F1");
+    DeliveryOpen(true);
     EXPECT_TRUE(Closed());
-    Delivery(false);
+    DeliveryOpen(false);
 
     Open(QVRF_AffectOfQVRHost);
-    Delivery(true);
+    DeliveryOpen(true);
     EXPECT_TRUE(StillOpen());
-    Keys("F1");
+    ListKeys("F1");
     EXPECT_TRUE(Closed());
     EXPECT_EQ(Record(QVRF_AffectOfQVRHost), "0");
 }
@@ -605,15 +552,8 @@ protected:
         AttachBoard();
         if (HasFatalFailure())
             return;
-        // Three calibrated products: 2 Diesel, 5 Petrol, 9 Kerosene.
-        for (const auto& [product, name] : {std::pair{2, "Diesel"}, {5, "Petrol"}, {9, "Kerosene"}}) {
-            ASSERT_EQ(SetRecord(QVRF_ProductNumber, std::to_string(product)), 0);
-            ASSERT_EQ(SetRecord(QVRF_kFactor, "100"), 0);
-            ASSERT_EQ(SetRecord(QVRF_ProductName, name), 0);
-        }
         // Petrol is liquefied gas; the others keep the type without a name.
-        ASSERT_EQ(SetRecord(QVRF_ProductNumber, "5"), 0);
-        ASSERT_EQ(SetRecord(QVRF_ProductType, "5"), 0);
+        ASSERT_NO_FATAL_FAILURE(ThreeProducts());
         ASSERT_EQ(SetRecord(QVRF_ProductNumber, "5"), 0);
         Copy(QVRF_ProductNumber, "5");
     }
@@ -633,7 +573,7 @@ TEST_F(ProductList, ARowPerCalibratedProductAndTheProductInUsePreselected)
     EXPECT_EQ(Highlighted(), 1);
     EXPECT_EQ(Shows("ListDescription").text, Utf8(QVRStringsLongProdHeading));
     EXPECT_EQ(Shows("FieldLabel").text, "Select Product number:");
-    Keys("F5");
+    ListKeys("F5");
     ASSERT_TRUE(Closed());
 
     // A product in use that is not calibrated: the first row.
@@ -646,7 +586,7 @@ TEST_F(ProductList, OkMakesTheChosenProductCurrentAndThePickerKeepsIt)
 {
     Watch({QVRF_ProductNumber});
     Open(kProductType);
-    Keys("Down Ok");
+    ListKeys("Down Ok");
     EXPECT_EQ(List(), nullptr);
     EXPECT_TRUE(Closed());
     EXPECT_EQ(Record(QVRF_ProductNumber), "9");
@@ -659,7 +599,7 @@ TEST_F(ProductList, OkWritesThePreselectedProductToo)
     // The register's current product is 2; the GUI still shows 5.
     ASSERT_EQ(SetRecord(QVRF_ProductNumber, "2"), 0);
     Open(kProductType);
-    Keys("Ok");
+    ListKeys("Ok");
     EXPECT_TRUE(Closed());
     EXPECT_EQ(Record(QVRF_ProductNumber), "5");
 }
@@ -671,7 +611,7 @@ TEST_F(ProductList, TheTankProductGoesToTheTankBeingEdited)
     Copy(QVRF_TankProduct, "2");
     Open(QVRF_TankProduct);
     EXPECT_EQ(Highlighted(), 0);
-    Keys("Down Down Ok");
+    ListKeys("Down Down Ok");
     EXPECT_TRUE(Closed());
     EXPECT_EQ(TankProduct(3), "9");
     EXPECT_EQ(TankProduct(0), "0");
@@ -681,7 +621,7 @@ TEST_F(ProductList, CancelWritesNothing)
 {
     for (const char* keys : {"Down F5", "Down F1 F5"}) {
         Open(kProductType);
-        Keys(keys);
+        ListKeys(keys);
         EXPECT_TRUE(Closed()) << keys;
         EXPECT_EQ(Record(QVRF_ProductNumber), "5") << keys;
     }
@@ -691,7 +631,7 @@ TEST_F(ProductList, AListClosedWithF2ToF4OpensAgainAtOnce)
 {
     Open(kProductType);
     for (const char* key : {"Down F2", "F3", "F4"}) {
-        Keys(key);
+        ListKeys(key);
         ASSERT_NE(List(), nullptr) << key;
     }
     // The row confirmed by the close is where the list opens again.
@@ -702,11 +642,11 @@ TEST_F(ProductList, AListClosedWithF2ToF4OpensAgainAtOnce)
 TEST_F(ProductList, F1ShowsTheInformationPageAndF1ReturnsToTheList)
 {
     Open(kProductType);
-    Keys("F1");
+    ListKeys("F1");
     EXPECT_EQ(List(), nullptr);
     EXPECT_TRUE(Visible("FieldDescription"));
     EXPECT_FALSE(ArrowDown());
-    Keys("Ok");
+    ListKeys("Ok");
     EXPECT_NE(List(), nullptr);
     EXPECT_TRUE(ArrowDown() && Visible("FieldLabel1"));
     EXPECT_EQ(Record(QVRF_ProductNumber), "5");
@@ -718,7 +658,7 @@ TEST_F(ProductList, ARefusedProductKeepsTheEditorAndItsList)
     device->CurrentTankIndex = u"12";
     Copy(QVRF_TankProduct, "2");
     Open(QVRF_TankProduct);
-    Keys("Down Ok");
+    ListKeys("Down Ok");
     EXPECT_EQ(Shows("ErrorMessage").text.rfind(Utf8(QVRStringsErrorSetting), 0), 0u) << Shows("ErrorMessage").text;
     EXPECT_FALSE(Visible("ListDescription") || Visible("LabelRectangle") || Visible("FieldLabel1"));
     EXPECT_TRUE(StillOpen());
@@ -726,7 +666,7 @@ TEST_F(ProductList, ARefusedProductKeepsTheEditorAndItsList)
     ASSERT_NE(List(), nullptr);
     EXPECT_EQ(Highlighted(), 1);
     EXPECT_EQ(TankProduct(0), "0");
-    Keys("F5");
+    ListKeys("F5");
     EXPECT_TRUE(Closed());
 }
 
@@ -735,7 +675,7 @@ TEST_F(ProductList, ARefusedCurrentProductLeavesThePickerAsItWas)
     Open(kProductType);
     // The register's record of the current product damaged: it refuses.
     MarkDamaged(IOBoardDataRW.Header, true);
-    Keys("Down Ok");
+    ListKeys("Down Ok");
     MarkDamaged(IOBoardDataRW.Header, false);
     EXPECT_TRUE(StillOpen());
     EXPECT_EQ(Record(QVRF_ProductNumber), "5");
@@ -756,9 +696,9 @@ TEST_F(ProductList, WithoutCalibratedProductsTheEditorSaysSoAndWritesNothing)
         EXPECT_FALSE(Visible("FieldLabel1") || Visible("Image1") || Visible("ListDescription")) << key;
         EXPECT_FALSE(ArrowDown()) << key;
         // Arrows change nothing: there is no list to open.
-        Keys("Down");
+        ListKeys("Down");
         EXPECT_EQ(List(), nullptr) << key;
-        Keys(key);
+        ListKeys(key);
         EXPECT_TRUE(Closed()) << key;
         EXPECT_EQ(Record(QVRF_ProductNumber), "5") << key;
     }
@@ -767,10 +707,10 @@ TEST_F(ProductList, WithoutCalibratedProductsTheEditorSaysSoAndWritesNothing)
 TEST_F(ProductList, ALevelChangeIntoOrOutOfThreeClosesTheEditor)
 {
     // With the list closed, the level alone.
-    Level(3);
+    SecurityLevel(3);
     Open(kProductType);
-    Keys("F1");
-    Level(2);
+    ListKeys("F1");
+    SecurityLevel(2);
     EXPECT_TRUE(Closed());
 
     // With the list open, a level change alone leaves it open; the next
@@ -778,7 +718,7 @@ TEST_F(ProductList, ALevelChangeIntoOrOutOfThreeClosesTheEditor)
     // the calibration mode, a change of the delivery status itself, so the
     // level goes from the factory key's 4 into 3 with the register's state
     // unchanged.
-    Level(3);
+    SecurityLevel(3);
     FactoryKeyMatched = true;
     Poll();
     ASSERT_EQ(device->SystemSecurity, 4);
@@ -797,8 +737,8 @@ TEST_F(ProductList, ALevelChangeIntoOrOutOfThreeClosesTheEditor)
 TEST_F(ProductList, ADeliveryStartClosesTheEditor)
 {
     Open(kProductType);
-    Keys("F1");
-    Delivery(true);
+    ListKeys("F1");
+    DeliveryOpen(true);
     EXPECT_TRUE(Closed());
 }
 

@@ -62,17 +62,6 @@ protected:
         EXPECT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 20));
         return overlay;
     }
-    // Keys one by one, each once an open list takes keys.
-    void Keys(const std::string& keys)
-    {
-        std::istringstream words(keys);
-        for (std::string word; words >> word;) {
-            ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 20)) << word << " in " << keys;
-            ASSERT_TRUE(harness->RunKeyScript(word)) << word << " in " << keys;
-        }
-        harness->RunPasses(2);
-        ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 20)) << keys;
-    }
     uint16_t LastResult() { return host->Results.empty() ? 0xFFFF : host->Results.back(); }
 
     GuiTest::ViewFacts Shows(const std::string& name)
@@ -153,7 +142,7 @@ TEST_F(Overlays, TheUserKeyIsNeitherShownNorPrefilled)
     Copy(kUserKeyEntry, "4711");
     auto* overlay = Show<FieldEditOverlayScreen>(kUserKeyEntry);
     EXPECT_EQ(Utf8(overlay->FieldValue.OnGetString()), "");
-    Keys("F3");
+    ListKeys("F3");
     EXPECT_TRUE(Shows("FieldValueDescription").visible);
     EXPECT_EQ(Shows("FieldValueDescription").text.find("4711"), std::string::npos);
     EXPECT_EQ(Shows("FieldLabel").text.find("4711"), std::string::npos);
@@ -163,14 +152,14 @@ TEST_F(Overlays, OkStoresTheEntryWithoutLineFeedsAndF3TogglesTheInformation)
 {
     auto* overlay = Show<FieldEditOverlayScreen>(QVRF_CustomerID);
     // The editor takes the digits and Backspace itself.
-    Keys("5 wait:1100 6 wait:1100 Backspace");
+    ListKeys("5 wait:1100 6 wait:1100 Backspace");
     EXPECT_EQ(Utf8(overlay->FieldValue.OnGetString()), "5");
     overlay->FieldValue.OnSetString(u"12\n34");
-    Keys("F3");
+    ListKeys("F3");
     EXPECT_TRUE(Shows("FieldDescription").visible);
-    Keys("F3");
+    ListKeys("F3");
     EXPECT_FALSE(Shows("FieldDescription").visible);
-    Keys("Ok");
+    ListKeys("Ok");
     EXPECT_EQ(LastResult(), 0);
     EXPECT_EQ(Record(QVRF_CustomerID), "1234");
     EXPECT_EQ(ErrorLine(), Utf8(Widgets::EditSeparatorText));
@@ -181,7 +170,7 @@ TEST_F(Overlays, ARefusedValueShowsItsCodeInRedAndReturnsIt)
     const std::string before = Record(QVRF_GrossPreset);
     auto* overlay = Show<FieldEditOverlayScreen>(QVRF_GrossPreset);
     overlay->FieldValue.OnSetString(u"99999999999");
-    Keys("F2");
+    ListKeys("F2");
     const uint16_t rc = LastResult();
     EXPECT_NE(rc, 0);
     EXPECT_EQ(ErrorLine(), RefusedText(rc));
@@ -190,7 +179,7 @@ TEST_F(Overlays, ARefusedValueShowsItsCodeInRedAndReturnsIt)
     EXPECT_EQ(Utf8(overlay->FieldValue.OnGetString()), "99999999999");
     // Corrected, it is stored and the error goes.
     overlay->FieldValue.OnSetString(u"100");
-    Keys("Ok");
+    ListKeys("Ok");
     EXPECT_EQ(LastResult(), 0);
     EXPECT_EQ(std::stod(Record(QVRF_GrossPreset)), 100.0);
     EXPECT_EQ(ErrorLine(), Utf8(Widgets::EditSeparatorText));
@@ -226,7 +215,7 @@ TEST_F(ShortListOverlay, OpensOnTheValuesRowAndDownWrapsToTheFirst)
     EXPECT_EQ(Heading(),
               Utf8(EwGetVariantOfString(QVRStringsSetupDelivHeading) + Field(QVRF_PresetType)->EditLabel
                    + EwGetVariantOfString(Widgets::EditClosingText)));
-    Keys("Down Down Ok");
+    ListKeys("Down Down Ok");
     EXPECT_EQ(LastResult(), 0);
     EXPECT_EQ(Record(QVRF_PresetType), "0");
 }
@@ -234,12 +223,12 @@ TEST_F(ShortListOverlay, OpensOnTheValuesRowAndDownWrapsToTheFirst)
 TEST_F(ShortListOverlay, OkWithTheInformationOpenActsAsF3)
 {
     auto* overlay = Show<FieldShortListOverlayScreen>(QVRF_PresetType);
-    Keys("Down F3");
+    ListKeys("Down F3");
     EXPECT_EQ(List(), nullptr);
     EXPECT_TRUE(Shows("FieldDescription").visible);
     EXPECT_EQ(overlay->Arrow.OnGetBitmap(), &QVRResources::ArrowUpDay());
     EXPECT_FALSE(Shows("FieldLabel1").visible);
-    Keys("Ok");
+    ListKeys("Ok");
     EXPECT_EQ(LastResult(), 0);
     EXPECT_TRUE(Shows("FieldDescription").visible);
     EXPECT_EQ(Record(QVRF_PresetType), "3");
@@ -248,28 +237,28 @@ TEST_F(ShortListOverlay, OkWithTheInformationOpenActsAsF3)
 TEST_F(ShortListOverlay, F3TwiceReopensTheList)
 {
     auto* overlay = Show<FieldShortListOverlayScreen>(QVRF_PresetType);
-    Keys("F3");
+    ListKeys("F3");
     EXPECT_EQ(List(), nullptr);
-    Keys("F3");
+    ListKeys("F3");
     ASSERT_NE(List(), nullptr);
     EXPECT_FALSE(Shows("FieldDescription").visible);
     EXPECT_TRUE(Shows("FieldLabel1").visible);
     EXPECT_EQ(overlay->Arrow.OnGetBitmap(), &QVRResources::ArrowDownDay());
-    Keys("Ok");
+    ListKeys("Ok");
     EXPECT_EQ(Record(QVRF_PresetType), "3");
 }
 
 TEST_F(ShortListOverlay, ARefusedChoiceReturnsItsCodeAndTheListStaysForAnother)
 {
     Show<FieldShortListOverlayScreen>(QVRF_PresetType);
-    Keys("Down Ok");
+    ListKeys("Down Ok");
     const uint16_t rc = LastResult();
     EXPECT_NE(rc, 0);
     EXPECT_EQ(ErrorLine(), RefusedText(rc));
     EXPECT_FALSE(Shows("FieldLabel1").visible);
     EXPECT_EQ(Record(QVRF_PresetType), "3");
     ASSERT_NE(List(), nullptr);
-    Keys("Down Ok");
+    ListKeys("Down Ok");
     EXPECT_EQ(LastResult(), 0);
     EXPECT_EQ(Record(QVRF_PresetType), "0");
 }
@@ -307,7 +296,7 @@ TEST_F(ProductOverlay, OpensOnTheProductInUseAndOkWritesTheChosenOne)
     EXPECT_EQ(Highlighted(), 1);
     EXPECT_EQ(Shows("ListDescription").text, Utf8(QVRStringsLongProdHeading));
     ASSERT_EQ(SetRecord(QVRF_ProductNumber, "4"), 0);
-    Keys("Ok");
+    ListKeys("Ok");
     EXPECT_EQ(LastResult(), 0);
     EXPECT_EQ(Record(QVRF_ProductNumber), "7");
 }
@@ -321,7 +310,7 @@ TEST_F(ProductOverlay, WithoutProductsTheErrorLineSaysSoAndNothingOpens)
     EXPECT_EQ(ErrorLine(), Utf8(QVRStringsNoProductsError));
     EXPECT_FALSE(Shows("FieldLabel1").visible);
     EXPECT_EQ(overlay->Arrow.OnGetBitmap(), &QVRResources::ArrowUpDay());
-    Keys("Ok");
+    ListKeys("Ok");
     EXPECT_EQ(LastResult(), 0);
     EXPECT_EQ(ErrorLine(), Utf8(QVRStringsNoProductsError));
     EXPECT_EQ(List(), nullptr);

@@ -2,17 +2,41 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <sstream>
 #include <typeinfo>
 
+#include "fields/access/register_product_accessors.h"
+#include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/field_text_natives.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/editors/drop_down.h"
+#include "gui/editors/field_list_screen.h"
 #include "link/protocol/board_link_requests.h"
 #include "link/services/board_link_thread.h"
 #include "link/services/board_polling.h"
+#include "tests/gui/editors/drop_down_probe.h"
 
 namespace guitest {
+
+namespace {
+
+// The seal in the board's words: its status bit, and calibration mode with
+// it.
+void SetSealWords(IOBoardDataRWStructure& words, bool open)
+{
+    if (open) {
+        words.status |= IOB_WM_SEAL_OPEN;
+        words.registerState |= REG_CALIBRATION_MODE;
+    } else {
+        words.status &= ~IOB_WM_SEAL_OPEN;
+        words.registerState &= ~REG_CALIBRATION_MODE;
+    }
+}
+
+}  // namespace
 
 void GuiRig::SetUp()
 {
@@ -34,6 +58,7 @@ void GuiRig::SetUp()
 void GuiRig::TearDown()
 {
     watchers_.clear();
+    FactoryKeyMatched = false;
     harness.reset();
     device = nullptr;
     global = nullptr;
@@ -177,6 +202,102 @@ std::string GuiRig::Record(uint16_t field, uint8_t* rc)
     if (rc)
         *rc = code;
     return code == 0 ? std::string(text) : std::string();
+}
+
+void GuiRig::SecurityLevel(int level, bool sealOpen, FieldChecks checks)
+{
+    const int base = level & 0x7F;
+    if (checks == FieldChecks::Follow)
+        RigRecords::securityLevel = int8_t(level);
+    FactoryKeyMatched = base == 4;
+    ASSERT_EQ(SetRecord(QVRF_UserSecurity, base == 2 ? "1" : "0"), 0);
+    SetBoardWords([sealOpen](IOBoardDataRWStructure& w) { SetSealWords(w, sealOpen); });
+    ASSERT_TRUE(RunUntil([&] {
+        Poll();
+        return device->SystemSecurity == int8_t(level)
+            && ((device->DeliveryStatus & REG_CALIBRATION_MODE) != 0) == sealOpen;
+    })) << "the poller reports level "
+        << int(device->SystemSecurity) << ", not " << level;
+    harness->RunPasses(3);
+}
+
+void GuiRig::Seal(bool open)
+{
+    SetBoardWords([open](IOBoardDataRWStructure& w) { SetSealWords(w, open); });
+    ASSERT_TRUE(AwaitStateBit(REG_CALIBRATION_MODE, open))
+        << "the poller reports the seal " << (open ? "open" : "closed");
+    harness->RunPasses(3);
+}
+
+void GuiRig::DeliveryOpen(bool open)
+{
+    SetBoardWords([open](IOBoardDataRWStructure& w) {
+        w.registerState = open ? (w.registerState | REG_DELIVERY_ACTIVE) : (w.registerState & ~REG_DELIVERY_ACTIVE);
+    });
+    ASSERT_TRUE(AwaitStateBit(REG_DELIVERY_ACTIVE, open))
+        << "the poller reports a delivery " << (open ? "open" : "closed");
+    harness->RunPasses(2);
+}
+
+bool GuiRig::AwaitStateBit(uint32_t bit, bool set)
+{
+    return RunUntil([&] {
+        Poll();
+        return ((device->DeliveryStatus & bit) != 0) == set;
+    });
+}
+
+void GuiRig::ListKeys(const std::string& keys)
+{
+    std::istringstream words(keys);
+    for (std::string word; words >> word;) {
+        ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 40)) << word << " in " << keys;
+        ASSERT_TRUE(harness->RunKeyScript(word)) << word << " in " << keys;
+    }
+    harness->RunPasses(2);
+    ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 40)) << keys;
+}
+
+std::vector<std::string> GuiRig::Options()
+{
+    EXPECT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 40));
+    auto* editor = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup());
+    return editor ? PageTexts(editor->DDTestPage) : std::vector<std::string>{};
+}
+
+void GuiRig::Highlight(const std::string& option)
+{
+    auto* editor = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup());
+    ASSERT_NE(editor, nullptr) << ClassName(Top());
+    const std::vector<std::string> offered = Options();
+    const auto at = std::find(offered.begin(), offered.end(), option);
+    ASSERT_NE(at, offered.end()) << option << " is not offered";
+    const int32_t position = int32_t(at - offered.begin());
+    auto highlighted = [&] {
+        const auto& list = editor->DDTestPage.DropDownList.List;
+        return list ? list->OnGetSelectedItem() : -1;
+    };
+    for (size_t i = 0; i < offered.size() && highlighted() != position; ++i)
+        ListKeys(highlighted() < position ? "Down" : "Up");
+    ASSERT_EQ(highlighted(), position) << option;
+}
+
+void GuiRig::Choose(const std::string& option)
+{
+    ASSERT_NO_FATAL_FAILURE(Highlight(option));
+    ASSERT_NO_FATAL_FAILURE(ListKeys("Ok"));
+    ListKeys("wait:300 pass:1");
+}
+
+void GuiRig::ThreeProducts()
+{
+    for (const auto& [product, name] : {std::pair{2, "Diesel"}, {5, "Petrol"}, {9, "Kerosene"}}) {
+        ASSERT_EQ(SetRecord(QVRF_ProductNumber, std::to_string(product)), 0);
+        ASSERT_EQ(SetRecord(QVRF_kFactor, "100"), 0);
+        ASSERT_EQ(SetRecord(QVRF_ProductName, name), 0);
+    }
+    ASSERT_EQ(SetRecord(QVRF_ProductNumber, "5"), 0);
+    ASSERT_EQ(SetRecord(QVRF_ProductType, "5"), 0);
 }
 
 Core::View* GuiRig::View(const std::string& path) { return GuiTest::FindView(harness->Root(), path); }

@@ -120,6 +120,46 @@ protected:
 
     // One poll pass now.
     void Poll() { device->onFieldUpdateTimer(nullptr); }
+
+    // Whether the field layer's checks see the level that SecurityLevel
+    // sets, as on the register, or keep the one they have (the factory's 4
+    // unless the case set another), for a case on the GUI's own checks.
+    enum class FieldChecks { Follow, Keep };
+    // The register at a security level as the operator gets it there: 1 with
+    // the seal closed, 2 with the user's key entered as well, 3 with the seal
+    // open (calibration mode), 4 with the factory key accepted and the seal
+    // as `sealOpen` says. The poller's report of the level and of the seal
+    // (in the delivery state) is awaited, then three passes run. Bit 7 of
+    // the level (at 1 and 2) is a ticket owed, which the case arranges
+    // itself: the level awaited is the whole value.
+    void SecurityLevel(int level, bool sealOpen, FieldChecks checks = FieldChecks::Follow);
+    // The seal open at level 3 alone.
+    void SecurityLevel(int level, FieldChecks checks = FieldChecks::Follow)
+    {
+        SecurityLevel(level, (level & 0x7F) == 3, checks);
+    }
+    // The seal as the board reports it (calibration mode with it), and the
+    // poller's delivery state once it has seen it, then three passes; the
+    // keys are left as they are.
+    void Seal(bool open);
+    // The register reports a delivery open (or none), and the poller's
+    // delivery state once it has seen it, then two passes.
+    void DeliveryOpen(bool open);
+
+    // Keys to the open drop-down list one by one, each once the list on top
+    // takes keys (not in its first 250 ms, nor while it slides shut), then
+    // two passes and the list on top settled again. Harness words
+    // ("wait:300") may stand among the keys.
+    void ListKeys(const std::string& keys);
+    // The options the list editor on top offers (an open list counts as its
+    // editor), once its list takes keys; none without a list editor.
+    std::vector<std::string> Options();
+    // The open list's highlight moved to an option by its text, by Down or
+    // Up (a fatal failure when it is not offered or not reached).
+    void Highlight(const std::string& option);
+    // The option highlighted and taken with Ok, and the editor past its
+    // 250 ms close (the next editor it opened, settled).
+    void Choose(const std::string& option);
     // The modal groups from the bottom up, by class.
     std::vector<std::string> Stack();
     // The top modal group.
@@ -143,6 +183,10 @@ protected:
     // A field's text as the field layer gives it to the natives (no GUI
     // involved), "" when the read fails; its code goes to *rc.
     static std::string Record(uint16_t field, uint8_t* rc = nullptr);
+    // Three calibrated products, 2 Diesel, 5 Petrol and 9 Kerosene (a
+    // K-factor of 100 each, which the I/O board takes when it is attached),
+    // and 5 selected with the liquefied gas type.
+    static void ThreeProducts();
     // Marks a record damaged (or whole again), as a failed check at start-up
     // leaves it: its fields then read as failing.
     static void MarkDamaged(RecordHeaderStructure& header, bool damaged);
@@ -160,6 +204,9 @@ protected:
 
 private:
     void DetachBoard();
+    // Polls until the poller's delivery state has `bit` set (or clear, as
+    // `set` says): false after RunUntil's passes.
+    bool AwaitStateBit(uint32_t bit, bool set);
     bool linkOpen_ = false;
     std::vector<XPtr<XObject>> watchers_;
 };

@@ -37,18 +37,8 @@ protected:
     }
     Core::Group* ShowPage(int16_t number, uint32_t status)
     {
-        Boot();
-        SetBoardWords([status](auto& words) { words.registerState = status; });
-        EXPECT_TRUE(RunUntil([&] { return uint32_t(device->DeliveryStatus) == status; }));
-        harness->RunPasses(3);
-        (void)global->PopAllModalDialogs();
-        harness->RunPasses(3);
-        XPtr<Core::Group> page = Application::ScreenTable::New(number);
-        EXPECT_NE(page, nullptr);
-        EXPECT_TRUE(global->LoadNewScreen(global->GetRootScreen(), page.get()));
-        EXPECT_TRUE(RunUntil([&] { return Top() == page.get(); }));
-        harness->RunPasses(6);
-        return page.get();
+        BootReady(status);
+        return ShowOnTop(Application::ScreenTable::New(number).get());
     }
 };
 

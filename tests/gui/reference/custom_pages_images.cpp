@@ -41,12 +41,7 @@ protected:
     // selection at a position.
     void ShowPage(int16_t number, int32_t position)
     {
-        Boot();
-        SetBoardWords([](auto& words) { words.registerState = REG_CALIBRATION_MODE; });
-        ASSERT_TRUE(RunUntil([&] { return uint32_t(device->DeliveryStatus) == REG_CALIBRATION_MODE; }));
-        harness->RunPasses(3);
-        (void)global->PopAllModalDialogs();
-        harness->RunPasses(3);
+        BootReady(REG_CALIBRATION_MODE);
         XPtr<Core::Group> screen = Application::ScreenTable::New(number);
         auto* page = EwCastObject<Screens::CustomPage>(screen);
         ASSERT_NE(page, nullptr);

@@ -48,11 +48,7 @@ protected:
     // The page opened over what is on top.
     void Show()
     {
-        XPtr<Core::Group> page = Application::ScreenTable::New(Application::ScreenNo::DiagScreen0);
-        ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), page.get()));
-        ASSERT_TRUE(RunUntil([&] { return Top() == page.get(); }));
-        harness->RunPasses(6);
+        ASSERT_NE(ShowOnTop(Application::ScreenTable::New(Application::ScreenNo::DiagScreen0).get()), nullptr);
     }
 };
 

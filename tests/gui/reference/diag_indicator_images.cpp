@@ -41,10 +41,7 @@ protected:
     {
         AttachBoard();
         ASSERT_FALSE(HasFatalFailure());
-        Boot();
-        harness->RunPasses(3);
-        (void)global->PopAllModalDialogs();
-        harness->RunPasses(3);
+        BootReady();
     }
     template <class F>
     void Words(F change)
@@ -53,14 +50,7 @@ protected:
         Poll();
         harness->RunPasses(4);
     }
-    void Open(int16_t number)
-    {
-        XPtr<Core::Group> page = Application::ScreenTable::New(number);
-        ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), page.get()));
-        ASSERT_TRUE(RunUntil([&] { return Top() == page.get(); }));
-        harness->RunPasses(6);
-    }
+    void Open(int16_t number) { ASSERT_NE(ShowOnTop(Application::ScreenTable::New(number).get()), nullptr); }
 };
 
 TEST_F(DiagIndicatorImages, RegisterStateOverADelivery)

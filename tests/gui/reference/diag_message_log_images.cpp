@@ -18,23 +18,13 @@ protected:
     // chosen and the device's date and time as the page will copy them.
     void Start(const char16_t* logType)
     {
-        Boot();
-        harness->RunPasses(3);
-        (void)global->PopAllModalDialogs();
-        harness->RunPasses(3);
+        BootReady();
         device->EWF_LogType.OnSetFieldValue(logType);
         device->EWF_LogMsgType.OnSetFieldValue(u"3");
         device->QVRF_Date_UL_EW.OnSetFieldValue(u"03/14/25");
         device->QVRF_Time_UL_EW.OnSetFieldValue(u"09:26:53");
     }
-    void Open()
-    {
-        XPtr<Core::Group> page = Application::ScreenTable::New(No::DiagScreen7);
-        ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), page.get()));
-        ASSERT_TRUE(RunUntil([&] { return Top() == page.get(); }));
-        harness->RunPasses(6);
-    }
+    void Open() { ASSERT_NE(ShowOnTop(Application::ScreenTable::New(No::DiagScreen7).get()), nullptr); }
 };
 
 TEST_F(DiagMessageLogImages, MessageLogWithItsFilter)

@@ -52,12 +52,7 @@ TEST_F(FtpPageImages, TheSettingsEntered)
     harness->RunPasses(3);
     (void)global->PopAllModalDialogs();
     harness->RunPasses(3);
-    XPtr<Core::Group> screen = Application::ScreenTable::New(No::WirelessScreen3);
-    ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), screen.get()));
-    ASSERT_TRUE(RunUntil([&] { return Top() == screen.get(); }));
-    harness->RunPasses(6);
-    auto* page = EwCastObject<Frame::Pages::Page>(screen.get());
+    auto* page = EwCastObject<Frame::Pages::Page>(ShowOnTop(Application::ScreenTable::New(No::WirelessScreen3).get()));
     ASSERT_NE(page, nullptr);
 
     Edit(*page, 0, "driver7");

@@ -33,16 +33,9 @@ protected:
     // opens it.
     void ShowSetup()
     {
-        Boot();
-        harness->RunPasses(3);
-        (void)global->PopAllModalDialogs();
-        harness->RunPasses(3);
+        BootReady();
         device->OnSetCurrentTankIndex(EwNewStringUtf8("1"));
-        XPtr<Core::Group> page = Application::ScreenTable::New(Application::ScreenNo::InventorySetupScreen);
-        ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), page.get()));
-        ASSERT_TRUE(RunUntil([&] { return Top() == page.get(); }));
-        harness->RunPasses(6);
+        ASSERT_NE(ShowOnTop(Application::ScreenTable::New(Application::ScreenNo::InventorySetupScreen).get()), nullptr);
     }
 };
 

@@ -36,23 +36,14 @@ protected:
     // seal open or closed.
     void ShowSetup(int16_t number, uint32_t status)
     {
-        Boot();
-        SetBoardWords([status](auto& words) { words.registerState = status; });
-        ASSERT_TRUE(RunUntil([&] { return uint32_t(device->DeliveryStatus) == status; }));
-        harness->RunPasses(3);
-        (void)global->PopAllModalDialogs();
-        harness->RunPasses(3);
+        BootReady(status);
         if (number == Application::ScreenNo::SDXAnalogInputSetup) {
             device->OnSetCurrentSDXAnalogInput(u"4");
             global->ReadSXBAnalogPortParams(device->CurrentSDXAnalogInput);
         } else {
             global->ReadAnalogPortParams();
         }
-        XPtr<Core::Group> page = Application::ScreenTable::New(number);
-        ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), page.get()));
-        ASSERT_TRUE(RunUntil([&] { return Top() == page.get(); }));
-        harness->RunPasses(6);
+        ASSERT_NE(ShowOnTop(Application::ScreenTable::New(number).get()), nullptr);
     }
 };
 

@@ -54,12 +54,7 @@ protected:
     {
         Boot();
         harness->RunPasses(3);
-        XPtr<Core::Group> page = Application::ScreenTable::New(number);
-        EXPECT_NE(page, nullptr);
-        EXPECT_TRUE(global->LoadNewScreen(global->GetRootScreen(), page.get()));
-        EXPECT_TRUE(RunUntil([&] { return Top() == page.get(); }));
-        harness->RunPasses(6);
-        return *EwCastObject<Frame::Pages::Page>(page.get());
+        return *EwCastObject<Frame::Pages::Page>(ShowOnTop(Application::ScreenTable::New(number).get()));
     }
     // A row selected as Up and Down leave it, the keys that follow it shown.
     void Select(Frame::Pages::Page& page, int32_t item)

@@ -58,22 +58,10 @@ protected:
         ReferenceImages::TearDown();
     }
     // The GUI booted with the seal open and nothing above the ready screen.
-    void BootSealOpen()
-    {
-        Boot();
-        SetBoardWords([](auto& words) { words.registerState = REG_CALIBRATION_MODE; });
-        ASSERT_TRUE(RunUntil([&] { return uint32_t(device->DeliveryStatus) == REG_CALIBRATION_MODE; }));
-        harness->RunPasses(3);
-        (void)global->PopAllModalDialogs();
-        harness->RunPasses(3);
-    }
+    void BootSealOpen() { BootReady(REG_CALIBRATION_MODE); }
     Frame::Pages::Page& Open(XPtr<Core::Group> screen)
     {
-        EXPECT_NE(screen, nullptr);
-        EXPECT_TRUE(global->LoadNewScreen(global->GetRootScreen(), screen.get()));
-        EXPECT_TRUE(RunUntil([&] { return Top() == screen.get(); }));
-        harness->RunPasses(6);
-        return *EwCastObject<Frame::Pages::Page>(screen.get());
+        return *EwCastObject<Frame::Pages::Page>(ShowOnTop(screen.get()));
     }
     void Keys(const std::string& script)
     {

@@ -51,19 +51,10 @@ protected:
     void ShowPage(int16_t number)
     {
         Boot();
-        SetBoardWords([](IOBoardDataRWStructure& w) {
-            w.status |= IOB_WM_SEAL_OPEN;
-            w.registerState |= REG_CALIBRATION_MODE;
-        });
-        ASSERT_TRUE(RunUntil([&] { return device->SystemSecurity == 3; }));
-        harness->RunPasses(3);
+        Seal(true);
         (void)global->PopAllModalDialogs();
         harness->RunPasses(3);
-        XPtr<Core::Group> page = Application::ScreenTable::New(number);
-        ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), page.get()));
-        ASSERT_TRUE(RunUntil([&] { return Top() == page.get(); }));
-        harness->RunPasses(6);
+        ASSERT_NE(ShowOnTop(Application::ScreenTable::New(number).get()), nullptr);
     }
     Frame::Pages::Page& TopPage()
     {
@@ -72,37 +63,13 @@ protected:
         return *page;
     }
 
-    // Keys given as the operator gives them to the editors' lists: each
-    // once the list on top takes keys, then past the list's close.
-    void Keys(const std::string& keys)
-    {
-        ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 20)) << keys;
-        ASSERT_TRUE(harness->RunKeyScript(keys + " pass:2 wait:300 pass:2"));
-        ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 20)) << keys;
-    }
-    // Moves the highlight of the list editor on top to an option.
-    void Highlight(const std::string& option)
-    {
-        auto* editor = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup());
-        ASSERT_NE(editor, nullptr);
-        const std::vector<std::string> options = PageTexts(editor->DDTestPage);
-        ASSERT_NE(std::find(options.begin(), options.end(), option), options.end()) << option;
-        for (size_t i = 0; i < options.size(); ++i) {
-            const auto& list = editor->DDTestPage.DropDownList.List;
-            const int32_t at = list ? list->OnGetSelectedItem() : -1;
-            if (at >= 0 && size_t(at) < options.size() && options[size_t(at)] == option)
-                return;
-            Keys("Down");
-        }
-        FAIL() << option << " was not reached";
-    }
     // COM2 (row 3) given the densitometer's service, up to its baud rate.
     void Com2ToDensity()
     {
         TopPage().LR.VerticalList.OnSetSelectedItem(3);
-        Keys("Ok");
+        ListKeys("Ok wait:300");
         Highlight("Density");
-        Keys("Ok");
+        ListKeys("Ok wait:300");
         auto* baud = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup());
         ASSERT_NE(baud, nullptr);
         ASSERT_EQ(baud->QVRField->FieldNum, QVRF_Baud);
@@ -114,7 +81,7 @@ TEST_F(PortsPagesImages, SerialPageAfterTheServiceChain)
     ShowPage(No::IOScreen0);
     Com2ToDensity();
     Highlight("9600");
-    Keys("Ok");
+    ListKeys("Ok wait:300");
     ASSERT_EQ(ClassName(Top()), "IOScreen0");
     ExpectScreen("io_ports_serial_density");
 }
@@ -123,7 +90,7 @@ TEST_F(PortsPagesImages, SerialPageAfterACancelAtTheBaudRate)
 {
     ShowPage(No::IOScreen0);
     Com2ToDensity();
-    Keys("F5");
+    ListKeys("F5 wait:300");
     ASSERT_EQ(ClassName(Top()), "IOScreen0");
     ExpectScreen("io_ports_serial_cancelled");
 }
@@ -140,9 +107,9 @@ TEST_F(PortsPagesImages, NetworkPageAfterAModeWasPagedAwayUnapplied)
     // The static address chosen on row 10, as its editor writes it, then
     // the page left and opened again.
     ASSERT_EQ(global->SetQVRFieldValue(QVRF_NetworkOperationMode, u"2"), 0);
-    Keys("Left");
+    ListKeys("Left wait:300");
     ASSERT_EQ(ClassName(Top()), "IOScreen0");
-    Keys("Right");
+    ListKeys("Right wait:300");
     ASSERT_EQ(ClassName(Top()), "IOScreen1");
     harness->RunPasses(6);
     ExpectScreen("io_ports_network_reverted");

@@ -62,24 +62,14 @@ protected:
     // opens it.
     Frame::Pages::Page& ShowScreen(int16_t number)
     {
-        Boot();
-        SetBoardWords([](auto& w) { w.registerState = REG_CALIBRATION_MODE; });
-        EXPECT_TRUE(RunUntil([&] { return device->SystemSecurity == 3; }));
-        harness->RunPasses(3);
-        (void)global->PopAllModalDialogs();
-        harness->RunPasses(3);
+        BootReady(REG_CALIBRATION_MODE);
         if (number == Application::ScreenNo::SDXAnalogTriggerSetup) {
             device->OnSetCurrentSDXAnalogInput(EwNewStringInt(kSensorInput));
             global->ReadSXBAnalogPortParams(EwNewStringInt(kSensorInput));
         } else {
             global->ReadAnalogPortParams();
         }
-        XPtr<Core::Group> page = Application::ScreenTable::New(number);
-        EXPECT_NE(page, nullptr);
-        EXPECT_TRUE(global->LoadNewScreen(global->GetRootScreen(), page.get()));
-        EXPECT_TRUE(RunUntil([&] { return Top() == page.get(); }));
-        harness->RunPasses(6);
-        return *EwCastObject<Frame::Pages::Page>(page.get());
+        return *EwCastObject<Frame::Pages::Page>(ShowOnTop(Application::ScreenTable::New(number).get()));
     }
 };
 

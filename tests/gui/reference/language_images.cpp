@@ -130,11 +130,7 @@ TEST_P(LanguageImages, RegisterPageOne)
     ASSERT_EQ(SetRecord(QVRF_UserSecurity, "1"), 0);
     BootInLanguage();
     ASSERT_FALSE(HasFatalFailure());
-    XPtr<Core::Group> page = Application::ScreenTable::New(kRegisterPageOne);
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), page.get()));
-    ASSERT_TRUE(RunUntil([&] { return Top() == page.get(); }));
-    harness->RunPasses(6);
+    ASSERT_NE(ShowOnTop(Application::ScreenTable::New(kRegisterPageOne).get()), nullptr);
     // The date and the time held fixed: no image can hold the clock.
     Hold(device->QVRF_Date_UL_EW, u"03/14/24");
     Hold(device->QVRF_Time_UL_EW, u"09:26:53");

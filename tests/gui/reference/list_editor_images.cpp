@@ -48,14 +48,7 @@ TEST_F(ReferenceImages, ProductListInThreeColumns)
 {
     Boot();
     AttachBoard();
-    for (const auto& [product, name] : {std::pair{2, "Diesel"}, {5, "Petrol"}, {9, "Kerosene"}}) {
-        ASSERT_EQ(SetRecord(QVRF_ProductNumber, std::to_string(product)), 0);
-        ASSERT_EQ(SetRecord(QVRF_kFactor, "100"), 0);
-        ASSERT_EQ(SetRecord(QVRF_ProductName, name), 0);
-    }
-    // Petrol is liquefied gas.
-    ASSERT_EQ(SetRecord(QVRF_ProductNumber, "5"), 0);
-    ASSERT_EQ(SetRecord(QVRF_ProductType, "5"), 0);
+    ASSERT_NO_FATAL_FAILURE(ThreeProducts());
     global->GetQVRField(QVRF_ProductNumber)->OnSetFieldValue(u"5");
     ASSERT_TRUE(global->OpenEditDialog(global->GetRootScreen(), 32771, -1, XString()));
     harness->RunPasses(3);

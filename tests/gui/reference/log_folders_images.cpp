@@ -54,12 +54,7 @@ protected:
     template <class P = Frame::Pages::Page>
     P& Open(int16_t number)
     {
-        XPtr<Core::Group> page = Application::ScreenTable::New(number);
-        EXPECT_NE(page, nullptr);
-        EXPECT_TRUE(global->LoadNewScreen(global->GetRootScreen(), page.get()));
-        EXPECT_TRUE(RunUntil([&] { return Top() == page.get(); }));
-        harness->RunPasses(6);
-        auto* shown = EwCastObject<P>(page.get());
+        auto* shown = EwCastObject<P>(ShowOnTop(Application::ScreenTable::New(number).get()));
         if (!shown)
             throw std::runtime_error("not the page asked for");
         return *shown;

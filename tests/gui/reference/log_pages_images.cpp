@@ -37,26 +37,13 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         Boot();
         harness->RunPasses(3);
-        SetBoardWords([](IOBoardDataRWStructure& w) {
-            w.status |= IOB_WM_SEAL_OPEN;
-            w.registerState |= REG_CALIBRATION_MODE;
-        });
-        ASSERT_TRUE(RunUntil([&] {
-            Poll();
-            return device->SystemSecurity == 3;
-        })) << int(device->SystemSecurity);
-        harness->RunPasses(3);
+        Seal(true);
         (void)global->PopAllModalDialogs();
         harness->RunPasses(3);
     }
     Screens::LogSetupPage& Open(int16_t number)
     {
-        XPtr<Core::Group> screen = Application::ScreenTable::New(number);
-        EXPECT_NE(screen, nullptr);
-        EXPECT_TRUE(global->LoadNewScreen(global->GetRootScreen(), screen.get()));
-        EXPECT_TRUE(RunUntil([&] { return Top() == screen.get(); }));
-        harness->RunPasses(6);
-        return *EwCastObject<Screens::LogSetupPage>(screen.get());
+        return *EwCastObject<Screens::LogSetupPage>(ShowOnTop(Application::ScreenTable::New(number).get()));
     }
     // The footer's figures and the folder sizes held at fixed values.
     void HoldFigures()

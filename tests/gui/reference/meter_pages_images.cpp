@@ -38,17 +38,9 @@ protected:
     // Page n (1-3) over the menu that the open seal brings.
     void ShowPage(int n)
     {
-        Boot();
-        SetBoardWords([](auto& words) { words.registerState = REG_CALIBRATION_MODE; });
-        ASSERT_TRUE(RunUntil([&] { return uint32_t(device->DeliveryStatus) == REG_CALIBRATION_MODE; }));
-        harness->RunPasses(3);
-        (void)global->PopAllModalDialogs();
-        harness->RunPasses(3);
-        XPtr<Core::Group> page = Application::ScreenTable::New(int16_t(Application::ScreenNo::MeterScreen0 + n - 1));
-        ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), page.get()));
-        ASSERT_TRUE(RunUntil([&] { return Top() == page.get(); }));
-        harness->RunPasses(6);
+        BootReady(REG_CALIBRATION_MODE);
+        ASSERT_NE(ShowOnTop(Application::ScreenTable::New(int16_t(Application::ScreenNo::MeterScreen0 + n - 1)).get()),
+                  nullptr);
     }
 
     std::string valveLogic = "2";

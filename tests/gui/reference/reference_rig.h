@@ -1,6 +1,7 @@
 // The fixture of the screens compared with their reference images: the
 // dialog rig (the register's own field layer and records, the board
-// simulator on call) and the comparison of the screen as drawn now with
+// simulator on call), the steps that bring a screen on top of the booted
+// register, and the comparison of the screen as drawn now with
 // images/NAME.png. Each subject's cases are a file of their own in the one
 // reference program (scripts/reference-images makes its images again).
 #pragma once
@@ -71,6 +72,41 @@ protected:
         EXPECT_TRUE(qvtest::MatchesReferenceImage(
             shot, qvtest::source_dir() + "/tests/gui/reference/images/" + name + ".png", output));
         std::remove(shot.c_str());
+    }
+
+    // The register booted with the ready screen on top again: the dialogs
+    // the start brings over it (the open seal's main menu) closed.
+    void BootReady()
+    {
+        Boot();
+        harness->RunPasses(3);
+        (void)global->PopAllModalDialogs();
+        harness->RunPasses(3);
+    }
+    // The same with the register state word as given (0 sealed,
+    // REG_CALIBRATION_MODE with the seal open), once the poller reports it.
+    void BootReady(uint32_t state)
+    {
+        Boot();
+        SetBoardWords([state](auto& words) { words.registerState = state; });
+        ASSERT_TRUE(RunUntil([&] { return uint32_t(device->DeliveryStatus) == state; }))
+            << "the poller reports " << device->DeliveryStatus << ", not " << state;
+        harness->RunPasses(3);
+        (void)global->PopAllModalDialogs();
+        harness->RunPasses(3);
+    }
+    // A screen loaded over what is on top, once it is on top, and six
+    // passes to draw it: the screen (null when there is none to show).
+    Core::Group* ShowOnTop(Core::Group* screen)
+    {
+        EXPECT_NE(screen, nullptr) << "no screen to show";
+        if (!screen)
+            return nullptr;
+        EXPECT_TRUE(global->LoadNewScreen(global->GetRootScreen(), screen)) << ClassName(screen);
+        EXPECT_TRUE(RunUntil([&] { return Top() == screen; }))
+            << ClassName(Top()) << " on top, not " << ClassName(screen);
+        harness->RunPasses(6);
+        return screen;
     }
 
     XPtr<Application::ErrorScreen> OpenError(uint16_t code)

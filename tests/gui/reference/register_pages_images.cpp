@@ -40,11 +40,7 @@ protected:
     {
         Boot();
         harness->RunPasses(3);
-        XPtr<Core::Group> page = Application::ScreenTable::New(number);
-        ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), page.get()));
-        ASSERT_TRUE(RunUntil([&] { return Top() == page.get(); }));
-        harness->RunPasses(6);
+        ASSERT_NE(ShowOnTop(Application::ScreenTable::New(number).get()), nullptr);
     }
     // A live field's text held: no longer polled, its rows told.
     void Hold(QVRFields::QVRField& field, const char16_t* text)

@@ -29,22 +29,12 @@ protected:
     void TearDown() override
     {
         SetBoardWords([](auto& w) { w.registerState = 0; });
-        FactoryKeyMatched = false;
         ReferenceImages::TearDown();
     }
     void ShowPage(int16_t number, uint32_t status)
     {
-        Boot();
-        SetBoardWords([status](auto& words) { words.registerState = status; });
-        ASSERT_TRUE(RunUntil([&] { return uint32_t(device->DeliveryStatus) == status; }));
-        harness->RunPasses(3);
-        (void)global->PopAllModalDialogs();
-        harness->RunPasses(3);
-        XPtr<Core::Group> page = Application::ScreenTable::New(number);
-        ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), page.get()));
-        ASSERT_TRUE(RunUntil([&] { return Top() == page.get(); }));
-        harness->RunPasses(6);
+        BootReady(status);
+        ASSERT_NE(ShowOnTop(Application::ScreenTable::New(number).get()), nullptr);
     }
     // The date row shows today's date, which no reference image can hold:
     // its text is replaced by a fixed date just before the picture.
@@ -81,10 +71,7 @@ TEST_F(SecurityPagesImages, FactoryPage)
     TodaysPassword(today);
     ShowPage(Application::ScreenNo::SecurityScreen0, REG_CALIBRATION_MODE);
     ASSERT_EQ(Write(74, today), 0);
-    XPtr<Core::Group> page = Application::ScreenTable::New(Application::ScreenNo::SecurityScreen1);
-    ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), page.get()));
-    ASSERT_TRUE(RunUntil([&] { return Top() == page.get(); }));
-    harness->RunPasses(6);
+    ASSERT_NE(ShowOnTop(Application::ScreenTable::New(Application::ScreenNo::SecurityScreen1).get()), nullptr);
     ExpectScreen("security_page_factory");
 }
 

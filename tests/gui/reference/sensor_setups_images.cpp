@@ -29,15 +29,7 @@ protected:
         ReferenceImages::TearDown();
     }
     // Booted with the seal open and nothing above the ready screen.
-    void Start()
-    {
-        Boot();
-        SetBoardWords([](auto& words) { words.registerState = REG_CALIBRATION_MODE; });
-        ASSERT_TRUE(RunUntil([&] { return device->DeliveryStatus == REG_CALIBRATION_MODE; }));
-        harness->RunPasses(3);
-        (void)global->PopAllModalDialogs();
-        harness->RunPasses(3);
-    }
+    void Start() { BootReady(REG_CALIBRATION_MODE); }
     // The I/O board's input chosen as the board and input list editors
     // choose it: its candidate lists built, the board, then the input.
     void ChooseIOInput(bool dP)
@@ -50,14 +42,7 @@ protected:
         global->PopulateWaterSensorSensorsLists();
         global->GetQVRField(kInputChoice)->OnSetFieldValue(u"0");
     }
-    void Show(int16_t number)
-    {
-        XPtr<Core::Group> page = Application::ScreenTable::New(number);
-        ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), page.get()));
-        ASSERT_TRUE(RunUntil([&] { return Top() == page.get(); }));
-        harness->RunPasses(6);
-    }
+    void Show(int16_t number) { ASSERT_NE(ShowOnTop(Application::ScreenTable::New(number).get()), nullptr); }
 };
 
 TEST_F(SensorSetupImages, WaterSensorIOBoardChosen)

@@ -27,18 +27,8 @@ protected:
     // then moved to a row by Down.
     void Show(int16_t number, int32_t selected = -1)
     {
-        Boot();
-        SetBoardWords([](auto& words) { words.registerState = REG_CALIBRATION_MODE; });
-        ASSERT_TRUE(RunUntil([&] { return uint32_t(device->DeliveryStatus) == REG_CALIBRATION_MODE; }));
-        harness->RunPasses(3);
-        (void)global->PopAllModalDialogs();
-        harness->RunPasses(3);
-        XPtr<Core::Group> page = Application::ScreenTable::New(number);
-        ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), page.get()));
-        ASSERT_TRUE(RunUntil([&] { return Top() == page.get(); }));
-        harness->RunPasses(6);
-        auto* shown = EwCastObject<Frame::Pages::Page>(page.get());
+        BootReady(REG_CALIBRATION_MODE);
+        auto* shown = EwCastObject<Frame::Pages::Page>(ShowOnTop(Application::ScreenTable::New(number).get()));
         ASSERT_NE(shown, nullptr);
         for (int i = 0; i < 16 && selected >= 0 && shown->LR.VerticalList.OnGetSelectedItem() != selected; ++i)
             ASSERT_TRUE(harness->RunKeyScript("Down pass:3"));

@@ -51,22 +51,11 @@ protected:
         ASSERT_EQ(board->command("adc 4.02"), "ok");
         // The sensor board's input 4, its port 2.
         ASSERT_EQ(board->command("adc 19.97 2"), "ok");
-        Boot();
-        SetBoardWords([](auto& w) { w.registerState = REG_CALIBRATION_MODE; });
-        ASSERT_TRUE(RunUntil([&] { return uint32_t(device->DeliveryStatus) == REG_CALIBRATION_MODE; }));
-        harness->RunPasses(3);
-        (void)global->PopAllModalDialogs();
-        harness->RunPasses(3);
+        BootReady(REG_CALIBRATION_MODE);
         for (int i = 0; i <= 6; ++i)
             device->EWF_ANASelection.ActiveListItems.Set(i, EwNewStringUtf8("ANA" + std::to_string(i + 1)));
     }
-    void Show(Core::Group* screen)
-    {
-        ASSERT_NE(screen, nullptr);
-        ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), screen));
-        ASSERT_TRUE(RunUntil([&] { return Top() == screen; }));
-        harness->RunPasses(6);
-    }
+    void Show(Core::Group* screen) { ASSERT_NE(ShowOnTop(screen), nullptr); }
     // The I/O board's 4 mA step as the factory page opens it for input 0.
     XPtr<Core::Group> IOBoardStep()
     {

@@ -36,15 +36,8 @@ protected:
     void ShowLevels(int tanks)
     {
         ASSERT_EQ(SetRecord(QVRF_NumberOfTanks, std::to_string(tanks)), 0);
-        Boot();
-        harness->RunPasses(3);
-        (void)global->PopAllModalDialogs();
-        harness->RunPasses(3);
-        XPtr<Core::Group> page = Application::ScreenTable::New(Application::ScreenNo::TankLevelScreen);
-        ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), page.get()));
-        ASSERT_TRUE(RunUntil([&] { return Top() == page.get(); }));
-        harness->RunPasses(6);
+        BootReady();
+        ASSERT_NE(ShowOnTop(Application::ScreenTable::New(Application::ScreenNo::TankLevelScreen).get()), nullptr);
     }
 };
 

@@ -85,20 +85,10 @@ protected:
     // services page opens it, on the tank chosen before.
     Screens::TankSetupScreen* ShowSetup(int tank)
     {
-        Boot();
-        SetBoardWords([](auto& words) { words.registerState = REG_CALIBRATION_MODE; });
-        EXPECT_TRUE(RunUntil([&] { return uint32_t(device->DeliveryStatus) == REG_CALIBRATION_MODE; }));
-        harness->RunPasses(3);
-        (void)global->PopAllModalDialogs();
-        harness->RunPasses(3);
+        BootReady(REG_CALIBRATION_MODE);
         global->GetQVRField(kTankSelection)->OnSetFieldValue(EwNewStringInt(tank));
-        XPtr<Core::Group> page = Application::ScreenTable::NewUnnumbered(Application::ScreenNo::TankSetupScreenAfter);
-        EXPECT_NE(page, nullptr);
-        if (!page || !global->LoadNewScreen(global->GetRootScreen(), page.get()))
-            return nullptr;
-        EXPECT_TRUE(RunUntil([&] { return Top() == page.get(); }));
-        harness->RunPasses(6);
-        return EwCastObject<Screens::TankSetupScreen>(page.get());
+        return EwCastObject<Screens::TankSetupScreen>(
+            ShowOnTop(Application::ScreenTable::NewUnnumbered(Application::ScreenNo::TankSetupScreenAfter).get()));
     }
 };
 

@@ -25,24 +25,12 @@ protected:
     }
     void ShowScreen(int16_t number, uint32_t status)
     {
-        Boot();
-        SetBoardWords([status](auto& words) { words.registerState = status; });
-        ASSERT_TRUE(RunUntil([&] { return uint32_t(device->DeliveryStatus) == status; }));
-        harness->RunPasses(3);
-        (void)global->PopAllModalDialogs();
-        harness->RunPasses(3);
+        BootReady(status);
         Open(Application::ScreenNo::SecurityScreen4);
         if (number != Application::ScreenNo::SecurityScreen4)
             Open(number);
     }
-    void Open(int16_t number)
-    {
-        XPtr<Core::Group> screen = Application::ScreenTable::New(number);
-        ASSERT_NE(screen, nullptr);
-        ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), screen.get()));
-        ASSERT_TRUE(RunUntil([&] { return Top() == screen.get(); }));
-        harness->RunPasses(6);
-    }
+    void Open(int16_t number) { ASSERT_NE(ShowOnTop(Application::ScreenTable::New(number).get()), nullptr); }
     void Package(const std::string& name)
     {
         std::filesystem::create_directories(records->at("/home/user/Import"));

@@ -25,15 +25,9 @@ protected:
     // The setup opened over the ready screen, as the services page opens it.
     void ShowSetup()
     {
-        Boot();
-        harness->RunPasses(3);
-        (void)global->PopAllModalDialogs();
-        harness->RunPasses(3);
-        XPtr<Core::Group> page = Application::ScreenTable::NewUnnumbered(Application::ScreenNo::WasteOilSetupAfter);
-        ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), page.get()));
-        ASSERT_TRUE(RunUntil([&] { return Top() == page.get(); }));
-        harness->RunPasses(6);
+        BootReady();
+        ASSERT_NE(ShowOnTop(Application::ScreenTable::NewUnnumbered(Application::ScreenNo::WasteOilSetupAfter).get()),
+                  nullptr);
     }
 };
 

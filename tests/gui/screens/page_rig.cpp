@@ -1,13 +1,9 @@
 #include "tests/gui/screens/page_rig.h"
 
-#include <algorithm>
-
 #include "fields/field_numbers.h"
-#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/editors/field_edit_screen.h"
 #include "gui/editors/field_list_screen.h"
-#include "tests/gui/editors/drop_down_probe.h"
 
 namespace guitest {
 
@@ -75,18 +71,24 @@ int32_t PageRig::EditorOnTop()
     return EditorField();
 }
 
+void PageRig::CloseAbove(Page& page)
+{
+    while (Top() && Top() != &page && Stack().size() > 1)
+        global->CloseModalScreen(Top());
+    harness->RunPasses(3);
+}
+
+void PageRig::BackOn(Page& page)
+{
+    ASSERT_TRUE(RunUntil([&] { return Top() == &page; }, 400)) << TopName();
+    harness->RunPasses(3);
+}
+
 int32_t PageRig::OkOn(Frame::Pages::Page& page, int32_t item)
 {
     page.LR.VerticalList.OnSetSelectedItem(item);
     Press("Ok");
     return EditorOnTop();
-}
-
-std::vector<std::string> PageRig::Options()
-{
-    EXPECT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 40));
-    auto* editor = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup());
-    return editor ? PageTexts(editor->DDTestPage) : std::vector<std::string>{};
 }
 
 void PageRig::PortService(int port, int service)
@@ -105,44 +107,6 @@ void PageRig::AnswerEditor(const std::string& text)
         editor->FieldValue.OnSetString(EwNewStringUtf8(text));
     Press("Ok");
     harness->RunPasses(4);
-}
-
-void PageRig::SealAndKeyLevel(int8_t to)
-{
-    ASSERT_EQ(SetRecord(QVRF_UserSecurity, to == 2 ? "1" : "0"), 0);
-    SetBoardWords([to](auto& w) {
-        w.registerState =
-            to == 3 ? (w.registerState | REG_CALIBRATION_MODE) : (w.registerState & ~REG_CALIBRATION_MODE);
-    });
-    ASSERT_TRUE(RunUntil([&] {
-        Poll();
-        return device->SystemSecurity == to;
-    })) << int(device->SystemSecurity);
-    harness->RunPasses(3);
-}
-
-void PageRig::ListKey(const std::string& key)
-{
-    ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 40)) << key;
-    ASSERT_TRUE(harness->RunKeyScript(key + " pass:2")) << key;
-}
-
-void PageRig::Choose(const std::string& text)
-{
-    auto* editor = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup());
-    ASSERT_NE(editor, nullptr) << TopName();
-    const std::vector<std::string> offered = Options();
-    const auto at = std::find(offered.begin(), offered.end(), text);
-    ASSERT_NE(at, offered.end()) << text << " is not offered";
-    const int32_t position = int32_t(at - offered.begin());
-    ASSERT_NE(editor->DDTestPage.DropDownList.List, nullptr);
-    Widgets::DDItemList& list = *editor->DDTestPage.DropDownList.List;
-    for (int i = 0; i < 16 && list.OnGetSelectedItem() != position; ++i)
-        ListKey(list.OnGetSelectedItem() < position ? "Down" : "Up");
-    ASSERT_EQ(list.OnGetSelectedItem(), position);
-    ListKey("Ok");
-    ASSERT_TRUE(harness->RunKeyScript("wait:300 pass:3"));
-    ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 40));
 }
 
 }  // namespace guitest

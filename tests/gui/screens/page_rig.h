@@ -53,9 +53,6 @@ protected:
     // Boots with the ready screen on top: the dialogs the start brings over
     // it (the open seal's main menu) closed again.
     void BootReadyOnTop();
-    // The level the poller reports, and the passes that follow: 1 with the
-    // seal closed, 2 with the user's key entered, 3 with the seal open.
-    void SealAndKeyLevel(int8_t to);
     // A port's service in the records (the port chosen, then its service).
     static void PortService(int port, int service);
     // The editor on top with its entry replaced (a masked one too), then
@@ -95,13 +92,22 @@ protected:
     int32_t EditorOnTop();
     // Ok on a row: the field of the editor it opened, which is left open.
     int32_t OkOn(Frame::Pages::Page& page, int32_t item);
-    // The options the list editor on top offers, once it takes keys.
-    std::vector<std::string> Options();
-    // A key to the open list, once it takes keys.
-    void ListKey(const std::string& key);
-    // The open list editor's option chosen with Ok, and the editor past its
-    // close (or the next editor it opened, settled).
-    void Choose(const std::string& text);
+    // Closes every screen above a page: it gains the focus again.
+    void CloseAbove(Frame::Pages::Page& page);
+    // Waits until the page is on top again, after its editors closed.
+    void BackOn(Frame::Pages::Page& page);
+    // A plain screen over the page while `change` runs, as an editor lies
+    // over it; the page then gains the focus again.
+    template <class F>
+    void WhileCovered(F change)
+    {
+        XPtr<Core::Group> cover = PlainScreen(XColor::Rgb(0x000000));
+        ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), cover.get()));
+        harness->RunPasses(2);
+        change();
+        global->CloseModalScreen(cover.get());
+        harness->RunPasses(4);
+    }
 };
 
 }  // namespace guitest

@@ -92,21 +92,6 @@ protected:
         ReadyRig::TearDown();
     }
 
-    // The seal as the board reports it, and the poller's state once it has
-    // seen it.
-    void Seal(bool open)
-    {
-        SetBoardWords([&](IOBoardDataRWStructure& w) {
-            w.registerState =
-                open ? (w.registerState | REG_CALIBRATION_MODE) : (w.registerState & ~REG_CALIBRATION_MODE);
-            w.status = open ? (w.status | IOB_WM_SEAL_OPEN) : (w.status & ~IOB_WM_SEAL_OPEN);
-        });
-        ASSERT_TRUE(RunUntil([&] {
-            Poll();
-            return ((device->DeliveryStatus & REG_CALIBRATION_MODE) != 0) == open;
-        }));
-        harness->RunPasses(3);
-    }
     // The input's service in the records (the sensor board's input 4).
     void Service(const Board& b, int service)
     {
@@ -127,12 +112,6 @@ protected:
             global->ReadAnalogPortParams();
         }
         return OpenPage(b.screen);
-    }
-    void CloseAbove(Page& page)
-    {
-        while (Top() && Top() != &page && Stack().size() > 1)
-            global->CloseModalScreen(Top());
-        harness->RunPasses(3);
     }
     int32_t FieldOf(Page& page, int32_t item) { return RowView(page, item).FieldNum; }
     bool Selectable(Page& page, int32_t item) { return global->IsListItemEditable(item, &page.LR.VerticalList); }

@@ -66,24 +66,6 @@ protected:
         setenv("PATH", savedPath_.c_str(), 1);
     }
 
-    // The seal open (level 3, calibration mode) or closed (level 1), as the
-    // poller reports it.
-    void Seal(bool open)
-    {
-        ASSERT_EQ(SetRecord(QVRF_UserSecurity, "0"), 0);
-        SetBoardWords([open](IOBoardDataRWStructure& w) {
-            w.registerState = open ? REG_CALIBRATION_MODE : 0u;
-            w.status = open ? (w.status | IOB_WM_SEAL_OPEN) : (w.status & ~IOB_WM_SEAL_OPEN);
-        });
-        const int8_t level = open ? 3 : 1;
-        ASSERT_TRUE(RunUntil([&] {
-            Poll();
-            return device->SystemSecurity == level && ((device->DeliveryStatus & REG_CALIBRATION_MODE) != 0) == open;
-        })) << "the poller reports level "
-            << int(device->SystemSecurity);
-        harness->RunPasses(3);
-    }
-
     // The stick's configuration folder and a file in it.
     std::string Folder() { return records->at("/dev/sda1/QVRKxConfig"); }
     std::string OnStick(const std::string& name) { return Folder() + "/" + name; }
@@ -138,13 +120,6 @@ protected:
         }
         harness->RunPasses(3);
         return TopIs();
-    }
-    // Closes every screen above a page.
-    void CloseAbove(Page& page)
-    {
-        while (Top() && Top() != &page && Stack().size() > 1)
-            global->CloseModalScreen(Top());
-        harness->RunPasses(3);
     }
     QVRFields::QVRField& Choice() { return *global->GetQVRField(kFileChoice); }
     std::vector<std::string> Listed()
@@ -208,7 +183,7 @@ TEST_F(ConfigPages, TheSealDecidesTheKeysAndTheEditing)
     PutOnStick("a.json", "{}");
     for (const int16_t number : {No::SecurityScreen5, No::SecurityScreen6}) {
         SCOPED_TRACE(number);
-        Seal(false);
+        SecurityLevel(1, FieldChecks::Keep);
         Page& page = OpenPage(number);
         EXPECT_TRUE(KeyShown(page, 0));
         EXPECT_TRUE(KeyShown(page, 2));
@@ -218,7 +193,7 @@ TEST_F(ConfigPages, TheSealDecidesTheKeysAndTheEditing)
             Press(key);
             EXPECT_EQ(Top(), &page) << key << ": " << TopIs();
         }
-        Seal(true);
+        SecurityLevel(3, FieldChecks::Keep);
         EXPECT_FALSE(KeyShown(page, 0));
         ASSERT_TRUE(KeyShown(page, 4));
         EXPECT_TRUE(BarShown(page, 4));
@@ -248,7 +223,7 @@ TEST_F(ConfigPages, TheSealDecidesTheKeysAndTheEditing)
 
 TEST_F(ConfigPages, SaveRefusesANameOutsideTheRuleBeforeTheDriveIsTouched)
 {
-    Seal(true);
+    SecurityLevel(3, FieldChecks::Keep);
     Page& page = OpenPage(No::SecurityScreen5);
     fs::create_directories(records->at("/dev/sda1"));
     for (const char* name : {"", ".json", "../x", "a/b", "two words", "caf\xC3\xA9"}) {
@@ -264,7 +239,7 @@ TEST_F(ConfigPages, SaveRefusesANameOutsideTheRuleBeforeTheDriveIsTouched)
 
 TEST_F(ConfigPages, SaveWritesTheFileAndAsksBeforeItWritesOverOne)
 {
-    Seal(true);
+    SecurityLevel(3, FieldChecks::Keep);
     fs::create_directories(records->at("/dev/sda1"));
     Page& page = OpenPage(No::SecurityScreen5);
     Choose(kFileName, "Cfg1");
@@ -302,7 +277,7 @@ TEST_F(ConfigPages, SaveWritesTheFileAndAsksBeforeItWritesOverOne)
 // A drive that does not mount: the save's and the load's messages say so.
 TEST_F(ConfigPages, ADriveThatDoesNotMountIsToldInTheMessage)
 {
-    Seal(true);
+    SecurityLevel(3, FieldChecks::Keep);
     Page& save = OpenPage(No::SecurityScreen5);
     Choose(kFileName, "Cfg1");
     Press("F5");
@@ -325,7 +300,7 @@ TEST_F(ConfigPages, ADriveThatDoesNotMountIsToldInTheMessage)
 
 TEST_F(ConfigPages, LoadGivesBackTheSavedSettingsAndEveryFieldIsReadAgain)
 {
-    Seal(true);
+    SecurityLevel(3, FieldChecks::Keep);
     fs::create_directories(records->at("/dev/sda1"));
     const std::string unit = Record(kUnitID);
     ASSERT_EQ(EWSaveJSONConfiguration("Cfg1", 0, 0), 0);
@@ -359,7 +334,7 @@ TEST_F(ConfigPages, LoadGivesBackTheSavedSettingsAndEveryFieldIsReadAgain)
 
 TEST_F(ConfigPages, ALoadThatFailsSaysWhyAndKeepsWhatItCouldNotChange)
 {
-    Seal(true);
+    SecurityLevel(3, FieldChecks::Keep);
     fs::create_directories(records->at("/dev/sda1"));
     ASSERT_EQ(EWSaveJSONConfiguration("Whole", 0, 0), 0);
     const std::string whole = qvtest::read_file(OnStick("Whole.json"));
@@ -407,7 +382,7 @@ TEST_F(ConfigPages, ALoadThatFailsSaysWhyAndKeepsWhatItCouldNotChange)
 // nothing to load then refuses Load at once.
 TEST_F(ConfigPages, F3OnTheLoadPageEmptiesTheListAndAnEmptyFolderRefusesLoad)
 {
-    Seal(true);
+    SecurityLevel(3, FieldChecks::Keep);
     for (const char* name : {"a.json", "b.json", "c.json"})
         PutOnStick(name, "{}");
     Page& page = OpenPage(No::SecurityScreen6);

@@ -107,7 +107,7 @@ protected:
         auto* editor = EwCastObject<Widgets::ListEditorFrame>(TopScreenGroup());
         return editor && editor->QVRField ? editor->QVRField->FieldNum : -1;
     }
-    // The list editor on the stack, and its keys as the operator gives them.
+    // The list editor on the stack.
     Widgets::FieldListScreen* ListEditor()
     {
         Core::Root& root = harness->Root();
@@ -116,33 +116,6 @@ protected:
                 if (root.IsOnModalStack(editor))
                     return editor;
         return nullptr;
-    }
-    void ListKeys(const std::string& key)
-    {
-        ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 20)) << key;
-        ASSERT_TRUE(harness->RunKeyScript(key)) << key;
-        harness->RunPasses(2);
-        ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 20)) << key;
-    }
-    // Highlights an entry of the open list by its text, confirms it and
-    // lets the editor close (or show what it refused).
-    void Choose(const std::string& entry)
-    {
-        Widgets::FieldListScreen* editor = ListEditor();
-        ASSERT_NE(editor, nullptr) << TopName();
-        ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 20));
-        const std::vector<std::string> rows = PageTexts(editor->DDTestPage);
-        ASSERT_NE(std::find(rows.begin(), rows.end(), entry), rows.end()) << entry << " is not offered";
-        auto highlighted = [&] {
-            const auto& list = editor->DDTestPage.DropDownList.List;
-            const int32_t at = list ? list->OnGetSelectedItem() : -1;
-            return at >= 0 && at < int32_t(rows.size()) ? rows[size_t(at)] : std::string();
-        };
-        for (size_t i = 0; i < rows.size() && highlighted() != entry; ++i)
-            ListKeys("Down");
-        ASSERT_EQ(highlighted(), entry);
-        ListKeys("Ok");
-        ListKeys("wait:300");
     }
 };
 

@@ -67,22 +67,6 @@ protected:
         ASSERT_EQ(SetRecord(QVRF_FTPURL, destination), 0);
     }
 
-    // The register at a security level as the operator gets there, the seal
-    // closed: 1 locked, 2 unlocked by the user key; the field layer's checks
-    // see the same level. The device takes it in its next poll and tells its
-    // watchers.
-    void Level(int8_t level)
-    {
-        RigRecords::securityLevel = level;
-        ASSERT_EQ(SetRecord(QVRF_UserSecurity, level == 2 ? "1" : "0"), 0);
-        ASSERT_TRUE(RunUntil([&] {
-            Poll();
-            return device->SystemSecurity == level;
-        })) << "the poller reports level "
-            << int(device->SystemSecurity);
-        harness->RunPasses(3);
-    }
-
     // The page opened over the ready screen.
     Page& OpenFtpPage()
     {
@@ -187,7 +171,7 @@ TEST_F(FtpPageRig, TheRowsAreEditedFromLevelTwoAndThePasswordStaysUntilANewOneIs
 {
     Settings("", "old-pass", "");
     BootReadyOnTop();
-    Level(1);
+    SecurityLevel(1);
     Page& page = OpenFtpPage();
     for (int32_t item : {kUserRow, kPasswordRow, kDestinationRow})
         EXPECT_EQ(OkOn(page, item), -1) << "an editor at level 1 on row " << item;
@@ -196,7 +180,7 @@ TEST_F(FtpPageRig, TheRowsAreEditedFromLevelTwoAndThePasswordStaysUntilANewOneIs
     Press("Down");
     EXPECT_EQ(Selected(page), kUserRow);
 
-    Level(2);
+    SecurityLevel(2);
     // Up and Down pass over the blank rows, round the end of the list.
     Press("Up");
     EXPECT_EQ(Selected(page), kDestinationRow);
@@ -239,18 +223,18 @@ TEST_F(FtpPageRig, TheRowsAreEditedFromLevelTwoAndThePasswordStaysUntilANewOneIs
 TEST_F(FtpPageRig, TheSelectionFollowsTheSecurityLevelAlone)
 {
     BootReadyOnTop();
-    Level(1);
+    SecurityLevel(1);
     Page& page = OpenFtpPage();
     page.LR.VerticalList.OnSetSelectedItem(5);
     harness->RunPasses(2);
-    Level(2);
+    SecurityLevel(2);
     EXPECT_EQ(Selected(page), kUserRow);
     // An editable row keeps the selection; with none left it stays.
     page.LR.VerticalList.OnSetSelectedItem(kDestinationRow);
     harness->RunPasses(2);
-    Level(1);
+    SecurityLevel(1);
     EXPECT_EQ(Selected(page), kDestinationRow);
-    Level(2);
+    SecurityLevel(2);
     EXPECT_EQ(Selected(page), kDestinationRow);
 }
 

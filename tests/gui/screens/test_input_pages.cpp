@@ -88,57 +88,6 @@ protected:
     std::string OptionOf(int32_t field, const std::string& value) { return Option(field, std::stoi(value)); }
     std::string Current(XString Application::DeviceClass::*current) { return Utf8(device->*current); }
 
-    // The field of the editor on top (a list or a text editor), -1 for none.
-    int32_t EditorOnTop()
-    {
-        if (auto* list = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup()))
-            return list->QVRField ? list->QVRField->FieldNum : -1;
-        return EditorField();
-    }
-    // Ok on a row: the field of the editor it opened, which is left open.
-    int32_t OkOn(Page& page, int32_t item)
-    {
-        page.LR.VerticalList.OnSetSelectedItem(item);
-        Press("Ok");
-        return EditorOnTop();
-    }
-    // Closes every screen above a page: it gains the focus again.
-    void CloseAbove(Page& page)
-    {
-        while (Top() && Top() != &page && Stack().size() > 1)
-            global->CloseModalScreen(Top());
-        harness->RunPasses(3);
-    }
-    // Keys to an open drop-down list, each once it takes keys; then past its
-    // close.
-    void ListKeys(const std::string& keys)
-    {
-        std::istringstream words(keys);
-        for (std::string word; words >> word;) {
-            ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 20)) << word;
-            ASSERT_TRUE(harness->RunKeyScript(word)) << word;
-        }
-        harness->RunPasses(2);
-        ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 20)) << keys;
-        ASSERT_TRUE(harness->RunKeyScript("wait:300 pass:3"));
-    }
-    // The open list editor's choice of a row by its text, confirmed.
-    void Choose(const std::string& text)
-    {
-        auto* editor = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup());
-        ASSERT_NE(editor, nullptr) << TopName();
-        ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 20));
-        const std::vector<std::string> rows = PageTexts(editor->DDTestPage);
-        ASSERT_NE(std::find(rows.begin(), rows.end(), text), rows.end()) << text << " is not offered";
-        for (size_t i = 0; i < rows.size(); ++i) {
-            Widgets::DDItemList* list = ListOnTop(harness->Root());
-            ASSERT_NE(list, nullptr);
-            if (rows[size_t(list->OnGetSelectedItem())] == text)
-                break;
-            ListKeys("Down");
-        }
-        ListKeys("Ok");
-    }
     // The selection moved by a key until it stands on a row.
     void PressUntil(Page& page, const std::string& key, int32_t item)
     {

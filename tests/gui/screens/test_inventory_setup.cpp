@@ -65,16 +65,6 @@ protected:
         device->OnSetCurrentTankIndex(EwNewStringUtf8(tank.c_str()));
         return OpenPage(No::InventorySetupScreen);
     }
-    void OkOn(Page& page, int32_t item)
-    {
-        page.LR.VerticalList.OnSetSelectedItem(item);
-        Press("Ok");
-    }
-    void BackOn(Page& page)
-    {
-        ASSERT_TRUE(RunUntil([&] { return Top() == &page; }, 400)) << TopName();
-        harness->RunPasses(3);
-    }
 };
 
 // Input method 1 offers adding (row 5) and the transfer (row 6) with the

@@ -359,11 +359,11 @@ TEST_F(LogFolderPages, ALevelOfOneOrLowerClosesEachPage)
 {
     for (int16_t number : {No::LogSetupScreen2, No::LogSetupScreen3, No::LogSetupScreen4}) {
         SCOPED_TRACE(number);
-        SealAndKeyLevel(3);
+        SecurityLevel(3, FieldChecks::Keep);
         Page& page = OpenPage(number);
         const std::string name = ClassName(&page);
         ASSERT_TRUE(OnStack(name));
-        SealAndKeyLevel(1);
+        SecurityLevel(1, FieldChecks::Keep);
         EXPECT_FALSE(OnStack(name)) << "closed when the level fell";
         // Opened at level 1 it closes at once.
         OpenScreen(number);
@@ -410,7 +410,7 @@ TEST_F(LogFolderPagesSealed, OkOnADriveDoesNothingWhileTheSealIsClosed)
         EXPECT_EQ(Top(), &page) << item << " " << TopName();
     }
     // The seal opened: the same key copies.
-    SealAndKeyLevel(3);
+    SecurityLevel(3, FieldChecks::Keep);
     OkOnRow(page, 1);
     EXPECT_EQ(TopName(), "LoadingScreen");
     AwaitJob();
@@ -591,7 +591,7 @@ TEST_F(LogFolderPages, OverTheKnownDeliveryOnlyThePageGoesAnotherDeliveryReturns
         SCOPED_TRACE(number);
         // A plain delivery, not a calibration run: the seal closed, the
         // user's key entered.
-        SealAndKeyLevel(2);
+        SecurityLevel(2, FieldChecks::Keep);
         (void)global->PopAllModalDialogs();
         harness->RunPasses(3);
         // The page over another (the plain screen stands for the log setup

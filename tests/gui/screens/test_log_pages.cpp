@@ -159,11 +159,6 @@ protected:
         Press("Ok");
         ASSERT_TRUE(harness->RunKeyScript("wait:300 pass:3"));
     }
-    void BackOn(Page& page)
-    {
-        ASSERT_TRUE(RunUntil([&] { return Top() == &page; }, 400)) << TopName();
-        harness->RunPasses(3);
-    }
     // The classes of the stack above what lay under the page opened last.
     std::vector<std::string> Above()
     {
@@ -408,11 +403,11 @@ TEST_F(LogSetupRig, F4AndF5FollowTheLevel)
 {
     LogSetupPage& page = Open(No::LogSetupScreen0);
     EXPECT_TRUE(KeyShown(page, kF4));
-    SealAndKeyLevel(1);
+    SecurityLevel(1, FieldChecks::Keep);
     EXPECT_FALSE(KeyShown(page, kF4));
     EXPECT_FALSE(KeyShown(page, kF5));
     EXPECT_FALSE(Box(page, 3).OnGetEnabled());
-    SealAndKeyLevel(2);
+    SecurityLevel(2, FieldChecks::Keep);
     EXPECT_TRUE(KeyShown(page, kF4));
     EXPECT_TRUE(KeyShown(page, kF5));
     EXPECT_TRUE(Box(page, 3).OnGetEnabled());
@@ -602,7 +597,7 @@ TEST_F(LogSetupRig, OverTheDeliveryItWasReachedFromThePageStaysWithItsKeys)
     for (int16_t number : {No::LogSetupScreen0, No::LogSetupScreen1}) {
         SCOPED_TRACE(number);
         // A plain delivery: the seal closed, the user's key entered.
-        SealAndKeyLevel(2);
+        SecurityLevel(2, FieldChecks::Keep);
         LogSetupPage& fromMenus = Open(number);
         const std::string name = ClassName(&fromMenus);
         // The footer's figures as a walk before the delivery found them.

@@ -653,11 +653,6 @@ protected:
         FactoryKeyMatched = c.level == 4;
         RigRecords::securityLevel = c.level;
     }
-    void TearDown() override
-    {
-        FactoryKeyMatched = false;
-        MenuRig::TearDown();
-    }
 };
 
 TEST_P(UserKeyPrompt, AsksByProtectionLevelAndMenu)

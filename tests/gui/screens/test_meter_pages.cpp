@@ -90,18 +90,6 @@ protected:
     {
         return RowView(page, item).FieldNum == kNone && Label(page, item).empty();
     }
-    // A plain screen over the page while `change` runs, as an editor lies
-    // over it; the page then gains the focus again.
-    template <class F>
-    void WhileCovered(F change)
-    {
-        XPtr<Core::Group> cover = PlainScreen(XColor::Rgb(0x000000));
-        ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), cover.get()));
-        harness->RunPasses(2);
-        change();
-        global->CloseModalScreen(cover.get());
-        harness->RunPasses(4);
-    }
     // The valve logic type changed in the register behind the GUI's back
     // (the field object keeps its text until somebody reads the register).
     void TypeInRegister(const std::string& type) { ASSERT_EQ(SetRecord(uint16_t(kValveLogicType), type), 0); }

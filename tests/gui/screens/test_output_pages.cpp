@@ -112,51 +112,12 @@ protected:
     {
         return RowView(page, item).IsLabelItem && RowView(page, item).FieldNum == -1;
     }
-    // A plain screen over the page while `change` runs, as an editor lies
-    // over it; the page then gains the focus again.
-    template <class F>
-    void WhileCovered(F change)
-    {
-        XPtr<Core::Group> cover = PlainScreen(XColor::Rgb(0x000000));
-        ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), cover.get()));
-        harness->RunPasses(2);
-        change();
-        global->CloseModalScreen(cover.get());
-        harness->RunPasses(4);
-    }
     // The field of the editor on top (list or text), -1 for none.
     int32_t Editor()
     {
         if (auto* list = EwCastObject<Widgets::ListEditorFrame>(TopScreenGroup()))
             return list->QVRField ? list->QVRField->FieldNum : -1;
         return EditorField();
-    }
-    void ListKeys(const std::string& keys)
-    {
-        ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 40)) << keys;
-        ASSERT_TRUE(harness->RunKeyScript(keys)) << keys;
-        harness->RunPasses(2);
-        ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 40)) << keys;
-    }
-    // Highlights an entry of the open list editor by its text and confirms
-    // it.
-    void Choose(const std::string& entry)
-    {
-        auto* editor = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup());
-        ASSERT_NE(editor, nullptr) << TopName();
-        ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 40));
-        const std::vector<std::string> rows = PageTexts(editor->DDTestPage);
-        ASSERT_NE(std::find(rows.begin(), rows.end(), entry), rows.end()) << entry << " is not offered";
-        auto highlighted = [&] {
-            const auto& list = editor->DDTestPage.DropDownList.List;
-            const int32_t at = list ? list->OnGetSelectedItem() : -1;
-            return at >= 0 && at < int32_t(rows.size()) ? rows[size_t(at)] : std::string();
-        };
-        for (size_t i = 0; i < rows.size() && highlighted() != entry; ++i)
-            ListKeys("Down");
-        ASSERT_EQ(highlighted(), entry);
-        ListKeys("Ok");
-        ListKeys("wait:300");
     }
     // F5 as a sequence of list keys sees it: (selected item, F5 shown).
     std::vector<std::pair<int32_t, bool>> KeysSeen(Page& page, const std::vector<std::string>& keys)
@@ -167,21 +128,6 @@ protected:
             seen.emplace_back(Selected(page), KeyShown(page, 4) && BarShown(page, 4));
         }
         return seen;
-    }
-    // The seal closed with the user lock open: level 2, where the outputs
-    // may not be edited but the board name may.
-    void LevelTwo()
-    {
-        ASSERT_EQ(SetRecord(QVRF_UserSecurity, "1"), 0);
-        SetBoardWords([](IOBoardDataRWStructure& w) {
-            w.registerState &= ~REG_CALIBRATION_MODE;
-            w.status &= ~IOB_WM_SEAL_OPEN;
-        });
-        ASSERT_TRUE(RunUntil([&] {
-            Poll();
-            return device->SystemSecurity == 2 && (device->DeliveryStatus & REG_CALIBRATION_MODE) == 0;
-        })) << int(device->SystemSecurity);
-        harness->RunPasses(3);
     }
 };
 
@@ -408,7 +354,7 @@ TEST_F(OutputPages, F5ShowsOnTheSelectedOutputWhoseFunctionValueIsTheDeadman)
 
     // The seal closed at level 2: the outputs may not be edited, the
     // selection goes to the board's name and F5 goes with it.
-    LevelTwo();
+    SecurityLevel(2, FieldChecks::Keep);
     EXPECT_EQ(Selected(page), 1);
     EXPECT_FALSE(KeyShown(page, 4));
     Press("F5");

@@ -70,41 +70,10 @@ protected:
             w.registerState = 0;
             w.status = 0;
         });
-        FactoryKeyMatched = false;
         SetUpperServiceCalls(UpperServiceCalls{});
         PageRig::TearDown();
     }
 
-    // The register at a security level as the operator gets it there: 1
-    // with the seal closed, 3 with it open, 4 with the factory key accepted
-    // (the seal open); the field layer's checks see the same level.
-    void Level(int level)
-    {
-        FactoryKeyMatched = level == 4;
-        RigRecords::securityLevel = int8_t(level);
-        SetBoardWords([&](IOBoardDataRWStructure& w) {
-            if (level >= 3) {
-                w.status |= IOB_WM_SEAL_OPEN;
-                w.registerState |= REG_CALIBRATION_MODE;
-            } else {
-                w.status &= ~IOB_WM_SEAL_OPEN;
-                w.registerState &= ~REG_CALIBRATION_MODE;
-            }
-        });
-        ASSERT_TRUE(RunUntil([&] {
-            Poll();
-            return device->SystemSecurity == level;
-        })) << "level "
-            << level << ", not " << int(device->SystemSecurity);
-        harness->RunPasses(3);
-    }
-
-    // A port's service in the records, behind the GUI's back.
-    static void PortService(int port, int service)
-    {
-        ASSERT_EQ(SetRecord(QVRF_PortNumber, std::to_string(port)), 0) << port;
-        ASSERT_EQ(SetRecord(QVRF_Service, std::to_string(service)), 0) << port << " := " << service;
-    }
     // A port's service as the register holds it.
     static std::string ServiceOf(int port)
     {
@@ -121,66 +90,6 @@ protected:
                 Utf8(r.RightHeaderText.OnGetString()), Utf8(r.RightValueText.OnGetString())};
     }
 
-    // The field of the editor on top (a list or a text editor), -1 for none.
-    int32_t Editor()
-    {
-        if (auto* list = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup()))
-            return list->QVRField ? list->QVRField->FieldNum : -1;
-        return EditorField();
-    }
-    // Closes every screen above a page.
-    void CloseAbove(Page& page)
-    {
-        while (Top() && Top() != &page && Stack().size() > 1)
-            global->CloseModalScreen(Top());
-        harness->RunPasses(3);
-    }
-    // Ok on a row: the field of the editor it opened, -1 for none; the
-    // editor stays open.
-    int32_t OkOn(Page& page, int32_t item)
-    {
-        page.LR.VerticalList.OnSetSelectedItem(item);
-        Press("Ok");
-        return Top() == &page ? -1 : Editor();
-    }
-
-    // Keys for the open editors, each once the list on top takes keys (not
-    // in its first 250 ms, nor while it slides shut), then past an editor's
-    // close.
-    void Keys(const std::string& keys)
-    {
-        std::istringstream words(keys);
-        for (std::string word; words >> word;) {
-            ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 20)) << word << " in " << keys;
-            ASSERT_TRUE(harness->RunKeyScript(word)) << word << " in " << keys;
-        }
-        ASSERT_TRUE(harness->RunKeyScript("pass:2 wait:300 pass:2"));
-        ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 20)) << keys;
-    }
-    // The options the list editor on top offers.
-    std::vector<std::string> Options()
-    {
-        auto* editor = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup());
-        return editor ? PageTexts(editor->DDTestPage) : std::vector<std::string>{};
-    }
-    // Moves the highlight of the list editor on top to an option.
-    void Highlight(const std::string& option)
-    {
-        auto* editor = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup());
-        ASSERT_NE(editor, nullptr) << TopName();
-        const std::vector<std::string> options = Options();
-        ASSERT_NE(std::find(options.begin(), options.end(), option), options.end()) << option << " is not offered";
-        auto highlighted = [&] {
-            const auto& list = editor->DDTestPage.DropDownList.List;
-            const int32_t at = list ? list->OnGetSelectedItem() : -1;
-            return at >= 0 && size_t(at) < options.size() ? options[size_t(at)] : std::string();
-        };
-        for (size_t i = 0; i < options.size() && highlighted() != option; ++i) {
-            ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 20));
-            ASSERT_TRUE(harness->RunKeyScript("Down pass:2"));
-        }
-        ASSERT_EQ(highlighted(), option);
-    }
     // Whether the global object's row rules let Ok edit a row of the page.
     bool Editable(Page& page, int32_t item) { return global->IsListItemEditable(item, &page.LR.VerticalList); }
 };
@@ -333,7 +242,7 @@ TEST_F(PortsRig, OkTakesTheRowsPortAtAnyLevelAndOpensItsEditorAtLevelThreeOnly)
     // The services of the cleared records' ports, which Ok backs up.
     const char* assigned[] = {"2", "3", "0", "0", "1", "0", "0", "6", "0", "0"};
     for (int level : {3, 1, 4}) {
-        Level(level);
+        SecurityLevel(level, level >= 3);
         for (const PortRow& r : rows) {
             SCOPED_TRACE("level " + std::to_string(level) + ", port " + std::to_string(r.port));
             Page& page = OpenPage(r.page);
@@ -361,9 +270,9 @@ TEST_F(PortsRig, TheServiceChainShowsTheNewServicesColumnsAndACancelPutsThePortB
     // Cancelled at the baud rate: the port as it was.
     ASSERT_EQ(OkOn(page, 3), kSerialServices);
     Highlight("Density");
-    Keys("Ok");
-    ASSERT_EQ(Editor(), QVRF_Baud) << "the densitometer's service uses a baud rate";
-    Keys("F5");
+    ListKeys("Ok wait:300");
+    ASSERT_EQ(EditorOnTop(), QVRF_Baud) << "the densitometer's service uses a baud rate";
+    ListKeys("F5 wait:300");
     ASSERT_EQ(Top(), &page) << TopScreen();
     EXPECT_EQ(ColumnsOf(page, 3), unused);
     EXPECT_EQ(ServiceOf(2), "0");
@@ -371,10 +280,10 @@ TEST_F(PortsRig, TheServiceChainShowsTheNewServicesColumnsAndACancelPutsThePortB
     // Through to the end: exactly the columns the service uses.
     ASSERT_EQ(OkOn(page, 3), kSerialServices);
     Highlight("Density");
-    Keys("Ok");
-    ASSERT_EQ(Editor(), QVRF_Baud);
+    ListKeys("Ok wait:300");
+    ASSERT_EQ(EditorOnTop(), QVRF_Baud);
     Highlight("9600");
-    Keys("Ok");
+    ListKeys("Ok wait:300");
     ASSERT_EQ(Top(), &page) << "the chain ends after the baud rate: " << TopScreen();
     const Columns density = {"COM2:", "Density", "RS485", "9600", "", ""};
     EXPECT_EQ(ColumnsOf(page, 3), density);
@@ -384,19 +293,19 @@ TEST_F(PortsRig, TheServiceChainShowsTheNewServicesColumnsAndACancelPutsThePortB
     // shown in its editor, which stays; cancelling it puts the port back.
     ASSERT_EQ(OkOn(page, 3), kSerialServices);
     Highlight("QVP");
-    Keys("Ok");
-    ASSERT_EQ(Editor(), QVRF_Baud);
-    Keys("Ok");
-    ASSERT_EQ(Editor(), QVRF_Timeout);
+    ListKeys("Ok wait:300");
+    ASSERT_EQ(EditorOnTop(), QVRF_Baud);
+    ListKeys("Ok wait:300");
+    ASSERT_EQ(EditorOnTop(), QVRF_Timeout);
     auto* editor = EwCastObject<Widgets::FieldEditScreen>(TopScreenGroup());
     ASSERT_NE(editor, nullptr);
     editor->FieldValue.OnSetString(u"1");
-    Keys("Ok");
-    EXPECT_EQ(Editor(), QVRF_Timeout) << "a refused time-out keeps its editor";
+    ListKeys("Ok wait:300");
+    EXPECT_EQ(EditorOnTop(), QVRF_Timeout) << "a refused time-out keeps its editor";
     Core::View* error = GuiTest::FindView(*Top(), "ErrorMessage");
     ASSERT_NE(error, nullptr);
     EXPECT_NE(GuiTest::InspectView(*error).text, "") << "the refusal is shown";
-    Keys("F5");
+    ListKeys("F5 wait:300");
     ASSERT_EQ(Top(), &page) << TopScreen();
     EXPECT_EQ(ColumnsOf(page, 3), density);
     EXPECT_EQ(ServiceOf(2), std::to_string(kDensity));
@@ -408,7 +317,7 @@ TEST_F(PortsRig, OnlyHomeAndCloseRestartThePortServicesAndPagingKeepsWhatLiesBel
 {
     BootReadyOnTop();
     // Home is offered with the seal closed only.
-    Level(1);
+    SecurityLevel(1);
     // The setup menu on top of the ready screen, as the pages are opened.
     auto setup_menu = [&] {
         (void)global->PopAllModalDialogs();
@@ -631,7 +540,7 @@ TEST_F(PortsRig, TheWiFiModeGoesBackWhenThePageIsLeftUnappliedAndStaysAfterF5)
     back_home();
 
     // Home is offered with the seal closed.
-    Level(1);
+    SecurityLevel(1);
     left_by("F1");
 }
 

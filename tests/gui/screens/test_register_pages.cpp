@@ -113,18 +113,6 @@ protected:
         auto* editor = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup());
         return editor && editor->QVRField ? editor->QVRField->FieldNum : -1;
     }
-    // Keys to an open drop-down list, each once it takes keys.
-    void ListKeys(const std::string& keys)
-    {
-        std::istringstream words(keys);
-        for (std::string word; words >> word;) {
-            ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 20)) << word;
-            ASSERT_TRUE(harness->RunKeyScript(word)) << word;
-        }
-        harness->RunPasses(2);
-        ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 20)) << keys;
-        ASSERT_TRUE(harness->RunKeyScript("wait:300 pass:3"));
-    }
 };
 
 // ---- The screen table and the definitions ----
@@ -442,7 +430,7 @@ TEST_F(RegisterRig, PresetRequiredIsLockedWhileNoPresetIsAllowed)
     page.LR.VerticalList.OnSetSelectedItem(6);
     Press("Ok");
     ASSERT_EQ(ListEditorField(), QVRF_NetPresetsAllowed) << TopName();
-    ListKeys("Up Ok");
+    ListKeys("Up Ok wait:300 pass:3");
     ASSERT_EQ(Top(), &page) << TopName();
     ASSERT_EQ(Record(QVRF_NetPresetsAllowed), "0");
     EXPECT_TRUE(LooksEditable(page, 10)) << "drawn as editable at once";
@@ -484,7 +472,7 @@ TEST_F(RegisterRig, TheSplitScreenRowOpensTheListEditorAndStoresTheChosenField)
     const std::vector<std::string> rows =
         PageTexts(EwCastObject<Widgets::FieldListScreen>(TopScreenGroup())->DDTestPage);
     ASSERT_EQ(rows.size(), 3u);
-    ListKeys("Down Ok");
+    ListKeys("Down Ok wait:300 pass:3");
     ASSERT_EQ(Top(), &page) << TopName();
     EXPECT_EQ(Record(QVRF_SplitScreenDataDisplay), std::to_string(kSplitScreenField));
 }

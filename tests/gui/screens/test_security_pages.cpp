@@ -64,7 +64,6 @@ protected:
             w.registerState = 0;
             w.featureState = 0;
         });
-        FactoryKeyMatched = false;
         SetUpperServiceCalls(UpperServiceCalls{});
         ReadyRig::TearDown();
     }
@@ -76,10 +75,7 @@ protected:
     // printer that the register requires.
     void Level(int level, bool sealOpen)
     {
-        const int base = level & 0x7F;
         const bool owed = (level & 0x80) != 0;
-        FactoryKeyMatched = base == 4;
-        ASSERT_EQ(SetRecord(QVRF_UserSecurity, base == 2 ? "1" : "0"), 0);
         ASSERT_EQ(SetRecord(QVRF_TicketRequired, "0"), 0);
         static bool printer = false;
         printer = owed;
@@ -87,21 +83,9 @@ protected:
         calls.PrinterConnected = &printer;
         SetUpperServiceCalls(calls);
         SetBoardWords([&](IOBoardDataRWStructure& w) {
-            const uint32_t bits = REG_CALIBRATION_MODE | REG_TICKET_PENDING;
-            w.registerState =
-                (w.registerState & ~bits) | (sealOpen ? REG_CALIBRATION_MODE : 0u) | (owed ? REG_TICKET_PENDING : 0u);
-            if (sealOpen)
-                w.status |= IOB_WM_SEAL_OPEN;
-            else
-                w.status &= ~IOB_WM_SEAL_OPEN;
+            w.registerState = owed ? (w.registerState | REG_TICKET_PENDING) : (w.registerState & ~REG_TICKET_PENDING);
         });
-        ASSERT_TRUE(RunUntil([&] {
-            Poll();
-            return device->SystemSecurity == int8_t(level)
-                && ((device->DeliveryStatus & REG_CALIBRATION_MODE) != 0) == sealOpen;
-        })) << "the poller reports level "
-            << level << ", not " << int(device->SystemSecurity);
-        harness->RunPasses(3);
+        SecurityLevel(level, sealOpen, FieldChecks::Keep);
     }
     // The ready screen on top with the seal closed at level 1.
     void BootSealed()
@@ -112,16 +96,9 @@ protected:
         harness->RunPasses(3);
     }
 
-    // The field of the editor on top (a text or a list editor), -1 for none.
-    int32_t Editor()
-    {
-        if (auto* list = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup()))
-            return list->QVRField ? list->QVRField->FieldNum : -1;
-        return EditorField();
-    }
     std::string TopEditor()
     {
-        const int32_t field = Editor();
+        const int32_t field = EditorOnTop();
         return field < 0 ? TopScreen() : "editor " + std::to_string(field);
     }
     // Moves the highlight of the open list editor to an option.
@@ -134,13 +111,6 @@ protected:
             Press("Down");
         ASSERT_EQ(editor->DDTestPage.DropDownList.List->OnGetSelectedItem(), option);
     }
-    // Closes every screen above a page.
-    void CloseAbove(Page& page)
-    {
-        while (Top() && Top() != &page && Stack().size() > 1)
-            global->CloseModalScreen(Top());
-        harness->RunPasses(3);
-    }
     // Ok on a row: the field of the editor it opened (closed again), -1 for
     // none, -2 for another screen (left open).
     int32_t OkOn(Page& page, int32_t item)
@@ -149,7 +119,7 @@ protected:
         Press("Ok");
         if (Top() == &page)
             return -1;
-        const int32_t field = Editor();
+        const int32_t field = EditorOnTop();
         if (field < 0)
             return -2;
         CloseAbove(page);

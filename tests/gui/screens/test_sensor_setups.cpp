@@ -78,21 +78,6 @@ protected:
         });
         ReadyRig::TearDown();
     }
-    // The seal as the board reports it, and the poller's state once it has
-    // seen it: open, the choices may be edited; closed, Home is offered.
-    void Seal(bool open)
-    {
-        SetBoardWords([&](IOBoardDataRWStructure& w) {
-            w.registerState =
-                open ? (w.registerState | REG_CALIBRATION_MODE) : (w.registerState & ~REG_CALIBRATION_MODE);
-            w.status = open ? (w.status | IOB_WM_SEAL_OPEN) : (w.status & ~IOB_WM_SEAL_OPEN);
-        });
-        ASSERT_TRUE(RunUntil([&] {
-            Poll();
-            return ((device->DeliveryStatus & REG_CALIBRATION_MODE) != 0) == open;
-        }));
-        harness->RunPasses(3);
-    }
     // The seal opened, and the main menu it brings up over the ready screen
     // on top (the pages open over it, as from the set-up menu).
     void OpenSeal()
@@ -119,12 +104,6 @@ protected:
         ASSERT_EQ(EditorOnTop(), kInputChoice) << "the input's list follows the board's";
         Choose(input);
         ASSERT_TRUE(RunUntil([&] { return Top() == &page; }, 40)) << TopName();
-    }
-    void CloseAbove(Page& page)
-    {
-        while (Top() && Top() != &page && Stack().size() > 1)
-            global->CloseModalScreen(Top());
-        harness->RunPasses(3);
     }
     std::string IOBoard() { return Option(kBoardChoice, 1); }
     std::string SensorBoard() { return Option(kBoardChoice, 2); }

@@ -69,33 +69,6 @@ protected:
         PageRig::TearDown();
     }
 
-    // The seal closed again: Home is offered (the level stays).
-    void SealClosed()
-    {
-        SetBoardWords([](IOBoardDataRWStructure& w) {
-            w.status &= ~IOB_WM_SEAL_OPEN;
-            w.registerState &= ~REG_CALIBRATION_MODE;
-        });
-        ASSERT_TRUE(RunUntil([&] {
-            Poll();
-            return (device->DeliveryStatus & REG_CALIBRATION_MODE) == 0;
-        }));
-        harness->RunPasses(3);
-    }
-    // The seal open: level 3, where the activations may be changed.
-    void SealOpen()
-    {
-        SetBoardWords([](IOBoardDataRWStructure& w) {
-            w.status |= IOB_WM_SEAL_OPEN;
-            w.registerState |= REG_CALIBRATION_MODE;
-        });
-        ASSERT_TRUE(RunUntil([&] {
-            Poll();
-            return device->SystemSecurity == 3;
-        }));
-        harness->RunPasses(3);
-    }
-
     std::string Name(Page& page, int32_t item) { return Utf8(RowView(page, item).LeftLabelText.OnGetString()); }
     std::string Activation(Page& page, int32_t item) { return Utf8(RowView(page, item).RightValueText.OnGetString()); }
     // A service's activation as the register holds it.
@@ -111,54 +84,6 @@ protected:
         return Record(QVRF_ServiceName);
     }
 
-    // The field of the list editor on top, -1 for none.
-    int32_t Editor()
-    {
-        auto* list = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup());
-        return list && list->QVRField ? list->QVRField->FieldNum : -1;
-    }
-    // Keys for the open editors, each once the list on top takes keys, then
-    // past an editor's close.
-    void Keys(const std::string& keys)
-    {
-        std::istringstream words(keys);
-        for (std::string word; words >> word;) {
-            ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 20)) << word << " in " << keys;
-            ASSERT_TRUE(harness->RunKeyScript(word)) << word << " in " << keys;
-        }
-        ASSERT_TRUE(harness->RunKeyScript("pass:2 wait:300 pass:2"));
-        ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 20)) << keys;
-    }
-    // Moves the highlight of the list editor on top to an option and takes
-    // it.
-    void Choose(const std::string& option)
-    {
-        auto* editor = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup());
-        ASSERT_NE(editor, nullptr) << TopName();
-        const std::vector<std::string> options = PageTexts(editor->DDTestPage);
-        ASSERT_NE(std::find(options.begin(), options.end(), option), options.end()) << option << " is not offered";
-        auto highlighted = [&] {
-            const auto& list = editor->DDTestPage.DropDownList.List;
-            const int32_t at = list ? list->OnGetSelectedItem() : -1;
-            return at >= 0 && size_t(at) < options.size() ? options[size_t(at)] : std::string();
-        };
-        for (size_t i = 0; i < options.size() && highlighted() != option; ++i)
-            Keys("Down");
-        ASSERT_EQ(highlighted(), option);
-        Keys("Ok");
-    }
-    // Ok on a row with the row selected as Up and Down would leave it.
-    void OkOn(Page& page, int32_t item)
-    {
-        page.LR.VerticalList.OnSetSelectedItem(item);
-        Press("Ok");
-    }
-    void CloseAbove(Page& page)
-    {
-        while (Top() && Top() != &page && Stack().size() > 1)
-            global->CloseModalScreen(Top());
-        harness->RunPasses(3);
-    }
     // Down pressed until a row is selected (at most one round).
     void DownTo(Page& page, int32_t item)
     {
@@ -176,7 +101,7 @@ protected:
         DownTo(page, kTankRow);
         EXPECT_FALSE(KeyShown(page, kF5)) << "the service is off";
         Press("Ok");
-        ASSERT_EQ(Editor(), QVRF_ServiceActivated);
+        ASSERT_EQ(EditorOnTop(), QVRF_ServiceActivated);
         Choose(yes);
         ASSERT_EQ(Top(), &page);
         EXPECT_EQ(Activation(page, kTankRow), yes);
@@ -295,7 +220,7 @@ TEST_F(ServicesRig, ThePagesListTheServicesWithTheirNamesAndActivations)
 TEST_F(ServicesRig, TankInventorySwitchedOnAndOffUpdatesItsRowAndF5)
 {
     BootReadyOnTop();
-    SealOpen();
+    Seal(true);
     Page& page = OpenPage(No::ServicesScreen0);
     TankServiceOnAndOff(page);
 }
@@ -305,7 +230,7 @@ TEST_F(ServicesRig, TankInventorySwitchedOnAndOffUpdatesItsRowAndF5)
 TEST_F(ServicesRig, AfterALanguageChangeTheSameStepsStillUpdateTheRow)
 {
     BootReadyOnTop();
-    SealOpen();
+    Seal(true);
     Page& page = OpenPage(No::ServicesScreen0);
     // The register's language field: 3 French.
     ASSERT_EQ(global->SetQVRFieldValue(QVRF_Language, u"3"), 0);
@@ -363,7 +288,7 @@ TEST_F(ServicesRig, OnlyTheCurrentServicesRowRedrawsAndNumbersAbove16AreRefused)
 TEST_F(ServicesRig, TheKeysOpenTheSetupsAndTheMonitorAndOnlyHomeAppliesThePorts)
 {
     BootReadyOnTop();
-    SealOpen();
+    Seal(true);
     ASSERT_EQ(SetRecord(QVRF_ServiceIX, "7"), 0);
     ASSERT_EQ(SetRecord(QVRF_ServiceActivated, "0"), 0);
     RigRecords::ResetSelections();
@@ -401,7 +326,7 @@ TEST_F(ServicesRig, TheKeysOpenTheSetupsAndTheMonitorAndOnlyHomeAppliesThePorts)
     EXPECT_EQ(restarts, 0) << "Close applies nothing";
     OpenPage(No::ServicesScreen0);
     Press("Right");
-    SealClosed();
+    Seal(false);
     Press("F1");
     EXPECT_EQ(Stack(), StackWith({}));
     EXPECT_EQ(restarts, 1) << "Home from page 2 applies the ports";
@@ -415,7 +340,7 @@ TEST_F(ServicesRig, TheKeysOpenTheSetupsAndTheMonitorAndOnlyHomeAppliesThePorts)
 TEST_F(ServicesRig, TheNetworkSetupShowsTheMastersRowsByRole)
 {
     BootReadyOnTop();
-    SealOpen();
+    Seal(true);
     ASSERT_EQ(SetRecord(kRole, "1"), 0);
     Page& page = OpenPage(No::QVRKxNetworkSetup);
     EXPECT_EQ(Heading(page), Text(QVRStringsQVRKxNetworkSetup));
@@ -439,7 +364,7 @@ TEST_F(ServicesRig, TheNetworkSetupShowsTheMastersRowsByRole)
     // The role to master in its editor: the master's rows come back.
     page.LR.VerticalList.OnSetSelectedItem(0);
     Press("Ok");
-    ASSERT_EQ(Editor(), kRole);
+    ASSERT_EQ(EditorOnTop(), kRole);
     Choose(Option(kRole, 0));
     ASSERT_EQ(Top(), &page);
     const std::vector<int32_t> master = {kRole,
@@ -478,7 +403,7 @@ TEST_F(ServicesRig, TheNetworkSetupShowsTheMastersRowsByRole)
     Press("Left");
     Press("Right");
     EXPECT_EQ(Top(), &page);
-    SealClosed();
+    Seal(false);
     Press("F1");
     EXPECT_EQ(Stack(), StackWith({}));
     EXPECT_EQ(restarts, 0);

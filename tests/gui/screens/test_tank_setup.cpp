@@ -76,32 +76,8 @@ protected:
         BootReadyOnTop();
         device->SondrixBoardsPresent = true;
     }
-    // The register at a security level as the operator gets it there: 1
-    // with the seal closed, 3 with it open, 4 with the factory key accepted
-    // (the seal open).
-    void Level(int level)
-    {
-        FactoryKeyMatched = level == 4;
-        RigRecords::securityLevel = int8_t(level);
-        SetBoardWords([&](IOBoardDataRWStructure& w) {
-            if (level >= 3) {
-                w.status |= IOB_WM_SEAL_OPEN;
-                w.registerState |= REG_CALIBRATION_MODE;
-            } else {
-                w.status &= ~IOB_WM_SEAL_OPEN;
-                w.registerState &= ~REG_CALIBRATION_MODE;
-            }
-        });
-        ASSERT_TRUE(RunUntil([&] {
-            Poll();
-            return device->SystemSecurity == level;
-        })) << "level "
-            << level << ", not " << int(device->SystemSecurity);
-        harness->RunPasses(3);
-    }
     void TearDown() override
     {
-        FactoryKeyMatched = false;
         SetBoardWords([](auto& w) {
             w.registerState = 0;
             w.status = 0;
@@ -139,23 +115,12 @@ protected:
         EXPECT_EQ(SetRecord(QVRF_SDXAnalogPortIX, std::to_string(input)), 0);
         return Record(field);
     }
-    void BackOn(Page& page)
-    {
-        ASSERT_TRUE(RunUntil([&] { return Top() == &page; }, 400)) << TopName();
-        harness->RunPasses(3);
-    }
     // Ok on a list row of the page, an option chosen, back on the page.
     void Edit(Page& page, int32_t item, int32_t field, const std::string& option)
     {
         ASSERT_EQ(OkOn(page, item), field) << TopName();
         Choose(option);
         BackOn(page);
-    }
-    void CloseAbove(Page& page)
-    {
-        while (Top() && Top() != &page && Stack().size() > 1)
-            global->CloseModalScreen(Top());
-        harness->RunPasses(3);
     }
     static bool Blank(Page& page, int32_t item)
     {
@@ -337,7 +302,7 @@ TEST_F(TankSetupRig, TheTriggersOfTheChosenTankOnly)
     };
     for (const Access& l : {Access{1, false}, Access{4, false}, Access{3, true}}) {
         SCOPED_TRACE(l.level);
-        Level(l.level);
+        SecurityLevel(l.level, l.level >= 3);
         Refocus();
         BackOn(page);
         const int32_t editor = OkOn(page, T::kFirstTrigger + 1);

@@ -118,36 +118,7 @@ protected:
     void TearDown() override
     {
         SetBoardWords([](auto& w) { w.registerState = 0; });
-        FactoryKeyMatched = false;
         ReadyRig::TearDown();
-    }
-
-    // The security level as the register works it out and the poller
-    // reports it: 4 with the factory key accepted, 3 with the seal open, 1
-    // with the seal closed and the user lock on; the field layer's checks
-    // see the same level.
-    void Level(int level)
-    {
-        const bool sealOpen = level == 3;
-        RigRecords::securityLevel = int8_t(level);
-        FactoryKeyMatched = level == 4;
-        ASSERT_EQ(SetRecord(QVRF_UserSecurity, "0"), 0);
-        SetBoardWords([&](IOBoardDataRWStructure& w) {
-            if (sealOpen) {
-                w.registerState |= REG_CALIBRATION_MODE;
-                w.status |= IOB_WM_SEAL_OPEN;
-            } else {
-                w.registerState &= ~REG_CALIBRATION_MODE;
-                w.status &= ~IOB_WM_SEAL_OPEN;
-            }
-        });
-        ASSERT_TRUE(RunUntil([&] {
-            Poll();
-            return device->SystemSecurity == level
-                && ((device->DeliveryStatus & REG_CALIBRATION_MODE) != 0) == sealOpen;
-        })) << "the poller reports level "
-            << level << ", not " << int(device->SystemSecurity);
-        harness->RunPasses(3);
     }
 
     // The screens as their openers open them: the input read first.
@@ -197,20 +168,6 @@ protected:
         return Read(base + 2);
     }
 
-    // The field of the editor on top (a text or a list editor), -1 for none.
-    int32_t Editor()
-    {
-        if (auto* list = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup()))
-            return list->QVRField ? list->QVRField->FieldNum : -1;
-        return EditorField();
-    }
-    // A key given to the open list once it takes keys (not in its first
-    // 250 ms, nor while it slides shut).
-    void ListKey(const std::string& key)
-    {
-        ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 40)) << key;
-        ASSERT_TRUE(harness->RunKeyScript(key + " pass:2")) << key;
-    }
     // The open list editor's option of a value (its text) chosen with Ok,
     // and the editor past its close. The list offers its options in its own
     // order.
@@ -218,20 +175,8 @@ protected:
     {
         auto* editor = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup());
         ASSERT_NE(editor, nullptr) << TopName();
-        ASSERT_NE(editor->DDTestPage.DropDownList.List, nullptr);
         ASSERT_NE(editor->QVRField, nullptr);
-        const std::string text = Option(editor->QVRField->FieldNum, value);
-        const std::vector<std::string> offered = PageTexts(editor->DDTestPage);
-        const auto at = std::find(offered.begin(), offered.end(), text);
-        ASSERT_NE(at, offered.end()) << text << " not offered";
-        const int32_t position = int32_t(at - offered.begin());
-        Widgets::DDItemList& list = *editor->DDTestPage.DropDownList.List;
-        for (int i = 0; i < 8 && list.OnGetSelectedItem() != position; ++i)
-            ListKey(list.OnGetSelectedItem() < position ? "Down" : "Up");
-        ASSERT_EQ(list.OnGetSelectedItem(), position);
-        ListKey("Ok");
-        ASSERT_TRUE(harness->RunKeyScript("wait:300 pass:3"));
-        ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 40));
+        GuiRig::Choose(Option(editor->QVRField->FieldNum, value));
     }
     // The open text editor's entry, and Ok.
     void Enter(const std::string& text)
@@ -240,13 +185,6 @@ protected:
         ASSERT_NE(editor, nullptr) << TopName();
         editor->FieldValue.OnSetString(EwNewStringUtf8(text));
         Press("Ok");
-        harness->RunPasses(3);
-    }
-    // Closes every screen above a page.
-    void CloseAbove(Page& page)
-    {
-        while (Top() && Top() != &page && Stack().size() > 1)
-            global->CloseModalScreen(Top());
         harness->RunPasses(3);
     }
     void Select(Page& page, int32_t item)
@@ -300,7 +238,7 @@ TEST_F(TriggerRig, BothScreensAreInTheScreenTableWithOneDefinitionOfSixteenRows)
 TEST_F(TriggerRig, TheRowsShowTheSensorTypeTheHeadingsAndTheFourTriggersWithTheInputsUnit)
 {
     BootReadyOnTop();
-    Level(3);
+    SecurityLevel(3);
     std::vector<std::string> thresholds;
     for (int t = 0; t < 4; ++t)
         thresholds.push_back(ThresholdText(false, t));
@@ -371,7 +309,7 @@ TEST_F(TriggerRig, TriggerRowsAreEditedAtLevelThreeOnAnInputWithAServiceOnly)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Level(c.level);
+        SecurityLevel(c.level);
         ASSERT_EQ(Write(QVRF_AnalogPortService, std::to_string(c.service)), 0);
         if (c.held)
             global->HoldReadOnly(kSensorType);
@@ -403,7 +341,7 @@ TEST_F(TriggerRig, TriggerRowsAreEditedAtLevelThreeOnAnInputWithAServiceOnly)
         // Ok on a trigger row the selection rests on.
         Select(page, 5);
         Press("Ok");
-        EXPECT_EQ(Editor(), c.triggerOk ? QVRF_AnalogTriggerActivate : -1);
+        EXPECT_EQ(EditorOnTop(), c.triggerOk ? QVRF_AnalogTriggerActivate : -1);
         EXPECT_EQ(TriggerIndex(), c.triggerOk ? "2" : "0");
         CloseAbove(page);
         global->CloseModalScreen(&page);
@@ -418,7 +356,7 @@ TEST_F(TriggerRig, TriggerRowsAreEditedAtLevelThreeOnAnInputWithAServiceOnly)
 TEST_F(TriggerRig, OkOnRowFiveRunsTheEditorsOfTriggerTwoOnlyWhereverTheRowsMovedTheSelection)
 {
     BootReadyOnTop();
-    Level(3);
+    SecurityLevel(3);
     std::vector<std::vector<std::string>> before;
     for (int t = 0; t < 4; ++t)
         before.push_back(Stored(t));
@@ -426,20 +364,20 @@ TEST_F(TriggerRig, OkOnRowFiveRunsTheEditorsOfTriggerTwoOnlyWhereverTheRowsMoved
     Select(page, 5);
     Press("Ok");
     EXPECT_EQ(TriggerIndex(), "2");
-    std::vector<int32_t> editors{Editor()};
+    std::vector<int32_t> editors{EditorOnTop()};
     Choose(1);  // below
-    editors.push_back(Editor());
+    editors.push_back(EditorOnTop());
     Enter("9");
-    editors.push_back(Editor());
+    editors.push_back(EditorOnTop());
     Choose(1);  // stop
-    editors.push_back(Editor());
+    editors.push_back(EditorOnTop());
     // Other rows render (the register's selection goes to their triggers)
     // before the board is chosen.
     for (int32_t r : {3, 4, 6})
         RowView(page, r).onUpdateField(nullptr);
     EXPECT_EQ(Record(QVRF_AnalogTriggerIX), "3");
     Choose(1);  // the I/O board
-    editors.push_back(Editor());
+    editors.push_back(EditorOnTop());
     Choose(2);  // its third output
     EXPECT_EQ(editors,
               (std::vector<int32_t>{QVRF_AnalogTriggerActivate, QVRF_AnalogTriggerThreshold, QVRF_AnalogTriggerAction,
@@ -464,17 +402,17 @@ TEST_F(TriggerRig, OkOnRowFiveRunsTheEditorsOfTriggerTwoOnlyWhereverTheRowsMoved
 TEST_F(TriggerRig, AThresholdOutOfRangeGets113InTheEditorAndNothingIsStored)
 {
     BootReadyOnTop();
-    Level(3);
+    SecurityLevel(3);
     const std::string stored = Stored(1)[1];
     Page& page = OpenIO();
     Select(page, 4);
     Press("Ok");
-    ASSERT_EQ(Editor(), QVRF_AnalogTriggerActivate);
+    ASSERT_EQ(EditorOnTop(), QVRF_AnalogTriggerActivate);
     Choose(1);  // below, as it was
-    ASSERT_EQ(Editor(), QVRF_AnalogTriggerThreshold);
+    ASSERT_EQ(EditorOnTop(), QVRF_AnalogTriggerThreshold);
     // A water sensor's thresholds run from 0 to 100.
     Enter("101");
-    ASSERT_EQ(Editor(), QVRF_AnalogTriggerThreshold) << "the editor stays";
+    ASSERT_EQ(EditorOnTop(), QVRF_AnalogTriggerThreshold) << "the editor stays";
     auto* editor = EwCastObject<Widgets::FieldEditScreen>(TopScreenGroup());
     ASSERT_NE(editor, nullptr);
     const std::string error = Utf8(editor->ErrorMessage.OnGetString());
@@ -490,7 +428,7 @@ TEST_F(TriggerRig, AThresholdOutOfRangeGets113InTheEditorAndNothingIsStored)
 TEST_F(TriggerRig, TheSensorBoardScreenShowsTheChosenInputAndKeepsItsRowsWhenTheInputIsRefused)
 {
     BootReadyOnTop();
-    Level(3);
+    SecurityLevel(3);
     std::vector<std::string> thresholds;
     ASSERT_EQ(Write(QVRF_SDXAnalogPortIX, std::to_string(kSensorInput)), 0);
     for (int t = 0; t < 4; ++t)
@@ -520,11 +458,11 @@ TEST_F(TriggerRig, TheSensorBoardScreenShowsTheChosenInputAndKeepsItsRowsWhenThe
     Refocus();
     Select(page, 4);
     Press("Ok");
-    EXPECT_EQ(Editor(), QVRF_SDXAnalogTriggerActivate);
+    EXPECT_EQ(EditorOnTop(), QVRF_SDXAnalogTriggerActivate);
     Choose(2);  // above
-    ASSERT_EQ(Editor(), QVRF_SDXAnalogTriggerThreshold);
+    ASSERT_EQ(EditorOnTop(), QVRF_SDXAnalogTriggerThreshold);
     Enter("20");
-    ASSERT_EQ(Editor(), QVRF_SDXAnalogTriggerAction);
+    ASSERT_EQ(EditorOnTop(), QVRF_SDXAnalogTriggerAction);
     Choose(0);  // no action: the chain ends
     ASSERT_EQ(Top(), &page) << TopName();
     EXPECT_EQ(Columns(page, 4)[0], Option(QVRF_SDXAnalogTriggerActivate, 2));
@@ -562,7 +500,7 @@ TEST_F(TriggerRig, HomeErrorsAndCloseOfTheIOBoardScreenPutTheReshapeSwitchBackOn
     global->AddToCurrentErrors(52);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Level(c.level);
+        SecurityLevel(c.level);
         ASSERT_EQ(Write(QVRF_ReshapeStrappingTable, c.before), 0);
         Page& page = c.sensor ? OpenSensor() : OpenIO();
         TellDeliveryStatusText();

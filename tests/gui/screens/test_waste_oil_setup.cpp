@@ -70,52 +70,6 @@ protected:
         auto* editor = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup());
         return editor && editor->QVRField ? std::to_string(editor->QVRField->FieldNum) : TopName();
     }
-    void ListKeys(const std::string& keys)
-    {
-        std::istringstream words(keys);
-        for (std::string word; words >> word;) {
-            ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 20)) << word;
-            ASSERT_TRUE(harness->RunKeyScript(word)) << word;
-        }
-        harness->RunPasses(2);
-        ASSERT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 20)) << keys;
-        ASSERT_TRUE(harness->RunKeyScript("wait:300 pass:3"));
-    }
-    // The rows the open list editor offers.
-    std::vector<std::string> Offered()
-    {
-        auto* editor = EwCastObject<Widgets::FieldListScreen>(TopScreenGroup());
-        if (!editor)
-            return {"no list editor but " + TopName()};
-        EXPECT_TRUE(RunUntil([&] { return ListSettled(harness->Root()); }, 20));
-        return PageTexts(editor->DDTestPage);
-    }
-    // The open list editor's row with this text, confirmed.
-    void Choose(const std::string& text)
-    {
-        const std::vector<std::string> rows = Offered();
-        ASSERT_NE(std::find(rows.begin(), rows.end(), text), rows.end()) << text << " is not offered";
-        for (size_t i = 0; i < rows.size(); ++i) {
-            Widgets::DDItemList* list = ListOnTop(harness->Root());
-            ASSERT_NE(list, nullptr);
-            if (rows[size_t(list->OnGetSelectedItem())] == text)
-                break;
-            ListKeys("Down");
-        }
-        ListKeys("Ok");
-    }
-    // Ok on a row.
-    void OkOn(Page& page, int32_t item)
-    {
-        page.LR.VerticalList.OnSetSelectedItem(item);
-        Press("Ok");
-    }
-    // Waits until the page is on top again, after its editors closed.
-    void BackOn(Page& page)
-    {
-        ASSERT_TRUE(RunUntil([&] { return Top() == &page; }, 400)) << TopName();
-        harness->RunPasses(3);
-    }
 };
 
 // The setup has no number of its own: it holds its place after the water
@@ -211,7 +165,7 @@ TEST_F(WasteOilRig, TheBoardsEditorGoesOnToThatBoardsInputs)
 
     OkOn(page, R::kInterlock);
     EXPECT_EQ(TopList(), std::to_string(QVRF_WasteOilInterlockBoard));
-    EXPECT_EQ(Offered(),
+    EXPECT_EQ(Options(),
               (std::vector<std::string>{Option(QVRF_WasteOilInterlockBoard, 0), Option(QVRF_WasteOilInterlockBoard, 1),
                                         Option(QVRF_WasteOilInterlockBoard, 2)}));
     Choose(Option(QVRF_WasteOilInterlockBoard, 0));
@@ -233,7 +187,7 @@ TEST_F(WasteOilRig, TheBoardsEditorGoesOnToThatBoardsInputs)
         OkOn(page, R::kInterlock);
         Choose(Option(QVRF_WasteOilInterlockBoard, b.board));
         ASSERT_TRUE(RunUntil([&] { return TopList() == std::to_string(kWasteOilInterlockIX); }, 100)) << TopList();
-        EXPECT_EQ(Offered(), b.inputs);
+        EXPECT_EQ(Options(), b.inputs);
         Choose(b.chosen);
         BackOn(page);
         EXPECT_EQ(Record(QVRF_WasteOilInterlockBoard), std::to_string(b.board));

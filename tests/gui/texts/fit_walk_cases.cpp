@@ -67,11 +67,7 @@ protected:
     {
         AttachBoard();
         ASSERT_FALSE(HasFatalFailure());
-        Boot();
-        SetBoardWords([](auto& w) { w.registerState = REG_CALIBRATION_MODE; });
-        ASSERT_TRUE(RunUntil([&] { return uint32_t(device->DeliveryStatus) == REG_CALIBRATION_MODE; }));
-        harness->RunPasses(3);
-        CloseAll();
+        BootReady(REG_CALIBRATION_MODE);
     }
 
     void CloseAll()

@@ -58,7 +58,6 @@ protected:
 
     void TearDown() override
     {
-        FactoryKeyMatched = false;
         screen = nullptr;
         GuiRig::TearDown();
     }
@@ -71,36 +70,6 @@ protected:
         ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), screen.get()));
         harness->RunPasses(2);
         ASSERT_EQ(screen->activations, 1);
-    }
-
-    // The seal as the register follows it: the board's status word with
-    // the seal bit, and the register state in calibration mode while it is
-    // open.
-    static void Seal(bool open)
-    {
-        SetBoardWords([&](IOBoardDataRWStructure& w) {
-            if (open) {
-                w.status |= IOB_WM_SEAL_OPEN;
-                w.registerState |= REG_CALIBRATION_MODE;
-            } else {
-                w.status &= ~IOB_WM_SEAL_OPEN;
-                w.registerState &= ~REG_CALIBRATION_MODE;
-            }
-        });
-    }
-
-    // The register at a security level, as the operator gets there: 1 with
-    // the seal closed, 2 with the user lock open as well, 3 with the seal
-    // open (calibration mode), 4 with the factory key. The device object
-    // takes it in its next poll and tells the rows.
-    void Level(int8_t level)
-    {
-        FactoryKeyMatched = level == 4;
-        ASSERT_EQ(SetRecord(QVRF_UserSecurity, level == 2 ? "1" : "0"), 0);
-        Seal(level >= 3);
-        Poll();
-        ASSERT_EQ(device->SystemSecurity, level);
-        harness->RunPasses(2);
     }
 
     // What the tree shows of an item's row: highlighted, the label's colour.
@@ -162,7 +131,7 @@ TEST_F(LRListScreen, KeysWalkTheEditableRowsOfEachLevel)
     for (const Case& c : {Case{1, {2, 7, 7, 7}, {2, 1, 1, 1}}, Case{2, {2, 3, 7, 7}, {3, 2, 1, 1}},
                           Case{3, {2, 3, 4, 7}, {4, 3, 2, 1}}, Case{4, {2, 3, 4, 5}, {4, 3, 2, 1}}}) {
         SCOPED_TRACE("level " + std::to_string(c.level));
-        Level(c.level);
+        SecurityLevel(c.level, c.level >= 3, FieldChecks::Keep);
         if (HasFatalFailure())
             return;
         screen->List.OnSetSelectedItem(1);
@@ -190,14 +159,14 @@ TEST_F(LRListScreen, ALevelChangeRegreysAtOnceAndTheUpdateMovesTheSelection)
           {kLevel3, "Temperature scale"},
           {kLevel1, "Aux multiplier"},
           {kLevel2, "Pulse edge"}});
-    Level(3);
+    SecurityLevel(3, FieldChecks::Keep);
     ASSERT_TRUE(harness->RunKeyScript("Down pass:2"));
     ASSERT_EQ(screen->Selected(), 1);
     EXPECT_EQ(LookOf(1), Selected());
     EXPECT_EQ(LookOf(3), Normal());
 
     // The seal closed: level 1.
-    Level(1);
+    SecurityLevel(1, FieldChecks::Keep);
     EXPECT_EQ(screen->Selected(), 1) << "the rows alone do not move the selection";
     EXPECT_EQ(LookOf(1), Greyed());
     EXPECT_EQ(LookOf(2), Normal());
@@ -209,7 +178,7 @@ TEST_F(LRListScreen, ALevelChangeRegreysAtOnceAndTheUpdateMovesTheSelection)
     EXPECT_EQ(LookOf(1), Greyed());
 
     // Open again: the rows follow; the update leaves an editable selection.
-    Level(3);
+    SecurityLevel(3, FieldChecks::Keep);
     EXPECT_EQ(LookOf(1), Normal());
     EXPECT_EQ(LookOf(3), Normal());
     screen->UpdateList();
@@ -227,14 +196,14 @@ TEST_F(LRListScreen, HeaderLinesElevenAndTwelveOnlyInCalibrationMode)
           {QVRF_TicketHeader, "12:"},
           {kLevel1, "Aux multiplier"}});
     // The seal open: every line.
-    Level(3);
+    SecurityLevel(3, FieldChecks::Keep);
     ASSERT_NE(device->DeliveryStatus & REG_CALIBRATION_MODE, 0u);
     screen->List.OnSetSelectedItem(0);
     EXPECT_EQ(Walk(Keys("Down", 4)), (std::vector<int32_t>{1, 2, 3, 4}));
     EXPECT_EQ(LookOf(2), Normal());
     EXPECT_EQ(LookOf(3), Normal());
     // Sealed with the user lock open: line 7 still, 11 and 12 not.
-    Level(2);
+    SecurityLevel(2, FieldChecks::Keep);
     ASSERT_EQ(device->DeliveryStatus & REG_CALIBRATION_MODE, 0u);
     screen->List.OnSetSelectedItem(0);
     EXPECT_EQ(Walk(Keys("Down", 3)), (std::vector<int32_t>{1, 4, 4}));
@@ -254,7 +223,7 @@ TEST_F(LRListScreen, AnalogRowsAreGreyWhileTheirPortHasNoService)
           {QVRF_SDXAnalogTriggerActivate, "Sensor trigger"},
           {QVRF_SDXAnalogPortName, "Sensor name"}});
     // Calibration mode, where the trigger may be edited at all.
-    Level(3);
+    SecurityLevel(3, FieldChecks::Keep);
     ASSERT_EQ(Shown(QVRF_AnalogPortService), "0");
     ASSERT_EQ(Shown(QVRF_SDXAnalogPortService), "0");
     screen->List.OnSetSelectedItem(0);
@@ -286,7 +255,7 @@ TEST_F(LRListScreen, ASplitRowLightsOneSide)
         LRItem split{kLevel1, "Aux|Multiplier", LRItem::Split};
         split.right = right;
         Show({{kAnyLevel, "Low power"}, split, {kAnyLevel, "Low power"}});
-        Level(1);
+        SecurityLevel(1, FieldChecks::Keep);
         screen->List.OnSetSelectedItem(0);
         ASSERT_TRUE(harness->RunKeyScript("Down pass:2"));
         ASSERT_EQ(screen->Selected(), 1);
@@ -322,7 +291,7 @@ TEST_F(LRListScreen, MenuRowsAlwaysLightAndCheckBoxesFollowTheRights)
           {kLevel1, "Boxes", LRItem::Check}});
     for (int8_t level : {1, 3}) {
         SCOPED_TRACE("level " + std::to_string(level));
-        Level(level);
+        SecurityLevel(level, FieldChecks::Keep);
         for (int32_t item : {0, 1}) {
             screen->List.OnSetSelectedItem(item);
             harness->RunPasses(2);
@@ -344,7 +313,7 @@ TEST_F(LRListScreen, MenuRowsAlwaysLightAndCheckBoxesFollowTheRights)
 TEST_F(LRListScreen, AListWithoutAnEditableRowKeepsItsSelection)
 {
     Show({{-1, "Settings", LRItem::Label}, {kNever, "Supply voltage"}, {kLevel4, "R128.6"}, {kLevel3, "Scale"}});
-    Level(1);
+    SecurityLevel(1, FieldChecks::Keep);
     screen->List.OnSetSelectedItem(2);
     harness->RunPasses(2);
     EXPECT_EQ(Walk({"Down", "Up", "Up", "Down"}), (std::vector<int32_t>{2, 2, 2, 2}));
