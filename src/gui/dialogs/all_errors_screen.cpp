@@ -55,10 +55,8 @@ uint16_t code_of_field_error(const XString& value)
 
 AllErrorsScreen::AllErrorsScreen()
 {
-    constexpr int32_t centred = ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter;
     AddPage(*this, Rectangle, EwGetVariantOf(QVRResources::ColorRect2Day), TitleRect, QVImage);
-    SetUpLabel(Title, "Title", {220, 5, 580, 45}, QVRResources::FontL(), EwGetVariantOf(QVRResources::ColorStatusError),
-               centred);
+    SetUpTitle(Title, "Title", {220, 5, 580, 45}, EwGetVariantOf(QVRResources::ColorStatusError));
     Title.OnSetString(EwStringToUpper(EwGetVariantOfString(QVRStringsErrorHelp)));
     SetUpText(InfoText, "InfoText", {40, 70, 760, 420}, QVRResources::FontS(),
               EwGetVariantOf(QVRResources::ColorMainText),
@@ -69,9 +67,7 @@ AllErrorsScreen::AllErrorsScreen()
     ScrollBar.OnSetColor(EwGetVariantOf(QVRResources::ColorMainText));
     ScrollBar.OnSetVisible(false);
     scroll_.SetUp(EwNewSlot(this, &AllErrorsScreen::onFinishScrollEffect), EwNewSlot(this, &AllErrorsScreen::onUpdate));
-    Rectangle6.SetName("Rectangle6");
-    Rectangle6.OnSetBounds({0, 440, 800, 480});
-    Rectangle6.OnSetColor(kKeyBar);
+    SetUpKeyBar(Rectangle6, "Rectangle6");
     SetUpKeyBackground(StartButton4, "StartButton4", Key::F1);
     SetUpKeyBackground(StartButton3, "StartButton3", Key::F2);
     SetUpKeyBackground(StartButton2, "StartButton2", Key::F3);

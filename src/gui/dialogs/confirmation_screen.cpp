@@ -310,8 +310,7 @@ void open_list_editor(int32_t field)
 ConfirmationScreen::ConfirmationScreen()
 {
     ScreenParts::AddPage(*this, Rectangle, ScreenParts::kGrey, TitleRect, QVImage);
-    ScreenParts::SetUpLabel(Title, "Title", {152, 5, 652, 45}, QVRResources::FontL(), ScreenParts::kWhite,
-                            ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter);
+    ScreenParts::SetUpTitle(Title, "Title", {152, 5, 652, 45}, ScreenParts::kWhite);
     ScreenParts::SetUpText(InfoText, "InfoText", {25, 70, 775, 420}, QVRResources::FontL(), ScreenParts::kWhite,
                            ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter, true);
     place_key(OKButton, "OKButton", YesButton, "YesButton", Line6, "Line6", Key::F5, QVRStringsYesButton);

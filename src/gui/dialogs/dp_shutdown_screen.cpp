@@ -45,7 +45,7 @@ struct dPShutDownScreen::Parts : XObject {
     {
         Resources::Font& fontM = QVRResources::FontM();
         AddPage(screen, Rectangle, kGrey, TitleRect, QVImage);
-        SetUpLabel(Title, "Title", {220, 5, 580, 45}, QVRResources::FontL(), kRed, kCentred);
+        SetUpTitle(Title, "Title", {220, 5, 580, 45}, kRed);
         SetUpText(InfoText, "InfoText", {40, 70, 750, 130}, QVRResources::FontL(), kWhite, kCentred, true);
         SetUpKeyBackground(OKButton, "OKButton", Key::F5);
         SetUpKey(YesButton, "YesButton", Line6, "Line6", Key::F5);

@@ -47,8 +47,7 @@ struct ErrorScreen::Parts : XObject {
         : self(screen)
     {
         AddPage(screen, Rectangle, EwGetVariantOf(QVRResources::ColorRect2Day), TitleRect, QVImage);
-        SetUpLabel(Title, "Title", {42, 4, 762, 44}, QVRResources::FontL(),
-                   EwGetVariantOf(QVRResources::ColorStatusError), kCentred);
+        SetUpTitle(Title, "Title", {42, 4, 762, 44}, EwGetVariantOf(QVRResources::ColorStatusError));
         Title.OnSetString(EwGetVariantOfString(QVRStringsErrorAlert));
         SetUpText(InfoText, "InfoText", {41, 70, 761, 420}, QVRResources::FontS(),
                   EwGetVariantOf(QVRResources::ColorMainText), kCentred, true);

@@ -28,8 +28,7 @@ struct LoadConfigErrorsScreen::Parts : XObject {
         : self(screen)
     {
         AddPage(screen, Rectangle, EwGetVariantOf(QVRResources::ColorRect2Day), TitleRect, QVImage);
-        SetUpLabel(Title, "Title", {220, 5, 580, 45}, QVRResources::FontL(), kRed,
-                   ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter);
+        SetUpTitle(Title, "Title", {220, 5, 580, 45}, kRed);
         Title.OnSetString(EwGetVariantOfString(QVRStringsConfigLoadFailed));
         SetUpText(InfoText, "InfoText", {10, 70, 760, 420}, QVRResources::FontS(),
                   EwGetVariantOf(QVRResources::ColorMainText),
@@ -41,9 +40,7 @@ struct LoadConfigErrorsScreen::Parts : XObject {
         ScrollBar.OnSetColor(EwGetVariantOf(QVRResources::ColorMainText));
         ScrollBar.OnSetVisible(false);
         scroll.SetUp(EwNewSlot(this, &Parts::onFinishScrollEffect), EwNewSlot(this, &Parts::onUpdate));
-        Rectangle6.SetName("Rectangle6");
-        Rectangle6.OnSetBounds({0, 441, 800, 481});
-        Rectangle6.OnSetColor(kKeyBar);
+        SetUpKeyBar(Rectangle6, "Rectangle6", kLowKeyBarBounds);
         SetUpKeyBackground(StartButton, "StartButton", Key::F5);
         SetUpKeyBackground(StartButton4, "StartButton4", Key::F1);
         SetUpKeyBackground(StartButton3, "StartButton3", Key::F2);

@@ -59,8 +59,7 @@ XRef load_in_progress_ref()
 ScrollingConfirmationScreen::ScrollingConfirmationScreen()
 {
     ScreenParts::AddPage(*this, Rectangle, ScreenParts::kGrey, TitleRect, QVImage);
-    ScreenParts::SetUpLabel(Title, "Title", {152, 5, 652, 45}, QVRResources::FontL(), ScreenParts::kWhite,
-                            ScreenParts::kCentred);
+    ScreenParts::SetUpTitle(Title, "Title", {152, 5, 652, 45}, ScreenParts::kWhite);
     ScreenParts::SetUpText(InfoText, "InfoText", {25, 65, 775, 429}, QVRResources::FontScrollingBox(),
                            ScreenParts::kWhite, ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertTop,
                            true);
