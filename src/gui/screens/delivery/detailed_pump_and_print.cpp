@@ -86,7 +86,7 @@ NLRDetailedPumpAndPrint::NLRDetailedPumpAndPrint(Screens::DetailedPumpAndPrint& 
                       EwGetVariantOf(QVRResources::ColorMainText), Parts::kCentred);
     ProductText.OnSetQVRField(QVRF_ProductName);
     AddToOutline(ProductText);
-    Parts::Picture(Image, "Image", {0, 0, 40, 50}, QVRResources::QVImage());
+    Parts::SetUpLogo(Image, "Image");
     AddToOutline(Image);
     Parts::Picture(PrinterImage, "PrinterImage", {40, 0, 89, 50}, QVRResources::PrinterOK());
     Parts::Picture(TankGaugeImage, "TankGaugeImage", {85, 1, 133, 49}, QVRResources::TankLevelSuccess());

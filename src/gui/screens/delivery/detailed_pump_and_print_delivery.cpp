@@ -104,7 +104,8 @@ NLRDetailedPumpAndPrintDelivery::NLRDetailedPumpAndPrintDelivery(Screens::Detail
     Parts::SetUpText(ProductText, "ProductText", {0, 79, 480, 108}, QVRResources::FontM(),
                      EwGetVariantOf(QVRResources::ColorBlack), Parts::kCentred, false);
     AddToOutline(ProductText);
-    picture(Image, "Image", {0, 0, 40, 50}, QVRResources::QVImage());
+    Parts::SetUpLogo(Image, "Image");
+    AddToOutline(Image);
     picture(PrinterImage, "PrinterImage", {40, 0, 89, 50}, QVRResources::PrinterOK());
     picture(TankGaugeImage, "TankGaugeImage", {80, 0, 128, 48}, QVRResources::TankLevelSuccess());
     picture(AirSensorImage, "AirSensorImage", {119, 0, 167, 48}, QVRResources::AirDay());
@@ -117,7 +118,8 @@ NLRDetailedPumpAndPrintDelivery::NLRDetailedPumpAndPrintDelivery(Screens::Detail
         icon->OnSetVisible(false);
     AddSlotWidgets(*this, Label, Value);
     // The soft-key bar, the keys' backgrounds, captions and underlines.
-    rect(Rectangle5, "Rectangle5", {0, 440, 800, 480}, Parts::kKeyBar);
+    Parts::SetUpKeyBar(Rectangle5, "Rectangle5");
+    AddToOutline(Rectangle5);
     Views::Rectangle* backgrounds[] = {&StartButton4, &StartButton3, &StartButton2, &StartButton1, &StopButton};
     static const char* const kBackgrounds[] = {"StartButton4", "StartButton3", "StartButton2", "StartButton1",
                                                "StopButton"};

@@ -47,6 +47,13 @@ public:
     virtual bool onKeyRelease(int32_t code);
     // Adds a view after the ones added before, as a view of the outline.
     void AddToOutline(Core::View& view);
+    // Several, in their drawing order.
+    template <class... More>
+    void AddToOutline(Core::View& view, Core::View& next, More&... more)
+    {
+        AddToOutline(view);
+        AddToOutline(next, more...);
+    }
 
     Core::Outline Outline;
 };

@@ -190,7 +190,7 @@ struct Definition {
     // bar's background.
     XRect leftArrowBox{};
     XRect rightArrowBox{};
-    XRect keyBarBox{0, 440, 800, 480};
+    XRect keyBarBox = Application::ScreenParts::kKeyBarBounds;
     XRect listBounds{10, 55, 790, 440};
     int32_t rowHeight = 24;
     // Rows by item number; a page may show fewer rows than it defines
