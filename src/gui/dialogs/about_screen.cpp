@@ -16,9 +16,6 @@ namespace Application {
 namespace {
 
 using namespace ScreenParts;
-
-DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
-LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }
 XString text(const XStringConstant& c) { return EwGetVariantOfString(c); }
 
 // Reads a field for display; on success keeps the text in its object.

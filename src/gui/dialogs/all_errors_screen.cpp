@@ -15,9 +15,6 @@ using namespace ScreenParts;
 
 constexpr int32_t kScrollStep = 40;
 
-DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
-LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }
-
 XRef status_text_ref()
 {
     return EwNewRef(&device(), &DeviceClass::OnGetDeliveryStatusText, &DeviceClass::OnSetDeliveryStatusText);

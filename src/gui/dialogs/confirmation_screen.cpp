@@ -158,9 +158,6 @@ const std::array<Command, 67> kCommands = {{
 }};
 #undef S
 
-LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }
-DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
-
 XString text_of(const XStringConstant& constant) { return EwGetVariantOfString(constant); }
 
 // A soft key: its field, caption and marker, named as the dialog's members.

@@ -25,9 +25,6 @@ constexpr uint32_t kDeliveryActive = 0x2;
 constexpr uint32_t kDeliveryEnding = 0x2000;
 constexpr uint32_t kUIStatedPShutdown = 0x1;
 
-DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
-LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }
-
 bool delivery_active() { return (device().OnGetDeliveryStatus() & kDeliveryActive) != 0; }
 
 void set_up_value(Widgets::QVRTextField& value, const char* name, XRect bounds, int32_t field)

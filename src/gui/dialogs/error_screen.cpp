@@ -27,9 +27,6 @@ constexpr uint8_t kSmartPumpShutdownState = 4;
 constexpr uint32_t kUIStateSmartPumpBits = 0xF0;
 constexpr uint32_t kDeliveryOpen = 0x2;
 
-DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
-LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }
-
 XString upper(const XStringConstant& c) { return EwStringToUpper(EwGetVariantOfString(c)); }
 
 XRef smart_pump_ref()

@@ -19,8 +19,6 @@ constexpr int32_t kVisibleRows = 14;
 constexpr int32_t kScrollStep = 40;
 constexpr uint32_t kDeliveryActive = 0x2;
 
-LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }
-
 }  // namespace
 
 struct LoadConfigErrorsScreen::Parts : XObject {

@@ -23,8 +23,6 @@ using namespace ScreenParts;
 
 constexpr uint8_t kPrinterNotReady = 0x40;
 
-DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
-
 XRef printer_status_ref()
 {
     return EwNewRef(&device(), &DeviceClass::OnGetPrinterStatus, &DeviceClass::OnSetPrinterStatus);

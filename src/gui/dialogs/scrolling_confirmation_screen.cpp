@@ -36,9 +36,6 @@ const XRect kLineUpPlace{170, 440, 310, 480};
 const XRect kLineDownPlace{490, 440, 630, 480};
 const XRect kPageDownPlace{640, 440, 800, 480};
 
-LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }
-DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
-
 XString text_of(const XStringConstant& constant) { return EwGetVariantOfString(constant); }
 
 void place_scroll_key(Views::Rectangle& field, const char* fieldName, Widgets::QVRTextField& caption,

@@ -64,9 +64,6 @@ constexpr uint32_t kDeliveryFinished = 0x40000;
 constexpr double kLowestCurrent = 4.0;
 constexpr double kHighestCurrent = 20.0;
 
-DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
-LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }
-
 XString text_of(const XStringConstant& constant) { return EwGetVariantOfString(constant); }
 
 bool delivery_open() { return (device().OnGetDeliveryStatus() & kDeliveryOpen) != 0; }

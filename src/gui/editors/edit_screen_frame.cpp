@@ -28,8 +28,8 @@ constexpr int32_t kScrollMs = 120;
 constexpr int32_t kScrollStep = 40;
 constexpr int32_t kScrollOffsetStep = 10;
 
-Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
-Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
+using Application::device;
+using Application::global;
 
 XRef SystemSecurityRef()
 {

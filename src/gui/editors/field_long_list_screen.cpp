@@ -43,8 +43,8 @@ constexpr int32_t kAnalogServices = 32806;
 constexpr int32_t kSDXAnalogServices = 32808;
 constexpr int32_t kServiceNames = 32774;
 
-Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
-Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
+using Application::device;
+using Application::global;
 
 XRef SystemSecurityRef()
 {

@@ -26,7 +26,7 @@ constexpr int32_t kScrollMs = 120;
 constexpr int32_t kScrollStep = 40;
 // The bar stands this far right of the description, this wide.
 
-Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
+using Application::global;
 
 }  // namespace
 

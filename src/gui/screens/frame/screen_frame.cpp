@@ -16,9 +16,6 @@ constexpr int32_t kFirstSoftKey = 26;  // F1; F5 is 30
 
 }  // namespace
 
-Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
-Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
-
 XString FieldText(int32_t field)
 {
     const QVRFields::QVRField* object = global().GetQVRField(field);
