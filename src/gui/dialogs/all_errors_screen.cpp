@@ -65,11 +65,8 @@ AllErrorsScreen::AllErrorsScreen()
     ScrollBar.OnSetVisible(false);
     scroll_.SetUp(EwNewSlot(this, &AllErrorsScreen::onFinishScrollEffect), EwNewSlot(this, &AllErrorsScreen::onUpdate));
     SetUpKeyBar(Rectangle6, "Rectangle6");
-    SetUpKeyBackground(StartButton4, "StartButton4", Key::F1);
-    SetUpKeyBackground(StartButton3, "StartButton3", Key::F2);
-    SetUpKeyBackground(StartButton2, "StartButton2", Key::F3);
-    SetUpKeyBackground(StartButton1, "StartButton1", Key::F4);
-    SetUpKeyBackground(StartButton, "StartButton", Key::F5);
+    SetUpBarKeyBackgrounds(StartButton4, StartButton3, StartButton2, StartButton1);
+    SetUpBarKeyBackground(StartButton, "StartButton", Key::F5);
     SetUpKey(Button1, "Button1", Line6, "Line6", Key::F1);
     SetUpKey(Button3, "Button3", Line8, "Line8", Key::F3);
     SetUpKey(Button5, "Button5", Line7, "Line7", Key::F5);

@@ -39,11 +39,8 @@ struct LoadConfigErrorsScreen::Parts : XObject {
         ScrollBar.OnSetVisible(false);
         scroll.SetUp(EwNewSlot(this, &Parts::onFinishScrollEffect), EwNewSlot(this, &Parts::onUpdate));
         SetUpKeyBar(Rectangle6, "Rectangle6", kLowKeyBarBounds);
-        SetUpKeyBackground(StartButton, "StartButton", Key::F5);
-        SetUpKeyBackground(StartButton4, "StartButton4", Key::F1);
-        SetUpKeyBackground(StartButton3, "StartButton3", Key::F2);
-        SetUpKeyBackground(StartButton1, "StartButton1", Key::F4);
-        SetUpKeyBackground(StartButton2, "StartButton2", Key::F3);
+        SetUpBarKeyBackground(StartButton, "StartButton", Key::F5);
+        SetUpBarKeyBackgrounds(StartButton4, StartButton3, StartButton2, StartButton1);
         SetUpKey(Button5, "Button5", Line7, "Line7", Key::F5);
         Button5.OnSetString(EwGetVariantOfString(QVRStringsOKButton));
         for (Core::View* v :

@@ -92,11 +92,8 @@ ListEditorFrame::ListEditorFrame()
     FieldLabel.OnSetLayout(CoreLayoutAlignToLeft | CoreLayoutAlignToTop);
     Parts::SetUpLogo(Image, "Image");
     Parts::SetUpKeyBar(Rectangle5, "Rectangle5");
-    Parts::SetUpKeyBackground(StartButton4, "StartButton4", Parts::Key::F1);
-    Parts::SetUpKeyBackground(StartButton3, "StartButton3", Parts::Key::F2);
-    Parts::SetUpKeyBackground(StartButton2, "StartButton2", Parts::Key::F3);
-    Parts::SetUpKeyBackground(StartButton1, "StartButton1", Parts::Key::F4);
-    Parts::SetUpKeyBackground(StartButton5, "StartButton5", Parts::Key::F5);
+    Parts::SetUpBarKeyBackgrounds(StartButton4, StartButton3, StartButton2, StartButton1);
+    Parts::SetUpBarKeyBackground(StartButton5, "StartButton5", Parts::Key::F5);
     Parts::SetUpKey(Button1, "Button1", Line4, "Line4", Parts::Key::F1);
     Parts::SetUpKey(Button5, "Button5", Line3, "Line3", Parts::Key::F5);
     Button1.OnSetString(EwGetVariantOfString(QVRStringsInfoButton));

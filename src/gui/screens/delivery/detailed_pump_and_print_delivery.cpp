@@ -119,16 +119,10 @@ NLRDetailedPumpAndPrintDelivery::NLRDetailedPumpAndPrintDelivery(Screens::Detail
     AddSlotWidgets(*this, Label, Value);
     // The soft-key bar, the keys' backgrounds, captions and underlines.
     Parts::SetUpKeyBar(Rectangle5, "Rectangle5");
-    AddToOutline(Rectangle5);
-    Views::Rectangle* backgrounds[] = {&StartButton4, &StartButton3, &StartButton2, &StartButton1, &StopButton};
-    static const char* const kBackgrounds[] = {"StartButton4", "StartButton3", "StartButton2", "StartButton1",
-                                               "StopButton"};
-    for (int32_t k = 0; k < 5; ++k) {
-        Parts::SetUpKeyBackground(*backgrounds[k], kBackgrounds[k], Parts::Key(k));
-        backgrounds[k]->OnSetColor(EwGetVariantOf(QVRResources::ColorDefaultButton));
-        AddToOutline(*backgrounds[k]);
-    }
-    StopButton.OnSetColor(EwGetVariantOf(QVRResources::ColorStopButton));
+    Parts::SetUpBarKeyBackgrounds(StartButton4, StartButton3, StartButton2, StartButton1);
+    Parts::SetUpBarKeyBackground(StopButton, "StopButton", Parts::Key::F5,
+                                 EwGetVariantOf(QVRResources::ColorStopButton));
+    AddToOutline(Rectangle5, StartButton4, StartButton3, StartButton2, StartButton1, StopButton);
     Widgets::QVRTextField* captions[] = {&Button1, &Button2, &Button3, &Button4, &Button5};
     static const char* const kCaptions[] = {"Button1", "Button2", "Button3", "Button4", "Button5"};
     Views::Line* lines[] = {&Line2, &Line7, &Line5, &Line6, &Line3};

@@ -247,7 +247,7 @@ void AddSoftKeyBar(Application::ScreenParts::Builder& b, const SoftKeyBar& keyBa
     static const char* const kMarkers[] = {"Line1", "Line2", "Line3", "Line4", "Line5"};
     b.KeyBar(keyBar.bar, "KeyBar");
     for (size_t k = 0; k < keyBar.cells.size(); ++k) {
-        Parts::SetUpKeyBackground(keyBar.cells[k], kCells[k], Parts::Key(k));
+        Parts::SetUpBarKeyBackground(keyBar.cells[k], kCells[k], Parts::Key(k));
         b.Add(keyBar.cells[k]);
     }
     for (size_t k = 0; k < keyBar.captions.size(); ++k) {
