@@ -12,6 +12,7 @@
 // module and starting its service are routines of their own.
 #include "factory/radio_bluetooth_tests.h"
 
+#include "foundation/drivers/board_nodes.h"
 #include "foundation/drivers/sysfs_file.h"
 #include "foundation/drivers/text_console.h"
 #include "foundation/os/ticks.h"
@@ -69,13 +70,13 @@ display_layer_struct* console() { return &nlr_display_layer; }
 
 // ---- GPIO lines ----
 
-constexpr const char* kGpioExport = "/sys/class/gpio/export";
-constexpr const char* kRadioPowerDirection = "/sys/class/gpio/gpio145/direction";
-constexpr const char* kRadioResetDirection = "/sys/class/gpio/gpio141/direction";
-constexpr const char* kRadioPowerValue = "/sys/class/gpio/gpio145/value";
-constexpr const char* kRadioResetValue = "/sys/class/gpio/gpio141/value";
-constexpr const char* kBluetoothEnableDirection = "/sys/class/gpio/gpio178/direction";
-constexpr const char* kBluetoothEnableValue = "/sys/class/gpio/gpio178/value";
+using BoardNodes::kBluetoothEnableDirection;
+using BoardNodes::kBluetoothEnableValue;
+using BoardNodes::kGpioExport;
+using BoardNodes::kRadioPowerDirection;
+using BoardNodes::kRadioPowerValue;
+using BoardNodes::kRadioResetDirection;
+using BoardNodes::kRadioResetValue;
 constexpr unsigned kSettleMs = 1000;
 
 // Writes a GPIO attribute. One that cannot be opened leaves the module

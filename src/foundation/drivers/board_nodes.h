@@ -28,7 +28,8 @@ inline constexpr const char* kKeypadLed = "/sys/class/leds/kypdled/brightness";
 // ---- Keypad controller ----
 inline constexpr const char* kKeypadSerial = "/dev/ttymxc2";
 
-// ---- GPIO lines: the power-good input (146), the weights-and-measures switch (140 out, 142 in) ----
+// ---- GPIO lines: the power-good input (146), the weights-and-measures switch (140 out, 142 in),
+// the radio (145 power, 141 reset) and Bluetooth (178 enable) ----
 inline constexpr const char* kGpioExport = "/sys/class/gpio/export";
 inline constexpr const char* kPowerGoodDirection = "/sys/class/gpio/gpio146/direction";
 inline constexpr const char* kPowerGoodEdge = "/sys/class/gpio/gpio146/edge";
@@ -36,6 +37,14 @@ inline constexpr const char* kPowerGoodValue = "/sys/class/gpio/gpio146/value";
 inline constexpr const char* kSwitchOutputDirection = "/sys/class/gpio/gpio140/direction";
 inline constexpr const char* kSwitchOutputValue = "/sys/class/gpio/gpio140/value";
 inline constexpr const char* kSwitchInputDirection = "/sys/class/gpio/gpio142/direction";
+// The 900 MHz radio module's power (145) and reset (141) lines and the
+// Bluetooth module's enable line (178), which the factory test drives.
+inline constexpr const char* kRadioPowerDirection = "/sys/class/gpio/gpio145/direction";
+inline constexpr const char* kRadioPowerValue = "/sys/class/gpio/gpio145/value";
+inline constexpr const char* kRadioResetDirection = "/sys/class/gpio/gpio141/direction";
+inline constexpr const char* kRadioResetValue = "/sys/class/gpio/gpio141/value";
+inline constexpr const char* kBluetoothEnableDirection = "/sys/class/gpio/gpio178/direction";
+inline constexpr const char* kBluetoothEnableValue = "/sys/class/gpio/gpio178/value";
 
 // ---- Removable drives ----
 // The folder whose entries come and go with a USB stick, and the first

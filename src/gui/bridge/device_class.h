@@ -475,4 +475,8 @@ private:
     uint32_t loadsBegun_ = 0;
 };
 
+// The device object (the kit's auto object, made on the first call). Code
+// outside this namespace names it with `using Application::device;`.
+inline DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
+
 }  // namespace Application

@@ -26,8 +26,6 @@ constexpr uint32_t kUIStatedPShutdownMask = 0xF;
 constexpr uint32_t kUIStateHostMask = 0xF00;
 constexpr uint32_t kUIStateHostShown = 0x100;
 
-GlobalOperations& global() { return GlobalObject(); }
-
 Core::Root* root_of(Core::Group* idle) { return idle ? idle->GetRoot() : nullptr; }
 
 }  // namespace
@@ -194,7 +192,7 @@ void DeviceClass::PerformBlackAndWhiteTest(XObject*)
 {
     XPtr<Core::Group> screen = ScreenTable::New(ScreenNo::BlackScreen);
     BlackScreen = screen;
-    (void)global().LoadNewScreen(root_of(OnGetIdleScreen()), screen.get());
+    (void)GlobalObject().LoadNewScreen(root_of(OnGetIdleScreen()), screen.get());
     BlackTimer.OnSetEnabled(true);
 }
 
@@ -210,7 +208,7 @@ void DeviceClass::onBlackTimer(XObject*)
     if ((DeliveryStatus & kDeliveryOpenOrNew) && !(AnalogInputStatusBits & kAnalogShutdownBits)) {
         XPtr<Core::Group> screen = ScreenTable::New(ScreenNo::WhiteScreen);
         WhiteScreen = screen;
-        (void)global().LoadNewScreen(root, screen.get());
+        (void)GlobalObject().LoadNewScreen(root, screen.get());
         WhiteTimer.OnSetEnabled(true);
     }
     BlackTimer.OnSetEnabled(false);
@@ -231,16 +229,16 @@ void DeviceClass::onWhiteTimer(XObject*)
 
 // ---- Alarms ----
 
-uint32_t DeviceClass::UIStateValue() { return global().StringToUInt32(QVRF_UIState_EW.FieldValue); }
+uint32_t DeviceClass::UIStateValue() { return GlobalObject().StringToUInt32(QVRF_UIState_EW.FieldValue); }
 
 void DeviceClass::WriteUIState(uint32_t value)
 {
-    (void)global().SetQVRFieldValue(QVRF_UIState_EW.FieldNum, EwNewStringUInt(value));
+    (void)GlobalObject().SetQVRFieldValue(QVRF_UIState_EW.FieldNum, EwNewStringUInt(value));
 }
 
 uint32_t DeviceClass::FreshUIState()
 {
-    XPtr<::QVRFields::QVRReturnInfo> read = global().GetQVRFieldValue(QVRF_UIState_EW.FieldNum);
+    XPtr<::QVRFields::QVRReturnInfo> read = GlobalObject().GetQVRFieldValue(QVRF_UIState_EW.FieldNum);
     if (read->ReturnCode == 0)
         QVRF_UIState_EW.OnSetFieldValue(read->FieldValue);
     return UIStateValue();
@@ -269,15 +267,15 @@ void DeviceClass::onQVRHostError(XObject*)
     XPtr<Core::Group> screen = ScreenTable::New(ScreenNo::ErrorScreen);
     if (auto* error = EwCastObject<ResultCodeScreen>(screen))
         error->OnSetrc(284);
-    (void)global().LoadNewScreen(global().GetRootScreen(), screen.get());
+    (void)GlobalObject().LoadNewScreen(GlobalObject().GetRootScreen(), screen.get());
     const XString text = EwNewStringUInt((FreshUIState() & ~kUIStateHostMask) | kUIStateHostShown);
     QVRF_UIState_EW.OnSetFieldValue(text);
-    (void)global().SetQVRFieldValue(QVRF_UIState_EW.FieldNum, text);
+    (void)GlobalObject().SetQVRFieldValue(QVRF_UIState_EW.FieldNum, text);
 }
 
 void DeviceClass::onWaterSensorError(XObject*)
 {
-    if (!global().CheckWaterSensorShutdownDeliveryStopped() || WaterSensorShutDownScreen)
+    if (!GlobalObject().CheckWaterSensorShutdownDeliveryStopped() || WaterSensorShutDownScreen)
         return;
     Core::Root* root = root_of(OnGetIdleScreen());
     if (!root)

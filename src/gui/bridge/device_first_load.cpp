@@ -31,8 +31,6 @@ namespace {
 constexpr uint32_t kUIStateUpgraded = 0x80000000u;
 constexpr uint32_t kUIStateBoardUpdateWaiting = 0x10000000u;
 
-GlobalOperations& global() { return GlobalObject(); }
-
 // The GUI type of a catalogue type.
 uint8_t gui_type_of(uint8_t type)
 {
@@ -124,7 +122,7 @@ void DeviceClass::LoadFieldValues(int32_t registerBound, int32_t pseudoBound)
     auto load = [&](::QVRFields::QVRField* field) {
         if (!field)
             return;
-        XPtr<::QVRFields::QVRReturnInfo> read = global().GetQVRFieldValue(field->FieldNum);
+        XPtr<::QVRFields::QVRReturnInfo> read = GlobalObject().GetQVRFieldValue(field->FieldNum);
         if (read->ReturnCode == 0) {
             if (EwCompString(read->FieldValue, field->FieldValue) == 0)
                 return;
@@ -144,13 +142,13 @@ void DeviceClass::onBootCompleteEvent(XObject*)
 {
     trace_boot_event("BootCompleteEvent");
     if (BootScreen)
-        global().CloseModalScreen(BootScreen.get());
+        GlobalObject().CloseModalScreen(BootScreen.get());
     BootComplete = true;
     OnSetIsMemoryCorrupt(EWParameterBlockCRCErrors());
     if (IsMemoryCorrupt) {
         XPtr<Core::Group> notice = ScreenTable::New(ScreenNo::ClearAllInfo);
         OnSetClearAllInfo(notice.get());
-        (void)global().LoadNewScreen(global().GetRootScreen(), notice.get());
+        (void)GlobalObject().LoadNewScreen(GlobalObject().GetRootScreen(), notice.get());
     }
     LoadFieldValues(MaxQVRKxFields, NumQVRPsuedoFields);
     const uint32_t deliveryStatus = EWGetDeliveryStatus();
@@ -175,15 +173,15 @@ void DeviceClass::LoadFieldAttributes(::QVRFields::QVRField* field, uint16_t cat
     if (!keepType)
         field->OnSetFieldType(gui_type_of(type));
     field->OnSetFieldWidth(size);
-    XPtr<::QVRFields::QVRReturnInfo> def = global().GetFieldTypeFieldValue(1, field->FieldNum);
+    XPtr<::QVRFields::QVRReturnInfo> def = GlobalObject().GetFieldTypeFieldValue(1, field->FieldNum);
     if (def->ReturnCode == 0)
         field->OnSetDefaultValue(def->FieldValue);
-    XPtr<::QVRFields::QVRReturnInfo> min = global().GetFieldTypeFieldValue(2, field->FieldNum);
-    XPtr<::QVRFields::QVRReturnInfo> max = global().GetFieldTypeFieldValue(3, field->FieldNum);
+    XPtr<::QVRFields::QVRReturnInfo> min = GlobalObject().GetFieldTypeFieldValue(2, field->FieldNum);
+    XPtr<::QVRFields::QVRReturnInfo> max = GlobalObject().GetFieldTypeFieldValue(3, field->FieldNum);
     const XString minText = min->ReturnCode == 0 ? min->FieldValue : XString();
     const XString maxText = max->ReturnCode == 0 ? max->FieldValue : XString();
     if (field->FieldType == 0) {
-        field->OnSetFieldWidth(uint8_t(global().StringToInt32(maxText)));
+        field->OnSetFieldWidth(uint8_t(GlobalObject().StringToInt32(maxText)));
     } else {
         field->OnSetFieldWidth(uint8_t(std::max(minText.size(), maxText.size())));
         if (widthRule && field->FieldNum == QVRF_CompensationParam)
@@ -201,7 +199,8 @@ void DeviceClass::onQVP02Init(XObject*)
     NumQVRPsuedoFields = 106;
 
     // 2-4. The product and every value.
-    OnSetCurrentCalibration(uint8_t(global().StringToInt32(global().GetQVRFieldValue(QVRF_ProductNumber)->FieldValue)));
+    OnSetCurrentCalibration(
+        uint8_t(GlobalObject().StringToInt32(GlobalObject().GetQVRFieldValue(QVRF_ProductNumber)->FieldValue)));
     LoadFieldValues(MaxQVRKxFields, NumQVRPsuedoFields);
     for (::QVRFields::QVRField* field : EWPsuedoFields) {
         if (!field)
@@ -239,16 +238,16 @@ void DeviceClass::onQVP02Init(XObject*)
     // 12-13. Boards. The I/O board's revision letter, as its character code,
     // at every load: A to I lack the supply voltage and the analog port. A
     // revision not known (unread, or none given) counts as J or later.
-    const uint32_t revision = uint16_t(global().StringToUInt32(QVRF_IOBoardHardwareRev_EW.FieldValue));
+    const uint32_t revision = uint16_t(GlobalObject().StringToUInt32(QVRF_IOBoardHardwareRev_EW.FieldValue));
     OnSetIsBoardRevJOrHigher(!(revision >= 'A' && revision <= 'I'));
-    XPtr<::QVRFields::QVRReturnInfo> boards = global().GetQVRFieldValue(QVRF_NumSDXBoards);
+    XPtr<::QVRFields::QVRReturnInfo> boards = GlobalObject().GetQVRFieldValue(QVRF_NumSDXBoards);
     if (boards->ReturnCode == 0)
         QVRF_NumSDXBoards_EW.OnSetFieldValue(boards->FieldValue);
-    OnSetSondrixBoardsPresent(global().StringToInt32(QVRF_NumSDXBoards_EW.FieldValue) > 0);
+    OnSetSondrixBoardsPresent(GlobalObject().StringToInt32(QVRF_NumSDXBoards_EW.FieldValue) > 0);
 
     // 14-16. Home, setup and split-screen fields.
     LoadFieldLists();
-    global().CheckCustomHomeFields();
+    GlobalObject().CheckCustomHomeFields();
     OnSetNumActiveErrors(0);
 
     // 17. Status words; no errors are derived and no dialog opens here.
@@ -257,50 +256,54 @@ void DeviceClass::onQVP02Init(XObject*)
     // 18. Sensor-board live values and averages, without notification.
     if (SondrixBoardsPresent) {
         for (int32_t k = 0; k < 6; ++k)
-            if (global().SetQVRFieldValue(QVRF_SDXAnalogPortIX, EwNewStringInt(k)) == 0) {
-                XPtr<::QVRFields::QVRReturnInfo> live = global().GetQVRFieldValue(QVRF_SDXAnalogPortValueLive);
-                if (::QVRFields::QVRField* field = global().GetQVRField(32811 + k); field && live->ReturnCode == 0)
+            if (GlobalObject().SetQVRFieldValue(QVRF_SDXAnalogPortIX, EwNewStringInt(k)) == 0) {
+                XPtr<::QVRFields::QVRReturnInfo> live = GlobalObject().GetQVRFieldValue(QVRF_SDXAnalogPortValueLive);
+                if (::QVRFields::QVRField* field = GlobalObject().GetQVRField(32811 + k);
+                    field && live->ReturnCode == 0)
                     field->OnSetFieldValue(live->FieldValue);
             }
         for (int32_t k = 0; k < 6; ++k)
-            if (global().SetQVRFieldValue(QVRF_SDXAnalogPortIX, EwNewStringInt(k)) == 0) {
-                XPtr<::QVRFields::QVRReturnInfo> average = global().GetQVRFieldValue(QVRF_SDXAnalogPortValueAverage);
-                if (::QVRFields::QVRField* field = global().GetQVRField(32821 + k); field && average->ReturnCode == 0)
+            if (GlobalObject().SetQVRFieldValue(QVRF_SDXAnalogPortIX, EwNewStringInt(k)) == 0) {
+                XPtr<::QVRFields::QVRReturnInfo> average =
+                    GlobalObject().GetQVRFieldValue(QVRF_SDXAnalogPortValueAverage);
+                if (::QVRFields::QVRField* field = GlobalObject().GetQVRField(32821 + k);
+                    field && average->ReturnCode == 0)
                     field->OnSetFieldValue(average->FieldValue);
             }
     }
 
     // 19-20.
-    for (int32_t i = 2; i < int32_t(global().SelectableBoardListItems.size()); ++i)
-        global().SelectableBoardListItems[i] = EwGetVariantOfString(QVRStringsBoardPrefix) + EwNewStringInt(i - 1);
-    (void)global().UpdateKFactorProdArray();
-    global().ReadAllTankLevelParams();
-    global().ReadWasteOilParams();
+    for (int32_t i = 2; i < int32_t(GlobalObject().SelectableBoardListItems.size()); ++i)
+        GlobalObject().SelectableBoardListItems[i] =
+            EwGetVariantOfString(QVRStringsBoardPrefix) + EwNewStringInt(i - 1);
+    (void)GlobalObject().UpdateKFactorProdArray();
+    GlobalObject().ReadAllTankLevelParams();
+    GlobalObject().ReadWasteOilParams();
 
     // 21-23. Day or night, backlight, language.
-    XPtr<::QVRFields::QVRReturnInfo> dayNight = global().GetQVRFieldValue(32758);
-    if (dayNight->ReturnCode == 0 && global().StringToInt32(dayNight->FieldValue) == 0
+    XPtr<::QVRFields::QVRReturnInfo> dayNight = GlobalObject().GetQVRFieldValue(32758);
+    if (dayNight->ReturnCode == 0 && GlobalObject().StringToInt32(dayNight->FieldValue) == 0
         && !EwStylesContains(EwGetStyles(), 1)) {
         EwSetStyles(EwGetStyles() | 0x2u);
-        (void)global().PopAllModalDialogs();
-        if (Core::Root* root = global().GetRootScreen())
+        (void)GlobalObject().PopAllModalDialogs();
+        if (Core::Root* root = GlobalObject().GetRootScreen())
             root->OnSetStyles(EwGetStyles());
         // What the root's day-and-night update does without its menu.
         if (auto* home = EwCastObject<HomeScreen>(IdleScreen.get()))
             home->UpdateDayNightMode();
     }
-    global().ApplyBackLightSetting();
+    GlobalObject().ApplyBackLightSetting();
     // A language change re-initialises every object, and the global object's
     // re-initialisation runs this load once more, nested, so that the lists
     // built from labels (the home and setup field choices) take the new
     // language. The global object does so only once polling has started, so
     // on the very first load the nested run is made here, after the
     // re-initialisation has relabelled the field objects.
-    XPtr<::QVRFields::QVRReturnInfo> language = global().GetQVRFieldValue(32709);
+    XPtr<::QVRFields::QVRReturnInfo> language = GlobalObject().GetQVRFieldValue(32709);
     if (language->ReturnCode == 0) {
         const int32_t previousLanguage = EwGetLanguage();
         const uint32_t loadsBefore = loadsBegun_;
-        EwSetLanguage(KitLanguageOf(global().StringToInt32(language->FieldValue)));
+        EwSetLanguage(KitLanguageOf(GlobalObject().StringToInt32(language->FieldValue)));
         if (EwGetLanguage() != previousLanguage && loadsBegun_ == loadsBefore)
             ReInitialize();
     }
@@ -373,7 +376,7 @@ void DeviceClass::LoadStatusWords()
 
 void DeviceClass::LoadProfilesAndServices()
 {
-    GlobalOperations& g = global();
+    GlobalOperations& g = GlobalObject();
     MaxProfiles = 16;
     for (int32_t p = 0; p < MaxProfiles; ++p) {
         (void)EWUseProfileIX(uint16_t(p));
@@ -451,13 +454,13 @@ void DeviceClass::LoadFieldLists()
 
     auto names_field = [&](int32_t n) {
         return (n >= 0 && n < MaxQVRKxFields) || (n >= QVRF_BasePsuedoFields && n <= 32766)
-            || (n >= 32768 && n <= 32843 && global().GetQVRField(n));
+            || (n >= 32768 && n <= 32843 && GlobalObject().GetQVRField(n));
     };
     auto fill = [&](::QVRFields::QVRField& list, const int32_t* fields, int32_t count) {
         for (int32_t i = 0; i < count; ++i) {
             XString label;
             if (fields[i] != QVRF_NoField && names_field(fields[i]))
-                if (::QVRFields::QVRField* field = global().GetQVRField(fields[i]))
+                if (::QVRFields::QVRField* field = GlobalObject().GetQVRField(fields[i]))
                     label = field->FieldLabel;
             list.ListItems.Set(i, label);
             list.ActiveListItems.Set(i, label);

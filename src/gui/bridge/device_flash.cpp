@@ -43,14 +43,12 @@ enum FlashOutcome : int32_t {
     kIOBoardCurrentWithSensorBoards = 3,
 };
 
-GlobalOperations& global() { return GlobalObject(); }
-
 void push_loading_screen(const XStringConstant& waitText)
 {
     XPtr<Core::Group> screen = ScreenTable::New(ScreenNo::LoadingScreen);
     if (auto* loading = EwCastObject<WaitTextScreen>(screen))
         loading->OnSetMessageInfo(EwGetVariantOfString(waitText));
-    (void)global().LoadNewScreen(global().GetRootScreen(), screen.get());
+    (void)GlobalObject().LoadNewScreen(GlobalObject().GetRootScreen(), screen.get());
 }
 
 void open_result(uint8_t command)
@@ -58,7 +56,7 @@ void open_result(uint8_t command)
     XPtr<Core::Group> screen = ScreenTable::New(ScreenNo::ConfirmationScreen);
     if (auto* message = EwCastObject<CommandScreen>(screen))
         message->OnSetCommand(command);
-    (void)global().LoadNewScreen(global().GetRootScreen(), screen.get());
+    (void)GlobalObject().LoadNewScreen(GlobalObject().GetRootScreen(), screen.get());
 }
 
 // The error screen of a failed update: the board in its title, the code's
@@ -72,7 +70,7 @@ void open_failure(uint8_t rc, int8_t board)
                                   + EwNewStringInt(board + 1) + EwGetVariantOfString(QVRStringsKD7011NotUpdatedPart2));
         error->OnSetrc(rc);
     }
-    (void)global().LoadNewScreen(global().GetRootScreen(), screen.get());
+    (void)GlobalObject().LoadNewScreen(GlobalObject().GetRootScreen(), screen.get());
 }
 
 // Adds a page under the dialogs to come, without a screen number.
@@ -89,10 +87,10 @@ void stack_page(Core::Root* root, int16_t number)
 
 int32_t DeviceClass::RefreshNumSDXBoards()
 {
-    XPtr<::QVRFields::QVRReturnInfo> read = global().GetQVRFieldValue(QVRF_NumSDXBoards_EW.FieldNum);
+    XPtr<::QVRFields::QVRReturnInfo> read = GlobalObject().GetQVRFieldValue(QVRF_NumSDXBoards_EW.FieldNum);
     if (read->ReturnCode == 0)
         QVRF_NumSDXBoards_EW.OnSetFieldValue(read->FieldValue);
-    return global().StringToInt32(QVRF_NumSDXBoards_EW.FieldValue);
+    return GlobalObject().StringToInt32(QVRF_NumSDXBoards_EW.FieldValue);
 }
 
 int32_t DeviceClass::FindFirstKD7011BoardToFlash()
@@ -102,7 +100,7 @@ int32_t DeviceClass::FindFirstKD7011BoardToFlash()
     if (n > 0) {
         for (;;) {
             OnSetCurrentKD7011FlashBoard(int8_t(CurrentKD7011FlashBoard + 1));
-            if (CurrentKD7011FlashBoard > global().StringToInt32(QVRF_NumSDXBoards_EW.FieldValue) - 1)
+            if (CurrentKD7011FlashBoard > GlobalObject().StringToInt32(QVRF_NumSDXBoards_EW.FieldValue) - 1)
                 break;
             const uint8_t rc = EWCheckKD7011Upgrade(uint8_t(CurrentKD7011FlashBoard));
             if (rc == kUpgradeNeeded)
@@ -160,7 +158,7 @@ void DeviceClass::onKD7010FlashComplete(XObject*)
     OnSetSondrixBoardsPresent(n > 0);
     if (SondrixBoardsPresent) {
         const int32_t first = FindFirstKD7011BoardToFlash();
-        if (first < global().StringToInt32(QVRF_NumSDXBoards_EW.FieldValue))
+        if (first < GlobalObject().StringToInt32(QVRF_NumSDXBoards_EW.FieldValue))
             push_loading_screen(QVRStringsFlashingKD7011WaitPart1);
         else
             EndFlash(FlashStatus == kIOBoardFlashed ? 38 : 40);
@@ -174,7 +172,7 @@ void DeviceClass::onFlashNextKD7011Board(XObject*)
 {
     for (;;) {
         OnSetCurrentKD7011FlashBoard(int8_t(CurrentKD7011FlashBoard + 1));
-        const int32_t n = global().StringToInt32(QVRF_NumSDXBoards_EW.FieldValue);
+        const int32_t n = GlobalObject().StringToInt32(QVRF_NumSDXBoards_EW.FieldValue);
         if (CurrentKD7011FlashBoard > n - 1) {
             EndFlash(FlashStatus == kIOBoardCurrentWithSensorBoards ? 39 : 42);
             return;

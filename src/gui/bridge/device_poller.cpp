@@ -56,8 +56,6 @@ constexpr uint32_t kUIStateBoardUpdateWaiting = 0x10000000;
 constexpr int32_t kWirelessEvery = 100;
 constexpr uint32_t kAnalogShutdownBits = 0x2 | 0x4 | 0x8;
 
-GlobalOperations& global() { return GlobalObject(); }
-
 bool is_sdx_indexed(int32_t i)
 {
     return (i >= QVRF_SDXAnalogPortService && i <= QVRF_SDXRawAnalogPortValue)
@@ -99,14 +97,14 @@ bool is_sdx_field(int32_t i)
 void DeviceClass::RaiseError(uint16_t code)
 {
     if (!SkipErrorFlags[code])
-        global().AddToCurrentErrors(code);
+        GlobalObject().AddToCurrentErrors(code);
 }
 
 // Removes a code and forgets that it was dismissed, so a later occurrence
 // shows again.
 void DeviceClass::ClearError(uint16_t code)
 {
-    global().RemoveFromCurrentErrors(code);
+    GlobalObject().RemoveFromCurrentErrors(code);
     if (SkipErrorFlags[code])
         SkipErrorFlags[code] = false;
 }
@@ -122,12 +120,12 @@ void DeviceClass::RaiseOrClear(bool condition, uint16_t code)
 bool DeviceClass::IsSelectedForPoll(const ::QVRFields::QVRField& field) const
 {
     return ((field.IsLive || ScreenUpdateNeeded) && field.IsActive) || HasQVPFieldChanged
-        || global().IsErrorOnField(field.FieldValue);
+        || GlobalObject().IsErrorOnField(field.FieldValue);
 }
 
 bool DeviceClass::PollRegisterField(int32_t i, ::QVRFields::QVRField& field)
 {
-    GlobalOperations& g = global();
+    GlobalOperations& g = GlobalObject();
     if (is_sdx_indexed(i))
         (void)g.SetQVRFieldValue(QVRF_SDXAnalogPortIX, CurrentSDXAnalogInput);
     XPtr<::QVRFields::QVRReturnInfo> read = g.GetQVRFieldValue(field.FieldNum);
@@ -166,7 +164,7 @@ bool DeviceClass::PollRegisterField(int32_t i, ::QVRFields::QVRField& field)
 
 void DeviceClass::PollPseudoField(::QVRFields::QVRField& field)
 {
-    XPtr<::QVRFields::QVRReturnInfo> read = global().GetQVRFieldValue(field.FieldNum);
+    XPtr<::QVRFields::QVRReturnInfo> read = GlobalObject().GetQVRFieldValue(field.FieldNum);
     if (read->ReturnCode == 0) {
         if (EwCompString(read->FieldValue, field.FieldValue) != 0) {
             field.OnSetFieldValue(read->FieldValue);
@@ -187,7 +185,7 @@ void DeviceClass::PollPseudoField(::QVRFields::QVRField& field)
 
 void DeviceClass::FollowUpChangedField(int32_t i)
 {
-    GlobalOperations& g = global();
+    GlobalOperations& g = GlobalObject();
     switch (i) {
     case QVRF_ProductNumber:
         EWF_PsuedoProdNum.OnSetFieldValue(QVRF_ProductNumber_DL_EW.FieldValue);
@@ -233,7 +231,7 @@ void DeviceClass::FollowUpChangedField(int32_t i)
 
 void DeviceClass::PollSensorBoardValues()
 {
-    GlobalOperations& g = global();
+    GlobalOperations& g = GlobalObject();
     auto poll = [&](int32_t firstObject, int32_t valueField) {
         for (int32_t k = 0; k < 6; ++k) {
             ::QVRFields::QVRField* field = g.GetQVRField(firstObject + k);
@@ -255,7 +253,7 @@ void DeviceClass::PollSensorBoardValues()
 
 void DeviceClass::onFieldUpdateTimer(XObject*)
 {
-    GlobalOperations& g = global();
+    GlobalOperations& g = GlobalObject();
     const bool inActiveDelivery = (DeliveryStatus & REG_DELIVERY_ACTIVE) != 0;
     bool fieldErrors = false;
 
@@ -364,7 +362,7 @@ void DeviceClass::PollStatusWords(bool inActiveDelivery)
     }
 
     // 17. Tank gauges.
-    global().UpdateActiveTankLevels();
+    GlobalObject().UpdateActiveTankLevels();
 
     // 18-24.
     PollDeliveryStatus(words.deliveryStatus, words.printerStatus);
@@ -406,7 +404,7 @@ void DeviceClass::PollAnalogShutdownWords(const StatusWords& words)
 {
     if (!IsBoardRevJOrHigher && !SondrixBoardsPresent)
         return;
-    GlobalOperations& g = global();
+    GlobalOperations& g = GlobalObject();
     g.RemoveFromCurrentErrors(290);
     g.RemoveFromCurrentErrors(289);
     g.RemoveFromCurrentErrors(291);
@@ -428,7 +426,7 @@ void DeviceClass::PollAnalogShutdownWords(const StatusWords& words)
 // screen for a new shutdown; the stored words or-ed together.
 uint32_t DeviceClass::PollSondrixAnalogWords(const uint32_t (&sondrixWords)[6], bool canAlarm)
 {
-    GlobalOperations& g = global();
+    GlobalOperations& g = GlobalObject();
     uint32_t raised = 0;
     for (int32_t k = 0; k < 6; ++k) {
         if (sondrixWords[k] != SondrixAnalogInputStatusBits[k]) {
@@ -454,7 +452,7 @@ uint32_t DeviceClass::PollIOAnalogWord(uint32_t analogInputStatusBits, bool canA
     if (analogInputStatusBits != AnalogInputStatusBits) {
         OnSetAnalogInputStatusBits(analogInputStatusBits);
         if (!WaterSensorShutDownScreen && (analogInputStatusBits & kAnalogShutdownBits) && canAlarm) {
-            (void)global().SetQVRFieldValue(368, EwGetVariantOfString(AnalogStateShutdown));
+            (void)GlobalObject().SetQVRFieldValue(368, EwGetVariantOfString(AnalogStateShutdown));
             EwSignal(EwNewSlot(this, &DeviceClass::onWaterSensorError), this);
         }
         EwNotifyRefObservers(
@@ -468,7 +466,7 @@ void DeviceClass::PollSmartPumpState(uint8_t smartPumpState)
 {
     if (smartPumpState == SmartPumpState)
         return;
-    GlobalOperations& g = global();
+    GlobalOperations& g = GlobalObject();
     OnSetSmartPumpState(smartPumpState);
     if (smartPumpState == 4) {
         XPtr<Core::Group> screen = ScreenTable::New(ScreenNo::ErrorScreen);
@@ -501,8 +499,8 @@ void DeviceClass::PollSecurityLevel(int8_t securityLevel)
 {
     if (securityLevel != SystemSecurity) {
         if (SystemSecurity == 3) {
-            (void)global().UpdateKFactorProdArray();
-            global().CheckCustomHomeFields();
+            (void)GlobalObject().UpdateKFactorProdArray();
+            GlobalObject().CheckCustomHomeFields();
         }
         SystemSecurity = securityLevel;
         EwNotifyRefObservers(EwNewRef(this, &DeviceClass::OnGetSystemSecurity, &DeviceClass::OnSetSystemSecurity));
@@ -542,7 +540,7 @@ void DeviceClass::PollDeliveryStatus(uint32_t deliveryStatus, uint8_t printerSta
 {
     if (!ScreenUpdateNeeded && deliveryStatus == DeliveryStatus)
         return;
-    GlobalOperations& g = global();
+    GlobalOperations& g = GlobalObject();
     const bool wasActive = DeliveryStatus & REG_DELIVERY_ACTIVE;
     const bool isActive = deliveryStatus & REG_DELIVERY_ACTIVE;
     if (!wasActive && isActive) {
@@ -627,7 +625,7 @@ void DeviceClass::PollStartPrompts()
 {
     if (!(DeliveryStatus & REG_START_PROMPTS))
         return;
-    GlobalOperations& g = global();
+    GlobalOperations& g = GlobalObject();
     EWClearStartDeliveryPromptsFlag();
     OnSetStartDeliveryPromptIndex(0);
     if (!g.GetNextStartDeliveryPrompt().empty()) {
@@ -648,8 +646,8 @@ void DeviceClass::PollEndPrompts()
         return;
     OnSetBeginProcessingEndDelivery(false);
     OnSetEndDeliveryPromptIndex(0);
-    if (!global().GetNextEndDeliveryPrompt().empty())
-        (void)global().OpenEditDialog(global().GetRootScreen(), QVRF_EndDeliveryPrompt, -1, XString());
+    if (!GlobalObject().GetNextEndDeliveryPrompt().empty())
+        (void)GlobalObject().OpenEditDialog(GlobalObject().GetRootScreen(), QVRF_EndDeliveryPrompt, -1, XString());
 }
 
 void DeviceClass::PollWirelessWords()

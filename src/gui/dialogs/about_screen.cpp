@@ -16,9 +16,6 @@ namespace Application {
 namespace {
 
 using namespace ScreenParts;
-
-DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
-LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }
 XString text(const XStringConstant& c) { return EwGetVariantOfString(c); }
 
 // Reads a field for display; on success keeps the text in its object.
@@ -42,33 +39,27 @@ struct AboutScreen::Parts : XObject {
     {
         DeviceClass& d = device();
         const XColor main = EwGetVariantOf(QVRResources::ColorMainText);
-        Resources::Font& fontL = QVRResources::FontL();
         Resources::Font& fontM = QVRResources::FontM();
         Resources::Font& fontS = QVRResources::FontS();
-        Resources::Font& fontKey = QVRResources::FontSemiBoldS();
         screen.OnSetBounds({0, 0, 800, 480});
         StatusIcons& icons = screen.Icons;
         Builder b(screen);
 
         b.Rect(Rectangle, "Rectangle", {0, 0, 800, 480}, EwGetVariantOf(QVRResources::ColorRect2Day));
-        b.Picture(QVImage, "QVImage", {0, 0, 40, 50}, QVRResources::QVImage());
-        b.Label(Title, "Title", {265, 11, 531, 42}, fontL, main, kCentred);
+        b.Logo(QVImage, "QVImage");
+        b.Title(Title, "Title", {265, 11, 531, 42}, main);
 
-        b.Rect(Rectangle6, "Rectangle6", {0, 441, 800, 481}, kKeyBar);
-        b.Rect(StartButton, "StartButton", {640, 440, 800, 480}, kKeyGrey);
-        b.Rect(StartButton4, "StartButton4", {0, 440, 159, 480}, kKeyGrey);
-        b.Label(Button1, "Button1", {0, 440, 160, 480}, fontKey, kKeyText, kCentred);
-        b.Rect(StartButton3, "StartButton3", {160, 440, 319, 480}, kKeyGrey);
-        b.Rect(StartButton1, "StartButton1", {480, 440, 639, 480}, kKeyGrey);
-        b.Rect(StartButton2, "StartButton2", {320, 440, 479, 480}, kKeyGrey);
-        b.Underline(Line6, "Line6", {55, 474}, {105, 474}, 5, kKeyText);
-        b.Underline(Line8, "Line8", {375, 474}, {425, 474}, 5, kKeyText);
-        b.Label(Button3, "Button3", {320, 440, 480, 480}, fontKey, kKeyText, kCentred);
-        b.Label(Button2, "Button2", {160, 440, 320, 480}, fontKey, kRed, kCentred);
-        b.Underline(Line2, "Line2", {215, 474}, {265, 474}, 5, kRed);
+        SetUpKeyBar(Rectangle6, "Rectangle6", kLowKeyBarBounds);
+        SetUpBarKeyBackgrounds(StartButton4, StartButton3, StartButton2, StartButton1);
+        SetUpBarKeyBackground(StartButton, "StartButton", Key::F5);
+        SetUpKey(Button1, "Button1", Line6, "Line6", Key::F1);
+        SetUpKey(Button2, "Button2", Line2, "Line2", Key::F2, kRed);
+        SetUpKey(Button3, "Button3", Line8, "Line8", Key::F3);
+        b.Add(Rectangle6, StartButton, StartButton4, Button1, StartButton3, StartButton1, StartButton2, Line6, Line8,
+              Button3, Button2, Line2);
         SetUpKeyHandler(KeyHandler, this);
 
-        b.Picture(Image, "Image", {0, 0, 40, 50}, QVRResources::QVImage());
+        b.Logo(Image, "Image");
         b.Add(icons.Printer);
         b.Add(icons.Security);
 
@@ -79,7 +70,7 @@ struct AboutScreen::Parts : XObject {
         b.Text(QVRKxVersion, "QVRKxVersion", {360, 173, 790, 203}, fontM, main, kRight);
         b.Label(IOBoardVersion, "IOBoardVersion", {390, 223, 790, 253}, fontM, main, kRight);
         IOBoardVersion.OnSetQVRField(d.QVRF_IOBoardVersion_EW.FieldNum);
-        b.Underline(Line, "Line", {0, 53}, {800, 53}, 3, EwGetVariantOf(QVRResources::ColorHighlightMenuRectDay));
+        b.TitleRule(Line, "Line");
         b.Label(Title5, "Title5", {10, 60, 790, 90}, fontM, main, kLeft);
         b.Text(LinuxTitle, "LinuxTitle", {10, 123, 390, 153}, fontM, main, kLeft);
         LinuxTitle.OnSetString(d.QVRF_LinuxOSName_EW.FieldValue);

@@ -15,9 +15,6 @@ using namespace ScreenParts;
 
 constexpr int32_t kScrollStep = 40;
 
-DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
-LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }
-
 XRef status_text_ref()
 {
     return EwNewRef(&device(), &DeviceClass::OnGetDeliveryStatusText, &DeviceClass::OnSetDeliveryStatusText);
@@ -55,10 +52,8 @@ uint16_t code_of_field_error(const XString& value)
 
 AllErrorsScreen::AllErrorsScreen()
 {
-    constexpr int32_t centred = ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter;
     AddPage(*this, Rectangle, EwGetVariantOf(QVRResources::ColorRect2Day), TitleRect, QVImage);
-    SetUpLabel(Title, "Title", {220, 5, 580, 45}, QVRResources::FontL(), EwGetVariantOf(QVRResources::ColorStatusError),
-               centred);
+    SetUpTitle(Title, "Title", {220, 5, 580, 45}, EwGetVariantOf(QVRResources::ColorStatusError));
     Title.OnSetString(EwStringToUpper(EwGetVariantOfString(QVRStringsErrorHelp)));
     SetUpText(InfoText, "InfoText", {40, 70, 760, 420}, QVRResources::FontS(),
               EwGetVariantOf(QVRResources::ColorMainText),
@@ -69,14 +64,9 @@ AllErrorsScreen::AllErrorsScreen()
     ScrollBar.OnSetColor(EwGetVariantOf(QVRResources::ColorMainText));
     ScrollBar.OnSetVisible(false);
     scroll_.SetUp(EwNewSlot(this, &AllErrorsScreen::onFinishScrollEffect), EwNewSlot(this, &AllErrorsScreen::onUpdate));
-    Rectangle6.SetName("Rectangle6");
-    Rectangle6.OnSetBounds({0, 440, 800, 480});
-    Rectangle6.OnSetColor(kKeyBar);
-    SetUpKeyBackground(StartButton4, "StartButton4", Key::F1);
-    SetUpKeyBackground(StartButton3, "StartButton3", Key::F2);
-    SetUpKeyBackground(StartButton2, "StartButton2", Key::F3);
-    SetUpKeyBackground(StartButton1, "StartButton1", Key::F4);
-    SetUpKeyBackground(StartButton, "StartButton", Key::F5);
+    SetUpKeyBar(Rectangle6, "Rectangle6");
+    SetUpBarKeyBackgrounds(StartButton4, StartButton3, StartButton2, StartButton1);
+    SetUpBarKeyBackground(StartButton, "StartButton", Key::F5);
     SetUpKey(Button1, "Button1", Line6, "Line6", Key::F1);
     SetUpKey(Button3, "Button3", Line8, "Line8", Key::F3);
     SetUpKey(Button5, "Button5", Line7, "Line7", Key::F5);

@@ -12,10 +12,7 @@ namespace Application {
 
 namespace {
 
-constexpr XColor kGrey = XColor::Rgb(0x4C4C4C);     // 76, 76, 76
-constexpr XColor kKeyGrey = XColor::Rgb(0x323232);  // 50, 50, 50
-constexpr XColor kKeyText = XColor::Rgb(0xF2F2F2);  // 242, 242, 242
-constexpr XColor kWhite = XColor::Rgb(0xFFFFFF);
+using namespace ScreenParts;
 
 XRef delivery_status_ref(DeviceClass* device)
 {
@@ -47,14 +44,8 @@ void follow_delivery_while_focused(Screen* screen, bool& focused, int32_t state)
 
 BootInfo::BootInfo()
 {
-    ScreenParts::AddPage(*this, Rectangle, kGrey, TitleRect, QVImage);
-    Title.SetName("Title");
-    Title.OnSetBounds({225, 7, 585, 47});
-    Title.OnSetQVRField(-1);
-    Title.IsLabel = false;
-    Title.OnSetAlignment(ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter);
-    Title.OnSetFont(&QVRResources::FontL());
-    Title.OnSetColor(kWhite);
+    AddPage(*this, Rectangle, kGrey, TitleRect, QVImage);
+    SetUpTitle(Title, "Title", {225, 7, 585, 47}, kWhite);
     InfoText.SetName("InfoText");
     InfoText.OnSetBounds({42, 50, 760, 480});
     InfoText.OnSetWrapText(true);
@@ -79,13 +70,8 @@ void BootInfo::AppendBootText(const XString& text)
 
 ClearAllInfo::ClearAllInfo()
 {
-    ScreenParts::AddPage(*this, Rectangle, kGrey, TitleRect, QVImage);
-    Title.SetName("Title");
-    Title.OnSetBounds({215, 7, 575, 47});
-    Title.OnSetQVRField(-1);
-    Title.OnSetAlignment(ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter);
-    Title.OnSetFont(&QVRResources::FontL());
-    Title.OnSetColor(kWhite);
+    AddPage(*this, Rectangle, kGrey, TitleRect, QVImage);
+    SetUpTitle(Title, "Title", {215, 7, 575, 47}, kWhite);
     InfoText.SetName("InfoText");
     InfoText.OnSetBounds({40, 90, 768, 420});
     InfoText.OnSetWrapText(true);
@@ -94,19 +80,8 @@ ClearAllInfo::ClearAllInfo()
     CAKeyHandler.OnSetFilter(CoreKeyCodeAnyKey);
     CAKeyHandler.OnPress = EwNewSlot(this, &ClearAllInfo::onKeyPress);
     CAKeyHandler.OnRelease = EwNewSlot(this, &ClearAllInfo::onKeyRelease);
-    AbortButton.SetName("AbortButton");
-    AbortButton.OnSetBounds({640, 440, 800, 480});
-    AbortButton.OnSetColor(kKeyGrey);
-    Button5.SetName("Button5");
-    Button5.OnSetBounds({640, 440, 800, 480});
-    Button5.OnSetAlignment(ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter);
-    Button5.OnSetColor(kKeyText);
-    Button5.OnSetFont(&QVRResources::FontSemiBoldS());
-    Line7.SetName("Line7");
-    Line7.OnSetPoint1({695, 474});
-    Line7.OnSetPoint2({745, 474});
-    Line7.OnSetWidth(5);
-    Line7.OnSetColor(kKeyText);
+    SetUpKeyBackground(AbortButton, "AbortButton", Key::F5);
+    SetUpKey(Button5, "Button5", Line7, "Line7", Key::F5);
     Add(&Title);
     Add(&InfoText);
     Add(&AbortButton);

@@ -158,9 +158,6 @@ const std::array<Command, 67> kCommands = {{
 }};
 #undef S
 
-LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }
-DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
-
 XString text_of(const XStringConstant& constant) { return EwGetVariantOfString(constant); }
 
 // A soft key: its field, caption and marker, named as the dialog's members.
@@ -310,8 +307,7 @@ void open_list_editor(int32_t field)
 ConfirmationScreen::ConfirmationScreen()
 {
     ScreenParts::AddPage(*this, Rectangle, ScreenParts::kGrey, TitleRect, QVImage);
-    ScreenParts::SetUpLabel(Title, "Title", {152, 5, 652, 45}, QVRResources::FontL(), ScreenParts::kWhite,
-                            ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter);
+    ScreenParts::SetUpTitle(Title, "Title", {152, 5, 652, 45}, ScreenParts::kWhite);
     ScreenParts::SetUpText(InfoText, "InfoText", {25, 70, 775, 420}, QVRResources::FontL(), ScreenParts::kWhite,
                            ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter, true);
     place_key(OKButton, "OKButton", YesButton, "YesButton", Line6, "Line6", Key::F5, QVRStringsYesButton);

@@ -25,9 +25,6 @@ constexpr uint32_t kDeliveryActive = 0x2;
 constexpr uint32_t kDeliveryEnding = 0x2000;
 constexpr uint32_t kUIStatedPShutdown = 0x1;
 
-DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
-LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }
-
 bool delivery_active() { return (device().OnGetDeliveryStatus() & kDeliveryActive) != 0; }
 
 void set_up_value(Widgets::QVRTextField& value, const char* name, XRect bounds, int32_t field)
@@ -45,7 +42,7 @@ struct dPShutDownScreen::Parts : XObject {
     {
         Resources::Font& fontM = QVRResources::FontM();
         AddPage(screen, Rectangle, kGrey, TitleRect, QVImage);
-        SetUpLabel(Title, "Title", {220, 5, 580, 45}, QVRResources::FontL(), kRed, kCentred);
+        SetUpTitle(Title, "Title", {220, 5, 580, 45}, kRed);
         SetUpText(InfoText, "InfoText", {40, 70, 750, 130}, QVRResources::FontL(), kWhite, kCentred, true);
         SetUpKeyBackground(OKButton, "OKButton", Key::F5);
         SetUpKey(YesButton, "YesButton", Line6, "Line6", Key::F5);

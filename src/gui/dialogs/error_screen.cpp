@@ -27,9 +27,6 @@ constexpr uint8_t kSmartPumpShutdownState = 4;
 constexpr uint32_t kUIStateSmartPumpBits = 0xF0;
 constexpr uint32_t kDeliveryOpen = 0x2;
 
-DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
-LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }
-
 XString upper(const XStringConstant& c) { return EwStringToUpper(EwGetVariantOfString(c)); }
 
 XRef smart_pump_ref()
@@ -47,8 +44,7 @@ struct ErrorScreen::Parts : XObject {
         : self(screen)
     {
         AddPage(screen, Rectangle, EwGetVariantOf(QVRResources::ColorRect2Day), TitleRect, QVImage);
-        SetUpLabel(Title, "Title", {42, 4, 762, 44}, QVRResources::FontL(),
-                   EwGetVariantOf(QVRResources::ColorStatusError), kCentred);
+        SetUpTitle(Title, "Title", {42, 4, 762, 44}, EwGetVariantOf(QVRResources::ColorStatusError));
         Title.OnSetString(EwGetVariantOfString(QVRStringsErrorAlert));
         SetUpText(InfoText, "InfoText", {41, 70, 761, 420}, QVRResources::FontS(),
                   EwGetVariantOf(QVRResources::ColorMainText), kCentred, true);

@@ -19,8 +19,6 @@ constexpr int32_t kVisibleRows = 14;
 constexpr int32_t kScrollStep = 40;
 constexpr uint32_t kDeliveryActive = 0x2;
 
-LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }
-
 }  // namespace
 
 struct LoadConfigErrorsScreen::Parts : XObject {
@@ -28,8 +26,7 @@ struct LoadConfigErrorsScreen::Parts : XObject {
         : self(screen)
     {
         AddPage(screen, Rectangle, EwGetVariantOf(QVRResources::ColorRect2Day), TitleRect, QVImage);
-        SetUpLabel(Title, "Title", {220, 5, 580, 45}, QVRResources::FontL(), kRed,
-                   ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter);
+        SetUpTitle(Title, "Title", {220, 5, 580, 45}, kRed);
         Title.OnSetString(EwGetVariantOfString(QVRStringsConfigLoadFailed));
         SetUpText(InfoText, "InfoText", {10, 70, 760, 420}, QVRResources::FontS(),
                   EwGetVariantOf(QVRResources::ColorMainText),
@@ -41,14 +38,9 @@ struct LoadConfigErrorsScreen::Parts : XObject {
         ScrollBar.OnSetColor(EwGetVariantOf(QVRResources::ColorMainText));
         ScrollBar.OnSetVisible(false);
         scroll.SetUp(EwNewSlot(this, &Parts::onFinishScrollEffect), EwNewSlot(this, &Parts::onUpdate));
-        Rectangle6.SetName("Rectangle6");
-        Rectangle6.OnSetBounds({0, 441, 800, 481});
-        Rectangle6.OnSetColor(kKeyBar);
-        SetUpKeyBackground(StartButton, "StartButton", Key::F5);
-        SetUpKeyBackground(StartButton4, "StartButton4", Key::F1);
-        SetUpKeyBackground(StartButton3, "StartButton3", Key::F2);
-        SetUpKeyBackground(StartButton1, "StartButton1", Key::F4);
-        SetUpKeyBackground(StartButton2, "StartButton2", Key::F3);
+        SetUpKeyBar(Rectangle6, "Rectangle6", kLowKeyBarBounds);
+        SetUpBarKeyBackground(StartButton, "StartButton", Key::F5);
+        SetUpBarKeyBackgrounds(StartButton4, StartButton3, StartButton2, StartButton1);
         SetUpKey(Button5, "Button5", Line7, "Line7", Key::F5);
         Button5.OnSetString(EwGetVariantOfString(QVRStringsOKButton));
         for (Core::View* v :

@@ -61,9 +61,6 @@ constexpr uint8_t kNoAnswer = 210;
 // The board of a failure: the I/O board, else the sensor board's index.
 constexpr int8_t kIOBoard = -1;
 
-DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
-LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }
-
 XString text(const XStringConstant& constant) { return EwGetVariantOfString(constant); }
 bool is(const XString& value, const XStringConstant& constant) { return value == text(constant); }
 bool holds(const XString& value, const XStringConstant& constant) { return EwStringContains(value, text(constant)); }

@@ -94,35 +94,28 @@ LogScreen::LogScreen()
     const XColor main = EwGetVariantOf(QVRResources::ColorMainText);
     OnSetBounds({0, 0, 800, 480});
     Rect(Rectangle, "Rectangle", {0, 0, 800, 480}, EwGetVariantOf(QVRResources::ColorRect2Day));
-    Picture(QVImage, "QVImage", {0, 0, 40, 50}, QVRResources::QVImage());
-    SetUpLabel(Title, "Title", {223, 11, 563, 42}, QVRResources::FontL(), main, kCentred);
+    SetUpLogo(QVImage, "QVImage");
+    SetUpTitle(Title, "Title", {223, 11, 563, 42}, main);
     InfoText.SetName("InfoText");
     InfoText.OnSetBounds({40, 68, 770, 438});
     InfoText.OnSetWrapText(true);
     InfoText.OnSetAlignment(kTopLeft);
     InfoText.OnSetColor(main);
     InfoText.OnSetFont(&QVRResources::FontS());
-    Rect(Rectangle6, "Rectangle6", {0, 441, 800, 481}, kKeyBar);
-    Rect(StartButton, "StartButton", {640, 440, 800, 480}, kKeyGrey);
-    Rect(StartButton4, "StartButton4", {0, 440, 159, 480}, kKeyGrey);
-    SetUpLabel(Button1, "Button1", {0, 440, 160, 480}, QVRResources::FontSemiBoldS(), kKeyText, kCentred);
-    Rect(StartButton3, "StartButton3", {160, 440, 319, 480}, kKeyGrey);
-    Rect(StartButton1, "StartButton1", {480, 440, 639, 480}, kKeyGrey);
-    Rect(StartButton2, "StartButton2", {320, 440, 479, 480}, kKeyGrey);
-    Underline(Line6, "Line6", {55, 474}, {105, 474}, 5, kKeyText);
-    Underline(Line8, "Line8", {375, 474}, {425, 474}, 5, kKeyText);
-    SetUpLabel(Button3, "Button3", {320, 440, 480, 480}, QVRResources::FontSemiBoldS(), kKeyText, kCentred);
-    SetUpLabel(Button2, "Button2", {160, 440, 320, 480}, QVRResources::FontSemiBoldS(), kRed, kCentred);
-    Underline(Line2, "Line2", {215, 474}, {265, 474}, 5, kRed);
+    SetUpKeyBar(Rectangle6, "Rectangle6", kLowKeyBarBounds);
+    SetUpBarKeyBackgrounds(StartButton4, StartButton3, StartButton2, StartButton1);
+    SetUpBarKeyBackground(StartButton, "StartButton", Key::F5);
+    SetUpKey(Button1, "Button1", Line6, "Line6", Key::F1);
+    SetUpKey(Button2, "Button2", Line2, "Line2", Key::F2, kRed);
+    SetUpKey(Button3, "Button3", Line8, "Line8", Key::F3);
+    SetUpKey(Button4, "Button4", Line7, "Line7", Key::F4);
     LogKeyHandler.OnSetFilter(CoreKeyCodeAnyKey);
     LogKeyHandler.OnPress = EwNewSlot(this, &LogScreen::onKeyPress);
     LogKeyHandler.OnRelease = EwNewSlot(this, &LogScreen::onKeyRelease);
-    Picture(Image, "Image", {0, 0, 40, 50}, QVRResources::QVImage());
+    SetUpLogo(Image, "Image");
     Picture(LeftArrow, "LeftArrow", {216, 7, 246, 47}, QVRResources::ArrowLeftDay());
     Picture(RightArrow, "RightArrow", {541, 6, 571, 46}, QVRResources::ArrowRightDay());
-    SetUpLabel(Button4, "Button4", {480, 440, 640, 480}, QVRResources::FontSemiBoldS(), kKeyText, kCentred);
-    Underline(Line7, "Line7", {535, 474}, {585, 474}, 5, kKeyText);
-    Underline(Line, "Line", {0, 48}, {800, 48}, 3, EwGetVariantOf(QVRResources::ColorHighlightMenuRectDay));
+    SetUpTitleRule(Line, "Line", kTightTitleRuleRow);
     for (Core::View* view : std::initializer_list<Core::View*>{
              &Rectangle,    &QVImage,        &Title,           &InfoText,        &Rectangle6,     &StartButton,
              &StartButton4, &Button1,        &StartButton3,    &StartButton1,    &StartButton2,   &Line6,

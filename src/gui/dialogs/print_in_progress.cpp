@@ -23,8 +23,6 @@ using namespace ScreenParts;
 
 constexpr uint8_t kPrinterNotReady = 0x40;
 
-DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
-
 XRef printer_status_ref()
 {
     return EwNewRef(&device(), &DeviceClass::OnGetPrinterStatus, &DeviceClass::OnSetPrinterStatus);
@@ -44,7 +42,7 @@ struct PrintInProgress::Parts : XObject {
         SetUpKey(Button5, "Button5", Line7, "Line7", Key::F5);
         Button5.OnSetString(EwGetVariantOfString(QVRStringsAbortPrintButton));
         SetUpText(TitleText, "TitleText", {40, 70, 760, 130}, QVRResources::FontL(), kWhite, kCentred, false);
-        SetUpLabel(Title, "Title", {220, 5, 580, 45}, QVRResources::FontL(), kWhite, kCentred);
+        SetUpTitle(Title, "Title", {220, 5, 580, 45}, kWhite);
         Title.OnSetString(EwGetVariantOfString(QVRStringsPrintInProgress));
         screen.Add(&InfoText);
         screen.Add(&AbortButton);

@@ -36,9 +36,6 @@ const XRect kLineUpPlace{170, 440, 310, 480};
 const XRect kLineDownPlace{490, 440, 630, 480};
 const XRect kPageDownPlace{640, 440, 800, 480};
 
-LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }
-DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
-
 XString text_of(const XStringConstant& constant) { return EwGetVariantOfString(constant); }
 
 void place_scroll_key(Views::Rectangle& field, const char* fieldName, Widgets::QVRTextField& caption,
@@ -59,8 +56,7 @@ XRef load_in_progress_ref()
 ScrollingConfirmationScreen::ScrollingConfirmationScreen()
 {
     ScreenParts::AddPage(*this, Rectangle, ScreenParts::kGrey, TitleRect, QVImage);
-    ScreenParts::SetUpLabel(Title, "Title", {152, 5, 652, 45}, QVRResources::FontL(), ScreenParts::kWhite,
-                            ScreenParts::kCentred);
+    ScreenParts::SetUpTitle(Title, "Title", {152, 5, 652, 45}, ScreenParts::kWhite);
     ScreenParts::SetUpText(InfoText, "InfoText", {25, 65, 775, 429}, QVRResources::FontScrollingBox(),
                            ScreenParts::kWhite, ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertTop,
                            true);

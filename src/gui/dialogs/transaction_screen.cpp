@@ -43,24 +43,19 @@ TransactionScreen::TransactionScreen()
     const XColor main = EwGetVariantOf(QVRResources::ColorMainText);
     OnSetBounds({0, 0, 800, 480});
     Rect(Rectangle, "Rectangle", {0, 0, 800, 480}, EwGetVariantOf(QVRResources::ColorRect2Day));
-    Picture(QVImage, "QVImage", {0, 0, 40, 50}, QVRResources::QVImage());
-    SetUpLabel(Title, "Title", {230, 9, 580, 40}, QVRResources::FontL(), main, kCentred);
-    Rect(Rectangle6, "Rectangle6", {0, 440, 800, 480}, kKeyBar);
-    Rect(StartButton, "StartButton", {640, 440, 800, 480}, kKeyGrey);
-    Rect(StartButton4, "StartButton4", {0, 440, 159, 480}, kKeyGrey);
-    SetUpLabel(Button1, "Button1", {0, 440, 160, 480}, QVRResources::FontSemiBoldS(), kKeyText, kCentred);
-    Rect(StartButton3, "StartButton3", {160, 440, 319, 480}, kKeyGrey);
-    Rect(StartButton1, "StartButton1", {480, 440, 639, 480}, kKeyGrey);
-    Rect(StartButton2, "StartButton2", {320, 440, 479, 480}, kKeyGrey);
-    Underline(Line6, "Line6", {55, 473}, {105, 473}, 5, kKeyText);
-    Underline(Line8, "Line8", {375, 473}, {425, 473}, 5, kKeyText);
-    SetUpLabel(Button3, "Button3", {320, 440, 480, 480}, QVRResources::FontSemiBoldS(), kKeyText, kCentred);
-    SetUpLabel(Button2, "Button2", {160, 440, 320, 480}, QVRResources::FontSemiBoldS(), kRed, kCentred);
-    Underline(Line2, "Line2", {215, 473}, {265, 473}, 5, kRed);
+    SetUpLogo(QVImage, "QVImage");
+    SetUpTitle(Title, "Title", {230, 9, 580, 40}, main);
+    SetUpKeyBar(Rectangle6, "Rectangle6");
+    SetUpBarKeyBackgrounds(StartButton4, StartButton3, StartButton2, StartButton1);
+    SetUpBarKeyBackground(StartButton, "StartButton", Key::F5);
+    // This screen's markers stand a row higher than the other screens'.
+    SetUpKey(Button1, "Button1", Line6, "Line6", Key::F1, kKeyText, kMarkerRow - 1);
+    SetUpKey(Button2, "Button2", Line2, "Line2", Key::F2, kRed, kMarkerRow - 1);
+    SetUpKey(Button3, "Button3", Line8, "Line8", Key::F3, kKeyText, kMarkerRow - 1);
     TransKeyHandler.OnSetFilter(CoreKeyCodeAnyKey);
     TransKeyHandler.OnPress = EwNewSlot(this, &TransactionScreen::onKeyPress);
     TransKeyHandler.OnRelease = EwNewSlot(this, &TransactionScreen::onKeyRelease);
-    Picture(Image, "Image", {0, 0, 40, 50}, QVRResources::QVImage());
+    SetUpLogo(Image, "Image");
     VerticalList.SetName("VerticalList");
     VerticalList.OnSetBounds({10, 80, 790, 439});
     VerticalList.OnSetPaddingTop(0);
@@ -82,7 +77,7 @@ TransactionScreen::TransactionScreen()
     SetUpLabel(Header, "Header", {211, 45, 346, 86}, QVRResources::FontM(), kWhite, kCentred);
     SetUpLabel(Header1, "Header1", {335, 45, 470, 86}, QVRResources::FontM(), kWhite, kCentred);
     SetUpLabel(Header2, "Header2", {470, 48, 698, 80}, QVRResources::FontM(), kWhite, kCentred);
-    Underline(Line, "Line", {0, 48}, {800, 48}, 3, EwGetVariantOf(QVRResources::ColorHighlightMenuRectDay));
+    SetUpTitleRule(Line, "Line", kTightTitleRuleRow);
     ScrollEffect.OnSetCycleDuration(kScrollMs);
     ScrollEffect.OnSetTiming(Effects::Timing::EaseOut);
     ScrollEffect.Outlet =

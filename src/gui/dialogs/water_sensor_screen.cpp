@@ -64,9 +64,6 @@ constexpr uint32_t kDeliveryFinished = 0x40000;
 constexpr double kLowestCurrent = 4.0;
 constexpr double kHighestCurrent = 20.0;
 
-DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
-LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }
-
 XString text_of(const XStringConstant& constant) { return EwGetVariantOfString(constant); }
 
 bool delivery_open() { return (device().OnGetDeliveryStatus() & kDeliveryOpen) != 0; }
@@ -110,9 +107,11 @@ struct WaterSensorShutDownScreen::Parts : XObject {
         Resources::Font& fontM = QVRResources::FontM();
         Resources::Font& fontL = QVRResources::FontL();
         AddPage(screen, Rectangle, kGrey, TitleRect, QVImage);
-        TitleRect.OnSetBounds({0, 0, 800, 70});
+        // The title takes two rows.
+        SetUpTitleBar(TitleRect, "TitleRect", 70);
         Builder b(screen);
-        b.Label(Title, "Title", {103, 2, 703, 67}, fontL, kRed, kCentred);
+        SetUpTitle(Title, "Title", {103, 2, 703, 67}, kRed, fontL);
+        b.Add(Title);
         b.Text(WaterSensorInfoText, "WaterSensorInfoText", {43, 58, 753, 118}, fontL, kWhite, kCentred, true);
         b.Text(Value1, "Value1", {131, 140, 381, 170}, fontM, kWhite, kRight);
         set_up_value(Value2, "Value2", {382, 140, 632, 176});

@@ -200,8 +200,8 @@ constexpr ChoiceSetRule kRules[] = {
     {32843, "EWF_WasteOilInterlockIX", ChoiceBuild::Copy, ChoiceCount::ActiveListSize, {}},
 };
 
-Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
-Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
+using Application::device;
+using Application::global;
 
 // A register field's value as a number (0 when it cannot be read or holds
 // no digits). Read from the register rather than the field object, whose

@@ -30,7 +30,7 @@ constexpr int32_t kOptionCapacity = QVRFields::OptionTexts::Capacity;
 // the services of the I/O board's and of the sensor board's analog port.
 constexpr int32_t kMediumFields[] = {QVRF_AffectOfQVRHost, QVRF_Profile, 32806, 32808};
 
-Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
+using Application::global;
 
 XString optionText(const QVRFields::QVRField* field, int32_t value)
 {

@@ -31,7 +31,7 @@ constexpr int32_t kScrollBarWidth = 10;
 constexpr int32_t kRowColumnShift[3] = {-245, -55, 205};
 constexpr int32_t kHeadColumnShift[3] = {-250, -60, 200};
 
-Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
+using Application::global;
 
 XColor mainText() { return EwGetVariantOf(QVRResources::ColorMainText); }
 

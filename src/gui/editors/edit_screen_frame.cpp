@@ -6,6 +6,7 @@
 #include "gui/bridge/device_class.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
+#include "gui/parts/screen_parts.h"
 #include "gui/texts/texts.h"
 
 namespace Widgets {
@@ -19,68 +20,21 @@ const XStringConstant ValueLineEndNoValueText{{u":{c0}{f0}\n"}};
 
 namespace {
 
-constexpr XColor kWhite = XColor::Rgb(0xFFFFFF);
-constexpr XColor kKeyBarColor = XColor::Rgb(0x50535F);
-constexpr XColor kKeyColor = XColor::Rgb(0x323232);
-constexpr XColor kKeyTextColor = XColor::Rgb(0xF2F2F2);
+namespace Parts = Application::ScreenParts;
+
 constexpr XColor kDescriptionText = XColor::Rgb(0x000000);
 constexpr XColor kDescriptionLabel = XColor::Rgb(0x4682B4);
-constexpr int32_t kCentred = ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter;
-constexpr int32_t kKeyLineWidth = 5;
-constexpr int32_t kPressShift = 5;
 constexpr int32_t kScrollMs = 120;
 constexpr int32_t kScrollStep = 40;
 constexpr int32_t kScrollOffsetStep = 10;
 
-Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
-Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
-
-XRef DeliveryStatusRef()
-{
-    return EwNewRef(&device(), &Application::DeviceClass::OnGetDeliveryStatus,
-                    &Application::DeviceClass::OnSetDeliveryStatus);
-}
+using Application::device;
+using Application::global;
 
 XRef SystemSecurityRef()
 {
     return EwNewRef(&device(), &Application::DeviceClass::OnGetSystemSecurity,
                     &Application::DeviceClass::OnSetSystemSecurity);
-}
-
-void Fill(Views::Rectangle& view, const char* name, XRect bounds, XColor colour)
-{
-    view.SetName(name);
-    view.OnSetBounds(bounds);
-    view.OnSetColor(colour);
-}
-
-void SetUpCaption(Views::Text& caption, const char* name, XRect bounds, const XStringConstant& text)
-{
-    caption.SetName(name);
-    caption.OnSetBounds(bounds);
-    caption.OnSetFont(&QVRResources::FontSemiBoldS());
-    caption.OnSetColor(kKeyTextColor);
-    caption.OnSetAlignment(kCentred);
-    caption.OnSetString(EwGetVariantOfString(text));
-}
-
-// The line under a soft key's caption, from x1 to x2 at y 474.
-void SetUpKeyLine(Views::Line& line, const char* name, int32_t x1, int32_t x2)
-{
-    line.SetName(name);
-    line.OnSetPoint1({x1, 474});
-    line.OnSetPoint2({x2, 474});
-    line.OnSetWidth(kKeyLineWidth);
-    line.OnSetColor(kKeyTextColor);
-}
-
-// The pressed look: the caption's left and top edges move right and down,
-// its right and bottom edges stay.
-void MoveLeftAndTop(Core::View& caption, int32_t by)
-{
-    XRect b = caption.OnGetBounds();
-    b.Point1 = {b.Point1.X + by, b.Point1.Y + by};
-    caption.OnSetBounds(b);
 }
 
 // A field text as the attributed description shows it: unescaped, and its
@@ -115,37 +69,25 @@ XString ValueLineWithoutValue(const XStringConstant& label)
 
 EditScreenFrame::EditScreenFrame()
 {
-    Fill(Rectangle1, "Rectangle1", {0, 0, 800, 480}, kWhite);
-    Fill(Rectangle2, "Rectangle2", {0, 0, 800, 480}, EwGetVariantOf(QVRResources::ColorRect3Day));
-    Fill(HeaderRectangle, "HeaderRectangle", {0, 0, 800, 48}, EwGetVariantOf(QVRResources::ColorRect1Day));
-    // The title: a plain text line, bound to no field.
-    FieldLabel.SetName("FieldLabel");
-    FieldLabel.OnSetBounds({60, 5, 740, 40});
+    Parts::Rect(Rectangle1, "Rectangle1", {0, 0, 800, 480}, Parts::kWhite);
+    Parts::Rect(Rectangle2, "Rectangle2", {0, 0, 800, 480}, EwGetVariantOf(QVRResources::ColorRect3Day));
+    Parts::SetUpLightTitleBar(HeaderRectangle, "HeaderRectangle");
+    Parts::SetUpTitle(FieldLabel, "FieldLabel", {60, 5, 740, 40}, EwGetVariantOf(QVRResources::ColorMainText),
+                      QVRResources::FontM());
     FieldLabel.OnSetLayout(CoreLayoutAlignToLeft | CoreLayoutAlignToTop);
-    FieldLabel.OnSetQVRField(-1);
-    FieldLabel.IsLabel = false;
-    FieldLabel.OnSetAlignment(kCentred);
-    FieldLabel.OnSetColor(EwGetVariantOf(QVRResources::ColorMainText));
-    FieldLabel.OnSetFont(&QVRResources::FontM());
-    Image.SetName("Image");
-    Image.OnSetBounds({0, 0, 40, 50});
-    Image.OnSetBitmap(&QVRResources::QVImage());
-    Fill(Rectangle5, "Rectangle5", {0, 440, 800, 480}, kKeyBarColor);
-    Fill(StartButton4, "StartButton4", {0, 440, 159, 480}, kKeyColor);
-    Fill(StartButton3, "StartButton3", {160, 440, 319, 480}, kKeyColor);
-    SetUpCaption(Button2, "Button2", {160, 440, 320, 480}, QVRStringsSymbolButton);
-    Fill(StartButton1, "StartButton1", {480, 440, 639, 480}, kKeyColor);
-    SetUpCaption(Button1, "Button1", {0, 440, 160, 480}, QVRStringsInfoButton);
-    Fill(StartButton2, "StartButton2", {320, 440, 479, 480}, kKeyColor);
-    SetUpCaption(Button3, "Button3", {320, 440, 480, 480}, QVRStringsClearButton);
-    SetUpKeyLine(Line2, "Line2", 55, 105);
-    SetUpKeyLine(Line4, "Line4", 215, 265);
-    SetUpKeyLine(Line5, "Line5", 375, 425);
-    Fill(StartButton5, "StartButton5", {640, 440, 800, 480}, kKeyColor);
-    SetUpCaption(Button5, "Button5", {640, 440, 800, 480}, QVRStringsCancelButton);
-    SetUpKeyLine(Line3, "Line3", 695, 745);
-    SetUpCaption(Button4, "Button4", {480, 440, 640, 480}, QVRStringsCapsLockButton);
-    SetUpKeyLine(Line6, "Line6", 535, 585);
+    Parts::SetUpLogo(Image, "Image");
+    Parts::SetUpKeyBar(Rectangle5, "Rectangle5");
+    Parts::SetUpBarKeyBackgrounds(StartButton4, StartButton3, StartButton2, StartButton1);
+    Parts::SetUpBarKeyBackground(StartButton5, "StartButton5", Parts::Key::F5);
+    Parts::SetUpKey(Button1, "Button1", Line2, "Line2", Parts::Key::F1);
+    Parts::SetUpKey(Button2, "Button2", Line4, "Line4", Parts::Key::F2);
+    Parts::SetUpKey(Button3, "Button3", Line5, "Line5", Parts::Key::F3);
+    Parts::SetUpKey(Button4, "Button4", Line6, "Line6", Parts::Key::F4);
+    Parts::SetUpKey(Button5, "Button5", Line3, "Line3", Parts::Key::F5);
+    Button1.OnSetString(EwGetVariantOfString(QVRStringsInfoButton));
+    Button2.OnSetString(EwGetVariantOfString(QVRStringsSymbolButton));
+    Button3.OnSetString(EwGetVariantOfString(QVRStringsClearButton));
+    Button5.OnSetString(EwGetVariantOfString(QVRStringsCancelButton));
 
     for (Core::View* view : std::initializer_list<Core::View*>{
              &Rectangle1,   &Rectangle2, &HeaderRectangle, &FieldLabel, &Image,        &Rectangle5, &StartButton4,
@@ -210,9 +152,7 @@ void EditScreenFrame::onKeyPress(XObject* sender)
     const int32_t code = KeyHandler.Code;
     Views::Text* caption = Caption(code);
     if (caption && caption->OnGetVisible()) {
-        ReleaseSoftKey();
-        MoveLeftAndTop(*caption, kPressShift);
-        pressed_ = XWeak<Core::View>(caption);
+        look_.Press(*caption);
         return;
     }
     if (!ScrollBar.OnGetVisible())
@@ -264,13 +204,7 @@ bool EditScreenFrame::IsSoftKeyShown(int32_t code)
     return caption && caption->OnGetVisible();
 }
 
-void EditScreenFrame::ReleaseSoftKey()
-{
-    Core::View* caption = pressed_.get();
-    pressed_ = XWeak<Core::View>();
-    if (caption)
-        MoveLeftAndTop(*caption, -kPressShift);
-}
+void EditScreenFrame::ReleaseSoftKey() { (void)look_.Release(); }
 
 bool EditScreenFrame::ToggleKeyboardKey()
 {
@@ -350,7 +284,7 @@ void EditScreenFrame::RouteKey(int32_t code, XChar charCode)
 
 void EditScreenFrame::attachWatches(bool attach)
 {
-    const XRef delivery = DeliveryStatusRef();
+    const XRef delivery = Parts::DeliveryStatusRef();
     const XRef security = SystemSecurityRef();
     const XSlot onSecurity = EwNewSlot(this, &EditScreenFrame::OnSecurityLevelUpdate);
     const XSlot onDelivery = EwNewSlot(this, &EditScreenFrame::OnDeliveryUpdate);

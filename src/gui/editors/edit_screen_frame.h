@@ -23,6 +23,7 @@
 #include "gui/editors/description_scroll.h"
 #include "gui/editors/edit_screen.h"
 #include "gui/kit/kit.h"
+#include "gui/parts/screen_parts.h"
 #include "gui/widgets/qvr_text_field.h"
 
 namespace Widgets {
@@ -160,9 +161,8 @@ private:
     void stopScroll();
     void attachWatches(bool attach);
 
-    // The caption pressed now: a release moves back exactly what its press
-    // moved, even when the caption was hidden in between.
-    XWeak<Core::View> pressed_;
+    // The caption pressed now.
+    Application::ScreenParts::PressedLook look_;
     bool focused_ = false;
     DescriptionScroll scroll_;
 };

@@ -35,7 +35,7 @@ constexpr int32_t kQuantityUnits = 9;
 constexpr int32_t kRateBases = 3;
 constexpr int32_t kCompensationTypes = 11;
 
-Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
+using Application::global;
 
 // The option text v of a list field, enclosed, when v names an option.
 XString OptionOf(int32_t listField) { return OwnOptionUnit(listField); }

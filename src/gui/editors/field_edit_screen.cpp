@@ -45,8 +45,8 @@ constexpr int32_t kDescriptionAlignment = ViewsTextAlignmentAlignHorzCenter | Vi
 // The analog port service whose readings are tank levels (in volume units).
 constexpr int32_t kTankInventoryService = 11;
 
-Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
-Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
+using Application::device;
+using Application::global;
 
 using FieldTexts::Enclosed;
 using FieldTexts::Entry;

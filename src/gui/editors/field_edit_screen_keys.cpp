@@ -69,8 +69,8 @@ constexpr uint32_t kUIStateSensorMask = 0xF0u;
 constexpr uint32_t kUIStateSensorAcknowledged = 0x20u;
 constexpr uint32_t kUIStateServiceWaiting = 1u << 24;
 
-Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
-Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
+using Application::device;
+using Application::global;
 
 XString Text(const XStringConstant& c) { return EwGetVariantOfString(c); }
 

@@ -18,7 +18,7 @@ namespace {
 // the GUI.
 constexpr int32_t kFirstGuiOnly = 32767;
 
-Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
+using Application::global;
 
 }  // namespace
 

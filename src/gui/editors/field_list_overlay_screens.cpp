@@ -24,8 +24,8 @@ constexpr int32_t kNoOption = QVRFields::OptionTexts::Capacity;
 // The product picker the product overlay is loaded with.
 constexpr int32_t kProductPicker = 32772;
 
-Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
-Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
+using Application::device;
+using Application::global;
 XString Text(const XStringConstant& c) { return EwGetVariantOfString(c); }
 
 void SetUpHint(Views::Text& text, const char* name, XRect bounds, const XStringConstant& string)

@@ -22,8 +22,8 @@ const XStringConstant ListBoardSeparatorText{{u" - "}};
 
 namespace {
 
-Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
-Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
+using Application::device;
+using Application::global;
 
 XString text_of(const XStringConstant& constant) { return EwGetVariantOfString(constant); }
 

@@ -47,8 +47,8 @@ const XStringConstant DPRoleText{{u"dP"}};
 
 namespace {
 
-Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
-Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
+using Application::device;
+using Application::global;
 
 // Option lists hold 300 texts; an index at or above names no option.
 constexpr int32_t kNoOption = QVRFields::OptionTexts::Capacity;

@@ -24,8 +24,8 @@ namespace Widgets {
 
 namespace {
 
-Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
-Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
+using Application::device;
+using Application::global;
 
 XString text_of(const XStringConstant& constant) { return EwGetVariantOfString(constant); }
 

@@ -12,85 +12,14 @@
 #include "gui/global/global_support.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
+#include "gui/parts/screen_parts.h"
 #include "gui/texts/texts.h"
 
 namespace Widgets {
 
 namespace {
 
-// The look shared with the other editors: the soft-key bar, the keys and
-// their captions, the error line.
-namespace Parts {
-
-constexpr XColor kKeyBar = XColor::Rgb(0x50535F);
-constexpr XColor kKeyGrey = XColor::Rgb(0x323232);
-constexpr XColor kKeyText = XColor::Rgb(0xF2F2F2);
-constexpr XColor kRed = XColor::Rgb(0xFF0000);
-constexpr int32_t kCentred = ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter;
-constexpr int32_t kKeyWidth = 160;
-constexpr int32_t kPressShift = 5;
-
-void Picture(Views::Image& view, const char* name, XRect bounds, Resources::Bitmap& bitmap)
-{
-    view.SetName(name);
-    view.OnSetBounds(bounds);
-    view.OnSetBitmap(&bitmap);
-}
-
-void SetUpText(Views::Text& text, const char* name, XRect bounds, Resources::Font& font, XColor colour,
-               int32_t alignment)
-{
-    text.SetName(name);
-    text.OnSetBounds(bounds);
-    text.OnSetFont(&font);
-    text.OnSetColor(colour);
-    text.OnSetAlignment(alignment);
-}
-
-void Fill(Views::Rectangle& view, const char* name, XRect bounds, XColor colour)
-{
-    view.SetName(name);
-    view.OnSetBounds(bounds);
-    view.OnSetColor(colour);
-}
-
-void PlainText(QVRTextField& text, const char* name, XRect bounds, Resources::Font& font, XColor colour,
-               int32_t alignment)
-{
-    text.OnSetQVRField(-1);
-    text.IsLabel = false;
-    SetUpText(text, name, bounds, font, colour, alignment);
-}
-
-// A soft key's background; keys are numbered 0 (F1) to 4 (F5).
-void SetUpKeyBackground(Views::Rectangle& background, const char* name, int32_t key)
-{
-    Fill(background, name, {key * kKeyWidth, 440, (key + 1) * kKeyWidth, 480}, kKeyGrey);
-}
-
-// A soft key's caption and the line under it.
-void SetUpKey(QVRTextField& caption, const char* captionName, Views::Line& line, const char* lineName, int32_t key)
-{
-    const int32_t left = key * kKeyWidth;
-    PlainText(caption, captionName, {left, 440, left + kKeyWidth, 480}, QVRResources::FontSemiBoldS(), kKeyText,
-              kCentred);
-    line.SetName(lineName);
-    line.OnSetPoint1({left + 55, 474});
-    line.OnSetPoint2({left + 105, 474});
-    line.OnSetWidth(5);
-    line.OnSetColor(kKeyText);
-}
-
-// The pressed look: the caption's left and top edges move in, its right and
-// bottom edges stay.
-void MoveLeftAndTop(Core::View& caption, int32_t by)
-{
-    XRect b = caption.OnGetBounds();
-    b.Point1 = {b.Point1.X + by, b.Point1.Y + by};
-    caption.OnSetBounds(b);
-}
-
-}  // namespace Parts
+namespace Parts = Application::ScreenParts;
 
 // Views added together, in their order.
 using ViewGroup = std::initializer_list<Core::View*>;
@@ -114,8 +43,8 @@ constexpr int32_t kAnalogServices = 32806;
 constexpr int32_t kSDXAnalogServices = 32808;
 constexpr int32_t kServiceNames = 32774;
 
-Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
-Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
+using Application::device;
+using Application::global;
 
 XRef SystemSecurityRef()
 {
@@ -154,22 +83,19 @@ ListEditorFrame::ListEditorFrame()
     KeyHandler.OnPress = EwNewSlot(this, &ListEditorFrame::onKeyPress);
 
     SetUpFill(Rectangle2, "Rectangle2", {0, 0, 800, 480}, EwGetVariantOf(QVRResources::ColorRect3Day));
-    SetUpFill(BlueRectangle, "BlueRectangle", {0, 0, 800, 48}, EwGetVariantOf(QVRResources::ColorRect1Day));
+    Parts::SetUpLightTitleBar(BlueRectangle, "BlueRectangle");
     SetUpDescription(FieldDescription, "FieldDescription", {10, 236, 780, 438}, AttrSet.get());
     FieldDescription.OnSetVisible(false);
     FieldDescription.OnUpdate = EwNewSlot(this, &ListEditorFrame::onUpdate);
-    SetUpPlainText(FieldLabel, "FieldLabel", {135, 5, 685, 44}, QVRResources::FontM(),
-                   EwGetVariantOf(QVRResources::ColorMainText), Parts::kCentred);
+    Parts::SetUpTitle(FieldLabel, "FieldLabel", {135, 5, 685, 44}, EwGetVariantOf(QVRResources::ColorMainText),
+                      QVRResources::FontM());
     FieldLabel.OnSetLayout(CoreLayoutAlignToLeft | CoreLayoutAlignToTop);
-    Parts::Picture(Image, "Image", {0, 0, 40, 50}, QVRResources::QVImage());
-    SetUpFill(Rectangle5, "Rectangle5", {0, 440, 800, 480}, Parts::kKeyBar);
-    Parts::SetUpKeyBackground(StartButton4, "StartButton4", 0);
-    Parts::SetUpKeyBackground(StartButton3, "StartButton3", 1);
-    Parts::SetUpKeyBackground(StartButton2, "StartButton2", 2);
-    Parts::SetUpKeyBackground(StartButton1, "StartButton1", 3);
-    Parts::SetUpKeyBackground(StartButton5, "StartButton5", 4);
-    Parts::SetUpKey(Button1, "Button1", Line4, "Line4", 0);
-    Parts::SetUpKey(Button5, "Button5", Line3, "Line3", 4);
+    Parts::SetUpLogo(Image, "Image");
+    Parts::SetUpKeyBar(Rectangle5, "Rectangle5");
+    Parts::SetUpBarKeyBackgrounds(StartButton4, StartButton3, StartButton2, StartButton1);
+    Parts::SetUpBarKeyBackground(StartButton5, "StartButton5", Parts::Key::F5);
+    Parts::SetUpKey(Button1, "Button1", Line4, "Line4", Parts::Key::F1);
+    Parts::SetUpKey(Button5, "Button5", Line3, "Line3", Parts::Key::F5);
     Button1.OnSetString(EwGetVariantOfString(QVRStringsInfoButton));
     Button5.OnSetString(EwGetVariantOfString(QVRStringsCancelButton));
     Parts::Picture(Arrow, "Arrow", {750, 120, 793, 160}, QVRResources::ArrowDownDay());
@@ -178,10 +104,10 @@ ListEditorFrame::ListEditorFrame()
     Border.OnSetWidth(3);
     Border.OnSetColor(EwGetVariantOf(QVRResources::ColorDataTextDay));
     Parts::SetUpText(FieldLabel1, "FieldLabel1", {714, 84, 813, 114}, QVRResources::FontS(),
-                     EwGetVariantOf(QVRResources::ColorDataTextDay), Parts::kCentred);
+                     EwGetVariantOf(QVRResources::ColorDataTextDay), Parts::kCentred, false);
     FieldLabel1.OnSetString(EwGetVariantOfString(QVRStringsToSelect));
     Parts::SetUpText(FieldLabel2, "FieldLabel2", {590, 85, 710, 115}, QVRResources::FontS(),
-                     EwGetVariantOf(QVRResources::ColorDataTextDay), Parts::kCentred);
+                     EwGetVariantOf(QVRResources::ColorDataTextDay), Parts::kCentred, false);
     FieldLabel2.OnSetString(EwGetVariantOfString(QVRStringsUseArrows));
     Parts::Picture(Image1, "Image1", {699, 79, 729, 101}, QVRResources::ArrowUpDay());
     Parts::Picture(Image2, "Image2", {700, 99, 730, 123}, QVRResources::ArrowDownDay());
@@ -307,20 +233,16 @@ bool ListEditorFrame::FocusGained(int32_t state)
 
 void ListEditorFrame::SetUpFill(Views::Rectangle& view, const char* name, XRect bounds, XColor colour)
 {
-    Parts::Fill(view, name, bounds, colour);
+    Parts::Rect(view, name, bounds, colour);
 }
 
 void ListEditorFrame::SetUpPlainText(QVRTextField& text, const char* name, XRect bounds, Resources::Font& font,
                                      XColor colour, int32_t alignment)
 {
-    Parts::PlainText(text, name, bounds, font, colour, alignment);
+    Parts::SetUpLabel(text, name, bounds, font, colour, alignment);
 }
 
-XRef ListEditorFrame::DeliveryStatusRef()
-{
-    return EwNewRef(&device(), &Application::DeviceClass::OnGetDeliveryStatus,
-                    &Application::DeviceClass::OnSetDeliveryStatus);
-}
+XRef ListEditorFrame::DeliveryStatusRef() { return Parts::DeliveryStatusRef(); }
 
 void ListEditorFrame::WatchWhileFocused(bool focused)
 {
@@ -360,11 +282,8 @@ void ListEditorFrame::onKeyPress(XObject*)
     const int32_t code = KeyHandler.Code;
     QVRTextField* caption = code == CoreKeyCodeF1 ? &Button1 : code == CoreKeyCodeF5 ? &Button5 : nullptr;
     if (caption) {
-        if (caption->OnGetVisible()) {
-            ReleaseCaption();
-            Parts::MoveLeftAndTop(*caption, Parts::kPressShift);
-            pressed_ = XWeak<Core::View>(caption);
-        }
+        if (caption->OnGetVisible())
+            look_.Press(*caption);
         return;
     }
     if (!ScrollBar.OnGetVisible())
@@ -378,13 +297,7 @@ void ListEditorFrame::onKeyPress(XObject*)
     }
 }
 
-void ListEditorFrame::ReleaseCaption()
-{
-    Core::View* caption = pressed_.get();
-    pressed_ = XWeak<Core::View>();
-    if (caption)
-        Parts::MoveLeftAndTop(*caption, -Parts::kPressShift);
-}
+void ListEditorFrame::ReleaseCaption() { (void)look_.Release(); }
 
 void ListEditorFrame::ScrollText(int32_t pixels) { scroll_.Begin(FieldDescription, ScrollEffect, GetRoot(), pixels); }
 

@@ -28,6 +28,7 @@
 #include "gui/editors/drop_down.h"
 #include "gui/global/field_views.h"
 #include "gui/kit/kit.h"
+#include "gui/parts/screen_parts.h"
 #include "gui/widgets/qvr_text_field.h"
 
 namespace QVRFields {
@@ -155,9 +156,8 @@ protected:
     static XRef DeliveryStatusRef();
 
 private:
-    // The caption a press moved (its left and top edges 5 px in), until its
-    // release moves it back.
-    XWeak<Core::View> pressed_;
+    // The caption a press moved, until its release moves it back.
+    Application::ScreenParts::PressedLook look_;
     bool focused_ = false;
     DescriptionScroll scroll_;
 };

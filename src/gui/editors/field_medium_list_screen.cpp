@@ -22,8 +22,8 @@ constexpr XColor kDescriptionLabel = XColor::Rgb(0x4682B4);
 // (field 0) and keeps the number in it.
 constexpr int32_t kProductPicker = 32772;
 
-Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
-Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
+using Application::device;
+using Application::global;
 
 // The rows the product table holds: never more than its 16 entries.
 int32_t calibrated_products()

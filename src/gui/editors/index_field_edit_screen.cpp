@@ -15,8 +15,8 @@ namespace {
 
 constexpr int32_t kTopAligned = ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertTop;
 
-Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
-Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
+using Application::device;
+using Application::global;
 
 // What each text field shows: the title's text, the reader of a line.
 struct LineKind {

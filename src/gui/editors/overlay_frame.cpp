@@ -8,6 +8,7 @@
 #include "gui/editors/edit_screen_frame.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
+#include "gui/parts/screen_parts.h"
 #include "gui/texts/texts.h"
 
 namespace Widgets {
@@ -25,7 +26,7 @@ constexpr int32_t kScrollMs = 120;
 constexpr int32_t kScrollStep = 40;
 // The bar stands this far right of the description, this wide.
 
-Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
+using Application::global;
 
 }  // namespace
 
@@ -39,8 +40,7 @@ OverlayFrame::OverlayFrame()
     HeaderRectangle.OnSetColor(EwGetVariantOf(QVRResources::ColorRect1Day));
     SetUpPlainText(FieldLabel, "FieldLabel", {41, 4, 631, 43}, QVRResources::FontM(),
                    EwGetVariantOf(QVRResources::ColorDataTextDay), kCentred);
-    Place(Image, "Image", {0, 0, 40, 50});
-    Image.OnSetBitmap(&QVRResources::QVImage());
+    Application::ScreenParts::SetUpLogo(Image, "Image");
 
     // Init: the two fonts and the two colours of the descriptions (labels in
     // steel blue, values in black).
@@ -87,12 +87,7 @@ void OverlayFrame::Place(Core::View& view, const char* name, XRect bounds)
 void OverlayFrame::SetUpPlainText(QVRTextField& text, const char* name, XRect bounds, Resources::Font& font,
                                   XColor colour, int32_t alignment)
 {
-    Place(text, name, bounds);
-    text.OnSetQVRField(-1);
-    text.IsLabel = false;
-    text.OnSetFont(&font);
-    text.OnSetColor(colour);
-    text.OnSetAlignment(alignment);
+    Application::ScreenParts::SetUpLabel(text, name, bounds, font, colour, alignment);
 }
 
 // ---- Error line ----

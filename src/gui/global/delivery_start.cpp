@@ -31,8 +31,6 @@ constexpr uint16_t kAnalogAlarms[] = {289, 290, 291};
 // Printer not ready: paper out or off line.
 constexpr uint8_t kPrinterNotReady = 0x10 | 0x40;
 
-DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
-
 }  // namespace
 
 uint8_t LRGlobal::BeginDelivery(bool checkTanks)

@@ -56,8 +56,6 @@ constexpr int32_t kConfigFiles = 32801;
 // Returned when the log kind of the page cannot be selected.
 constexpr uint16_t kLogNotSelected = 210;
 
-DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
-
 // A text as the file natives take it: one byte a character, a character
 // beyond 8 bits a blank.
 std::string latin1(const XString& text)

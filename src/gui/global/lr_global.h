@@ -484,4 +484,8 @@ int16_t ScreenNumberOf(Core::Group* screen);
 // once at start-up, before the GUI starts.
 void InstallGlobalObject();
 
+// The global object (the kit's auto object, made on the first call). Code
+// outside this namespace names it with `using Application::global;`.
+inline LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }
+
 }  // namespace Application

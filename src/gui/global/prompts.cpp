@@ -26,8 +26,6 @@ namespace {
 constexpr int32_t kLastStartPrompt = 5;
 constexpr int32_t kLastEndPrompt = 3;
 
-DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
-
 // Element `element` of an indexed text: an empty text when the index write
 // is refused (the element selected before must not be read in its place) or
 // the read fails.

@@ -102,6 +102,8 @@ inline constexpr XStyleVariant<XColor> ColorMainMenuText{XColor::Rgb(0xFFFFFF), 
 inline constexpr XStyleVariant<XColor> ColorStartButton{XColor::Rgb(0xFFFF00), XColor::Rgb(0xFFFF00)};
 inline constexpr XStyleVariant<XColor> ColorStopButton{XColor::Rgb(0xFF0000), XColor::Rgb(0xFF0000)};
 inline constexpr XStyleVariant<XColor> ColorReverseButtonText{XColor::Rgb(0x000000), XColor::Rgb(0x000000)};
+// The bar behind the soft keys, which shows as a thin line between two keys.
+inline constexpr XStyleVariant<XColor> FlatColorOfBody{XColor::Rgb(0x50535F), XColor::Rgb(0x50535F)};
 // Backgrounds: the heading bars and the screen, the delivery screens while
 // fuel flows, and the column of the home fields.
 inline constexpr XStyleVariant<XColor> ColorRect1Day{XColor::Rgb(0xE8E8E8), XColor::Rgb(0x282828)};

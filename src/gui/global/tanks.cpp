@@ -32,8 +32,6 @@ constexpr uint32_t kDeliveryOpen = 0x2;
 constexpr int32_t kTankLevelSensorSelection = 32829;  // EWF_TankLevelSensorSelection
 constexpr int32_t kTankProductName = 32830;           // EWF_TankProductName
 
-DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
-
 // One tank field: the record's text it fills and the GUI-only field object
 // that shows it too (0 for none).
 struct TankField {

@@ -31,8 +31,6 @@ constexpr int32_t kSensorInputs = 6;
 
 enum : int32_t { kStateNone = 0, kStateStopped = 1, kStateResume = 2, kStateResumed = 3 };
 
-DeviceClass& device() { return *EwGetAutoObject<DeviceClass>(); }
-
 // Sets every input's state to `to`; with `stoppedOnly`, only the inputs in
 // state 1 (the sensor board's read afresh, each after its selection).
 void SetShutdownStates(LRGlobal& g, int32_t to, bool stoppedOnly)

@@ -26,6 +26,9 @@ constexpr int32_t kNetworkStep = 37;
 
 int32_t key_left(Key key) { return int32_t(key) * kKeyWidth; }
 
+// The logo of every title bar.
+const XRect kLogoBounds{0, 0, 40, 50};
+
 XRect network_place(int32_t fromRight)
 {
     const int32_t x = kNetworkRight - fromRight * kNetworkStep;
@@ -34,12 +37,36 @@ XRect network_place(int32_t fromRight)
 
 }  // namespace
 
+// ---- Title bar ----
+
+void SetUpTitleBar(Views::Rectangle& bar, const char* name, int32_t height)
+{
+    Rect(bar, name, {0, 0, 800, height}, kDarkGrey);
+}
+
+void SetUpLightTitleBar(Views::Rectangle& bar, const char* name)
+{
+    Rect(bar, name, {0, 0, 800, kLightTitleBarHeight}, EwGetVariantOf(QVRResources::ColorRect1Day));
+}
+
+void SetUpLogo(Views::Image& logo, const char* name) { Picture(logo, name, kLogoBounds, QVRResources::QVImage()); }
+
+void SetUpTitleRule(Views::Line& rule, const char* name, int32_t row)
+{
+    Underline(rule, name, {0, row}, {800, row}, 3, EwGetVariantOf(QVRResources::ColorHighlightMenuRectDay));
+}
+
+void SetUpTitle(Widgets::QVRTextField& title, const char* name, XRect bounds, XColor colour, Resources::Font& font)
+{
+    SetUpLabel(title, name, bounds, font, colour, kCentred);
+}
+
 void AddPage(Core::Group& screen, Views::Rectangle& page, XColor colour, Views::Rectangle& titleBar, Views::Image& logo)
 {
     screen.OnSetBounds({0, 0, 800, 480});
     Rect(page, "Rectangle", {0, 0, 800, 480}, colour);
-    Rect(titleBar, "TitleRect", {0, 0, 800, 50}, kDarkGrey);
-    Picture(logo, "QVImage", {0, 0, 40, 50}, QVRResources::QVImage());
+    SetUpTitleBar(titleBar, "TitleRect");
+    SetUpLogo(logo, "QVImage");
     screen.Add(&page);
     screen.Add(&titleBar);
     screen.Add(&logo);
@@ -125,20 +152,68 @@ void Builder::Text(Views::Text& text, const char* name, XRect bounds, Resources:
     Add(text);
 }
 
+void Builder::Logo(Views::Image& logo, const char* name)
+{
+    SetUpLogo(logo, name);
+    Add(logo);
+}
+
+void Builder::Title(Widgets::QVRTextField& title, const char* name, XRect bounds, XColor colour, Resources::Font& font)
+{
+    SetUpTitle(title, name, bounds, colour, font);
+    Add(title);
+}
+
+void Builder::TitleRule(Views::Line& rule, const char* name, int32_t row)
+{
+    SetUpTitleRule(rule, name, row);
+    Add(rule);
+}
+
+void Builder::KeyBar(Views::Rectangle& bar, const char* name, XRect bounds)
+{
+    SetUpKeyBar(bar, name, bounds);
+    Add(bar);
+}
+
 // ---- Soft keys ----
+
+void SetUpKeyBar(Views::Rectangle& bar, const char* name, XRect bounds) { Rect(bar, name, bounds, kKeyBar); }
+
+void SetUpBarKeyBackground(Views::Rectangle& background, const char* name, Key key, XColor colour)
+{
+    const int32_t right = key == Key::F5 ? key_left(key) + kKeyWidth : key_left(key) + kKeyWidth - 1;
+    Rect(background, name, {key_left(key), 440, right, 480}, colour);
+}
+
+void SetUpBarKeyBackgrounds(Views::Rectangle& f1, Views::Rectangle& f2, Views::Rectangle& f3, Views::Rectangle& f4)
+{
+    SetUpBarKeyBackground(f1, "StartButton4", Key::F1);
+    SetUpBarKeyBackground(f2, "StartButton3", Key::F2);
+    SetUpBarKeyBackground(f3, "StartButton2", Key::F3);
+    SetUpBarKeyBackground(f4, "StartButton1", Key::F4);
+}
 
 void SetUpKeyBackground(Views::Rectangle& background, const char* name, Key key)
 {
     Rect(background, name, {key_left(key), 440, key_left(key) + kKeyWidth, 480}, kKeyGrey);
 }
 
-void SetUpKey(Widgets::QVRTextField& caption, const char* captionName, Views::Line& marker, const char* markerName,
-              Key key)
+void SetUpKey(Views::Text& caption, const char* captionName, Views::Line& marker, const char* markerName, Key key,
+              XColor colour, int32_t markerRow)
 {
     const int32_t left = key_left(key);
-    SetUpLabel(caption, captionName, {left, 440, left + kKeyWidth, 480}, QVRResources::FontSemiBoldS(), kKeyText,
-               kCentred);
-    Underline(marker, markerName, {left + 55, 474}, {left + 105, 474}, 5, kKeyText);
+    SetUpText(caption, captionName, {left, 440, left + kKeyWidth, 480}, QVRResources::FontSemiBoldS(), colour, kCentred,
+              false);
+    Underline(marker, markerName, {left + 55, markerRow}, {left + 105, markerRow}, 5, colour);
+}
+
+void SetUpKey(Widgets::QVRTextField& caption, const char* captionName, Views::Line& marker, const char* markerName,
+              Key key, XColor colour, int32_t markerRow)
+{
+    caption.OnSetQVRField(-1);
+    caption.IsLabel = false;
+    SetUpKey(static_cast<Views::Text&>(caption), captionName, marker, markerName, key, colour, markerRow);
 }
 
 namespace {

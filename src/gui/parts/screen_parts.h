@@ -1,24 +1,39 @@
-// What every dialog draws the same way: the page with its title bar and
-// logo, the status icons of a title bar, the soft keys (background, caption,
-// marker) and the pressed look of a caption, focus tracking, and the
-// scrolled text with its scroll bar and animation that the all-errors list
-// and the configuration-load error list both use.
+// What every screen, dialog and editor draws the same way: the page, the
+// title bar (its band, logo, title and rule) and the status icons in it, the
+// soft-key bar (the bar, the keys' backgrounds, captions and markers) and the
+// pressed look of a caption, focus tracking, and the scrolled text with its
+// scroll bar and animation that the all-errors list and the
+// configuration-load error list both use.
 #pragma once
 
 #include <cstdint>
 
+#include "gui/global/qvr_resources.h"
 #include "gui/kit/kit.h"
 #include "gui/widgets/field_widgets.h"
 
 namespace Application::ScreenParts {
 
+// ---- Colours ----
+// The parts' colours as constants. Those the resources name are taken from
+// there, so that each role has its colour in one place; they are the same by
+// day and by night.
+constexpr XColor DayAndNight(const XStyleVariant<XColor>& colour) { return colour.Day; }
+// The page of the dark dialogs and their title bar.
 constexpr XColor kGrey = XColor::Rgb(0x4C4C4C);      // 76, 76, 76
 constexpr XColor kDarkGrey = XColor::Rgb(0x3A3A3A);  // 58, 58, 58
-constexpr XColor kKeyGrey = XColor::Rgb(0x323232);   // 50, 50, 50
-constexpr XColor kKeyText = XColor::Rgb(0xF2F2F2);   // 242, 242, 242
-constexpr XColor kKeyBar = XColor::Rgb(0x50535F);    // 80, 83, 95
-constexpr XColor kWhite = XColor::Rgb(0xFFFFFF);
-constexpr XColor kRed = XColor::Rgb(0xFF0000);
+// A soft key's background, its caption and marker, and the bar behind the
+// keys.
+constexpr XColor kKeyGrey = DayAndNight(QVRResources::ColorDefaultButton);
+constexpr XColor kKeyText = DayAndNight(QVRResources::ColorButtonText);
+constexpr XColor kKeyBar = DayAndNight(QVRResources::FlatColorOfBody);
+constexpr XColor kWhite = DayAndNight(QVRResources::ColorWhite);
+constexpr XColor kRed = DayAndNight(QVRResources::ColorRed);
+static_assert(QVRResources::ColorDefaultButton.Day == QVRResources::ColorDefaultButton.Night);
+static_assert(QVRResources::ColorButtonText.Day == QVRResources::ColorButtonText.Night);
+static_assert(QVRResources::FlatColorOfBody.Day == QVRResources::FlatColorOfBody.Night);
+static_assert(QVRResources::ColorWhite.Day == QVRResources::ColorWhite.Night);
+static_assert(QVRResources::ColorRed.Day == QVRResources::ColorRed.Night);
 
 constexpr int32_t kCentred = ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter;
 constexpr int32_t kLeft = ViewsTextAlignmentAlignHorzLeft | ViewsTextAlignmentAlignVertCenter;
@@ -29,10 +44,60 @@ constexpr int32_t kTopLeft = ViewsTextAlignmentAlignHorzLeft | ViewsTextAlignmen
 // right; each 160 px wide at the foot of the screen.
 enum class Key { F1, F2, F3, F4, F5 };
 
+// ---- The title bar ----
+// The dark band of the dialogs' title bar, the light band of the editors'
+// (48 px high), the logo at the left end of every title bar, and the rule
+// under the heading of the light screens: 3 px across the screen, at row 53
+// under the set-up pages' and the menus' headings and at row 48 on the log
+// and transaction screens.
+constexpr int32_t kTitleBarHeight = 50;
+constexpr int32_t kLightTitleBarHeight = 48;
+constexpr int32_t kTitleRuleRow = 53;
+constexpr int32_t kTightTitleRuleRow = 48;
+// A dialog's title bar is taller where its title takes two rows.
+void SetUpTitleBar(Views::Rectangle& bar, const char* name, int32_t height = kTitleBarHeight);
+void SetUpLightTitleBar(Views::Rectangle& bar, const char* name);
+void SetUpLogo(Views::Image& logo, const char* name);
+void SetUpTitleRule(Views::Line& rule, const char* name, int32_t row = kTitleRuleRow);
+// The title in the bar: centred, unbound (field -1, not a label), in the
+// large font unless another is given.
+void SetUpTitle(Widgets::QVRTextField& title, const char* name, XRect bounds, XColor colour,
+                Resources::Font& font = QVRResources::FontL());
+
 // Sizes the screen, and adds the full-screen page, the title bar and the
 // logo in that order.
 void AddPage(Core::Group& screen, Views::Rectangle& page, XColor colour, Views::Rectangle& titleBar,
              Views::Image& logo);
+
+// ---- The soft-key bar ----
+// The bar behind the keys across the foot of the screen. A few screens lay
+// it one row lower (kLowKeyBarBounds), the delivery wizard only under its
+// first four keys.
+inline const XRect kKeyBarBounds{0, 440, 800, 480};
+inline const XRect kLowKeyBarBounds{0, 441, 800, 481};
+// The row of the line that marks a key under its caption.
+constexpr int32_t kMarkerRow = 474;
+void SetUpKeyBar(Views::Rectangle& bar, const char* name, XRect bounds = kKeyBarBounds);
+// A soft key's background on the bar: F1 to F4 end a column short of the
+// next key, so that a line of the bar parts each key from the next; F5
+// reaches the screen's edge. The colour is the key grey unless another is
+// given (the stop key's red).
+void SetUpBarKeyBackground(Views::Rectangle& background, const char* name, Key key, XColor colour = kKeyGrey);
+// The backgrounds of F1 to F4 on the bar, under the names the screens give
+// them: StartButton4 (F1), StartButton3, StartButton2 and StartButton1 (F4).
+void SetUpBarKeyBackgrounds(Views::Rectangle& f1, Views::Rectangle& f2, Views::Rectangle& f3, Views::Rectangle& f4);
+// A soft key's background standing alone, the full 160 px of its place (not
+// added).
+void SetUpKeyBackground(Views::Rectangle& background, const char* name, Key key);
+// A soft key's caption and its marker line (not added): the caption fills the
+// key's place, the marker is 50 px long in the middle under it. Both take
+// the caption colour unless another is given (the red of the error-help
+// key).
+void SetUpKey(Widgets::QVRTextField& caption, const char* captionName, Views::Line& marker, const char* markerName,
+              Key key, XColor colour = kKeyText, int32_t markerRow = kMarkerRow);
+// The same for a caption that is a plain text.
+void SetUpKey(Views::Text& caption, const char* captionName, Views::Line& marker, const char* markerName, Key key,
+              XColor colour = kKeyText, int32_t markerRow = kMarkerRow);
 
 // The set-up steps of one view: name, bounds and look (not added).
 void Rect(Views::Rectangle& view, const char* name, XRect bounds, XColor colour);
@@ -59,18 +124,24 @@ public:
                int32_t alignment);
     void Text(Views::Text& text, const char* name, XRect bounds, Resources::Font& font, XColor colour,
               int32_t alignment, bool wrap = false);
-    // A view set up elsewhere.
-    void Add(Core::View& view) { screen_.Add(&view); }
+    // The parts of the title bar and the soft-key bar (see above).
+    void Logo(Views::Image& logo, const char* name);
+    void Title(Widgets::QVRTextField& title, const char* name, XRect bounds, XColor colour,
+               Resources::Font& font = QVRResources::FontL());
+    void TitleRule(Views::Line& rule, const char* name, int32_t row = kTitleRuleRow);
+    void KeyBar(Views::Rectangle& bar, const char* name, XRect bounds = kKeyBarBounds);
+    // Views set up elsewhere, in their drawing order.
+    template <class... More>
+    void Add(Core::View& view, More&... more)
+    {
+        screen_.Add(&view);
+        (screen_.Add(&more), ...);
+    }
 
 private:
     Core::Group& screen_;
 };
 
-// A soft key's background rectangle (not added).
-void SetUpKeyBackground(Views::Rectangle& background, const char* name, Key key);
-// A soft key's caption and its marker line (not added).
-void SetUpKey(Widgets::QVRTextField& caption, const char* captionName, Views::Line& marker, const char* markerName,
-              Key key);
 // Sets up a key handler that takes every key.
 template <class Screen>
 void SetUpKeyHandler(Core::KeyPressHandler& handler, Screen* screen)

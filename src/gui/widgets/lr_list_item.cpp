@@ -52,7 +52,7 @@ bool is_indexed_line_row(int32_t n)
     }
 }
 
-Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
+using Application::device;
 
 XRef security_ref()
 {

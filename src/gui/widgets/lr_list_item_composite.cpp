@@ -79,7 +79,7 @@ constexpr int32_t kFirstEthernetPort = 8;
 constexpr int32_t kFirstAnalogNameRow = 6;
 constexpr int32_t kSensorAnalogInputs = 6;
 
-Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
+using Application::device;
 
 const XString& value_of(LRGlobal& g, int32_t n)
 {

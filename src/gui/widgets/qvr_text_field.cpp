@@ -18,7 +18,7 @@ namespace {
 constexpr int32_t kPriceRemaining = 401;
 constexpr int32_t kTempCorrectedTo = 32773;
 
-Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
+using Application::device;
 
 }  // namespace
 

@@ -68,8 +68,8 @@ constexpr Quarter kQuarters[] = {
 };
 // clang-format on
 
-Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
-Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
+using Application::device;
+using Application::global;
 
 void text(Views::Text& view, const char* name, XRect bounds, Resources::Font& font, XColor color)
 {

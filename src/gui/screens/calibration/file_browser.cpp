@@ -57,11 +57,10 @@ LRFileBrowserDialog::LRFileBrowserDialog(Screens::FileBrowserDialog& owner)
     b.Rect(LeftWhite, "LeftWhite", {0, 0, 640, 480}, Parts::kWhite);
     b.Rect(White, "White", {0, 0, 800, 480}, Parts::kWhite);
     b.Rect(Background, "Background", {0, 0, 800, 480}, EwGetVariantOf(QVRResources::ColorLightMenuRectDay));
-    b.Underline(HeadingLine, "HeadingLine", {0, 53}, {800, 53}, 3,
-                EwGetVariantOf(QVRResources::ColorHighlightMenuRectDay));
-    b.Picture(QVImage, "QVImage", {0, 0, 40, 50}, QVRResources::QVImage());
+    b.TitleRule(HeadingLine, "HeadingLine");
+    b.Logo(QVImage, "QVImage");
     Frame::AddTitleBarIcons(b, Icons);
-    b.Label(Heading, "Heading", {220, 7, 580, 47}, QVRResources::FontL(), main, Parts::kCentred);
+    b.Title(Heading, "Heading", {220, 7, 580, 47}, main);
 
     VerticalList.SetName("VerticalList");
     VerticalList.OnSetBounds({10, 55, 790, 440});

@@ -127,7 +127,7 @@ NLRStepPage::NLRStepPage(Screens::StepPage& page)
     Resources::Font& font = QVRResources::FontM();
     Screens::Parts::Builder b(*this);
     b.Rect(Background, "Background", {0, 54, 800, 440}, Screens::kGround);
-    b.Underline(Line, "Line", {0, 53}, {800, 53}, 3, EwGetVariantOf(QVRResources::ColorHighlightMenuRectDay));
+    b.TitleRule(Line, "Line");
     b.Label(BoardLabel, "BoardLabel", {10, 60, 330, 100}, font, black, Screens::Parts::kLeft);
     b.Label(BoardName, "BoardName", {540, 60, 799, 100}, font, black, Screens::Parts::kRight);
     b.Label(Instruction, "Instruction", {10, 150, 790, 240}, font, black, Screens::Parts::kTopLeft);
@@ -162,7 +162,7 @@ LRStepPage::LRStepPage(Screens::StepPage& page)
         Reading.OnSetQVRField(point.reading);
     Frame::AddSoftKeyBar(b, {KeyBar, KeyBackgrounds, Buttons, Lines}, Keys,
                          {nullptr, &QVRStringsErrorHelp, nullptr, nullptr, &QVRStringsAbortCalibrationButton});
-    KeyBar.OnSetBounds({0, 441, 800, 481});
+    KeyBar.OnSetBounds(Screens::Parts::kLowKeyBarBounds);
 }
 
 LRStepPage::~LRStepPage() = default;

@@ -63,7 +63,6 @@ NLRCalibrationDelivery::NLRCalibrationDelivery(Screens::CalibrationDelivery& scr
 {
     SetName("NLR");
     const XColor fuelling = EwGetVariantOf(QVRResources::ColorRect1Fueling);
-    const XColor keyGrey = EwGetVariantOf(QVRResources::ColorDefaultButton);
     auto rect = [&](Views::Rectangle& view, const char* name, XRect bounds, XColor colour) {
         Parts::Rect(view, name, bounds, colour);
         AddToOutline(view);
@@ -97,17 +96,15 @@ NLRCalibrationDelivery::NLRCalibrationDelivery(Screens::CalibrationDelivery& scr
     text(Text10, "Text10", {568, 397, 798, 440}, QVRResources::FontM());
     Text10.OnSetUnitOfMeasureField(QVRF_TemperatureUOM);
     Text10.OnSetQVRField(QVRF_Temperature);
-    rect(Rectangle5, "Rectangle5", {0, 440, 800, 480}, Parts::kKeyBar);
-    rect(StopButton, "StopButton", {640, 440, 800, 480}, EwGetVariantOf(QVRResources::ColorStopButton));
-    rect(StartButton4, "StartButton4", {0, 440, 159, 480}, keyGrey);
-    rect(StartButton3, "StartButton3", {160, 440, 319, 480}, keyGrey);
-    AddToOutline(Button5);
-    rect(StartButton1, "StartButton1", {480, 440, 639, 480}, keyGrey);
-    rect(StartButton2, "StartButton2", {320, 440, 479, 480}, keyGrey);
-    AddToOutline(Line3);
+    Parts::SetUpKeyBar(Rectangle5, "Rectangle5");
+    Parts::SetUpBarKeyBackground(StopButton, "StopButton", Parts::Key::F5,
+                                 EwGetVariantOf(QVRResources::ColorStopButton));
+    Parts::SetUpBarKeyBackgrounds(StartButton4, StartButton3, StartButton2, StartButton1);
+    AddToOutline(Rectangle5, StopButton, StartButton4, StartButton3, Button5, StartButton1, StartButton2, Line3);
     text(ProductText, "ProductText", {0, 40, 800, 80}, QVRResources::FontM());
     ProductText.OnSetQVRField(QVRF_ProductName);
-    picture(Image, "Image", {0, 0, 40, 50}, QVRResources::QVImage());
+    Parts::SetUpLogo(Image, "Image");
+    AddToOutline(Image);
     picture(SecurityImage, "SecurityImage", {33, 0, 81, 50}, QVRResources::LockActive());
     AddToOutline(Button3);
     AddToOutline(Line5);

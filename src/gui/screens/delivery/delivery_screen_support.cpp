@@ -14,9 +14,6 @@
 
 namespace Screens::DeliveryScreens {
 
-Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
-Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
-
 namespace {
 
 // A field's text as a plain decimal number: an empty or damaged text never

@@ -35,8 +35,8 @@ inline constexpr int32_t kNoSplit = 65535;
 // flush logic is back to "service on, idle".
 inline constexpr int32_t kLineFlushReset = 1;
 
-Application::DeviceClass& device();
-Application::LRGlobal& global();
+using Application::device;
+using Application::global;
 
 // A field read as a plain decimal number; false when the read fails or the
 // text is not one.

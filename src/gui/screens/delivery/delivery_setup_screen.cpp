@@ -54,12 +54,10 @@ NLRDeliverySetupScreen::NLRDeliverySetupScreen()
     rect(HeaderRectangle1, "HeaderRectangle1", {0, 0, 800, 440}, EwGetVariantOf(QVRResources::ColorRect1Day));
     rect(Rect3, "Rect3", {640, 0, 800, 440}, EwGetVariantOf(QVRResources::ColorRect3Day));
     rect(HeaderRectangle, "HeaderRectangle", {640, 0, 800, 48}, EwGetVariantOf(QVRResources::ColorRect1Day));
-    rect(Rectangle5, "Rectangle5", {0, 440, 640, 480}, Parts::kKeyBar);
-    static const char* const kCells[] = {"StartButton4", "StartButton3", "StartButton2", "StartButton1"};
-    for (int32_t k = 0; k < 4; ++k) {
-        Parts::SetUpKeyBackground(KeyCells[size_t(k)], kCells[k], Parts::Key(k));
-        AddToOutline(KeyCells[size_t(k)]);
-    }
+    Parts::SetUpKeyBar(Rectangle5, "Rectangle5", {0, 440, 640, 480});
+    AddToOutline(Rectangle5);
+    Parts::SetUpBarKeyBackgrounds(KeyCells[0], KeyCells[1], KeyCells[2], KeyCells[3]);
+    AddToOutline(KeyCells[0], KeyCells[1], KeyCells[2], KeyCells[3]);
     rect(StartButton, "StartButton", {640, 438, 800, 480}, EwGetVariantOf(QVRResources::ColorDefaultButton));
     Widgets::QVRTextField* captions[] = {&Button1, &Button2, &Button3, &Button4, &Button5};
     static const char* const kCaptions[] = {"Button1", "Button2", "Button3", "Button4", "Button5"};

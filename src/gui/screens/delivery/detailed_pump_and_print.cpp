@@ -86,7 +86,7 @@ NLRDetailedPumpAndPrint::NLRDetailedPumpAndPrint(Screens::DetailedPumpAndPrint& 
                       EwGetVariantOf(QVRResources::ColorMainText), Parts::kCentred);
     ProductText.OnSetQVRField(QVRF_ProductName);
     AddToOutline(ProductText);
-    Parts::Picture(Image, "Image", {0, 0, 40, 50}, QVRResources::QVImage());
+    Parts::SetUpLogo(Image, "Image");
     AddToOutline(Image);
     Parts::Picture(PrinterImage, "PrinterImage", {40, 0, 89, 50}, QVRResources::PrinterOK());
     Parts::Picture(TankGaugeImage, "TankGaugeImage", {85, 1, 133, 49}, QVRResources::TankLevelSuccess());
@@ -99,15 +99,15 @@ NLRDetailedPumpAndPrint::NLRDetailedPumpAndPrint(Screens::DetailedPumpAndPrint& 
     }
     AddSlotWidgets(*this, Label, Value);
     // The soft-key bar, the keys' backgrounds, captions and underlines.
-    rect(Rectangle5, "Rectangle5", {0, 440, 800, 480}, EwGetVariantOf(QVRResources::ColorDefaultButton));
+    Parts::SetUpKeyBar(Rectangle5, "Rectangle5");
+    AddToOutline(Rectangle5);
     static const char* const kBackgrounds[] = {"StartButton1", "StartButton2", "StartButton3", "StartButton4",
                                                "StartButton5"};
     static const char* const kLines[] = {"Line1", "Line2", "Line3", "Line4", "Line5"};
     Widgets::QVRTextField* captions[] = {&Button1, &Button2, &Button3, &ButtonPT4, &Button5};
     static const char* const kCaptions[] = {"Button1", "Button2", "Button3", "ButtonPT4", "Button5"};
     for (int32_t k = 0; k < 5; ++k) {
-        const auto key = Parts::Key(k);
-        Parts::SetUpKeyBackground(StartButton[size_t(k)], kBackgrounds[k], key);
+        Parts::SetUpBarKeyBackground(StartButton[size_t(k)], kBackgrounds[k], Parts::Key(k));
         AddToOutline(StartButton[size_t(k)]);
     }
     for (int32_t k = 0; k < 5; ++k) {

@@ -104,7 +104,8 @@ NLRDetailedPumpAndPrintDelivery::NLRDetailedPumpAndPrintDelivery(Screens::Detail
     Parts::SetUpText(ProductText, "ProductText", {0, 79, 480, 108}, QVRResources::FontM(),
                      EwGetVariantOf(QVRResources::ColorBlack), Parts::kCentred, false);
     AddToOutline(ProductText);
-    picture(Image, "Image", {0, 0, 40, 50}, QVRResources::QVImage());
+    Parts::SetUpLogo(Image, "Image");
+    AddToOutline(Image);
     picture(PrinterImage, "PrinterImage", {40, 0, 89, 50}, QVRResources::PrinterOK());
     picture(TankGaugeImage, "TankGaugeImage", {80, 0, 128, 48}, QVRResources::TankLevelSuccess());
     picture(AirSensorImage, "AirSensorImage", {119, 0, 167, 48}, QVRResources::AirDay());
@@ -117,16 +118,11 @@ NLRDetailedPumpAndPrintDelivery::NLRDetailedPumpAndPrintDelivery(Screens::Detail
         icon->OnSetVisible(false);
     AddSlotWidgets(*this, Label, Value);
     // The soft-key bar, the keys' backgrounds, captions and underlines.
-    rect(Rectangle5, "Rectangle5", {0, 440, 800, 480}, Parts::kKeyBar);
-    Views::Rectangle* backgrounds[] = {&StartButton4, &StartButton3, &StartButton2, &StartButton1, &StopButton};
-    static const char* const kBackgrounds[] = {"StartButton4", "StartButton3", "StartButton2", "StartButton1",
-                                               "StopButton"};
-    for (int32_t k = 0; k < 5; ++k) {
-        Parts::SetUpKeyBackground(*backgrounds[k], kBackgrounds[k], Parts::Key(k));
-        backgrounds[k]->OnSetColor(EwGetVariantOf(QVRResources::ColorDefaultButton));
-        AddToOutline(*backgrounds[k]);
-    }
-    StopButton.OnSetColor(EwGetVariantOf(QVRResources::ColorStopButton));
+    Parts::SetUpKeyBar(Rectangle5, "Rectangle5");
+    Parts::SetUpBarKeyBackgrounds(StartButton4, StartButton3, StartButton2, StartButton1);
+    Parts::SetUpBarKeyBackground(StopButton, "StopButton", Parts::Key::F5,
+                                 EwGetVariantOf(QVRResources::ColorStopButton));
+    AddToOutline(Rectangle5, StartButton4, StartButton3, StartButton2, StartButton1, StopButton);
     Widgets::QVRTextField* captions[] = {&Button1, &Button2, &Button3, &Button4, &Button5};
     static const char* const kCaptions[] = {"Button1", "Button2", "Button3", "Button4", "Button5"};
     Views::Line* lines[] = {&Line2, &Line7, &Line5, &Line6, &Line3};

@@ -68,7 +68,6 @@ NLRFullDelivery::NLRFullDelivery(Screens::FullDelivery& screen)
     SetName("NLR");
     const XColor fuelling = global().GetFuelingScreenColor();
     const XColor black = EwGetVariantOf(QVRResources::ColorMainText);
-    const XColor keyGrey = EwGetVariantOf(QVRResources::ColorDefaultButton);
     auto rect = [&](Views::Rectangle& view, const char* name, XRect bounds, XColor colour) {
         Parts::Rect(view, name, bounds, colour);
         AddToOutline(view);
@@ -87,14 +86,11 @@ NLRFullDelivery::NLRFullDelivery(Screens::FullDelivery& screen)
     key(Button5, "Button5", Line3, "Line3", 4);
 
     rect(Rectangle2, "Rectangle2", {0, 0, 800, 480}, fuelling);
-    rect(Rectangle5, "Rectangle5", {0, 440, 800, 480}, Parts::kKeyBar);
-    rect(StopButton, "StopButton", {640, 440, 800, 480}, EwGetVariantOf(QVRResources::ColorStopButton));
-    rect(StartButton4, "StartButton4", {0, 440, 159, 480}, keyGrey);
-    AddToOutline(Button1);
-    rect(StartButton3, "StartButton3", {160, 440, 319, 480}, keyGrey);
-    AddToOutline(Button5);
-    rect(StartButton1, "StartButton1", {480, 440, 639, 480}, keyGrey);
-    rect(StartButton2, "StartButton2", {320, 440, 479, 480}, keyGrey);
+    Parts::SetUpKeyBar(Rectangle5, "Rectangle5");
+    Parts::SetUpBarKeyBackground(StopButton, "StopButton", Parts::Key::F5,
+                                 EwGetVariantOf(QVRResources::ColorStopButton));
+    Parts::SetUpBarKeyBackgrounds(StartButton4, StartButton3, StartButton2, StartButton1);
+    AddToOutline(Rectangle5, StopButton, StartButton4, Button1, StartButton3, Button5, StartButton1, StartButton2);
     AddToOutline(Line2);
     AddToOutline(Line3);
     AddToOutline(Button3);
@@ -110,7 +106,7 @@ NLRFullDelivery::NLRFullDelivery(Screens::FullDelivery& screen)
     AddToOutline(ProductText);
     AddToOutline(Button2);
     AddToOutline(Line7);
-    Parts::Picture(Image, "Image", {0, 0, 40, 50}, QVRResources::QVImage());
+    Parts::SetUpLogo(Image, "Image");
     AddToOutline(Image);
     Parts::Picture(PrinterImage, "PrinterImage", {40, 0, 89, 50}, QVRResources::PrinterOK());
     Parts::Picture(WifiImage, "WifiImage", {716, 0, 766, 50}, QVRResources::WiFiOn());

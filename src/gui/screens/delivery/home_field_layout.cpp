@@ -22,7 +22,7 @@ constexpr int32_t kLabelHeight = 26;
 constexpr int32_t kValueHeight = 40;
 constexpr std::array<int32_t, kSlotsPerColumn> kRowTops = {0, 66, 139, 216, 291, 360};
 
-LRGlobal& global() { return *EwGetAutoObject<LRGlobal>(); }
+using Application::global;
 
 // A read that gives a number: plain decimal digits and nothing else, so that
 // an empty or damaged text never reads as field or tank 0.

@@ -95,7 +95,7 @@ LRSaleNumberSelectQR::LRSaleNumberSelectQR(Screens::SaleNumberSelectQR& screen)
     const XColor background = EwGetVariantOf(QVRResources::ColorRect2Day);
     Parts::Builder b(*this);
     b.Rect(Background, "Background", {0, 0, 800, 480}, background);
-    b.Picture(QVImage, "QVImage", {0, 0, 40, 50}, QVRResources::QVImage());
+    b.Logo(QVImage, "QVImage");
     b.Text(Text2, "Text2", {215, 0, 675, 60}, QVRResources::FontL(), main, Parts::kCentred);
     Text2.OnSetString(EwGetVariantOfString(QVRStringsTicketViewHeading));
     // The icons show once their observers have looked at the device; this
@@ -143,7 +143,7 @@ LRSaleNumberSelectQR::LRSaleNumberSelectQR(Screens::SaleNumberSelectQR& screen)
     QRInstructions.OnSetWrapText(true);
     QRInstructions.OnSetString(EwGetVariantOfString(QVRStringsTicketQRInstructions));
 
-    b.Rect(KeyBar, "KeyBar", {0, 440, 800, 480}, Parts::kKeyBar);
+    b.KeyBar(KeyBar, "KeyBar");
     Parts::SetUpKeyBackground(PrintTicketButton4, "PrintTicketButton4", Parts::Key::F1);
     b.Add(PrintTicketButton4);
     Parts::SetUpKey(PrintQR, "PrintQR", PrintTicketLine6, "PrintTicketLine6", Parts::Key::F1);

@@ -12,8 +12,8 @@ namespace {
 constexpr int32_t kBlinkMs = 1000;
 constexpr uint16_t kFirstUnknownCode = 300;
 
-Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
-Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
+using Application::device;
+using Application::global;
 
 int32_t active_errors()
 {

@@ -52,7 +52,7 @@ void AddTitle(LR& part, const XStringConstant& heading)
     const XColor main = EwGetVariantOf(QVRResources::ColorMainText);
     Parts::Builder b(part);
     b.Rect(part.Background, "Background", {0, 0, 800, 480}, EwGetVariantOf(QVRResources::ColorRect2Day));
-    b.Picture(part.QVImage, "QVImage", {0, 0, 40, 50}, QVRResources::QVImage());
+    b.Logo(part.QVImage, "QVImage");
     Parts::StatusIcons& icons = part.Icons;
     for (Core::View* icon :
          std::initializer_list<Core::View*>{&icons.Printer, &icons.Security, &icons.TankGauge, &icons.AirSensor,
@@ -62,10 +62,9 @@ void AddTitle(LR& part, const XStringConstant& heading)
             icon->OnSetVisible(false);
         b.Add(*icon);
     }
-    b.Label(part.Heading, "Heading", {215, 8, 585, 44}, QVRResources::FontL(), main, Parts::kCentred);
+    b.Title(part.Heading, "Heading", {215, 8, 585, 44}, main);
     part.Heading.OnSetString(text(heading));
-    b.Underline(part.HeadingLine, "HeadingLine", {0, 53}, {800, 53}, 3,
-                EwGetVariantOf(QVRResources::ColorHighlightMenuRectDay));
+    b.TitleRule(part.HeadingLine, "HeadingLine");
 }
 
 void AddKey(Frame::Part& part, Frame::SoftKeys& keys, Widgets::QVRTextField& caption, const char* name,
@@ -125,7 +124,7 @@ LRTicketLookUp::LRTicketLookUp(Screens::TicketLookUp& screen)
     UpPointer.OnSetVisible(false);
     DownPointer.OnSetVisible(false);
 
-    b.Rect(KeyBar, "KeyBar", {0, 440, 800, 480}, Parts::kKeyBar);
+    b.KeyBar(KeyBar, "KeyBar");
     Parts::SetUpKeyBackground(Button5Background, "Button5Background", Parts::Key::F5);
     b.Add(Button5Background);
     AddKey(*this, keys_, Button1, "Button1", Line1, "Line1", Parts::Key::F1, &QVRStringsEnterSaleNumberButton);
@@ -364,7 +363,7 @@ LRSaleNumberSelect::LRSaleNumberSelect(Screens::SaleNumberSelect& screen)
     VerticalList.OnSetItemClass(EwClassOf<Widgets::LRListItem>());
     VerticalList.OnSetOnLoadItem(EwNewSlot(this, &LRSaleNumberSelect::OnLoadItem));
     b.Add(VerticalList);
-    b.Rect(KeyBar, "KeyBar", {0, 440, 800, 480}, Parts::kKeyBar);
+    b.KeyBar(KeyBar, "KeyBar");
     AddKey(*this, keys_, Button2, "Button2", Line2, "Line2", Parts::Key::F2, &QVRStringsErrorHelp);
     Button2.OnSetColor(Parts::kRed);
     Line2.OnSetColor(Parts::kRed);

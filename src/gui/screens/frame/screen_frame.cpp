@@ -16,9 +16,6 @@ constexpr int32_t kFirstSoftKey = 26;  // F1; F5 is 30
 
 }  // namespace
 
-Application::DeviceClass& device() { return *EwGetAutoObject<Application::DeviceClass>(); }
-Application::LRGlobal& global() { return *EwGetAutoObject<Application::LRGlobal>(); }
-
 XString FieldText(int32_t field)
 {
     const QVRFields::QVRField* object = global().GetQVRField(field);
@@ -248,9 +245,9 @@ void AddSoftKeyBar(Application::ScreenParts::Builder& b, const SoftKeyBar& keyBa
                                          "Button4Background", "Button5Background"};
     static const char* const kCaptions[] = {"Button1", "Button2", "Button3", "Button4", "Button5"};
     static const char* const kMarkers[] = {"Line1", "Line2", "Line3", "Line4", "Line5"};
-    b.Rect(keyBar.bar, "KeyBar", {0, 440, 800, 480}, Parts::kKeyBar);
+    b.KeyBar(keyBar.bar, "KeyBar");
     for (size_t k = 0; k < keyBar.cells.size(); ++k) {
-        Parts::SetUpKeyBackground(keyBar.cells[k], kCells[k], Parts::Key(k));
+        Parts::SetUpBarKeyBackground(keyBar.cells[k], kCells[k], Parts::Key(k));
         b.Add(keyBar.cells[k]);
     }
     for (size_t k = 0; k < keyBar.captions.size(); ++k) {

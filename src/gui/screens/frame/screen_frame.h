@@ -16,20 +16,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "gui/bridge/device_class.h"
+#include "gui/global/lr_global.h"
 #include "gui/kit/kit.h"
 #include "gui/parts/screen_parts.h"
-
-namespace Application {
-class DeviceClass;
-class LRGlobal;
-}  // namespace Application
 
 namespace Frame {
 
 // The device object and the global object, for the frame and the screens and
 // pages built on it.
-Application::DeviceClass& device();
-Application::LRGlobal& global();
+using Application::device;
+using Application::global;
 // A field object's value text (empty for a number without a field object),
 // and the number it holds (0 for an empty text).
 XString FieldText(int32_t field);
@@ -47,6 +44,13 @@ public:
     virtual bool onKeyRelease(int32_t code);
     // Adds a view after the ones added before, as a view of the outline.
     void AddToOutline(Core::View& view);
+    // Several, in their drawing order.
+    template <class... More>
+    void AddToOutline(Core::View& view, Core::View& next, More&... more)
+    {
+        AddToOutline(view);
+        AddToOutline(next, more...);
+    }
 
     Core::Outline Outline;
 };

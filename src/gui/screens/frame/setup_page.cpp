@@ -162,9 +162,9 @@ LRSetupPage::LRSetupPage(Page& page)
     const XColor main = EwGetVariantOf(QVRResources::ColorMainText);
     Parts::Builder b(*this);
     b.Rect(Background, "Background", {0, 0, 800, 480}, EwGetVariantOf(QVRResources::ColorRect2Day));
-    b.Picture(QVImage, "QVImage", {0, 0, 40, 50}, QVRResources::QVImage());
+    b.Logo(QVImage, "QVImage");
     Frame::AddTitleBarIcons(b, Icons);
-    b.Label(Heading, "Heading", def.headingBox, QVRResources::FontL(), main, Parts::kCentred);
+    b.Title(Heading, "Heading", def.headingBox, main);
     // The page arrows stand beside the heading on paged screens, unless the
     // page places them.
     const XRect h = def.headingBox;
@@ -175,8 +175,7 @@ LRSetupPage::LRSetupPage(Page& page)
               QVRResources::ArrowRightDay());
     LeftArrow.OnSetVisible(def.left != nullptr);
     RightArrow.OnSetVisible(def.right != nullptr);
-    b.Underline(HeadingLine, "HeadingLine", {0, 53}, {800, 53}, 3,
-                EwGetVariantOf(QVRResources::ColorHighlightMenuRectDay));
+    b.TitleRule(HeadingLine, "HeadingLine");
 
     VerticalList.SetName("VerticalList");
     VerticalList.OnSetBounds(def.listBounds);

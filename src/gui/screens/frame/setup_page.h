@@ -1,10 +1,12 @@
-// The one engine of the set-up pages: the main and set-up menus, the
-// register, meter, calibration and security pages and the other pages of the
-// set-up tree are each a definition (data) run by this engine on the screen
-// frame. A definition gives the page's number, heading, list, rows, soft
-// keys, neighbours and the few points where pages differ; the engine fills
-// the rows, moves the selection, runs the soft keys and keeps the title
-// bar's status icons current while the page has the focus.
+// The one engine of the set-up pages: the register, meter, calibration and
+// security pages and the other pages of the set-up tree are each a
+// definition (data) run by this engine on the screen frame. A definition
+// gives the page's number, heading, list, rows, soft keys, neighbours and
+// the few points where pages differ; the engine fills the rows, moves the
+// selection, runs the soft keys and keeps the title bar's status icons
+// current while the page has the focus. The main and set-up menus are not
+// among them: they run on their own engine, the menu frame
+// (gui/screens/menus/menu_frame.h).
 //
 // Each row names the part that draws it. The legally relevant part (LR)
 // draws a row only while its field is of a legally relevant class (3, 4 or
@@ -70,7 +72,7 @@ enum class DrawnBy : uint8_t { LR, NLR, Both };
 enum class Activation : uint8_t {
     List,       // the fields of the list's rows
     Component,  // every field shown anywhere in the page's parts
-    None,       // nothing (the menus)
+    None,       // nothing: what the screen below made live stays so
 };
 
 // What the page does when a delivery opens while it has the focus.
@@ -188,7 +190,7 @@ struct Definition {
     // bar's background.
     XRect leftArrowBox{};
     XRect rightArrowBox{};
-    XRect keyBarBox{0, 440, 800, 480};
+    XRect keyBarBox = Application::ScreenParts::kKeyBarBounds;
     XRect listBounds{10, 55, 790, 440};
     int32_t rowHeight = 24;
     // Rows by item number; a page may show fewer rows than it defines

@@ -86,8 +86,8 @@ struct InputsBoard {
     bool (*rowShown)(Page& page, int32_t item);
 };
 
-DeviceClass& device() { return Frame::device(); }
-LRGlobal& global() { return Frame::global(); }
+using Application::device;
+using Application::global;
 
 bool revision_j_or_later() { return device().IsBoardRevJOrHigher; }
 

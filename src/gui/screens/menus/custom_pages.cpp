@@ -102,7 +102,7 @@ Definition make_definition(const Sizes& s, Neighbour other)
     d.headingBox = {220, 7, 580, 47};
     d.leftArrowBox = {205, 7, 235, 47};
     d.rightArrowBox = {565, 6, 595, 46};
-    d.keyBarBox = {0, 441, 800, 481};
+    d.keyBarBox = Application::ScreenParts::kLowKeyBarBounds;
     d.listBounds = {10, 55, 790, s.listBottom};
     d.rows = {BothRow(QVRF_Profile), split_row(-1, DrawnBy::NLR, nullptr, nullptr),
               split_row(-1, DrawnBy::NLR, nullptr, nullptr), split_row(-1, DrawnBy::NLR, s.columnHead, s.columnHead)};

@@ -31,14 +31,12 @@ NLRMenu::NLRMenu(Menus::Menu& menu)
     VerticalList.OnSetOnLoadItem(EwNewSlot(this, &NLRMenu::OnLoadItem));
     b.Add(VerticalList);
 
-    b.Label(Heading, "Heading", def.headingBox, QVRResources::FontL(), EwGetVariantOf(QVRResources::ColorMainText),
-            Parts::kCentred);
-    b.Underline(HeadingLine, "HeadingLine", {0, 53}, {800, 53}, 3,
-                EwGetVariantOf(QVRResources::ColorHighlightMenuRectDay));
+    b.Title(Heading, "Heading", def.headingBox, EwGetVariantOf(QVRResources::ColorMainText));
+    b.TitleRule(HeadingLine, "HeadingLine");
 
     Frame::AddSoftKeyBar(b, {KeyBar, KeyBackgrounds, Buttons, Lines}, Keys,
                          {&QVRStringsHomeButton, &QVRStringsErrorHelp, def.f3.label, def.f4.label, def.f5.label});
-    b.Picture(QVImage, "QVImage", {0, 0, 40, 50}, QVRResources::QVImage());
+    b.Logo(QVImage, "QVImage");
     Frame::AddTitleBarIcons(b, Icons);
     ApplyTexts();
 }

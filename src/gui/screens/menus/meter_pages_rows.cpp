@@ -45,7 +45,7 @@ Definition common(int16_t number, const XStringConstant& heading, Neighbour left
     d.headingBox = {216, 4, 576, 49};
     d.leftArrowBox = {288, 8, 318, 48};
     d.rightArrowBox = {473, 8, 503, 48};
-    d.keyBarBox = {0, 441, 800, 481};
+    d.keyBarBox = Application::ScreenParts::kLowKeyBarBounds;
     d.closeLabel = &QVRStringsSetupMenu;
     d.left = left;
     d.right = right;

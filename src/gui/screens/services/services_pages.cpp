@@ -86,7 +86,7 @@ const Setup* setup_of(int32_t service)
     return nullptr;
 }
 
-Application::LRGlobal& global() { return Frame::global(); }
+using Application::global;
 
 Widgets::LRListItem* row_view(Page& page, int32_t item)
 {
