@@ -16,6 +16,7 @@
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/editors/field_long_list_screen.h"
 #include "gui/editors/field_medium_list_screen.h"
@@ -36,11 +37,6 @@ using Widgets::ListEditorFrame;
 std::string Utf8(const XString& s) { return EwStringToUtf8(s); }
 std::string Utf8(const XStringConstant& c) { return EwStringToUtf8(EwGetVariantOfString(c)); }
 
-// GUI-only fields by the names the screens give them.
-constexpr int32_t kAnalogServices = 32806;
-constexpr int32_t kSDXAnalogServices = 32808;
-constexpr int32_t kProductType = 32771;
-constexpr int32_t kProductPicker = 32772;
 // Services of the register's catalogue that an analog port may take.
 constexpr int kWaterSensorService = 8;
 constexpr int kTankInventoryService = 11;
@@ -287,7 +283,7 @@ TEST_F(ListEditing, TheAnalogServicePickersOfferTheActivatedAnalogServices)
     // Offered, not offered (not activated), and beyond the service names.
     for (const Case& c : {Case{"11", 2}, Case{"12", 0}, Case{"17", 0}}) {
         Copy(QVRF_AnalogPortService, c.stored);
-        Open(kAnalogServices);
+        Open(GUIF_PsuedoAnalogServiceType);
         EXPECT_EQ(Rows(), (std::vector<std::string>{"Not Used", "Water Sensor", "Tank Inventory"})) << c.stored;
         EXPECT_EQ(Highlighted(), c.preselected) << c.stored;
         Keys("F5");
@@ -419,10 +415,10 @@ TEST_F(ListEditing, ChoosingNoServiceEmptiesThePortNameBeforeTheService)
         const char* serviceName;
         const char* nameName;
     };
-    for (const Case& c :
-         {Case{kAnalogServices, QVRF_AnalogPortService, QVRF_AnalogPortName, "AnalogPortService", "AnalogPortName"},
-          Case{kSDXAnalogServices, QVRF_SDXAnalogPortService, QVRF_SDXAnalogPortName, "SDXAnalogPortService",
-               "SDXAnalogPortName"}}) {
+    for (const Case& c : {Case{GUIF_PsuedoAnalogServiceType, QVRF_AnalogPortService, QVRF_AnalogPortName,
+                               "AnalogPortService", "AnalogPortName"},
+                          Case{GUIF_PsuedoSDXAnalogServiceType, QVRF_SDXAnalogPortService, QVRF_SDXAnalogPortName,
+                               "SDXAnalogPortService", "SDXAnalogPortName"}}) {
         ASSERT_EQ(SetRecord(c.service, "8"), 0);
         ASSERT_EQ(SetRecord(c.name, "Water"), 0);
         Copy(c.service, "8");
@@ -445,11 +441,11 @@ TEST_F(ListEditing, AServiceChosenGoesToThePortAlsoAfterF2)
     for (const char* keys : {"Down Down Ok", "Down Down F2 Ok"}) {
         ASSERT_EQ(SetRecord(QVRF_AnalogPortService, "0"), 0);
         Copy(QVRF_AnalogPortService, "0");
-        Open(kAnalogServices);
+        Open(GUIF_PsuedoAnalogServiceType);
         Keys(keys);
         EXPECT_TRUE(Closed()) << keys;
         EXPECT_EQ(Record(QVRF_AnalogPortService), "11") << keys;
-        EXPECT_EQ(Shown(kAnalogServices), "11") << keys;
+        EXPECT_EQ(Shown(GUIF_PsuedoAnalogServiceType), "11") << keys;
     }
 }
 
@@ -627,7 +623,7 @@ protected:
 
 TEST_F(ProductList, ARowPerCalibratedProductAndTheProductInUsePreselected)
 {
-    Open(kProductType);
+    Open(GUIF_ProductNumType);
     // Each row: the product's number text (counted from 1), name and type.
     EXPECT_EQ(Rows(), (std::vector<std::string>{"3 | Diesel | ", "6 | Petrol | LPG", "10 | Kerosene | "}));
     EXPECT_EQ(Highlighted(), 1);
@@ -638,19 +634,19 @@ TEST_F(ProductList, ARowPerCalibratedProductAndTheProductInUsePreselected)
 
     // A product in use that is not calibrated: the first row.
     Copy(QVRF_ProductNumber, "7");
-    Open(kProductType);
+    Open(GUIF_ProductNumType);
     EXPECT_EQ(Highlighted(), 0);
 }
 
 TEST_F(ProductList, OkMakesTheChosenProductCurrentAndThePickerKeepsIt)
 {
     Watch({QVRF_ProductNumber});
-    Open(kProductType);
+    Open(GUIF_ProductNumType);
     Keys("Down Ok");
     EXPECT_EQ(List(), nullptr);
     EXPECT_TRUE(Closed());
     EXPECT_EQ(Record(QVRF_ProductNumber), "9");
-    EXPECT_EQ(Shown(kProductPicker), "9");
+    EXPECT_EQ(Shown(GUIF_PsuedoProdNum), "9");
     EXPECT_NE(std::find(notified.begin(), notified.end(), uint32_t(QVRF_ProductNumber)), notified.end());
 }
 
@@ -658,7 +654,7 @@ TEST_F(ProductList, OkWritesThePreselectedProductToo)
 {
     // The register's current product is 2; the GUI still shows 5.
     ASSERT_EQ(SetRecord(QVRF_ProductNumber, "2"), 0);
-    Open(kProductType);
+    Open(GUIF_ProductNumType);
     Keys("Ok");
     EXPECT_TRUE(Closed());
     EXPECT_EQ(Record(QVRF_ProductNumber), "5");
@@ -680,7 +676,7 @@ TEST_F(ProductList, TheTankProductGoesToTheTankBeingEdited)
 TEST_F(ProductList, CancelWritesNothing)
 {
     for (const char* keys : {"Down F5", "Down F1 F5"}) {
-        Open(kProductType);
+        Open(GUIF_ProductNumType);
         Keys(keys);
         EXPECT_TRUE(Closed()) << keys;
         EXPECT_EQ(Record(QVRF_ProductNumber), "5") << keys;
@@ -689,7 +685,7 @@ TEST_F(ProductList, CancelWritesNothing)
 
 TEST_F(ProductList, AListClosedWithF2ToF4OpensAgainAtOnce)
 {
-    Open(kProductType);
+    Open(GUIF_ProductNumType);
     for (const char* key : {"Down F2", "F3", "F4"}) {
         Keys(key);
         ASSERT_NE(List(), nullptr) << key;
@@ -701,7 +697,7 @@ TEST_F(ProductList, AListClosedWithF2ToF4OpensAgainAtOnce)
 
 TEST_F(ProductList, F1ShowsTheInformationPageAndF1ReturnsToTheList)
 {
-    Open(kProductType);
+    Open(GUIF_ProductNumType);
     Keys("F1");
     EXPECT_EQ(List(), nullptr);
     EXPECT_TRUE(Visible("FieldDescription"));
@@ -732,14 +728,14 @@ TEST_F(ProductList, ARefusedProductKeepsTheEditorAndItsList)
 
 TEST_F(ProductList, ARefusedCurrentProductLeavesThePickerAsItWas)
 {
-    Open(kProductType);
+    Open(GUIF_ProductNumType);
     // The register's record of the current product damaged: it refuses.
     MarkDamaged(IOBoardDataRW.Header, true);
     Keys("Down Ok");
     MarkDamaged(IOBoardDataRW.Header, false);
     EXPECT_TRUE(StillOpen());
     EXPECT_EQ(Record(QVRF_ProductNumber), "5");
-    EXPECT_NE(Shown(kProductPicker), "9");
+    EXPECT_NE(Shown(GUIF_PsuedoProdNum), "9");
 }
 
 TEST_F(ProductList, WithoutCalibratedProductsTheEditorSaysSoAndWritesNothing)
@@ -750,7 +746,7 @@ TEST_F(ProductList, WithoutCalibratedProductsTheEditorSaysSoAndWritesNothing)
     }
     ASSERT_EQ(SetRecord(QVRF_ProductNumber, "5"), 0);
     for (const char* key : {"Ok", "F5"}) {
-        Open(kProductType);
+        Open(GUIF_ProductNumType);
         EXPECT_EQ(List(), nullptr) << key;
         EXPECT_EQ(Shows("ErrorMessage").text, Utf8(QVRStringsNoProductsError)) << key;
         EXPECT_FALSE(Visible("FieldLabel1") || Visible("Image1") || Visible("ListDescription")) << key;
@@ -768,7 +764,7 @@ TEST_F(ProductList, ALevelChangeIntoOrOutOfThreeClosesTheEditor)
 {
     // With the list closed, the level alone.
     Level(3);
-    Open(kProductType);
+    Open(GUIF_ProductNumType);
     Keys("F1");
     Level(2);
     EXPECT_TRUE(Closed());
@@ -782,7 +778,7 @@ TEST_F(ProductList, ALevelChangeIntoOrOutOfThreeClosesTheEditor)
     FactoryKeyMatched = true;
     Poll();
     ASSERT_EQ(device->SystemSecurity, 4);
-    Open(kProductType);
+    Open(GUIF_ProductNumType);
     FactoryKeyMatched = false;
     Poll();
     ASSERT_EQ(device->SystemSecurity, 3);
@@ -796,7 +792,7 @@ TEST_F(ProductList, ALevelChangeIntoOrOutOfThreeClosesTheEditor)
 
 TEST_F(ProductList, ADeliveryStartClosesTheEditor)
 {
-    Open(kProductType);
+    Open(GUIF_ProductNumType);
     Keys("F1");
     Delivery(true);
     EXPECT_TRUE(Closed());

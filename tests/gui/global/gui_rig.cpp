@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/field_text_natives.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/editors/drop_down.h"
@@ -21,7 +22,7 @@ void GuiRig::SetUp()
     // leave it open): in calibration mode the ready screen opens the main
     // menu over itself as the GUI starts. A fixture opens it again in
     // PrepareRecords.
-    SetBoardWords([](auto& words) { words.registerState &= ~0x80000000u; });
+    SetBoardWords([](auto& words) { words.registerState &= ~REG_CALIBRATION_MODE; });
     PrepareRecords();
     if (HasFatalFailure())
         return;
