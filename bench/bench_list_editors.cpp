@@ -26,6 +26,7 @@
 #include "bench/bench_ratio.h"
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/editors/field_edit_screen.h"
@@ -123,7 +124,7 @@ void BM_PortServiceOk(benchmark::State& state)
         rig.device->OnSetCurrentPortNumber(u"0");
         rig.global->ReadPortParams(u"0");
         rig.global->SavePortParams();
-        (void)rig.global->OpenEditDialog(rig.global->GetRootScreen(), FieldListScreen::kSerialServices, -1, XString());
+        (void)rig.global->OpenEditDialog(rig.global->GetRootScreen(), GUIF_PsuedoServices, -1, XString());
         // The open list takes keys 250 ms after it was built.
         rig.harness->RunPasses(7);
         FieldListScreen* editor = rig.Editor();

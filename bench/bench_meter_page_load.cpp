@@ -49,7 +49,7 @@ constexpr int32_t kLowFlowTimer = 273;
 constexpr int32_t kHighFlowTimer = 274;
 // Ten of the page's fields, read as the poller reads them.
 constexpr int32_t kTenFields[] = {
-    Screens::Meter::kValveLogicType,
+    QVRF_ValveLogicType,
     QVRF_MinimumMeterFlowRate,
     QVRF_MaximumMeterFlowRate,
     kLowFlowTimer,
@@ -86,7 +86,7 @@ bool reloads(GuiTest::Harness& harness, Screens::MeterScreen2& page)
 void BM_MeterPageLoad(benchmark::State& state)
 {
     guitest::BootedRigGui rig;
-    if (!set(uint16_t(Screens::Meter::kValveLogicType), "2")) {
+    if (!set(QVRF_ValveLogicType, "2")) {
         state.SkipWithError("the valve logic type could not be set");
         return;
     }

@@ -6,6 +6,7 @@
 // the delivery has gone or an analog shutdown condition holds.
 #include "gui/bridge/device_class.h"
 
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/event_contexts.h"
 #include "gui/bridge/global_operations.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int32_t kPollPeriodMs = 30;
 constexpr int32_t kFastPollPeriodMs = 10;
-constexpr uint32_t kDeliveryOpenOrNew = 0x3;
 constexpr uint32_t kAnalogShutdownBits = 0x2 | 0x4 | 0x8;
 constexpr uint32_t kUIStatedPShutdownMask = 0xF;
 constexpr uint32_t kUIStateHostMask = 0xF00;
@@ -205,7 +205,7 @@ void DeviceClass::onBlackTimer(XObject*)
         root->Remove(screen.get());
         BlackScreen = nullptr;
     }
-    if ((DeliveryStatus & kDeliveryOpenOrNew) && !(AnalogInputStatusBits & kAnalogShutdownBits)) {
+    if ((DeliveryStatus & (REG_NEW_DELIVERY | REG_DELIVERY_ACTIVE)) && !(AnalogInputStatusBits & kAnalogShutdownBits)) {
         XPtr<Core::Group> screen = ScreenTable::New(ScreenNo::WhiteScreen);
         WhiteScreen = screen;
         (void)GlobalObject().LoadNewScreen(root, screen.get());

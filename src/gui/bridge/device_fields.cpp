@@ -6,6 +6,7 @@
 
 #include <iterator>
 
+#include "fields/records/delivery_state_words.h"
 #include "gui/texts/texts.h"
 
 namespace Application {
@@ -89,7 +90,7 @@ DeviceClass::DeviceClass()
     SystemSecurity = 3;
     DeliveryStatusText = EwGetVariantOfString(QVRStringsStatusIdle);
     // Only the calibration-mode bit of the register-state word.
-    DeliveryStatus = 0x80000000u;
+    DeliveryStatus = REG_CALIBRATION_MODE;
     BrightnessPercent = 100;
     HoseResetEnabled = true;
     IsPumpAndPrintActive = true;

@@ -13,12 +13,14 @@
 #include "fields/access/field_access.h"
 #include "fields/access/pseudo_fields.h"
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "foundation/stand_ins/stand_in_support.h"
 #include "gui/bridge/can_wireless_natives.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/event_contexts.h"
 #include "gui/bridge/field_text_natives.h"
 #include "gui/bridge/global_operations.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/texts/application_texts.h"
@@ -152,7 +154,7 @@ void DeviceClass::onBootCompleteEvent(XObject*)
     }
     LoadFieldValues(MaxQVRKxFields, NumQVRPsuedoFields);
     const uint32_t deliveryStatus = EWGetDeliveryStatus();
-    if (deliveryStatus & (0x8u | 0x2u)) {
+    if (deliveryStatus & (REG_PAUSED | REG_DELIVERY_ACTIVE)) {
         OnSetPowerFailDeliveryPaused(true);
         EwNotifyRefObservers(
             EwNewRef(this, &DeviceClass::OnGetPowerFailDeliveryPaused, &DeviceClass::OnSetPowerFailDeliveryPaused));
@@ -258,15 +260,14 @@ void DeviceClass::onQVP02Init(XObject*)
         for (int32_t k = 0; k < 6; ++k)
             if (GlobalObject().SetQVRFieldValue(QVRF_SDXAnalogPortIX, EwNewStringInt(k)) == 0) {
                 XPtr<::QVRFields::QVRReturnInfo> live = GlobalObject().GetQVRFieldValue(QVRF_SDXAnalogPortValueLive);
-                if (::QVRFields::QVRField* field = GlobalObject().GetQVRField(32811 + k);
+                if (::QVRFields::QVRField* field = GlobalObject().GetQVRField(GUIF_SondrixLive1 + k);
                     field && live->ReturnCode == 0)
                     field->OnSetFieldValue(live->FieldValue);
             }
         for (int32_t k = 0; k < 6; ++k)
             if (GlobalObject().SetQVRFieldValue(QVRF_SDXAnalogPortIX, EwNewStringInt(k)) == 0) {
-                XPtr<::QVRFields::QVRReturnInfo> average =
-                    GlobalObject().GetQVRFieldValue(QVRF_SDXAnalogPortValueAverage);
-                if (::QVRFields::QVRField* field = GlobalObject().GetQVRField(32821 + k);
+                XPtr<::QVRFields::QVRReturnInfo> average = GlobalObject().GetQVRFieldValue(QVRF_SDXAnalogPortValueAverage);
+                if (::QVRFields::QVRField* field = GlobalObject().GetQVRField(GUIF_SondrixAverage1 + k);
                     field && average->ReturnCode == 0)
                     field->OnSetFieldValue(average->FieldValue);
             }
@@ -281,7 +282,7 @@ void DeviceClass::onQVP02Init(XObject*)
     GlobalObject().ReadWasteOilParams();
 
     // 21-23. Day or night, backlight, language.
-    XPtr<::QVRFields::QVRReturnInfo> dayNight = GlobalObject().GetQVRFieldValue(32758);
+    XPtr<::QVRFields::QVRReturnInfo> dayNight = GlobalObject().GetQVRFieldValue(QVRF_DayNightMode);
     if (dayNight->ReturnCode == 0 && GlobalObject().StringToInt32(dayNight->FieldValue) == 0
         && !EwStylesContains(EwGetStyles(), 1)) {
         EwSetStyles(EwGetStyles() | 0x2u);
@@ -299,7 +300,7 @@ void DeviceClass::onQVP02Init(XObject*)
     // language. The global object does so only once polling has started, so
     // on the very first load the nested run is made here, after the
     // re-initialisation has relabelled the field objects.
-    XPtr<::QVRFields::QVRReturnInfo> language = GlobalObject().GetQVRFieldValue(32709);
+    XPtr<::QVRFields::QVRReturnInfo> language = GlobalObject().GetQVRFieldValue(QVRF_Language);
     if (language->ReturnCode == 0) {
         const int32_t previousLanguage = EwGetLanguage();
         const uint32_t loadsBefore = loadsBegun_;
@@ -413,7 +414,7 @@ void DeviceClass::LoadProfilesAndServices()
         g.ServiceNameListItems[s] = name->FieldValue;
         for (::QVRFields::QVRField* picker : pickers)
             picker->ListItems.Set(s, name->FieldValue);
-        XPtr<::QVRFields::QVRReturnInfo> kind = g.GetQVRFieldValue(32735);
+        XPtr<::QVRFields::QVRReturnInfo> kind = g.GetQVRFieldValue(QVRF_ServiceType);
         if (kind->ReturnCode != 0)
             continue;
         const int32_t flags = g.StringToInt32(kind->FieldValue);
@@ -453,8 +454,9 @@ void DeviceClass::LoadFieldLists()
         SplitScreenFields[i] = SplitScreenFieldNumber[i];
 
     auto names_field = [&](int32_t n) {
-        return (n >= 0 && n < MaxQVRKxFields) || (n >= QVRF_BasePsuedoFields && n <= 32766)
-            || (n >= 32768 && n <= 32843 && GlobalObject().GetQVRField(n));
+        return (n >= 0 && n < MaxQVRKxFields)
+            || (n >= QVRF_BasePsuedoFields && n < QVRF_BasePsuedoFields + QVRF_NumPsuedoFields)
+            || (n >= GUIF_First && n <= GUIF_Last && GlobalObject().GetQVRField(n));
     };
     auto fill = [&](::QVRFields::QVRField& list, const int32_t* fields, int32_t count) {
         for (int32_t i = 0; i < count; ++i) {

@@ -12,10 +12,12 @@
 
 #include "fields/access/pseudo_fields.h"
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/can_wireless_natives.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/field_text_natives.h"
 #include "gui/bridge/global_operations.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/texts/application_texts.h"
@@ -25,28 +27,6 @@ namespace Application {
 
 namespace {
 
-// Register-state bits.
-constexpr uint32_t REG_NEW_DELIVERY = 0x1;
-constexpr uint32_t REG_DELIVERY_ACTIVE = 0x2;
-constexpr uint32_t REG_PAUSED = 0x8;
-constexpr uint32_t REG_NO_FLOW_END = 0x100;
-constexpr uint32_t REG_TICKET_PENDING = 0x4000;
-constexpr uint32_t REG_STATUS_UNREAD = 0x10000;
-constexpr uint32_t REG_PRINTING = 0x20000;
-constexpr uint32_t REG_DELIVERY_FINISHED = 0x40000;
-constexpr uint32_t REG_START_PROMPTS = 0x100000;
-constexpr uint32_t REG_LOW_FLOW_TIMEOUT = 0x1000000;
-constexpr uint32_t REG_HIGH_FLOW_TIMEOUT = 0x2000000;
-constexpr uint32_t REG_PULSER_REVERSAL_SHUTDOWN = 0x4000000;
-constexpr uint32_t REG_TEMPERATURE_SHUTDOWN = 0x8000000;
-constexpr uint32_t REG_POWER_LOSS_END = 0x10000000;
-constexpr uint32_t REG_CALIBRATION_MODE = 0x80000000;
-// Feature-state bits.
-constexpr uint32_t FEAT_DENSITY_ERROR = 0x8;
-constexpr uint32_t FEAT_DP_OVERRANGE = 0x10;
-constexpr uint32_t FEAT_DP_TRANSDUCER_ERROR = 0x20;
-constexpr uint32_t FEAT_MASS_METER_ERROR = 0x400;
-constexpr uint32_t FEAT_HOST_TIMEOUT = 0x800;
 // UIState bits.
 constexpr uint32_t kUIStatedPMask = 0xF;
 constexpr uint32_t kUIStateSmartPumpMask = 0xF0;
@@ -59,14 +39,14 @@ constexpr uint32_t kAnalogShutdownBits = 0x2 | 0x4 | 0x8;
 bool is_sdx_indexed(int32_t i)
 {
     return (i >= QVRF_SDXAnalogPortService && i <= QVRF_SDXRawAnalogPortValue)
-        || (i >= 338 && i <= QVRF_PrintAvgSDXAnalogValue) || i == 367;
+        || (i >= QVRF_SDXAnalogActionBelow4mA && i <= QVRF_PrintAvgSDXAnalogValue) || i == QVRF_SDXAnalogErrorThreshold;
 }
 
-bool keeps_text_on_error(int32_t i) { return i >= 114 && i <= 118; }
+bool keeps_text_on_error(int32_t i) { return i >= QVRF_FSPort && i <= QVRF_FSTimeout; }
 
 bool shows_placeholder_on_error(int32_t i)
 {
-    return i == QVRF_Temperature || i == QVRF_Temperature_WM || (i >= QVRF_R100_0 && i <= 79);
+    return i == QVRF_Temperature || i == QVRF_Temperature_WM || (i >= QVRF_R100_0 && i <= QVRF_RTDOffset);
 }
 
 bool is_io_analog_field(int32_t i)
@@ -82,8 +62,8 @@ bool is_sdx_field(int32_t i)
     case QVRF_SDXBoardHardwareRev:
     case QVRF_SDXAnalogPortValueLow:
     case QVRF_SDXAnalogPortValueHigh:
-    case 367:
-    case 369:
+    case QVRF_SDXAnalogErrorThreshold:
+    case QVRF_SDXAnalogState:
     case QVRF_SDXAnalogMinReading:
     case QVRF_SDXAnalogMaxReading:
     case QVRF_SDXAnalogTriggerDOUTBoard: return true;
@@ -189,7 +169,7 @@ void DeviceClass::FollowUpChangedField(int32_t i)
     switch (i) {
     case QVRF_ProductNumber:
         EWF_PsuedoProdNum.OnSetFieldValue(QVRF_ProductNumber_DL_EW.FieldValue);
-        EwNotifyObjObservers(this, 32772);
+        EwNotifyObjObservers(this, GUIF_PsuedoProdNum);
         g.UpdateProduct();
         break;
     case QVRF_ProductType: {
@@ -198,15 +178,15 @@ void DeviceClass::FollowUpChangedField(int32_t i)
             EWF_ProductNumType.OnSetFieldValue(QVRF_ProductNumber_DL_EW.FieldValue
                                                + EwGetVariantOfString(QVRStringsLabelSeparator)
                                                + QVRF_ProductType_WM_EW.ListItems[type]);
-            EwNotifyObjObservers(this, 32771);
+            EwNotifyObjObservers(this, GUIF_ProductNumType);
         }
         break;
     }
-    case 258:
+    case QVRF_BoardName:
         EWF_MeterNumName.OnSetFieldValue(QVRF_ActiveIOBoard_EW.FieldValue
                                          + EwGetVariantOfString(QVRStringsLabelSeparator)
                                          + QVRF_IOBoardName_EW.FieldValue);
-        EwNotifyObjObservers(this, 32770);
+        EwNotifyObjObservers(this, GUIF_MeterNumName);
         break;
     case QVRF_DensityUOM:
         EwNotifyObjObservers(this, QVRF_Density);
@@ -218,10 +198,10 @@ void DeviceClass::FollowUpChangedField(int32_t i)
     case QVRF_NetPreset:
     case QVRF_MassPreset:
     case QVRF_PricePreset: {
-        XPtr<::QVRFields::QVRReturnInfo> read = g.GetQVRFieldValue(32760);
+        XPtr<::QVRFields::QVRReturnInfo> read = g.GetQVRFieldValue(QVRF_SmartPreset);
         if (read->ReturnCode == 0) {
             QVRF_SmartPreset_EW.OnSetFieldValue(read->FieldValue);
-            EwNotifyObjObservers(this, 32760);
+            EwNotifyObjObservers(this, QVRF_SmartPreset);
         }
         break;
     }
@@ -247,8 +227,8 @@ void DeviceClass::PollSensorBoardValues()
             (void)g.SetQVRFieldValue(QVRF_SDXAnalogPortIX, CurrentSDXAnalogInput);
         }
     };
-    poll(32811, QVRF_SDXAnalogPortValueLive);
-    poll(32821, QVRF_SDXAnalogPortValueAverage);
+    poll(GUIF_SondrixLive1, QVRF_SDXAnalogPortValueLive);
+    poll(GUIF_SondrixAverage1, QVRF_SDXAnalogPortValueAverage);
 }
 
 void DeviceClass::onFieldUpdateTimer(XObject*)
@@ -433,9 +413,9 @@ uint32_t DeviceClass::PollSondrixAnalogWords(const uint32_t (&sondrixWords)[6], 
             SondrixAnalogInputStatusBits[k] = sondrixWords[k];
             if (!WaterSensorShutDownScreen && (sondrixWords[k] & kAnalogShutdownBits) && canAlarm) {
                 (void)g.SetQVRFieldValue(QVRF_SDXAnalogPortIX, EwNewStringInt(k));
-                XPtr<::QVRFields::QVRReturnInfo> state = g.GetQVRFieldValue(369);
+                XPtr<::QVRFields::QVRReturnInfo> state = g.GetQVRFieldValue(QVRF_SDXAnalogState);
                 if (state->ReturnCode == 0 && g.StringToInt32(state->FieldValue) != 1)
-                    (void)g.SetQVRFieldValue(369, EwGetVariantOfString(AnalogStateShutdown));
+                    (void)g.SetQVRFieldValue(QVRF_SDXAnalogState, EwGetVariantOfString(AnalogStateShutdown));
                 EwSignal(EwNewSlot(this, &DeviceClass::onWaterSensorError), this);
             }
             EwNotifyRefObservers(
@@ -452,7 +432,7 @@ uint32_t DeviceClass::PollIOAnalogWord(uint32_t analogInputStatusBits, bool canA
     if (analogInputStatusBits != AnalogInputStatusBits) {
         OnSetAnalogInputStatusBits(analogInputStatusBits);
         if (!WaterSensorShutDownScreen && (analogInputStatusBits & kAnalogShutdownBits) && canAlarm) {
-            (void)GlobalObject().SetQVRFieldValue(368, EwGetVariantOfString(AnalogStateShutdown));
+            (void)GlobalObject().SetQVRFieldValue(QVRF_AnalogState, EwGetVariantOfString(AnalogStateShutdown));
             EwSignal(EwNewSlot(this, &DeviceClass::onWaterSensorError), this);
         }
         EwNotifyRefObservers(
@@ -579,9 +559,9 @@ void DeviceClass::PollBoardStatus(uint32_t statusBits)
 {
     if (statusBits != StatusBits) {
         OnSetStatusBits(statusBits);
-        RaiseOrClear(statusBits & 0x1, 250);
-        RaiseOrClear(statusBits & 0x2, 251);
-        RaiseOrClear(statusBits & 0x4, 252);
+        RaiseOrClear(statusBits & IOB_CLOCK_FAULT, 250);
+        RaiseOrClear(statusBits & IOB_PULSER_FAULT, 251);
+        RaiseOrClear(statusBits & IOB_PARAMETER_FAULT, 252);
         EwNotifyRefObservers(EwNewRef(this, &DeviceClass::OnGetStatusBits, &DeviceClass::OnSetStatusBits));
     }
 }

@@ -4,6 +4,7 @@
 #include "gui/bridge/qvr_field.h"
 
 #include "fields/field_numbers.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/option_rules.h"
 #include "gui/texts/texts.h"
 
@@ -25,11 +26,6 @@ void storeText(XString& member, const XString& value)
 }
 
 const XString kEmpty;
-
-// The GUI's own entries of keys and passwords.
-constexpr int32_t kUserKeyEntry = 32769;
-constexpr int32_t kWirelessPasswordEntry = 32793;
-constexpr int32_t kMaintenanceKeyEntry = 32810;
 
 }  // namespace
 
@@ -69,9 +65,9 @@ bool IsSecretField(int32_t fieldNum)
     case QVRF_MaintenanceKey:
     case QVRF_NetworkPassword:
     case QVRF_FTPPassword:
-    case kUserKeyEntry:
-    case kWirelessPasswordEntry:
-    case kMaintenanceKeyEntry: return true;
+    case GUIF_UserKeyPassword:
+    case GUIF_WirelessPassword:
+    case GUIF_MaintenanceKeyPassword: return true;
     default: return false;
     }
 }

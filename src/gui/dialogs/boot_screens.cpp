@@ -1,6 +1,7 @@
 // The boot text, clear-all notice and display-test overlays.
 #include "gui/dialogs/boot_screens.h"
 
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
@@ -129,7 +130,7 @@ void ClearAllInfo::onKeyRelease(XObject*)
 void ClearAllInfo::OnDeliveryUpdate(XObject*)
 {
     // An open delivery takes the screen; the notice is shown again later.
-    if (EwGetAutoObject<DeviceClass>()->OnGetDeliveryStatus() & 0x2u)
+    if (EwGetAutoObject<DeviceClass>()->OnGetDeliveryStatus() & REG_DELIVERY_ACTIVE)
         (void)EwGetAutoObject<LRGlobal>()->PopAllModalDialogs();
 }
 
@@ -154,7 +155,7 @@ void DisplayTestScreen::UpdateViewState(int32_t state)
 void DisplayTestScreen::OnDeliveryUpdate(XObject*)
 {
     DeviceClass* device = EwGetAutoObject<DeviceClass>();
-    if (device->OnGetDeliveryStatus() & 0x3u)
+    if (device->OnGetDeliveryStatus() & (REG_NEW_DELIVERY | REG_DELIVERY_ACTIVE))
         return;
     // The delivery has gone: end this step now rather than after its second.
     (white_ ? device->WhiteTimer : device->BlackTimer).Trigger();

@@ -1,6 +1,7 @@
 // The brightness dialog (gui/dialogs/brightness.h).
 #include "gui/dialogs/brightness.h"
 
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
@@ -10,8 +11,6 @@
 namespace Application {
 
 namespace {
-
-constexpr uint32_t kDeliveryOpen = 0x2;
 
 void caption(Views::Text& text, const char* name, XRect bounds, int32_t alignment, Resources::Font& font)
 {
@@ -92,7 +91,7 @@ void Brightness::UpdateViewState(int32_t state)
 
 void Brightness::OnDeliveryUpdate(XObject*)
 {
-    if (EwGetAutoObject<DeviceClass>()->OnGetDeliveryStatus() & kDeliveryOpen)
+    if (EwGetAutoObject<DeviceClass>()->OnGetDeliveryStatus() & REG_DELIVERY_ACTIVE)
         (void)EwGetAutoObject<LRGlobal>()->PopAllModalDialogs();
 }
 

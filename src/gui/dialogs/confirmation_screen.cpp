@@ -14,6 +14,7 @@
 #include "gui/dialogs/dialogs.h"
 
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/screen_table.h"
@@ -36,8 +37,6 @@ namespace {
 using ScreenParts::Key;
 
 constexpr int32_t kScrollStep = 10;
-constexpr uint32_t kDeliveryOpen = 0x2;
-constexpr uint32_t kCalibrationMode = 0x80000000u;
 
 // The line-flush state in which the flushing is idle with its outputs off.
 constexpr uint8_t kLineFlushIdle = 1;
@@ -502,7 +501,7 @@ void ConfirmationScreen::YesAction(uint8_t& lineFlushState)
     case 37: global().SetWaterSensorShutdownResumeDelivery(); break;
     case 44:
         EWBeginCreepTest();
-        if (!(d.OnGetDeliveryStatus() & kCalibrationMode))
+        if (!(d.OnGetDeliveryStatus() & REG_CALIBRATION_MODE))
             (void)global().PopAllModalDialogs();
         d.OnSetDeliveryStatusText(text_of(QVRStringsStatusReadyCreep));
         break;
@@ -550,7 +549,7 @@ void ConfirmationScreen::ShowYesViews() { show_key(OKButton, YesButton, Line6, t
 void ConfirmationScreen::OnDeliveryUpdate(XObject*)
 {
     // The resume question and the valve test belong to a delivery.
-    if ((device().OnGetDeliveryStatus() & kDeliveryOpen) && Command != 37 && Command != 56)
+    if ((device().OnGetDeliveryStatus() & REG_DELIVERY_ACTIVE) && Command != 37 && Command != 56)
         (void)global().PopAllModalDialogs();
 }
 

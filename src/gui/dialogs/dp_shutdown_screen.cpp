@@ -5,6 +5,7 @@
 // stays beneath whatever it opens until bit 0 of the UI state word clears,
 // and then closes itself, even while covered.
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
@@ -21,11 +22,10 @@ namespace {
 
 using namespace ScreenParts;
 
-constexpr uint32_t kDeliveryActive = 0x2;
-constexpr uint32_t kDeliveryEnding = 0x2000;
 constexpr uint32_t kUIStatedPShutdown = 0x1;
 
-bool delivery_active() { return (device().OnGetDeliveryStatus() & kDeliveryActive) != 0; }
+
+bool delivery_active() { return (device().OnGetDeliveryStatus() & REG_DELIVERY_ACTIVE) != 0; }
 
 void set_up_value(Widgets::QVRTextField& value, const char* name, XRect bounds, int32_t field)
 {
@@ -174,7 +174,7 @@ struct dPShutDownScreen::Parts : XObject {
         if (caption == &YesButton) {
             d.EWF_MaintenanceKeyPassword.OnSetFieldValue(XString());
             (void)g.OpenEditDialog(g.GetRootScreen(), d.EWF_MaintenanceKeyPassword.FieldNum, -1, XString());
-            if (d.OnGetDeliveryStatus() & kDeliveryEnding)
+            if (d.OnGetDeliveryStatus() & REG_DELIVERY_ENDING)
                 d.OnSetBeginProcessingEndDelivery(true);
             return;
         }

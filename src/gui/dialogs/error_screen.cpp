@@ -3,6 +3,7 @@
 // K-factor is valid), a smart-pump vapour shutdown (which closes once the
 // pump leaves its shutdown state) and a lost host connection (closed by its
 // key only). A delivery that opens takes every other form off the screen.
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/dialogs/dialogs.h"
@@ -25,7 +26,6 @@ constexpr uint16_t kSmartPumpVapour = 288;
 constexpr uint16_t kHostConnectionLost = 284;
 constexpr uint8_t kSmartPumpShutdownState = 4;
 constexpr uint32_t kUIStateSmartPumpBits = 0xF0;
-constexpr uint32_t kDeliveryOpen = 0x2;
 
 XString upper(const XStringConstant& c) { return EwStringToUpper(EwGetVariantOfString(c)); }
 
@@ -130,7 +130,7 @@ struct ErrorScreen::Parts : XObject {
     // a delivery command's refusal until its key.
     void OnDeliveryUpdate(XObject*)
     {
-        if (!(device().OnGetDeliveryStatus() & kDeliveryOpen) || IsSmartPumpForm() || IsHostForm()
+        if (!(device().OnGetDeliveryStatus() & REG_DELIVERY_ACTIVE) || IsSmartPumpForm() || IsHostForm()
             || IsDeliveryCommandForm())
             return;
         (void)global().PopAllModalDialogs();

@@ -2,6 +2,7 @@
 // file was loaded, as a text that scrolls under a scroll bar when it has more
 // rows than the page shows. Ok or F5 closes it; a delivery opening removes
 // it with every other dialog.
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/global/lr_global.h"
@@ -17,7 +18,6 @@ using namespace ScreenParts;
 
 constexpr int32_t kVisibleRows = 14;
 constexpr int32_t kScrollStep = 40;
-constexpr uint32_t kDeliveryActive = 0x2;
 
 }  // namespace
 
@@ -66,7 +66,7 @@ struct LoadConfigErrorsScreen::Parts : XObject {
 
     void OnDeliveryUpdate(XObject*)
     {
-        if (EwGetAutoObject<DeviceClass>()->OnGetDeliveryStatus() & kDeliveryActive)
+        if (EwGetAutoObject<DeviceClass>()->OnGetDeliveryStatus() & REG_DELIVERY_ACTIVE)
             (void)global().PopAllModalDialogs();
     }
 

@@ -12,6 +12,7 @@
 #include "fields/access/field_utilities.h"
 #include "fields/field_numbers.h"
 #include "gui/bridge/file_natives.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/dialogs/all_errors_screen.h"
 #include "gui/global/lr_global.h"
@@ -30,13 +31,6 @@ using namespace ScreenParts;
 constexpr uint32_t kPageChars = 1095;
 constexpr uint32_t kPageLines = 15;
 static_assert(kPageChars + 1 == kDisplayBufferSize);
-
-// The message log's query, in the GUI's own fields.
-constexpr int32_t EWF_LogMsgType = 32775;
-constexpr int32_t EWF_StartDate = 32776;
-constexpr int32_t EWF_StartTime = 32777;
-constexpr int32_t EWF_EndDate = 32778;
-constexpr int32_t EWF_EndTime = 32779;
 
 // The screen that holds the bridge's log view, if any.
 const LogScreen* ViewOwner = nullptr;
@@ -158,12 +152,12 @@ uint8_t LogScreen::LoadFirstPage()
     switch (LogScreenType) {
     case 0: {
         LRGlobal* global = EwGetAutoObject<LRGlobal>();
-        const QVRFields::QVRField* typeField = global->GetQVRField(EWF_LogMsgType);
+        const QVRFields::QVRField* typeField = global->GetQVRField(GUIF_LogMsgType);
         const uint32_t messageType = typeField ? uint32_t(global->StringToInt32(typeField->FieldValue)) : 0;
-        const std::string startDate = in_log_format(EWF_StartDate, QVRF_DateFormat, true);
-        const std::string startTime = in_log_format(EWF_StartTime, QVRF_TimeFormat, false);
-        const std::string endDate = in_log_format(EWF_EndDate, QVRF_DateFormat, true);
-        const std::string endTime = in_log_format(EWF_EndTime, QVRF_TimeFormat, false);
+        const std::string startDate = in_log_format(GUIF_StartDate, QVRF_DateFormat, true);
+        const std::string startTime = in_log_format(GUIF_StartTime, QVRF_TimeFormat, false);
+        const std::string endDate = in_log_format(GUIF_EndDate, QVRF_DateFormat, true);
+        const std::string endTime = in_log_format(GUIF_EndTime, QVRF_TimeFormat, false);
         rc = EWMessageLogGetFirstScreen(startDate.c_str(), startTime.c_str(), endDate.c_str(), endTime.c_str(),
                                         messageType, kPageChars, kPageLines);
         break;

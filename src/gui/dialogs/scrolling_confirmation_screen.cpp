@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
@@ -21,7 +22,6 @@ namespace {
 
 using ScreenParts::Key;
 
-constexpr uint32_t kDeliveryOpen = 0x2;
 // The messages a delivery leaves standing: the water-sensor resume question
 // and the valve test.
 constexpr uint8_t kResumeDelivery = 37;
@@ -243,7 +243,7 @@ void ScrollingConfirmationScreen::UpdateViewState(int32_t state)
 
 void ScrollingConfirmationScreen::OnDeliveryUpdate(XObject*)
 {
-    if ((device().OnGetDeliveryStatus() & kDeliveryOpen) && Command != kResumeDelivery && Command != kValveTest)
+    if ((device().OnGetDeliveryStatus() & REG_DELIVERY_ACTIVE) && Command != kResumeDelivery && Command != kValveTest)
         (void)global().PopAllModalDialogs();
 }
 

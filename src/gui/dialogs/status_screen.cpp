@@ -4,6 +4,8 @@
 // icons (ScreenParts::StatusIcons places them).
 #include "gui/dialogs/log_dialogs.h"
 
+#include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/lr_global.h"
@@ -13,18 +15,11 @@ namespace Application {
 
 namespace {
 
-constexpr uint32_t kCalibrationMode = 1u << 31;  // seal open
-constexpr uint32_t kDeliveryActive = 1u << 1;
 constexpr uint32_t kTankLevelFault = 0x40;
-constexpr uint32_t kAirEliminatorActive = 0x1000;
 constexpr int32_t kWirelessOff = 1 << 24;
 constexpr int32_t kWirelessOn = 1 << 25;
 constexpr int32_t kWirelessConnected = 1 << 26;
 
-constexpr int32_t kWifiMode = 350;
-constexpr int32_t kBluetoothInUse = 32723;
-constexpr int32_t kWifiInUse = 32724;
-constexpr int32_t kServiceActivated = 32736;
 // The tank-level service, whose activation shows the tank-gauge icon.
 const XStringConstant TankLevelServiceIndex{{u"11"}};
 
@@ -109,7 +104,7 @@ void StatusScreen::follow(bool attach)
 
 void StatusScreen::OnSecurityLevelUpdate(XObject*)
 {
-    const bool calibration = (EwGetAutoObject<DeviceClass>()->OnGetDeliveryStatus() & kCalibrationMode) != 0;
+    const bool calibration = (EwGetAutoObject<DeviceClass>()->OnGetDeliveryStatus() & REG_CALIBRATION_MODE) != 0;
     Icons.Security.OnSetBitmap(calibration ? &QVRResources::UnLock() : &QVRResources::Lock());
     show(keys_.HomeLabel, !calibration);
     show(keys_.HomeLine, !calibration);
@@ -132,7 +127,7 @@ void StatusScreen::OnDeliveryStatusUpdate(XObject*)
 void StatusScreen::OnDeliveryUpdate(XObject*)
 {
     DeviceClass* device = EwGetAutoObject<DeviceClass>();
-    if (!(device->OnGetDeliveryStatus() & kDeliveryActive))
+    if (!(device->OnGetDeliveryStatus() & REG_DELIVERY_ACTIVE))
         return;
     if (knownDeliveryStays_ && device->KnownActiveDelivery) {
         OnKnownDelivery();
@@ -147,10 +142,10 @@ void StatusScreen::OnFeatureLevelUpdate(XObject*)
 {
     const uint32_t features = EwGetAutoObject<DeviceClass>()->OnGetFeatureStatusBits();
     EwGetAutoObject<LRGlobal>()->ReadServiceParams(EwLoadString(TankLevelServiceIndex));
-    const bool tankGauge = field_value(kServiceActivated) == 0;
+    const bool tankGauge = field_value(QVRF_ServiceActivated) == 0;
     Resources::Bitmap& tankIcon =
         (features & kTankLevelFault) ? QVRResources::TankLevelFailure() : QVRResources::TankLevelSuccess();
-    Icons.ShowTankAndAir(tankGauge ? &tankIcon : nullptr, (features & kAirEliminatorActive) != 0);
+    Icons.ShowTankAndAir(tankGauge ? &tankIcon : nullptr, (features & FEAT_AIR_ELIMINATOR_ACTIVE) != 0);
 }
 
 void StatusScreen::OnWirelessStatusUpdate(XObject*)
@@ -165,18 +160,18 @@ void StatusScreen::OnWirelessStatusUpdate(XObject*)
         bluetooth.OnSetVisible(false);
         return;
     }
-    const int32_t mode = field_value(kWifiMode);
+    const int32_t mode = field_value(QVRF_NetworkOperationMode);
     const bool ethernetShown = EwGetAutoObject<LRGlobal>()->IsEthernetSetup() && (mode == 0 || mode == 2);
     ethernet.OnSetVisible(ethernetShown);
     ethernet.OnSetBitmap(network_icon(device->OnGetEthernetStatusBits(), QVRResources::EthernetConnected(),
                                       QVRResources::EthernetOn(), QVRResources::EthernetOff()));
 
-    const bool wifiShown = field_value(kWifiInUse) == 0 || mode == 1;
+    const bool wifiShown = field_value(QVRF_WiFiInUse) == 0 || mode == 1;
     wifi.OnSetVisible(wifiShown);
     wifi.OnSetBitmap(network_icon(device->OnGetWifiStatusBits(), QVRResources::WiFiConnected(), QVRResources::WiFiOn(),
                                   QVRResources::WiFiOff()));
 
-    bluetooth.OnSetVisible(field_value(kBluetoothInUse) == 0);
+    bluetooth.OnSetVisible(field_value(QVRF_BluetoothInUse) == 0);
     bluetooth.OnSetBitmap(network_icon(device->OnGetBluetoothStatusBits(), QVRResources::BluetoothActive(),
                                        QVRResources::BluetoothOn(), QVRResources::BluetoothOff()));
     Icons.PlaceNetwork(ethernetShown, wifiShown);

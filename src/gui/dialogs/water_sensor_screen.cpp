@@ -21,6 +21,7 @@
 #include <string>
 
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
@@ -38,10 +39,6 @@ namespace {
 
 using namespace ScreenParts;
 
-// The shutdown state fields, without a name in field_numbers.h.
-constexpr int32_t kAnalogState = 368;
-constexpr int32_t kSDXAnalogState = 369;
-
 constexpr int32_t kSensorInputs = 6;
 constexpr int32_t kEntries = 1 + kSensorInputs;
 
@@ -55,18 +52,12 @@ constexpr int32_t kTriggers = 4;
 // The trigger index of an input whose trigger bits name none.
 constexpr int32_t kNoTrigger = 255;
 
-// Register-state word.
-constexpr uint32_t kDeliveryOpen = 0x2;
-constexpr uint32_t kDeliveryPaused = 0x8;
-constexpr uint32_t kDeliveryEnding = 0x2000;
-constexpr uint32_t kDeliveryFinished = 0x40000;
-
 constexpr double kLowestCurrent = 4.0;
 constexpr double kHighestCurrent = 20.0;
 
 XString text_of(const XStringConstant& constant) { return EwGetVariantOfString(constant); }
 
-bool delivery_open() { return (device().OnGetDeliveryStatus() & kDeliveryOpen) != 0; }
+bool delivery_open() { return (device().OnGetDeliveryStatus() & REG_DELIVERY_ACTIVE) != 0; }
 
 XRef analog_status_ref()
 {
@@ -195,7 +186,7 @@ struct WaterSensorShutDownScreen::Parts : XObject {
         AnalogInputArray.fill(-1);
         MaintenanceKeyText.OnSetVisible(false);
         if (d.IsBoardRevJOrHigher && (d.AnalogInputStatusBits & kAlarmBits)) {
-            Classify(d.AnalogInputStatusBits, kAnalogState);
+            Classify(d.AnalogInputStatusBits, QVRF_AnalogState);
             AnalogInputArray[size_t(NumAnalogInputs++)] = 0;
             LeftArrow.OnSetVisible(false);
             RightArrow.OnSetVisible(false);
@@ -205,7 +196,7 @@ struct WaterSensorShutDownScreen::Parts : XObject {
                 const uint32_t status = d.SondrixAnalogInputStatusBits[size_t(i)];
                 if (!(status & kAlarmBits) || g.SetQVRFieldValue(QVRF_SDXAnalogPortIX, EwNewStringInt(i)) != 0)
                     continue;
-                Classify(status, kSDXAnalogState);
+                Classify(status, QVRF_SDXAnalogState);
                 AnalogInputArray[size_t(NumAnalogInputs++)] = i + 1;
             }
         if (!MaintenanceKeyText.OnGetVisible()) {
@@ -424,7 +415,7 @@ struct WaterSensorShutDownScreen::Parts : XObject {
         DeviceClass& d = device();
         LRGlobal& g = global();
         const uint32_t delivery = d.OnGetDeliveryStatus();
-        if ((delivery & kDeliveryFinished) && (delivery & kDeliveryEnding))
+        if ((delivery & REG_DELIVERY_FINISHED) && (delivery & REG_DELIVERY_ENDING))
             d.OnSetBeginProcessingEndDelivery(true);
         if (MaintenanceKeyText.OnGetVisible()) {
             // The key editor clears the triggers and closes this screen
@@ -434,7 +425,7 @@ struct WaterSensorShutDownScreen::Parts : XObject {
             return;
         }
         // An open or paused delivery keeps its triggers until it ends.
-        if (!(delivery & (kDeliveryPaused | kDeliveryOpen)))
+        if (!(delivery & (REG_PAUSED | REG_DELIVERY_ACTIVE)))
             EWClearAnalogTrigger();
         g.CloseModalScreen(&self);
         if (d.WaterSensorShutDownScreen.get() == &self)

@@ -16,8 +16,6 @@ namespace {
 
 // Option lists hold this many texts.
 constexpr int32_t kOptionCapacity = QVRFields::OptionTexts::Capacity;
-// The register's number of tanks.
-constexpr int32_t kNumberOfTanks = QVRF_NumberOfTanks;
 // Choice 1 of a board picker is the I/O board, choice b + 2 sensor board b.
 constexpr int32_t kFirstSensorBoardChoice = 2;
 // The opener mark of the differential-pressure and pump-control setups.
@@ -386,7 +384,7 @@ std::vector<XString> BuildChoices(int32_t fieldNum)
     case ChoiceBuild::TankLevelSensorBoards:
     case ChoiceBuild::Boards: return BuildBoardChoices(*field, rule->build, RegisterBoardAnswers());
     case ChoiceBuild::Gated: return gated(*field, rule->gates);
-    case ChoiceBuild::Tanks: return offered(*field, registerNumber(kNumberOfTanks));
+    case ChoiceBuild::Tanks: return offered(*field, registerNumber(QVRF_NumberOfTanks));
     case ChoiceBuild::SplitScreenFields:
         g.PopulateSplitScreenFields();
         return withUnits(offered(*field, field->ActiveListSize));
@@ -417,7 +415,7 @@ int32_t CountChoices(int32_t fieldNum)
         }
         return std::max(n, 0);
     }
-    case ChoiceCount::NumberOfTanks: return std::max(registerNumber(kNumberOfTanks), 0);
+    case ChoiceCount::NumberOfTanks: return std::max(registerNumber(QVRF_NumberOfTanks), 0);
     case ChoiceCount::SplitScreenMax: return std::max(d.MaxSplitScreenFields, 0);
     case ChoiceCount::HomeFieldsMax: return std::max(d.MaxDynamicHomeFields, 0);
     case ChoiceCount::SetupFieldsMax: return std::max(d.MaxSetupFields, 0);

@@ -7,6 +7,7 @@
 #include "fields/field_numbers.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/editors/choice_sets.h"
 #include "gui/global/lr_global.h"
@@ -28,7 +29,8 @@ constexpr int32_t kOptionCapacity = QVRFields::OptionTexts::Capacity;
 
 // The long-list editor's fields: the host link's effect, the profile, and
 // the services of the I/O board's and of the sensor board's analog port.
-constexpr int32_t kMediumFields[] = {QVRF_AffectOfQVRHost, QVRF_Profile, 32806, 32808};
+constexpr int32_t kMediumFields[] = {QVRF_AffectOfQVRHost, QVRF_Profile, GUIF_PsuedoAnalogServiceType,
+                                     GUIF_PsuedoSDXAnalogServiceType};
 
 using Application::global;
 

@@ -12,6 +12,7 @@
 
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/editors/edit_screen_frame.h"
 #include "gui/editors/field_edit_screen.h"
@@ -117,9 +118,9 @@ XString FieldEditOverlayScreen::Heading(QVRFields::QVRField& field)
     } else if (IsOneOf(n,
                        {QVRF_SDXAnalogTriggerThreshold, QVRF_SDXAnalogPortValueAt4mA, QVRF_SDXAnalogPortValueAt20mA})) {
         heading += OptionOf(QVRF_SDXAnalogPortUOM);
-    } else if (IsOneOf(n, {QVRF_Date, 32776, 32778})) {
+    } else if (IsOneOf(n, {QVRF_Date, GUIF_StartDate, GUIF_EndDate})) {
         heading += OptionOf(QVRF_DateFormat);
-    } else if (IsOneOf(n, {QVRF_Time, 32777, 32779})) {
+    } else if (IsOneOf(n, {QVRF_Time, GUIF_StartTime, GUIF_EndTime})) {
         if (IntOf(QVRF_TimeFormat) == 0) {
             if (QVRFields::QVRField* format = global().GetQVRField(QVRF_TimeFormat))
                 heading += Enclosed(format->ListItems[0]);
@@ -208,7 +209,7 @@ void FieldEditOverlayScreen::LoadValue(QVRFields::QVRField& field)
     Application::LRGlobal& g = global();
     const int32_t n = field.FieldNum;
     // The user key is a secret: the entry starts empty.
-    if (n == kUserKeyEntry) {
+    if (n == GUIF_UserKeyPassword) {
         FieldValue.OnSetString(XString());
         return;
     }

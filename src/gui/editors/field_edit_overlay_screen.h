@@ -41,9 +41,6 @@ public:
     int32_t UnitOfMeasureField = -1;
 
 private:
-    // The user key's entry: masked, never shown, never pre-filled.
-    static constexpr int32_t kUserKeyEntry = 32769;
-
     XString Heading(QVRFields::QVRField& field);
     XString FirstSuffix(QVRFields::QVRField& field);
     XString UnitText();

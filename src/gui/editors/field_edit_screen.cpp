@@ -16,7 +16,9 @@
 #include <array>
 
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/editors/field_edit_texts.h"
 #include "gui/global/lr_global.h"
@@ -192,9 +194,9 @@ void FieldEditScreen::OnSetQVRField(QVRFields::QVRField* field)
     FieldValue.OnSetQVRField(field);
 
     switch (n) {
-    case kWirelessDevMAC:
+    case GUIF_WirelessDevMAC:
     case QVRF_NetworkIPAddress: ShowSoftKey(CoreKeyCodeF2, false); break;
-    case kMaintenanceKeyEntry:
+    case GUIF_MaintenanceKeyPassword:
         if (device().DiagFromActiveDelivery) {
             DiagnosticsTimer.OnSetEnabled(true);
         } else if (dPShutdownPending()) {
@@ -237,11 +239,17 @@ XString FieldEditScreen::BuildTitle(QVRFields::QVRField& field)
         return title + Text(TitlePercentSuffix);
     if (IsOneOf(n, {QVRF_dPShutdownValue, QVRF_LiveRawdP, QVRF_LiveCorrecteddP}))
         return title + Text(TitlePressureSuffix);
-    if (IsOneOf(n, {QVRF_NoFlowTimer, 273, 274, QVRF_ErrorThreshold, QVRF_SDXAnalogErrorThreshold, 416, 417, 32672}))
+    if (IsOneOf(n,
+                {QVRF_NoFlowTimer, QVRF_MinimumMeterFlowRateTimeout, QVRF_MaximumMeterFlowRateTimeout,
+                 QVRF_ErrorThreshold, QVRF_SDXAnalogErrorThreshold, QVRF_AnalogTriggerDelay, QVRF_SDXAnalogTriggerDelay,
+                 QVRF_FeatureLoggingFrequency}))
         return title + Text(TitleTimerSuffix);
     if (n >= QVRF_AnalogMinReading && n <= QVRF_SDXAnalogMaxReading)
         return title + Text(TitleAnalogReadingSuffix);
-    if (IsOneOf(n, {32677, 32678, 32679, 32683, 32684, 32685, QVRF_FlowScanTime, QVRF_ValveDwellTime}))
+    if (IsOneOf(n,
+                {QVRF_IODeadmanExpiredTime, QVRF_IODeadmanGoodTime, QVRF_IODeadmanWarningTime,
+                 QVRF_SDXDeadmanExpiredTime, QVRF_SDXDeadmanGoodTime, QVRF_SDXDeadmanWarningTime, QVRF_FlowScanTime,
+                 QVRF_ValveDwellTime}))
         return title + Text(TitleDwellTimeSuffix);
     if (IsOneOf(n, {QVRF_kFactor, QVRF_TankCapacity, QVRF_TankInventory, QVRF_TankHighLevelQty})) {
         const XString unit = SingularVolumeUnit();
@@ -340,9 +348,9 @@ XString FieldEditScreen::TitleAfterValue(QVRFields::QVRField& field, const XStri
             return field.FieldLabel;
         return field.FieldLabel + Enclosed(Entry(g.AnalogPortUOMListItems, a));
     }
-    if (IsOneOf(n, {QVRF_Date, 32776, 32778, 32789, 32791}))
+    if (IsOneOf(n, {QVRF_Date, GUIF_StartDate, GUIF_EndDate, GUIF_LoggingStartDate, GUIF_LoggingEndDate}))
         return title + OwnOptionUnit(QVRF_DateFormat);
-    if (IsOneOf(n, {QVRF_Time, 32777, 32779, 32790, 32792})) {
+    if (IsOneOf(n, {QVRF_Time, GUIF_StartTime, GUIF_EndTime, GUIF_LoggingStartTime, GUIF_LoggingEndTime})) {
         if (IntOf(QVRF_TimeFormat) == 0) {
             QVRFields::QVRField* format = g.GetQVRField(QVRF_TimeFormat);
             return format ? title + Enclosed(format->ListItems[0]) : title;
@@ -416,8 +424,8 @@ void FieldEditScreen::OnDeliveryUpdate(XObject* sender)
     if (dPShutdownPending())
         return;
     const int32_t n = QVRField ? QVRField->FieldNum : -1;
-    if ((d.DeliveryStatus & 0x2u) && !d.KnownActiveDelivery
-        && !IsOneOf(n, {kMaintenanceKeyEntry, QVRF_DeliveryPrompt, QVRF_EndDeliveryPrompt}))
+    if ((d.DeliveryStatus & REG_DELIVERY_ACTIVE) && !d.KnownActiveDelivery
+        && !IsOneOf(n, {GUIF_MaintenanceKeyPassword, QVRF_DeliveryPrompt, QVRF_EndDeliveryPrompt}))
         (void)global().PopAllModalDialogs();
 }
 

@@ -99,13 +99,6 @@ public:
     int32_t UnitOfMeasureField = -1;
 
 private:
-    // The GUI-only fields the screen treats on their own: the user and
-    // maintenance key entries, the wireless password and device.
-    static constexpr int32_t kUserKeyEntry = 32769;
-    static constexpr int32_t kWirelessPassword = 32793;
-    static constexpr int32_t kWirelessDevMAC = 32803;
-    static constexpr int32_t kWirelessDevName = 32804;
-    static constexpr int32_t kMaintenanceKeyEntry = 32810;
     // The value another field's object holds.
     static XString ValueOf(int32_t fieldNum);
 

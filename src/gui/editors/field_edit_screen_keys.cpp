@@ -26,6 +26,7 @@
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/field_text_natives.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/editors/field_edit_texts.h"
@@ -46,18 +47,6 @@ constexpr uint8_t kPresetWarning = 54;
 constexpr uint8_t kKFactorWarning = 60;
 // The result of a MAC address that is not six pairs of hexadecimal digits.
 constexpr uint16_t kInvalidMACAddress = 65535;
-
-// The GUI-only fields of the sequences.
-constexpr int32_t kTankSelection = 32828;
-constexpr int32_t kAddToInventory = 32831;
-constexpr int32_t kSetNewInventory = 32832;
-constexpr int32_t kLogEndTimeType = 32788;
-constexpr int32_t kLoggingStartDate = 32789;
-constexpr int32_t kLoggingStartTime = 32790;
-constexpr int32_t kLoggingEndDate = 32791;
-constexpr int32_t kLoggingEndTime = 32792;
-constexpr int32_t kLogControl = 32766;
-constexpr int32_t kFactoryKey = 74;
 
 // UIState (32759): a differential-pressure shutdown (bits 0-3: 1 pending,
 // 2 acknowledged), the water-sensor state (bits 4-7), a service waiting to
@@ -161,9 +150,9 @@ void FieldEditScreen::CancelKey()
     d.OnSetKnownActiveDelivery(false);
     if (n == QVRF_LinearProverQty || (n == QVRF_LinearizationFlowRate && d.EditLinearizationProverQty))
         d.EditLinearizationProverQty = false;
-    if (n == kUserKeyEntry)
+    if (n == GUIF_UserKeyPassword)
         d.PasswordCancelled = true;
-    else if (n == kWirelessPassword)
+    else if (n == GUIF_WirelessPassword)
         d.OnSetWirelessPasswordStatus(2);
     else if (n == QVRF_Timeout || n == QVRF_Retries || n == QVRF_WiFiPort)
         global().RestorePortParams(d.CurrentPortNumber);
@@ -191,9 +180,9 @@ void FieldEditScreen::OkKey()
     const uint16_t rc = WriteEntry(entry);
     EwNotifyObjObservers(&d, uint32_t(n));
     d.ResumeFieldUpdateTimer();
-    if (rc == 0 && n == kUserKeyEntry && !CheckUserKey(entry))
+    if (rc == 0 && n == GUIF_UserKeyPassword && !CheckUserKey(entry))
         return;
-    if (rc == 0 && n == kMaintenanceKeyEntry && !CheckMaintenanceKey(entry))
+    if (rc == 0 && n == GUIF_MaintenanceKeyPassword && !CheckMaintenanceKey(entry))
         return;
     HandleResult(rc);
 }
@@ -241,11 +230,11 @@ uint16_t FieldEditScreen::WriteEntry(const XString& s)
     // trigger is selected too.
     if (n == QVRF_SDXAnalogTriggerThreshold)
         return g.WriteSXBAnalogTriggerParam(n, s);
-    if (n >= 326 && n < 350)
+    if (n >= QVRF_SDXBoardUID && n <= QVRF_ActiveSDXBoard)
         return g.WriteSXBAnalogPortParam(n, s);
     if (n >= QVRF_TankName && n <= QVRF_TankHighLevelQty)
         return g.WriteTankLevelParam(n, s);
-    if (n >= QVRF_LogStartTime && n <= kLogControl)
+    if (n >= QVRF_LogStartTime && n <= QVRF_LogControl)
         return g.WriteLogParam(n, s);
 
     switch (n) {
@@ -254,33 +243,33 @@ uint16_t FieldEditScreen::WriteEntry(const XString& s)
     case QVRF_Residual:
     case QVRF_Timeout:
     case QVRF_Retries: return g.WritePortParam(d.CurrentPortNumber, n, s);
-    case kLoggingStartTime:
-    case kLoggingEndTime: {
+    case GUIF_LoggingStartTime:
+    case GUIF_LoggingEndTime: {
         // The time is kept in its own field and written joined to its date.
         (void)g.SetQVRFieldValue(n, s);
-        const bool start = n == kLoggingStartTime;
-        const XString joined = ValueOf(start ? kLoggingStartDate : kLoggingEndDate) + Text(EditSeparatorText)
-            + ValueOf(start ? kLoggingStartTime : kLoggingEndTime);
+        const bool start = n == GUIF_LoggingStartTime;
+        const XString joined = ValueOf(start ? GUIF_LoggingStartDate : GUIF_LoggingEndDate) + Text(EditSeparatorText)
+            + ValueOf(start ? GUIF_LoggingStartTime : GUIF_LoggingEndTime);
         return g.WriteLogParam(start ? QVRF_LogStartTime : QVRF_LogEndTime, joined);
     }
-    case kWirelessPassword:
+    case GUIF_WirelessPassword:
         d.OnSetWirelessPasswordStatus(3);
         (void)g.SetQVRFieldValue(n, s);
         return 0;
-    case kWirelessDevMAC: {
+    case GUIF_WirelessDevMAC: {
         (void)g.SetQVRFieldValue(n, s);
-        const std::string address = EightBit(ValueOf(kWirelessDevMAC));
+        const std::string address = EightBit(ValueOf(GUIF_WirelessDevMAC));
         if (!EWIsValidMACAddress(address.c_str()))
             return kInvalidMACAddress;
-        return EWAddWhiteListConnection(-1, address.c_str(), EightBit(ValueOf(kWirelessDevName)).c_str());
+        return EWAddWhiteListConnection(-1, address.c_str(), EightBit(ValueOf(GUIF_WirelessDevName)).c_str());
     }
-    case kAddToInventory: {
+    case GUIF_AddToInventoryLevel: {
         // The inventory is added to the tank the page shows, selected again.
         if (const uint8_t rc = g.SetQVRFieldValue(QVRF_TankIndex, d.CurrentTankIndex); rc != 0)
             return rc;
         return g.AddToCurrentInventoryLevel(g.SetSpecialCharacters(s));
     }
-    case kSetNewInventory: return g.WriteTankLevelParam(QVRF_TankInventory, s);
+    case GUIF_SetNewInventoryLevel: return g.WriteTankLevelParam(QVRF_TankInventory, s);
     case QVRF_DeliveryPrompt:
     case QVRF_EndDeliveryPrompt: {
         // The answer goes to the prompt that was asked, selected again.
@@ -304,7 +293,7 @@ void FieldEditScreen::HandleResult(uint16_t rc)
         return;
     }
     if (rc != 0) {
-        if (n == kWirelessDevMAC && rc == kInvalidMACAddress)
+        if (n == GUIF_WirelessDevMAC && rc == kInvalidMACAddress)
             ShowError(Text(QVRStringsInvalidMACAddr));
         else if (n == QVRF_LinearProverQty)
             ShowError(Text(QVRStringsLinearProverQtyErr));
@@ -315,7 +304,7 @@ void FieldEditScreen::HandleResult(uint16_t rc)
     FollowUp();
 
     Application::DeviceClass& d = device();
-    if (n == kFactoryKey) {
+    if (n == QVRF_FactoryKey) {
         d.QVRF_FactoryKey_AE_EW.OnSetFieldValue(XString());
         OpenScreen(Application::ScreenNo::SecurityScreen1);
         d.FactoryModeEntered = true;
@@ -332,10 +321,10 @@ void FieldEditScreen::FollowUp()
     Application::LRGlobal& g = global();
     auto settingBit = [&](int32_t field, int32_t bit) { return (g.StringToInt32(ValueOf(field)) & bit) != 0; };
     switch (QVRField->FieldNum) {
-    case kWirelessDevName: OpenEditor(kWirelessDevMAC); break;
+    case GUIF_WirelessDevName: OpenEditor(GUIF_WirelessDevMAC); break;
     case QVRF_LinearProverQty: OpenEditor(QVRF_LinearPoint); break;
     case QVRF_LinearPoint: OpenEditor(QVRF_LinearizationFlowRate); break;
-    case QVRF_NumberOfTanks: (void)g.SetQVRFieldValue(kTankSelection, Text(QVRStringsZero)); break;
+    case QVRF_NumberOfTanks: (void)g.SetQVRFieldValue(GUIF_TankSelection, Text(QVRStringsZero)); break;
     case QVRF_LinearizationFlowRate:
         if (d.EditLinearizationProverQty)
             d.EditLinearizationProverQty = false;
@@ -356,11 +345,11 @@ void FieldEditScreen::FollowUp()
         if (settingBit(QVRF_ServicePortSettings, 0x4))
             OpenEditor(QVRF_Retries);
         break;
-    case kLoggingStartDate: OpenEditor(kLoggingStartTime); break;
-    case kLoggingStartTime: OpenEditor(kLogEndTimeType); break;
-    case kLoggingEndDate: OpenEditor(kLoggingEndTime); break;
-    case kLoggingEndTime:
-        if (settingBit(kLogControl, 0x2))
+    case GUIF_LoggingStartDate: OpenEditor(GUIF_LoggingStartTime); break;
+    case GUIF_LoggingStartTime: OpenEditor(GUIF_LogEndTimeType); break;
+    case GUIF_LoggingEndDate: OpenEditor(GUIF_LoggingEndTime); break;
+    case GUIF_LoggingEndTime:
+        if (settingBit(QVRF_LogControl, 0x2))
             OpenEditor(QVRF_LogRetain);
         break;
     case QVRF_CustomerID:
@@ -430,7 +419,7 @@ bool FieldEditScreen::CheckUserKey(const XString& entry)
     (void)g.RefreshCopy(QVRF_UIState);
     if (key->ReturnCode == 0 && expectedUserKey_ == g.SetSpecialCharacters(entry))
         return true;
-    RefuseKeyEntry(kUserKeyEntry);
+    RefuseKeyEntry(GUIF_UserKeyPassword);
     device().OnSetKnownActiveDelivery(false);
     return false;
 }
@@ -451,7 +440,7 @@ bool FieldEditScreen::CheckMaintenanceKey(const XString& entry)
             d.OnSetKnownActiveDelivery(false);
             CloseScreen();
         } else {
-            RefuseKeyEntry(kMaintenanceKeyEntry);
+            RefuseKeyEntry(GUIF_MaintenanceKeyPassword);
             d.OnSetKnownActiveDelivery(false);
         }
         return false;

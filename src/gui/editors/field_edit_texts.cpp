@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "fields/field_numbers.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/editors/field_edit_screen.h"
 #include "gui/global/lr_global.h"
@@ -14,9 +15,6 @@ namespace Widgets::FieldTexts {
 
 namespace {
 
-// The first number above the register's fields: the values held only by
-// the GUI.
-constexpr int32_t kFirstGuiOnly = 32767;
 
 using Application::global;
 
@@ -92,7 +90,8 @@ void ReadLimits(QVRFields::QVRField& field, const XStringConstant& guiOnlyMinimu
 {
     Application::LRGlobal& g = global();
     const int32_t n = field.FieldNum;
-    if (n >= kFirstGuiOnly) {
+    // The values held only by the GUI.
+    if (n >= GUIF_First) {
         min = Text(guiOnlyMinimum);
         max = EwNewStringUInt(field.FieldWidth);
         return;

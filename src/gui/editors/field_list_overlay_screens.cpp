@@ -6,6 +6,7 @@
 
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/editors/edit_screen_frame.h"
 #include "gui/global/global_support.h"
@@ -21,8 +22,6 @@ constexpr int32_t kCentred = ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignm
 constexpr XColor kBlack = XColor::Rgb(0x000000);
 constexpr XColor kWhite = XColor::Rgb(0xFFFFFF);
 constexpr int32_t kNoOption = QVRFields::OptionTexts::Capacity;
-// The product picker the product overlay is loaded with.
-constexpr int32_t kProductPicker = 32772;
 
 using Application::device;
 using Application::global;
@@ -387,7 +386,7 @@ void FieldMediumListOverlayScreen::OnSetQVRField(QVRFields::QVRField* field)
     QVRField = field;
     LoadHeading(*field);
     ListDescription.OnSetString(Text(QVRStringsLongProdHeading));
-    const int32_t rows = DDTestPage.SetDataArray(kProductPicker);
+    const int32_t rows = DDTestPage.SetDataArray(GUIF_PsuedoProdNum);
     DDTestPage.OnSetSelectedItem(0);
     // The current product, as the product field's object holds it.
     const QVRFields::QVRField* current = global().GetQVRField(QVRF_ProductNumber);
@@ -403,13 +402,13 @@ void FieldMediumListOverlayScreen::OnSetQVRField(QVRFields::QVRField* field)
         ShowHints(false);
         Arrow.OnSetBitmap(&QVRResources::ArrowUpDay());
     }
-    if (QVRFields::QVRField* picker = global().GetQVRField(kProductPicker))
+    if (QVRFields::QVRField* picker = global().GetQVRField(GUIF_PsuedoProdNum))
         DescribeOptions(*picker);
     LoadDescription(*field);
     OpenWhenShown();
 }
 
-int32_t FieldMediumListOverlayScreen::NotifiedField() const { return kProductPicker; }
+int32_t FieldMediumListOverlayScreen::NotifiedField() const { return GUIF_PsuedoProdNum; }
 
 uint16_t FieldMediumListOverlayScreen::StoreRow(int32_t row)
 {

@@ -9,6 +9,7 @@
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/editors/edit_screen_frame.h"
 #include "gui/global/lr_global.h"
@@ -61,7 +62,7 @@ const IndexedLabel kIndexedLabels[] = {
      &Application::DeviceClass::CurrentSolenoid},
     {QVRF_SDXDigitalInput, &labels_of<&Application::LRGlobal::SDXDigitalInputsLabels>,
      &Application::DeviceClass::CurrentSDXInput},
-    {FieldListScreen::kSDXAirInput, &labels_of<&Application::LRGlobal::SDXDigitalInputsLabels>,
+    {QVRF_SDXD_In5_Air, &labels_of<&Application::LRGlobal::SDXDigitalInputsLabels>,
      &Application::DeviceClass::CurrentSDXInput},
     {QVRF_SDXDigitalOutput, &labels_of<&Application::LRGlobal::SDXDigitalOutputsLabels>,
      &Application::DeviceClass::CurrentSDXOutput},
@@ -75,9 +76,9 @@ struct BoardNamed {
     int32_t board;
 };
 const BoardNamed kBoardNamed[] = {
-    {FieldListScreen::kWaterSensorSelection, FieldListScreen::kWaterSensorBoard},
-    {FieldListScreen::kTankLevelSensorSelection, QVRF_TankAnalogPortBoard},
-    {FieldListScreen::kWasteOilInterlockChoice, QVRF_WasteOilInterlockBoard},
+    {GUIF_WaterLevelSensorSelection, GUIF_WaterSensorBoardSelection},
+    {GUIF_TankLevelSensorSelection, QVRF_TankAnalogPortBoard},
+    {GUIF_WasteOilInterlockIX, QVRF_WasteOilInterlockBoard},
     {QVRF_AnalogTriggerDOUT, QVRF_AnalogTriggerDOUTBoard},
     {QVRF_SDXAnalogTriggerDOUT, QVRF_SDXAnalogTriggerDOUTBoard},
     {QVRF_InventoryTriggerDOUT, QVRF_InventoryTriggerDOUTBoard},
@@ -256,22 +257,22 @@ int32_t FieldListScreen::Preselection(QVRFields::QVRField& field)
     };
 
     switch (n) {
-    case kSerialServices:
-    case kWifiServices:
-    case kBluetoothServices:
-    case kEthernetServices: {
+    case GUIF_PsuedoServices:
+    case GUIF_PsuedoWifiServices:
+    case GUIF_PsuedoBluetoothServices:
+    case GUIF_PsuedoEthernetServices: {
         // The port's service among the services it may take; the value
         // lines show the service itself, without a default.
-        const int32_t position = stored_position(QVRF_Service, kSerialServices);
+        const int32_t position = stored_position(QVRF_Service, GUIF_PsuedoServices);
         FieldValueDescription.OnSetString(OfferedValueLine(QVRStringsCurrentValue, field, position)
                                           + ValueLineWithoutValue(QVRStringsDefaultValue));
         return position;
     }
-    case kAnalogServices: return stored_position(QVRF_AnalogPortService, kSerialServices);
-    case kSDXAnalogServices: return stored_position(QVRF_SDXAnalogPortService, kSerialServices);
-    case kTankLevelSensorSelection:
-    case kWasteOilInterlockChoice:
-    case kWaterSensorSelection:
+    case GUIF_PsuedoAnalogServiceType: return stored_position(QVRF_AnalogPortService, GUIF_PsuedoServices);
+    case GUIF_PsuedoSDXAnalogServiceType: return stored_position(QVRF_SDXAnalogPortService, GUIF_PsuedoServices);
+    case GUIF_TankLevelSensorSelection:
+    case GUIF_WasteOilInterlockIX:
+    case GUIF_WaterLevelSensorSelection:
     case QVRF_AnalogTriggerDOUT:
     case QVRF_SDXAnalogTriggerDOUT:
     case QVRF_InventoryTriggerDOUT: return stored_position(n, n);

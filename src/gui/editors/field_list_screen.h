@@ -87,29 +87,6 @@ public:
 
     DDPage DDTestPage;
 
-    // The fields this editor treats by number that have no name of the
-    // register's catalogue: the GUI-only fields, and three pseudo fields.
-    static constexpr int32_t kProductPicker = 32772;
-    static constexpr int32_t kSerialServices = 32774;
-    static constexpr int32_t kWifiServices = 32794;
-    static constexpr int32_t kBluetoothServices = 32795;
-    static constexpr int32_t kEthernetServices = 32819;
-    static constexpr int32_t kAnalogServices = 32806;
-    static constexpr int32_t kSDXAnalogServices = 32808;
-    static constexpr int32_t kLogStartTimeType = 32787;
-    static constexpr int32_t kLogEndTimeType = 32788;
-    static constexpr int32_t kAnalogInputChoice = 32805;
-    static constexpr int32_t kTankSelection = 32828;
-    static constexpr int32_t kTankLevelSensorSelection = 32829;
-    static constexpr int32_t kWaterSensorSelection = 32838;
-    static constexpr int32_t kWaterSensorBoard = 32839;
-    static constexpr int32_t kWasteOilInterlockChoice = 32843;
-    // The sensor board's air input; the log settings of the log kind
-    // selected last.
-    static constexpr int32_t kSDXAirInput = 32691;
-    static constexpr int32_t kLogCheckState = 32765;
-    static constexpr int32_t kLogControl = 32766;
-
 protected:
     ListPage& Page() override { return DDTestPage; }
 

@@ -24,6 +24,7 @@
 #include "fields/access/pseudo_port_service_accessors.h"
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/editors/field_list_screen.h"
@@ -247,10 +248,10 @@ uint16_t FieldListScreen::DirectPass(int32_t position)
     {
         Application::PausedPolling paused;
         switch (n) {
-        case kProductPicker:
+        case GUIF_PsuedoProdNum:
             if (const auto product = ProductAt(position)) {
                 (void)g.SetQVRFieldValue(QVRF_ProductNumber, *product);
-                rc = g.SetQVRFieldValue(kProductPicker, *product);
+                rc = g.SetQVRFieldValue(GUIF_PsuedoProdNum, *product);
             }
             break;
         case QVRF_TankProduct:
@@ -261,9 +262,9 @@ uint16_t FieldListScreen::DirectPass(int32_t position)
         case QVRF_LogStartTime:
         case QVRF_LogEndTime:
         case QVRF_LogRetain:
-        case kLogCheckState:
-        case kLogControl: rc = g.WriteLogParam(n, ListIndexText(n, position)); break;
-        case kTankSelection:
+        case QVRF_LogCheckState:
+        case QVRF_LogControl: rc = g.WriteLogParam(n, ListIndexText(n, position)); break;
+        case GUIF_TankSelection:
             rc = g.SetQVRFieldValue(QVRF_TankIndex, ListIndexText(n, position));
             d.OnSetCurrentTankIndex(d.QVRF_TankIX_EW.FieldValue);
             wroteField = false;
@@ -356,10 +357,10 @@ uint16_t FieldListScreen::RouteChoice(int32_t position)
         tankWritten_ = rc.rc() == 0;
         return rc.rc();
     }
-    case kProductPicker:
+    case GUIF_PsuedoProdNum:
         if (const auto product = ProductAt(position)) {
             (void)set(QVRF_ProductNumber, *product);
-            rc += set(kProductPicker, *product);
+            rc += set(GUIF_PsuedoProdNum, *product);
         }
         return rc.rc();
     case QVRF_TankProduct:
@@ -400,13 +401,13 @@ uint16_t FieldListScreen::RouteChoice(int32_t position)
     if (index >= kNoOption)
         return 0;
     switch (n) {
-    case kSerialServices:
-    case kBluetoothServices:
-    case kWifiServices:
-    case kEthernetServices: rc += g.WritePortParam(d.CurrentPortNumber, QVRF_Service, text); break;
-    case kTankLevelSensorSelection: {
+    case GUIF_PsuedoServices:
+    case GUIF_PsuedoBluetoothServices:
+    case GUIF_PsuedoWifiServices:
+    case GUIF_PsuedoEthernetServices: rc += g.WritePortParam(d.CurrentPortNumber, QVRF_Service, text); break;
+    case GUIF_TankLevelSensorSelection: {
         rc += g.WriteTankLevelParam(QVRF_TankLevelSensor, text);
-        rc += set(kTankLevelSensorSelection, text);
+        rc += set(GUIF_TankLevelSensorSelection, text);
         const int32_t board = ValueOf(QVRF_TankAnalogPortBoard);
         if (board == 1) {
             rc += g.WriteAnalogPortParam(QVRF_AnalogPortService, EwNewStringInt(TankInventoryService));
@@ -418,15 +419,15 @@ uint16_t FieldListScreen::RouteChoice(int32_t position)
         }
         break;
     }
-    case kWasteOilInterlockChoice:
-        rc += set(kWasteOilInterlockChoice, text);
+    case GUIF_WasteOilInterlockIX:
+        rc += set(GUIF_WasteOilInterlockIX, text);
         rc += set(QVRF_WasteOilInterlockIX, text);
         break;
-    case kWaterSensorSelection: {
-        rc += set(kWaterSensorSelection, text);
+    case GUIF_WaterLevelSensorSelection: {
+        rc += set(GUIF_WaterLevelSensorSelection, text);
         const bool dP = d.AnalogOpenerMark == kDPOpenerMark;
         const int32_t service = dP ? DPGaugeService : WaterSensorService;
-        const int32_t board = ValueOf(kWaterSensorBoard);
+        const int32_t board = ValueOf(GUIF_WaterSensorBoardSelection);
         if (board == 1) {
             rc += g.WriteAnalogPortParam(QVRF_AnalogPortService, EwNewStringInt(service));
             rc += g.WriteAnalogPortParam(QVRF_AnalogPortName,
@@ -440,10 +441,10 @@ uint16_t FieldListScreen::RouteChoice(int32_t position)
         }
         break;
     }
-    case kTankSelection:
+    case GUIF_TankSelection:
         rc += set(QVRF_TankIndex, text);
         d.OnSetCurrentTankIndex(d.QVRF_TankIX_EW.FieldValue);
-        (void)set(kTankSelection, d.CurrentTankIndex);
+        (void)set(GUIF_TankSelection, d.CurrentTankIndex);
         break;
     case QVRF_TankDataPresentation:
     case QVRF_TankLevelSensor:
@@ -512,10 +513,10 @@ void FieldListScreen::Cancel()
         DDTestPage.DropDownList.onActionDropDown(this);
     CloseDialogTimer.OnSetEnabled(true);
     switch (n) {
-    case kSerialServices:
-    case kEthernetServices:
-    case kBluetoothServices:
-    case kWifiServices:
+    case GUIF_PsuedoServices:
+    case GUIF_PsuedoEthernetServices:
+    case GUIF_PsuedoBluetoothServices:
+    case GUIF_PsuedoWifiServices:
     case QVRF_Type:
     case QVRF_Baud: global().RestorePortParams(d.CurrentPortNumber); break;
     default: break;

@@ -10,6 +10,7 @@
 
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/editors/edit_screen_frame.h"
@@ -77,12 +78,12 @@ constexpr NextWhenSet kNextWhenSet[] = {
 // The deadman settings whose setting 2 asks for a time.
 constexpr int32_t kTimedDeadmanSetting = 2;
 constexpr NextWhenSet kDeadmanTimes[] = {
-    {32680, 32677},  // I/O board: expired
-    {32682, 32679},  // warning
-    {32681, 32678},  // good
-    {32686, 32683},  // sensor board: expired
-    {32688, 32685},  // warning
-    {32687, 32684},  // good
+    {QVRF_IODeadmanExpiredSetting, QVRF_IODeadmanExpiredTime},    // I/O board: expired
+    {QVRF_IODeadmanWarningSetting, QVRF_IODeadmanWarningTime},    // warning
+    {QVRF_IODeadmanGoodSetting, QVRF_IODeadmanGoodTime},          // good
+    {QVRF_SDXDeadmanExpiredSetting, QVRF_SDXDeadmanExpiredTime},  // sensor board: expired
+    {QVRF_SDXDeadmanWarningSetting, QVRF_SDXDeadmanWarningTime},  // warning
+    {QVRF_SDXDeadmanGoodSetting, QVRF_SDXDeadmanGoodTime},        // good
 };
 
 // A trigger's output board, and the output list it decides.
@@ -118,11 +119,10 @@ struct BoardPicker {
 };
 constexpr BoardPicker kBoardPickers[] = {
     {QVRF_TankAnalogPortBoard, &Application::LRGlobal::PopulateActiveTankLevelSensorsLists,
-     FieldListScreen::kTankLevelSensorSelection},
-    {QVRF_WasteOilInterlockBoard, &Application::LRGlobal::PopulateWasteOilInterlockLists,
-     FieldListScreen::kWasteOilInterlockChoice},
-    {FieldListScreen::kWaterSensorBoard, &Application::LRGlobal::PopulateWaterSensorSensorsLists,
-     FieldListScreen::kWaterSensorSelection},
+     GUIF_TankLevelSensorSelection},
+    {QVRF_WasteOilInterlockBoard, &Application::LRGlobal::PopulateWasteOilInterlockLists, GUIF_WasteOilInterlockIX},
+    {GUIF_WaterSensorBoardSelection, &Application::LRGlobal::PopulateWaterSensorSensorsLists,
+     GUIF_WaterLevelSensorSelection},
 };
 
 // The pick list of a board: a sensor board's is built while field 349
@@ -148,8 +148,8 @@ struct LogLimit {
     int32_t date;
     int32_t clock;
 };
-constexpr LogLimit kLogStart{QVRF_LogStartTime, 32789, 32790};
-constexpr LogLimit kLogEnd{QVRF_LogEndTime, 32791, 32792};
+constexpr LogLimit kLogStart{QVRF_LogStartTime, GUIF_LoggingStartDate, GUIF_LoggingStartTime};
+constexpr LogLimit kLogEnd{QVRF_LogEndTime, GUIF_LoggingEndDate, GUIF_LoggingEndTime};
 // The LogControl bit that has the log kept for a time.
 constexpr int32_t kLogRetainedBit = 0x2;
 
@@ -171,7 +171,7 @@ void FieldListScreen::RunFollowUps(int32_t position)
     const int32_t settings = ValueOf(QVRF_ServicePortSettings);
 
     switch (n) {
-    case kSerialServices: {
+    case GUIF_PsuedoServices: {
         g.ReadPortParams(d.CurrentPortNumber);
         // Ports 0 and 1 can be RS-232 or RS-485: the type comes first.
         const int32_t port = g.StringToInt32(d.CurrentPortNumber);
@@ -181,30 +181,30 @@ void FieldListScreen::RunFollowUps(int32_t position)
             open_port_setting(ValueOf(QVRF_ServicePortSettings), kBaud | kTimeout | kRetries);
         return;
     }
-    case kBluetoothServices:
+    case GUIF_PsuedoBluetoothServices:
         g.ReadPortParams(d.CurrentPortNumber);
         open_port_setting(ValueOf(QVRF_ServicePortSettings), kTimeout | kRetries);
         return;
-    case kWifiServices:
-    case kEthernetServices:
+    case GUIF_PsuedoWifiServices:
+    case GUIF_PsuedoEthernetServices:
         g.ReadPortParams(d.CurrentPortNumber);
         open_port_setting(ValueOf(QVRF_ServicePortSettings), kNetworkPort | kTimeout | kRetries);
         return;
     case QVRF_Type: open_port_setting(settings, kBaud | kTimeout | kRetries); return;
     case QVRF_Baud: open_port_setting(settings, kTimeout | kRetries); return;
-    case kLogStartTimeType:
-    case kLogEndTimeType:
+    case GUIF_LogStartTimeType:
+    case GUIF_LogEndTimeType:
         if (position != 0) {
-            open_editor(n == kLogStartTimeType ? kLogStart.date : kLogEnd.date);
+            open_editor(n == GUIF_LogStartTimeType ? kLogStart.date : kLogEnd.date);
             return;
         }
-        if (n == kLogStartTimeType)
+        if (n == GUIF_LogStartTimeType)
             reset_log_limit(kLogStart);
         reset_log_limit(kLogEnd);
-        if (ValueOf(kLogControl) & kLogRetainedBit)
+        if (ValueOf(QVRF_LogControl) & kLogRetainedBit)
             open_editor(QVRF_LogRetain);
         return;
-    case kAnalogInputChoice: StartFourMilliAmpStep(position); return;
+    case GUIF_ANASelection: StartFourMilliAmpStep(position); return;
     default: break;
     }
 

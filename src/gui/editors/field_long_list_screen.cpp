@@ -7,6 +7,7 @@
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/editors/edit_screen_frame.h"
 #include "gui/global/global_support.h"
@@ -35,13 +36,6 @@ constexpr int32_t kScrollOffsetStep = 10;
 constexpr int32_t kCloseDelayMs = 250;
 // Option lists hold 300 texts; a value at or above has no option text.
 constexpr int32_t kNoOption = QVRFields::OptionTexts::Capacity;
-
-// The fields the long-list editor edits besides 351 and 32746: the services
-// of the selected analog port of the I/O board and of the sensor board, and
-// the port-service picker whose option list is the service names.
-constexpr int32_t kAnalogServices = 32806;
-constexpr int32_t kSDXAnalogServices = 32808;
-constexpr int32_t kServiceNames = 32774;
 
 using Application::device;
 using Application::global;
@@ -339,11 +333,11 @@ void FieldLongListScreen::OnSetQVRField(QVRFields::QVRField* field)
     (void)DDTestPage.SetDataArray(n);
     Application::LRGlobal& g = global();
     int32_t selection = 0;
-    if (n == kAnalogServices || n == kSDXAnalogServices) {
+    if (n == GUIF_PsuedoAnalogServiceType || n == GUIF_PsuedoSDXAnalogServiceType) {
         // The port's stored service, when it names one of the services.
         const QVRFields::QVRField* service =
-            g.GetQVRField(n == kAnalogServices ? QVRF_AnalogPortService : QVRF_SDXAnalogPortService);
-        const QVRFields::QVRField* names = g.GetQVRField(kServiceNames);
+            g.GetQVRField(n == GUIF_PsuedoAnalogServiceType ? QVRF_AnalogPortService : QVRF_SDXAnalogPortService);
+        const QVRFields::QVRField* names = g.GetQVRField(GUIF_PsuedoServices);
         const int32_t s = service ? g.StringToInt32(service->FieldValue) : 0;
         if (names && s >= 0 && s < names->ListSize)
             selection = g.TranslateToActiveIndex(n, EwNewStringInt(s));
@@ -408,7 +402,9 @@ uint16_t FieldLongListScreen::ApplyPosition()
 
 bool FieldLongListScreen::IsPortServicePicker() const
 {
-    return QVRField && (QVRField->FieldNum == kAnalogServices || QVRField->FieldNum == kSDXAnalogServices);
+    return QVRField
+        && (QVRField->FieldNum == GUIF_PsuedoAnalogServiceType
+            || QVRField->FieldNum == GUIF_PsuedoSDXAnalogServiceType);
 }
 
 uint16_t FieldLongListScreen::RouteChoice(int32_t position)
@@ -419,8 +415,8 @@ uint16_t FieldLongListScreen::RouteChoice(int32_t position)
     if (index < 0 || index >= kNoOption)
         return 0;
     const XString text = EwNewStringInt(index);
-    if (n == kAnalogServices || n == kSDXAnalogServices) {
-        const bool io = n == kAnalogServices;
+    if (n == GUIF_PsuedoAnalogServiceType || n == GUIF_PsuedoSDXAnalogServiceType) {
+        const bool io = n == GUIF_PsuedoAnalogServiceType;
         auto write = [&](int32_t field, const XString& value) -> uint16_t {
             return io ? g.WriteAnalogPortParam(field, value) : g.WriteSXBAnalogPortParam(field, value);
         };

@@ -6,6 +6,7 @@
 
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/global_support.h"
 #include "gui/global/lr_global.h"
@@ -18,9 +19,6 @@ namespace {
 
 constexpr XColor kDescriptionText = XColor::Rgb(0x000000);
 constexpr XColor kDescriptionLabel = XColor::Rgb(0x4682B4);
-// The current product's picker; the editor writes the current product
-// (field 0) and keeps the number in it.
-constexpr int32_t kProductPicker = 32772;
 
 using Application::device;
 using Application::global;
@@ -100,7 +98,8 @@ void FieldMediumListScreen::OnSetQVRField(QVRFields::QVRField* field)
     // The product in use: the current product for its picker, the tank's for
     // the tank's product.
     Application::LRGlobal& g = global();
-    const QVRFields::QVRField* inUse = field->FieldNum == kProductPicker ? g.GetQVRField(QVRF_ProductNumber) : field;
+    const QVRFields::QVRField* inUse =
+        field->FieldNum == GUIF_PsuedoProdNum ? g.GetQVRField(QVRF_ProductNumber) : field;
     const int32_t product = inUse ? g.StringToInt32(inUse->FieldValue) : -1;
     const int32_t searched = std::min(rows, calibrated_products());
     for (int32_t r = 0; r < searched; ++r)
@@ -165,12 +164,12 @@ uint16_t FieldMediumListScreen::WriteProduct()
         // The tank writer selects the tank being edited first.
         rc = g.WriteTankLevelParam(QVRF_TankProduct, product);
         NotifyField(QVRF_TankProduct);
-    } else if (QVRField->FieldNum == kProductPicker) {
+    } else if (QVRField->FieldNum == GUIF_PsuedoProdNum) {
         rc = g.SetQVRFieldValue(QVRF_ProductNumber, product);
         // The picker shows what the register took, so it keeps the number
         // only when the current product changed.
         if (rc == 0)
-            (void)g.SetQVRFieldValue(kProductPicker, product);
+            (void)g.SetQVRFieldValue(GUIF_PsuedoProdNum, product);
         NotifyField(QVRF_ProductNumber);
     }
     return rc;

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "fields/field_numbers.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/editors/edit_screen.h"
 #include "gui/global/qvr_resources.h"
@@ -27,18 +28,6 @@ namespace {
 constexpr XChar kEscape = u'%';
 constexpr XChar kSoftHyphen = 0x00AD;
 constexpr XChar kNoBreakSpace = 0x00A0;
-
-// The GUI-only fields the entry modes are chosen by (the register fields
-// have their names in fields/field_numbers.h).
-constexpr int32_t kStartDate = 32776;
-constexpr int32_t kStartTime = 32777;
-constexpr int32_t kEndDate = 32778;
-constexpr int32_t kEndTime = 32779;
-constexpr int32_t kLoggingStartDate = 32789;
-constexpr int32_t kLoggingStartTime = 32790;
-constexpr int32_t kLoggingEndDate = 32791;
-constexpr int32_t kLoggingEndTime = 32792;
-constexpr int32_t kWirelessDevMAC = 32803;
 
 // The longest shown text (end marker included) that still takes a
 // character, for the entry modes that have their own limit.
@@ -188,7 +177,7 @@ void TextEditor::OnSetQVRField(QVRFields::QVRField* field)
     if (!field)
         return;
     switch (field->FieldNum) {
-    case kWirelessDevMAC:
+    case GUIF_WirelessDevMAC:
         IsMACAddress = true;
         DelimiterStringLen = kMACLength;
         break;
@@ -198,15 +187,15 @@ void TextEditor::OnSetQVRField(QVRFields::QVRField* field)
         DelimiterStringLen = kIPLength;
         break;
     case QVRF_Date:
-    case kStartDate:
-    case kEndDate:
-    case kLoggingStartDate:
-    case kLoggingEndDate:
+    case GUIF_StartDate:
+    case GUIF_EndDate:
+    case GUIF_LoggingStartDate:
+    case GUIF_LoggingEndDate:
     case QVRF_Time:
-    case kStartTime:
-    case kEndTime:
-    case kLoggingStartTime:
-    case kLoggingEndTime: DelimiterStringLen = kDateTimeLength; break;
+    case GUIF_StartTime:
+    case GUIF_EndTime:
+    case GUIF_LoggingStartTime:
+    case GUIF_LoggingEndTime: DelimiterStringLen = kDateTimeLength; break;
     default: break;
     }
 }

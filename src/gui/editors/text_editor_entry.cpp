@@ -16,6 +16,7 @@
 // stands after the new character and after an automatic delimiter.
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/editors/field_edit_screen.h"
 #include "gui/editors/text_editor.h"
@@ -28,10 +29,6 @@ namespace {
 
 constexpr XChar kEscape = u'%';
 constexpr XChar kSoftHyphen = 0x00AD;
-
-// The GUI-only fields with a rule of their own.
-constexpr int32_t kSrcConfigFileName = 32797;  // a file name: no '.' typed
-constexpr int32_t kMaintenanceKeyPassword = 32810;
 
 // The letters of the digit keys, in lower case ("" for 0: the digit only).
 constexpr std::u16string_view kKeyLetters[10] = {u"",    u" ",   u"abc",  u"def", u"ghi",
@@ -152,7 +149,7 @@ void TextEditor::onCharacterKey(XObject*)
 {
     lastKeyChar_ = CharacterKeyHandler.CharCode;
     enterCharacter(lastKeyChar_, true);
-    if (QVRField && QVRField->FieldNum == kMaintenanceKeyPassword
+    if (QVRField && QVRField->FieldNum == GUIF_MaintenanceKeyPassword
         && EwGetAutoObject<Application::DeviceClass>()->DiagFromActiveDelivery) {
         // Typing the maintenance key keeps the screen's guard of the
         // diagnostics during a delivery from closing it.
@@ -256,7 +253,7 @@ void TextEditor::enterPlain(XChar aChar, std::u16string_view s)
 
 bool TextEditor::refusesPeriod(XChar aChar) const
 {
-    return aChar == u'.' && entryMode() == Entry::Plain && QVRField->FieldNum == kSrcConfigFileName;
+    return aChar == u'.' && entryMode() == Entry::Plain && QVRField->FieldNum == GUIF_SrcConfigFileName;
 }
 
 void TextEditor::enterMACAddress(XChar aChar)

@@ -20,29 +20,20 @@ namespace Application {
 
 namespace {
 
-// Fields of the analog ports without a name in field_numbers.h.
-constexpr int32_t AnalogActionBelow4mA = 315;
-constexpr int32_t AnalogActionAbove20mA = 316;
-constexpr int32_t SDXAnalogActionBelow4mA = 338;
-constexpr int32_t SDXAnalogActionAbove20mA = 339;
-constexpr int32_t SDXAnalogErrorThreshold = 367;
-constexpr int32_t AnalogTriggerDelay = 416;
-constexpr int32_t SDXAnalogTriggerDelay = 417;
-constexpr int32_t FeatureLoggingFrequency = 32672;
-
 // The I/O board's port page. In the place where the sensor board's list has
 // its error threshold, it shows the threshold of the trigger selected last.
-constexpr int32_t IOPortFields[] = {QVRF_AnalogPortName,        QVRF_AnalogPortService,     QVRF_AnalogPortUOM,
-                                    AnalogActionBelow4mA,       AnalogActionAbove20mA,      QVRF_AnalogPortValueAt4mA,
-                                    QVRF_AnalogPortValueAt20mA, QVRF_AnalogMinReading,      QVRF_AnalogMaxReading,
-                                    AnalogTriggerDelay,         FeatureLoggingFrequency,    QVRF_AnalogTriggerThreshold,
-                                    QVRF_AnalogPortValueLive,   QVRF_AnalogPortValueAverage};
+constexpr int32_t IOPortFields[] = {
+    QVRF_AnalogPortName,        QVRF_AnalogPortService,     QVRF_AnalogPortUOM,           QVRF_AnalogActionBelow4mA,
+    QVRF_AnalogActionAbove20mA, QVRF_AnalogPortValueAt4mA,  QVRF_AnalogPortValueAt20mA,   QVRF_AnalogMinReading,
+    QVRF_AnalogMaxReading,      QVRF_AnalogTriggerDelay,    QVRF_FeatureLoggingFrequency, QVRF_AnalogTriggerThreshold,
+    QVRF_AnalogPortValueLive,   QVRF_AnalogPortValueAverage};
 
 constexpr int32_t SDXPortFields[] = {
-    QVRF_SDXAnalogPortName,      QVRF_SDXAnalogPortService,     QVRF_SDXAnalogPortUOM,         SDXAnalogActionBelow4mA,
-    SDXAnalogActionAbove20mA,    QVRF_SDXAnalogPortValueAt4mA,  QVRF_SDXAnalogPortValueAt20mA, QVRF_SDXAnalogMinReading,
-    QVRF_SDXAnalogMaxReading,    SDXAnalogTriggerDelay,         FeatureLoggingFrequency,       SDXAnalogErrorThreshold,
-    QVRF_SDXAnalogPortValueLive, QVRF_SDXAnalogPortValueAverage};
+    QVRF_SDXAnalogPortName,        QVRF_SDXAnalogPortService,     QVRF_SDXAnalogPortUOM,
+    QVRF_SDXAnalogActionBelow4mA,  QVRF_SDXAnalogActionAbove20mA, QVRF_SDXAnalogPortValueAt4mA,
+    QVRF_SDXAnalogPortValueAt20mA, QVRF_SDXAnalogMinReading,      QVRF_SDXAnalogMaxReading,
+    QVRF_SDXAnalogTriggerDelay,    QVRF_FeatureLoggingFrequency,  QVRF_SDXAnalogErrorThreshold,
+    QVRF_SDXAnalogPortValueLive,   QVRF_SDXAnalogPortValueAverage};
 
 constexpr int32_t IOTriggerFields[] = {QVRF_AnalogTriggerActivate, QVRF_AnalogTriggerAction,
                                        QVRF_AnalogTriggerThreshold, QVRF_AnalogTriggerDOUT,

@@ -18,22 +18,6 @@ namespace Application {
 
 namespace {
 
-// The deadman fields of the output selected by 32742 (I/O board) and 32692
-// (sensor board): settings, then times.
-constexpr int32_t IODeadmanExpiredTime = 32677;
-constexpr int32_t IODeadmanGoodTime = 32678;
-constexpr int32_t IODeadmanWarningTime = 32679;
-constexpr int32_t IODeadmanExpiredSetting = 32680;
-constexpr int32_t IODeadmanGoodSetting = 32681;
-constexpr int32_t IODeadmanWarningSetting = 32682;
-constexpr int32_t SDXDeadmanExpiredTime = 32683;
-constexpr int32_t SDXDeadmanGoodTime = 32684;
-constexpr int32_t SDXDeadmanWarningTime = 32685;
-constexpr int32_t SDXDeadmanExpiredSetting = 32686;
-constexpr int32_t SDXDeadmanGoodSetting = 32687;
-constexpr int32_t SDXDeadmanWarningSetting = 32688;
-constexpr int32_t SDXDigitalInput5Air = 32691;
-
 constexpr int32_t NoSpecial = -1;
 
 // One kind of input or output: indexes 0 to count - 1 go through the index
@@ -49,7 +33,7 @@ struct Kind {
 constexpr Kind IOInputs{QVRF_DigitalInputIX, QVRF_DigitalInput, 6, 6, QVRF_D_In7_Air};
 constexpr Kind IOOutputs{QVRF_DigitalOutputIX, QVRF_DigitalOutput, 6, NoSpecial, 0};
 constexpr Kind IOSolenoids{QVRF_SolenoidOutputIX, QVRF_SolenoidOutput, 4, NoSpecial, 0};
-constexpr Kind SDXInputs{QVRF_SDXDigitalInputIX, QVRF_SDXDigitalInput, 4, 4, SDXDigitalInput5Air};
+constexpr Kind SDXInputs{QVRF_SDXDigitalInputIX, QVRF_SDXDigitalInput, 4, 4, QVRF_SDXD_In5_Air};
 constexpr Kind SDXOutputs{QVRF_SDXDigitalOutputIX, QVRF_SDXDigitalOutput, 4, NoSpecial, 0};
 constexpr Kind SDXSolenoids{QVRF_SDXSolenoidOutputIX, QVRF_SDXSolenoidOutput, 3, NoSpecial, 0};
 
@@ -154,8 +138,8 @@ void LRGlobal::ReadDeadmanValues()
     if (SetQVRFieldValue(QVRF_DigitalOutputIX, EwGetAutoObject<DeviceClass>()->CurrentOutput) != 0)
         return;
     paused.Again();
-    for (int32_t n : {IODeadmanExpiredSetting, IODeadmanGoodSetting, IODeadmanWarningSetting, IODeadmanExpiredTime,
-                      IODeadmanGoodTime, IODeadmanWarningTime})
+    for (int32_t n : {QVRF_IODeadmanExpiredSetting, QVRF_IODeadmanGoodSetting, QVRF_IODeadmanWarningSetting,
+                      QVRF_IODeadmanExpiredTime, QVRF_IODeadmanGoodTime, QVRF_IODeadmanWarningTime})
         RefreshCopy(n);
 }
 
@@ -165,8 +149,8 @@ void LRGlobal::ReadSDXDeadmanValues()
     if (SetQVRFieldValue(QVRF_SDXDigitalOutputIX, EwGetAutoObject<DeviceClass>()->CurrentSDXOutput) != 0)
         return;
     paused.Again();
-    for (int32_t n : {SDXDeadmanExpiredSetting, SDXDeadmanGoodSetting, SDXDeadmanWarningSetting, SDXDeadmanExpiredTime,
-                      SDXDeadmanGoodTime, SDXDeadmanWarningTime})
+    for (int32_t n : {QVRF_SDXDeadmanExpiredSetting, QVRF_SDXDeadmanGoodSetting, QVRF_SDXDeadmanWarningSetting,
+                      QVRF_SDXDeadmanExpiredTime, QVRF_SDXDeadmanGoodTime, QVRF_SDXDeadmanWarningTime})
         RefreshCopy(n);
 }
 

@@ -16,9 +16,11 @@
 
 #include "fields/access/pseudo_port_service_accessors.h"
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/field_text_natives.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/global/field_views.h"
@@ -173,7 +175,7 @@ XPtr<QVRFields::QVRReturnInfo> LRGlobal::GetQVRFieldValue(int32_t fieldNum)
     XPtr<QVRFields::QVRReturnInfo> result;
     device.PauseFieldUpdateTimer();
     switch (fieldNum) {
-    case 32773:
+    case GUIF_TempCorrectedTo:
         result = return_info(XString(), 0);
         // The volume-corrected-to text: "<label> <base temperature><sep><scale>".
         if (StringToInt32(device.QVRF_CompensationType_WM_EW.FieldValue) != 0) {
@@ -281,21 +283,21 @@ void LRGlobal::FollowUpWrite(int32_t fieldNum)
     };
     switch (fieldNum) {
     case QVRF_ProductNumber: UpdateProduct(); break;
-    case 32760:
+    case QVRF_SmartPreset:
         for (int32_t n : {QVRF_MassPreset, QVRF_GrossPreset, QVRF_NetPreset, QVRF_PricePreset})
             RefreshField(n);
         break;
     case QVRF_GrossPreset:
     case QVRF_NetPreset:
     case QVRF_PricePreset:
-    case QVRF_MassPreset: RefreshField(32760); break;
+    case QVRF_MassPreset: RefreshField(QVRF_SmartPreset); break;
     case QVRF_LinearizationError: EwNotifyObjObservers(&device, QVRF_LinearizationFlowRate); break;
     case QVRF_WeightUOM: EwNotifyObjObservers(&device, QVRF_Mass); break;
     case QVRF_DensityUOM:
         EwNotifyObjObservers(&device, QVRF_Density);
         EwNotifyObjObservers(&device, QVRF_DensityOffset);
         break;
-    case 32709: EwSetLanguage(KitLanguageOf(value_of(32709))); break;
+    case QVRF_Language: EwSetLanguage(KitLanguageOf(value_of(QVRF_Language))); break;
     case 350:
         switch (value_of(350)) {
         case 0:
@@ -358,9 +360,9 @@ void LRGlobal::FollowUpWrite(int32_t fieldNum)
     case QVRF_ServiceActivated:
         if (value_of(QVRF_ServiceActivated) == 1) {
             const int32_t service = StringToInt32(device.CurrentService);
-            const int32_t selection = service == WaterSensorService ? 32838
-                : service == TankInventoryService                   ? 32829
-                : service == RecoveryService                        ? 32843
+            const int32_t selection = service == WaterSensorService ? GUIF_WaterLevelSensorSelection
+                : service == TankInventoryService                   ? GUIF_TankLevelSensorSelection
+                : service == RecoveryService                        ? GUIF_WasteOilInterlockIX
                                                                     : -1;
             if (QVRFields::QVRField* field = selection > 0 ? GetQVRField(selection) : nullptr)
                 field->OnSetFieldValue(EwGetVariantOfString(DefaultValueText));
@@ -432,23 +434,23 @@ bool LRGlobal::IsFieldEditable(int32_t FieldNum)
             && base_rule();
     case QVRF_ProfileHomeField:
     case QVRF_ProfileSetupField: {
-        XPtr<QVRFields::QVRReturnInfo> editable = GetQVRFieldValue(32752);
+        XPtr<QVRFields::QVRReturnInfo> editable = GetQVRFieldValue(QVRF_ProfileEditable);
         return editable->ReturnCode == 0 && StringToInt32(editable->FieldValue) == 0
             && (field->FieldSecurity == 8 || level >= field->FieldSecurity);
     }
-    case 32774:
-    case 32794:
-    case 32795:
-    case 32807:
-    case 32809:
-    case 32819:
-    case 32840: return level == 3;
-    case QVRF_NetworkIPAddress: return value_of(350) == 2;
-    case QVRF_EthernetIPAddress: return value_of(434) == 1;
-    case 32780: return (device.DeliveryStatus & 0x80000000u) != 0;
-    case 32827: return level > 1;
-    case 32828: return value_of(QVRF_NumberOfTanks) != 0;
-    case 305: return (level & 2) != 0;
+    case GUIF_PsuedoServices:
+    case GUIF_PsuedoWifiServices:
+    case GUIF_PsuedoBluetoothServices:
+    case GUIF_PsuedoAnalogTrigger:
+    case GUIF_PsuedoSDXAnalogTrigger:
+    case GUIF_PsuedoEthernetServices:
+    case GUIF_PsuedoInventoryTrigger: return level == 3;
+    case QVRF_NetworkIPAddress: return value_of(QVRF_NetworkOperationMode) == 2;
+    case QVRF_EthernetIPAddress: return value_of(QVRF_EthernetOperationMode) == 1;
+    case GUIF_PsuedoFactoryWMFields: return (device.DeliveryStatus & REG_CALIBRATION_MODE) != 0;
+    case GUIF_PsuedoUnlockedFields: return level > 1;
+    case GUIF_TankSelection: return value_of(QVRF_NumberOfTanks) != 0;
+    case QVRF_MaintenanceKey: return (level & 2) != 0;
     case QVRF_EnableLowPowerMode: return true;
     default: return base_rule();
     }
@@ -472,25 +474,31 @@ bool LRGlobal::OpenEditDialog(Core::Root* root, int32_t FieldNum, int32_t UnitOf
         return editor;
     };
     switch (FieldNum) {
-    case 32771: (void)LoadNewScreen(root, bound(ScreenNo::FieldMediumListScreen, 32772).get()); return true;
+    case GUIF_ProductNumType:
+        (void)LoadNewScreen(root, bound(ScreenNo::FieldMediumListScreen, GUIF_PsuedoProdNum).get());
+        return true;
     case QVRF_TankProduct:
         (void)LoadNewScreen(root, bound(ScreenNo::FieldMediumListScreen, QVRF_TankProduct).get());
         return true;
     case QVRF_AffectOfQVRHost:
     case QVRF_Profile:
-    case 32806:
-    case 32808: (void)LoadNewScreen(root, bound(ScreenNo::FieldLongListScreen, FieldNum).get()); return true;
-    case 32770: (void)LoadNewScreen(root, bound(ScreenNo::FieldEditScreen, 256).get()); return true;
+    case GUIF_PsuedoAnalogServiceType:
+    case GUIF_PsuedoSDXAnalogServiceType:
+        (void)LoadNewScreen(root, bound(ScreenNo::FieldLongListScreen, FieldNum).get());
+        return true;
+    case GUIF_MeterNumName:
+        (void)LoadNewScreen(root, bound(ScreenNo::FieldEditScreen, device.QVRF_ActiveIOBoard_EW.FieldNum).get());
+        return true;
     case QVRF_DeliveryTank:
         (void)LoadNewScreen(root, bound(ScreenNo::FieldListScreen, QVRF_DeliveryTank).get());
         return true;
-    case 32807:
+    case GUIF_PsuedoAnalogTrigger:
         (void)LoadNewScreen(root, bound(ScreenNo::FieldListScreen, QVRF_AnalogTriggerActivate).get());
         return true;
-    case 32809:
+    case GUIF_PsuedoSDXAnalogTrigger:
         (void)LoadNewScreen(root, bound(ScreenNo::FieldListScreen, QVRF_SDXAnalogTriggerActivate).get());
         return true;
-    case 32840:
+    case GUIF_PsuedoInventoryTrigger:
         (void)LoadNewScreen(root, bound(ScreenNo::FieldListScreen, QVRF_InventoryTriggerActivate).get());
         return true;
     default: break;
@@ -498,8 +506,11 @@ bool LRGlobal::OpenEditDialog(Core::Root* root, int32_t FieldNum, int32_t UnitOf
     if (FieldNum == QVRF_DisplayedSaleNumber)
         EwNotifyObjObservers(&device, QVRF_DisplayedSaleNumber);
     const bool list = (field->FieldType >= 50 && field->FieldType <= 79) || FieldNum == QVRF_SplitScreenDataDisplay
-        || FieldNum == 32774 || FieldNum == 32794 || FieldNum == 32795 || FieldNum == 32806 || FieldNum == 32807
-        || FieldNum == 32808 || FieldNum == 32809 || FieldNum == 32819 || FieldNum == 32840;
+        || FieldNum == GUIF_PsuedoServices || FieldNum == GUIF_PsuedoWifiServices
+        || FieldNum == GUIF_PsuedoBluetoothServices || FieldNum == GUIF_PsuedoAnalogServiceType
+        || FieldNum == GUIF_PsuedoAnalogTrigger || FieldNum == GUIF_PsuedoSDXAnalogServiceType
+        || FieldNum == GUIF_PsuedoSDXAnalogTrigger || FieldNum == GUIF_PsuedoEthernetServices
+        || FieldNum == GUIF_PsuedoInventoryTrigger;
     if (list) {
         // Changing the decimals or the monetary precision asks first; its Yes
         // opens the list.

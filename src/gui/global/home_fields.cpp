@@ -27,6 +27,7 @@
 #include "fields/access/pseudo_port_service_accessors.h"
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/texts/application_texts.h"
@@ -41,13 +42,8 @@ constexpr int32_t kEmptyChoice = 65535;
 constexpr int32_t kHomeSlots = 12;
 constexpr int32_t kSetupSlots = 24;
 constexpr int32_t kSensorPorts = 6;
-// The live and average fields of sensor-board port 0; the others follow.
-constexpr int32_t kFirstSensorLive = 32811;
-constexpr int32_t kFirstSensorAverage = 32821;
 // The number shown for sensor-board port 0; the others follow it.
 constexpr int32_t kFirstSensorPortNumber = 11;
-constexpr int32_t kFirstGuiOnlyField = 32768;
-constexpr int32_t kLastGuiOnlyField = 32843;
 
 int32_t Counted(int32_t count, std::size_t size) { return std::clamp(count, 0, int32_t(size)); }
 
@@ -55,7 +51,7 @@ int32_t Counted(int32_t count, std::size_t size) { return std::clamp(count, 0, i
 bool IsConfigurationDependent(int32_t n)
 {
     return n == QVRF_AnalogPortValueLive || n == QVRF_AnalogPortValueAverage || n == QVRF_DeliveryTank
-        || n == QVRF_FlushTotal || (n >= kFirstGuiOnlyField && n <= kLastGuiOnlyField);
+        || n == QVRF_FlushTotal || (n >= GUIF_First && n <= GUIF_Last);
 }
 
 // A register field, a register pseudo field or (withGuiOnly) a GUI-only
@@ -226,8 +222,8 @@ bool LRGlobal::RebuildHomeFields()
 
     // The sensor board's analog ports, the same way.
     for (int32_t j = 0; j < kSensorPorts; ++j) {
-        const int32_t liveField = kFirstSensorLive + j;
-        const int32_t averageField = kFirstSensorAverage + j;
+        const int32_t liveField = GUIF_SondrixLive1 + j;
+        const int32_t averageField = GUIF_SondrixAverage1 + j;
         if (SetQVRFieldValue(QVRF_SDXAnalogPortIX, EwNewStringInt(j)) != 0) {
             complete = false;
             continue;
@@ -309,8 +305,8 @@ void LRGlobal::CheckCustomHomeFields()
         if (held->ReturnCode != 0)
             continue;
         const int32_t n = StringToInt32(held->FieldValue);
-        const bool dependent = n == QVRF_AnalogPortValueLive || n == QVRF_AnalogPortValueAverage
-            || (n >= kFirstGuiOnlyField && n <= kLastGuiOnlyField);
+        const bool dependent =
+            n == QVRF_AnalogPortValueLive || n == QVRF_AnalogPortValueAverage || (n >= GUIF_First && n <= GUIF_Last);
         if (dependent && std::find(offered, offeredEnd, n) == offeredEnd)
             (void)SetQVRFieldValue(QVRF_ProfileHomeField, EwGetVariantOfString(EmptyHomeSlotText));
     }

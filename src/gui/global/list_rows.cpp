@@ -6,8 +6,10 @@
 #include <algorithm>
 
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/field_views.h"
 #include "gui/global/lr_global.h"
@@ -17,8 +19,6 @@ namespace Application {
 namespace {
 
 constexpr int32_t kNoField = -1;
-// Header lines 11 and 12 are edited only with the register unlocked.
-constexpr uint32_t kUnlockedBit = 0x80000000u;
 constexpr int32_t kNightStyle = 1;
 constexpr int32_t kLowestBacklight = 15;
 constexpr int32_t kHighestBacklight = 100;
@@ -27,10 +27,22 @@ LegallyRelevantRow* lr_row(Core::View* view) { return EwCastObject<LegallyReleva
 
 // The analog setup screens read these through their index fields; polling
 // them would move the index under the screen.
-bool read_through_index(int32_t n) { return (n >= 310 && n <= 325) || (n >= 329 && n <= 348); }
+bool read_through_index(int32_t n)
+{
+    return (n >= QVRF_AnalogTriggerIX && n <= QVRF_PrintAvgAnalogValue)
+        || (n >= QVRF_SDXAnalogPortIX && n <= QVRF_PrintAvgSDXAnalogValue);
+}
 
-bool is_io_analog_row(int32_t n) { return (n >= 309 && n <= 325) || n == 32807 || n == 359; }
-bool is_sdx_analog_row(int32_t n) { return (n >= 332 && n <= 348) || n == 32809 || n == 367; }
+bool is_io_analog_row(int32_t n)
+{
+    return (n >= QVRF_RawAnalogPortValue && n <= QVRF_PrintAvgAnalogValue) || n == GUIF_PsuedoAnalogTrigger
+        || n == QVRF_ErrorThreshold;
+}
+bool is_sdx_analog_row(int32_t n)
+{
+    return (n >= QVRF_SDXRawAnalogPortValue && n <= QVRF_PrintAvgSDXAnalogValue) || n == GUIF_PsuedoSDXAnalogTrigger
+        || n == QVRF_SDXAnalogErrorThreshold;
+}
 
 }  // namespace
 
@@ -83,8 +95,9 @@ bool LRGlobal::IsListItemEditable(int32_t itemNo, Core::VerticalList* VerticalLi
             : label.size() == 3                  ? label.substr(0, 2)
                                                  : XString();
         const int32_t line = StringToInt32(number);
+        // Header lines 11 and 12 are edited only with the register unlocked.
         if (line == 11 || line == 12)
-            return (EwGetAutoObject<DeviceClass>()->DeliveryStatus & kUnlockedBit) != 0;
+            return (EwGetAutoObject<DeviceClass>()->DeliveryStatus & REG_CALIBRATION_MODE) != 0;
         return IsFieldEditable(n);
     }
     if (is_io_analog_row(n)) {

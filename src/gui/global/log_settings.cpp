@@ -15,6 +15,7 @@
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/file_natives.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/worker_jobs.h"
 #include "gui/texts/application_texts.h"
@@ -24,19 +25,8 @@ namespace Application {
 
 namespace {
 
-constexpr int32_t kLogCheckState = 32765;
-constexpr int32_t kLogControl = 32766;
-
-// The GUI-only fields of the log-setup pages.
-constexpr int32_t kStartTimeType = 32787;
-constexpr int32_t kEndTimeType = 32788;
-constexpr int32_t kStartDate = 32789;
-constexpr int32_t kStartTime = 32790;
-constexpr int32_t kEndDate = 32791;
-constexpr int32_t kEndTime = 32792;
-
 // The storage page's figures, in the order the native gives them.
-constexpr int32_t kDiskFields[] = {32781, 32782, 32783, 32784};
+constexpr int32_t kDiskFields[] = {GUIF_DriveSize, GUIF_MemoryAvailable, GUIF_MemoryUsed, GUIF_UsePercent};
 
 // The log folders asked for, each with the field that shows its size.
 struct LogFolder {
@@ -44,14 +34,13 @@ struct LogFolder {
     int32_t field;
 };
 constexpr LogFolder kLogFolders[] = {
-    {"/root/Message_Log", 32786}, {"/root/Trans_Log", 32785}, {"/root/Water_Log", 32818},
-    {"/root/Smart_Log", 32820},   {"/root/dP_Log/", 32842},
+    {"/root/Message_Log", GUIF_MsgDirSize}, {"/root/Trans_Log", GUIF_TransDirSize},
+    {"/root/Water_Log", GUIF_WaterDirSize}, {"/root/Smart_Log", GUIF_SmartPumpDirSize},
+    {"/root/dP_Log/", GUIF_dPGaugeDirSize},
 };
 // The order in which the sizes are shown: transaction, message, water,
 // smart-pump and differential-pressure log.
 constexpr int kShownOrder[] = {1, 0, 2, 3, 4};
-
-constexpr int32_t kConfigFiles = 32801;
 
 // Returned when the log kind of the page cannot be selected.
 constexpr uint16_t kLogNotSelected = 210;
@@ -97,8 +86,8 @@ void LRGlobal::ReadLogSettings(const XString& logIndex)
         int32_t clockField;
     };
     const Limit limits[] = {
-        {QVRF_LogStartTime, QVRStringsContinuous, kStartTimeType, kStartDate, kStartTime},
-        {QVRF_LogEndTime, QVRStringsIndefinite, kEndTimeType, kEndDate, kEndTime},
+        {QVRF_LogStartTime, QVRStringsContinuous, GUIF_LogStartTimeType, GUIF_LoggingStartDate, GUIF_LoggingStartTime},
+        {QVRF_LogEndTime, QVRStringsIndefinite, GUIF_LogEndTimeType, GUIF_LoggingEndDate, GUIF_LoggingEndTime},
     };
     for (const Limit& limit : limits) {
         (void)RefreshCopy(limit.timeField);
@@ -116,7 +105,7 @@ void LRGlobal::ReadLogSettings(const XString& logIndex)
         }
     }
 
-    for (int32_t n : {int32_t(QVRF_LogRetain), kLogCheckState, kLogControl})
+    for (int32_t n : {QVRF_LogRetain, QVRF_LogCheckState, QVRF_LogControl})
         (void)RefreshCopy(n);
 }
 
@@ -129,8 +118,8 @@ void LRGlobal::SplitDateAndTime()
         int32_t clockField;
     };
     const Split splits[] = {
-        {QVRF_LogStartTime, QVRStringsContinuous, kStartDate, kStartTime},
-        {QVRF_LogEndTime, QVRStringsIndefinite, kEndDate, kEndTime},
+        {QVRF_LogStartTime, QVRStringsContinuous, GUIF_LoggingStartDate, GUIF_LoggingStartTime},
+        {QVRF_LogEndTime, QVRStringsIndefinite, GUIF_LoggingEndDate, GUIF_LoggingEndTime},
     };
     for (const Split& split : splits) {
         QVRFields::QVRField* time = GetQVRField(split.timeField);
@@ -233,7 +222,7 @@ void LRGlobal::UpdateDriveFigures(bool disk, bool folders)
 void LRGlobal::PopulateDestConfigFiles(const XString& destFolder)
 {
     ResetDestConfigFiles();
-    QVRFields::QVRField* choice = GetQVRField(kConfigFiles);
+    QVRFields::QVRField* choice = GetQVRField(GUIF_DestConfigFileName);
     if (!choice)
         return;
     const std::string folder = latin1(destFolder);
@@ -255,14 +244,14 @@ void LRGlobal::PopulateDestConfigFiles(const XString& destFolder)
     choice->ListSize = listed;
     choice->ActiveListSize = listed;
     if (listed > 0) {
-        (void)SetQVRFieldValue(kConfigFiles, u"0");
-        EwNotifyObjObservers(&device(), uint32_t(kConfigFiles));
+        (void)SetQVRFieldValue(GUIF_DestConfigFileName, u"0");
+        EwNotifyObjObservers(&device(), uint32_t(GUIF_DestConfigFileName));
     }
 }
 
 void LRGlobal::ResetDestConfigFiles()
 {
-    if (QVRFields::QVRField* choice = GetQVRField(kConfigFiles)) {
+    if (QVRFields::QVRField* choice = GetQVRField(GUIF_DestConfigFileName)) {
         // Every name listed before goes, from both lists: a load must find
         // no earlier folder's file at any position, whatever chose it.
         const int32_t listed = std::max({choice->ListSize, choice->ActiveListSize, int32_t(1)});
@@ -273,8 +262,8 @@ void LRGlobal::ResetDestConfigFiles()
         choice->ListSize = 0;
         choice->ActiveListSize = 0;
     }
-    (void)SetQVRFieldValue(kConfigFiles, XString());
-    EwNotifyObjObservers(&device(), uint32_t(kConfigFiles));
+    (void)SetQVRFieldValue(GUIF_DestConfigFileName, XString());
+    EwNotifyObjObservers(&device(), uint32_t(GUIF_DestConfigFileName));
 }
 
 }  // namespace Application

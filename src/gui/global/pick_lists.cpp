@@ -16,6 +16,7 @@
 #include "fields/access/pseudo_port_service_accessors.h"
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/texts/application_texts.h"
 
@@ -30,11 +31,6 @@ constexpr int32_t kBoardIO = 1;
 constexpr int32_t kBoardSensor = 2;
 // The index a pick list answers when it offers nothing at a position.
 constexpr int32_t kNoListIndex = 300;
-
-constexpr int32_t kWaterSensorSelection = 32838;
-constexpr int32_t kWaterSensorBoardSelection = 32839;
-constexpr int32_t kTankLevelSensorSelection = 32829;
-constexpr int32_t kWasteOilInterlockIX = 32843;
 
 }  // namespace
 
@@ -141,31 +137,31 @@ void LRGlobal::PopulatePickList(int32_t boardField, int32_t targetField, const X
 
 void LRGlobal::PopulateWaterSensorSensorsLists()
 {
-    PopulatePickList(kWaterSensorBoardSelection, kWaterSensorSelection, IOWaterSensorListItems.data(),
+    PopulatePickList(GUIF_WaterSensorBoardSelection, GUIF_WaterLevelSensorSelection, IOWaterSensorListItems.data(),
                      int32_t(IOWaterSensorListItems.size()), SXBWaterSensorListItems.data(),
                      int32_t(SXBWaterSensorListItems.size()), waterSensorPicks_);
 }
 
 void LRGlobal::PopulateActiveTankLevelSensorsLists()
 {
-    PopulatePickList(QVRF_TankAnalogPortBoard, kTankLevelSensorSelection, IOActiveTankLevelSensorListItems.data(),
+    PopulatePickList(QVRF_TankAnalogPortBoard, GUIF_TankLevelSensorSelection, IOActiveTankLevelSensorListItems.data(),
                      int32_t(IOActiveTankLevelSensorListItems.size()), SXBActiveTankLevelSensorListItems.data(),
                      int32_t(SXBActiveTankLevelSensorListItems.size()), tankLevelPicks_);
 }
 
 void LRGlobal::PopulateWasteOilInterlockLists()
 {
-    PopulatePickList(QVRF_WasteOilInterlockBoard, kWasteOilInterlockIX, IOWasteOilInterlockListItems.data(),
+    PopulatePickList(QVRF_WasteOilInterlockBoard, GUIF_WasteOilInterlockIX, IOWasteOilInterlockListItems.data(),
                      int32_t(IOWasteOilInterlockListItems.size()), SDXWasteOilInterlockListItems.data(),
                      int32_t(SDXWasteOilInterlockListItems.size()), wasteOilPicks_);
 }
 
 int32_t LRGlobal::PickListInput(int32_t fieldNum, int32_t position)
 {
-    const PickListInputs* kept = fieldNum == kWaterSensorSelection ? &waterSensorPicks_
-        : fieldNum == kTankLevelSensorSelection                    ? &tankLevelPicks_
-        : fieldNum == kWasteOilInterlockIX                         ? &wasteOilPicks_
-                                                                   : nullptr;
+    const PickListInputs* kept = fieldNum == GUIF_WaterLevelSensorSelection ? &waterSensorPicks_
+        : fieldNum == GUIF_TankLevelSensorSelection                         ? &tankLevelPicks_
+        : fieldNum == GUIF_WasteOilInterlockIX                              ? &wasteOilPicks_
+                                                                            : nullptr;
     QVRFields::QVRField* field = kept ? GetQVRField(fieldNum) : nullptr;
     if (!field)
         return -1;
@@ -236,7 +232,7 @@ void LRGlobal::ReadWasteOilParams()
     XPtr<QVRFields::QVRReturnInfo> input = GetQVRFieldValue(QVRF_WasteOilInterlockIX);
     if (input->ReturnCode != 0)
         return;
-    for (int32_t n : {int32_t(QVRF_WasteOilInterlockIX), kWasteOilInterlockIX})
+    for (int32_t n : {QVRF_WasteOilInterlockIX, GUIF_WasteOilInterlockIX})
         if (QVRFields::QVRField* field = GetQVRField(n))
             field->OnSetFieldValue(input->FieldValue);
 }

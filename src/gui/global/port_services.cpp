@@ -15,23 +15,15 @@
 
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 
 namespace Application {
 
 namespace {
 
-constexpr int32_t kTxEnable = 32732;
-constexpr int32_t kServiceType = 32735;
-
-// The service pickers (GUI-only fields) and the service type bit of the kind
-// of port or input each offers services for.
-constexpr int32_t kSerialServices = 32774;
-constexpr int32_t kEthernetServices = 32819;
-constexpr int32_t kWifiServices = 32794;
-constexpr int32_t kBluetoothServices = 32795;
-constexpr int32_t kAnalogServices = 32806;
-constexpr int32_t kSDXAnalogServices = 32808;
+// The service type bits of the kinds of port or input the service pickers
+// offer services for.
 constexpr int32_t kTypeSerial = 0x01;
 constexpr int32_t kTypeBluetooth = 0x08;
 constexpr int32_t kTypeWifi = 0x10;
@@ -77,12 +69,12 @@ bool offered_by(int32_t picker, int32_t type)
 {
     const bool every = (type & kTypeEvery) == kTypeEvery;
     switch (picker) {
-    case kSerialServices: return every || (type & kTypeSerial) != 0;
-    case kBluetoothServices: return every || (type & kTypeBluetooth) != 0;
-    case kWifiServices: return every || (type & kTypeWifi) != 0;
-    case kEthernetServices: return every || (type & kTypeEthernet) != 0;
-    case kAnalogServices:
-    case kSDXAnalogServices: return every || (type & kTypeAnalog) != 0;
+    case GUIF_PsuedoServices: return every || (type & kTypeSerial) != 0;
+    case GUIF_PsuedoBluetoothServices: return every || (type & kTypeBluetooth) != 0;
+    case GUIF_PsuedoWifiServices: return every || (type & kTypeWifi) != 0;
+    case GUIF_PsuedoEthernetServices: return every || (type & kTypeEthernet) != 0;
+    case GUIF_PsuedoAnalogServiceType:
+    case GUIF_PsuedoSDXAnalogServiceType: return every || (type & kTypeAnalog) != 0;
     default: return false;
     }
 }
@@ -134,7 +126,7 @@ void LRGlobal::SavePortParams()
     device.Backup_QVRF_IOPortType = copy_of(QVRF_Type);
     device.Backup_QVRF_WiFiPort = copy_of(QVRF_WiFiPort);
     // Not among the copies: read from the port read last, still selected.
-    XPtr<QVRFields::QVRReturnInfo> txEnable = GetQVRFieldValue(kTxEnable);
+    XPtr<QVRFields::QVRReturnInfo> txEnable = GetQVRFieldValue(QVRF_TxEnable);
     backupTxEnable_ = txEnable->ReturnCode == 0 ? txEnable->FieldValue : XString();
 }
 
@@ -152,7 +144,7 @@ void LRGlobal::RestorePortParams(const XString& portNum)
     (void)SetQVRFieldValue(QVRF_Type, device.Backup_QVRF_IOPortType);
     (void)SetQVRFieldValue(QVRF_WiFiPort, device.Backup_QVRF_WiFiPort);
     if (!backupTxEnable_.empty())
-        (void)SetQVRFieldValue(kTxEnable, backupTxEnable_);
+        (void)SetQVRFieldValue(QVRF_TxEnable, backupTxEnable_);
     ReadPortParams(portNum);
 }
 
@@ -161,7 +153,7 @@ void LRGlobal::ReadServiceParams(const XString& serviceIndex)
     if (SetQVRFieldValue(QVRF_ServiceIX, serviceIndex) != 0)
         return;
     (void)RefreshCopy(QVRF_ServiceName);
-    (void)RefreshCopy(kServiceType);
+    (void)RefreshCopy(QVRF_ServiceType);
     (void)RefreshCopy(QVRF_ServiceActivated);
 }
 
@@ -176,7 +168,7 @@ int32_t LRGlobal::GetActiveServicesArray(int32_t fieldNum)
         XPtr<QVRFields::QVRReturnInfo> activated = GetQVRFieldValue(QVRF_ServiceActivated);
         if (activated->ReturnCode != 0 || StringToInt32(activated->FieldValue) != 0)
             continue;
-        XPtr<QVRFields::QVRReturnInfo> type = GetQVRFieldValue(kServiceType);
+        XPtr<QVRFields::QVRReturnInfo> type = GetQVRFieldValue(QVRF_ServiceType);
         if (type->ReturnCode != 0)
             continue;
         if (offered_by(fieldNum, StringToInt32(type->FieldValue)))

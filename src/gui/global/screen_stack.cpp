@@ -10,6 +10,7 @@
 
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/native_entry_points.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/global/field_views.h"
@@ -110,7 +111,7 @@ bool LRGlobal::ActivateScreenComponent(Core::View* view)
             activate_by_object(*this, device, device.QVRF_QtyUnits_WM_EW);
             activate_by_object(*this, device, device.QVRF_TempScale_WM_EW);
         }
-        if (n == 32773) {
+        if (n == GUIF_TempCorrectedTo) {
             activate_by_object(*this, device, device.QVRF_CompensationType_WM_EW);
             activate_by_object(*this, device, device.QVRF_BaseTemp_WM_EW);
         }

@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 
 namespace Application {
@@ -28,9 +30,6 @@ using QVRFields::Tank;
 
 constexpr int32_t kTanks = 12;
 constexpr int32_t kNoTank = 12;
-constexpr uint32_t kDeliveryOpen = 0x2;
-constexpr int32_t kTankLevelSensorSelection = 32829;  // EWF_TankLevelSensorSelection
-constexpr int32_t kTankProductName = 32830;           // EWF_TankProductName
 
 // One tank field: the record's text it fills and the GUI-only field object
 // that shows it too (0 for none).
@@ -54,7 +53,7 @@ constexpr TankField kSettings[] = {
 };
 // ... and after it, which takes the board just read.
 constexpr TankField kSensorAndProduct[] = {
-    {QVRF_TankLevelSensor,      &Tank::OnSetSensor,                kTankLevelSensorSelection},
+    {QVRF_TankLevelSensor,      &Tank::OnSetSensor,                GUIF_TankLevelSensorSelection},
     {QVRF_TankProduct,          &Tank::OnSetProduct,               0},
     {QVRF_TankStatus,           &Tank::OnSetStatus,                0},
 };
@@ -101,7 +100,7 @@ XPtr<QVRFields::Tank> LRGlobal::ReadTankLevelParams(const XString& tankNum)
     XPtr<QVRFields::QVRReturnInfo> product = GetProductField(record->Product, QVRF_ProductName);
     if (product->ReturnCode == 0) {
         record->OnSetProductName(product->FieldValue);
-        if (QVRFields::QVRField* field = GetQVRField(kTankProductName))
+        if (QVRFields::QVRField* field = GetQVRField(GUIF_TankProductName))
             field->OnSetFieldValue(product->FieldValue);
         if (kept)
             kept->OnSetProductName(product->FieldValue);
@@ -182,7 +181,7 @@ void LRGlobal::ClearActiveTankLevels()
     DeviceClass& d = device();
     for (XWeak<Core::Group>& gauge : d.ActiveTankLevels)
         gauge = XWeak<Core::Group>();
-    if (!(d.DeliveryStatus & kDeliveryOpen))
+    if (!(d.DeliveryStatus & REG_DELIVERY_ACTIVE))
         d.OnSetSpeedUpCounter(false);
 }
 

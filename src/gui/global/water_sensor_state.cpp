@@ -24,9 +24,6 @@ namespace Application {
 
 namespace {
 
-// The shutdown state fields, without a name in field_numbers.h.
-constexpr int32_t kAnalogState = 368;
-constexpr int32_t kSDXAnalogState = 369;
 constexpr int32_t kSensorInputs = 6;
 
 enum : int32_t { kStateNone = 0, kStateStopped = 1, kStateResume = 2, kStateResumed = 3 };
@@ -38,7 +35,7 @@ void SetShutdownStates(LRGlobal& g, int32_t to, bool stoppedOnly)
     DeviceClass& d = device();
     const XString value = EwNewStringInt(to);
     if (d.IsBoardRevJOrHigher && (!stoppedOnly || g.StringToInt32(d.QVRF_AnalogState_EW.FieldValue) == kStateStopped))
-        (void)g.SetQVRFieldValue(kAnalogState, value);
+        (void)g.SetQVRFieldValue(QVRF_AnalogState, value);
     if (!d.SondrixBoardsPresent)
         return;
     PausedPolling paused;
@@ -48,12 +45,12 @@ void SetShutdownStates(LRGlobal& g, int32_t to, bool stoppedOnly)
             continue;
         if (stoppedOnly) {
             paused.Again();
-            XPtr<QVRFields::QVRReturnInfo> state = g.GetQVRFieldValue(kSDXAnalogState);
+            XPtr<QVRFields::QVRReturnInfo> state = g.GetQVRFieldValue(QVRF_SDXAnalogState);
             if (state->ReturnCode != 0 || g.StringToInt32(state->FieldValue) != kStateStopped)
                 continue;
         }
         paused.Again();
-        (void)g.SetQVRFieldValue(kSDXAnalogState, value);
+        (void)g.SetQVRFieldValue(QVRF_SDXAnalogState, value);
     }
 }
 
@@ -72,7 +69,7 @@ bool LRGlobal::CheckWaterSensorShutdownDeliveryStopped()
         if (SetQVRFieldValue(QVRF_SDXAnalogPortIX, EwNewStringInt(input)) != 0)
             continue;
         paused.Again();
-        XPtr<QVRFields::QVRReturnInfo> state = GetQVRFieldValue(kSDXAnalogState);
+        XPtr<QVRFields::QVRReturnInfo> state = GetQVRFieldValue(QVRF_SDXAnalogState);
         if (state->ReturnCode == 0 && StringToInt32(state->FieldValue) == kStateStopped)
             return true;
     }

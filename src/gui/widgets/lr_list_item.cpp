@@ -4,6 +4,7 @@
 
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
@@ -20,19 +21,17 @@ namespace {
 
 // The port fields a services row is built from: service, type, baud rate,
 // time-out and retries of the port loaded now.
-constexpr std::array<int32_t, 5> kPortFields = {32727, 32728, 32729, 32730, 32731};
-// The loaded service's type.
-constexpr int32_t kServiceType = 32735;
+constexpr std::array<int32_t, 5> kPortFields = {QVRF_Service, QVRF_Type, QVRF_Baud, QVRF_Timeout, QVRF_Retries};
 
 bool is_services_row(int32_t n)
 {
     switch (n) {
-    case 32774:  // serial ports
-    case 32794:  // WiFi
-    case 32795:  // Bluetooth
-    case 32806:  // I/O board analog service
-    case 32808:  // sensor-board analog service
-    case 32819:  // Ethernet
+    case GUIF_PsuedoServices:              // serial ports
+    case GUIF_PsuedoWifiServices:          // WiFi
+    case GUIF_PsuedoBluetoothServices:     // Bluetooth
+    case GUIF_PsuedoAnalogServiceType:     // I/O board analog service
+    case GUIF_PsuedoSDXAnalogServiceType:  // sensor-board analog service
+    case GUIF_PsuedoEthernetServices:      // Ethernet
         return true;
     default: return false;
     }
@@ -327,7 +326,7 @@ void LRListItem::OnSetFieldNum(int32_t value)
                 observe(port);
         } else if (value == QVRF_ServiceActivated) {
             // A services row follows the service's type as well.
-            observe(kServiceType);
+            observe(QVRF_ServiceType);
         } else if (value == QVRF_LinearizationFlowRate) {
             observe(QVRF_LinearizationError);
         } else if (value == QVRF_ProfileHomeField || value == QVRF_ProfileSetupField) {

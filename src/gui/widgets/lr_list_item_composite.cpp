@@ -25,6 +25,7 @@
 
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/lr_global.h"
 #include "gui/widgets/field_lookup.h"
@@ -37,21 +38,6 @@ namespace {
 
 using Application::LRGlobal;
 using FieldObject = QVRFields::QVRField;
-
-// The GUI-only fields of the rows.
-constexpr int32_t kSerialServices = 32774;
-constexpr int32_t kWifiServices = 32794;
-constexpr int32_t kBluetoothServices = 32795;
-constexpr int32_t kAnalogService = 32806;
-constexpr int32_t kAnalogTrigger = 32807;
-constexpr int32_t kSDXAnalogService = 32808;
-constexpr int32_t kSDXAnalogTrigger = 32809;
-constexpr int32_t kEthernetServices = 32819;
-constexpr int32_t kFromTankSelection = 32833;
-constexpr int32_t kToTankSelection = 32834;
-constexpr int32_t kFromInventoryLevel = 32836;
-constexpr int32_t kToInventoryLevel = 32837;
-constexpr int32_t kInventoryTrigger = 32840;
 
 // Bits of the loaded service's port settings: the settings that apply to it.
 constexpr int32_t kBaudApplies = 1;
@@ -139,14 +125,14 @@ struct TriggerRow {
 
 // clang-format off
 constexpr TriggerRow kTriggerRows[] = {
-    {kAnalogTrigger,    3, &LRGlobal::ReadAnalogTriggerParams,    QVRF_AnalogTriggerIX,
+    {GUIF_PsuedoAnalogTrigger,    3, &LRGlobal::ReadAnalogTriggerParams,    QVRF_AnalogTriggerIX,
      QVRF_AnalogTriggerActivate, QVRF_AnalogTriggerThreshold, QVRF_AnalogPortUOM, QVRF_AnalogPortUOM,
      QVRF_AnalogTriggerAction, QVRF_AnalogTriggerDOUTBoard, QVRF_AnalogTriggerDOUT, QVRF_AnalogPortService},
     // The sensor board's units are the I/O board's texts.
-    {kSDXAnalogTrigger, 3, &LRGlobal::ReadSXBAnalogTriggerParams, QVRF_SDXAnalogTriggerIX,
+    {GUIF_PsuedoSDXAnalogTrigger, 3, &LRGlobal::ReadSXBAnalogTriggerParams, QVRF_SDXAnalogTriggerIX,
      QVRF_SDXAnalogTriggerActivate, QVRF_SDXAnalogTriggerThreshold, QVRF_SDXAnalogPortUOM, QVRF_AnalogPortUOM,
      QVRF_SDXAnalogTriggerAction, QVRF_SDXAnalogTriggerDOUTBoard, QVRF_SDXAnalogTriggerDOUT, QVRF_SDXAnalogPortService},
-    {kInventoryTrigger, 2, &LRGlobal::ReadInventoryTriggerParams, QVRF_InventoryTriggerIX,
+    {GUIF_PsuedoInventoryTrigger, 2, &LRGlobal::ReadInventoryTriggerParams, QVRF_InventoryTriggerIX,
      QVRF_InventoryTriggerActivate, QVRF_InventoryTriggerThreshold, QVRF_VolumeUOM, QVRF_VolumeUOM,
      QVRF_InventoryTriggerAction, QVRF_InventoryTriggerDOUTBoard, QVRF_InventoryTriggerDOUT, -1},
 };
@@ -267,9 +253,9 @@ bool LRListItem::renderComposite(int32_t n)
     }
 
     // ---- The levels of a transfer's two tanks.
-    case kFromInventoryLevel:
-    case kToInventoryLevel: {
-        const XString tank = value_of(g, n == kFromInventoryLevel ? kFromTankSelection : kToTankSelection);
+    case GUIF_FromInventoryLevel:
+    case GUIF_ToInventoryLevel: {
+        const XString tank = value_of(g, n == GUIF_FromInventoryLevel ? GUIF_FromTankSelection : GUIF_ToTankSelection);
         if (tank.empty())
             return true;
         (void)g.ReadTankLevelParams(tank);
@@ -289,23 +275,23 @@ bool LRListItem::renderComposite(int32_t n)
     }
 
     // ---- Port rows: the port the screen has loaded, in split columns.
-    case kSerialServices:
-    case kWifiServices:
-    case kEthernetServices:
-    case kBluetoothServices: {
+    case GUIF_PsuedoServices:
+    case GUIF_PsuedoWifiServices:
+    case GUIF_PsuedoEthernetServices:
+    case GUIF_PsuedoBluetoothServices: {
         const XString label = LeftLabelText.OnGetString();
         const XString& current = device().CurrentPortNumber;
         XString port;
         switch (n) {
-        case kSerialServices:
+        case GUIF_PsuedoServices:
             // COM0-COM4: the digit after "COM".
             if (!current.empty() && EwCompString(EwStringMiddle(label, 3, 1), current) == 0)
                 port = current;
             break;
-        case kWifiServices:
-        case kEthernetServices: {
-            const int32_t first = n == kWifiServices ? kFirstWifiPort : kFirstEthernetPort;
-            const int32_t p = number_at(g, label, n == kWifiServices ? 2 : 3, 1) + first;
+        case GUIF_PsuedoWifiServices:
+        case GUIF_PsuedoEthernetServices: {
+            const int32_t first = n == GUIF_PsuedoWifiServices ? kFirstWifiPort : kFirstEthernetPort;
+            const int32_t p = number_at(g, label, n == GUIF_PsuedoWifiServices ? 2 : 3, 1) + first;
             if (!current.empty() && p == g.StringToInt32(current))
                 port = EwNewStringInt(p);
             break;
@@ -323,7 +309,7 @@ bool LRListItem::renderComposite(int32_t n)
         LeftHeaderText.OnSetString(value_of(g, QVRF_ServiceName));
         RightHeaderText.OnSetString((settings & kTimeoutApplies) ? value_of(g, QVRF_Timeout) : XString());
         RightValueText.OnSetString((settings & kRetriesApplies) ? value_of(g, QVRF_Retries) : XString());
-        if (n == kSerialServices) {
+        if (n == GUIF_PsuedoServices) {
             const FieldObject* baud = g.GetQVRField(QVRF_Baud);
             const int32_t b = index_of(g, QVRF_Baud);
             if (!(settings & kBaudApplies))
@@ -334,7 +320,7 @@ bool LRListItem::renderComposite(int32_t n)
             const int32_t t = index_of(g, QVRF_Type);
             if (type && t >= 0 && t < type->ActiveListSize)
                 LeftValueText.OnSetString(type->ListItems[t]);
-        } else if (n != kBluetoothServices) {
+        } else if (n != GUIF_PsuedoBluetoothServices) {
             LeftValueText.OnSetString((settings & kWifiPortApplies) ? value_of(g, QVRF_WiFiPort) : XString());
         }
         ValueText.OnSetString(XString());
@@ -345,8 +331,8 @@ bool LRListItem::renderComposite(int32_t n)
 
     // ---- Analog service rows: the name of the input's service. A service
     // past the names keeps the text.
-    case kAnalogService:
-    case kSDXAnalogService: {
+    case GUIF_PsuedoAnalogServiceType:
+    case GUIF_PsuedoSDXAnalogServiceType: {
         // Opened as the differential-pressure sensor's input: the sensor
         // type is that, whatever the input's service.
         if (device().AnalogOpenerMark == kDPOpenerMark) {
@@ -354,7 +340,8 @@ bool LRListItem::renderComposite(int32_t n)
             valueWritten_ = true;
             return true;
         }
-        const int32_t s = index_of(g, n == kAnalogService ? QVRF_AnalogPortService : QVRF_SDXAnalogPortService);
+        const int32_t s =
+            index_of(g, n == GUIF_PsuedoAnalogServiceType ? QVRF_AnalogPortService : QVRF_SDXAnalogPortService);
         if (index_of(g, n) <= kLastService && s >= 0 && s <= kLastService) {
             ValueText.OnSetString(g.ServiceNameListItems[size_t(s)]);
             valueWritten_ = true;

@@ -20,6 +20,7 @@
 #include "fields/access/pseudo_port_service_accessors.h"
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
@@ -35,28 +36,6 @@ namespace {
 using Application::LRGlobal;
 using FieldObject = QVRFields::QVRField;
 
-constexpr int32_t kWMFields = 32796;
-constexpr int32_t kCANMessage = 32841;
-// Fields the rendering reads that have no register name.
-constexpr int32_t kDeadmanIOExpiredTime = 32677;
-constexpr int32_t kDeadmanIOExpiredSetting = 32680;
-constexpr int32_t kDeadmanSDXExpiredTime = 32683;
-constexpr int32_t kDeadmanSDXExpiredSetting = 32686;
-constexpr int32_t kMeterNumName = 32770;
-// The I/O board the register works with (a GUI field the register does not
-// number).
-constexpr int32_t kActiveIOBoard = 256;
-constexpr int32_t kProductNumType = 32771;
-constexpr int32_t kBluetoothInUse = 32723;
-constexpr int32_t kWiFiInUse = 32724;
-constexpr int32_t kProfileEditable = 32752;
-constexpr int32_t kLogCheckState = 32765;
-constexpr int32_t kTankSelection = 32828;
-constexpr int32_t kTankLevelSensorSelection = 32829;
-constexpr int32_t kTankProductName = 32830;
-constexpr int32_t kWaterLevelSensorSelection = 32838;
-constexpr int32_t kWaterSensorBoardSelection = 32839;
-constexpr int32_t kWasteOilInterlockIX = 32843;
 // Option indexes at or above this name no option.
 constexpr uint32_t kNoOption = 300;
 // The sizes of the global object's unit tables.
@@ -89,11 +68,11 @@ bool shows_raw_value(int32_t n)
     case QVRF_CompensationType_Param:
     case QVRF_CompensationType_Temp:
     case QVRF_DeliveryPromptIX:
-    case kBluetoothInUse:
-    case kWiFiInUse:
-    case kProfileEditable:
-    case kLogCheckState:
-    case kProductNumType: return true;
+    case QVRF_BluetoothInUse:
+    case QVRF_WiFiInUse:
+    case QVRF_ProfileEditable:
+    case QVRF_LogCheckState:
+    case GUIF_ProductNumType: return true;
     default: return false;
     }
 }
@@ -150,7 +129,7 @@ bool listed_in(const auto& table, int32_t n) { return std::find(table.begin(), t
 void LRListItem::onUpdateField(XObject*)
 {
     // 1. Nothing to show.
-    if (IsCheckedItem || FieldNum == kWMFields)
+    if (IsCheckedItem || FieldNum == GUIF_WMFields)
         return;
     LRGlobal& g = *EwGetAutoObject<LRGlobal>();
     const int32_t n = FieldNum;
@@ -196,7 +175,7 @@ void LRListItem::onUpdateField(XObject*)
         ValueText.OnSetString(EwGetVariantOfString(QVRStringsError));
         OnSetValueColor(red);
     }
-    if (n == kCANMessage && !EwStringContains(LeftValueText.OnGetString(), EwLoadString(CANMessageGoodText)))
+    if (n == GUIF_PsuedoCANMessage && !EwStringContains(LeftValueText.OnGetString(), EwLoadString(CANMessageGoodText)))
         LeftValueText.OnSetColor(red);
     // A row without a field, or whose field has no object, shows no label
     // or value (a label row keeps its label).
@@ -220,9 +199,9 @@ void LRListItem::renderListValue(LRGlobal& g, FieldObject& field)
     // The board choices that name the board's sensor too.
     int32_t sensor = -1;
     switch (n) {
-    case kWaterSensorBoardSelection: sensor = kWaterLevelSensorSelection; break;
-    case QVRF_TankAnalogPortBoard: sensor = kTankLevelSensorSelection; break;
-    case QVRF_WasteOilInterlockBoard: sensor = kWasteOilInterlockIX; break;
+    case GUIF_WaterSensorBoardSelection: sensor = GUIF_WaterLevelSensorSelection; break;
+    case QVRF_TankAnalogPortBoard: sensor = GUIF_TankLevelSensorSelection; break;
+    case QVRF_WasteOilInterlockBoard: sensor = GUIF_WasteOilInterlockIX; break;
     default: break;
     }
     if (sensor >= 0) {
@@ -236,14 +215,14 @@ void LRListItem::renderListValue(LRGlobal& g, FieldObject& field)
         set(text);
         return;
     }
-    if (n == kTankSelection) {
+    if (n == GUIF_TankSelection) {
         if (listed)
             set(fields.Index(QVRF_NumberOfTanks) != 0 ? field.ListItems[int32_t(i)] : XString());
         return;
     }
     if (n == QVRF_TankProduct) {
         if (listed)
-            set(EwNewStringUInt(i + 1u) + NameSep() + fields.Text(kTankProductName));
+            set(EwNewStringUInt(i + 1u) + NameSep() + fields.Text(GUIF_TankProductName));
         return;
     }
     for (const DigitalRow& row : kDigitalRows) {
@@ -256,16 +235,17 @@ void LRListItem::renderListValue(LRGlobal& g, FieldObject& field)
             set(field.ListItems[int32_t(i)]);
         return;
     }
-    if (n >= kDeadmanIOExpiredSetting && n < kDeadmanIOExpiredSetting + 3) {
+    if (n >= QVRF_IODeadmanExpiredSetting && n < QVRF_IODeadmanExpiredSetting + 3) {
         if (listed)
             set(field.ListItems[int32_t(i)]
-                + (i == 2 ? NameSep() + fields.Text(kDeadmanIOExpiredTime + n - kDeadmanIOExpiredSetting) : XString()));
+                + (i == 2 ? NameSep() + fields.Text(QVRF_IODeadmanExpiredTime + n - QVRF_IODeadmanExpiredSetting)
+                          : XString()));
         return;
     }
-    if (n >= kDeadmanSDXExpiredSetting && n < kDeadmanSDXExpiredSetting + 3) {
+    if (n >= QVRF_SDXDeadmanExpiredSetting && n < QVRF_SDXDeadmanExpiredSetting + 3) {
         if (listed)
             set(field.ListItems[int32_t(i)]
-                + (i == 2 ? NameSep() + fields.Text(kDeadmanSDXExpiredTime + n - kDeadmanSDXExpiredSetting)
+                + (i == 2 ? NameSep() + fields.Text(QVRF_SDXDeadmanExpiredTime + n - QVRF_SDXDeadmanExpiredSetting)
                           : XString()));
         return;
     }
@@ -341,7 +321,12 @@ void LRListItem::renderValue(LRGlobal& g, FieldObject& field)
             set(value);
         return;
     }
-    case kMeterNumName: set(fields.Text(kActiveIOBoard) + NameSep() + fields.Text(QVRF_BoardName)); return;
+    case GUIF_MeterNumName:
+        // The active I/O board's object, of a number the catalogue leaves
+        // unused.
+        set(EwGetAutoObject<Application::DeviceClass>()->QVRF_ActiveIOBoard_EW.FieldValue + NameSep()
+            + fields.Text(QVRF_BoardName));
+        return;
     case QVRF_dPShutdownValue:
     case QVRF_LiveRawdP:
     case QVRF_LiveCorrecteddP: set(value + EwLoadString(SuffixPressure)); return;

@@ -6,7 +6,9 @@
 #include <initializer_list>
 
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
@@ -19,26 +21,20 @@ namespace {
 
 using Application::LRGlobal;
 
-constexpr int32_t kIOAnalogTrigger = 32807;
-constexpr int32_t kSDXAnalogTrigger = 32809;
-constexpr int32_t kCANMessage = 32841;
-// Header lines 11 and 12 are edited only while the register is unlocked for
-// calibration.
-constexpr uint32_t kCalibrationBit = 0x80000000u;
 constexpr XColor kHighlightedText = XColor::Rgb(0xFFFFFF);
 
 // The rows of the I/O board's and the sensor board's analog input, whose
 // port name is always editable.
 bool is_io_analog_row(int32_t n)
 {
-    return (n >= 309 && n <= 325) || n == QVRF_ErrorThreshold || n == kIOAnalogTrigger || n == QVRF_AnalogMinReading
-        || n == QVRF_AnalogMaxReading;
+    return (n >= QVRF_RawAnalogPortValue && n <= QVRF_PrintAvgAnalogValue) || n == QVRF_ErrorThreshold
+        || n == GUIF_PsuedoAnalogTrigger || n == QVRF_AnalogMinReading || n == QVRF_AnalogMaxReading;
 }
 
 bool is_sdx_analog_row(int32_t n)
 {
-    return (n >= 332 && n <= 348) || n == QVRF_SDXAnalogErrorThreshold || n == kSDXAnalogTrigger
-        || n == QVRF_SDXAnalogMinReading || n == QVRF_SDXAnalogMaxReading;
+    return (n >= QVRF_SDXRawAnalogPortValue && n <= QVRF_PrintAvgSDXAnalogValue) || n == QVRF_SDXAnalogErrorThreshold
+        || n == GUIF_PsuedoSDXAnalogTrigger || n == QVRF_SDXAnalogMinReading || n == QVRF_SDXAnalogMaxReading;
 }
 
 int32_t option_index(LRGlobal& g, int32_t n)
@@ -91,8 +87,10 @@ void LRListItem::UpdateViewState(int32_t state)
     // 2. Edit rights.
     bool editable = false;
     const int32_t line = n == QVRF_TicketHeader ? header_line(g, LabelText.OnGetString()) : 0;
+    // Header lines 11 and 12 are edited only while the register is unlocked
+    // for calibration.
     if (line == 11 || line == 12)
-        editable = (EwGetAutoObject<Application::DeviceClass>()->DeliveryStatus & kCalibrationBit) != 0;
+        editable = (EwGetAutoObject<Application::DeviceClass>()->DeliveryStatus & REG_CALIBRATION_MODE) != 0;
     else if (is_io_analog_row(n) && n != QVRF_AnalogPortName && option_index(g, QVRF_AnalogPortService) == 0)
         editable = false;
     else if (is_sdx_analog_row(n) && n != QVRF_SDXAnalogPortName && option_index(g, QVRF_SDXAnalogPortService) == 0)
@@ -195,7 +193,7 @@ void LRListItem::UpdateViewState(int32_t state)
                                &RightLabelText, &RightValueText})
         if (text->OnGetString() == errorWord)
             text->OnSetColor(red);
-    if (n == kCANMessage && !EwStringContains(LeftValueText.OnGetString(), EwLoadString(CANMessageGoodText)))
+    if (n == GUIF_PsuedoCANMessage && !EwStringContains(LeftValueText.OnGetString(), EwLoadString(CANMessageGoodText)))
         LeftValueText.OnSetColor(red);
 }
 

@@ -5,6 +5,7 @@
 
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/widgets/widget_texts.h"
@@ -12,11 +13,6 @@
 namespace Widgets {
 
 namespace {
-
-// The price still to pay, and the GUI-only field of the temperature-
-// correction text.
-constexpr int32_t kPriceRemaining = 401;
-constexpr int32_t kTempCorrectedTo = 32773;
 
 using Application::device;
 
@@ -48,7 +44,7 @@ bool QVRTextField::IsMoneyField(int32_t n)
     case QVRF_TotalPrice:
     case QVRF_PricePreset:
     case QVRF_PriceIncludingTaxes:
-    case kPriceRemaining: return true;
+    case QVRF_PriceRemaining: return true;
     default: return false;
     }
 }
@@ -109,7 +105,7 @@ void QVRTextField::OnSetQVRField(int32_t value)
             observe(&d, d.QVRF_QtyUnits_WM_EW.FieldNum);
         } else if (IsMoneyField(value)) {
             observe(&d, d.QVRF_MonetaryUOM_EW.FieldNum);
-        } else if (value == kTempCorrectedTo) {
+        } else if (value == GUIF_TempCorrectedTo) {
             observe(&d, d.QVRF_BaseTemp_WM_EW.FieldNum);
             observe(&d, d.QVRF_CompensationType_WM_EW.FieldNum);
         }

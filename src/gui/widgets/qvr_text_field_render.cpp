@@ -24,6 +24,7 @@
 
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
@@ -49,17 +50,6 @@ namespace {
 using Application::LRGlobal;
 using FieldObject = QVRFields::QVRField;
 
-// Fields the rendering reads that have no register name.
-constexpr int32_t kTempCorrectedTo = 32773;
-constexpr int32_t kTankLevelSensorSelection = 32829;
-constexpr int32_t kTankProductName = 32830;
-constexpr int32_t kWaterLevelSensorSelection = 32838;
-constexpr int32_t kWaterSensorBoardSelection = 32839;
-constexpr int32_t kWasteOilInterlockIX = 32843;
-constexpr int32_t kIOCodeSpaceCRC = 32703;
-constexpr int32_t kSDXCodeSpaceCRC = 32702;
-constexpr int32_t kSondrixLive1 = 32811;
-constexpr int32_t kSondrixAverage1 = 32821;
 // The analog port service that measures a tank level: its values are
 // volumes in the register's volume unit.
 constexpr int32_t kTankLevelService = 11;
@@ -131,37 +121,41 @@ ValueKind value_kind(int32_t n)
     // Quantities, presets, totals, remaining, counts, shift, previous and
     // last quantities, flow-control volumes and dead bands, the waste-oil
     // threshold and the flush total.
-    case 2: case 3: case 5: case 6: case 13: case 14: case 17: case 18: case 44: case 45: case 92: case 93:
-    case 100: case 101: case 262: case 263: case 402: case 404: case 406: case 407: case 409: case 410:
-    case 412: case 439: case 32664: return ValueKind::Volume;
+    case QVRF_GrossQty: case QVRF_NetQty: case QVRF_GrossPreset: case QVRF_NetPreset: case QVRF_GrossShift: case QVRF_NetShift: case QVRF_GrossTotalizer: case QVRF_NetTotalizer: case QVRF_CtrGrossDelQty: case QVRF_CtrNetDelQty: case QVRF_GrossRemaining: case QVRF_NetRemaining:
+    case QVRF_PreviousGross: case QVRF_PreviousNet: case QVRF_LastGrossQty: case QVRF_LastNetQty: case QVRF_StartFlowVolume: case QVRF_StartFlowRateDeadBand: case QVRF_DeliveryFlowRateDeadBand: case QVRF_StageOneFlowVolume: case QVRF_StageOneFlowRateDeadBand: case QVRF_StageTwoFlowVolume:
+    case QVRF_StageTwoFlowRateDeadBand: case QVRF_WasteOilThreshold: case QVRF_FlushTotal: return ValueKind::Volume;
     // Temperatures, offset, base, average, raw density temperature.
-    case 7: case 34: case 59: case 129: case 32715: return ValueKind::Temperature;
-    case kTempCorrectedTo: return ValueKind::TempCorrection;
-    case 75: case 76: return ValueKind::Resistance;
-    case 309: case 332: case 386: case 387: case 388: case 389: return ValueKind::AnalogReading;
-    case 312: case 319: case 320: case 321: case 322: case 352: case 353: return ValueKind::IOPortValue;
-    case 335: case 342: case 343: case 344: case 345: return ValueKind::SensorPortValue;
-    case 32811: case 32812: case 32813: case 32814: case 32815: case 32816:
-    case 32821: case 32822: case 32823: case 32824: case 32825: case 32826: return ValueKind::SensorLive;
-    case 68: return ValueKind::SupplyVoltage;
-    case 63: case 32784: return ValueKind::Percent;
-    case 32781: case 32782: case 32783: return ValueKind::StorageSize;
+    case QVRF_Temperature: case QVRF_TemperatureOffset: case QVRF_BaseTemperature: case QVRF_AverageTemperature: case QVRF_RawDensityTemperature: return ValueKind::Temperature;
+    case GUIF_TempCorrectedTo: return ValueKind::TempCorrection;
+    case QVRF_R100_0: case QVRF_R128_6: return ValueKind::Resistance;
+    case QVRF_RawAnalogPortValue: case QVRF_SDXRawAnalogPortValue: case QVRF_AnalogMinReading: case QVRF_AnalogMaxReading: case QVRF_SDXAnalogMinReading: case QVRF_SDXAnalogMaxReading: return ValueKind::AnalogReading;
+    case QVRF_AnalogTriggerThreshold: case QVRF_AnalogPortValueAt4mA: case QVRF_AnalogPortValueAt20mA: case QVRF_AnalogPortValueLive: case QVRF_AnalogPortValueAverage: case QVRF_AnalogPortValueLow: case QVRF_AnalogPortValueHigh: return ValueKind::IOPortValue;
+    case QVRF_SDXAnalogTriggerThreshold: case QVRF_SDXAnalogPortValueAt4mA: case QVRF_SDXAnalogPortValueAt20mA: case QVRF_SDXAnalogPortValueLive: case QVRF_SDXAnalogPortValueAverage: return ValueKind::SensorPortValue;
+    case GUIF_SondrixLive1: case GUIF_SondrixLive2: case GUIF_SondrixLive3: case GUIF_SondrixLive4: case GUIF_SondrixLive5: case GUIF_SondrixLive6:
+    case GUIF_SondrixAverage1: case GUIF_SondrixAverage2: case GUIF_SondrixAverage3: case GUIF_SondrixAverage4: case GUIF_SondrixAverage5: case GUIF_SondrixAverage6: return ValueKind::SensorLive;
+    case QVRF_SupplyVoltage: return ValueKind::SupplyVoltage;
+    case QVRF_PercentTax: case GUIF_UsePercent: return ValueKind::Percent;
+    case GUIF_DriveSize: case GUIF_MemoryAvailable: case GUIF_MemoryUsed: return ValueKind::StorageSize;
     // Timers, delays, error thresholds, logging frequency, valve and deadman
     // times.
-    case 25: case 273: case 274: case 359: case 367: case 416: case 417: case 32672: case 32674: case 32675:
-    case 32696: case 32697: case 32698: return ValueKind::Seconds;
-    case 413: case 414: return ValueKind::ScanTime;
-    case 111: case 32753: case 32754: return ValueKind::Pressure;
-    case 290: case 291: case 293: case 32716: return ValueKind::Density;
-    case 287: case 296: case 297: return ValueKind::Mass;
-    case 71: return ValueKind::AuxQty;
+    case QVRF_NoFlowTimer: case QVRF_MinimumMeterFlowRateTimeout: case QVRF_MaximumMeterFlowRateTimeout: case QVRF_ErrorThreshold: case QVRF_SDXAnalogErrorThreshold: case QVRF_AnalogTriggerDelay: case QVRF_SDXAnalogTriggerDelay: case QVRF_FeatureLoggingFrequency: case QVRF_ValveOpenTime: case QVRF_ValveCloseTime:
+    case QVRF_DeadmanTotalTimeout: case QVRF_DeadmanWarningTimeout: case QVRF_DeadmanToggleTime: return ValueKind::Seconds;
+    case QVRF_FlowScanTime: case QVRF_ValveDwellTime: return ValueKind::ScanTime;
+    case QVRF_dPShutdownValue: case QVRF_LiveRawdP: case QVRF_LiveCorrecteddP: return ValueKind::Pressure;
+    case QVRF_Density: case QVRF_AverageDensity: case QVRF_DensityOffset: case QVRF_RawDensity: return ValueKind::Density;
+    case QVRF_Mass: case QVRF_MassPreset: case QVRF_MassRemaining: return ValueKind::Mass;
+    case QVRF_AuxQty: return ValueKind::AuxQty;
     default: return ValueKind::Plain;
     }
 }
 // clang-format on
 
 // The analog actions whose option text may itself read as an error.
-bool keeps_error_text(int32_t n) { return n == 315 || n == 316 || n == 338 || n == 339; }
+bool keeps_error_text(int32_t n)
+{
+    return n == QVRF_AnalogActionBelow4mA || n == QVRF_AnalogActionAbove20mA || n == QVRF_SDXAnalogActionBelow4mA
+        || n == QVRF_SDXAnalogActionAbove20mA;
+}
 
 XString Sep() { return EwLoadString(UnitSeparatorText); }
 
@@ -240,13 +234,13 @@ void QVRTextField::onUpdateField(XObject*)
                 const uint32_t i = uint32_t(g.StringToInt32(value));
                 int32_t selection = -1;
                 switch (n) {
-                case QVRF_TankAnalogPortBoard: selection = kTankLevelSensorSelection; break;
-                case QVRF_WasteOilInterlockBoard: selection = kWasteOilInterlockIX; break;
-                case kWaterSensorBoardSelection: selection = kWaterLevelSensorSelection; break;
+                case QVRF_TankAnalogPortBoard: selection = GUIF_TankLevelSensorSelection; break;
+                case QVRF_WasteOilInterlockBoard: selection = GUIF_WasteOilInterlockIX; break;
+                case GUIF_WaterSensorBoardSelection: selection = GUIF_WaterLevelSensorSelection; break;
                 default: break;
                 }
                 if (n == QVRF_TankProduct) {
-                    set(EwNewStringUInt(i + 1u) + EwLoadString(NameSeparatorText) + fields.Text(kTankProductName));
+                    set(EwNewStringUInt(i + 1u) + EwLoadString(NameSeparatorText) + fields.Text(GUIF_TankProductName));
                 } else if (selection >= 0 || is_plain_option_field(n)) {
                     if (const XString* own = fields.Option(n, i, true)) {
                         set(*own);
@@ -302,7 +296,7 @@ void QVRTextField::onUpdateField(XObject*)
                     unit = QVRF_SDXAnalogPortUOM;
                 }
                 if (kind == ValueKind::SensorLive) {
-                    const int32_t first = n >= kSondrixAverage1 ? kSondrixAverage1 : kSondrixLive1;
+                    const int32_t first = n >= GUIF_SondrixAverage1 ? GUIF_SondrixAverage1 : GUIF_SondrixLive1;
                     const XString port = EwNewStringInt(n - first);
                     g.ReadSXBAnalogPortParam(port, QVRF_SDXAnalogPortService);
                     g.ReadSXBAnalogPortParam(port, QVRF_SDXAnalogPortUOM);
@@ -399,8 +393,8 @@ void QVRTextField::onUpdateField(XObject*)
     switch (n) {
     case QVRF_IOBoardVersion: prefix = &PrefixIOBoardVersion; break;
     case QVRF_SDXBoardVersion: prefix = &PrefixSensorBoardVersion; break;
-    case kIOCodeSpaceCRC:
-    case kSDXCodeSpaceCRC: prefix = &PrefixCodeSpaceCRC; break;
+    case QVRF_IOCodeSpaceCRC:
+    case QVRF_SDXCodeSpaceCRC: prefix = &PrefixCodeSpaceCRC; break;
     default: break;
     }
     if (prefix)

@@ -71,11 +71,11 @@ TEST_F(DeliveryArithmetic, MoneyTotalsAreTheTicketsToTheCent)
         SystemDataWM.monetaryPrecision = c.monetary;
         CalibrationDataRO.grossQty = c.quantity;
         Prices(c.price, c.tax, c.percent);
-        EXPECT_DOUBLE_EQ(Read<double>(95), c.subtotal) << c.quantity;
-        EXPECT_DOUBLE_EQ(Read<double>(65), c.perUnitTax) << c.quantity;
-        EXPECT_DOUBLE_EQ(Read<double>(66), c.percentTax) << c.quantity;
-        EXPECT_DOUBLE_EQ(Read<double>(96), c.totalTax) << c.quantity;
-        EXPECT_DOUBLE_EQ(Read<double>(97), c.total) << c.quantity;
+        EXPECT_DOUBLE_EQ(Read<double>(QVRF_PriceSubTot), c.subtotal) << c.quantity;
+        EXPECT_DOUBLE_EQ(Read<double>(QVRF_TaxPerTot), c.perUnitTax) << c.quantity;
+        EXPECT_DOUBLE_EQ(Read<double>(QVRF_TaxPercTot), c.percentTax) << c.quantity;
+        EXPECT_DOUBLE_EQ(Read<double>(QVRF_TotalTax), c.totalTax) << c.quantity;
+        EXPECT_DOUBLE_EQ(Read<double>(QVRF_TotalPrice), c.total) << c.quantity;
     }
 }
 
@@ -84,12 +84,12 @@ TEST_F(DeliveryArithmetic, ACompensatedProductIsSoldByItsNetQuantity)
     CalibrationDataRO.grossQty = 1000;
     CalibrationDataRO.netQty = 980;
     Prices(2.0, 0, 0);
-    EXPECT_DOUBLE_EQ(Read<double>(95), 20.0);
+    EXPECT_DOUBLE_EQ(Read<double>(QVRF_PriceSubTot), 20.0);
     CalibrationDataWM.compType = 1;
-    EXPECT_DOUBLE_EQ(Read<double>(95), 19.6);
+    EXPECT_DOUBLE_EQ(Read<double>(QVRF_PriceSubTot), 19.6);
     // The secondary unit follows the same quantity.
     CalibrationDataRW.auxiliaryMultiplier = 0.5;
-    EXPECT_EQ(Read<int32_t>(71), 490);
+    EXPECT_EQ(Read<int32_t>(QVRF_AuxQty), 490);
 }
 
 TEST_F(DeliveryArithmetic, APriceIncludingTaxesReplacesThePriceAndItsTaxes)
@@ -100,7 +100,7 @@ TEST_F(DeliveryArithmetic, APriceIncludingTaxesReplacesThePriceAndItsTaxes)
     EXPECT_DOUBLE_EQ(Read<double>(QVRF_PricePerUnit), 0.0);
     EXPECT_DOUBLE_EQ(Read<double>(QVRF_TaxPerUnit), 0.0);
     EXPECT_DOUBLE_EQ(Read<double>(QVRF_PercentTax), 0.0);
-    EXPECT_DOUBLE_EQ(Read<double>(97), 15.0);
+    EXPECT_DOUBLE_EQ(Read<double>(QVRF_TotalPrice), 15.0);
     ASSERT_EQ(Write<double>(QVRF_PricePerUnit, 1.0), 0);
     EXPECT_DOUBLE_EQ(Read<double>(QVRF_PriceIncludingTaxes), 0.0);
 }
@@ -108,10 +108,10 @@ TEST_F(DeliveryArithmetic, APriceIncludingTaxesReplacesThePriceAndItsTaxes)
 TEST_F(DeliveryArithmetic, TotalsOfDamagedOrUnlistedSettingsAreRefused)
 {
     SystemDataWM.monetaryPrecision = 5;
-    Read<double>(95, 86);
+    Read<double>(QVRF_PriceSubTot, 86);
     SystemDataWM.monetaryPrecision = 2;
     CalibrationDataRO.Header.crcError = 1;
-    Read<double>(97, 50);
+    Read<double>(QVRF_TotalPrice, 50);
     CalibrationDataRO.Header.crcError = 0;
     EXPECT_EQ(GetxpPriceSubTot(nullptr), 208);
 }
@@ -173,7 +173,7 @@ TEST_F(DeliveryArithmetic, APricePresetIsWrittenAsTheQuantityPresetOfTheProduct)
     EXPECT_EQ(Read<int32_t>(QVRF_GrossPreset), 909);
     EXPECT_EQ(Read<int32_t>(QVRF_NetPreset), 0);
     EXPECT_DOUBLE_EQ(Read<double>(QVRF_PricePreset), 10.0);
-    EXPECT_DOUBLE_EQ(Read<double>(401), 10.0);
+    EXPECT_DOUBLE_EQ(Read<double>(QVRF_PriceRemaining), 10.0);
 
     // A compensated product is preset by its net quantity.
     ASSERT_EQ(Write<uint8_t>(QVRF_CompensationType, 1), 0);

@@ -15,6 +15,7 @@
 #include "fields/access/pseudo_fields.h"
 #include "fields/access/pseudo_port_service_accessors.h"
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
 #include "tests/fields/access/board_inputs.h"
 #include "tests/fields/access/records_fixture.h"
@@ -22,24 +23,6 @@
 
 namespace {
 
-constexpr uint16_t SDXDigitalInputIX = 32689;
-constexpr uint16_t SDXDigitalInput = 32690;
-constexpr uint16_t SDXAirInput = 32691;
-constexpr uint16_t SDXDigitalOutputIX = 32692;
-constexpr uint16_t SDXDigitalOutput = 32693;
-constexpr uint16_t SDXSolenoidOutputIX = 32694;
-constexpr uint16_t SDXSolenoidOutput = 32695;
-constexpr uint16_t IODeadmanFirst = 32677;  // 32677-32682: three times, three settings
-constexpr uint16_t SDXDeadmanFirst = 32683;
-constexpr uint16_t ServiceIXField = 32733;
-constexpr uint16_t ServiceActivated = 32736;
-constexpr uint16_t DigitalInputIX = 32739;
-constexpr uint16_t DigitalInput = 32740;
-constexpr uint16_t AirInput = 32741;
-constexpr uint16_t DigitalOutputIX = 32742;
-constexpr uint16_t DigitalOutput = 32743;
-constexpr uint16_t SolenoidOutputIX = 32744;
-constexpr uint16_t SolenoidOutput = 32745;
 constexpr uint8_t AirSolenoid = 3;
 constexpr uint8_t Interlock = 9;
 constexpr uint8_t Deadman = 11;
@@ -66,8 +49,8 @@ protected:
     }
     static void Recovery(uint8_t activated)
     {
-        ASSERT_EQ(Write<uint16_t>(ServiceIXField, RecoveryService), 0);
-        ASSERT_EQ(Write<uint8_t>(ServiceActivated, activated), 0);
+        ASSERT_EQ(Write<uint16_t>(QVRF_ServiceIX, RecoveryService), 0);
+        ASSERT_EQ(Write<uint8_t>(QVRF_ServiceActivated, activated), 0);
     }
 };
 
@@ -86,9 +69,9 @@ TEST_F(DigitalAssignments, TheAirEliminatorTakesASolenoidOutput)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.before));
-        ASSERT_EQ(Write<uint8_t>(AirInput, 0), 0);
+        ASSERT_EQ(Write<uint8_t>(QVRF_D_In7_Air, 0), 0);
         SetIOSolenoids(c.before);
-        EXPECT_EQ(Write<uint8_t>(AirInput, 1), 0);
+        EXPECT_EQ(Write<uint8_t>(QVRF_D_In7_Air, 1), 0);
         EXPECT_EQ(IOSolenoids(), c.after);
         const savedimage::Image image(root);
         for (int i = 0; i < 4; ++i)
@@ -97,28 +80,28 @@ TEST_F(DigitalAssignments, TheAirEliminatorTakesASolenoidOutput)
     }
     // Written 1 again, nothing moves: the eliminator has its solenoid.
     SetIOSolenoids({3, 0, 0, 0});
-    EXPECT_EQ(Write<uint8_t>(AirInput, 1), 0);
+    EXPECT_EQ(Write<uint8_t>(QVRF_D_In7_Air, 1), 0);
     EXPECT_EQ(IOSolenoids(), (Solenoids{3, 0, 0, 0}));
     SetIOSolenoids({3, 1, 3, 0});
-    EXPECT_EQ(Write<uint8_t>(AirInput, 0), 0);
+    EXPECT_EQ(Write<uint8_t>(QVRF_D_In7_Air, 0), 0);
     EXPECT_EQ(IOSolenoids(), (Solenoids{0, 1, 0, 0}));
-    EXPECT_EQ(Write<uint8_t>(AirInput, 2), 113);
+    EXPECT_EQ(Write<uint8_t>(QVRF_D_In7_Air, 2), 113);
 }
 
 TEST_F(DigitalAssignments, TheAirEliminatorFollowsItsSolenoid)
 {
-    ASSERT_EQ(Write<uint8_t>(AirInput, 0), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_D_In7_Air, 0), 0);
     SetIOSolenoids({1, 2, 0, 0});
-    EXPECT_EQ(Assign(SolenoidOutputIX, 3, SolenoidOutput, AirSolenoid), 0);
-    EXPECT_EQ(Read<uint8_t>(AirInput), 1) << "an air solenoid needs its eliminator";
+    EXPECT_EQ(Assign(QVRF_SolenoidOutputIX, 3, QVRF_SolenoidOutput, AirSolenoid), 0);
+    EXPECT_EQ(Read<uint8_t>(QVRF_D_In7_Air), 1) << "an air solenoid needs its eliminator";
     EXPECT_EQ(IOSolenoids(), (Solenoids{1, 2, 0, 3}));
-    EXPECT_EQ(Assign(SolenoidOutputIX, 2, SolenoidOutput, AirSolenoid), 0);
-    EXPECT_EQ(Assign(SolenoidOutputIX, 3, SolenoidOutput, 0), 0);
-    EXPECT_EQ(Read<uint8_t>(AirInput), 1) << "S3 still drives air";
-    EXPECT_EQ(Assign(SolenoidOutputIX, 2, SolenoidOutput, 1), 0);
-    EXPECT_EQ(Read<uint8_t>(AirInput), 0) << "the last air solenoid went";
+    EXPECT_EQ(Assign(QVRF_SolenoidOutputIX, 2, QVRF_SolenoidOutput, AirSolenoid), 0);
+    EXPECT_EQ(Assign(QVRF_SolenoidOutputIX, 3, QVRF_SolenoidOutput, 0), 0);
+    EXPECT_EQ(Read<uint8_t>(QVRF_D_In7_Air), 1) << "S3 still drives air";
+    EXPECT_EQ(Assign(QVRF_SolenoidOutputIX, 2, QVRF_SolenoidOutput, 1), 0);
+    EXPECT_EQ(Read<uint8_t>(QVRF_D_In7_Air), 0) << "the last air solenoid went";
     EXPECT_EQ(IOBoardDataWM.digitalInput7, NVSRAM.IOBoardDataWM.record.digitalInput7) << "committed";
-    EXPECT_EQ(Write<uint8_t>(SolenoidOutput, 4), 113);
+    EXPECT_EQ(Write<uint8_t>(QVRF_SolenoidOutput, 4), 113);
 }
 
 // An output that stops being the deadman's gets the deadman timing of a new
@@ -126,15 +109,17 @@ TEST_F(DigitalAssignments, TheAirEliminatorFollowsItsSolenoid)
 TEST_F(DigitalAssignments, AnOutputLeavingTheDeadmanGetsTheDefaultTiming)
 {
     struct Board {
+        // deadman: the first of the six deadman fields, three times and then
+        // three settings.
         uint16_t selection, output, deadman;
         uint8_t entry;
         const DeadmanDetailDefinitionStructure* detail;
         const DeadmanDetailDefinitionStructure* defaults;
     };
     const Board boards[] = {
-        {DigitalOutputIX, DigitalOutput, IODeadmanFirst, 4, &IOBoardDataWM.DeadmanDetail[4],
+        {QVRF_DigitalOutputIX, QVRF_DigitalOutput, QVRF_IODeadmanExpiredTime, 4, &IOBoardDataWM.DeadmanDetail[4],
          &DefaultIOBoardDataWM.DeadmanDetail[4]},
-        {SDXDigitalOutputIX, SDXDigitalOutput, SDXDeadmanFirst, 3, &SDXDataWM.DeadmanDetail[3],
+        {QVRF_SDXDigitalOutputIX, QVRF_SDXDigitalOutput, QVRF_SDXDeadmanExpiredTime, 3, &SDXDataWM.DeadmanDetail[3],
          &DefaultSDXDataWM.DeadmanDetail[3]},
     };
     for (const Board& b : boards) {
@@ -162,15 +147,15 @@ TEST_F(DigitalAssignments, AnOutputLeavingTheDeadmanGetsTheDefaultTiming)
 // only Not Used, and clearing them clears what an old configuration holds.
 TEST_F(DigitalAssignments, TheSensorBoardsAirPairTakesOnlyNotUsed)
 {
-    EXPECT_EQ(Write<uint8_t>(SDXAirInput, 1), 113);
-    EXPECT_EQ(Assign(SDXSolenoidOutputIX, 0, SDXSolenoidOutput, AirSolenoid), 113);
+    EXPECT_EQ(Write<uint8_t>(QVRF_SDXD_In5_Air, 1), 113);
+    EXPECT_EQ(Assign(QVRF_SDXSolenoidOutputIX, 0, QVRF_SDXSolenoidOutput, AirSolenoid), 113);
 
     SDXDataWM.digitalInput5 = 1;
     SDXDataWM.solenoidOutput[0] = AirSolenoid;
     SDXDataWM.solenoidOutput[2] = AirSolenoid;
     SDXDataWM.solenoidOutput[1] = 1;
     ASSERT_EQ(UpdateSDXDataWM(), 0);
-    EXPECT_EQ(Write<uint8_t>(SDXAirInput, 0), 0);
+    EXPECT_EQ(Write<uint8_t>(QVRF_SDXD_In5_Air, 0), 0);
     EXPECT_EQ(SDXDataWM.solenoidOutput[0], 0);
     EXPECT_EQ(SDXDataWM.solenoidOutput[1], 1);
     EXPECT_EQ(SDXDataWM.solenoidOutput[2], 0);
@@ -179,10 +164,10 @@ TEST_F(DigitalAssignments, TheSensorBoardsAirPairTakesOnlyNotUsed)
     SDXDataWM.solenoidOutput[0] = AirSolenoid;
     SDXDataWM.solenoidOutput[2] = AirSolenoid;
     ASSERT_EQ(UpdateSDXDataWM(), 0);
-    EXPECT_EQ(Assign(SDXSolenoidOutputIX, 0, SDXSolenoidOutput, 0), 0);
-    EXPECT_EQ(Read<uint8_t>(SDXAirInput), 1) << "S7 still drives air";
-    EXPECT_EQ(Assign(SDXSolenoidOutputIX, 2, SDXSolenoidOutput, 0), 0);
-    EXPECT_EQ(Read<uint8_t>(SDXAirInput), 0);
+    EXPECT_EQ(Assign(QVRF_SDXSolenoidOutputIX, 0, QVRF_SDXSolenoidOutput, 0), 0);
+    EXPECT_EQ(Read<uint8_t>(QVRF_SDXD_In5_Air), 1) << "S7 still drives air";
+    EXPECT_EQ(Assign(QVRF_SDXSolenoidOutputIX, 2, QVRF_SDXSolenoidOutput, 0), 0);
+    EXPECT_EQ(Read<uint8_t>(QVRF_SDXD_In5_Air), 0);
     const savedimage::Image image(root);
     EXPECT_EQ(image.sdxWM(SDXDataWM.digitalInput5), 0);
     EXPECT_EQ(image.sdxWM(SDXDataWM.solenoidOutput[2]), 0);
@@ -200,14 +185,14 @@ TEST_F(DigitalAssignments, EveryAssignmentKeepsTheFrame)
         RecordHeaderStructure* record;
     };
     const Case cases[] = {
-        {DigitalInputIX, DigitalInput, 13, 14, &IOBoardDataWM.Header},
-        {0, AirInput, 1, 2, &IOBoardDataWM.Header},
-        {DigitalOutputIX, DigitalOutput, 15, 16, &IOBoardDataWM.Header},
-        {SolenoidOutputIX, SolenoidOutput, 2, 4, &IOBoardDataWM.Header},
-        {SDXDigitalInputIX, SDXDigitalInput, 12, 13, &SDXDataWM.Header},
-        {0, SDXAirInput, 0, 1, &SDXDataWM.Header},
-        {SDXDigitalOutputIX, SDXDigitalOutput, 15, 16, &SDXDataWM.Header},
-        {SDXSolenoidOutputIX, SDXSolenoidOutput, 0, 1, &SDXDataWM.Header},
+        {QVRF_DigitalInputIX, QVRF_DigitalInput, 13, 14, &IOBoardDataWM.Header},
+        {0, QVRF_D_In7_Air, 1, 2, &IOBoardDataWM.Header},
+        {QVRF_DigitalOutputIX, QVRF_DigitalOutput, 15, 16, &IOBoardDataWM.Header},
+        {QVRF_SolenoidOutputIX, QVRF_SolenoidOutput, 2, 4, &IOBoardDataWM.Header},
+        {QVRF_SDXDigitalInputIX, QVRF_SDXDigitalInput, 12, 13, &SDXDataWM.Header},
+        {0, QVRF_SDXD_In5_Air, 0, 1, &SDXDataWM.Header},
+        {QVRF_SDXDigitalOutputIX, QVRF_SDXDigitalOutput, 15, 16, &SDXDataWM.Header},
+        {QVRF_SDXSolenoidOutputIX, QVRF_SDXSolenoidOutput, 0, 1, &SDXDataWM.Header},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -229,9 +214,9 @@ TEST_F(DigitalAssignments, EveryAssignmentKeepsTheFrame)
         c.record->crcError = 0;
     }
     // The selections never step past their arrays.
-    EXPECT_EQ(Write<uint8_t>(DigitalOutputIX, 6), 113);
-    EXPECT_EQ(Write<uint8_t>(SDXDigitalOutputIX, 4), 113);
-    EXPECT_EQ(Write<uint8_t>(SDXSolenoidOutputIX, 3), 113);
+    EXPECT_EQ(Write<uint8_t>(QVRF_DigitalOutputIX, 6), 113);
+    EXPECT_EQ(Write<uint8_t>(QVRF_SDXDigitalOutputIX, 4), 113);
+    EXPECT_EQ(Write<uint8_t>(QVRF_SDXSolenoidOutputIX, 3), 113);
 }
 
 // With the recovery service on, an input given the waste-oil interlock takes
@@ -241,13 +226,13 @@ TEST_F(DigitalAssignments, EveryAssignmentKeepsTheFrame)
 TEST_F(DigitalAssignments, AnInputTakesTheWasteOilInterlockWhileRecoveryIsOn)
 {
     Recovery(0);
-    ASSERT_EQ(Write<uint16_t>(ServiceIXField, 2), 0);
-    EXPECT_EQ(Assign(DigitalInputIX, 2, DigitalInput, Interlock), 0);
-    EXPECT_EQ(Read<uint16_t>(ServiceIXField), RecoveryService);
+    ASSERT_EQ(Write<uint16_t>(QVRF_ServiceIX, 2), 0);
+    EXPECT_EQ(Assign(QVRF_DigitalInputIX, 2, QVRF_DigitalInput, Interlock), 0);
+    EXPECT_EQ(Read<uint16_t>(QVRF_ServiceIX), RecoveryService);
     EXPECT_EQ(Read<uint8_t>(QVRF_WasteOilInterlockBoard), 1);
     EXPECT_EQ(Read<uint8_t>(QVRF_WasteOilInterlockIX), 2);
 
-    EXPECT_EQ(Assign(DigitalInputIX, 4, DigitalInput, Interlock), 0);
+    EXPECT_EQ(Assign(QVRF_DigitalInputIX, 4, QVRF_DigitalInput, Interlock), 0);
     EXPECT_EQ(Read<uint8_t>(QVRF_WasteOilInterlockIX), 4);
     EXPECT_EQ(IOInputs(), (std::array<uint8_t, 6>{1, 2, 0, 0, 9, 0})) << "input 2 gave it up";
     {
@@ -257,13 +242,13 @@ TEST_F(DigitalAssignments, AnInputTakesTheWasteOilInterlockWhileRecoveryIsOn)
         EXPECT_EQ(image.systemRW(SystemDataRW.wasteOilInterlockIX), 4);
     }
 
-    EXPECT_EQ(Assign(DigitalInputIX, 4, DigitalInput, 6), 0);
+    EXPECT_EQ(Assign(QVRF_DigitalInputIX, 4, QVRF_DigitalInput, 6), 0);
     EXPECT_EQ(Read<uint8_t>(QVRF_WasteOilInterlockBoard), 0) << "on no board";
     EXPECT_EQ(IOInputs(), (std::array<uint8_t, 6>{1, 2, 0, 0, 6, 0}));
 
     // With recovery off, an input is only given its role.
     Recovery(1);
-    EXPECT_EQ(Assign(DigitalInputIX, 3, DigitalInput, Interlock), 0);
+    EXPECT_EQ(Assign(QVRF_DigitalInputIX, 3, QVRF_DigitalInput, Interlock), 0);
     EXPECT_EQ(Read<uint8_t>(QVRF_WasteOilInterlockBoard), 0);
     EXPECT_EQ(IOInputs(), (std::array<uint8_t, 6>{1, 2, 0, 9, 6, 0}));
     EXPECT_EQ(SDXInputs(), (std::array<uint8_t, 4>{0, 0, 0, 0}));

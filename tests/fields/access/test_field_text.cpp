@@ -8,6 +8,7 @@
 
 #include "fields/access/field_text.h"
 #include "fields/access/field_utilities.h"
+#include "fields/field_numbers.h"
 #include "tests/fields/access/records_fixture.h"
 #include "tests/support/sandbox_root.h"
 
@@ -44,10 +45,10 @@ TEST_F(FieldTextForms, ValuesShowAsTheConfigurationFileAndTheScreensWantThem)
         const char* screen;
     };
     const ShowCase cases[] = {
-        {32722, 1, "JSON", "1"},     // an option: its text, or its index
-        {32722, 7, "?", "7"},        // past the group's options
-        {392, 2, "Sondrix-1", "2"},  // a sensor board of a board selection
-        {102, 0x0105, "261", "5"},   // the node address: whole, or its low byte
+        {QVRF_FileFormatCompTran, 1, "JSON", "1"},  // an option: its text, or its index
+        {QVRF_FileFormatCompTran, 7, "?", "7"},     // past the group's options
+        {392, 2, "Sondrix-1", "2"},                 // a sensor board of a board selection
+        {102, 0x0105, "261", "5"},                  // the node address: whole, or its low byte
     };
     SystemDataWM.numSDXBoards = 1;
     for (const auto& c : cases) {
@@ -60,16 +61,16 @@ TEST_F(FieldTextForms, ValuesShowAsTheConfigurationFileAndTheScreensWantThem)
     // the register's decimal digits.
     for (const FieldTextRules* rules : {&ConfigurationText, &ScreenText}) {
         const uint16_t none = 65535;
-        EXPECT_EQ(TextOf(32748, &none, *rules), "65535");
+        EXPECT_EQ(TextOf(QVRF_ProfileHomeField, &none, *rules), "65535");
         const double rate = 2.5678;
         EXPECT_EQ(TextOf(363, &rate, *rules), "2.57");
         EXPECT_EQ(TextOf(363, &rate, *rules, RawValueMaximum), "2.56");
         const uint16_t length = 5;
         EXPECT_EQ(TextOf(1, &length, *rules, RawValueMaximum), "5");
         const int32_t flushed = 12345;
-        EXPECT_EQ(TextOf(32664, &flushed, *rules), "1234.5");
+        EXPECT_EQ(TextOf(QVRF_FlushTotal, &flushed, *rules), "1234.5");
         EXPECT_EQ(TextOf(5000, &flushed, *rules), "rc=33");
-        EXPECT_EQ(TextOf(32664, nullptr, *rules), "rc=208");
+        EXPECT_EQ(TextOf(QVRF_FlushTotal, nullptr, *rules), "rc=208");
     }
 }
 
@@ -80,28 +81,28 @@ TEST_F(FieldTextForms, TextsAreTakenAsTheConfigurationFileAndTheScreensGiveThem)
 {
     const std::string longText(65, 'x');
     const ParseCase cases[] = {
-        {1, longText, 113, 0},                    // a long text is refused, or cut
-        {32748, "GrossQty", 0, 0},                // a field by name, or the leading digits (none: 0)
-        {32748, "2", 113, 0},                     // a field by number
-        {32746, DefaultProfile[3].name, 0, 113},  // a profile by name
-        {32746, "3", 113, 0},                     // a profile by number
-        {32727, "16", 113, 0},                    // a service by number
-        {32718, "65536", 113, 0},                 // the WiFi port checked, or unchecked
-        {20, "1/2/03", 113, 113},                 // the shape, or a date in the date format
+        {1, longText, 113, 0},                           // a long text is refused, or cut
+        {QVRF_ProfileHomeField, "GrossQty", 0, 0},       // a field by name, or the leading digits (none: 0)
+        {QVRF_ProfileHomeField, "2", 113, 0},            // a field by number
+        {QVRF_Profile, DefaultProfile[3].name, 0, 113},  // a profile by name
+        {QVRF_Profile, "3", 113, 0},                     // a profile by number
+        {QVRF_Service, "16", 113, 0},                    // a service by number
+        {QVRF_WiFiPort, "65536", 113, 0},                // the WiFi port checked, or unchecked
+        {20, "1/2/03", 113, 113},                        // the shape, or a date in the date format
         {20, "01/02/03", 0, 0},
         {20, "13/31/03", 0, 113},
-        {32759, "4294967295", 0, 113},  // UIState unsigned, or signed
-        {32762, "4294967295", 0, 0},    // a log time as a number, or as a date text
-        {32762, "12/31/24 23:59:59", 113, 0},
+        {QVRF_UIState, "4294967295", 0, 113},     // UIState unsigned, or signed
+        {QVRF_LogStartTime, "4294967295", 0, 0},  // a log time as a number, or as a date text
+        {QVRF_LogStartTime, "12/31/24 23:59:59", 113, 0},
         {58, "", 0, 113},  // empty is 0.0
         {59, "", 0, 113},
-        {363, "0.125", 0, 113},      // more fraction digits than the type's
-        {61, "1.23456", 0, 113},     // the prices' decimals
-        {32722, "xml", 0, 0},        // an option by text, or the leading digits
-        {32722, "2", 113, 0},        // an option by number
-        {392, "Sondrix-1", 113, 0},  // no sensor board yet; or the leading digits
-        {25, "12.5", 113, 113},      // alike: a signed 16-bit number
-        {280, "256", 113, 113},      // alike: an unsigned byte
+        {363, "0.125", 0, 113},                  // more fraction digits than the type's
+        {61, "1.23456", 0, 113},                 // the prices' decimals
+        {QVRF_FileFormatCompTran, "xml", 0, 0},  // an option by text, or the leading digits
+        {QVRF_FileFormatCompTran, "2", 113, 0},  // an option by number
+        {392, "Sondrix-1", 113, 0},              // no sensor board yet; or the leading digits
+        {25, "12.5", 113, 113},                  // alike: a signed 16-bit number
+        {280, "256", 113, 113},                  // alike: an unsigned byte
     };
     for (const auto& c : cases) {
         FieldStorage configuration{};
@@ -114,22 +115,22 @@ TEST_F(FieldTextForms, TextsAreTakenAsTheConfigurationFileAndTheScreensGiveThem)
 
     // The values each side makes of the same text, and the type byte.
     FieldStorage value{};
-    ASSERT_EQ(FieldTextToValue(32748, "GrossQty", ConfigurationText, &value), 0);
+    ASSERT_EQ(FieldTextToValue(QVRF_ProfileHomeField, "GrossQty", ConfigurationText, &value), 0);
     EXPECT_EQ(value._uInteger, 2);
-    ASSERT_EQ(FieldTextToValue(32748, "GrossQty", ScreenText, &value), 0);
+    ASSERT_EQ(FieldTextToValue(QVRF_ProfileHomeField, "GrossQty", ScreenText, &value), 0);
     EXPECT_EQ(value._uInteger, 0);
-    ASSERT_EQ(FieldTextToValue(32722, "xml", ConfigurationText, &value), 0);
+    ASSERT_EQ(FieldTextToValue(QVRF_FileFormatCompTran, "xml", ConfigurationText, &value), 0);
     EXPECT_EQ(value._List, 2);
     EXPECT_EQ(value.type, 110);
-    ASSERT_EQ(FieldTextToValue(32722, "xml", ScreenText, &value), 0);
+    ASSERT_EQ(FieldTextToValue(QVRF_FileFormatCompTran, "xml", ScreenText, &value), 0);
     EXPECT_EQ(value._List, 0);
     EXPECT_EQ(value.type, 100);
     ASSERT_EQ(FieldTextToValue(1, longText.c_str(), ScreenText, &value), 0);
     EXPECT_EQ(std::string(value._Text), std::string(64, 'x'));
-    ASSERT_EQ(FieldTextToValue(32762, "4294967295", ConfigurationText, &value), 0);
+    ASSERT_EQ(FieldTextToValue(QVRF_LogStartTime, "4294967295", ConfigurationText, &value), 0);
     EXPECT_EQ(value._uLong, 4294967295u);
-    EXPECT_EQ(FieldTextToValue(25, nullptr, ScreenText, &value), 208);
-    EXPECT_EQ(FieldTextToValue(25, "1", ScreenText, nullptr), 208);
+    EXPECT_EQ(FieldTextToValue(QVRF_NoFlowTimer, nullptr, ScreenText, &value), 208);
+    EXPECT_EQ(FieldTextToValue(QVRF_NoFlowTimer, "1", ScreenText, nullptr), 208);
     EXPECT_EQ(FieldTextToValue(445, "1", ScreenText, &value), 33);
 }
 

@@ -17,6 +17,7 @@
 #include "fields/access/field_side_effects.h"
 #include "fields/access/register_flow_pump_valve_accessors.h"
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
 #include "tests/fields/access/board_inputs.h"
 #include "tests/fields/access/log_capture.h"
@@ -25,16 +26,6 @@
 
 namespace {
 
-constexpr uint16_t DeliveryPromptIXField = 418;
-constexpr uint16_t DeliveryPromptName = 419;
-constexpr uint16_t DeliveryPrompt = 420;
-constexpr uint16_t EndDeliveryPromptName = 421;
-constexpr uint16_t EndDeliveryPrompt = 422;
-constexpr uint16_t UseAdditive = 423;
-constexpr uint16_t PrintQRcode = 433;
-constexpr uint16_t WasteOilThreshold = 439;
-constexpr uint16_t Board = QVRF_WasteOilInterlockBoard;
-constexpr uint16_t Input = QVRF_WasteOilInterlockIX;
 constexpr uint8_t Yes = 0;
 constexpr uint8_t No = 1;
 constexpr uint8_t Interlock = 9;
@@ -63,7 +54,7 @@ TEST_F(FlowPumpValveFields, EveryFieldHasItsAccessorsAndTheReadOnlyOnesAnswer117
             EXPECT_EQ(SetFieldValue(n, value, true, false), 117) << n;
     }
     SystemDataRW.wasteOilTotal = 123456;
-    EXPECT_EQ(Read<int32_t>(444), 123456);
+    EXPECT_EQ(Read<int32_t>(QVRF_WasteOilTotal), 123456);
 }
 
 // A stage volume, in the meter's decimals, must come to 0-9999.99 units; it
@@ -180,9 +171,9 @@ TEST_F(FlowPumpValveFields, PlainSettingsKeepTheirLimitsAndCountWhereTheyAreConf
     }
     // The threshold is a volume with the meter's decimals on the screens.
     ASSERT_EQ(Write<uint8_t>(QVRF_DecimalDigits, 2), 0);
-    ASSERT_EQ(Write<int32_t>(WasteOilThreshold, 12345), 0);
-    EXPECT_EQ(Text(WasteOilThreshold), "123.45");
-    EXPECT_EQ(Write<int32_t>(WasteOilThreshold, -1), 113);
+    ASSERT_EQ(Write<int32_t>(QVRF_WasteOilThreshold, 12345), 0);
+    EXPECT_EQ(Text(QVRF_WasteOilThreshold), "123.45");
+    EXPECT_EQ(Write<int32_t>(QVRF_WasteOilThreshold, -1), 113);
 }
 
 TEST_F(FlowPumpValveFields, PromptsFollowTheirIndexAndTheLastEndPromptCompletesTheSet)
@@ -190,31 +181,31 @@ TEST_F(FlowPumpValveFields, PromptsFollowTheirIndexAndTheLastEndPromptCompletesT
     auto text = [](uint16_t field, const std::string& t) {
         return SetFieldValue(field, const_cast<char*>(t.c_str()), true, false);
     };
-    ASSERT_EQ(Write<uint8_t>(DeliveryPromptIXField, 5), 0);
-    EXPECT_EQ(text(DeliveryPromptName, std::string(18, 'N')), 0);
-    EXPECT_EQ(text(DeliveryPromptName, std::string(19, 'N')), 113);
-    EXPECT_EQ(text(DeliveryPrompt, std::string(16, 'P')), 0);
-    EXPECT_EQ(text(DeliveryPrompt, std::string(17, 'P')), 113);
-    EXPECT_EQ(Text(DeliveryPromptName), std::string(18, 'N'));
+    ASSERT_EQ(Write<uint8_t>(QVRF_DeliveryPromptIX, 5), 0);
+    EXPECT_EQ(text(QVRF_DeliveryPromptName, std::string(18, 'N')), 0);
+    EXPECT_EQ(text(QVRF_DeliveryPromptName, std::string(19, 'N')), 113);
+    EXPECT_EQ(text(QVRF_DeliveryPrompt, std::string(16, 'P')), 0);
+    EXPECT_EQ(text(QVRF_DeliveryPrompt, std::string(17, 'P')), 113);
+    EXPECT_EQ(Text(QVRF_DeliveryPromptName), std::string(18, 'N'));
     EXPECT_EQ(std::string(SystemDataRW.deliveryPrompt[5]), std::string(16, 'P'));
     // The end prompts are four: index 5 addresses none of them.
-    EXPECT_EQ(text(EndDeliveryPromptName, "Odometer"), 113);
-    EXPECT_EQ(text(EndDeliveryPrompt, "12345"), 113);
-    Read<uint8_t>(EndDeliveryPrompt, 113);
-    Read<uint8_t>(EndDeliveryPromptName, 113);
-    EXPECT_EQ(Write<uint8_t>(DeliveryPromptIXField, 6), 113);
-    EXPECT_EQ(Read<uint8_t>(DeliveryPromptIXField), 5);
+    EXPECT_EQ(text(QVRF_EndDeliveryPromptName, "Odometer"), 113);
+    EXPECT_EQ(text(QVRF_EndDeliveryPrompt, "12345"), 113);
+    Read<uint8_t>(QVRF_EndDeliveryPrompt, 113);
+    Read<uint8_t>(QVRF_EndDeliveryPromptName, 113);
+    EXPECT_EQ(Write<uint8_t>(QVRF_DeliveryPromptIX, 6), 113);
+    EXPECT_EQ(Read<uint8_t>(QVRF_DeliveryPromptIX), 5);
 
     IOBoardDataRW.featureState = 0;
-    ASSERT_EQ(Write<uint8_t>(DeliveryPromptIXField, 2), 0);
-    EXPECT_EQ(text(EndDeliveryPrompt, "12345"), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_DeliveryPromptIX, 2), 0);
+    EXPECT_EQ(text(QVRF_EndDeliveryPrompt, "12345"), 0);
     EXPECT_EQ(IOBoardDataRW.featureState & FEAT_END_PROMPTS_DONE, 0u);
-    ASSERT_EQ(Write<uint8_t>(DeliveryPromptIXField, 3), 0);
-    EXPECT_EQ(text(EndDeliveryPromptName, "Odometer"), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_DeliveryPromptIX, 3), 0);
+    EXPECT_EQ(text(QVRF_EndDeliveryPromptName, "Odometer"), 0);
     EXPECT_EQ(IOBoardDataRW.featureState & FEAT_END_PROMPTS_DONE, 0u) << "a name completes nothing";
-    EXPECT_EQ(text(EndDeliveryPrompt, "54321"), 0);
+    EXPECT_EQ(text(QVRF_EndDeliveryPrompt, "54321"), 0);
     EXPECT_EQ(IOBoardDataRW.featureState, FEAT_END_PROMPTS_DONE);
-    EXPECT_EQ(Text(EndDeliveryPrompt), "54321");
+    EXPECT_EQ(Text(QVRF_EndDeliveryPrompt), "54321");
     const savedimage::Image image(root);
     EXPECT_EQ(image.systemRW(SystemDataRW.endDeliveryPrompt[3][0]), '5');
     EXPECT_EQ(image.systemRW(SystemDataRW.endPromptName[3][7]), 'r');
@@ -226,23 +217,23 @@ TEST_F(FlowPumpValveFields, PromptsFollowTheirIndexAndTheLastEndPromptCompletesT
 TEST_F(FlowPumpValveFields, TheAdditiveSetsTheProductsAuxiliaryOutputs)
 {
     UseAdditiveSet = false;
-    EXPECT_EQ(Write<uint8_t>(UseAdditive, Yes), 0);
+    EXPECT_EQ(Write<uint8_t>(QVRF_UseAdditive, Yes), 0);
     EXPECT_TRUE(UseAdditiveSet);
     EXPECT_EQ(Read<uint8_t>(QVRF_Aux1Out), 0);
     EXPECT_EQ(Read<uint8_t>(QVRF_Aux2Out), 9);
     EXPECT_NE(IOBoardDataRW.featureState & FEAT_USE_ADDITIVE, 0u);
     EXPECT_EQ(NVSRAM.CalibrationDataRW[IOBoardDataRW.activeCalibration].record.aux2Usage, 9) << "committed";
 
-    EXPECT_EQ(Write<uint8_t>(UseAdditive, No), 0);
+    EXPECT_EQ(Write<uint8_t>(QVRF_UseAdditive, No), 0);
     EXPECT_EQ(Read<uint8_t>(QVRF_Aux1Out), 1);
     EXPECT_EQ(Read<uint8_t>(QVRF_Aux2Out), 2);
     EXPECT_EQ(IOBoardDataRW.featureState & FEAT_USE_ADDITIVE, 0u);
-    EXPECT_EQ(Write<uint8_t>(UseAdditive, 2), 113);
+    EXPECT_EQ(Write<uint8_t>(QVRF_UseAdditive, 2), 113);
 
     // A damaged product record keeps its outputs; the setting is stored.
     CalibrationDataRW.Header.crcError = 1;
-    EXPECT_EQ(Write<uint8_t>(UseAdditive, Yes), 0);
-    EXPECT_EQ(Read<uint8_t>(UseAdditive), Yes);
+    EXPECT_EQ(Write<uint8_t>(QVRF_UseAdditive, Yes), 0);
+    EXPECT_EQ(Read<uint8_t>(QVRF_UseAdditive), Yes);
     EXPECT_EQ(CalibrationDataRW.aux1Usage, 1);
     EXPECT_EQ(IOBoardDataRW.featureState & FEAT_USE_ADDITIVE, 0u);
 }
@@ -252,12 +243,12 @@ TEST_F(FlowPumpValveFields, AQRCodeIsPrintedOnlyWhereThePrinterCanPrintOne)
     for (uint8_t printer = 0; printer <= 7; ++printer) {
         ASSERT_EQ(Write<uint8_t>(QVRF_PrinterType, printer), 0);
         const bool capable = printer == 1 || printer == 5 || printer == 6;
-        EXPECT_EQ(Write<uint8_t>(PrintQRcode, Yes), capable ? 0 : 113) << int(printer);
-        EXPECT_EQ(Write<uint8_t>(PrintQRcode, No), 0) << int(printer);
-        EXPECT_EQ(Write<uint8_t>(PrintQRcode, 2), 113) << int(printer);
+        EXPECT_EQ(Write<uint8_t>(QVRF_PrintQRcode, Yes), capable ? 0 : 113) << int(printer);
+        EXPECT_EQ(Write<uint8_t>(QVRF_PrintQRcode, No), 0) << int(printer);
+        EXPECT_EQ(Write<uint8_t>(QVRF_PrintQRcode, 2), 113) << int(printer);
     }
     SystemDataWM.Header.crcError = 1;
-    EXPECT_EQ(Write<uint8_t>(PrintQRcode, No), 50);
+    EXPECT_EQ(Write<uint8_t>(QVRF_PrintQRcode, No), 50);
 }
 
 // --- The waste-oil interlock ----------------------------------------------
@@ -273,17 +264,17 @@ protected:
 
 TEST_F(WasteOilInterlock, MovesFromOneIOBoardInputToAnother)
 {
-    ASSERT_EQ(Write<uint8_t>(Board, 1), 0);
-    ASSERT_EQ(Write<uint8_t>(Input, 2), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_WasteOilInterlockBoard, 1), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_WasteOilInterlockIX, 2), 0);
     EXPECT_EQ(IOInputs(), (std::array<uint8_t, 6>{1, 2, 9, 0, 0, 0}));
-    EXPECT_EQ(Write<uint8_t>(Input, 4), 0);
+    EXPECT_EQ(Write<uint8_t>(QVRF_WasteOilInterlockIX, 4), 0);
     EXPECT_EQ(IOInputs(), (std::array<uint8_t, 6>{1, 2, 0, 0, 9, 0}));
     const savedimage::Image image(root);
     EXPECT_EQ(image.ioBoardWM(IOBoardDataWM.digitalInput[2]), 0);
     EXPECT_EQ(image.ioBoardWM(IOBoardDataWM.digitalInput[4]), Interlock);
     EXPECT_EQ(image.systemRW(SystemDataRW.wasteOilInterlockIX), 4);
-    EXPECT_EQ(Write<uint8_t>(Input, 6), 113) << "six inputs";
-    EXPECT_EQ(Write<uint8_t>(Board, 2), 113) << "no sensor board";
+    EXPECT_EQ(Write<uint8_t>(QVRF_WasteOilInterlockIX, 6), 113) << "six inputs";
+    EXPECT_EQ(Write<uint8_t>(QVRF_WasteOilInterlockBoard, 2), 113) << "no sensor board";
 }
 
 TEST_F(WasteOilInterlock, OnTheSensorBoardItLeavesTheIOBoard)
@@ -291,19 +282,19 @@ TEST_F(WasteOilInterlock, OnTheSensorBoardItLeavesTheIOBoard)
     WithSensorBoard();
     SDXDataWM.digitalInput[0] = Interlock;
     ASSERT_EQ(UpdateSDXDataWM(), 0);
-    ASSERT_EQ(Write<uint8_t>(Board, 1), 0);
-    ASSERT_EQ(Write<uint8_t>(Input, 5), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_WasteOilInterlockBoard, 1), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_WasteOilInterlockIX, 5), 0);
     EXPECT_EQ(SDXInputs(), (std::array<uint8_t, 4>{0, 0, 0, 0})) << "a configured sensor board gives it up";
 
-    ASSERT_EQ(Write<uint8_t>(Board, 2), 0);
-    EXPECT_EQ(Write<uint8_t>(Input, 4), 113) << "four inputs";
-    EXPECT_EQ(Write<uint8_t>(Input, 3), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_WasteOilInterlockBoard, 2), 0);
+    EXPECT_EQ(Write<uint8_t>(QVRF_WasteOilInterlockIX, 4), 113) << "four inputs";
+    EXPECT_EQ(Write<uint8_t>(QVRF_WasteOilInterlockIX, 3), 0);
     EXPECT_EQ(SDXInputs(), (std::array<uint8_t, 4>{0, 0, 0, 9}));
     EXPECT_EQ(IOInputs(), (std::array<uint8_t, 6>{1, 2, 0, 0, 0, 0}));
     const savedimage::Image image(root);
     EXPECT_EQ(image.sdxWM(SDXDataWM.digitalInput[3]), Interlock);
     EXPECT_EQ(image.ioBoardWM(IOBoardDataWM.digitalInput[5]), 0);
-    EXPECT_EQ(Write<uint8_t>(Board, 3), 113) << "one sensor board";
+    EXPECT_EQ(Write<uint8_t>(QVRF_WasteOilInterlockBoard, 3), 113) << "one sensor board";
 }
 
 // With no board, an input number assigns and clears nothing on either board;
@@ -316,18 +307,18 @@ TEST_F(WasteOilInterlock, OnNoBoardItIsNoInputsAndMovingThereFreesItsInput)
     SDXDataWM.digitalInput[2] = Interlock;
     ASSERT_EQ(UpdateSDXDataWM(), 0);
     ASSERT_EQ(UpdateIOBoardDataWM(), 0);
-    ASSERT_EQ(Read<uint8_t>(Board), 0);
-    EXPECT_EQ(Write<uint8_t>(Input, 1), 113) << "no board has input 1";
-    EXPECT_EQ(Write<uint8_t>(Input, 0), 0);
+    ASSERT_EQ(Read<uint8_t>(QVRF_WasteOilInterlockBoard), 0);
+    EXPECT_EQ(Write<uint8_t>(QVRF_WasteOilInterlockIX, 1), 113) << "no board has input 1";
+    EXPECT_EQ(Write<uint8_t>(QVRF_WasteOilInterlockIX, 0), 0);
     EXPECT_EQ(IOInputs(), (std::array<uint8_t, 6>{1, 2, 0, 9, 0, 0})) << "untouched";
     EXPECT_EQ(SDXInputs(), (std::array<uint8_t, 4>{5, 0, 9, 0})) << "untouched";
 
-    ASSERT_EQ(Write<uint8_t>(Board, 1), 0);
-    ASSERT_EQ(Write<uint8_t>(Input, 3), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_WasteOilInterlockBoard, 1), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_WasteOilInterlockIX, 3), 0);
     EXPECT_EQ(SDXInputs(), (std::array<uint8_t, 4>{5, 0, 0, 0}));
     SDXDataWM.digitalInput[1] = Interlock;
     ASSERT_EQ(UpdateSDXDataWM(), 0);
-    EXPECT_EQ(Write<uint8_t>(Board, 0), 0);
+    EXPECT_EQ(Write<uint8_t>(QVRF_WasteOilInterlockBoard, 0), 0);
     EXPECT_EQ(IOInputs(), (std::array<uint8_t, 6>{1, 2, 0, 0, 0, 0}));
     EXPECT_EQ(SDXInputs(), (std::array<uint8_t, 4>{5, 0, 0, 0}));
     const savedimage::Image image(root);
@@ -339,9 +330,9 @@ TEST_F(WasteOilInterlock, OnNoBoardItIsNoInputsAndMovingThereFreesItsInput)
 TEST_F(WasteOilInterlock, ADamagedSystemRecordRefusesBoth)
 {
     SystemDataRW.Header.crcError = 1;
-    EXPECT_EQ(Write<uint8_t>(Board, 1), 50);
-    EXPECT_EQ(Write<uint8_t>(Input, 0), 50);
-    Read<uint8_t>(Board, 50);
+    EXPECT_EQ(Write<uint8_t>(QVRF_WasteOilInterlockBoard, 1), 50);
+    EXPECT_EQ(Write<uint8_t>(QVRF_WasteOilInterlockIX, 0), 50);
+    Read<uint8_t>(QVRF_WasteOilInterlockBoard, 50);
 }
 
 // A change of the meter's decimals keeps the quantity each of the valve's
@@ -379,13 +370,13 @@ TEST_F(FlowPumpValveFields, TheWasteOilOfTheSelectedTankIsReadAsStored)
     ASSERT_EQ(SetFieldValue(QVRF_TankIndex, &tank, false, false), 0);
     tank = 0;
     ASSERT_EQ(SetFieldValue(QVRF_TankIndex, &tank, false, true), 0);
-    EXPECT_EQ(Read<int32_t>(442), 111);
-    EXPECT_EQ(Read<int32_t>(443), 222);
+    EXPECT_EQ(Read<int32_t>(QVRF_WasteOilStart), 111);
+    EXPECT_EQ(Read<int32_t>(QVRF_WasteOilEnd), 222);
     int32_t host = 0;
-    EXPECT_EQ(GetFieldValue(442, &host, true), 0);
+    EXPECT_EQ(GetFieldValue(QVRF_WasteOilStart, &host, true), 0);
     EXPECT_EQ(host, 333);
-    EXPECT_EQ(GetFieldValue(443, &host, true), 0);
+    EXPECT_EQ(GetFieldValue(QVRF_WasteOilEnd, &host, true), 0);
     EXPECT_EQ(host, 444);
     SystemDataRW.Header.crcError = 1;
-    Read<int32_t>(442, 50);
+    Read<int32_t>(QVRF_WasteOilStart, 50);
 }

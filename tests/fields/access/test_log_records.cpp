@@ -29,7 +29,6 @@ extern "C" uint8_t WrappedCreateLogRecord(uint16_t tx, uint16_t dtIX, uint8_t ti
 
 namespace {
 
-constexpr uint16_t kServiceName = 32737;
 constexpr uint16_t kDifferentialPressure = 4;
 constexpr uint16_t kSmartPump = 9;
 constexpr uint8_t kYes = 0;
@@ -121,7 +120,7 @@ protected:
     static void ExpectSelectionKept(uint16_t service, const std::string& name)
     {
         EXPECT_EQ(Read<uint16_t>(QVRF_ServiceIX), service);
-        EXPECT_EQ(Text(kServiceName), name);
+        EXPECT_EQ(Text(QVRF_ServiceName), name);
     }
 };
 
@@ -268,7 +267,7 @@ TEST_F(LogRecords, WaterParametersCutTheNameAndTheUnit)
 TEST_F(LogRecords, SmartPumpRecordsOnlyWhileTheServiceIsActivatedAndKeepTheSelection)
 {
     SelectService(6);
-    const std::string name = Text(kServiceName);
+    const std::string name = Text(QVRF_ServiceName);
     EXPECT_EQ(CreateSmartLogRecordText("%s", "no pump"), 0);
     EXPECT_EQ(CreateSmartLogRecordParams(), 0);
     EXPECT_TRUE(Of(SmartLogTable).empty()) << "composed for a service that is not activated";
@@ -298,7 +297,7 @@ TEST_F(LogRecords, SmartPumpRecordsOnlyWhileTheServiceIsActivatedAndKeepTheSelec
 TEST_F(LogRecords, DifferentialPressureRecordsNeedTheServiceAndTheTransducer)
 {
     SelectService(2);
-    const std::string name = Text(kServiceName);
+    const std::string name = Text(QVRF_ServiceName);
     Activate(kDifferentialPressure);
     SelectService(2);
     dPConnectedFlag = false;

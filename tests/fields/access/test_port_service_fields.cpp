@@ -23,27 +23,6 @@
 
 namespace {
 
-constexpr uint16_t PortNumber = 32726;
-constexpr uint16_t Service = QVRF_Service;
-constexpr uint16_t Type = 32728;
-constexpr uint16_t Baud = QVRF_Baud;
-constexpr uint16_t Timeout = QVRF_Timeout;
-constexpr uint16_t Retries = 32731;
-constexpr uint16_t TxEnable = 32732;
-constexpr uint16_t ServiceIXField = 32733;
-constexpr uint16_t ServiceType = 32735;
-constexpr uint16_t ServiceActivated = 32736;
-constexpr uint16_t ServiceName = 32737;
-constexpr uint16_t ServicePortSettingsField = 32738;
-constexpr uint16_t DigitalInputIX = 32739;
-constexpr uint16_t DigitalInput = 32740;
-constexpr uint16_t DigitalOutputIX = 32742;
-constexpr uint16_t DigitalOutput = 32743;
-constexpr uint16_t SDXDigitalInputIX = 32689;
-constexpr uint16_t SDXDigitalInput = 32690;
-constexpr uint16_t SDXDigitalOutputIX = 32692;
-constexpr uint16_t SDXDigitalOutput = 32693;
-constexpr uint16_t FlushingState = 32663;
 constexpr uint8_t On = 0;
 constexpr uint8_t Off = 1;
 
@@ -73,12 +52,12 @@ protected:
         SetUpperLayerCalls(calls);
     }
 
-    static uint8_t SelectPort(uint8_t port) { return Write<uint8_t>(PortNumber, port); }
-    static uint8_t SelectService(uint16_t service) { return Write<uint16_t>(ServiceIXField, service); }
+    static uint8_t SelectPort(uint8_t port) { return Write<uint8_t>(QVRF_PortNumber, port); }
+    static uint8_t SelectService(uint16_t service) { return Write<uint16_t>(QVRF_ServiceIX, service); }
     static uint8_t SwitchService(uint16_t service, uint8_t activated)
     {
         EXPECT_EQ(SelectService(service), 0);
-        return Write<uint8_t>(ServiceActivated, activated);
+        return Write<uint8_t>(QVRF_ServiceActivated, activated);
     }
     // The entry of a port as it was stored in the image file.
     static Line StoredLine(const savedimage::Image& image, uint8_t port)
@@ -96,7 +75,8 @@ protected:
     }
     static Line LiveLine()
     {
-        return {Read<uint8_t>(Baud), Read<uint8_t>(TxEnable), Read<uint8_t>(Retries), Read<uint16_t>(Timeout)};
+        return {Read<uint8_t>(QVRF_Baud), Read<uint8_t>(QVRF_TxEnable), Read<uint8_t>(QVRF_Retries),
+                Read<uint16_t>(QVRF_Timeout)};
     }
 };
 
@@ -110,17 +90,17 @@ TEST_F(PortServiceFields, EachServiceBringsItsLineAndThePortsOwnKind)
         const uint8_t kind = port == 2 ? 1 : 0;
         for (uint16_t service : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 0}) {
             const std::string what = "port " + std::to_string(port) + " service " + std::to_string(service);
-            ASSERT_EQ(Write<uint8_t>(Type, kind == 1 ? 2 : 1), 0) << what;
-            ASSERT_EQ(Write<uint16_t>(Service, service), 0) << what;
-            EXPECT_EQ(Read<uint16_t>(Service), service) << what;
-            EXPECT_EQ(Read<uint8_t>(Type), kind) << what << ": the port's own kind again";
+            ASSERT_EQ(Write<uint8_t>(QVRF_Type, kind == 1 ? 2 : 1), 0) << what;
+            ASSERT_EQ(Write<uint16_t>(QVRF_Service, service), 0) << what;
+            EXPECT_EQ(Read<uint16_t>(QVRF_Service), service) << what;
+            EXPECT_EQ(Read<uint8_t>(QVRF_Type), kind) << what << ": the port's own kind again";
             ExpectLine(LiveLine(), kLineOfService[service], what);
         }
     }
     // The recovery service runs at 38400 baud, waits 400 ms and tries once
     // more; the image holds it.
     ASSERT_EQ(SelectPort(3), 0);
-    ASSERT_EQ(Write<uint16_t>(Service, 15), 0);
+    ASSERT_EQ(Write<uint16_t>(QVRF_Service, 15), 0);
     const savedimage::Image image(root);
     EXPECT_EQ(image.systemRW(SystemDataRW.Port[3].serviceIX), 15);
     ExpectLine(StoredLine(image, 3), {6, 0, 1, 400}, "stored");
@@ -129,13 +109,13 @@ TEST_F(PortServiceFields, EachServiceBringsItsLineAndThePortsOwnKind)
 TEST_F(PortServiceFields, TheServiceAPortAlreadyHasChangesAndCommitsNothing)
 {
     ASSERT_EQ(SelectPort(0), 0);
-    ASSERT_EQ(Read<uint16_t>(Service), 2) << "the printer's port";
+    ASSERT_EQ(Read<uint16_t>(QVRF_Service), 2) << "the printer's port";
     // Line settings changed in memory only.
-    ASSERT_EQ(Write<uint16_t>(Timeout, 900, false), 0);
-    ASSERT_EQ(Write<uint8_t>(Retries, 4, false), 0);
-    ASSERT_EQ(Write<uint8_t>(Baud, 2, false), 0);
-    ASSERT_EQ(Write<uint16_t>(Timeout, 950, false), 0);
-    EXPECT_EQ(Write<uint16_t>(Service, 2), 0);
+    ASSERT_EQ(Write<uint16_t>(QVRF_Timeout, 900, false), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_Retries, 4, false), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_Baud, 2, false), 0);
+    ASSERT_EQ(Write<uint16_t>(QVRF_Timeout, 950, false), 0);
+    EXPECT_EQ(Write<uint16_t>(QVRF_Service, 2), 0);
     ExpectLine(LiveLine(), {2, 0, 4, 950}, "kept");
     const PortDefinitionStructure& stored = NVSRAM.SystemDataRW.record.Port[0];
     ExpectLine({stored.baud, stored.txEnable, stored.retries, stored.timeout}, {3, 0, 0, 700}, "nothing committed");
@@ -144,17 +124,17 @@ TEST_F(PortServiceFields, TheServiceAPortAlreadyHasChangesAndCommitsNothing)
 TEST_F(PortServiceFields, COM4CarriesTheBoardsAt115200Only)
 {
     ASSERT_EQ(SelectPort(4), 0);
-    ASSERT_EQ(Write<uint16_t>(Service, 2), 0);
-    ASSERT_EQ(Read<uint8_t>(Baud), 3);
+    ASSERT_EQ(Write<uint16_t>(QVRF_Service, 2), 0);
+    ASSERT_EQ(Read<uint8_t>(QVRF_Baud), 3);
     for (uint8_t baud : {1, 2, 3, 4, 5, 6, 7})
-        EXPECT_EQ(Write<uint8_t>(Baud, baud), 113) << int(baud);
-    EXPECT_EQ(Read<uint8_t>(Baud), 3) << "unchanged";
-    EXPECT_EQ(Write<uint8_t>(Baud, 0), 0);
+        EXPECT_EQ(Write<uint8_t>(QVRF_Baud, baud), 113) << int(baud);
+    EXPECT_EQ(Read<uint8_t>(QVRF_Baud), 3) << "unchanged";
+    EXPECT_EQ(Write<uint8_t>(QVRF_Baud, 0), 0);
     ExpectLine(StoredLine(savedimage::Image(root), 4), {0, 0, 0, 200}, "COM4 at 115200");
     // Another port takes 57600, with its own shortest time-out.
     ASSERT_EQ(SelectPort(3), 0);
-    EXPECT_EQ(Write<uint8_t>(Baud, 1), 0);
-    EXPECT_EQ(Read<uint16_t>(Timeout), 300);
+    EXPECT_EQ(Write<uint8_t>(QVRF_Baud, 1), 0);
+    EXPECT_EQ(Read<uint16_t>(QVRF_Timeout), 300);
 }
 
 TEST_F(PortServiceFields, EachEntryTakesWhatItsPortCanDo)
@@ -166,17 +146,18 @@ TEST_F(PortServiceFields, EachEntryTakesWhatItsPortCanDo)
         uint8_t rc;
     };
     ASSERT_EQ(SelectPort(5), 0);
-    ASSERT_EQ(Write<uint16_t>(Service, 7), 0);
+    ASSERT_EQ(Write<uint16_t>(QVRF_Service, 7), 0);
     const Case cases[] = {
-        {0, Service, 16, 0},  {0, Service, 17, 113},  {0, Type, 2, 0},        {0, Type, 3, 113},
-        {0, Baud, 6, 0},      {0, Baud, 7, 113},      {0, TxEnable, 6, 0},    {0, TxEnable, 7, 113},
-        {0, Retries, 255, 0}, {0, Timeout, 10, 0},    {0, Timeout, 65535, 0}, {1, Timeout, 499, 113},
-        {1, Timeout, 500, 0}, {4, Timeout, 199, 113}, {4, Timeout, 200, 0},   {5, Timeout, 199, 113},
-        {5, Timeout, 200, 0},
+        {0, QVRF_Service, 16, 0},    {0, QVRF_Service, 17, 113},  {0, QVRF_Type, 2, 0},
+        {0, QVRF_Type, 3, 113},      {0, QVRF_Baud, 6, 0},        {0, QVRF_Baud, 7, 113},
+        {0, QVRF_TxEnable, 6, 0},    {0, QVRF_TxEnable, 7, 113},  {0, QVRF_Retries, 255, 0},
+        {0, QVRF_Timeout, 10, 0},    {0, QVRF_Timeout, 65535, 0}, {1, QVRF_Timeout, 499, 113},
+        {1, QVRF_Timeout, 500, 0},   {4, QVRF_Timeout, 199, 113}, {4, QVRF_Timeout, 200, 0},
+        {5, QVRF_Timeout, 199, 113}, {5, QVRF_Timeout, 200, 0},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(SelectPort(c.port), 0);
-        const bool wide = c.field == Service || c.field == Timeout;
+        const bool wide = c.field == QVRF_Service || c.field == QVRF_Timeout;
         const int before = wide ? Read<uint16_t>(c.field) : Read<uint8_t>(c.field);
         const uint8_t rc = wide ? Write<uint16_t>(c.field, static_cast<uint16_t>(c.value))
                                 : Write<uint8_t>(c.field, static_cast<uint8_t>(c.value));
@@ -184,12 +165,12 @@ TEST_F(PortServiceFields, EachEntryTakesWhatItsPortCanDo)
         const int after = wide ? Read<uint16_t>(c.field) : Read<uint8_t>(c.field);
         EXPECT_EQ(after, c.rc == 0 ? c.value : before) << c.field << " = " << c.value;
     }
-    EXPECT_EQ(Write<uint8_t>(PortNumber, 10), 113);
-    EXPECT_EQ(Read<uint8_t>(PortNumber), 5) << "the last port selected";
+    EXPECT_EQ(Write<uint8_t>(QVRF_PortNumber, 10), 113);
+    EXPECT_EQ(Read<uint8_t>(QVRF_PortNumber), 5) << "the last port selected";
 
     // A damaged system record refuses every entry and reads its defaults.
     SystemDataRW.Header.crcError = 1;
-    for (uint16_t field : {Service, Type, Baud, Timeout, Retries, TxEnable}) {
+    for (uint16_t field : {QVRF_Service, QVRF_Type, QVRF_Baud, QVRF_Timeout, QVRF_Retries, QVRF_TxEnable}) {
         uint16_t value = 1;
         EXPECT_EQ(SetFieldValue(field, &value, true, false), 50) << field;
         EXPECT_EQ(GetFieldValue(field, &value, false), 50) << field;
@@ -200,9 +181,9 @@ TEST_F(PortServiceFields, TheNetworkServiceStartsWithAClearStatus)
 {
     QVRKxNetStatus = 0x12345678;
     ASSERT_EQ(SelectPort(8), 0);
-    ASSERT_EQ(Write<uint16_t>(Service, 6), 0);
+    ASSERT_EQ(Write<uint16_t>(QVRF_Service, 6), 0);
     EXPECT_EQ(QVRKxNetStatus, 0x12345678u) << "another service leaves it";
-    ASSERT_EQ(Write<uint16_t>(Service, 7), 0);
+    ASSERT_EQ(Write<uint16_t>(QVRF_Service, 7), 0);
     EXPECT_EQ(QVRKxNetStatus, 0u);
 }
 
@@ -218,39 +199,39 @@ TEST_F(PortServiceFields, ASelectedServiceShowsItsRecord)
     const Case cases[] = {{11, "Tank Inventory", 33, 23, Off}, {2, "Printer", 9, 1, On}, {0, "Not Used", 127, 0, On}};
     for (const Case& c : cases) {
         ASSERT_EQ(SelectService(c.service), 0);
-        EXPECT_EQ(Read<uint16_t>(ServiceIXField), c.service);
-        EXPECT_EQ(Text(ServiceName), c.name);
-        EXPECT_EQ(Read<uint8_t>(ServiceType), c.type) << c.name;
-        EXPECT_EQ(Read<uint8_t>(ServicePortSettingsField), c.portSettings) << c.name;
-        EXPECT_EQ(Read<uint8_t>(ServiceActivated), c.activated) << c.name;
+        EXPECT_EQ(Read<uint16_t>(QVRF_ServiceIX), c.service);
+        EXPECT_EQ(Text(QVRF_ServiceName), c.name);
+        EXPECT_EQ(Read<uint8_t>(QVRF_ServiceType), c.type) << c.name;
+        EXPECT_EQ(Read<uint8_t>(QVRF_ServicePortSettings), c.portSettings) << c.name;
+        EXPECT_EQ(Read<uint8_t>(QVRF_ServiceActivated), c.activated) << c.name;
     }
     EXPECT_EQ(SelectService(17), 113);
-    EXPECT_EQ(Read<uint16_t>(ServiceIXField), 0u);
-    for (uint16_t readOnly : {ServiceType, ServiceName, ServicePortSettingsField})
+    EXPECT_EQ(Read<uint16_t>(QVRF_ServiceIX), 0u);
+    for (uint16_t readOnly : {QVRF_ServiceType, QVRF_ServiceName, QVRF_ServicePortSettings})
         EXPECT_EQ(Write<uint8_t>(readOnly, 1), 117) << readOnly;
 
     // A switch is kept with its own service, in the image too.
     ASSERT_EQ(SwitchService(8, On), 0);
     ASSERT_EQ(SelectService(3), 0);
     ASSERT_EQ(SelectService(8), 0);
-    EXPECT_EQ(Read<uint8_t>(ServiceActivated), On);
+    EXPECT_EQ(Read<uint8_t>(QVRF_ServiceActivated), On);
     const savedimage::Image image(root);
     EXPECT_EQ(image.at<uint8_t>(offsetof(RecordImageStructure, Service) + 8 * sizeof(NVSRAM.Service[0])
                                 + offsetof(ServiceStructure, activated)),
               On);
-    EXPECT_EQ(Write<uint8_t>(ServiceActivated, 2), 113);
+    EXPECT_EQ(Write<uint8_t>(QVRF_ServiceActivated, 2), 113);
 }
 
 TEST_F(PortServiceFields, ADamagedServiceIsLoadedAsItIsAndAnswers50)
 {
     NVSRAM.Service[5].record.Header.crcError = 1;
     EXPECT_EQ(SelectService(5), 0);
-    EXPECT_EQ(Read<uint16_t>(ServiceIXField), 5u);
-    EXPECT_EQ(Read<uint8_t>(ServiceType, 50), DefaultService[0].type) << "the catalogue's default";
-    EXPECT_EQ(Read<uint8_t>(ServiceActivated, 50), DefaultService[0].activated);
-    EXPECT_EQ(Write<uint8_t>(ServiceActivated, Off), 50);
+    EXPECT_EQ(Read<uint16_t>(QVRF_ServiceIX), 5u);
+    EXPECT_EQ(Read<uint8_t>(QVRF_ServiceType, 50), DefaultService[0].type) << "the catalogue's default";
+    EXPECT_EQ(Read<uint8_t>(QVRF_ServiceActivated, 50), DefaultService[0].activated);
+    EXPECT_EQ(Write<uint8_t>(QVRF_ServiceActivated, Off), 50);
     ASSERT_EQ(SelectService(4), 0);
-    EXPECT_EQ(Text(ServiceName), "dP Gauge") << "a sound one reads again";
+    EXPECT_EQ(Text(QVRF_ServiceName), "dP Gauge") << "a sound one reads again";
 }
 
 // --- Switching a service off --------------------------------------------------
@@ -259,15 +240,15 @@ TEST_F(PortServiceFields, AServiceSwitchedOffLeavesEveryPortItHadAndNothingComes
 {
     for (uint8_t port : {2, 5, 9}) {
         ASSERT_EQ(SelectPort(port), 0);
-        ASSERT_EQ(Write<uint16_t>(Service, 8), 0);
+        ASSERT_EQ(Write<uint16_t>(QVRF_Service, 8), 0);
     }
     ASSERT_EQ(SelectPort(3), 0);
-    ASSERT_EQ(Write<uint16_t>(Service, 9), 0);
+    ASSERT_EQ(Write<uint16_t>(QVRF_Service, 9), 0);
     ASSERT_EQ(SelectPort(7), 0);
     ASSERT_EQ(SwitchService(8, On), 0);
 
     EXPECT_EQ(SwitchService(8, Off), 0);
-    EXPECT_EQ(Read<uint8_t>(PortNumber), 7) << "the selection is where it was";
+    EXPECT_EQ(Read<uint8_t>(QVRF_PortNumber), 7) << "the selection is where it was";
     const savedimage::Image image(root);
     for (uint8_t port : {2, 5, 9}) {
         EXPECT_EQ(image.systemRW(SystemDataRW.Port[port].serviceIX), 0) << int(port);
@@ -280,7 +261,7 @@ TEST_F(PortServiceFields, AServiceSwitchedOffLeavesEveryPortItHadAndNothingComes
     EXPECT_EQ(SwitchService(8, On), 0);
     for (uint8_t port : {2, 5, 9}) {
         ASSERT_EQ(SelectPort(port), 0);
-        EXPECT_EQ(Read<uint16_t>(Service), 0u) << "switching on again gives nothing back";
+        EXPECT_EQ(Read<uint16_t>(QVRF_Service), 0u) << "switching on again gives nothing back";
     }
 }
 
@@ -288,16 +269,16 @@ TEST_F(PortServiceFields, TheSmartPumpTakesItsSensorAndItsOutputAlong)
 {
     // Inputs: pulser A and B on 0 and 1, the pump's sensor on 3 and 5.
     for (uint8_t input : {3, 5}) {
-        ASSERT_EQ(Write<uint8_t>(DigitalInputIX, input), 0);
-        ASSERT_EQ(Write<uint8_t>(DigitalInput, 4), 0);
+        ASSERT_EQ(Write<uint8_t>(QVRF_DigitalInputIX, input), 0);
+        ASSERT_EQ(Write<uint8_t>(QVRF_DigitalInput, 4), 0);
     }
     // Outputs: the pump on 2 and 4, a remote display on 3.
     for (auto [output, role] : {std::pair<uint8_t, uint8_t>{2, 10}, {4, 10}, {3, 8}}) {
-        ASSERT_EQ(Write<uint8_t>(DigitalOutputIX, output), 0);
-        ASSERT_EQ(Write<uint8_t>(DigitalOutput, role), 0);
+        ASSERT_EQ(Write<uint8_t>(QVRF_DigitalOutputIX, output), 0);
+        ASSERT_EQ(Write<uint8_t>(QVRF_DigitalOutput, role), 0);
     }
-    ASSERT_EQ(Write<uint8_t>(DigitalInputIX, 1), 0);
-    ASSERT_EQ(Write<uint8_t>(DigitalOutputIX, 3), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_DigitalInputIX, 1), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_DigitalOutputIX, 3), 0);
 
     EXPECT_EQ(SwitchService(SmartPumpService, Off), 0);
     const savedimage::Image image(root);
@@ -307,8 +288,8 @@ TEST_F(PortServiceFields, TheSmartPumpTakesItsSensorAndItsOutputAlong)
         EXPECT_EQ(image.ioBoardWM(IOBoardDataWM.digitalInput[i]), inputs[i]) << "input " << i;
         EXPECT_EQ(image.ioBoardWM(IOBoardDataWM.digitalOutput[i]), outputs[i]) << "output " << i;
     }
-    EXPECT_EQ(Read<uint8_t>(DigitalInputIX), 1);
-    EXPECT_EQ(Read<uint8_t>(DigitalOutputIX), 3);
+    EXPECT_EQ(Read<uint8_t>(QVRF_DigitalInputIX), 1);
+    EXPECT_EQ(Read<uint8_t>(QVRF_DigitalOutputIX), 3);
 }
 
 TEST_F(PortServiceFields, LPGPressureReliefMakesTheProductLPGWhileItIsOn)
@@ -327,40 +308,48 @@ TEST_F(PortServiceFields, LineFlushingIsReadyWhenOnAndTakesItsInputsAndOutputsWh
         bool flushing;
     };
     const Assignment assignments[] = {
-        {DigitalInputIX, DigitalInput, 2, 11, true},         {DigitalInputIX, DigitalInput, 3, 12, true},
-        {DigitalInputIX, DigitalInput, 4, 13, true},         {DigitalInputIX, DigitalInput, 5, 6, false},
-        {DigitalOutputIX, DigitalOutput, 2, 13, true},       {DigitalOutputIX, DigitalOutput, 3, 14, true},
-        {DigitalOutputIX, DigitalOutput, 4, 15, true},       {DigitalOutputIX, DigitalOutput, 5, 12, false},
-        {SDXDigitalInputIX, SDXDigitalInput, 0, 10, true},   {SDXDigitalInputIX, SDXDigitalInput, 1, 11, true},
-        {SDXDigitalInputIX, SDXDigitalInput, 2, 12, true},   {SDXDigitalInputIX, SDXDigitalInput, 3, 7, false},
-        {SDXDigitalOutputIX, SDXDigitalOutput, 0, 13, true}, {SDXDigitalOutputIX, SDXDigitalOutput, 1, 14, true},
-        {SDXDigitalOutputIX, SDXDigitalOutput, 2, 15, true}, {SDXDigitalOutputIX, SDXDigitalOutput, 3, 3, false},
+        {QVRF_DigitalInputIX, QVRF_DigitalInput, 2, 11, true},
+        {QVRF_DigitalInputIX, QVRF_DigitalInput, 3, 12, true},
+        {QVRF_DigitalInputIX, QVRF_DigitalInput, 4, 13, true},
+        {QVRF_DigitalInputIX, QVRF_DigitalInput, 5, 6, false},
+        {QVRF_DigitalOutputIX, QVRF_DigitalOutput, 2, 13, true},
+        {QVRF_DigitalOutputIX, QVRF_DigitalOutput, 3, 14, true},
+        {QVRF_DigitalOutputIX, QVRF_DigitalOutput, 4, 15, true},
+        {QVRF_DigitalOutputIX, QVRF_DigitalOutput, 5, 12, false},
+        {QVRF_SDXDigitalInputIX, QVRF_SDXDigitalInput, 0, 10, true},
+        {QVRF_SDXDigitalInputIX, QVRF_SDXDigitalInput, 1, 11, true},
+        {QVRF_SDXDigitalInputIX, QVRF_SDXDigitalInput, 2, 12, true},
+        {QVRF_SDXDigitalInputIX, QVRF_SDXDigitalInput, 3, 7, false},
+        {QVRF_SDXDigitalOutputIX, QVRF_SDXDigitalOutput, 0, 13, true},
+        {QVRF_SDXDigitalOutputIX, QVRF_SDXDigitalOutput, 1, 14, true},
+        {QVRF_SDXDigitalOutputIX, QVRF_SDXDigitalOutput, 2, 15, true},
+        {QVRF_SDXDigitalOutputIX, QVRF_SDXDigitalOutput, 3, 3, false},
     };
     for (const Assignment& a : assignments) {
         ASSERT_EQ(Write<uint8_t>(a.selection, a.entry), 0);
         ASSERT_EQ(Write<uint8_t>(a.field, a.role), 0);
     }
     const std::pair<uint16_t, uint8_t> selected[] = {
-        {DigitalInputIX, 1}, {DigitalOutputIX, 0}, {SDXDigitalInputIX, 1}, {SDXDigitalOutputIX, 2}};
+        {QVRF_DigitalInputIX, 1}, {QVRF_DigitalOutputIX, 0}, {QVRF_SDXDigitalInputIX, 1}, {QVRF_SDXDigitalOutputIX, 2}};
     for (auto [selection, entry] : selected)
         ASSERT_EQ(Write<uint8_t>(selection, entry), 0);
     auto expect = [&](bool flushingCleared) {
         const savedimage::Image image(root);
         for (const Assignment& a : assignments) {
-            const uint8_t stored = a.field == DigitalInput ? image.ioBoardWM(IOBoardDataWM.digitalInput[a.entry])
-                : a.field == DigitalOutput                 ? image.ioBoardWM(IOBoardDataWM.digitalOutput[a.entry])
-                : a.field == SDXDigitalInput               ? image.sdxWM(SDXDataWM.digitalInput[a.entry])
-                                                           : image.sdxWM(SDXDataWM.digitalOutput[a.entry]);
+            const uint8_t stored = a.field == QVRF_DigitalInput ? image.ioBoardWM(IOBoardDataWM.digitalInput[a.entry])
+                : a.field == QVRF_DigitalOutput                 ? image.ioBoardWM(IOBoardDataWM.digitalOutput[a.entry])
+                : a.field == QVRF_SDXDigitalInput               ? image.sdxWM(SDXDataWM.digitalInput[a.entry])
+                                                                : image.sdxWM(SDXDataWM.digitalOutput[a.entry]);
             EXPECT_EQ(stored, a.flushing && flushingCleared ? 0 : a.role) << a.field << "[" << int(a.entry) << "]";
         }
     };
     LineFlushingState = 7;
     EXPECT_EQ(SwitchService(LineFlushingService, On), 0);
-    EXPECT_EQ(Read<uint8_t>(FlushingState), 1);
+    EXPECT_EQ(Read<uint8_t>(QVRF_FlushingState), 1);
     expect(false);
 
     EXPECT_EQ(SwitchService(LineFlushingService, Off), 0);
-    EXPECT_EQ(Read<uint8_t>(FlushingState), 0);
+    EXPECT_EQ(Read<uint8_t>(QVRF_FlushingState), 0);
     expect(true);
     for (auto [selection, entry] : selected)
         EXPECT_EQ(Read<uint8_t>(selection), entry) << selection << ": back where it was";
@@ -397,8 +386,8 @@ TEST_F(PortServiceFields, TwoThreadsWalkingThePortTableNeverSeeAMixedEntry)
 {
     for (uint8_t port = 0; port < 10; ++port) {
         ASSERT_EQ(SelectPort(port), 0);
-        ASSERT_EQ(Write<uint16_t>(Service, 2), 0);
-        ASSERT_EQ(Write<uint16_t>(Timeout, static_cast<uint16_t>(1000 + port)), 0);
+        ASSERT_EQ(Write<uint16_t>(QVRF_Service, 2), 0);
+        ASSERT_EQ(Write<uint16_t>(QVRF_Timeout, static_cast<uint16_t>(1000 + port)), 0);
     }
     ASSERT_EQ(SelectService(8), 0);
     constexpr int Rounds = 1000;
@@ -413,11 +402,11 @@ TEST_F(PortServiceFields, TwoThreadsWalkingThePortTableNeverSeeAMixedEntry)
             uint16_t wanted = service;
             uint16_t readService = 0, timeout = 0;
             uint8_t baud = 0;
-            (void)SetFieldValue(PortNumber, &port, false, false);
-            (void)SetFieldValue(Service, &wanted, true, false);
-            (void)GetFieldValue(Service, &readService, false);
-            (void)GetFieldValue(Baud, &baud, false);
-            (void)GetFieldValue(Timeout, &timeout, false);
+            (void)SetFieldValue(QVRF_PortNumber, &port, false, false);
+            (void)SetFieldValue(QVRF_Service, &wanted, true, false);
+            (void)GetFieldValue(QVRF_Service, &readService, false);
+            (void)GetFieldValue(QVRF_Baud, &baud, false);
+            (void)GetFieldValue(QVRF_Timeout, &timeout, false);
             ReleaseDB();
             if (readService != service || baud != kLineOfService[service].baud
                 || timeout != kLineOfService[service].timeout)

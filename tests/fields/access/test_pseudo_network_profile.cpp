@@ -18,25 +18,13 @@
 #include "fields/access/pseudo_network_profile_accessors.h"
 #include "fields/access/upper_layer_calls.h"
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
 #include "tests/fields/access/image_peek.h"
 #include "tests/fields/access/records_fixture.h"
 #include "tests/fields/field_neighbour_fakes.h"
 
 namespace {
-
-constexpr uint16_t kNetRole = 32705;
-constexpr uint16_t kNetTicketPrinting = 32671;
-constexpr uint16_t kNetPassThrough = 32725;
-constexpr uint16_t kNetSlaveNode = 32707;
-constexpr uint16_t kHomeFieldIX = 32747;
-constexpr uint16_t kSetupFieldIX = 32749;
-constexpr uint16_t kProfileName = 32751;
-constexpr uint16_t kSmartPreset = 32760;
-constexpr uint16_t kLogIX = 32761;
-constexpr uint16_t kLogRetain = 32764;
-constexpr uint16_t kLogCheckState = 32765;
-constexpr uint16_t kConfigEvent = 43;
 
 constexpr uint16_t kCustom = 15;  // the one editable profile
 constexpr uint16_t kAviation = 2;
@@ -90,11 +78,11 @@ TEST_F(PseudoNetworkProfile, ASlaveIsSelectedByItsNumberAmongTheSlavesThereAre)
     ASSERT_EQ(Write<uint8_t>(QVRF_QVRKxNetNumSlaves, 3), 0);
     for (uint8_t slave = 1; slave <= 3; ++slave) {
         ASSERT_EQ(Write<uint8_t>(QVRF_QVRKxNetSlaveDeviceIX, slave), 0);
-        ASSERT_EQ(Write<uint8_t>(kNetSlaveNode, static_cast<uint8_t>(100 + slave)), 0);
+        ASSERT_EQ(Write<uint8_t>(QVRF_QVRKxNetSlaveNode, static_cast<uint8_t>(100 + slave)), 0);
     }
     ASSERT_EQ(Write<uint8_t>(QVRF_QVRKxNetSlaveDeviceIX, 1), 0);
     EXPECT_EQ(Read<uint8_t>(QVRF_QVRKxNetSlaveDeviceIX), 1);
-    EXPECT_EQ(Read<uint8_t>(kNetSlaveNode), 101) << "the first slave's node";
+    EXPECT_EQ(Read<uint8_t>(QVRF_QVRKxNetSlaveNode), 101) << "the first slave's node";
     EXPECT_EQ(SystemDataRW.KxNetSlaveNode[0], 101);
     EXPECT_EQ(SystemDataRW.KxNetSlaveNode[2], 103);
 
@@ -102,12 +90,13 @@ TEST_F(PseudoNetworkProfile, ASlaveIsSelectedByItsNumberAmongTheSlavesThereAre)
         uint16_t field;
         uint8_t value;
     };
-    for (const Case c : {Case{QVRF_QVRKxNetSlaveDeviceIX, 0}, Case{QVRF_QVRKxNetSlaveDeviceIX, 4},
-                         Case{kNetSlaveNode, 0}, Case{kNetSlaveNode, 251}, Case{QVRF_QVRKxNetNumSlaves, 251}}) {
+    for (const Case c :
+         {Case{QVRF_QVRKxNetSlaveDeviceIX, 0}, Case{QVRF_QVRKxNetSlaveDeviceIX, 4}, Case{QVRF_QVRKxNetSlaveNode, 0},
+          Case{QVRF_QVRKxNetSlaveNode, 251}, Case{QVRF_QVRKxNetNumSlaves, 251}}) {
         EXPECT_EQ(Write<uint8_t>(c.field, c.value), 113) << c.field << " = " << unsigned(c.value);
     }
     EXPECT_EQ(Read<uint8_t>(QVRF_QVRKxNetSlaveDeviceIX), 1) << "a refused selection keeps the old one";
-    EXPECT_EQ(Read<uint8_t>(kNetSlaveNode), 101);
+    EXPECT_EQ(Read<uint8_t>(QVRF_QVRKxNetSlaveNode), 101);
     EXPECT_EQ(Read<uint8_t>(QVRF_QVRKxNetNumSlaves), 3);
     EXPECT_EQ(imagepeek::Peek(kSystemRW + offsetof(SystemDataRWStructure, KxNetSlaveNode) + 1, "B"), "102");
 }
@@ -117,7 +106,7 @@ TEST_F(PseudoNetworkProfile, LoweringTheSlaveCountForgetsTheSlavesDroppedAndASel
     ASSERT_EQ(Write<uint8_t>(QVRF_QVRKxNetNumSlaves, 4), 0);
     for (uint8_t slave = 1; slave <= 4; ++slave) {
         ASSERT_EQ(Write<uint8_t>(QVRF_QVRKxNetSlaveDeviceIX, slave), 0);
-        ASSERT_EQ(Write<uint8_t>(kNetSlaveNode, static_cast<uint8_t>(50 + slave)), 0);
+        ASSERT_EQ(Write<uint8_t>(QVRF_QVRKxNetSlaveNode, static_cast<uint8_t>(50 + slave)), 0);
     }
     const uint8_t defaultNode = DefaultSystemDataRW.KxNetSlaveNode[2];
     ASSERT_NE(defaultNode, 53);
@@ -137,28 +126,28 @@ TEST_F(PseudoNetworkProfile, LoweringTheSlaveCountForgetsTheSlavesDroppedAndASel
 
 TEST_F(PseudoNetworkProfile, ANewRoleStartsFromTheDefaultNetworkAndTheSameRoleChangesNothing)
 {
-    const uint8_t role = Read<uint8_t>(kNetRole);
+    const uint8_t role = Read<uint8_t>(QVRF_QVRKxNetRole);
     const uint8_t other = role == 0 ? 1 : 0;
     ASSERT_EQ(Write<uint8_t>(QVRF_QVRKxNetNumSlaves, 2), 0);
     ASSERT_EQ(Write<uint8_t>(QVRF_QVRKxNetSlaveDeviceIX, 2), 0);
-    ASSERT_EQ(Write<uint8_t>(kNetSlaveNode, 77), 0);
-    ASSERT_EQ(Write<uint8_t>(kNetTicketPrinting, 1 - DefaultSystemDataRW.KxNetTicketPrinting), 0);
-    ASSERT_EQ(Write<uint8_t>(kNetPassThrough, 1 - DefaultSystemDataRW.KxNetPassThroughQVP), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_QVRKxNetSlaveNode, 77), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_QVRKxNetTicketPrinting, 1 - DefaultSystemDataRW.KxNetTicketPrinting), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_QVRKxNetPassThroughQVP, 1 - DefaultSystemDataRW.KxNetPassThroughQVP), 0);
     NetStatus = 0x101;
 
     // The same role again: nothing restored, nothing committed.
     SystemDataRW.KxNetNumSlaves = 1;
-    EXPECT_EQ(Write<uint8_t>(kNetRole, role), 0);
+    EXPECT_EQ(Write<uint8_t>(QVRF_QVRKxNetRole, role), 0);
     EXPECT_EQ(SystemDataRW.KxNetNumSlaves, 1);
     EXPECT_EQ(NetStatus, 0x101u);
     EXPECT_EQ(imagepeek::Peek(kSystemRW + offsetof(SystemDataRWStructure, KxNetNumSlaves), "B"), "2");
 
-    EXPECT_EQ(Write<uint8_t>(kNetRole, 2), 113);
-    EXPECT_EQ(Write<uint8_t>(kNetRole, other), 0);
-    EXPECT_EQ(Read<uint8_t>(kNetRole), other);
+    EXPECT_EQ(Write<uint8_t>(QVRF_QVRKxNetRole, 2), 113);
+    EXPECT_EQ(Write<uint8_t>(QVRF_QVRKxNetRole, other), 0);
+    EXPECT_EQ(Read<uint8_t>(QVRF_QVRKxNetRole), other);
     EXPECT_EQ(Read<uint8_t>(QVRF_QVRKxNetNumSlaves), DefaultSystemDataRW.KxNetNumSlaves);
-    EXPECT_EQ(Read<uint8_t>(kNetTicketPrinting), DefaultSystemDataRW.KxNetTicketPrinting);
-    EXPECT_EQ(Read<uint8_t>(kNetPassThrough), DefaultSystemDataRW.KxNetPassThroughQVP);
+    EXPECT_EQ(Read<uint8_t>(QVRF_QVRKxNetTicketPrinting), DefaultSystemDataRW.KxNetTicketPrinting);
+    EXPECT_EQ(Read<uint8_t>(QVRF_QVRKxNetPassThroughQVP), DefaultSystemDataRW.KxNetPassThroughQVP);
     EXPECT_EQ(SystemDataRW.KxNetSlaveNode[1], DefaultSystemDataRW.KxNetSlaveNode[1]);
     EXPECT_EQ(NetStatus, 0u) << "the network's status word is cleared";
     EXPECT_EQ(imagepeek::Peek(kSystemRW + offsetof(SystemDataRWStructure, KxNetRole), "B"), std::to_string(other));
@@ -168,7 +157,8 @@ TEST_F(PseudoNetworkProfile, ADamagedSystemRecordRefusesEveryNetworkWrite)
 {
     ASSERT_EQ(Write<uint8_t>(QVRF_QVRKxNetNumSlaves, 2), 0);
     SystemDataRW.Header.crcError = 1;
-    for (uint16_t field : {kNetRole, QVRF_QVRKxNetNumSlaves, kNetSlaveNode, QVRF_QVRKxNetSlaveDeviceIX})
+    for (uint16_t field :
+         {QVRF_QVRKxNetRole, QVRF_QVRKxNetNumSlaves, QVRF_QVRKxNetSlaveNode, QVRF_QVRKxNetSlaveDeviceIX})
         EXPECT_EQ(Write<uint8_t>(field, 1), 50) << field;
 }
 
@@ -177,32 +167,32 @@ TEST_F(PseudoNetworkProfile, ADamagedSystemRecordRefusesEveryNetworkWrite)
 TEST_F(PseudoNetworkProfile, SelectingAProfileCommitsTheChoiceAndLoadsIt)
 {
     UseProfile(kAviation);
-    EXPECT_EQ(ReadText(kProfileName), "Aviation");
+    EXPECT_EQ(ReadText(QVRF_ProfileName), "Aviation");
     EXPECT_EQ(Read<int16_t>(QVRF_Profile), kAviation);
     EXPECT_EQ(imagepeek::Peek(kSystemWM + offsetof(SystemDataWMStructure, profileIX), "H"), "2");
 
     EXPECT_EQ(Write<int16_t>(QVRF_Profile, 16), 113);
     EXPECT_EQ(Write<int16_t>(QVRF_Profile, -1), 113);
-    EXPECT_EQ(ReadText(kProfileName), "Aviation");
+    EXPECT_EQ(ReadText(QVRF_ProfileName), "Aviation");
 
     // Without a commit the profile is loaded, but the saved choice stays.
     ASSERT_EQ(Write<int16_t>(QVRF_Profile, 3, false), 0);
-    EXPECT_EQ(ReadText(kProfileName), "Aviation w/Preset");
+    EXPECT_EQ(ReadText(QVRF_ProfileName), "Aviation w/Preset");
     EXPECT_EQ(imagepeek::Peek(kSystemWM + offsetof(SystemDataWMStructure, profileIX), "H"), "2");
 
     SystemDataWM.Header.crcError = 1;
     EXPECT_EQ(Write<int16_t>(QVRF_Profile, 4), 50);
-    EXPECT_EQ(ReadText(kProfileName), "Aviation w/Preset");
+    EXPECT_EQ(ReadText(QVRF_ProfileName), "Aviation w/Preset");
 }
 
 TEST_F(PseudoNetworkProfile, ADamagedProfileIsLoadedWithItsFlagAndAnswers50)
 {
     NVSRAM.Profile[4].record.Header.crcError = 1;
     UseProfile(4);
-    EXPECT_EQ(ReadText(kProfileName, 50), DefaultProfile[0].name) << "the default, with 50";
+    EXPECT_EQ(ReadText(QVRF_ProfileName, 50), DefaultProfile[0].name) << "the default, with 50";
     EXPECT_FALSE(CheckProfileSetupField(5));
     UseProfile(3);
-    EXPECT_EQ(ReadText(kProfileName), "Aviation w/Preset");
+    EXPECT_EQ(ReadText(QVRF_ProfileName), "Aviation w/Preset");
     EXPECT_TRUE(CheckProfileSetupField(5));
 }
 
@@ -215,14 +205,22 @@ TEST_F(PseudoNetworkProfile, HomeAndSetupFieldsTakeTheOfferedFieldNumbers)
         uint8_t rc;
     };
     const Case cases[] = {
-        {QVRF_ProfileHomeField, 32760, 0},   {QVRF_ProfileHomeField, 500, 113},    {QVRF_ProfileHomeField, 40000, 0},
-        {QVRF_ProfileHomeField, 65535, 0},   {QVRF_ProfileHomeField, 32664, 0},    {QVRF_ProfileHomeField, 423, 113},
-        {QVRF_ProfileHomeField, 32767, 113}, {QVRF_ProfileHomeField, 32768, 0},    {QVRF_ProfileSetupField, 423, 0},
-        {QVRF_ProfileSetupField, 32760, 0},  {QVRF_ProfileSetupField, 40000, 113}, {QVRF_ProfileSetupField, 65535, 0},
+        {QVRF_ProfileHomeField, QVRF_SmartPreset, 0},
+        {QVRF_ProfileHomeField, 500, 113},
+        {QVRF_ProfileHomeField, 40000, 0},
+        {QVRF_ProfileHomeField, 65535, 0},
+        {QVRF_ProfileHomeField, QVRF_FlushTotal, 0},
+        {QVRF_ProfileHomeField, 423, 113},
+        {QVRF_ProfileHomeField, 32767, 113},
+        {QVRF_ProfileHomeField, 32768, 0},
+        {QVRF_ProfileSetupField, 423, 0},
+        {QVRF_ProfileSetupField, QVRF_SmartPreset, 0},
+        {QVRF_ProfileSetupField, 40000, 113},
+        {QVRF_ProfileSetupField, 65535, 0},
         {QVRF_ProfileSetupField, 2, 113},
     };
-    ASSERT_EQ(Write<uint8_t>(kHomeFieldIX, 11), 0);
-    ASSERT_EQ(Write<uint8_t>(kSetupFieldIX, 23), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_ProfileHomeFieldIX, 11), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_ProfileSetupFieldIX, 23), 0);
     for (const Case& c : cases) {
         const uint16_t before = Read<uint16_t>(c.field);
         EXPECT_EQ(Write<uint16_t>(c.field, c.value), c.rc) << c.field << " = " << c.value;
@@ -245,10 +243,10 @@ TEST_F(PseudoNetworkProfile, OnlyTheEditableProfileTakesChanges)
     UseProfile(kAviation);
     EXPECT_EQ(Write<uint16_t>(QVRF_ProfileHomeField, 5), 117);
     EXPECT_EQ(Write<uint16_t>(QVRF_ProfileSetupField, 5), 117);
-    EXPECT_EQ(WriteText(kProfileName, "Mine"), 117);
-    EXPECT_EQ(ReadText(kProfileName), "Aviation");
+    EXPECT_EQ(WriteText(QVRF_ProfileName, "Mine"), 117);
+    EXPECT_EQ(ReadText(QVRF_ProfileName), "Aviation");
     Profile.Header.crcError = 1;
-    EXPECT_EQ(WriteText(kProfileName, "Mine"), 50);
+    EXPECT_EQ(WriteText(QVRF_ProfileName, "Mine"), 50);
     EXPECT_EQ(Write<uint16_t>(QVRF_ProfileHomeField, 5), 50);
 }
 
@@ -271,9 +269,9 @@ TEST_F(PseudoNetworkProfile, ProfileNamesAreUniqueWhateverTheirCase)
         {std::string(64, 'N'), 0},
     };
     for (const Case& c : cases) {
-        const std::string before = ReadText(kProfileName);
-        EXPECT_EQ(WriteText(kProfileName, c.name), c.rc) << c.name;
-        EXPECT_EQ(ReadText(kProfileName), c.rc == 0 ? c.name : before) << c.name;
+        const std::string before = ReadText(QVRF_ProfileName);
+        EXPECT_EQ(WriteText(QVRF_ProfileName, c.name), c.rc) << c.name;
+        EXPECT_EQ(ReadText(QVRF_ProfileName), c.rc == 0 ? c.name : before) << c.name;
         EXPECT_EQ(Read<int16_t>(QVRF_Profile), kCustom) << "the renamed profile is selected again";
     }
     for (uint16_t ix = 0; ix < NUM_PROFILES - 1; ++ix)
@@ -283,12 +281,12 @@ TEST_F(PseudoNetworkProfile, ProfileNamesAreUniqueWhateverTheirCase)
 
     // Stored with its letter case, and found again in another case by the
     // next renaming, from another profile.
-    ASSERT_EQ(WriteText(kProfileName, "My Trucks"), 0);
+    ASSERT_EQ(WriteText(QVRF_ProfileName, "My Trucks"), 0);
     NVSRAM.Profile[1].record.editable = kYes;
     NVSRAM.Profile[1].record.Header.crc = CalculateStructCRC(&NVSRAM.Profile[1].record, sizeof(ProfileStructure));
     UseProfile(1);
-    EXPECT_EQ(WriteText(kProfileName, "MY TRUCKS"), 113);
-    EXPECT_EQ(ReadText(kProfileName), "QVR.Kx w/Pricing, Tax");
+    EXPECT_EQ(WriteText(QVRF_ProfileName, "MY TRUCKS"), 113);
+    EXPECT_EQ(ReadText(QVRF_ProfileName), "QVR.Kx w/Pricing, Tax");
 }
 
 // A reader on another thread never sees the profiles the renaming walks
@@ -302,7 +300,7 @@ TEST_F(PseudoNetworkProfile, AReaderNeverSeesTheProfilesARenamingWalks)
     std::thread reader([&] {
         while (!done || reads < 50) {
             FieldStorage value{};
-            if (GetFieldValue(kProfileName, &value, false) != 0 || Read<int16_t>(QVRF_Profile) != kCustom)
+            if (GetFieldValue(QVRF_ProfileName, &value, false) != 0 || Read<int16_t>(QVRF_Profile) != kCustom)
                 seen.emplace_back(std::string("read failed or moved: ") + value._Text);
             else if (std::strcmp(value._Text, "Custom") != 0 && std::strcmp(value._Text, "Renamed") != 0)
                 seen.emplace_back(value._Text);
@@ -310,7 +308,7 @@ TEST_F(PseudoNetworkProfile, AReaderNeverSeesTheProfilesARenamingWalks)
         }
     });
     for (int i = 0; i < 200; ++i)
-        ASSERT_EQ(WriteText(kProfileName, i % 2 ? "Custom" : "Renamed"), 0);
+        ASSERT_EQ(WriteText(QVRF_ProfileName, i % 2 ? "Custom" : "Renamed"), 0);
     done = true;
     reader.join();
     EXPECT_TRUE(seen.empty()) << seen.size() << " foreign reads, the first " << seen.front();
@@ -321,19 +319,19 @@ TEST_F(PseudoNetworkProfile, AReaderNeverSeesTheProfilesARenamingWalks)
 TEST_F(PseudoNetworkProfile, ALogSettingIsCheckedStoredAndHandedToTheLogs)
 {
     IOBoardDataRW.registerState &= ~REG_CONFIG_EVENT_COUNTED;
-    const uint32_t events = Read<uint32_t>(kConfigEvent);
-    ASSERT_EQ(Write<uint16_t>(kLogIX, 3), 0);
+    const uint32_t events = Read<uint32_t>(QVRF_ConfigEvent);
+    ASSERT_EQ(Write<uint16_t>(QVRF_LogIX, 3), 0);
     struct Case {
         uint16_t field;
         int64_t value;
         uint8_t rc;
     };
     const Case cases[] = {
-        {kLogRetain, 366, 113},
-        {kLogRetain, 365, 0},
-        {kLogRetain, 0, 0},
-        {kLogCheckState, 2, 113},
-        {kLogCheckState, 1, 0},
+        {QVRF_LogRetain, 366, 113},
+        {QVRF_LogRetain, 365, 0},
+        {QVRF_LogRetain, 0, 0},
+        {QVRF_LogCheckState, 2, 113},
+        {QVRF_LogCheckState, 1, 0},
         {QVRF_LogStartTime, -1, 113},
         {QVRF_LogStartTime, 1700000000, 0},
         {QVRF_LogEndTime, int64_t{INT32_MIN}, 113},
@@ -341,9 +339,9 @@ TEST_F(PseudoNetworkProfile, ALogSettingIsCheckedStoredAndHandedToTheLogs)
     };
     for (const Case& c : cases) {
         Handed.clear();
-        const uint8_t rc = c.field == kLogRetain ? Write<uint16_t>(c.field, static_cast<uint16_t>(c.value))
-            : c.field == kLogCheckState          ? Write<uint8_t>(c.field, static_cast<uint8_t>(c.value))
-                                                 : Write<int32_t>(c.field, static_cast<int32_t>(c.value));
+        const uint8_t rc = c.field == QVRF_LogRetain ? Write<uint16_t>(c.field, static_cast<uint16_t>(c.value))
+            : c.field == QVRF_LogCheckState          ? Write<uint8_t>(c.field, static_cast<uint8_t>(c.value))
+                                                     : Write<int32_t>(c.field, static_cast<int32_t>(c.value));
         EXPECT_EQ(rc, c.rc) << c.field << " = " << c.value;
         EXPECT_EQ(Handed.size(), c.rc == 0 ? 1u : 0u) << c.field << " = " << c.value;
     }
@@ -352,26 +350,26 @@ TEST_F(PseudoNetworkProfile, ALogSettingIsCheckedStoredAndHandedToTheLogs)
     EXPECT_EQ(imagepeek::Peek(LogAt(3) + offsetof(LogDefinitionStructure, startTime), "i"), "1700000000");
     EXPECT_EQ(imagepeek::Peek(LogAt(3) + offsetof(LogDefinitionStructure, endTime), "i"), "1700086400");
     EXPECT_EQ(SystemDataRW.Log[2].retain, DefaultSystemDataRW.Log[2].retain) << "only the selected log";
-    EXPECT_EQ(Read<uint32_t>(kConfigEvent), events + 1) << "one configuration event in this period";
+    EXPECT_EQ(Read<uint32_t>(QVRF_ConfigEvent), events + 1) << "one configuration event in this period";
 
     // Without the commit the setting still reaches the logs, but not the file.
     Handed.clear();
-    ASSERT_EQ(Write<uint16_t>(kLogRetain, 90, false), 0);
+    ASSERT_EQ(Write<uint16_t>(QVRF_LogRetain, 90, false), 0);
     EXPECT_EQ(Handed.size(), 1u);
     EXPECT_EQ(imagepeek::Peek(LogAt(3) + offsetof(LogDefinitionStructure, retain), "H"), "0");
 }
 
 TEST_F(PseudoNetworkProfile, LogSettingsRefuseTheLogPastTheLastAndADamagedRecord)
 {
-    EXPECT_EQ(Write<uint16_t>(kLogIX, 15), 113) << "15 logs, numbered 0-14";
+    EXPECT_EQ(Write<uint16_t>(QVRF_LogIX, 15), 113) << "15 logs, numbered 0-14";
     LogIX = 15;
-    EXPECT_EQ(Write<uint16_t>(kLogRetain, 30), 113);
+    EXPECT_EQ(Write<uint16_t>(QVRF_LogRetain, 30), 113);
     LogIX = 0;
     SystemDataRW.Header.crcError = 1;
     for (uint16_t field : {QVRF_LogStartTime, QVRF_LogEndTime})
         EXPECT_EQ(Write<int32_t>(field, 5), 50) << field;
-    EXPECT_EQ(Write<uint16_t>(kLogRetain, 30), 50);
-    EXPECT_EQ(Write<uint8_t>(kLogCheckState, 0), 50);
+    EXPECT_EQ(Write<uint16_t>(QVRF_LogRetain, 30), 50);
+    EXPECT_EQ(Write<uint8_t>(QVRF_LogCheckState, 0), 50);
     EXPECT_TRUE(Handed.empty());
 }
 
@@ -403,18 +401,18 @@ TEST_F(PseudoNetworkProfile, TheSmartPresetIsThePresetOfTheFirstKindAllowed)
                                                   Read<int32_t>(QVRF_GrossPreset)};
         quantity += 250;
         if (c.target == 0) {
-            EXPECT_EQ(Write<int32_t>(kSmartPreset, quantity), 115);
-            Read<int32_t>(kSmartPreset, 115);
+            EXPECT_EQ(Write<int32_t>(QVRF_SmartPreset, quantity), 115);
+            Read<int32_t>(QVRF_SmartPreset, 115);
             EXPECT_EQ(presets,
                       (std::vector<int32_t>{Read<int32_t>(QVRF_MassPreset), Read<int32_t>(QVRF_NetPreset),
                                             Read<int32_t>(QVRF_GrossPreset)}));
             continue;
         }
-        EXPECT_EQ(Write<int32_t>(kSmartPreset, quantity), 0);
+        EXPECT_EQ(Write<int32_t>(QVRF_SmartPreset, quantity), 0);
         EXPECT_EQ(Read<int32_t>(c.target), quantity);
-        EXPECT_EQ(Read<int32_t>(kSmartPreset), quantity);
+        EXPECT_EQ(Read<int32_t>(QVRF_SmartPreset), quantity);
         // The preset is the target's, with its own limits.
-        EXPECT_EQ(Write<int32_t>(kSmartPreset, -5), 113);
+        EXPECT_EQ(Write<int32_t>(QVRF_SmartPreset, -5), 113);
         EXPECT_EQ(Read<int32_t>(c.target), quantity);
     }
 }
@@ -423,8 +421,15 @@ TEST_F(PseudoNetworkProfile, TheSmartPresetIsThePresetOfTheFirstKindAllowed)
 
 TEST_F(PseudoNetworkProfile, EveryFieldHasItsAccessors)
 {
-    for (uint16_t field : {32667, 32669, 32670, 32673, 32701, 32702, 32703, 32704, 32705, 32706, 32707, 32708, 32713,
-                           32714, 32715, 32716, 32746, 32748, 32750, 32751, 32760, 32762, 32763, 32764, 32765}) {
+    for (uint16_t field : {QVRF_DisplayedSaleNumber, QVRF_DeliveryQRCode,    QVRF_BrandVersion,
+                           QVRF_LinuxOSName,         QVRF_LinuxCodeSpaceCRC, QVRF_SDXCodeSpaceCRC,
+                           QVRF_IOCodeSpaceCRC,      QVRF_NumSDXBoards,      QVRF_QVRKxNetRole,
+                           QVRF_QVRKxNetNumSlaves,   QVRF_QVRKxNetSlaveNode, QVRF_QVRKxNetSlaveDeviceIX,
+                           QVRF_MACAddress,          QVRF_OSVersion,         QVRF_RawDensityTemperature,
+                           QVRF_RawDensity,          QVRF_Profile,           QVRF_ProfileHomeField,
+                           QVRF_ProfileSetupField,   QVRF_ProfileName,       QVRF_SmartPreset,
+                           QVRF_LogStartTime,        QVRF_LogEndTime,        QVRF_LogRetain,
+                           QVRF_LogCheckState}) {
         const FieldCatalogueEntry* row = FindCatalogueEntry(field);
         ASSERT_NE(row, nullptr) << field;
         EXPECT_NE(row->get, nullptr) << field;

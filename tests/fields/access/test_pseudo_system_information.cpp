@@ -23,16 +23,6 @@
 
 namespace {
 
-constexpr uint16_t kDeliveryQRCode = 32669;
-constexpr uint16_t kBrandVersion = 32670;
-constexpr uint16_t kLinuxOSName = 32673;
-constexpr uint16_t kLinuxCodeSpaceCRC = 32701;
-constexpr uint16_t kSDXCodeSpaceCRC = 32702;
-constexpr uint16_t kIOCodeSpaceCRC = 32703;
-constexpr uint16_t kMACAddress = 32713;
-constexpr uint16_t kOSVersion = 32714;
-constexpr uint16_t kRawDensityTemperature = 32715;
-constexpr uint16_t kRawDensity = 32716;
 constexpr uint8_t kShellFailed = 212;
 
 std::string ReadText(uint16_t field, uint8_t expectRc = 0)
@@ -69,50 +59,50 @@ protected:
 
 TEST_F(SystemInformation, TheOperatingSystemsNameAndVersionAreWhatUnameSays)
 {
-    EXPECT_EQ(ReadText(kLinuxOSName), Shell("uname -o"));
-    EXPECT_EQ(ReadText(kOSVersion), Shell("uname -r"));
+    EXPECT_EQ(ReadText(QVRF_LinuxOSName), Shell("uname -o"));
+    EXPECT_EQ(ReadText(QVRF_OSVersion), Shell("uname -r"));
     FieldStorage value{};
-    EXPECT_EQ(SetFieldValue(kLinuxOSName, &value, true, false), 117);
-    EXPECT_EQ(SetFieldValue(kOSVersion, &value, true, false), 117);
+    EXPECT_EQ(SetFieldValue(QVRF_LinuxOSName, &value, true, false), 117);
+    EXPECT_EQ(SetFieldValue(QVRF_OSVersion, &value, true, false), 117);
 }
 
 TEST_F(SystemInformation, AFailingUnameIsAFailureWhateverItPrinted)
 {
     fake_uname("GNU/Linux", 1);
-    EXPECT_EQ(ReadText(kLinuxOSName, kShellFailed), "");
-    EXPECT_EQ(ReadText(kOSVersion, kShellFailed), "");
+    EXPECT_EQ(ReadText(QVRF_LinuxOSName, kShellFailed), "");
+    EXPECT_EQ(ReadText(QVRF_OSVersion, kShellFailed), "");
 
     // A long answer is cut to the field.
     fake_uname(std::string(80, 'x'), 0);
-    EXPECT_EQ(ReadText(kLinuxOSName), std::string(64, 'x'));
-    EXPECT_EQ(ReadText(kOSVersion), std::string(32, 'x'));
+    EXPECT_EQ(ReadText(QVRF_LinuxOSName), std::string(64, 'x'));
+    EXPECT_EQ(ReadText(QVRF_OSVersion), std::string(32, 'x'));
 }
 
 TEST_F(SystemInformation, TheQRCodeFieldNamesTheFileWhileItExists)
 {
-    EXPECT_EQ(ReadText(kDeliveryQRCode), "");
+    EXPECT_EQ(ReadText(QVRF_DeliveryQRCode), "");
     ASSERT_EQ(std::system(("mkdir -p " + root.at("/var/lib/KD7000/general")).c_str()), 0);
     qvtest::write_file(root.at("/var/lib/KD7000/general/DTQRCode.txt"), "QR\n");
-    EXPECT_EQ(ReadText(kDeliveryQRCode), "/var/lib/KD7000/general/DTQRCode.txt");
+    EXPECT_EQ(ReadText(QVRF_DeliveryQRCode), "/var/lib/KD7000/general/DTQRCode.txt");
 }
 
 TEST_F(SystemInformation, TheVersionAndCRCTextsAreTheOnesHeldInMemory)
 {
-    EXPECT_EQ(ReadText(kLinuxCodeSpaceCRC), "<Missing CRC>");
+    EXPECT_EQ(ReadText(QVRF_LinuxCodeSpaceCRC), "<Missing CRC>");
     std::strcpy(LinuxCodeSpaceCRCText, "0x1A2B3C4D");
-    EXPECT_EQ(ReadText(kLinuxCodeSpaceCRC), "0x1A2B3C4D");
+    EXPECT_EQ(ReadText(QVRF_LinuxCodeSpaceCRC), "0x1A2B3C4D");
     std::strcpy(BrandVersion, "2.4.1 Fleet");
-    EXPECT_EQ(ReadText(kBrandVersion), "2.4.1 Fleet");
+    EXPECT_EQ(ReadText(QVRF_BrandVersion), "2.4.1 Fleet");
 }
 
 TEST_F(SystemInformation, TheBoardsCRCsAnswerTheBoardsState)
 {
     // The I/O board off line; no sensor board configured.
-    EXPECT_EQ(ReadText(kIOCodeSpaceCRC, 210), "");
-    EXPECT_EQ(ReadText(kSDXCodeSpaceCRC, 113), "");
+    EXPECT_EQ(ReadText(QVRF_IOCodeSpaceCRC, 210), "");
+    EXPECT_EQ(ReadText(QVRF_SDXCodeSpaceCRC, 113), "");
     SystemDataWM.Header.crcError = 1;
-    EXPECT_EQ(ReadText(kIOCodeSpaceCRC, 50), "");
-    EXPECT_EQ(ReadText(kSDXCodeSpaceCRC, 50), "");
+    EXPECT_EQ(ReadText(QVRF_IOCodeSpaceCRC, 50), "");
+    EXPECT_EQ(ReadText(QVRF_SDXCodeSpaceCRC, 50), "");
 }
 
 TEST_F(SystemInformation, RawDensitometerReadingsAreShownInTheRegistersUnits)
@@ -135,17 +125,17 @@ TEST_F(SystemInformation, RawDensitometerReadingsAreShownInTheRegistersUnits)
     for (const Case& c : cases) {
         ASSERT_EQ(Write<uint8_t>(QVRF_TemperatureUOM, c.temperatureUnit), 0);
         ASSERT_EQ(Write<uint8_t>(QVRF_DensityUOM, c.densityUnit), 0);
-        EXPECT_NEAR(Read<double>(kRawDensityTemperature), c.temperature, 1e-9);
-        EXPECT_NEAR(Read<double>(kRawDensity), c.density, c.density * 1e-12);
+        EXPECT_NEAR(Read<double>(QVRF_RawDensityTemperature), c.temperature, 1e-9);
+        EXPECT_NEAR(Read<double>(QVRF_RawDensity), c.density, c.density * 1e-12);
         // The host reads 4-byte floats.
         float narrow = 0;
-        ASSERT_EQ(GetFieldValue(kRawDensity, &narrow, true), 0);
+        ASSERT_EQ(GetFieldValue(QVRF_RawDensity, &narrow, true), 0);
         EXPECT_FLOAT_EQ(narrow, static_cast<float>(c.density));
     }
     IOBoardDataRW.Header.crcError = 1;  // holds the density unit
-    Read<double>(kRawDensity, 50);
+    Read<double>(QVRF_RawDensity, 50);
     SystemDataWM.Header.crcError = 1;  // holds the temperature unit
-    Read<double>(kRawDensityTemperature, 50);
+    Read<double>(QVRF_RawDensityTemperature, 50);
 }
 
 TEST_F(SystemInformation, ANetworkIsInUseWhileANetworkPortHasAService)
@@ -181,16 +171,16 @@ protected:
 
 TEST_F(MACAddress, IsEth0sAddressAndCannotBeWritten)
 {
-    EXPECT_EQ(ReadText(kMACAddress, 112), "") << "no eth0 yet";
+    EXPECT_EQ(ReadText(QVRF_MACAddress, 112), "") << "no eth0 yet";
     const int rc = std::system("{ ip link add eth0 type dummy 2>/dev/null"
                                " || ip link add eth0 type veth peer name eth0peer; }"
                                " && ip link set eth0 address 02:a1:b2:c3:d4:0e");
     ASSERT_EQ(rc, 0);
-    EXPECT_EQ(ReadText(kMACAddress), "02:A1:B2:C3:D4:0E");
+    EXPECT_EQ(ReadText(QVRF_MACAddress), "02:A1:B2:C3:D4:0E");
     FieldStorage value{};
     std::strcpy(value._Text, "00:00:00:00:00:00");
-    EXPECT_EQ(SetFieldValue(kMACAddress, &value, true, false), 117);
-    EXPECT_EQ(ReadText(kMACAddress), "02:A1:B2:C3:D4:0E");
+    EXPECT_EQ(SetFieldValue(QVRF_MACAddress, &value, true, false), 117);
+    EXPECT_EQ(ReadText(QVRF_MACAddress), "02:A1:B2:C3:D4:0E");
 }
 
 }  // namespace

@@ -109,8 +109,8 @@ TEST_F(RegisterAccessors, EveryFieldAnswersAndOnlyTheCompensationOfNoneHasNoValu
         EXPECT_NE(SetFieldValue(field, zero, false, false), 118) << field;
     }
     ASSERT_EQ(Write<uint8_t>(QVRF_CompensationType, 3), 0);
-    EXPECT_DOUBLE_EQ(Read<double>(58), 0.5) << "the type's minimum";
-    EXPECT_DOUBLE_EQ(Read<double>(59), 60.0) << "the type's base temperature";
+    EXPECT_DOUBLE_EQ(Read<double>(QVRF_CompensationParam), 0.5) << "the type's minimum";
+    EXPECT_DOUBLE_EQ(Read<double>(QVRF_BaseTemperature), 60.0) << "the type's base temperature";
 }
 
 // The whole range the register's own accessors cover: every field in use has
@@ -263,10 +263,10 @@ TEST_F(RegisterAccessors, AProductNameOf25CharactersNeedsAMassMeter)
     FakeMassMeterConnected = true;
     EXPECT_EQ(SetFieldValue(11, const_cast<char*>(name.c_str()), true, false), 0);
     char text[72] = {};
-    ASSERT_EQ(GetFieldValue(11, text, false), 0);
+    ASSERT_EQ(GetFieldValue(QVRF_ProductName, text, false), 0);
     EXPECT_EQ(std::string(text), name);
     FakeMassMeterConnected = false;
-    ASSERT_EQ(GetFieldValue(11, text, false), 0);
+    ASSERT_EQ(GetFieldValue(QVRF_ProductName, text, false), 0);
     EXPECT_EQ(std::string(text), name.substr(0, 18)) << "read as the field is without one";
 }
 
@@ -329,12 +329,12 @@ TEST_F(RegisterAccessors, AWriteTheRecordCannotKeepLeavesItAsItWas)
 TEST_F(RegisterAccessors, ALinearisationErrorIsKeptToThreeDecimalsAndSwitchesToSetup)
 {
     CalibrationDataWM.linearize = 0;
-    ASSERT_EQ(Write<uint8_t>(51, 4), 0);
-    ASSERT_EQ(Write<double>(53, 1.23456), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_LinearPoint, 4), 0);
+    ASSERT_EQ(Write<double>(QVRF_LinearizationError, 1.23456), 0);
     EXPECT_DOUBLE_EQ(CalibrationDataWM.Linear[4].error, 1.235);
     EXPECT_EQ(CalibrationDataWM.linearize, 1);
-    EXPECT_EQ(Write<uint8_t>(51, 16), 113);
-    EXPECT_EQ(Read<uint8_t>(51), 4);
+    EXPECT_EQ(Write<uint8_t>(QVRF_LinearPoint, 16), 113);
+    EXPECT_EQ(Read<uint8_t>(QVRF_LinearPoint), 4);
 }
 
 TEST_F(RegisterAccessors, AProverEnteredTwiceCorrectsTheFirstKFactorNotTheSecond)
@@ -342,15 +342,15 @@ TEST_F(RegisterAccessors, AProverEnteredTwiceCorrectsTheFirstKFactorNotTheSecond
     IOBoardDataWM.decimals = 2;
     CalibrationDataWM.kFactor = 1000.0;
     CalibrationDataRO.meterQty = 100.0;
-    ASSERT_EQ(Write<double>(46, 101.0), 0);
-    EXPECT_NEAR(Read<double>(47), 1000.0 * 100.0 / 101.0, 1e-9);
-    EXPECT_DOUBLE_EQ(Read<double>(46), 101.0) << "the entry is shown";
-    ASSERT_EQ(Write<double>(46, 102.0), 0);
-    EXPECT_NEAR(Read<double>(47), 1000.0 * 100.0 / 102.0, 1e-9);
+    ASSERT_EQ(Write<double>(QVRF_GrossCalibQty, 101.0), 0);
+    EXPECT_NEAR(Read<double>(QVRF_kFactor), 1000.0 * 100.0 / 101.0, 1e-9);
+    EXPECT_DOUBLE_EQ(Read<double>(QVRF_GrossCalibQty), 101.0) << "the entry is shown";
+    ASSERT_EQ(Write<double>(QVRF_GrossCalibQty, 102.0), 0);
+    EXPECT_NEAR(Read<double>(QVRF_kFactor), 1000.0 * 100.0 / 102.0, 1e-9);
     // A new product ends the series.
     ASSERT_EQ(Write<uint8_t>(0, 0), 0);
-    EXPECT_DOUBLE_EQ(Read<double>(46), 100.0);
-    EXPECT_EQ(Write<double>(46, 0.0), 113);
+    EXPECT_DOUBLE_EQ(Read<double>(QVRF_GrossCalibQty), 100.0);
+    EXPECT_EQ(Write<double>(QVRF_GrossCalibQty, 0.0), 113);
 }
 
 // The pulse output frequency follows the k-factor: at most k-factor / 10^2
@@ -358,42 +358,42 @@ TEST_F(RegisterAccessors, AProverEnteredTwiceCorrectsTheFirstKFactorNotTheSecond
 TEST_F(RegisterAccessors, AKFactorOfZeroIsAcceptedAndTurnsThePulseOutputOff)
 {
     IOBoardDataWM.decimals = 2;
-    ASSERT_EQ(Write<double>(47, 1000.0), 0);
-    ASSERT_EQ(Write<double>(119, 5.0), 0);
-    EXPECT_EQ(Write<double>(119, 11.0), 113) << "above k-factor / 100";
-    ASSERT_EQ(Write<double>(47, 800.0), 0);
-    EXPECT_DOUBLE_EQ(Read<double>(119), 5.0) << "still within the new k-factor's limit";
-    ASSERT_EQ(Write<double>(47, 0.0), 0);
-    EXPECT_DOUBLE_EQ(Read<double>(47), 0.0);
-    EXPECT_DOUBLE_EQ(Read<double>(119), 0.0);
+    ASSERT_EQ(Write<double>(QVRF_kFactor, 1000.0), 0);
+    ASSERT_EQ(Write<double>(QVRF_PulseOutputFrequency, 5.0), 0);
+    EXPECT_EQ(Write<double>(QVRF_PulseOutputFrequency, 11.0), 113) << "above k-factor / 100";
+    ASSERT_EQ(Write<double>(QVRF_kFactor, 800.0), 0);
+    EXPECT_DOUBLE_EQ(Read<double>(QVRF_PulseOutputFrequency), 5.0) << "still within the new k-factor's limit";
+    ASSERT_EQ(Write<double>(QVRF_kFactor, 0.0), 0);
+    EXPECT_DOUBLE_EQ(Read<double>(QVRF_kFactor), 0.0);
+    EXPECT_DOUBLE_EQ(Read<double>(QVRF_PulseOutputFrequency), 0.0);
 }
 
 TEST_F(RegisterAccessors, AProverQuantityForAPointSetsItsError)
 {
     CalibrationDataRO.meterQty = 100.0;
-    ASSERT_EQ(Write<uint8_t>(51, 2), 0);
-    ASSERT_EQ(Write<double>(54, 101.0), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_LinearPoint, 2), 0);
+    ASSERT_EQ(Write<double>(QVRF_LinearProverQty, 101.0), 0);
     EXPECT_DOUBLE_EQ(CalibrationDataWM.Linear[2].error, 0.990);
-    EXPECT_DOUBLE_EQ(Read<double>(54), 101.0);
-    EXPECT_EQ(Write<double>(54, 110.0), 113) << "an error of 9 % is not a meter's";
-    EXPECT_EQ(Write<double>(54, 0.0), 113);
+    EXPECT_DOUBLE_EQ(Read<double>(QVRF_LinearProverQty), 101.0);
+    EXPECT_EQ(Write<double>(QVRF_LinearProverQty, 110.0), 113) << "an error of 9 % is not a meter's";
+    EXPECT_EQ(Write<double>(QVRF_LinearProverQty, 0.0), 113);
 }
 
 TEST_F(RegisterAccessors, TemperatureOffsetsAreKeptInCelsius)
 {
     SystemDataWM.tempUOM = 1;  // Deg. F
-    ASSERT_EQ(Write<double>(34, 0.54), 0);
+    ASSERT_EQ(Write<double>(QVRF_TemperatureOffset, 0.54), 0);
     EXPECT_DOUBLE_EQ(IOBoardDataWM.temperatureOffset, 0.3);
-    EXPECT_DOUBLE_EQ(Read<double>(34), 0.54);
-    EXPECT_EQ(Write<double>(34, 0.56), 113);
+    EXPECT_DOUBLE_EQ(Read<double>(QVRF_TemperatureOffset), 0.54);
+    EXPECT_EQ(Write<double>(QVRF_TemperatureOffset, 0.56), 113);
     // Entering the true temperature sets the offset from the live reading.
     SystemDataWM.tempUOM = 0;
     Temperature = 15.0;
-    ASSERT_EQ(Write<double>(33, 15.2), 0);
+    ASSERT_EQ(Write<double>(QVRF_Temperature_WM, 15.2), 0);
     EXPECT_NEAR(IOBoardDataWM.temperatureOffset, 0.2, 1e-12);
     IOBoardDataRW.status = 0x8;
-    EXPECT_EQ(Write<double>(33, 15.0), 68);
-    Read<double>(7, 67);
+    EXPECT_EQ(Write<double>(QVRF_Temperature_WM, 15.0), 68);
+    Read<double>(QVRF_Temperature, 67);
 }
 
 TEST_F(RegisterAccessors, CountersShowTheLastDigitsOfTheDeliveredQuantity)
@@ -404,8 +404,8 @@ TEST_F(RegisterAccessors, CountersShowTheLastDigitsOfTheDeliveredQuantity)
     for (const auto& c : cases) {
         CalibrationDataRO.grossQty = c.quantity;
         CalibrationDataRO.netQty = c.quantity;
-        EXPECT_EQ(Read<int32_t>(44), c.counter) << c.quantity;
-        EXPECT_EQ(Read<int32_t>(45), c.counter) << c.quantity;
+        EXPECT_EQ(Read<int32_t>(QVRF_CtrGrossDelQty), c.counter) << c.quantity;
+        EXPECT_EQ(Read<int32_t>(QVRF_CtrNetDelQty), c.counter) << c.quantity;
     }
 }
 
@@ -413,25 +413,25 @@ TEST_F(RegisterAccessors, PresetsAllowedSetsTheGrossAndNetSettings)
 {
     SystemDataRW.massPresetsAllowed = 1;
     SystemDataRW.pricePresetsAllowed = 0;
-    ASSERT_EQ(Write<uint8_t>(85, 3), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_PresetsAllowed, 3), 0);
     EXPECT_EQ(SystemDataRW.grossPresetsAllowed, 0);
     EXPECT_EQ(SystemDataRW.netPresetsAllowed, 0);
     EXPECT_EQ(SystemDataRW.massPresetsAllowed, 1);
     EXPECT_EQ(SystemDataRW.pricePresetsAllowed, 0);
     SystemDataRW.pricePresetsAllowed = 1;
     SystemDataRW.presetRequired = 0;
-    ASSERT_EQ(Write<uint8_t>(85, 0), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_PresetsAllowed, 0), 0);
     EXPECT_EQ(SystemDataRW.presetRequired, 1) << "nothing left to preset";
 }
 
 TEST_F(RegisterAccessors, RevisionsAndTheFactoryKey)
 {
     char text[72] = {};
-    ASSERT_EQ(GetFieldValue(60, text, false), 0);
+    ASSERT_EQ(GetFieldValue(QVRF_KD7000Revision, text, false), 0);
     EXPECT_STREQ(text, "v1.19.00");
-    ASSERT_EQ(GetFieldValue(98, text, false), 0);
+    ASSERT_EQ(GetFieldValue(QVRF_TicketRev, text, false), 0);
     EXPECT_STREQ(text, "KG7000v0.0");
-    ASSERT_EQ(GetFieldValue(99, text, false), 0);
+    ASSERT_EQ(GetFieldValue(QVRF_LanguageRev, text, false), 0);
     EXPECT_STREQ(text, "KF7000v0.0");
 
     char today[16] = {};
@@ -442,7 +442,7 @@ TEST_F(RegisterAccessors, RevisionsAndTheFactoryKey)
     std::string wrong = std::string(today) + "1";
     EXPECT_EQ(SetFieldValue(74, wrong.data(), false, false), 113);
     EXPECT_FALSE(FactoryKeyMatched);
-    ASSERT_EQ(GetFieldValue(74, text, false), 0);
+    ASSERT_EQ(GetFieldValue(QVRF_FactoryKey, text, false), 0);
     EXPECT_STREQ(text, "");
 }
 
@@ -458,9 +458,9 @@ TEST_F(RegisterAccessors, TheDiagnosticWalkVisitsEverySetBitAndEndsWith29)
     DeliveryStatus = 0x0001;  // bit 16
     DeliveryCode = 0x0022;    // bits 1 and 5
     uint8_t index = 0;
-    ASSERT_EQ(GetFieldValue(64, &index, false), 0);
+    ASSERT_EQ(GetFieldValue(QVRF_DiagnosticMsgs, &index, false), 0);
     EXPECT_EQ(index, 1);
-    ASSERT_EQ(GetFieldValue(64, &index, false), 0);
+    ASSERT_EQ(GetFieldValue(QVRF_DiagnosticMsgs, &index, false), 0);
     EXPECT_EQ(index, 1) << "nothing changed: the condition stays";
     std::vector<int> walk;
     for (int i = 0; i < 4; ++i) {
@@ -469,6 +469,6 @@ TEST_F(RegisterAccessors, TheDiagnosticWalkVisitsEverySetBitAndEndsWith29)
     }
     EXPECT_EQ(walk, (std::vector<int>{5, 16, 29, 1}));
     DeliveryCode = 0x0008;  // a new word starts again
-    ASSERT_EQ(GetFieldValue(64, &index, false), 0);
+    ASSERT_EQ(GetFieldValue(QVRF_DiagnosticMsgs, &index, false), 0);
     EXPECT_EQ(index, 3);
 }

@@ -15,6 +15,7 @@
 #include "fields/access/register_settings_accessors.h"
 #include "fields/access/upper_layer_calls.h"
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
 #include "tests/fields/access/records_fixture.h"
 #include "tests/fields/field_neighbour_fakes.h"
@@ -196,36 +197,36 @@ TEST_F(SettingsAccess, TextsKeepTheirLengths)
     EXPECT_EQ(SetFieldValue(305, const_cast<char*>("0123456789ABC"), true, false), 0);
     EXPECT_EQ(Text(305), "0123456789");
     // The footer line follows its selector, 0-7.
-    EXPECT_EQ(Write<uint8_t>(302, 7), 0);
+    EXPECT_EQ(Write<uint8_t>(QVRF_FooterIX, 7), 0);
     EXPECT_EQ(SetFieldValue(303, const_cast<char*>("last footer line"), true, false), 0);
     EXPECT_STREQ(SystemDataRW.footerText[7], "last footer line");
-    EXPECT_EQ(Write<uint8_t>(302, 8), 113);
-    EXPECT_EQ(Read<uint8_t>(302), 7);
+    EXPECT_EQ(Write<uint8_t>(QVRF_FooterIX, 8), 113);
+    EXPECT_EQ(Read<uint8_t>(QVRF_FooterIX), 7);
 }
 
 TEST_F(SettingsAccess, PresetPermissionsSummariseAndRelease)
 {
     const uint8_t Yes = 0;
     const uint8_t No = 1;
-    ASSERT_EQ(Write<uint8_t>(300, No), 0);
-    ASSERT_EQ(Write<uint8_t>(301, No), 0);
-    ASSERT_EQ(Write<uint8_t>(298, Yes), 0);
-    ASSERT_EQ(Write<uint8_t>(299, Yes), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_WeightPresetsAllowed, No), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_PricePresetsAllowed, No), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_GrossPresetsAllowed, Yes), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_NetPresetsAllowed, Yes), 0);
     EXPECT_EQ(SystemDataRW.presetsAllowed, 3) << "both";
-    ASSERT_EQ(Write<uint8_t>(270, Yes), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_PresetRequired, Yes), 0);
     EXPECT_EQ(SystemDataRW.presetRequired, Yes);
-    ASSERT_EQ(Write<uint8_t>(298, No), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_GrossPresetsAllowed, No), 0);
     EXPECT_EQ(SystemDataRW.presetsAllowed, 2) << "net only";
-    ASSERT_EQ(Write<uint8_t>(299, No), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_NetPresetsAllowed, No), 0);
     EXPECT_EQ(SystemDataRW.presetsAllowed, 0) << "none";
     EXPECT_EQ(SystemDataRW.presetRequired, No) << "nothing left to require";
-    ASSERT_EQ(Write<uint8_t>(270, Yes), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_PresetRequired, Yes), 0);
     EXPECT_EQ(SystemDataRW.presetRequired, No);
     // The print choices and their combination.
-    ASSERT_EQ(Write<uint8_t>(285, Yes), 0);
-    ASSERT_EQ(Write<uint8_t>(286, Yes), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_PrintGross, Yes), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_PrintParam, Yes), 0);
     EXPECT_EQ(SystemDataWM.printGrossAndParam, Yes);
-    ASSERT_EQ(Write<uint8_t>(285, No), 0);
+    ASSERT_EQ(Write<uint8_t>(QVRF_PrintGross, No), 0);
     EXPECT_EQ(SystemDataWM.printGrossAndParam, No);
 }
 
@@ -233,13 +234,13 @@ TEST_F(SettingsAccess, TheIOBoardNodeIsStoredAndAnOldNodeOffLineAnswers210)
 {
     const uint8_t old = SystemDataWM.ioNode;
     FieldNeighbourCalls().clear();
-    EXPECT_EQ(Write<uint8_t>(259, old), 0);
+    EXPECT_EQ(Write<uint8_t>(QVRF_IOBoardNode, old), 0);
     EXPECT_TRUE(FieldNeighbourCalls().empty()) << "the node in use: nothing sent";
-    EXPECT_EQ(Write<uint8_t>(259, 17), 210);
+    EXPECT_EQ(Write<uint8_t>(QVRF_IOBoardNode, 17), 210);
     EXPECT_EQ(SystemDataWM.ioNode, 17) << "stored all the same";
     EXPECT_EQ(NVSRAM.SystemDataWM.record.ioNode, 17);
     QVP02IOStatus[17] = QVP02IO_NODE_ONLINE;
-    EXPECT_EQ(Write<uint8_t>(259, 18), 0);
+    EXPECT_EQ(Write<uint8_t>(QVRF_IOBoardNode, 18), 0);
     ASSERT_FALSE(FieldNeighbourCalls().empty());
     EXPECT_EQ(FieldNeighbourCalls().back(), "QVP02IOMustSetField(17, 102)") << "the new node told at the old one";
     QVP02IOStatus[17] = 0;
@@ -249,11 +250,11 @@ TEST_F(SettingsAccess, ComputedValuesNeverDivideIntoInfinity)
 {
     IOBoardDataRW.maxdP = 10;
     IOBoardDataRW.maxdPFlowRate = 500;
-    EXPECT_DOUBLE_EQ(Read<double>(109), 10.0) << "no correction handed down: 1.0";
+    EXPECT_DOUBLE_EQ(Read<double>(QVRF_MaxRawPressure), 10.0) << "no correction handed down: 1.0";
     IOBoardDataRW.avgFlowRate = 12.5;
-    EXPECT_EQ(Read<int32_t>(126), 13);
+    EXPECT_EQ(Read<int32_t>(QVRF_AvgFlowRate), 13);
     IOBoardDataRW.avgFlowRate = std::nan("");
-    Read<int32_t>(126, 113);
+    Read<int32_t>(QVRF_AvgFlowRate, 113);
     // Density in kg/L, shown in the unit of field 289.
     ASSERT_EQ(Write<uint8_t>(QVRF_DensityUOM, 6), 0);  // g/L: 0.001 kg/L each
     ASSERT_EQ(Write<double>(QVRF_Density, 850.0), 0);
@@ -272,25 +273,25 @@ TEST_F(SettingsAccess, ComputedValuesNeverDivideIntoInfinity)
     SetUpperLayerCalls(calls);
     for (double c : {0.0, -0.0, std::nan(""), double(INFINITY)}) {
         correction = c;
-        Read<double>(109, 113);
+        Read<double>(QVRF_MaxRawPressure, 113);
     }
     correction = 0.5;
-    EXPECT_DOUBLE_EQ(Read<double>(109), 20.0);
+    EXPECT_DOUBLE_EQ(Read<double>(QVRF_MaxRawPressure), 20.0);
 }
 
 TEST_F(SettingsAccess, PulseOutputFrequencyFollowsTheKFactor)
 {
     ASSERT_EQ(Write<uint8_t>(QVRF_DecimalDigits, 1), 0);
     CalibrationDataWM.kFactor = 100;  // maximum 10
-    EXPECT_EQ(Write<double>(119, 10.0), 0);
-    EXPECT_EQ(Write<double>(119, 10.5), 113);
+    EXPECT_EQ(Write<double>(QVRF_PulseOutputFrequency, 10.0), 0);
+    EXPECT_EQ(Write<double>(QVRF_PulseOutputFrequency, 10.5), 113);
     CalibrationDataWM.kFactor = 15;  // 1.5, below 2: nothing but 0
-    EXPECT_EQ(Write<double>(119, 1.0), 113);
-    EXPECT_EQ(Write<double>(119, 0.0), 0);
+    EXPECT_EQ(Write<double>(QVRF_PulseOutputFrequency, 1.0), 113);
+    EXPECT_EQ(Write<double>(QVRF_PulseOutputFrequency, 0.0), 0);
     CalibrationDataWM.kFactor = 0;
-    EXPECT_EQ(Write<double>(119, 1.0), 0) << "1 with no k-factor";
+    EXPECT_EQ(Write<double>(QVRF_PulseOutputFrequency, 1.0), 0) << "1 with no k-factor";
     ASSERT_EQ(Write<uint8_t>(QVRF_DecimalDigits, 0), 0);
     CalibrationDataWM.kFactor = 100;  // halved at 0 decimals: 50
-    EXPECT_EQ(Write<double>(119, 50.0), 0);
-    EXPECT_EQ(Write<double>(119, 51.0), 113);
+    EXPECT_EQ(Write<double>(QVRF_PulseOutputFrequency, 50.0), 0);
+    EXPECT_EQ(Write<double>(QVRF_PulseOutputFrequency, 51.0), 113);
 }

@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr uint16_t kSerialID = 80;
 constexpr uint8_t kIO = 250;
 constexpr uint8_t kBaud115200 = 5;
 
@@ -241,10 +240,10 @@ protected:
 TEST_F(SerialID, IsTheLastFiveBytesOfTheEth0AddressAndCannotBeChanged)
 {
     FieldStorage value{};
-    EXPECT_EQ(GetFieldValue(kSerialID, &value, false), 112) << "no eth0 yet";
+    EXPECT_EQ(GetFieldValue(QVRF_SerialID, &value, false), 112) << "no eth0 yet";
 
     make_eth0();
-    EXPECT_EQ(ReadText(kSerialID), "1122334455");
+    EXPECT_EQ(ReadText(QVRF_SerialID), "1122334455");
 
     struct Case {
         std::string entry;
@@ -252,14 +251,14 @@ TEST_F(SerialID, IsTheLastFiveBytesOfTheEth0AddressAndCannotBeChanged)
     };
     for (const Case& c :
          {Case{"ABCDEF0123", 0}, Case{"", 0}, Case{"ABCDEF01234", 113}, Case{std::string(64, '7'), 113}}) {
-        EXPECT_EQ(WriteText(kSerialID, c.entry), c.rc) << c.entry;
-        EXPECT_EQ(ReadText(kSerialID), "1122334455") << "writing never changes it";
+        EXPECT_EQ(WriteText(QVRF_SerialID, c.entry), c.rc) << c.entry;
+        EXPECT_EQ(ReadText(QVRF_SerialID), "1122334455") << "writing never changes it";
     }
 }
 
 TEST_F(SerialID, TheClockAndSerialFieldsHaveAccessors)
 {
-    for (uint16_t field : {QVRF_Date, QVRF_Time, kSerialID}) {
+    for (uint16_t field : {QVRF_Date, QVRF_Time, QVRF_SerialID}) {
         FieldStorage value{};
         EXPECT_NE(GetFieldValue(field, &value, false), 118) << field;
         EXPECT_NE(SetFieldValue(field, &value, false, false), 118) << field;

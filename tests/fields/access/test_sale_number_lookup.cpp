@@ -19,6 +19,7 @@
 #include "fields/access/record_reset.h"
 #include "fields/access/upper_layer_calls.h"
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
 #include "foundation/db/register_database.h"
 #include "tests/fields/access/image_peek.h"
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr uint8_t kNoTicket = 10;
-constexpr uint16_t kConfigEvent = 43;
 const std::size_t kSaleAt =
     offsetof(RecordImageStructure, SystemDataRW) + offsetof(SystemDataRWStructure, displayedSaleNumber);
 constexpr std::size_t kBufferStateAt = 88596;
@@ -104,7 +104,7 @@ TEST_F(DatabaseFields, ASaleNumberShowsItsStoredTicketOrTheNewest)
     IOBoardDataRW.registerState &= ~REG_CONFIG_EVENT_COUNTED;
     const uint32_t events = [] {
         uint32_t e = 0;
-        EXPECT_EQ(GetFieldValue(kConfigEvent, &e, false), 0);
+        EXPECT_EQ(GetFieldValue(QVRF_ConfigEvent, &e, false), 0);
         return e;
     }();
     struct Case {
@@ -121,7 +121,7 @@ TEST_F(DatabaseFields, ASaleNumberShowsItsStoredTicketOrTheNewest)
         EXPECT_EQ(Buffer(), "2 SALE " + std::to_string(c.shown) + "\\r\\n") << c.wanted;
     }
     uint32_t now = 0;
-    ASSERT_EQ(GetFieldValue(kConfigEvent, &now, false), 0);
+    ASSERT_EQ(GetFieldValue(QVRF_ConfigEvent, &now, false), 0);
     EXPECT_EQ(now, events + 1) << "a configuration event, once in the period";
 
     // Without the commit the number is shown but the image keeps the last.

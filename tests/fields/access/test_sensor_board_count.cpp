@@ -28,8 +28,6 @@ constexpr uint8_t kIO = 250;
 constexpr uint8_t kSensor = 249;
 constexpr uint8_t kBaud115200 = 5;
 constexpr uint32_t kUpgrade = 0x10000000u;
-constexpr uint16_t kSDXCodeSpaceCRC = 32702;
-constexpr uint16_t kIOCodeSpaceCRC = 32703;
 
 class SensorBoardCount : public ::testing::Test {
 protected:
@@ -143,7 +141,7 @@ TEST_F(SensorBoardCount, AnOffLineBoardsCodeSpaceCRCIsNotAsked)
     QVP02IOStatus[kIO] = 0;
     QVP02IOStatus[kSensor] = 0;
     const size_t before = reads();
-    for (uint16_t field : {kIOCodeSpaceCRC, kSDXCodeSpaceCRC}) {
+    for (uint16_t field : {QVRF_IOCodeSpaceCRC, QVRF_SDXCodeSpaceCRC}) {
         FieldStorage value{};
         EXPECT_EQ(GetFieldValue(field, &value, false), 210) << field;
     }
@@ -156,7 +154,7 @@ TEST_F(SensorBoardCount, AnOffLineBoardsCodeSpaceCRCIsNotAsked)
 TEST_F(SensorBoardCount, EachBoardsCodeSpaceCRCIsReadFromTheBoard)
 {
     ASSERT_EQ(Count(1), 0);
-    for (const auto& [field, node] : {std::pair{kIOCodeSpaceCRC, kIO}, std::pair{kSDXCodeSpaceCRC, kSensor}}) {
+    for (const auto& [field, node] : {std::pair{QVRF_IOCodeSpaceCRC, kIO}, std::pair{QVRF_SDXCodeSpaceCRC, kSensor}}) {
         const std::string answer = sim->command("get 361 node=" + std::to_string(node));
         if (answer.rfind("ok \"", 0) != 0)
             GTEST_SKIP() << "the simulator does not answer field 361 as a text: " << answer;

@@ -14,6 +14,7 @@
 #include "fields/access/field_access.h"
 #include "fields/access/field_side_effects.h"
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
 #include "tests/fields/access/log_capture.h"
 #include "tests/fields/access/records_fixture.h"
@@ -21,10 +22,6 @@
 namespace {
 
 constexpr uint8_t Flash = 0;
-constexpr uint16_t CalibEvent = 42;
-constexpr uint16_t ConfigEvent = 43;
-constexpr uint16_t UnitID = 24;
-constexpr uint16_t NoFlowTimer = 25;
 constexpr uint32_t CounterMaximum = 999999999;
 
 // One setting as a user enters it, in the order a technician would: the
@@ -40,8 +37,8 @@ const Setting kSettings[] = {
     {QVRF_DecimalDigits, "Thousandths", "DecimalDigits, 1, 3"},
     {QVRF_ProductName, "Diesel No. 2", nullptr},
     {QVRF_SaleNumber, "4711", "SaleNumber, 0, 4711"},
-    {UnitID, "TRUCK-17", nullptr},
-    {NoFlowTimer, "120", nullptr},
+    {QVRF_UnitID, "TRUCK-17", nullptr},
+    {QVRF_NoFlowTimer, "120", nullptr},
     {QVRF_S1Close, "2.500", "S1Close, 0.000, 2.500"},
     {QVRF_kFactor, "2500.5", "kFactor, 0.000000, 2500.500000"},
     {QVRF_LinearizationFlowRate, "120.5", "LinearizationFlowRate, 0.00, 120.50"},
@@ -145,19 +142,19 @@ INSTANTIATE_TEST_SUITE_P(EachRow, SettingEnteredLast, ::testing::Range(size_t{0}
 
 TEST_F(SettingsSurviveRestart, ACalibrationModePeriodAdvancesEachCounterOnceAndTheCountsAreKept)
 {
-    const uint32_t calib = Counter(CalibEvent);
-    const uint32_t config = Counter(ConfigEvent);
+    const uint32_t calib = Counter(QVRF_CalibEvent);
+    const uint32_t config = Counter(QVRF_ConfigEvent);
     // Two configuration changes and two calibration changes in one period.
     ASSERT_EQ(Enter(QVRF_DecimalDigits, "Thousandths"), 0);
     ASSERT_EQ(Enter(QVRF_DecimalDigits, "Hundredths"), 0);
     ASSERT_EQ(Enter(QVRF_kFactor, "250.5"), 0);
     ASSERT_EQ(Enter(QVRF_LinearizationFlowRate, "120.5"), 0);
-    EXPECT_EQ(Counter(CalibEvent), calib + 1);
-    EXPECT_EQ(Counter(ConfigEvent), config + 1);
+    EXPECT_EQ(Counter(QVRF_CalibEvent), calib + 1);
+    EXPECT_EQ(Counter(QVRF_ConfigEvent), config + 1);
 
     Restart();
-    EXPECT_EQ(Counter(CalibEvent), calib + 1);
-    EXPECT_EQ(Counter(ConfigEvent), config + 1);
+    EXPECT_EQ(Counter(QVRF_CalibEvent), calib + 1);
+    EXPECT_EQ(Counter(QVRF_ConfigEvent), config + 1);
 }
 
 TEST_F(SettingsSurviveRestart, ACounterAtItsLargestValueStaysThereAcrossARestart)
@@ -165,10 +162,10 @@ TEST_F(SettingsSurviveRestart, ACounterAtItsLargestValueStaysThereAcrossARestart
     uint32_t largest = CounterMaximum;
     ASSERT_EQ(UpdateConfigEvent(&largest, true, false), 0);
     ASSERT_EQ(Enter(QVRF_DecimalDigits, "Thousandths"), 0);
-    EXPECT_EQ(Counter(ConfigEvent), CounterMaximum);
+    EXPECT_EQ(Counter(QVRF_ConfigEvent), CounterMaximum);
 
     Restart();
-    EXPECT_EQ(Counter(ConfigEvent), CounterMaximum);
+    EXPECT_EQ(Counter(QVRF_ConfigEvent), CounterMaximum);
     EXPECT_EQ(Text(QVRF_DecimalDigits), "Thousandths");
 }
 
@@ -176,12 +173,12 @@ TEST_F(SettingsSurviveRestart, AChangeMadeWhileSealedIsKeptButNeitherAuditedNorC
 {
     IOBoardDataRW.registerState &= ~REG_CALIBRATION_MODE;
     ASSERT_EQ(UpdateIOBoardDataRW(), 0);
-    const uint32_t config = Counter(ConfigEvent);
+    const uint32_t config = Counter(QVRF_ConfigEvent);
     ASSERT_EQ(Enter(QVRF_DecimalDigits, "Whole"), 0);
 
     Restart();
     EXPECT_EQ(Text(QVRF_DecimalDigits), "Whole");
-    EXPECT_EQ(Counter(ConfigEvent), config);
+    EXPECT_EQ(Counter(QVRF_ConfigEvent), config);
     EXPECT_EQ(IOBoardDataRW.registerState & REG_CALIBRATION_MODE, 0u) << "the register started unsealed";
     for (const std::string& line : logcapture::AuditLines())
         EXPECT_EQ(line.find("DecimalDigits"), std::string::npos) << line;

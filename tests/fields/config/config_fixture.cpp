@@ -205,7 +205,7 @@ void ConfigurationFixture::SetUp()
     }
     ASSERT_EQ(Write<uint16_t>(QVRF_ServiceIX, 0), 0);
     Set(24, "UNIT-7");
-    Set(32756, "42");
+    Set(QVRF_DayBrightness, "42");
     Set(QVRF_NumberOfTanks, "2");
     Set(QVRF_QVRKxNetNumSlaves, "2");
     ASSERT_EQ(Write<uint8_t>(QVRF_HeaderIX, 0), 0);

@@ -29,9 +29,6 @@ using namespace configtest;
 
 constexpr uint8_t kStick = 0;
 constexpr uint8_t kCard = 1;
-constexpr uint16_t kUnitID = 24;
-constexpr uint16_t kJurisdiction = 269;
-constexpr uint16_t kDayBrightness = 32756;
 
 // Offsets in the record image of the members the cases read back.
 size_t SystemRW(size_t member) { return offsetof(RecordImageStructure, SystemDataRW) + member; }
@@ -245,7 +242,7 @@ TEST_F(ConfigurationFile, FullAndReducedExportsReadAsJsonWithTheirMembersInOrder
 
     // Values in their text forms: names of options, services and fields.
     EXPECT_EQ(Jq(".[\"QVR.Kx\"] | [.UnitID, .TicketHeader01, .DayBrightness, .Profile] | join(\"|\")", full),
-              "UNIT-7|ACME Fuels|42|" + Get(32751));
+              "UNIT-7|ACME Fuels|42|" + Get(QVRF_ProfileName));
     EXPECT_EQ(Jq(".[\"QVR.Kx\"].Meter000.Calibration03.ProductName", full), "Kerosene");
     EXPECT_EQ(Jq(".[\"QVR.Kx\"] | [.SplitScreenDataDisplay, .DateFormat] | join(\"|\")", full), "None|MM/DD/YY");
     EXPECT_EQ(Jq("[.. | scalars | select(type != \"string\")] | length", full), "0") << "a member not a string";
@@ -292,7 +289,7 @@ TEST_F(ConfigurationFile, AnEditedFileGoesIntoTheImageAndItsRefusedTextsIntoTheE
         "Diesel B7");
     EXPECT_EQ(imagepeek::Peek(StrapPoint(0, 10), "d"), "1234.5");
     EXPECT_EQ(imagepeek::Peek(StrapPoint(0, 11), "d"), "115.5");
-    EXPECT_EQ(Get(kJurisdiction), "Measurement Canada") << "a key in another case is still applied";
+    EXPECT_EQ(Get(QVRF_Jurisdiction), "Measurement Canada") << "a key in another case is still applied";
     EXPECT_EQ(Get(QVRF_DateFormat), "MM/DD/YY");
 }
 
@@ -341,10 +338,10 @@ TEST_F(ConfigurationFile, AFieldAboveTheLevelIsLeftAndNamedWhenTheFileDiffers)
                   "QVR.Kx : Meter000 : Calibration01 : kFactor : not loaded (security level too low)",
                   "QVR.Kx : Tank01 : StrapTable : not loaded (security level too low)",
               }));
-    EXPECT_EQ(Get(kUnitID), "UNIT-7");
+    EXPECT_EQ(Get(QVRF_UnitID), "UNIT-7");
     EXPECT_EQ(Get(QVRF_kFactor), kFactor);
     EXPECT_EQ(imagepeek::Peek(StrapPoint(0, 10), "d"), strap);
-    EXPECT_EQ(Get(kDayBrightness), "17");
+    EXPECT_EQ(Get(QVRF_DayBrightness), "17");
 }
 
 // Files that are no configuration change nothing, Clear All included.
@@ -374,7 +371,7 @@ TEST_F(ConfigurationFile, AFileThatIsNoConfigurationLeavesTheImageAsItWas)
         EXPECT_EQ(errors.substr(0, std::strlen(c.errors)), c.errors) << c.name;
         EXPECT_EQ(errors.find('\t'), std::string::npos) << c.name;
         EXPECT_TRUE(ImageBytes() == before) << c.name << ": the image changed";
-        EXPECT_EQ(Get(kUnitID), "UNIT-7") << c.name;
+        EXPECT_EQ(Get(QVRF_UnitID), "UNIT-7") << c.name;
     }
     EXPECT_EQ(Mounts(), "") << "the stick was left mounted";
 }

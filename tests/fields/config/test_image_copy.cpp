@@ -24,8 +24,6 @@ namespace fs = std::filesystem;
 
 constexpr uint8_t kStick = 0;
 constexpr uint8_t kFlash = 0;
-constexpr uint16_t kUnitID = 24;
-constexpr uint16_t kDayBrightness = 32756;
 
 class ImageCopy : public ConfigurationFixture {
 public:
@@ -63,13 +61,13 @@ TEST_F(ImageCopy, TheImageGoesToTheStickAndBringsTheRecordsBack)
     EXPECT_TRUE(fs::is_directory(StickPath("Import")));
     ExpectNoLeftovers();
 
-    Set(kDayBrightness, "17");
-    Set(kUnitID, "OTHER");
+    Set(QVRF_DayBrightness, "17");
+    Set(QVRF_UnitID, "OTHER");
     WriteCalibrationData(kFlash);
 
     ASSERT_EQ(LoadConfiguration(kStick), 0);
-    EXPECT_EQ(Get(kDayBrightness), "42");
-    EXPECT_EQ(Get(kUnitID), "UNIT-7");
+    EXPECT_EQ(Get(QVRF_DayBrightness), "42");
+    EXPECT_EQ(Get(QVRF_UnitID), "UNIT-7");
     EXPECT_EQ(Get(QVRF_TicketHeader), "ACME Fuels");
     ExpectNoLeftovers();
     // Saved to flash at once, every record sound.
@@ -106,7 +104,7 @@ TEST_F(ImageCopy, ACopyThatIsNoWholeImageChangesNothing)
         {"no stick", [](ImageCopy& t, const std::string&) { fs::remove_all(t.StickPath("")); }, kStick},
         {"no such drive", [](ImageCopy&, const std::string&) {}, 2},
     };
-    Set(kUnitID, "LATER");
+    Set(QVRF_UnitID, "LATER");
     WriteCalibrationData(kFlash);
     const std::string records = ImageBytes();
     const std::string ram = RamImage();
@@ -117,7 +115,7 @@ TEST_F(ImageCopy, ACopyThatIsNoWholeImageChangesNothing)
         EXPECT_TRUE(ImageBytes() == records) << c.name << ": the records changed";
         EXPECT_TRUE(RamImage() == ram) << c.name << ": the RAM-disk image changed";
         EXPECT_TRUE(FlashImage() == flash) << c.name << ": the flash image changed";
-        EXPECT_EQ(Get(kUnitID), "LATER") << c.name;
+        EXPECT_EQ(Get(QVRF_UnitID), "LATER") << c.name;
         ExpectNoLeftovers();
     }
     EXPECT_EQ(SaveConfiguration(2), 212);

@@ -272,7 +272,7 @@ TEST_F(DeliveryNatives, CalibratedProductsBeyondTheListAreProductZero)
 
 TEST_F(DeliveryNatives, ClearAllGoesThroughTheClearAllField)
 {
-    set(32756, "42");  // the day brightness, 95 after a Clear All
+    set(QVRF_DayBrightness, "42");  // the day brightness, 95 after a Clear All
     EXPECT_EQ(EWPerformClearAll(), 0);
-    EXPECT_EQ(text(32756), "95");
+    EXPECT_EQ(text(QVRF_DayBrightness), "95");
 }

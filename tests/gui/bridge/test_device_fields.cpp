@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
 #include "gui/global/lr_global.h"
 #include "gui/kit/kit.h"
@@ -131,7 +132,7 @@ TEST_F(DeviceFieldsTest, RegisterNumbersWithoutAnObjectStayEmpty)
 TEST_F(DeviceFieldsTest, FreshDeviceHoldsItsInitialValues)
 {
     EXPECT_EQ(device->SystemSecurity, 3);
-    EXPECT_EQ(device->DeliveryStatus, 0x80000000u);
+    EXPECT_EQ(device->DeliveryStatus, REG_CALIBRATION_MODE);
     EXPECT_EQ(device->BrightnessPercent, 100);
     EXPECT_EQ(device->FieldUpdateTimer.OnGetPeriod(), 30);
     EXPECT_FALSE(device->FieldUpdateTimer.OnGetEnabled());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fields/access/field_access.h"
+#include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/field_text_natives.h"
 #include "gui/bridge/gui_root.h"
@@ -249,7 +250,7 @@ protected:
 TEST_F(FirstLoadLanguage, TheVeryFirstLoadListsTheFieldChoicesInTheConfiguredLanguage)
 {
     // English first, to learn the English labels of the choices.
-    ASSERT_EQ(EWSetQVRFieldValue(32709, "0"), 0);
+    ASSERT_EQ(EWSetQVRFieldValue(QVRF_Language, "0"), 0);
     Boot();
     ASSERT_EQ(EwGetLanguage(), 0);
     ASSERT_GT(device->QVRF_ProfileHomeFieldIX_EW.ListSize, 0);
@@ -259,7 +260,7 @@ TEST_F(FirstLoadLanguage, TheVeryFirstLoadListsTheFieldChoicesInTheConfiguredLan
     EwReleaseAutoObjects();
 
     // A fresh GUI on a register configured for Spanish.
-    ASSERT_EQ(EWSetQVRFieldValue(32709, "1"), 0);
+    ASSERT_EQ(EWSetQVRFieldValue(QVRF_Language, "1"), 0);
     harness = std::make_unique<GuiTest::Harness>(EwNewObject<Idle::IdleScreen>());
     device = EwGetAutoObject<DeviceClass>();
     global = EwGetAutoObject<Application::LRGlobal>();
@@ -276,10 +277,10 @@ TEST_F(FirstLoadLanguage, TheVeryFirstLoadListsTheFieldChoicesInTheConfiguredLan
 
 TEST_F(FirstLoadLanguage, ALaterLanguageChangeListsTheFieldChoicesAgain)
 {
-    ASSERT_EQ(EWSetQVRFieldValue(32709, "0"), 0);
+    ASSERT_EQ(EWSetQVRFieldValue(QVRF_Language, "0"), 0);
     Boot();
     const std::vector<XString> homeEnglish = Items(device->QVRF_ProfileHomeFieldIX_EW);
-    ASSERT_EQ(global->SetQVRFieldValue(32709, u"1"), 0);
+    ASSERT_EQ(global->SetQVRFieldValue(QVRF_Language, u"1"), 0);
     harness->RunPasses(2);
     ASSERT_EQ(EwGetLanguage(), 2);  // Spanish
     EXPECT_EQ(StaleEntries(device->QVRF_ProfileHomeFieldIX_EW, device->HomeFields.data()), std::vector<std::string>{});

@@ -9,6 +9,8 @@
 
 #include "fields/access/field_access.h"
 #include "fields/access/field_catalogue.h"
+#include "fields/field_numbers.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/lr_global.h"
 #include "gui/kit/kit.h"
@@ -83,17 +85,18 @@ struct RuleCase {
 TEST_F(FieldObjectTest, RuleTableGivesSizesAndOrder)
 {
     const RuleCase cases[] = {
-        {19, 3, 3, true},        // date formats, sorted
-        {86, 10, 9, true},       // Aux 1 without Comptran, sorted
-        {87, 11, 9, true},       // Aux 2 without on-density and Comptran
-        {27, 5, 3, true},        // preset types without inventory and required
-        {32709, 15, 8, false},   // the languages that have a kit language, in table order
-        {32774, 17, 16, false},  // services without entry 1, in table order
-        {0, 16, 16, false},      // product numbers keep their order
-        {16, 2, 2, true},        // a Yes/No list
-        {392, 252, 252, true},   // the largest table
-        {32680, 3, 3, true},     // the deadman range 32677-32688
-        {32685, 3, 3, true},    {32838, 1, 1, false},
+        {19, 3, 3, true},                            // date formats, sorted
+        {86, 10, 9, true},                           // Aux 1 without Comptran, sorted
+        {87, 11, 9, true},                           // Aux 2 without on-density and Comptran
+        {27, 5, 3, true},                            // preset types without inventory and required
+        {QVRF_Language, 15, 8, false},               // the languages that have a kit language, in table order
+        {GUIF_PsuedoServices, 17, 16, false},        // services without entry 1, in table order
+        {0, 16, 16, false},                          // product numbers keep their order
+        {16, 2, 2, true},                            // a Yes/No list
+        {392, 252, 252, true},                       // the largest table
+        {QVRF_IODeadmanExpiredSetting, 3, 3, true},  // the deadman range 32677-32688
+        {QVRF_SDXDeadmanWarningTime, 3, 3, true},
+        {GUIF_WaterLevelSensorSelection, 1, 1, false},
     };
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.number);
@@ -114,7 +117,7 @@ TEST_F(FieldObjectTest, RuleTableGivesSizesAndOrder)
 TEST_F(FieldObjectTest, DateFormatsInTableOrderAndSortedOffer)
 {
     QVRField f;
-    f.OnSetFieldNum(19);
+    f.OnSetFieldNum(QVRF_DateFormat);
     EXPECT_EQ(items(f), tableOf(tables().DateFormatListItems));
     EXPECT_EQ(active(f), (std::vector<std::string>{"DD/MM/YY", "MM/DD/YY", "YY/MM/DD"}));
 }
@@ -122,7 +125,7 @@ TEST_F(FieldObjectTest, DateFormatsInTableOrderAndSortedOffer)
 TEST_F(FieldObjectTest, Aux1OffersAllButComptran)
 {
     QVRField f;
-    f.OnSetFieldNum(86);
+    f.OnSetFieldNum(QVRF_Aux1Out);
     const std::string comptran = EwStringToUtf8(tables().Aux1OutputListItems[6]);
     EXPECT_EQ(EwStringToUtf8(f.ListItems[6]), comptran);
     const auto offered = active(f);
@@ -151,7 +154,7 @@ TEST_F(FieldObjectTest, AuxiliaryOutputsShowTheRegistersOptionForEachValue)
 TEST_F(FieldObjectTest, LanguagesOfferedInTableOrder)
 {
     QVRField f;
-    f.OnSetFieldNum(32709);
+    f.OnSetFieldNum(QVRF_Language);
     const auto& table = tables().LanguageSelectionListItems;
     std::vector<std::string> expected;
     for (int i : {0, 1, 3, 4, 5, 9, 13, 14})
@@ -163,8 +166,8 @@ TEST_F(FieldObjectTest, LanguagesOfferedInTableOrder)
 TEST_F(FieldObjectTest, ConfigFileNameEmptiesTheLists)
 {
     QVRField f;
-    f.OnSetFieldNum(19);
-    f.OnSetFieldNum(32797);
+    f.OnSetFieldNum(QVRF_DateFormat);
+    f.OnSetFieldNum(GUIF_SrcConfigFileName);
     EXPECT_EQ(f.ListSize, 0);
     EXPECT_EQ(f.ActiveListSize, 0);
 }
@@ -176,7 +179,7 @@ TEST_F(FieldObjectTest, NumberWithoutRuleKeepsTheListAndSortsIt)
     ASSERT_EQ(f.ActiveListSize, 16);
     EXPECT_EQ(EwStringToUtf8(f.ActiveListItems[1]), "2");
 
-    f.OnSetFieldNum(20);  // the date has no rule: the list stays, now sorted
+    f.OnSetFieldNum(QVRF_Date);  // the date has no rule: the list stays, now sorted
     EXPECT_EQ(f.FieldNum, 20);
     EXPECT_EQ(f.ListSize, 16);
     EXPECT_EQ(f.ActiveListSize, 16);
@@ -184,7 +187,7 @@ TEST_F(FieldObjectTest, NumberWithoutRuleKeepsTheListAndSortsIt)
     EXPECT_EQ(active(f), sorted(active(f)));
 
     QVRField fresh;
-    fresh.OnSetFieldNum(32676);  // next to the deadman range, but no list
+    fresh.OnSetFieldNum(QVRF_SplitScreenDataDisplay);  // next to the deadman range, but no list
     EXPECT_EQ(fresh.ListSize, 0);
     EXPECT_EQ(fresh.ActiveListSize, 0);
 }

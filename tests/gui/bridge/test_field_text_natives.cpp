@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "fields/field_numbers.h"
 #include "gui/bridge/field_text_natives.h"
 #include "tests/fields/access/log_capture.h"
 #include "tests/fields/access/records_fixture.h"
@@ -34,14 +35,14 @@ TEST_F(FieldText, RawValuesToTexts)
     const double base = 15.6;  // the base temperature is shown whole
     EXPECT_EQ(Raw(RawValueCurrent, 59, &base), "16");
     const uint8_t index = 7;
-    EXPECT_EQ(Raw(RawValueCurrent, 32722, &index), "7");
+    EXPECT_EQ(Raw(RawValueCurrent, QVRF_FileFormatCompTran, &index), "7");
     EXPECT_EQ(Raw(RawValueCurrent, 131, &index), std::string(64, '~'));
     const int32_t zero = 0;
-    EXPECT_EQ(Raw(RawValueCurrent, 32762, &zero), "0");
+    EXPECT_EQ(Raw(RawValueCurrent, QVRF_LogStartTime, &zero), "0");
     const uint16_t maxLength = 5;  // field 1's maximum: a character count
     EXPECT_EQ(Raw(RawValueMaximum, 1, &maxLength), "5");
     const uint16_t none = 65535;
-    EXPECT_EQ(Raw(RawValueCurrent, 32748, &none), "65535");
+    EXPECT_EQ(Raw(RawValueCurrent, QVRF_ProfileHomeField, &none), "65535");
     const char shortText[4] = "abc";  // stops at the stored terminator
     EXPECT_EQ(Raw(RawValueCurrent, 304, shortText), "abc");
     EXPECT_EQ(Raw(RawValueCurrent, 5000, &index), "");
@@ -50,23 +51,23 @@ TEST_F(FieldText, RawValuesToTexts)
 TEST_F(FieldText, NativesReadAndWriteFieldsAsText)
 {
     char text[65];
-    ASSERT_EQ(EWSetQVRFieldValue(32756, "42"), 0);
-    ASSERT_EQ(EWGetQVRFieldValue(32756, text, 64), 0);
+    ASSERT_EQ(EWSetQVRFieldValue(QVRF_DayBrightness, "42"), 0);
+    ASSERT_EQ(EWGetQVRFieldValue(QVRF_DayBrightness, text, 64), 0);
     EXPECT_STREQ(text, "42");
-    EXPECT_EQ(EWSetQVRFieldValue(32756, "4.2"), 113);
-    EXPECT_EQ(EWSetQVRFieldValue(32756, "420"), 113);  // the setter's range
-    ASSERT_EQ(EWGetTypeQVRFieldValue(RawValueDefault, 32756, text, 64), 0);
+    EXPECT_EQ(EWSetQVRFieldValue(QVRF_DayBrightness, "4.2"), 113);
+    EXPECT_EQ(EWSetQVRFieldValue(QVRF_DayBrightness, "420"), 113);  // the setter's range
+    ASSERT_EQ(EWGetTypeQVRFieldValue(RawValueDefault, QVRF_DayBrightness, text, 64), 0);
     EXPECT_STREQ(text, "95");
-    ASSERT_EQ(EWGetTypeQVRFieldValue(RawValueMaximum, 32756, text, 64), 0);
+    ASSERT_EQ(EWGetTypeQVRFieldValue(RawValueMaximum, QVRF_DayBrightness, text, 64), 0);
     EXPECT_STREQ(text, "100");
-    EXPECT_EQ(EWGetTypeQVRFieldValue(RawValueCurrent, 32756, text, 64), 208);
-    EXPECT_EQ(EWGetTypeQVRFieldValue(9, 32756, text, 64), 208);
+    EXPECT_EQ(EWGetTypeQVRFieldValue(RawValueCurrent, QVRF_DayBrightness, text, 64), 208);
+    EXPECT_EQ(EWGetTypeQVRFieldValue(9, QVRF_DayBrightness, text, 64), 208);
     int8_t security = 0;
     uint8_t byte = 0;
-    EXPECT_EQ(EWGetFieldSecurity(32756, &security), 0);
+    EXPECT_EQ(EWGetFieldSecurity(QVRF_DayBrightness, &security), 0);
     EXPECT_EQ(security, 8);
     EXPECT_EQ(EWGetFieldType(445, &byte), 33);
-    EXPECT_EQ(EWGetFieldSize(32662, &byte), 0);
+    EXPECT_EQ(EWGetFieldSize(QVRF_EthernetIPAddress, &byte), 0);
     EXPECT_EQ(byte, 16);
 }
 
@@ -77,13 +78,13 @@ TEST_F(FieldText, TextsToRawValues)
     EXPECT_EQ(ValidateQVRField(25, "-12", &storage), 0);
     EXPECT_EQ(storage._sInteger, -12);
     EXPECT_EQ(storage.type, 1);
-    EXPECT_EQ(ValidateQVRField(32722, "2", &storage), 0);
+    EXPECT_EQ(ValidateQVRField(QVRF_FileFormatCompTran, "2", &storage), 0);
     EXPECT_EQ(storage._List, 2);
     EXPECT_EQ(storage.type, 100);
     EXPECT_EQ(ValidateQVRField(363, "0.125", &storage), 113);  // three decimals for a two-decimal field
     EXPECT_EQ(ValidateQVRField(363, "0.12", &storage), 0);
     EXPECT_EQ(ValidateQVRField(59, "15.5", &storage), 0);  // shown whole, entered with its decimals
-    EXPECT_EQ(ValidateQVRField(32748, "65535", &storage), 0);
+    EXPECT_EQ(ValidateQVRField(QVRF_ProfileHomeField, "65535", &storage), 0);
     EXPECT_EQ(storage._uInteger, 65535);
     EXPECT_EQ(ValidateQVRField(131, "1", &storage), 113);
     EXPECT_EQ(ValidateQVRField(25, "1", nullptr), 208);
@@ -111,25 +112,25 @@ TEST_F(FieldText, TheSealGuardsLegallyRelevantClasses)
     // written as ever.
     const auto auditBefore = logcapture::AuditLines().size();
     char before[65];
-    ASSERT_EQ(EWGetQVRFieldValue(47, before, 64), 0);
+    ASSERT_EQ(EWGetQVRFieldValue(QVRF_kFactor, before, 64), 0);
     for (int8_t level : {int8_t(1), int8_t(0x81), int8_t(2)}) {
         FakeSecurityLevel = level;
-        EXPECT_EQ(EWSetQVRFieldValue(47, "1234"), 35) << int(level);
+        EXPECT_EQ(EWSetQVRFieldValue(QVRF_kFactor, "1234"), 35) << int(level);
     }
     char after[65];
-    ASSERT_EQ(EWGetQVRFieldValue(47, after, 64), 0);
+    ASSERT_EQ(EWGetQVRFieldValue(QVRF_kFactor, after, 64), 0);
     EXPECT_STREQ(after, before);
     EXPECT_EQ(logcapture::AuditLines().size(), auditBefore);
-    EXPECT_EQ(EWSetQVRFieldValue(32756, "42"), 0);
+    EXPECT_EQ(EWSetQVRFieldValue(QVRF_DayBrightness, "42"), 0);
     // Unsealed: written and audited.
     FakeSecurityLevel = 3;
-    ASSERT_EQ(EWSetQVRFieldValue(47, "1234"), 0);
-    ASSERT_EQ(EWGetQVRFieldValue(47, after, 64), 0);
+    ASSERT_EQ(EWSetQVRFieldValue(QVRF_kFactor, "1234"), 0);
+    ASSERT_EQ(EWGetQVRFieldValue(QVRF_kFactor, after, 64), 0);
     EXPECT_EQ(std::string(after).rfind("1234", 0), 0u) << after;
     const auto audit = logcapture::AuditLines();
     ASSERT_EQ(audit.size(), auditBefore + 1);
     EXPECT_NE(audit.back().find("1234"), std::string::npos) << audit.back();
     // An open delivery's bit does not lower an unsealed register's level.
     FakeSecurityLevel = int8_t(0x83);
-    EXPECT_EQ(EWSetQVRFieldValue(47, "1235"), 0);
+    EXPECT_EQ(EWSetQVRFieldValue(QVRF_kFactor, "1235"), 0);
 }

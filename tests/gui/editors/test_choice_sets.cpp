@@ -14,6 +14,7 @@
 #include "fields/access/field_catalogue.h"
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/option_rules.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/editors/choice_sets.h"
@@ -247,9 +248,9 @@ TEST_F(ChoiceSets, TheTriggerOutputsBoardOffersEveryBoardOfTheRegister)
 {
     ASSERT_EQ(SetRecord(QVRF_NumSDXBoards, "1"), 0);
     EXPECT_EQ(Choices(392),
-              (std::vector<std::string>{Utf8(global->GetQVRField(392)->ListItems[0]),
-                                        Utf8(global->GetQVRField(392)->ListItems[1]),
-                                        Utf8(global->GetQVRField(392)->ListItems[2])}));
+              (std::vector<std::string>{Utf8(global->GetQVRField(QVRF_AnalogTriggerDOUTBoard)->ListItems[0]),
+                                        Utf8(global->GetQVRField(QVRF_AnalogTriggerDOUTBoard)->ListItems[1]),
+                                        Utf8(global->GetQVRField(QVRF_AnalogTriggerDOUTBoard)->ListItems[2])}));
     ASSERT_EQ(SetRecord(QVRF_NumSDXBoards, "0"), 0);
     EXPECT_EQ(Choices(392).size(), 2u);
 }
@@ -271,10 +272,10 @@ TEST_F(ChoiceSets, TheTankLevelSensorsBoardIsTheIOBoardOnlyWhileItsPortCanTakeIt
 TEST_F(ChoiceSets, APortsServicePickerOffersNotUsedAndTheActivatedServicesByName)
 {
     Service(8, true);  // the water sensor
-    const std::vector<std::string> serial = Choices(32774);
+    const std::vector<std::string> serial = Choices(GUIF_PsuedoServices);
     ASSERT_FALSE(serial.empty());
     EXPECT_EQ(serial.front(), "Not Used");
-    EXPECT_EQ(Choices(32806), (std::vector<std::string>{"Not Used", "Water Sensor"}));
+    EXPECT_EQ(Choices(GUIF_PsuedoAnalogServiceType), (std::vector<std::string>{"Not Used", "Water Sensor"}));
 }
 
 TEST_F(ChoiceSets, TheHomeFieldPickerOffers55FieldsAndNamesThePriceUnit)
@@ -310,8 +311,8 @@ TEST_F(ChoiceSets, TheTankSelectionsFollowTheNumberOfTanks)
 {
     for (const char* tanks : {"3", "0"}) {
         ASSERT_EQ(SetRecord(QVRF_NumberOfTanks, tanks), 0);
-        EXPECT_EQ(Choices(32828).size(), size_t(std::stoi(tanks))) << tanks;
-        EXPECT_EQ(Widgets::CountChoices(32834), std::stoi(tanks)) << tanks;
+        EXPECT_EQ(Choices(GUIF_TankSelection).size(), size_t(std::stoi(tanks))) << tanks;
+        EXPECT_EQ(Widgets::CountChoices(GUIF_ToTankSelection), std::stoi(tanks)) << tanks;
     }
 }
 

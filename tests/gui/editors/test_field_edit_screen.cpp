@@ -17,6 +17,7 @@
 #include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
 #include "foundation/log/audit_log.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/editors/field_editors.h"
@@ -34,17 +35,6 @@ using Widgets::FieldEditScreen;
 std::string Utf8(const XString& s) { return EwStringToUtf8(s); }
 std::string Utf8(const XStringConstant& c) { return EwStringToUtf8(EwGetVariantOfString(c)); }
 double Number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
-
-// GUI-only fields by the names the screens give them.
-constexpr int32_t kUserKeyEntry = 32769;
-constexpr int32_t kMaintenanceKeyEntry = 32810;
-constexpr int32_t kWirelessPassword = 32793;
-constexpr int32_t kWirelessDevMAC = 32803;
-constexpr int32_t kAddToInventory = 32831;
-constexpr int32_t kSetNewInventory = 32832;
-constexpr int32_t kLoggingStartDate = 32789;
-constexpr int32_t kLoggingStartTime = 32790;
-constexpr int32_t kSmartPreset = 32760;
 
 class FieldEditing : public BootedRig {
 protected:
@@ -314,7 +304,7 @@ TEST_F(FieldEditing, APresetRefusedWith115ClosesBehindThePresetWarning)
     // No kind of preset allowed: the smart preset has no field to go to.
     for (int32_t allowed : {QVRF_GrossPresetsAllowed, QVRF_NetPresetsAllowed, QVRF_WeightPresetsAllowed})
         ASSERT_EQ(SetRecord(uint16_t(allowed), "1"), 0);
-    FieldEditScreen* editor = Open(kSmartPreset);
+    FieldEditScreen* editor = Open(QVRF_SmartPreset);
     Enter(editor, "100");
     Keys("Ok");
     EXPECT_EQ(TopScreen(), "ConfirmationScreen 54");
@@ -541,8 +531,8 @@ TEST_P(TankWrites, ATankValueGoesToTheTankThePageShows)
 
 const TankCase kTankCases[] = {
     {"Capacity", QVRF_TankCapacity, "5000", QVRF_TankCapacity, 5000},
-    {"AddedInventoryIsCappedAtTheCapacity", kAddToInventory, "500", QVRF_TankInventory, 1000},
-    {"NewInventory", kSetNewInventory, "250", QVRF_TankInventory, 250},
+    {"AddedInventoryIsCappedAtTheCapacity", GUIF_AddToInventoryLevel, "500", QVRF_TankInventory, 1000},
+    {"NewInventory", GUIF_SetNewInventoryLevel, "250", QVRF_TankInventory, 250},
 };
 INSTANTIATE_TEST_SUITE_P(FieldEditScreen, TankWrites, ::testing::ValuesIn(kTankCases),
                          [](const ::testing::TestParamInfo<TankCase>& i) { return std::string(i.param.name); });
@@ -604,7 +594,7 @@ TEST_F(FieldEditing, TheLoggingStartIsAskedDateThenTimeAndWrittenJoined)
 {
     ASSERT_EQ(Write(QVRF_TimeFormat, "0"), 0);
     device->CurrentLogIndex = 2;
-    FieldEditScreen* editor = Open(kLoggingStartDate);
+    FieldEditScreen* editor = Open(GUIF_LoggingStartDate);
     Enter(editor, "06/15/24");
     Keys("Ok");
     ASSERT_EQ(TopScreen(), "FieldEditScreen 32790");
@@ -613,27 +603,27 @@ TEST_F(FieldEditing, TheLoggingStartIsAskedDateThenTimeAndWrittenJoined)
     ASSERT_EQ(SetRecord(QVRF_LogIX, "0"), 0);
     Enter(editor, "13:45:00");
     Keys("Ok");
-    EXPECT_EQ(Shown(kLoggingStartTime), "13:45:00");
+    EXPECT_EQ(Shown(GUIF_LoggingStartTime), "13:45:00");
     EXPECT_EQ(Entry(QVRF_LogIX, 2, QVRF_LogStartTime), "06/15/24 13:45:00");
     EXPECT_EQ(TopScreen(), "FieldListScreen 32788");
 }
 
 TEST_F(FieldEditing, TheWirelessPasswordIsKeptAndReported)
 {
-    FieldEditScreen* editor = Open(kWirelessPassword);
+    FieldEditScreen* editor = Open(GUIF_WirelessPassword);
     EXPECT_TRUE(editor->FieldValue.IsPassword);
     editor->FieldValue.Password = u"s3cret";
     Keys("Ok");
-    EXPECT_EQ(Shown(kWirelessPassword), "s3cret");
+    EXPECT_EQ(Shown(GUIF_WirelessPassword), "s3cret");
     EXPECT_EQ(device->WirelessPasswordStatus, 3);
-    Open(kWirelessPassword);
+    Open(GUIF_WirelessPassword);
     Keys("F5");
     EXPECT_EQ(device->WirelessPasswordStatus, 2);
 }
 
 TEST_F(FieldEditing, AMACAddressThatIsNotOneIsRefused)
 {
-    FieldEditScreen* editor = Open(kWirelessDevMAC);
+    FieldEditScreen* editor = Open(GUIF_WirelessDevMAC);
     Enter(editor, "00:11:22:33:44");
     Keys("Ok");
     EXPECT_EQ(TopScreen(), "FieldEditScreen 32803");
@@ -789,7 +779,7 @@ TEST_F(FieldEditing, AnEditorOpenedWithTheSealOpenClosesAsTheSealCloses)
 TEST_F(FieldEditing, TheUserKeyClosesTheRightKeyAndClearsAWrongOne)
 {
     ASSERT_EQ(SetRecord(QVRF_UserSetKey, "12%4"), 0);
-    FieldEditScreen* editor = Open(kUserKeyEntry);
+    FieldEditScreen* editor = Open(GUIF_UserKeyPassword);
     EXPECT_TRUE(editor->FieldValue.IsPassword);
     editor->FieldValue.Password = u"1234";
     Keys("Ok");
@@ -797,7 +787,7 @@ TEST_F(FieldEditing, TheUserKeyClosesTheRightKeyAndClearsAWrongOne)
     EXPECT_EQ(ErrorLine(), Utf8(QVRStringsInvalidEntry));
     EXPECT_EQ(EditorText(editor), "");
     EXPECT_EQ(Utf8(editor->FieldValue.Password), "");
-    EXPECT_EQ(Shown(kUserKeyEntry), "");
+    EXPECT_EQ(Shown(GUIF_UserKeyPassword), "");
     // The key is never shown in the user key's own field.
     EXPECT_NE(Shown(QVRF_UserKey), "12%4");
     EXPECT_NE(Shown(QVRF_UserKey), "12%%4");
@@ -812,7 +802,7 @@ TEST_F(FieldEditing, TheUserKeyClosesTheRightKeyAndClearsAWrongOne)
 
 TEST_F(FieldEditing, CancellingTheUserKeyIsReported)
 {
-    Open(kUserKeyEntry);
+    Open(GUIF_UserKeyPassword);
     Keys("F5");
     EXPECT_TRUE(device->PasswordCancelled);
     EXPECT_EQ(TopScreen(), home);
@@ -823,7 +813,7 @@ TEST_F(FieldEditing, TheMaintenanceKeyAcknowledgesAdPShutdownKeepingTheRegisters
     ASSERT_EQ(SetRecord(QVRF_MaintenanceKey, "4321"), 0);
     ASSERT_EQ(SetRecord(QVRF_UIState, std::to_string(0x40000 | 0x1)), 0);
     (void)global->RefreshCopy(QVRF_UIState);
-    FieldEditScreen* editor = Open(kMaintenanceKeyEntry);
+    FieldEditScreen* editor = Open(GUIF_MaintenanceKeyPassword);
     EXPECT_EQ(Title(), Utf8(QVRStringsdPEnterMaintenanceKey));
     EXPECT_EQ(Views::DescribeColor(Shows("FieldLabel").color), "#FF0000FF");
     EXPECT_TRUE(Shows("Value1").visible) << "the panel of the shutdown";
@@ -852,7 +842,7 @@ TEST_F(FieldEditing, ADeliveryStartTakesTheEditorBackButNotThePrompts)
     DeliveryOpen(false);
     (void)global->PopAllModalDialogs();
     harness->RunPasses(2);
-    for (int32_t field : {kMaintenanceKeyEntry, int32_t(QVRF_DeliveryPrompt), int32_t(QVRF_EndDeliveryPrompt)}) {
+    for (int32_t field : {GUIF_MaintenanceKeyPassword, QVRF_DeliveryPrompt, QVRF_EndDeliveryPrompt}) {
         Open(field);
         DeliveryOpen(true);
         EXPECT_EQ(TopScreen(), "FieldEditScreen " + std::to_string(field));
@@ -943,10 +933,11 @@ TEST_P(FollowUps, TheNextEditorTakesThePlaceOfTheOneWritten)
 }
 
 const FollowUpCase kFollowUps[] = {
-    {"DeviceNameThenItsAddress", 32804, "Scanner", -1, "", "FieldEditScreen 32803"},
-    {"EndDateThenEndTime", 32791, "12/31/24", -1, "", "FieldEditScreen 32792"},
-    {"EndTimeThenRetentionWhenTheLogKeepsDays", 32792, "23:59:30", 32766, "2", "FieldEditScreen 32764"},
-    {"EndTimeAloneWhenTheLogKeepsNoDays", 32792, "23:59:30", 32766, "1", ""},
+    {"DeviceNameThenItsAddress", GUIF_WirelessDevName, "Scanner", -1, "", "FieldEditScreen 32803"},
+    {"EndDateThenEndTime", GUIF_LoggingEndDate, "12/31/24", -1, "", "FieldEditScreen 32792"},
+    {"EndTimeThenRetentionWhenTheLogKeepsDays", GUIF_LoggingEndTime, "23:59:30", QVRF_LogControl, "2",
+     "FieldEditScreen 32764"},
+    {"EndTimeAloneWhenTheLogKeepsNoDays", GUIF_LoggingEndTime, "23:59:30", QVRF_LogControl, "1", ""},
     {"WiFiPortThenTimeOutWhenTheServiceHasOne", QVRF_WiFiPort, "4001", QVRF_ServicePortSettings, "2",
      "FieldEditScreen 32730"},
     {"WiFiPortAloneWhenTheServiceHasNoTimeOut", QVRF_WiFiPort, "4001", QVRF_ServicePortSettings, "4", ""},
@@ -960,12 +951,12 @@ INSTANTIATE_TEST_SUITE_P(FieldEditScreen, FollowUps, ::testing::ValuesIn(kFollow
 
 TEST_F(FieldEditing, TheNumberOfTanksSelectsTheFirstTankAgain)
 {
-    global->GetQVRField(32828)->OnSetFieldValue(u"5");
+    global->GetQVRField(GUIF_TankSelection)->OnSetFieldValue(u"5");
     FieldEditScreen* editor = Open(QVRF_NumberOfTanks);
     Enter(editor, "2");
     Keys("Ok");
     EXPECT_EQ(Record(QVRF_NumberOfTanks), "2");
-    EXPECT_EQ(Shown(32828), "0");
+    EXPECT_EQ(Shown(GUIF_TankSelection), "0");
 }
 
 TEST_F(FieldEditing, TheProverQuantityWarnsOfTheKFactorAndIsWritten)
@@ -1016,7 +1007,7 @@ TEST_F(FieldEditing, TheMaintenanceKeyOpensAServiceWaitingForIt)
 {
     ASSERT_EQ(SetRecord(QVRF_MaintenanceKey, "4321"), 0);
     ASSERT_EQ(SetRecord(QVRF_UIState, std::to_string(1u << 24)), 0);
-    FieldEditScreen* editor = Open(kMaintenanceKeyEntry);
+    FieldEditScreen* editor = Open(GUIF_MaintenanceKeyPassword);
     Enter(editor, "4321");
     Keys("Ok");
     EXPECT_EQ(TopScreen(), "FieldListScreen 32736");
@@ -1027,7 +1018,7 @@ TEST_F(FieldEditing, TheMaintenanceKeyAskedDuringADeliveryOpensTheDiagnostics)
 {
     ASSERT_EQ(SetRecord(QVRF_MaintenanceKey, "4321"), 0);
     device->OnSetDiagFromActiveDelivery(true);
-    FieldEditScreen* editor = Open(kMaintenanceKeyEntry);
+    FieldEditScreen* editor = Open(GUIF_MaintenanceKeyPassword);
     EXPECT_TRUE(editor->DiagnosticsTimer.OnGetEnabled());
     Enter(editor, "4321");
     Keys("Ok");
@@ -1038,13 +1029,13 @@ TEST_F(FieldEditing, TheMaintenanceKeyAskedDuringADeliveryOpensTheDiagnostics)
     // A wrong key ends the request; so does a prompt left alone for 5 s.
     global->PopAllModalDialogs();
     device->OnSetDiagFromActiveDelivery(true);
-    editor = Open(kMaintenanceKeyEntry);
+    editor = Open(GUIF_MaintenanceKeyPassword);
     Enter(editor, "1111");
     Keys("Ok");
     EXPECT_EQ(TopScreen(), home);
     EXPECT_FALSE(device->DiagFromActiveDelivery);
     device->OnSetDiagFromActiveDelivery(true);
-    Open(kMaintenanceKeyEntry);
+    Open(GUIF_MaintenanceKeyPassword);
     Keys("wait:4500");
     EXPECT_EQ(TopScreen(), "FieldEditScreen 32810");
     Keys("wait:600");
@@ -1055,7 +1046,7 @@ TEST_F(FieldEditing, TheMaintenanceKeyAskedDuringADeliveryOpensTheDiagnostics)
 TEST_F(FieldEditing, CancellingTheDiagnosticsMaintenanceKeyEndsTheRequest)
 {
     device->OnSetDiagFromActiveDelivery(true);
-    Open(kMaintenanceKeyEntry);
+    Open(GUIF_MaintenanceKeyPassword);
     Keys("F5");
     EXPECT_EQ(TopScreen(), home);
     EXPECT_FALSE(device->DiagFromActiveDelivery);

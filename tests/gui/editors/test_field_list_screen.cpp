@@ -17,6 +17,7 @@
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/dialogs/dialogs.h"
@@ -46,13 +47,6 @@ constexpr int kTankInventory = 11;
 // The sensor and tank pickers' port services.
 constexpr int kWaterSensor = 8;
 constexpr int kDPGauge = 4;
-// Deadman and log fields without a name of the catalogue's.
-constexpr int32_t kIODeadmanExpiredTime = 32677;
-constexpr int32_t kIODeadmanExpiredSetting = 32680;
-constexpr int32_t kLoggingStartDate = 32789;
-constexpr int32_t kLoggingStartTime = 32790;
-constexpr int32_t kLoggingEndDate = 32791;
-constexpr int32_t kLoggingEndTime = 32792;
 
 class ListEditing : public BootedRig {
 protected:
@@ -222,9 +216,9 @@ const TitleCase kTitles[] = {
     // An index past its table names no input.
     {"IndexPastTheTable", QVRF_DigitalOutput, &Device::CurrentOutput, "6", 0, "", "Select Digital output :"},
     {"NoIndex", QVRF_DigitalOutput, &Device::CurrentOutput, "", 0, "", "Select Digital output :"},
-    {"WaterSensorOfTheIOBoard", FieldListScreen::kWaterSensorSelection, nullptr, "", FieldListScreen::kWaterSensorBoard,
-     "1", "Select I/O Board - Water level sensor selection:"},
-    {"TankSensorOfASensorBoard", FieldListScreen::kTankLevelSensorSelection, nullptr, "", QVRF_TankAnalogPortBoard, "2",
+    {"WaterSensorOfTheIOBoard", GUIF_WaterLevelSensorSelection, nullptr, "", GUIF_WaterSensorBoardSelection, "1",
+     "Select I/O Board - Water level sensor selection:"},
+    {"TankSensorOfASensorBoard", GUIF_TankLevelSensorSelection, nullptr, "", QVRF_TankAnalogPortBoard, "2",
      "Select Sensor Board 1 - Tank level sensor selection:"},
     {"TriggerOutput", QVRF_AnalogTriggerDOUT, nullptr, "", QVRF_AnalogTriggerDOUTBoard, "1",
      "Select I/O Board - Analog trigger output:"},
@@ -273,7 +267,7 @@ TEST_F(ListEditing, BindingTheSameFieldAgainChangesNothing)
 TEST_F(ListEditing, APortsServiceIsPreselectedAmongTheServicesItMayTake)
 {
     EditPort(0);
-    Open(FieldListScreen::kSerialServices);
+    Open(GUIF_PsuedoServices);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Not Used", "Printer", "QVP"}));
     EXPECT_EQ(Highlighted(), 1);
     const std::string lines = ValueLines();
@@ -285,7 +279,7 @@ TEST_F(ListEditing, AServiceNumberPastTheServiceListPreselectsTheFirstRow)
 {
     EditPort(0);
     global->GetQVRField(QVRF_Service)->OnSetFieldValue(u"40");
-    Open(FieldListScreen::kSerialServices);
+    Open(GUIF_PsuedoServices);
     EXPECT_EQ(Highlighted(), 0);
 }
 
@@ -625,7 +619,7 @@ TEST_F(DeliveryTank, AWatchThatClosesThePickerStartsNothing)
 TEST_F(ListEditing, APortsServiceLandsInThatPortAfterAStatusCheckSelectedAnother)
 {
     EditPort(3);
-    Open(FieldListScreen::kSerialServices);
+    Open(GUIF_PsuedoServices);
     // A title bar's status check while the list is open selects port 9.
     EXPECT_FALSE(global->IsEthernetSetup());
     ASSERT_EQ(Record(QVRF_PortNumber), "9");
@@ -637,11 +631,11 @@ TEST_F(ListEditing, APortsServiceLandsInThatPortAfterAStatusCheckSelectedAnother
 TEST_F(ListEditing, TheTankSelectionSelectsTheTankChosen)
 {
     ASSERT_EQ(SetRecord(QVRF_NumberOfTanks, "4"), 0);
-    Open(FieldListScreen::kTankSelection);
+    Open(GUIF_TankSelection);
     Choose("TANK3");
     EXPECT_EQ(Record(QVRF_TankIndex), "2");
     EXPECT_EQ(Utf8(device->CurrentTankIndex), "2");
-    EXPECT_EQ(Shown(FieldListScreen::kTankSelection), "2");
+    EXPECT_EQ(Shown(GUIF_TankSelection), "2");
 }
 
 TEST_F(ListEditing, ATriggerActionGoesToTheTriggerBeingSetUpAndAsksItsOutputBoard)
@@ -702,7 +696,7 @@ protected:
         device->OnSetCurrentTankIndex(u"1");
         global->GetQVRField(QVRF_TankAnalogPortBoard)->OnSetFieldValue(u"1");
         global->PopulateActiveTankLevelSensorsLists();
-        Open(FieldListScreen::kTankLevelSensorSelection);
+        Open(GUIF_TankLevelSensorSelection);
         ASSERT_FALSE(Rows().empty());
         Choose(Rows().front());
     }
@@ -714,7 +708,7 @@ TEST_F(SensorBoardEditing, TheTankLevelSensorOfTheIOBoardTakesItsPortForTheTank)
     EXPECT_EQ(Entry(QVRF_TankIndex, 1, QVRF_TankLevelSensor), "0");
     EXPECT_EQ(Record(QVRF_AnalogPortService), std::to_string(kTankInventory));
     EXPECT_EQ(Record(QVRF_AnalogPortName), "AI1 Level");
-    EXPECT_EQ(Shown(FieldListScreen::kTankLevelSensorSelection), "0");
+    EXPECT_EQ(Shown(GUIF_TankLevelSensorSelection), "0");
 }
 
 // The port's name is stored in the register, whose texts keep 8 bits of a
@@ -753,9 +747,9 @@ TEST_P(SensorPickers, TheChosenInputTakesTheSensorsServiceAndName)
 {
     const SensorCase& c = GetParam();
     device->AnalogOpenerMark = c.mark;
-    ASSERT_EQ(Write(FieldListScreen::kWaterSensorBoard, c.board), 0);
+    ASSERT_EQ(Write(GUIF_WaterSensorBoardSelection, c.board), 0);
     global->PopulateWaterSensorSensorsLists();
-    Open(FieldListScreen::kWaterSensorSelection);
+    Open(GUIF_WaterLevelSensorSelection);
     ASSERT_FALSE(Rows().empty());
     const bool io = std::string(c.board) == "1";
     const int input = io ? 0 : int(Rows().size()) - 1;
@@ -774,7 +768,7 @@ TEST_P(SensorPickers, TheChosenInputTakesTheSensorsServiceAndName)
 const SensorCase kSensors[] = {
     {"WaterSensorOfTheIOBoard", 0, "1", kWaterSensor, "AI1 Water"},
     {"DPSensorOfTheIOBoard", 23, "1", kDPGauge, "AI1 dP"},
-    {"AnyOtherMarkIsTheWaterSensor", 32806, "1", kWaterSensor, "AI1 Water"},
+    {"AnyOtherMarkIsTheWaterSensor", GUIF_PsuedoAnalogServiceType, "1", kWaterSensor, "AI1 Water"},
     {"WaterSensorOfTheSensorBoard", 0, "2", kWaterSensor, "AI16Water"},
     {"DPSensorOfTheSensorBoard", 23, "2", kDPGauge, "AI16dP"},
 };
@@ -860,13 +854,13 @@ protected:
 
 TEST_F(Products, TheProductPickerMakesTheProductCurrent)
 {
-    OpenDirect(FieldListScreen::kProductPicker);
+    OpenDirect(GUIF_PsuedoProdNum);
     ASSERT_EQ(Rows().size(), 3u);
     ListKeys("Down Down Ok");
     Closed();
     EXPECT_EQ(TopScreen(), home);
     EXPECT_EQ(Record(QVRF_ProductNumber), "5");
-    EXPECT_EQ(Shown(FieldListScreen::kProductPicker), "5");
+    EXPECT_EQ(Shown(GUIF_PsuedoProdNum), "5");
 }
 
 TEST_F(Products, ATanksProductGoesToTheTankThePageShows)
@@ -887,7 +881,7 @@ TEST_F(Products, ATanksProductGoesToTheTankThePageShows)
 TEST_F(Products, APositionPastTheProductsWritesNothing)
 {
     const std::string product = Record(QVRF_ProductNumber);
-    FieldListScreen* editor = OpenDirect(FieldListScreen::kProductPicker);
+    FieldListScreen* editor = OpenDirect(GUIF_PsuedoProdNum);
     ASSERT_NE(editor, nullptr);
     ListKeys("F2");
     editor->DDTestPage.OnSetSelectedItem(7);
@@ -972,7 +966,7 @@ TEST_F(ListEditing, AfterARefusalAnyKeyBringsTheListBackAndClearsTheError)
 TEST_F(ListEditing, AServiceOfPortZeroAsksTheTypeThenTheBaudThenTheTimeOut)
 {
     EditPort(0);
-    Open(FieldListScreen::kSerialServices);
+    Open(GUIF_PsuedoServices);
     Choose("QVP");
     EXPECT_EQ(Entry(QVRF_PortNumber, 0, QVRF_Service), std::to_string(kHost));
     ASSERT_EQ(TopScreen(), "FieldListScreen 32728");
@@ -987,12 +981,12 @@ TEST_F(ListEditing, AServiceOfPortZeroAsksTheTypeThenTheBaudThenTheTimeOut)
 TEST_F(ListEditing, AServiceOfAnotherSerialPortAsksItsSettingsByItsSettingsWord)
 {
     EditPort(3);
-    Open(FieldListScreen::kSerialServices);
+    Open(GUIF_PsuedoServices);
     Choose("QVP");
     EXPECT_EQ(TopScreen(), "FieldListScreen 32729");
     (void)global->PopAllModalDialogs();
     // No service, no settings.
-    Open(FieldListScreen::kSerialServices);
+    Open(GUIF_PsuedoServices);
     Choose("Not Used");
     EXPECT_EQ(TopScreen(), home);
     EXPECT_EQ(Entry(QVRF_PortNumber, 3, QVRF_Service), "0");
@@ -1001,7 +995,7 @@ TEST_F(ListEditing, AServiceOfAnotherSerialPortAsksItsSettingsByItsSettingsWord)
 TEST_F(ListEditing, CancellingAServicesSettingPutsThePortBack)
 {
     EditPort(3);
-    Open(FieldListScreen::kSerialServices);
+    Open(GUIF_PsuedoServices);
     Choose("QVP");
     ASSERT_EQ(TopScreen(), "FieldListScreen 32729");
     ASSERT_EQ(Entry(QVRF_PortNumber, 3, QVRF_Service), std::to_string(kHost));
@@ -1014,7 +1008,7 @@ TEST_F(ListEditing, CancellingAServicesSettingPutsThePortBack)
 TEST_F(ListEditing, AWiFiServiceWithTheNetworkPortBitAsksTheNetworkPortFirst)
 {
     EditPort(6);
-    Open(FieldListScreen::kWifiServices);
+    Open(GUIF_PsuedoWifiServices);
     Choose("FTP");
     EXPECT_EQ(Entry(QVRF_PortNumber, 6, QVRF_Service), std::to_string(kFtp));
     ASSERT_NE(Shown(QVRF_ServicePortSettings), "");
@@ -1037,11 +1031,11 @@ TEST_F(ListEditing, ATriggerSwitchedOnAsksItsThresholdAndSwitchedOffNothing)
 
 TEST_F(ListEditing, TheOscillatingDeadmanAsksItsTime)
 {
-    Open(kIODeadmanExpiredSetting);
+    Open(QVRF_IODeadmanExpiredSetting);
     Choose("Oscillate");
-    EXPECT_EQ(TopScreen(), "FieldEditScreen " + std::to_string(kIODeadmanExpiredTime));
+    EXPECT_EQ(TopScreen(), "FieldEditScreen " + std::to_string(QVRF_IODeadmanExpiredTime));
     (void)global->PopAllModalDialogs();
-    Open(kIODeadmanExpiredSetting);
+    Open(QVRF_IODeadmanExpiredSetting);
     Choose("On");
     EXPECT_EQ(TopScreen(), home);
 }
@@ -1099,7 +1093,7 @@ protected:
     {
         device->CurrentLogIndex = log;
         global->ReadLogSettings(EwNewStringInt(log));
-        for (int32_t f : {kLoggingStartDate, kLoggingStartTime, kLoggingEndDate, kLoggingEndTime})
+        for (int32_t f : {GUIF_LoggingStartDate, GUIF_LoggingStartTime, GUIF_LoggingEndDate, GUIF_LoggingEndTime})
             ASSERT_NE(Shown(f), "") << f;
     }
 };
@@ -1108,9 +1102,9 @@ TEST_F(LogEditing, AContinuousStartResetsBothTimesOfTheLogShownAndAsksItsRetenti
 {
     ShowLog(1);
     ASSERT_EQ(SetRecord(QVRF_LogIX, "0"), 0);  // another log selected since
-    Open(FieldListScreen::kLogStartTimeType);
+    Open(GUIF_LogStartTimeType);
     Choose("Continuous");
-    for (int32_t f : {kLoggingStartDate, kLoggingStartTime, kLoggingEndDate, kLoggingEndTime})
+    for (int32_t f : {GUIF_LoggingStartDate, GUIF_LoggingStartTime, GUIF_LoggingEndDate, GUIF_LoggingEndTime})
         EXPECT_EQ(Shown(f), "") << f;
     EXPECT_EQ(Entry(QVRF_LogIX, 1, QVRF_LogStartTime), "0");
     EXPECT_EQ(Entry(QVRF_LogIX, 1, QVRF_LogEndTime), "0");
@@ -1123,11 +1117,11 @@ TEST_F(LogEditing, AContinuousStartResetsBothTimesOfTheLogShownAndAsksItsRetenti
 TEST_F(LogEditing, AnIndefiniteEndResetsOnlyTheEndAndALogKeptForeverAsksNothing)
 {
     ShowLog(2);
-    Open(FieldListScreen::kLogEndTimeType);
+    Open(GUIF_LogEndTimeType);
     Choose("Indefinite");
-    EXPECT_NE(Shown(kLoggingStartDate), "");
-    EXPECT_EQ(Shown(kLoggingEndDate), "");
-    EXPECT_EQ(Shown(kLoggingEndTime), "");
+    EXPECT_NE(Shown(GUIF_LoggingStartDate), "");
+    EXPECT_EQ(Shown(GUIF_LoggingEndDate), "");
+    EXPECT_EQ(Shown(GUIF_LoggingEndTime), "");
     EXPECT_NE(Entry(QVRF_LogIX, 2, QVRF_LogStartTime), "0");
     EXPECT_EQ(Entry(QVRF_LogIX, 2, QVRF_LogEndTime), "0");
     EXPECT_EQ(TopScreen(), home);
@@ -1136,9 +1130,9 @@ TEST_F(LogEditing, AnIndefiniteEndResetsOnlyTheEndAndALogKeptForeverAsksNothing)
 TEST_F(LogEditing, ASpecificStartAsksForItsDate)
 {
     ShowLog(2);
-    Open(FieldListScreen::kLogStartTimeType);
+    Open(GUIF_LogStartTimeType);
     Choose("Specific");
-    EXPECT_EQ(TopScreen(), "FieldEditScreen " + std::to_string(kLoggingStartDate));
+    EXPECT_EQ(TopScreen(), "FieldEditScreen " + std::to_string(GUIF_LoggingStartDate));
     EXPECT_NE(Entry(QVRF_LogIX, 2, QVRF_LogStartTime), "0");
 }
 
@@ -1203,7 +1197,7 @@ TEST_P(FourMilliAmp, TheAnalogInputChosenOpensItsCalibrationPage)
     SetBoardWords([](IOBoardDataRWStructure& w) { w.registerState |= REG_CALIBRATION_MODE; });
     Poll();
     ASSERT_EQ(SetRecord(QVRF_SDXAnalogPortIX, "5"), 0);
-    Open(FieldListScreen::kAnalogInputChoice);
+    Open(GUIF_ANASelection);
     Choose(c.row);
     ASSERT_EQ(TopScreen(), c.page);
     auto* step = EwCastObject<Application::AnalogStepScreen>(Top());

@@ -9,6 +9,7 @@
 
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/editors/dd_pages.h"
@@ -21,8 +22,6 @@ namespace {
 
 std::string Utf8(const XString& s) { return EwStringToUtf8(s); }
 
-constexpr int32_t kProductPicker = 32772;
-constexpr int32_t kAnalogServices = 32806;
 constexpr int kWaterSensorService = 8;
 
 class ListPages : public BootedRig {
@@ -58,7 +57,7 @@ protected:
 
 TEST_F(ProductPages, TheWidePageHasARowPerCalibratedProduct)
 {
-    for (int32_t field : {kProductPicker, int32_t(QVRF_TankProduct)}) {
+    for (int32_t field : {GUIF_PsuedoProdNum, QVRF_TankProduct}) {
         SCOPED_TRACE(field);
         // Product 2 in use: the page's reads end on product 9.
         ASSERT_EQ(SetRecord(QVRF_ProductNumber, "2"), 0);
@@ -84,7 +83,7 @@ TEST_F(ProductPages, AProductThatCannotBeReadKeepsItsPlaceWithEmptyColumns)
 {
     device->KFactorArray[1] = 20;  // no such product
     XPtr<Widgets::DDWidePage> page = EwNewObject<Widgets::DDWidePage>();
-    EXPECT_EQ(page->SetDataArray(kProductPicker), 3);
+    EXPECT_EQ(page->SetDataArray(GUIF_PsuedoProdNum), 3);
     const std::vector<std::string> rows = Rows(*page);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], "3 | Diesel | ");
@@ -95,7 +94,7 @@ TEST_F(ProductPages, AProductThatCannotBeReadKeepsItsPlaceWithEmptyColumns)
 TEST_F(ProductPages, TheWideHeadShowsTheRowsColumns)
 {
     XPtr<Widgets::DDWidePage> page = EwNewObject<Widgets::DDWidePage>();
-    ASSERT_EQ(page->SetDataArray(kProductPicker), 3);
+    ASSERT_EQ(page->SetDataArray(GUIF_PsuedoProdNum), 3);
     harness->RunPasses(1);
     page->OnSetSelectedItem(1);
     Widgets::DropDown& head = page->DropDownList;
@@ -120,7 +119,7 @@ TEST_F(ListPages, WithoutCalibratedProductsTheWidePageOpensNothing)
     XPtr<Widgets::DDWidePage> page = EwNewObject<Widgets::DDWidePage>();
     screen->Add(page.get());
     ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), screen.get()));
-    EXPECT_EQ(page->SetDataArray(kProductPicker), 0);
+    EXPECT_EQ(page->SetDataArray(GUIF_PsuedoProdNum), 0);
     page->OnKeyRelease(true);
     harness->RunPasses(2);
     EXPECT_EQ(page->DropDownList.List, nullptr);
@@ -146,14 +145,14 @@ TEST_F(ListPages, TheAnalogServicePickerOffersTheServicesThePortMayTakeByName)
     ASSERT_EQ(SetRecord(QVRF_ServiceIX, std::to_string(kWaterSensorService)), 0);
     ASSERT_EQ(SetRecord(QVRF_ServiceActivated, "0"), 0);
     XPtr<Widgets::DDMediumPage> page = EwNewObject<Widgets::DDMediumPage>();
-    const int32_t n = page->SetDataArray(kAnalogServices);
+    const int32_t n = page->SetDataArray(GUIF_PsuedoAnalogServiceType);
     std::vector<std::string> names;
     for (int32_t i = 0; i < n; ++i)
         names.push_back(Utf8(
             global->ServiceNameListItems[size_t(global->StringToInt32(global->ActiveServiceListItems[size_t(i)]))]));
     EXPECT_EQ(PageTexts(*page), names);
     EXPECT_EQ(names, (std::vector<std::string>{"Not Used", "Water Sensor"}));
-    EXPECT_EQ(global->GetQVRField(kAnalogServices)->ActiveListSize, n);
+    EXPECT_EQ(global->GetQVRField(GUIF_PsuedoAnalogServiceType)->ActiveListSize, n);
 }
 
 TEST_F(ListPages, ARowSetByTheEditorShowsAsItsNumberUntilTheEntryIsShown)

@@ -16,6 +16,7 @@
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/editors/field_long_list_screen.h"
 #include "gui/editors/field_medium_list_screen.h"
@@ -36,11 +37,6 @@ using Widgets::ListEditorFrame;
 std::string Utf8(const XString& s) { return EwStringToUtf8(s); }
 std::string Utf8(const XStringConstant& c) { return EwStringToUtf8(EwGetVariantOfString(c)); }
 
-// GUI-only fields by the names the screens give them.
-constexpr int32_t kAnalogServices = 32806;
-constexpr int32_t kSDXAnalogServices = 32808;
-constexpr int32_t kProductType = 32771;
-constexpr int32_t kProductPicker = 32772;
 // Services of the register's catalogue that an analog port may take.
 constexpr int kWaterSensorService = 8;
 constexpr int kTankInventoryService = 11;
@@ -234,7 +230,7 @@ TEST_F(ListEditing, TheAnalogServicePickersOfferTheActivatedAnalogServices)
     // Offered, not offered (not activated), and beyond the service names.
     for (const Case& c : {Case{"11", 2}, Case{"12", 0}, Case{"17", 0}}) {
         Copy(QVRF_AnalogPortService, c.stored);
-        Open(kAnalogServices);
+        Open(GUIF_PsuedoAnalogServiceType);
         EXPECT_EQ(Rows(), (std::vector<std::string>{"Not Used", "Water Sensor", "Tank Inventory"})) << c.stored;
         EXPECT_EQ(Highlighted(), c.preselected) << c.stored;
         ListKeys("F5");
@@ -366,10 +362,10 @@ TEST_F(ListEditing, ChoosingNoServiceEmptiesThePortNameBeforeTheService)
         const char* serviceName;
         const char* nameName;
     };
-    for (const Case& c :
-         {Case{kAnalogServices, QVRF_AnalogPortService, QVRF_AnalogPortName, "AnalogPortService", "AnalogPortName"},
-          Case{kSDXAnalogServices, QVRF_SDXAnalogPortService, QVRF_SDXAnalogPortName, "SDXAnalogPortService",
-               "SDXAnalogPortName"}}) {
+    for (const Case& c : {Case{GUIF_PsuedoAnalogServiceType, QVRF_AnalogPortService, QVRF_AnalogPortName,
+                               "AnalogPortService", "AnalogPortName"},
+                          Case{GUIF_PsuedoSDXAnalogServiceType, QVRF_SDXAnalogPortService, QVRF_SDXAnalogPortName,
+                               "SDXAnalogPortService", "SDXAnalogPortName"}}) {
         ASSERT_EQ(SetRecord(c.service, "8"), 0);
         ASSERT_EQ(SetRecord(c.name, "Water"), 0);
         Copy(c.service, "8");
@@ -392,11 +388,11 @@ TEST_F(ListEditing, AServiceChosenGoesToThePortAlsoAfterF2)
     for (const char* keys : {"Down Down Ok", "Down Down F2 Ok"}) {
         ASSERT_EQ(SetRecord(QVRF_AnalogPortService, "0"), 0);
         Copy(QVRF_AnalogPortService, "0");
-        Open(kAnalogServices);
+        Open(GUIF_PsuedoAnalogServiceType);
         ListKeys(keys);
         EXPECT_TRUE(Closed()) << keys;
         EXPECT_EQ(Record(QVRF_AnalogPortService), "11") << keys;
-        EXPECT_EQ(Shown(kAnalogServices), "11") << keys;
+        EXPECT_EQ(Shown(GUIF_PsuedoAnalogServiceType), "11") << keys;
     }
 }
 
@@ -567,7 +563,7 @@ protected:
 
 TEST_F(ProductList, ARowPerCalibratedProductAndTheProductInUsePreselected)
 {
-    Open(kProductType);
+    Open(GUIF_ProductNumType);
     // Each row: the product's number text (counted from 1), name and type.
     EXPECT_EQ(Rows(), (std::vector<std::string>{"3 | Diesel | ", "6 | Petrol | LPG", "10 | Kerosene | "}));
     EXPECT_EQ(Highlighted(), 1);
@@ -578,19 +574,19 @@ TEST_F(ProductList, ARowPerCalibratedProductAndTheProductInUsePreselected)
 
     // A product in use that is not calibrated: the first row.
     Copy(QVRF_ProductNumber, "7");
-    Open(kProductType);
+    Open(GUIF_ProductNumType);
     EXPECT_EQ(Highlighted(), 0);
 }
 
 TEST_F(ProductList, OkMakesTheChosenProductCurrentAndThePickerKeepsIt)
 {
     Watch({QVRF_ProductNumber});
-    Open(kProductType);
+    Open(GUIF_ProductNumType);
     ListKeys("Down Ok");
     EXPECT_EQ(List(), nullptr);
     EXPECT_TRUE(Closed());
     EXPECT_EQ(Record(QVRF_ProductNumber), "9");
-    EXPECT_EQ(Shown(kProductPicker), "9");
+    EXPECT_EQ(Shown(GUIF_PsuedoProdNum), "9");
     EXPECT_NE(std::find(notified.begin(), notified.end(), uint32_t(QVRF_ProductNumber)), notified.end());
 }
 
@@ -598,7 +594,7 @@ TEST_F(ProductList, OkWritesThePreselectedProductToo)
 {
     // The register's current product is 2; the GUI still shows 5.
     ASSERT_EQ(SetRecord(QVRF_ProductNumber, "2"), 0);
-    Open(kProductType);
+    Open(GUIF_ProductNumType);
     ListKeys("Ok");
     EXPECT_TRUE(Closed());
     EXPECT_EQ(Record(QVRF_ProductNumber), "5");
@@ -620,7 +616,7 @@ TEST_F(ProductList, TheTankProductGoesToTheTankBeingEdited)
 TEST_F(ProductList, CancelWritesNothing)
 {
     for (const char* keys : {"Down F5", "Down F1 F5"}) {
-        Open(kProductType);
+        Open(GUIF_ProductNumType);
         ListKeys(keys);
         EXPECT_TRUE(Closed()) << keys;
         EXPECT_EQ(Record(QVRF_ProductNumber), "5") << keys;
@@ -629,7 +625,7 @@ TEST_F(ProductList, CancelWritesNothing)
 
 TEST_F(ProductList, AListClosedWithF2ToF4OpensAgainAtOnce)
 {
-    Open(kProductType);
+    Open(GUIF_ProductNumType);
     for (const char* key : {"Down F2", "F3", "F4"}) {
         ListKeys(key);
         ASSERT_NE(List(), nullptr) << key;
@@ -641,7 +637,7 @@ TEST_F(ProductList, AListClosedWithF2ToF4OpensAgainAtOnce)
 
 TEST_F(ProductList, F1ShowsTheInformationPageAndF1ReturnsToTheList)
 {
-    Open(kProductType);
+    Open(GUIF_ProductNumType);
     ListKeys("F1");
     EXPECT_EQ(List(), nullptr);
     EXPECT_TRUE(Visible("FieldDescription"));
@@ -672,14 +668,14 @@ TEST_F(ProductList, ARefusedProductKeepsTheEditorAndItsList)
 
 TEST_F(ProductList, ARefusedCurrentProductLeavesThePickerAsItWas)
 {
-    Open(kProductType);
+    Open(GUIF_ProductNumType);
     // The register's record of the current product damaged: it refuses.
     MarkDamaged(IOBoardDataRW.Header, true);
     ListKeys("Down Ok");
     MarkDamaged(IOBoardDataRW.Header, false);
     EXPECT_TRUE(StillOpen());
     EXPECT_EQ(Record(QVRF_ProductNumber), "5");
-    EXPECT_NE(Shown(kProductPicker), "9");
+    EXPECT_NE(Shown(GUIF_PsuedoProdNum), "9");
 }
 
 TEST_F(ProductList, WithoutCalibratedProductsTheEditorSaysSoAndWritesNothing)
@@ -690,7 +686,7 @@ TEST_F(ProductList, WithoutCalibratedProductsTheEditorSaysSoAndWritesNothing)
     }
     ASSERT_EQ(SetRecord(QVRF_ProductNumber, "5"), 0);
     for (const char* key : {"Ok", "F5"}) {
-        Open(kProductType);
+        Open(GUIF_ProductNumType);
         EXPECT_EQ(List(), nullptr) << key;
         EXPECT_EQ(Shows("ErrorMessage").text, Utf8(QVRStringsNoProductsError)) << key;
         EXPECT_FALSE(Visible("FieldLabel1") || Visible("Image1") || Visible("ListDescription")) << key;
@@ -708,7 +704,7 @@ TEST_F(ProductList, ALevelChangeIntoOrOutOfThreeClosesTheEditor)
 {
     // With the list closed, the level alone.
     SecurityLevel(3);
-    Open(kProductType);
+    Open(GUIF_ProductNumType);
     ListKeys("F1");
     SecurityLevel(2);
     EXPECT_TRUE(Closed());
@@ -722,7 +718,7 @@ TEST_F(ProductList, ALevelChangeIntoOrOutOfThreeClosesTheEditor)
     FactoryKeyMatched = true;
     Poll();
     ASSERT_EQ(device->SystemSecurity, 4);
-    Open(kProductType);
+    Open(GUIF_ProductNumType);
     FactoryKeyMatched = false;
     Poll();
     ASSERT_EQ(device->SystemSecurity, 3);
@@ -736,7 +732,7 @@ TEST_F(ProductList, ALevelChangeIntoOrOutOfThreeClosesTheEditor)
 
 TEST_F(ProductList, ADeliveryStartClosesTheEditor)
 {
-    Open(kProductType);
+    Open(GUIF_ProductNumType);
     ListKeys("F1");
     DeliveryOpen(true);
     EXPECT_TRUE(Closed());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fields/field_numbers.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/editors/edit_screen_frame.h"
 #include "gui/editors/field_edit_screen.h"
@@ -30,9 +31,6 @@ using Widgets::FieldShortListOverlayScreen;
 
 std::string Utf8(const XString& s) { return EwStringToUtf8(s); }
 std::string Utf8(const XStringConstant& c) { return EwStringToUtf8(EwGetVariantOfString(c)); }
-
-constexpr int32_t kUserKeyEntry = 32769;
-constexpr int32_t kProductPicker = 32772;
 
 class Overlays : public BootedRig {
 protected:
@@ -139,8 +137,8 @@ TEST_F(Overlays, HeadingsByFieldAndUnit)
 
 TEST_F(Overlays, TheUserKeyIsNeitherShownNorPrefilled)
 {
-    Copy(kUserKeyEntry, "4711");
-    auto* overlay = Show<FieldEditOverlayScreen>(kUserKeyEntry);
+    Copy(GUIF_UserKeyPassword, "4711");
+    auto* overlay = Show<FieldEditOverlayScreen>(GUIF_UserKeyPassword);
     EXPECT_EQ(Utf8(overlay->FieldValue.OnGetString()), "");
     ListKeys("F3");
     EXPECT_TRUE(Shows("FieldValueDescription").visible);
@@ -291,7 +289,7 @@ protected:
 TEST_F(ProductOverlay, OpensOnTheProductInUseAndOkWritesTheChosenOne)
 {
     Calibrate({4, 7, 9}, 7);
-    Show<FieldMediumListOverlayScreen>(kProductPicker);
+    Show<FieldMediumListOverlayScreen>(GUIF_PsuedoProdNum);
     ASSERT_NE(List(), nullptr);
     EXPECT_EQ(Highlighted(), 1);
     EXPECT_EQ(Shows("ListDescription").text, Utf8(QVRStringsLongProdHeading));
@@ -305,7 +303,7 @@ TEST_F(ProductOverlay, WithoutProductsTheErrorLineSaysSoAndNothingOpens)
 {
     Calibrate({}, 0);
     ASSERT_EQ(device->NumKFactorProducts, 0) << "the cleared records calibrate no product";
-    auto* overlay = Show<FieldMediumListOverlayScreen>(kProductPicker);
+    auto* overlay = Show<FieldMediumListOverlayScreen>(GUIF_PsuedoProdNum);
     EXPECT_EQ(List(), nullptr);
     EXPECT_EQ(ErrorLine(), Utf8(QVRStringsNoProductsError));
     EXPECT_FALSE(Shows("FieldLabel1").visible);

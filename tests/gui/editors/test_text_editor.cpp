@@ -12,6 +12,7 @@
 #include <string>
 
 #include "fields/field_numbers.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/editors/edit_screen.h"
 #include "gui/editors/text_editor.h"
@@ -22,11 +23,6 @@ namespace {
 
 using Widgets::TextEditor;
 
-// GUI-only fields (no catalogue names): the MAC address of a wireless
-// device, the configuration file name and the maintenance key.
-constexpr int32_t kWirelessDevMAC = 32803;
-constexpr int32_t kSrcConfigFileName = 32797;
-constexpr int32_t kMaintenanceKey = 32810;
 // One field of each numeric entry kind, checked in SetUp.
 constexpr int32_t kInteger = QVRF_SaleNumber;                // type 4
 constexpr int32_t kDecimal = QVRF_GrossPreset;               // type 5
@@ -268,7 +264,7 @@ TEST_F(TextEditorRig, ANewValueDropsAPendingCharacter)
 
 TEST_F(TextEditorRig, AFileNameTakesNoPeriod)
 {
-    Open(kSrcConfigFileName, u"CFG");
+    Open(GUIF_SrcConfigFileName, u"CFG");
     Type("Period");
     EXPECT_EQ(State(), (Look{"CFG|", 3, 0})) << "a refused first key keeps the opened value";
     Type("1 Period");
@@ -356,9 +352,9 @@ const EntryCase kEntries[] = {
      false,
      {"1.2.345.678|", 11, 0}},
     {"IP: a full address", QVRF_NetworkIPAddress, "0", "1 9 2 1 6 8 0 0 1 2 3 4 5", false, {"192.168.001.234|", 15, 0}},
-    {"MAC: a colon after each pair", kWirelessDevMAC, "0", "2 2 wait:1000 1 4", false, {"a1:4|", 3, u'4'}},
-    {"MAC: the pair's colon stays", kWirelessDevMAC, "0", "2 2 wait:1000 1 4 wait:1000", false, {"a1:4|", 4, 0}},
-    {"MAC: 3 gives d", kWirelessDevMAC, "0", "3 3", false, {"d|", 0, u'd'}},
+    {"MAC: a colon after each pair", GUIF_WirelessDevMAC, "0", "2 2 wait:1000 1 4", false, {"a1:4|", 3, u'4'}},
+    {"MAC: the pair's colon stays", GUIF_WirelessDevMAC, "0", "2 2 wait:1000 1 4 wait:1000", false, {"a1:4|", 4, 0}},
+    {"MAC: 3 gives d", GUIF_WirelessDevMAC, "0", "3 3", false, {"d|", 0, u'd'}},
     {"type 6: the period key waits", kSignedDecimal6, "0", "Period", false, {".|", 0, u'.'}},
     {"type 6: pressed again it gives a minus", kSignedDecimal6, "0", "Period Period", false, {"-|", 0, u'-'}},
     {"type 90: a digit commits the sign", kSignedDecimal90, "0", "Period Period 5", false, {"-5|", 2, 0}},
@@ -431,7 +427,7 @@ TEST_F(TextEditorRig, BackspaceRemovesAPendingCharacterOnlyAndNothingAtTheStart)
 TEST_F(TextEditorRig, APasswordShowsMasksAndKeepsItsCharacters)
 {
     editor->IsPassword = true;
-    Open(kMaintenanceKey, u"");
+    Open(GUIF_MaintenanceKeyPassword, u"");
     Type("1 2 3 4");
     EXPECT_EQ(State(), (Look{"***4|", 3, u'4'}));
     EXPECT_EQ(editor->Password, u"1234");
@@ -593,7 +589,7 @@ TEST_F(InEditScreen, TypingTheMaintenanceKeyKeepsTheDiagnosticsGuardOpen)
     // The guard of the diagnostics during a delivery closes its key prompt
     // 5 s after the last key.
     device->DiagFromActiveDelivery = true;
-    ASSERT_TRUE(global->OpenEditDialog(&harness->Root(), kMaintenanceKey, -1, XString()));
+    ASSERT_TRUE(global->OpenEditDialog(&harness->Root(), GUIF_MaintenanceKeyPassword, -1, XString()));
     harness->RunPasses(2);
     ASSERT_EQ(ClassName(Top()), "FieldEditScreen");
     Wait(4000);
@@ -612,7 +608,7 @@ TEST_F(TextEditorRig, TheCaretStaysInsideTheTextViewOfALongValue)
 {
     // A file name may be long enough (32 characters).
     const XString longValue(30, u'W');
-    Open(kSrcConfigFileName, longValue);
+    Open(GUIF_SrcConfigFileName, longValue);
     auto inside = [&](const char* where) {
         const XRect area = editor->Text.OnGetBounds();
         const int32_t x = editor->Caret.OnGetPoint1().X;

@@ -45,7 +45,7 @@ void GuiRig::SetUp()
     // leave it open): in calibration mode the ready screen opens the main
     // menu over itself as the GUI starts. A fixture opens it again in
     // PrepareRecords.
-    SetBoardWords([](auto& words) { words.registerState &= ~0x80000000u; });
+    SetBoardWords([](auto& words) { words.registerState &= ~REG_CALIBRATION_MODE; });
     PrepareRecords();
     if (HasFatalFailure())
         return;

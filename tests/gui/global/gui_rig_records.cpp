@@ -13,6 +13,7 @@
 #include "fields/access/register_flow_pump_valve_accessors.h"
 #include "fields/access/register_tank_accessors.h"
 #include "fields/access/upper_layer_calls.h"
+#include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
 #include "foundation/log/message_log.h"
 #include "gui/bridge/device_class.h"
@@ -145,7 +146,7 @@ bool LoadRigFields(GuiTest::Harness& harness)
 void BootedRigGui::CloseSeal()
 {
     std::lock_guard lock(DBmutex);
-    IOBoardDataRW.registerState &= ~0x80000000u;
+    IOBoardDataRW.registerState &= ~REG_CALIBRATION_MODE;
 }
 
 bool BootedRigGui::Start()

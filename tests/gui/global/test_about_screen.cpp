@@ -5,6 +5,7 @@
 // delivery does to it. The board's rows come from the attached board
 // simulator. The tree dump of the first case shows the screen.
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/native_entry_points.h"
 #include "gui/dialogs/about_screen.h"
@@ -17,12 +18,6 @@ namespace guitest {
 namespace {
 
 using Application::AboutScreen;
-
-// The system information the rows read.
-constexpr int32_t QVRF_BrandVersion = 32670;
-constexpr int32_t QVRF_LinuxCodeSpaceCRC = 32701;
-constexpr int32_t QVRF_SDXCodeSpaceCRC = 32702;
-constexpr int32_t QVRF_IOCodeSpaceCRC = 32703;
 
 std::string T(const XStringConstant& c) { return EwStringToUtf8(EwGetVariantOfString(c)); }
 
@@ -106,7 +101,7 @@ TEST_F(About, ShowsTheVersionsAndChecksums)
     const std::string ioSum = Native(QVRF_IOCodeSpaceCRC);
     EXPECT_EQ(Text(about, "IOBoardCRCText"), sum + ioSum);
     EXPECT_EQ(FieldOf(about, "IOBoardVersion"), 283);
-    EXPECT_EQ(FieldOf(about, "IOBoardCRCText"), 32703);
+    EXPECT_EQ(FieldOf(about, "IOBoardCRCText"), QVRF_IOCodeSpaceCRC);
     EXPECT_TRUE(Visible(about, "KxBrandVersion"));
     EXPECT_EQ(Text(about, "KxBrandVersion"), T(QVRStringsAboutBrandPrefix) + Native(QVRF_BrandVersion));
     // No database server on the rig: the row says so, and the read ended.
@@ -196,10 +191,10 @@ TEST_F(About, SoftKeys)
     const Case cases[] = {
         {"F3", false, 0, below},
         {"Ok", false, 0, below},
-        {"F1", false, 0, {"DetailedPumpAndPrint"}},  // home
-        {"F1", true, 0, below},                      // back to the delivery's diagnostics
-        {"F1", false, 0x80000000u, withAbout},       // calibration mode: no way home
-        {"F2", false, 0, withAbout},                 // no active error: no key
+        {"F1", false, 0, {"DetailedPumpAndPrint"}},      // home
+        {"F1", true, 0, below},                          // back to the delivery's diagnostics
+        {"F1", false, REG_CALIBRATION_MODE, withAbout},  // calibration mode: no way home
+        {"F2", false, 0, withAbout},                     // no active error: no key
         {"F4 F5 Down 7 Left", false, 0, withAbout},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 // layer and records: its entries (active codes in order, fields in error, the damaged-
 // records note), the scroll bar by the number of rows, scrolling and the
 // keys dropped while it moves, and its keys: Ok, Clear and Diagnostics.
+#include "fields/field_numbers.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
@@ -71,7 +72,7 @@ TEST_F(AllErrors, ListsActiveCodesThenFieldsInError)
         global->AddToCurrentErrors(code);
     device->SkipErrorFlags[250] = true;  // dismissed before
     ExpectBoardFieldsInError();
-    global->GetQVRField(8)->OnSetFieldValue(u"Errors: none");  // the plural word is no error
+    global->GetQVRField(QVRF_Residual)->OnSetFieldValue(u"Errors: none");  // the plural word is no error
     XPtr<Application::AllErrorsScreen> screen = Open();
     EXPECT_EQ(Application::ScreenNumberOf(screen.get()), 1);
     EXPECT_EQ(TextOf(*screen, "InfoText"),
@@ -81,7 +82,7 @@ TEST_F(AllErrors, ListsActiveCodesThenFieldsInError)
     KeepPicture(*harness, "all_errors");
 
     // A new status text rebuilds it; a field dismissed before is left out.
-    global->GetQVRField(283)->OnSetSkipErrorFlag(true);
+    global->GetQVRField(QVRF_IOBoardVersion)->OnSetSkipErrorFlag(true);
     device->OnSetDeliveryStatusText(u"Idle");
     harness->RunPasses(2);
     EXPECT_EQ(TextOf(*screen, "InfoText"),

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/screens/calibration/security_screens.h"
@@ -36,7 +37,7 @@ protected:
         IOBoard(false);
         SensorBoard(false);
     }
-    void Boards(int n) { ASSERT_EQ(SetRecord(32704, std::to_string(n)), 0); }
+    void Boards(int n) { ASSERT_EQ(SetRecord(QVRF_NumSDXBoards, std::to_string(n)), 0); }
     // The version each board reports: the register's, or another.
     void IOBoard(bool differs)
     {
@@ -165,7 +166,7 @@ TEST_F(BoardFlash, NoBoardsFindsNone)
         SystemDataWM.Header.crcError = 1;
     }
     uint8_t rc = 0;
-    (void)Record(32704, &rc);
+    (void)Record(QVRF_NumSDXBoards, &rc);
     EXPECT_NE(rc, 0) << "the count still reads";
     EXPECT_EQ(device->FindFirstKD7011BoardToFlash(), 1);
 }

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/dialogs/boot_screens.h"
@@ -474,11 +475,11 @@ TEST_F(Confirmation, JobsTheYesKeyStarts)
     }
     // Clear All ran on the records; the save and the install were asked of
     // their drive jobs.
-    EXPECT_EQ(Record(32756), "95");
+    EXPECT_EQ(Record(QVRF_DayBrightness), "95");
     ASSERT_EQ(Calls().size(), 2u);
     EXPECT_EQ(Calls()[0].rfind("save ", 0), 0u) << Calls()[0];
     EXPECT_EQ(Calls()[1], "upgrade 3");
-    ASSERT_EQ(SetRecord(32736, "0"), 0);
+    ASSERT_EQ(SetRecord(QVRF_ServiceActivated, "0"), 0);
     ASSERT_EQ(ShiftsEnded(), 0);
     // End of shift and a service switched off: the Yes and No entries of
     // their lists.
@@ -487,7 +488,7 @@ TEST_F(Confirmation, JobsTheYesKeyStarts)
     EXPECT_TRUE(qvtest::wait_until([&] { return ShiftsEnded() == 1; }));
     Open(49);
     Press("Ok");
-    EXPECT_EQ(Record(32736), "1");
+    EXPECT_EQ(Record(QVRF_ServiceActivated), "1");
 }
 
 TEST_F(Confirmation, DialogsTheYesKeyOpens)
@@ -514,7 +515,7 @@ TEST_F(Confirmation, DialogsTheYesKeyOpens)
         (void)global->PopAllModalDialogs();
     }
     // The probe calibration's second step.
-    device->OnSetDeliveryStatus(0x80000000u);
+    device->OnSetDeliveryStatus(REG_CALIBRATION_MODE);
     Open(3);
     Press("Ok");
     EXPECT_NE(TopAs<Screens::SecurityScreen3>(), nullptr);
@@ -527,8 +528,8 @@ TEST_F(Confirmation, DialogsTheYesKeyOpens)
     const auto before = smartPump();
     // (Cleared records leave the register in calibration mode: out of it,
     // as the board link and the poller report it.)
-    SetBoardWords([](IOBoardDataRWStructure& w) { w.registerState &= ~0x80000000u; });
-    device->OnSetDeliveryStatus(device->DeliveryStatus & ~0x80000000u);
+    SetBoardWords([](IOBoardDataRWStructure& w) { w.registerState &= ~REG_CALIBRATION_MODE; });
+    device->OnSetDeliveryStatus(device->DeliveryStatus & ~REG_CALIBRATION_MODE);
     Open(14);
     Open(44);
     Press("Ok");
@@ -538,7 +539,7 @@ TEST_F(Confirmation, DialogsTheYesKeyOpens)
     EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint"}));
     EXPECT_EQ(device->DeliveryStatusText, EwGetVariantOfString(QVRStringsStatusReadyCreep));
     SetBoardWords([&](IOBoardDataRWStructure& w) { w.smartPumpState = before; });
-    device->OnSetDeliveryStatus(0x80000000u);
+    device->OnSetDeliveryStatus(REG_CALIBRATION_MODE);
     Open(14);
     Open(44);
     Press("Ok");
@@ -553,7 +554,7 @@ TEST_F(Confirmation, TwentyMilliAmpSteps)
         selection.ActiveListItems.Set(i, EwNewStringUtf8("Input " + std::to_string(i)));
     const std::string part1 = Utf8(QVRStringsTwentyMilliAmpPart1);
     const std::string part2 = Utf8(QVRStringsTwentyMilliAmpPart2);
-    device->OnSetDeliveryStatus(0x80000000u);
+    device->OnSetDeliveryStatus(REG_CALIBRATION_MODE);
     // The I/O board's inputs 0-6.
     selection.OnSetFieldValue(u"6");
     Open(28);
@@ -572,7 +573,7 @@ TEST_F(Confirmation, TwentyMilliAmpSteps)
     EXPECT_EQ(EwStringToUtf8(sensor->ANAInstruction.OnGetString()), part1 + " Input 3" + part2);
     EXPECT_EQ(EwStringToUtf8(sensor->ANALoopCurrent.OnGetString()), "Input 3 " + Utf8(QVRStringsLoopCurrent) + ":");
     EXPECT_EQ(sensor->LoopCurrent.QVRField, 332);
-    EXPECT_EQ(Record(329), "2");
+    EXPECT_EQ(Record(QVRF_SDXAnalogPortIX), "2");
     EXPECT_EQ(device->CurrentSDXAnalogInput, u"2");
     (void)global->PopAllModalDialogs();
     // Out of range: the step opens without an input's name, and the sensor
@@ -582,7 +583,7 @@ TEST_F(Confirmation, TwentyMilliAmpSteps)
     Press("Ok");
     ASSERT_NE(TopAs<Screens::SecurityScreen8>(), nullptr);
     EXPECT_EQ(EwStringToUtf8(TopAs<Screens::SecurityScreen8>()->ANAInstruction.OnGetString()), part1 + part2);
-    EXPECT_EQ(Record(329), "2");
+    EXPECT_EQ(Record(QVRF_SDXAnalogPortIX), "2");
 }
 
 TEST_F(Confirmation, TheBoardUpdatesResultLeadsToTheClearAllNotice)
@@ -593,7 +594,7 @@ TEST_F(Confirmation, TheBoardUpdatesResultLeadsToTheClearAllNotice)
     device->OnSetClearAllInfo(old.get());
     (void)global->LoadNewScreen(global->GetRootScreen(), old.get());
     // The I/O board attached with this program's version: up to date.
-    ASSERT_EQ(Record(32704), "0");
+    ASSERT_EQ(Record(QVRF_NumSDXBoards), "0");
     AttachBoard();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(board->command("set 283 v1.19.00"), "ok");
@@ -650,11 +651,11 @@ TEST_F(BrightnessDialog, StepsSetTheBacklightAndTheFieldOfTheStyle)
         EXPECT_TRUE(harness->DumpPng(std::string(keep) + "/brightness_40.png"));
     }
     EXPECT_EQ(dialog->SettingsSlider.MinValue, 10);
-    const std::string night = Record(32757);
+    const std::string night = Record(QVRF_NightBrightness);
     std::vector<std::string> day;
     for (int i = 0; i < 4; ++i) {
         Press("Right");
-        day.push_back(Record(32756));
+        day.push_back(Record(QVRF_DayBrightness));
     }
     EXPECT_EQ(device->BrightnessPercent, 100);
     EXPECT_EQ(dialog->SettingsSlider.CurrentValue, 100);
@@ -664,16 +665,16 @@ TEST_F(BrightnessDialog, StepsSetTheBacklightAndTheFieldOfTheStyle)
     Press("Left Left Left Left Left Left Left Left");
     EXPECT_EQ(device->BrightnessPercent, 0);
     EXPECT_EQ(dialog->SettingsSlider.CurrentValue, 10);
-    EXPECT_EQ(Record(32756), "0");
+    EXPECT_EQ(Record(QVRF_DayBrightness), "0");
     // 15 % of the panel's 7 steps.
     EXPECT_EQ(Backlight(), "01");
-    EXPECT_EQ(Record(32757), night);
+    EXPECT_EQ(Record(QVRF_NightBrightness), night);
     // In the night style the night brightness is written.
     EwSetStyles(1u << 1);
     Press("Right");
     EwSetStyles(0);
-    EXPECT_EQ(Record(32757), "15");
-    EXPECT_EQ(Record(32756), "0");
+    EXPECT_EQ(Record(QVRF_NightBrightness), "15");
+    EXPECT_EQ(Record(QVRF_DayBrightness), "0");
     // Other keys do nothing; Ok closes, as F4 does.
     Press("Up Down F1 F5 3");
     EXPECT_EQ(Top(), dialog);
@@ -704,12 +705,12 @@ TEST_F(BrightnessDialog, AProgressBarTakesNoSteps)
     Application::Brightness* dialog = OpenBrightness(40);
     dialog->SettingsSlider.IsLoadProgress = true;
     const std::string backlight = Backlight();
-    const std::string day = Record(32756);
+    const std::string day = Record(QVRF_DayBrightness);
     Press("Right Ok F4");
     EXPECT_EQ(device->BrightnessPercent, 40);
     EXPECT_EQ(Top(), dialog);
     EXPECT_EQ(Backlight(), backlight);
-    EXPECT_EQ(Record(32756), day);
+    EXPECT_EQ(Record(QVRF_DayBrightness), day);
 }
 
 // ---- Texts ----

@@ -134,12 +134,12 @@ TEST_F(DeviceEvents, AChangedValueIsNotifiedOnceAtTheNextPass)
 
 TEST_F(DeviceEvents, AHostWriteReloadsEveryFieldAtTheNextPass)
 {
-    ASSERT_EQ(SetRecord(258, "Meter"), 0);
+    ASSERT_EQ(SetRecord(QVRF_BoardName, "Meter"), 0);
     Boot();
-    EXPECT_EQ(global->GetQVRField(258)->FieldValue, u"Meter");
-    ASSERT_EQ(SetRecord(258, "Meter A"), 0);  // not active, not live
+    EXPECT_EQ(global->GetQVRField(QVRF_BoardName)->FieldValue, u"Meter");
+    ASSERT_EQ(SetRecord(QVRF_BoardName, "Meter A"), 0);  // not active, not live
     Poll();
-    EXPECT_NE(global->GetQVRField(258)->FieldValue, u"Meter A");
+    EXPECT_NE(global->GetQVRField(QVRF_BoardName)->FieldValue, u"Meter A");
     // A host's write sets the changed flag, as the host link does.
     {
         std::lock_guard lock(DBmutex);
@@ -148,7 +148,7 @@ TEST_F(DeviceEvents, AHostWriteReloadsEveryFieldAtTheNextPass)
     Poll();  // sees the host's change
     EXPECT_TRUE(device->HasQVPFieldChanged);
     Poll();  // reloads
-    EXPECT_EQ(global->GetQVRField(258)->FieldValue, u"Meter A");
+    EXPECT_EQ(global->GetQVRField(QVRF_BoardName)->FieldValue, u"Meter A");
     EXPECT_FALSE(device->HasQVPFieldChanged);
 }
 
@@ -175,19 +175,19 @@ TEST_F(DeviceEvents, SmartPumpShutdownAsksOnce)
     EXPECT_EQ(screens, 1);
     EXPECT_EQ(EwCastObject<Application::ErrorScreen>(Top())->rc, 288);
     EXPECT_EQ(active_errors(*device), (std::vector<uint16_t>{288}));
-    EXPECT_EQ(Record(32759), "16");  // smart-pump state shown
+    EXPECT_EQ(Record(QVRF_UIState), "16");  // smart-pump state shown
 }
 
 TEST_F(DeviceEvents, HostTimeoutAsksOnceUntilItEnds)
 {
-    ASSERT_EQ(SetRecord(32759, "268435456"), 0);  // a waiting board update (bit 28)
+    ASSERT_EQ(SetRecord(QVRF_UIState, "268435456"), 0);  // a waiting board update (bit 28)
     Boot();
     SetBoardWords([](IOBoardDataRWStructure& w) { w.featureState = 0x800; });
     Poll();
     auto* screen = EwCastObject<Application::ErrorScreen>(Top());
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->rc, 284);
-    EXPECT_EQ(Record(32759), std::to_string(0x10000000 | 0x100));
+    EXPECT_EQ(Record(QVRF_UIState), std::to_string(0x10000000 | 0x100));
     // The same time-out seen again, and another feature bit with it: no
     // second screen.
     SetBoardWords([](IOBoardDataRWStructure& w) { w.featureState = 0x800 | 0x8; });
@@ -200,7 +200,7 @@ TEST_F(DeviceEvents, HostTimeoutAsksOnceUntilItEnds)
     // It ends: the state clears, the bits native code set stay.
     SetBoardWords([](IOBoardDataRWStructure& w) { w.featureState = 0; });
     Poll();
-    EXPECT_EQ(Record(32759), std::to_string(0x10000000));
+    EXPECT_EQ(Record(QVRF_UIState), std::to_string(0x10000000));
     EXPECT_TRUE(active_errors(*device).empty());
 }
 
@@ -252,20 +252,20 @@ namespace {
 
 TEST_F(DeviceEvents, ALanguageChangeLoadsAgainAndKeepsTheValues)
 {
-    ASSERT_EQ(SetRecord(258, "Meter A"), 0);
-    ASSERT_EQ(SetRecord(32709, "0"), 0);
+    ASSERT_EQ(SetRecord(QVRF_BoardName, "Meter A"), 0);
+    ASSERT_EQ(SetRecord(QVRF_Language, "0"), 0);
     Boot();
-    EXPECT_EQ(global->GetQVRField(258)->FieldValue, u"Meter A");
+    EXPECT_EQ(global->GetQVRField(QVRF_BoardName)->FieldValue, u"Meter A");
     // Changed behind the GUI's back (not active, not live): only a load
     // reads it.
-    ASSERT_EQ(SetRecord(258, "Meter B"), 0);
+    ASSERT_EQ(SetRecord(QVRF_BoardName, "Meter B"), 0);
     Poll();
-    ASSERT_EQ(global->GetQVRField(258)->FieldValue, u"Meter A");
-    EXPECT_EQ(global->SetQVRFieldValue(32709, u"1"), 0);  // Spanish
+    ASSERT_EQ(global->GetQVRField(QVRF_BoardName)->FieldValue, u"Meter A");
+    EXPECT_EQ(global->SetQVRFieldValue(QVRF_Language, u"1"), 0);  // Spanish
     harness->RunPasses(2);
     EXPECT_EQ(EwGetLanguage(), 2);
     // The first load ran again: every field was read, and keeps its value.
-    EXPECT_EQ(global->GetQVRField(258)->FieldValue, u"Meter B");
+    EXPECT_EQ(global->GetQVRField(QVRF_BoardName)->FieldValue, u"Meter B");
 }
 
 }  // namespace

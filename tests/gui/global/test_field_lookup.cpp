@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/field_views.h"
@@ -541,7 +542,7 @@ TEST_F(ListRows, EditRightsOfARowByItsField)
     EXPECT_TRUE(global->IsListItemEditable(4, list.get()));
     EXPECT_TRUE(global->IsListItemEditable(5, list.get()));
     Editable(30, false);
-    device->DeliveryStatus = 0x80000000u;
+    device->DeliveryStatus = REG_CALIBRATION_MODE;
     EXPECT_FALSE(global->IsListItemEditable(1, list.get()));
     EXPECT_TRUE(global->IsListItemEditable(2, list.get()));
     EXPECT_TRUE(global->IsListItemEditable(3, list.get()));

@@ -17,11 +17,6 @@
 namespace guitest {
 namespace {
 
-constexpr int32_t PortNumber = QVRF_PortNumber;  // 32726, selects a port
-constexpr int32_t Service = QVRF_Service;        // 32727, the selected port's
-constexpr int32_t Baud = QVRF_Baud;              // 32729, the selected port's
-constexpr int32_t DayBrightness = 32756;
-
 // Three ports that differ in service, and so in baud rate.
 const char* const kServiceOfPort[3] = {"3", "5", "11"};
 
@@ -38,11 +33,11 @@ protected:
     void PrepareRecords() override
     {
         for (int port = 0; port < 3; ++port) {
-            ASSERT_EQ(SetRecord(PortNumber, std::to_string(port)), 0);
-            ASSERT_EQ(SetRecord(Service, kServiceOfPort[port]), 0) << "port " << port;
-            bauds[port] = Native(Baud);
+            ASSERT_EQ(SetRecord(QVRF_PortNumber, std::to_string(port)), 0);
+            ASSERT_EQ(SetRecord(QVRF_Service, kServiceOfPort[port]), 0) << "port " << port;
+            bauds[port] = Native(QVRF_Baud);
         }
-        ASSERT_EQ(SetRecord(PortNumber, "0"), 0);
+        ASSERT_EQ(SetRecord(QVRF_PortNumber, "0"), 0);
     }
     std::string bauds[3];
 };
@@ -53,16 +48,16 @@ TEST_F(RigPorts, TheThirdPortsValuesAfterTheGlobalObjectSelectsIt)
     ASSERT_NE(bauds[0], bauds[2]);
     ASSERT_NE(bauds[1], bauds[2]);
     Boot();
-    EXPECT_EQ(Read(Service), kServiceOfPort[0]);
-    ASSERT_EQ(Write(PortNumber, "2"), 0);
-    EXPECT_EQ(Read(PortNumber), "2");
-    EXPECT_EQ(Read(Service), kServiceOfPort[2]);
-    EXPECT_EQ(Read(Baud), bauds[2]);
+    EXPECT_EQ(Read(QVRF_Service), kServiceOfPort[0]);
+    ASSERT_EQ(Write(QVRF_PortNumber, "2"), 0);
+    EXPECT_EQ(Read(QVRF_PortNumber), "2");
+    EXPECT_EQ(Read(QVRF_Service), kServiceOfPort[2]);
+    EXPECT_EQ(Read(QVRF_Baud), bauds[2]);
     // The poller brings the device's field objects to the third port too.
     device->OnSetHasQVPFieldChanged(true);
     Poll();
-    EXPECT_EQ(Shown(Service), kServiceOfPort[2]);
-    EXPECT_EQ(Shown(Baud), bauds[2]);
+    EXPECT_EQ(Shown(QVRF_Service), kServiceOfPort[2]);
+    EXPECT_EQ(Shown(QVRF_Baud), bauds[2]);
 }
 
 class RigEachPort : public RigPorts, public ::testing::WithParamInterface<int> { };
@@ -71,24 +66,24 @@ TEST_P(RigEachPort, ShowsItsOwnServiceAndBaud)
 {
     const int port = GetParam();
     Boot();
-    ASSERT_EQ(Write(PortNumber, std::to_string(port)), 0);
-    EXPECT_EQ(Read(Service), kServiceOfPort[port]);
-    EXPECT_EQ(Read(Baud), bauds[port]);
+    ASSERT_EQ(Write(QVRF_PortNumber, std::to_string(port)), 0);
+    EXPECT_EQ(Read(QVRF_Service), kServiceOfPort[port]);
+    EXPECT_EQ(Read(QVRF_Baud), bauds[port]);
 }
 INSTANTIATE_TEST_SUITE_P(Ports, RigEachPort, ::testing::Values(0, 1, 2));
 
 TEST_F(RigPorts, AServiceWrittenThroughTheGuiGoesToTheSelectedPortOnly)
 {
     Boot();
-    ASSERT_EQ(Write(PortNumber, "1"), 0);
-    ASSERT_EQ(Write(Service, "11"), 0);
-    EXPECT_EQ(Read(Baud), bauds[2]) << "service 11's line";
-    ASSERT_EQ(Write(PortNumber, "0"), 0);
-    EXPECT_EQ(Read(Service), kServiceOfPort[0]);
-    ASSERT_EQ(Write(PortNumber, "2"), 0);
-    EXPECT_EQ(Read(Service), kServiceOfPort[2]);
-    ASSERT_EQ(Write(PortNumber, "1"), 0);
-    EXPECT_EQ(Read(Service), "11");
+    ASSERT_EQ(Write(QVRF_PortNumber, "1"), 0);
+    ASSERT_EQ(Write(QVRF_Service, "11"), 0);
+    EXPECT_EQ(Read(QVRF_Baud), bauds[2]) << "service 11's line";
+    ASSERT_EQ(Write(QVRF_PortNumber, "0"), 0);
+    EXPECT_EQ(Read(QVRF_Service), kServiceOfPort[0]);
+    ASSERT_EQ(Write(QVRF_PortNumber, "2"), 0);
+    EXPECT_EQ(Read(QVRF_Service), kServiceOfPort[2]);
+    ASSERT_EQ(Write(QVRF_PortNumber, "1"), 0);
+    EXPECT_EQ(Read(QVRF_Service), "11");
 }
 
 TEST_F(GuiRig, TheServiceRecordsReadThroughTheGlobalObject)
@@ -118,16 +113,16 @@ TEST_P(RigFresh, EveryCaseStartsFromClearedRecordsAndAFreshGui)
     EXPECT_FALSE(device->OnGetBootComplete());
     EXPECT_FALSE(device->FieldUpdateTimerActive);
     EXPECT_EQ(device->OnGetNumActiveErrors(), 0);
-    EXPECT_EQ(Native(PortNumber), "0");
-    EXPECT_EQ(Native(DayBrightness), "95");
-    EXPECT_EQ(Native(Service), "2") << "the first port's service of cleared records";
+    EXPECT_EQ(Native(QVRF_PortNumber), "0");
+    EXPECT_EQ(Native(QVRF_DayBrightness), "95");
+    EXPECT_EQ(Native(QVRF_Service), "2") << "the first port's service of cleared records";
 
     Boot();
-    EXPECT_EQ(Read(DayBrightness), "95");
-    ASSERT_EQ(Write(DayBrightness, "42"), 0);
-    EXPECT_EQ(Read(DayBrightness), "42");
-    ASSERT_EQ(Write(PortNumber, "2"), 0);
-    ASSERT_EQ(Write(Service, "11"), 0);
+    EXPECT_EQ(Read(QVRF_DayBrightness), "95");
+    ASSERT_EQ(Write(QVRF_DayBrightness, "42"), 0);
+    EXPECT_EQ(Read(QVRF_DayBrightness), "42");
+    ASSERT_EQ(Write(QVRF_PortNumber, "2"), 0);
+    ASSERT_EQ(Write(QVRF_Service, "11"), 0);
     global->AddToCurrentErrors(uint16_t(10 + GetParam()));
     EXPECT_EQ(device->OnGetNumActiveErrors(), 1);
     XPtr<Application::Brightness> dialog = EwNewObject<Application::Brightness>();

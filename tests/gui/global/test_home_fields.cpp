@@ -16,6 +16,7 @@
 
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/qvr_resources.h"
 #include "tests/gui/global/gui_rig.h"
@@ -23,15 +24,54 @@
 namespace guitest {
 namespace {
 
-constexpr int32_t HomeFieldIX = 32747;
-constexpr int32_t SplitScreenDataDisplay = 32676;
 constexpr int32_t CustomProfile = 15;
 
 // The register's home fields that are always offered, in table order; the
 // supply voltage (68) only on boards of revision J or later.
-const std::vector<int32_t> kFixedBeforeSupply = {
-    65535, 0,  94,  1,  11, 2,  3,  17, 18, 32760, 192, 5,  6,  401, 92, 93, 13,  14, 15, 70, 27,    7,
-    20,    21, 390, 61, 62, 63, 65, 66, 95, 96,    97,  24, 36, 71,  48, 4,  261, 25, 22, 23, 32753, 32754};
+const std::vector<int32_t> kFixedBeforeSupply = {65535,
+                                                 0,
+                                                 94,
+                                                 1,
+                                                 11,
+                                                 2,
+                                                 3,
+                                                 17,
+                                                 18,
+                                                 QVRF_SmartPreset,
+                                                 192,
+                                                 5,
+                                                 6,
+                                                 401,
+                                                 92,
+                                                 93,
+                                                 13,
+                                                 14,
+                                                 15,
+                                                 70,
+                                                 27,
+                                                 7,
+                                                 20,
+                                                 21,
+                                                 390,
+                                                 61,
+                                                 62,
+                                                 63,
+                                                 65,
+                                                 66,
+                                                 95,
+                                                 96,
+                                                 97,
+                                                 24,
+                                                 36,
+                                                 71,
+                                                 48,
+                                                 4,
+                                                 261,
+                                                 25,
+                                                 22,
+                                                 23,
+                                                 QVRF_LiveRawdP,
+                                                 QVRF_LiveCorrecteddP};
 const std::vector<int32_t> kFixedAfterSupply = {102, 290, 287, 296, 297, 59};
 
 std::vector<int32_t> FixedHomeFields(bool revisionJ)
@@ -78,7 +118,7 @@ protected:
         }
         ASSERT_EQ(SetRecord(QVRF_Profile, std::to_string(CustomProfile)), 0);
         for (size_t slot = 0; slot < homeSlots.size(); ++slot) {
-            ASSERT_EQ(SetRecord(HomeFieldIX, std::to_string(slot)), 0);
+            ASSERT_EQ(SetRecord(QVRF_ProfileHomeFieldIX, std::to_string(slot)), 0);
             ASSERT_EQ(SetRecord(QVRF_ProfileHomeField, homeSlots[slot]), 0) << "slot " << slot;
         }
     }
@@ -104,7 +144,7 @@ protected:
     // What home slot `slot` holds in the records.
     static std::string Slot(int slot)
     {
-        EXPECT_EQ(SetRecord(HomeFieldIX, std::to_string(slot)), 0);
+        EXPECT_EQ(SetRecord(QVRF_ProfileHomeFieldIX, std::to_string(slot)), 0);
         return Record(QVRF_ProfileHomeField);
     }
     void SetSensorService(int j, const char* service)
@@ -128,7 +168,7 @@ struct HomeCase {
     std::vector<std::vector<std::string>> labels;
 };
 
-const std::vector<int32_t> kExtras = {32812, 32814, 32824, 382, 32664};
+const std::vector<int32_t> kExtras = {GUIF_SondrixLive2, GUIF_SondrixLive4, GUIF_SondrixAverage4, 382, QVRF_FlushTotal};
 template <class T>
 std::vector<T> With(std::vector<T> head, const std::vector<T>& tail)
 {
@@ -176,7 +216,7 @@ TEST_P(HomeCandidates, FixedFieldsThenThePortsByServiceThenTankAndFlushTotal)
         }
     }
     // The home slot index offers their labels, the empty choice first.
-    QVRFields::QVRField& choices = *global->GetQVRField(HomeFieldIX);
+    QVRFields::QVRField& choices = *global->GetQVRField(QVRF_ProfileHomeFieldIX);
     ASSERT_EQ(choices.ListSize, int32_t(expected.size()));
     ASSERT_EQ(choices.ActiveListSize, int32_t(expected.size()));
     EXPECT_EQ(Utf8(choices.ListItems[0]), "");
@@ -263,7 +303,7 @@ TEST_F(HomeSlots, UnreadablePortsClearNothingAndKeepTheCopies)
     EXPECT_EQ(Shown(QVRF_AnalogPortService), "8");
     EXPECT_EQ(Offered(), With<int32_t>(FixedHomeFields(true), {321, 322}));
     EXPECT_EQ(Label(321), "Probe Live");
-    EXPECT_EQ(Label(32811), "");
+    EXPECT_EQ(Label(GUIF_SondrixLive1), "");
     GuiRig::MarkDamaged(IOBoardDataWM.Header, false);
     GuiRig::MarkDamaged(SDXDataWM.Header, false);
     for (auto [slot, held] :
@@ -283,11 +323,11 @@ TEST_F(HomeSlots, ASlotIsReadAfterItsSelectionAndARefusedSelectionReadsNothing)
     XPtr<QVRFields::QVRReturnInfo> held = global->GetCustomHomeField(u"2", QVRF_ProfileHomeField);
     EXPECT_EQ(held->ReturnCode, 0);
     EXPECT_EQ(Utf8(held->FieldValue), "32821");
-    EXPECT_EQ(Record(HomeFieldIX), "2");
+    EXPECT_EQ(Record(QVRF_ProfileHomeFieldIX), "2");
     held = global->GetCustomHomeField(u"12", QVRF_ProfileHomeField);
     EXPECT_EQ(held->ReturnCode, 113);
     EXPECT_EQ(Utf8(held->FieldValue), "");
-    EXPECT_EQ(Record(HomeFieldIX), "2");
+    EXPECT_EQ(Record(QVRF_ProfileHomeFieldIX), "2");
     held = global->GetCustomDelivSetupField(u"24", QVRF_ProfileSetupField);
     EXPECT_EQ(held->ReturnCode, 113);
     EXPECT_EQ(Utf8(held->FieldValue), "");
@@ -312,7 +352,7 @@ TEST_F(HomeSlots, LookUpsFindOnlyTheOfferedEntries)
     global->UpdateCustomHomeFields();
     ASSERT_EQ(device->HomeFields[size_t(device->MaxDynamicHomeFields)], 321);
     EXPECT_EQ(global->FindCustomHomeArrayIndex(321), 0);
-    EXPECT_EQ(global->FindCustomHomeArrayIndex(32811), 0);
+    EXPECT_EQ(global->FindCustomHomeArrayIndex(GUIF_SondrixLive1), 0);
 
     EXPECT_EQ(global->FindCustomSetupArrayIndex(423), 19);
     EXPECT_EQ(global->FindCustomSetupArrayIndex(5), 6);
@@ -392,14 +432,14 @@ INSTANTIATE_TEST_SUITE_P(Table, SetupSequence,
 TEST_F(HomeFields, SplitDisplayChoicesAreNoneThenTheFieldsLabels)
 {
     Boot();
-    QVRFields::QVRField& choices = *global->GetQVRField(SplitScreenDataDisplay);
+    QVRFields::QVRField& choices = *global->GetQVRField(QVRF_SplitScreenDataDisplay);
     choices.ListSize = 0;
     global->PopulateSplitScreenFields();
     ASSERT_EQ(choices.ListSize, 3);
     ASSERT_EQ(choices.ActiveListSize, 3);
     EXPECT_EQ(Utf8(choices.ListItems[0]), "None");
-    EXPECT_EQ(choices.ListItems[1], global->GetQVRField(97)->FieldLabel);
-    EXPECT_EQ(choices.ListItems[2], global->GetQVRField(4)->FieldLabel);
+    EXPECT_EQ(choices.ListItems[1], global->GetQVRField(QVRF_TotalPrice)->FieldLabel);
+    EXPECT_EQ(choices.ListItems[2], global->GetQVRField(QVRF_FlowRate)->FieldLabel);
     EXPECT_FALSE(choices.ListItems[2].empty());
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_EQ(choices.ActiveListItems[i], choices.ListItems[i]) << i;

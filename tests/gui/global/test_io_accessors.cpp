@@ -17,17 +17,6 @@
 namespace guitest {
 namespace {
 
-// Deadman fields of the selected output (settings, then times).
-constexpr int32_t IODeadmanExpiredTime = 32677;
-constexpr int32_t IODeadmanWarningTime = 32679;
-constexpr int32_t IODeadmanExpiredSetting = 32680;
-constexpr int32_t SDXDeadmanExpiredTime = 32683;
-constexpr int32_t SDXDeadmanGoodTime = 32684;
-constexpr int32_t SDXDeadmanExpiredSetting = 32686;
-constexpr int32_t SDXDigitalInput5Air = 32691;
-constexpr int32_t AnalogErrorThreshold = 359;
-constexpr int32_t SDXAnalogErrorThreshold = 367;
-
 constexpr const char* kMarker = "marker";
 
 // The functions the records hold before each case: every entry its own.
@@ -66,13 +55,13 @@ protected:
         }
         // Deadman timings of I/O output 4 and sensor output 2.
         ASSERT_EQ(SetRecord(QVRF_DigitalOutputIX, "4"), 0);
-        ASSERT_EQ(SetRecord(IODeadmanExpiredTime, "400"), 0);
-        ASSERT_EQ(SetRecord(IODeadmanWarningTime, "300"), 0);
-        ASSERT_EQ(SetRecord(IODeadmanExpiredSetting, "2"), 0);
+        ASSERT_EQ(SetRecord(QVRF_IODeadmanExpiredTime, "400"), 0);
+        ASSERT_EQ(SetRecord(QVRF_IODeadmanWarningTime, "300"), 0);
+        ASSERT_EQ(SetRecord(QVRF_IODeadmanExpiredSetting, "2"), 0);
         ASSERT_EQ(SetRecord(QVRF_SDXDigitalOutputIX, "2"), 0);
-        ASSERT_EQ(SetRecord(SDXDeadmanExpiredTime, "200"), 0);
-        ASSERT_EQ(SetRecord(SDXDeadmanGoodTime, "100"), 0);
-        ASSERT_EQ(SetRecord(SDXDeadmanExpiredSetting, "1"), 0);
+        ASSERT_EQ(SetRecord(QVRF_SDXDeadmanExpiredTime, "200"), 0);
+        ASSERT_EQ(SetRecord(QVRF_SDXDeadmanGoodTime, "100"), 0);
+        ASSERT_EQ(SetRecord(QVRF_SDXDeadmanExpiredSetting, "1"), 0);
         // One sensor board; ports 0 and 2 serve the water sensor, each
         // trigger with a threshold of its own.
         ASSERT_EQ(SetRecord(QVRF_NumSDXBoards, "1"), 0);
@@ -236,11 +225,11 @@ TEST_F(IoAccessors, ASetterWritesTheEntryItSelectsAndNothingBeyond)
     EXPECT_EQ(Entry(QVRF_SolenoidOutputIX, 1, QVRF_SolenoidOutput), "2");
 
     // The sensor board: index 5 is beyond its air input.
-    const std::vector<std::string> sdx = Kind(QVRF_SDXDigitalInputIX, 4, QVRF_SDXDigitalInput, SDXDigitalInput5Air);
+    const std::vector<std::string> sdx = Kind(QVRF_SDXDigitalInputIX, 4, QVRF_SDXDigitalInput, QVRF_SDXD_In5_Air);
     EXPECT_EQ(global->SetSDXDigitalInputValue(u"5", u"0"), 0);
-    EXPECT_EQ(Kind(QVRF_SDXDigitalInputIX, 4, QVRF_SDXDigitalInput, SDXDigitalInput5Air), sdx);
+    EXPECT_EQ(Kind(QVRF_SDXDigitalInputIX, 4, QVRF_SDXDigitalInput, QVRF_SDXD_In5_Air), sdx);
     EXPECT_EQ(global->SetSDXDigitalInputValue(u"4", u"0"), 0);
-    EXPECT_EQ(Record(SDXDigitalInput5Air), "0");
+    EXPECT_EQ(Record(QVRF_SDXD_In5_Air), "0");
     EXPECT_EQ(global->SetSDXDigitalOutputValue(u"1", u"7"), 0);
     EXPECT_EQ(Entry(QVRF_SDXDigitalOutputIX, 1, QVRF_SDXDigitalOutput), "7");
     EXPECT_EQ(Entry(QVRF_SDXDigitalOutputIX, 0, QVRF_SDXDigitalOutput), kSDXOutput[0]);
@@ -300,30 +289,30 @@ TEST_F(IoAccessors, TheDeadmanReadersShowTheOutputTheDeviceNames)
     device->OnSetCurrentOutput(u"4");
     global->ReadDeadmanValues();
     EXPECT_EQ(Record(QVRF_DigitalOutputIX), "4");
-    EXPECT_EQ(Shown(IODeadmanExpiredTime), "400");
-    EXPECT_EQ(Shown(IODeadmanWarningTime), "300");
-    EXPECT_EQ(Shown(IODeadmanExpiredSetting), "2");
+    EXPECT_EQ(Shown(QVRF_IODeadmanExpiredTime), "400");
+    EXPECT_EQ(Shown(QVRF_IODeadmanWarningTime), "300");
+    EXPECT_EQ(Shown(QVRF_IODeadmanExpiredSetting), "2");
     // An output the field layer refuses changes no copy and no selection.
     device->OnSetCurrentOutput(u"6");
     global->ReadDeadmanValues();
     EXPECT_EQ(Record(QVRF_DigitalOutputIX), "4");
-    Mark({IODeadmanExpiredTime, IODeadmanExpiredSetting});
+    Mark({QVRF_IODeadmanExpiredTime, QVRF_IODeadmanExpiredSetting});
     device->OnSetCurrentOutput(u"9");
     global->ReadDeadmanValues();
-    EXPECT_EQ(Shown(IODeadmanExpiredTime), kMarker);
-    EXPECT_EQ(Shown(IODeadmanExpiredSetting), kMarker);
+    EXPECT_EQ(Shown(QVRF_IODeadmanExpiredTime), kMarker);
+    EXPECT_EQ(Shown(QVRF_IODeadmanExpiredSetting), kMarker);
 
     device->OnSetCurrentSDXOutput(u"2");
     global->ReadSDXDeadmanValues();
     EXPECT_EQ(Record(QVRF_SDXDigitalOutputIX), "2");
-    EXPECT_EQ(Shown(SDXDeadmanExpiredTime), "200");
-    EXPECT_EQ(Shown(SDXDeadmanGoodTime), "100");
-    EXPECT_EQ(Shown(SDXDeadmanExpiredSetting), "1");
-    Mark({SDXDeadmanExpiredTime, SDXDeadmanGoodTime});
+    EXPECT_EQ(Shown(QVRF_SDXDeadmanExpiredTime), "200");
+    EXPECT_EQ(Shown(QVRF_SDXDeadmanGoodTime), "100");
+    EXPECT_EQ(Shown(QVRF_SDXDeadmanExpiredSetting), "1");
+    Mark({QVRF_SDXDeadmanExpiredTime, QVRF_SDXDeadmanGoodTime});
     device->OnSetCurrentSDXOutput(u"4");
     global->ReadSDXDeadmanValues();
-    EXPECT_EQ(Shown(SDXDeadmanExpiredTime), kMarker);
-    EXPECT_EQ(Shown(SDXDeadmanGoodTime), kMarker);
+    EXPECT_EQ(Shown(QVRF_SDXDeadmanExpiredTime), kMarker);
+    EXPECT_EQ(Shown(QVRF_SDXDeadmanGoodTime), kMarker);
     EXPECT_EQ(Record(QVRF_SDXDigitalOutputIX), "2");
 }
 
@@ -385,7 +374,7 @@ TEST_F(IoAccessors, ARefusedSelectionIsReportedAndWritesNothing)
     device->OnSetCurrentAnalogTriggerIndex(u"1");
     device->OnSetCurrentSDXAnalogInput(u"6");
     EXPECT_EQ(global->WriteSXBAnalogTriggerParam(QVRF_SDXAnalogTriggerThreshold, u"7"), 113);
-    EXPECT_EQ(global->WriteSXBAnalogPortParam(SDXAnalogErrorThreshold, u"7"), 113);
+    EXPECT_EQ(global->WriteSXBAnalogPortParam(QVRF_SDXAnalogErrorThreshold, u"7"), 113);
     device->OnSetCurrentInventoryTriggerIndex(u"4");
     EXPECT_EQ(global->WriteInventoryTriggerParam(QVRF_InventoryTriggerThreshold, u"7"), 113);
     std::vector<std::string> expectedSdx = sdx;
@@ -419,11 +408,11 @@ TEST_F(IoAccessors, TheIOPortPageShowsTheThresholdOfTheTriggerSelectedLast)
     Boot();
     global->ReadAnalogTriggerParams(u"3");
     EXPECT_EQ(Number(Shown(QVRF_AnalogTriggerThreshold)), 53);
-    Mark({QVRF_AnalogTriggerThreshold, AnalogErrorThreshold, QVRF_AnalogPortService});
+    Mark({QVRF_AnalogTriggerThreshold, QVRF_ErrorThreshold, QVRF_AnalogPortService});
     global->ReadAnalogPortParams();
     EXPECT_EQ(Number(Shown(QVRF_AnalogTriggerThreshold)), 53);
     EXPECT_EQ(Shown(QVRF_AnalogPortService), "8");
-    EXPECT_EQ(Shown(AnalogErrorThreshold), kMarker) << "the I/O board's error threshold is not on its page";
+    EXPECT_EQ(Shown(QVRF_ErrorThreshold), kMarker) << "the I/O board's error threshold is not on its page";
     // Written through the trigger being edited.
     device->OnSetCurrentAnalogTriggerIndex(u"1");
     EXPECT_EQ(global->WriteAnalogTriggerParam(QVRF_AnalogTriggerThreshold, u"61"), 0);

@@ -20,13 +20,12 @@ using Application::ConfirmationScreen;
 using Application::ErrorScreen;
 using Application::LoadingScreen;
 
-constexpr uint16_t DayBrightness = 32756;
 constexpr uint32_t kSoftwareUpdatePending = 1u << 28;
 
 class Loading : public JobsRig {
 protected:
     // A record Clear All takes back to its default (95).
-    void PrepareRecords() override { ASSERT_EQ(SetRecord(DayBrightness, "42"), 0); }
+    void PrepareRecords() override { ASSERT_EQ(SetRecord(QVRF_DayBrightness, "42"), 0); }
     void SetUp() override
     {
         JobsRig::SetUp();
@@ -165,7 +164,7 @@ TEST_F(Loading, AnUnknownWaitTextShowsItAndNeverEnds)
         // deleted, no record cleared.
         EXPECT_EQ(Mailboxes(false), 0u);
         EXPECT_EQ(Logs(), kAllLogs);
-        EXPECT_EQ(Read(DayBrightness), "42");
+        EXPECT_EQ(Read(QVRF_DayBrightness), "42");
         EXPECT_EQ(Shown(), screen);
         EXPECT_EQ(Info(), EwStringToUtf8(text));
         EXPECT_FALSE(device->LoadInProgress);
@@ -407,7 +406,7 @@ TEST_F(Loading, ClearAllClearsTheRecordsAndEndsWithItsMessage)
     // No board answers: the board's version is not known to differ.
     Open(T(QVRStringsClearAllWait));
     EXPECT_TRUE(Calls().empty());
-    EXPECT_EQ(Read(DayBrightness), "95") << "the records were cleared";
+    EXPECT_EQ(Read(QVRF_DayBrightness), "95") << "the records were cleared";
     EXPECT_EQ(PercentShown(), "100%%");
     Elapse(1100);
     EXPECT_EQ(Shown(), nullptr);
@@ -423,7 +422,7 @@ TEST_F(Loading, AfterAClearAllTheBoardUpdateIsOfferedWhenTheBoardDiffers)
     // offers the update itself.)
     BoardVersion("v1.18.00");
     Open(T(QVRStringsClearAllWait));
-    EXPECT_EQ(Read(DayBrightness), "95") << "the records were cleared";
+    EXPECT_EQ(Read(QVRF_DayBrightness), "95") << "the records were cleared";
     // The bit as the update left it, after the records were cleared.
     ASSERT_EQ(Write(QVRF_UIState, std::to_string(kSoftwareUpdatePending | (1u << 20))), 0);
     Elapse(1100);
@@ -445,7 +444,7 @@ TEST_F(Loading, ARefusedClearAllIsReportedNotTakenForDone)
     EXPECT_NE(error->rc, 0);
     EXPECT_EQ(error->rc, fieldrc::SecurityTooLow);
     EXPECT_FALSE(device->SoftwareUpdateInProgress);
-    EXPECT_EQ(Read(DayBrightness), "42") << "nothing was cleared";
+    EXPECT_EQ(Read(QVRF_DayBrightness), "42") << "nothing was cleared";
 }
 
 TEST_F(Loading, WirelessWaitStepsTenPercentASecond)

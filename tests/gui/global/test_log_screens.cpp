@@ -10,7 +10,9 @@
 #include "delivery/logs_exports/log_views.h"
 #include "delivery/printing/printer_driver.h"
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/dialogs/all_errors_screen.h"
 #include "gui/dialogs/log_dialogs.h"
 #include "gui/texts/texts.h"
@@ -172,7 +174,11 @@ TEST_F(LogScreens, TheMessageLogIsFilteredByTheScreensRangeAndType)
     const struct {
         int32_t field;
         const char16_t* value;
-    } query[] = {{32775, u"4"}, {32776, u"01/31/24"}, {32777, u"10:00:00"}, {32778, u"01/31/24"}, {32779, u"10:00:12"}};
+    } query[] = {{GUIF_LogMsgType, u"4"},
+                 {GUIF_StartDate, u"01/31/24"},
+                 {GUIF_StartTime, u"10:00:00"},
+                 {GUIF_EndDate, u"01/31/24"},
+                 {GUIF_EndTime, u"10:00:12"}};
     for (const auto& q : query)
         global->GetQVRField(q.field)->OnSetFieldValue(q.value);
     LogScreen* log = OpenLog(0);
@@ -181,8 +187,8 @@ TEST_F(LogScreens, TheMessageLogIsFilteredByTheScreensRangeAndType)
               "2024-01-31 10:00:05 DEBUG  a.cpp:10, f(), disk full\n"
               "2024-01-31 10:00:10 DEBUG  b.cpp:20, h(), no paper\n");
     // A range no line falls in shows no log.
-    global->GetQVRField(32777)->OnSetFieldValue(u"11:00:00");
-    global->GetQVRField(32779)->OnSetFieldValue(u"12:00:00");
+    global->GetQVRField(GUIF_StartTime)->OnSetFieldValue(u"11:00:00");
+    global->GetQVRField(GUIF_EndTime)->OnSetFieldValue(u"12:00:00");
     Keys("Ok");
     log = OpenLog(0);
     EXPECT_EQ(Text(log->InfoText.OnGetString()), Text(EwGetVariantOfString(QVRStringsNoLogs)));
@@ -213,15 +219,15 @@ TEST_F(LogScreens, TheMessageLogRangeIsReadInTheRegistersFormats)
         {"2", "0", u"24/01/31", u"10:00:00", u"10:00:59"},
         {"0", "1", u"01/31/24", u"10:00 AM", u"10:01 AM"},
     };
-    global->GetQVRField(32775)->OnSetFieldValue(u"4");
+    global->GetQVRField(GUIF_LogMsgType)->OnSetFieldValue(u"4");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.dateFormat) + c.timeFormat);
         global->GetQVRField(QVRF_DateFormat)->OnSetFieldValue(EwNewStringUtf8(c.dateFormat));
         global->GetQVRField(QVRF_TimeFormat)->OnSetFieldValue(EwNewStringUtf8(c.timeFormat));
-        global->GetQVRField(32776)->OnSetFieldValue(c.date);
-        global->GetQVRField(32778)->OnSetFieldValue(c.date);
-        global->GetQVRField(32777)->OnSetFieldValue(c.from);
-        global->GetQVRField(32779)->OnSetFieldValue(c.to);
+        global->GetQVRField(GUIF_StartDate)->OnSetFieldValue(c.date);
+        global->GetQVRField(GUIF_EndDate)->OnSetFieldValue(c.date);
+        global->GetQVRField(GUIF_StartTime)->OnSetFieldValue(c.from);
+        global->GetQVRField(GUIF_EndTime)->OnSetFieldValue(c.to);
         LogScreen* log = OpenLog(0);
         EXPECT_EQ(Text(log->InfoText.OnGetString()), both);
         Keys("Ok");
@@ -308,7 +314,7 @@ TEST_F(LogScreens, ErrorHelpReleasesTheViewAndTheScreenBelowFindsNoPage)
 TEST_F(LogScreens, CalibrationModeHidesHomeAndOpensThePadlock)
 {
     WriteLog("/root/Audit_Log/Audit_Log.log", "L1\n");
-    device->DeliveryStatus = 1u << 31;
+    device->DeliveryStatus = REG_CALIBRATION_MODE;
     LogScreen* log = OpenLog(2);
     harness->RunPasses(2);
     EXPECT_FALSE(log->Button1.OnGetVisible());
@@ -463,12 +469,12 @@ TEST_F(LogScreens, TheStatusIconsFollowTheDevice)
     Poll();
     // The tank-level service (11) activated, another service selected: the
     // screen selects it to read its activation.
-    ASSERT_EQ(SetRecord(32733, "11"), 0);
-    ASSERT_EQ(SetRecord(32736, "0"), 0);
-    ASSERT_EQ(SetRecord(32733, "0"), 0);
+    ASSERT_EQ(SetRecord(QVRF_ServiceIX, "11"), 0);
+    ASSERT_EQ(SetRecord(QVRF_ServiceActivated, "0"), 0);
+    ASSERT_EQ(SetRecord(QVRF_ServiceIX, "0"), 0);
     WriteLog("/root/Audit_Log/Audit_Log.log", "L1\n");
     LogScreen* log = OpenLog(2);
-    EXPECT_EQ(Record(32733), "11") << "the tank-level service was not selected";
+    EXPECT_EQ(Record(QVRF_ServiceIX), "11") << "the tank-level service was not selected";
     using Device = Application::DeviceClass;
     auto bitmap = [](const Views::Image& image) {
         return image.OnGetVisible() && image.OnGetBitmap() ? image.OnGetBitmap()->Name().substr(12) : "-";
@@ -483,7 +489,7 @@ TEST_F(LogScreens, TheStatusIconsFollowTheDevice)
         EwNotifyRefObservers(EwNewRef(device, &Device::OnGetPrinterStatus, &Device::OnSetPrinterStatus));
         harness->RunPasses(1);
     };
-    ASSERT_EQ(SetRecord(391, "0"), 0);  // the printer icon is shown
+    ASSERT_EQ(SetRecord(QVRF_DisplayPrinterIcon, "0"), 0);  // the printer icon is shown
     printer(true, 0);
     EXPECT_EQ(bitmap(Icon(*log, "PrinterImage")), "PrinterOK");
     EXPECT_EQ(Icon(*log, "SecurityImage").OnGetBounds(), (XRect{85, 1, 133, 49}));
@@ -517,9 +523,9 @@ TEST_F(LogScreens, TheStatusIconsFollowTheDevice)
     // The activation is the tank-level service's (11) record; another service
     // is selected until the screen selects it again.
     auto features = [&](const char* activated, uint32_t bits) {
-        EXPECT_EQ(SetRecord(32733, "11"), 0);
-        EXPECT_EQ(SetRecord(32736, activated), 0);
-        EXPECT_EQ(SetRecord(32733, "0"), 0);
+        EXPECT_EQ(SetRecord(QVRF_ServiceIX, "11"), 0);
+        EXPECT_EQ(SetRecord(QVRF_ServiceActivated, activated), 0);
+        EXPECT_EQ(SetRecord(QVRF_ServiceIX, "0"), 0);
         SetBoardWords([&](IOBoardDataRWStructure& w) { w.featureState = bits; });
         Poll();
         harness->RunPasses(1);
@@ -543,8 +549,8 @@ TEST_F(LogScreens, TheStatusIconsFollowTheDevice)
         EwNotifyRefObservers(EwNewRef(device, &Device::OnGetWirelessStatusBits, &Device::OnSetWirelessStatusBits));
         harness->RunPasses(1);
     };
-    global->GetQVRField(32724)->OnSetFieldValue(u"0");
-    global->GetQVRField(32723)->OnSetFieldValue(u"0");
+    global->GetQVRField(QVRF_WiFiInUse)->OnSetFieldValue(u"0");
+    global->GetQVRField(QVRF_BluetoothInUse)->OnSetFieldValue(u"0");
     wireless(1 << 25, 1 << 26, 1 << 24);
     EXPECT_EQ(bitmap(Icon(*log, "EthernetImage")), "-");
     EXPECT_EQ(bitmap(Icon(*log, "WifiImage")), "WiFiConnected");

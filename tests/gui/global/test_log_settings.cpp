@@ -23,6 +23,7 @@
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "gui/bridge/file_natives.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/texts/texts.h"
 #include "tests/gui/global/gui_rig.h"
@@ -32,16 +33,6 @@ namespace guitest {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int32_t LogCheckState = 32765;
-constexpr int32_t LogControl = 32766;
-constexpr int32_t StartTimeType = 32787;
-constexpr int32_t EndTimeType = 32788;
-constexpr int32_t StartDate = 32789;
-constexpr int32_t StartTime = 32790;
-constexpr int32_t EndDate = 32791;
-constexpr int32_t EndTime = 32792;
-constexpr int32_t ConfigFileChoice = 32801;
 
 std::string Utf8(const XString& text) { return EwStringToUtf8(text); }
 std::string Continuous() { return Utf8(EwGetVariantOfString(QVRStringsContinuous)); }
@@ -77,7 +68,7 @@ protected:
         for (int log = 1; log <= 4; ++log) {
             ASSERT_EQ(SetRecord(QVRF_LogIX, std::to_string(log)), 0);
             ASSERT_EQ(SetRecord(QVRF_LogRetain, std::to_string(10 + log)), 0);
-            ASSERT_EQ(SetRecord(LogCheckState, log % 2 == 0 ? "1" : "0"), 0);
+            ASSERT_EQ(SetRecord(QVRF_LogCheckState, log % 2 == 0 ? "1" : "0"), 0);
             ASSERT_EQ(SetRecord(QVRF_LogStartTime, log == 2 || log == 4 ? "06/15/24 13:45:00" : "0"), 0);
             ASSERT_EQ(SetRecord(QVRF_LogEndTime, log == 3 || log == 4 ? "12/31/24 23:59:30" : "0"), 0);
         }
@@ -99,9 +90,10 @@ protected:
     ::QVRFields::QVRField& Field(int32_t n) { return *global->GetQVRField(n); }
     Page Shows()
     {
-        return {Shown(QVRF_LogStartTime), Shown(QVRF_LogEndTime), Shown(StartTimeType), Shown(EndTimeType),
-                Shown(StartDate),         Shown(StartTime),       Shown(EndDate),       Shown(EndTime),
-                Shown(QVRF_LogRetain),    Shown(LogCheckState),   Shown(LogControl)};
+        return {Shown(QVRF_LogStartTime),   Shown(QVRF_LogEndTime),       Shown(GUIF_LogStartTimeType),
+                Shown(GUIF_LogEndTimeType), Shown(GUIF_LoggingStartDate), Shown(GUIF_LoggingStartTime),
+                Shown(GUIF_LoggingEndDate), Shown(GUIF_LoggingEndTime),   Shown(QVRF_LogRetain),
+                Shown(QVRF_LogCheckState),  Shown(QVRF_LogControl)};
     }
     // What the page should show of a log kind, from the records.
     Page Expected(int log)
@@ -110,10 +102,17 @@ protected:
         const std::string end = Stored(log, QVRF_LogEndTime);
         const bool from = start != "0";
         const bool until = end != "0";
-        return {from ? start : Continuous(), until ? end : Indefinite(),  from ? "1" : "0",
-                until ? "1" : "0",           from ? DatePart(start) : "", from ? TimePart(start) : "",
-                until ? DatePart(end) : "",  until ? TimePart(end) : "",  Stored(log, QVRF_LogRetain),
-                Stored(log, LogCheckState),  Stored(log, LogControl)};
+        return {from ? start : Continuous(),
+                until ? end : Indefinite(),
+                from ? "1" : "0",
+                until ? "1" : "0",
+                from ? DatePart(start) : "",
+                from ? TimePart(start) : "",
+                until ? DatePart(end) : "",
+                until ? TimePart(end) : "",
+                Stored(log, QVRF_LogRetain),
+                Stored(log, QVRF_LogCheckState),
+                Stored(log, QVRF_LogControl)};
     }
 };
 
@@ -133,13 +132,14 @@ TEST_F(LogSettings, EachLogKindShowsItsSettingsAndItsTimesSplit)
     }
     // Both sides empty: the continuous and indefinite texts, types 0.
     global->ReadLogSettings(u"1");
-    EXPECT_EQ(Shows(), (Page{Continuous(), Indefinite(), "0", "0", "", "", "", "", "11", "0", Stored(1, LogControl)}));
+    EXPECT_EQ(Shows(),
+              (Page{Continuous(), Indefinite(), "0", "0", "", "", "", "", "11", "0", Stored(1, QVRF_LogControl)}));
     // An end without a start leaves the start's date and time empty (the
     // start's no-limit text is no date).
     global->ReadLogSettings(u"3");
-    EXPECT_EQ(Shown(StartDate), "");
-    EXPECT_EQ(Shown(StartTime), "");
-    EXPECT_EQ(Shown(EndDate), DatePart(Stored(3, QVRF_LogEndTime)));
+    EXPECT_EQ(Shown(GUIF_LoggingStartDate), "");
+    EXPECT_EQ(Shown(GUIF_LoggingStartTime), "");
+    EXPECT_EQ(Shown(GUIF_LoggingEndDate), DatePart(Stored(3, QVRF_LogEndTime)));
 }
 
 TEST_F(LogSettings, ATimeWithoutASpaceIsAllDate)
@@ -147,15 +147,15 @@ TEST_F(LogSettings, ATimeWithoutASpaceIsAllDate)
     Field(QVRF_LogStartTime).OnSetFieldValue(u"06/15/24");
     Field(QVRF_LogEndTime).OnSetFieldValue(u"12/31/24 23:59:30");
     global->SplitDateAndTime();
-    EXPECT_EQ(Shown(StartDate), "06/15/24");
-    EXPECT_EQ(Shown(StartTime), "");
-    EXPECT_EQ(Shown(EndDate), "12/31/24");
-    EXPECT_EQ(Shown(EndTime), "23:59:30");
+    EXPECT_EQ(Shown(GUIF_LoggingStartDate), "06/15/24");
+    EXPECT_EQ(Shown(GUIF_LoggingStartTime), "");
+    EXPECT_EQ(Shown(GUIF_LoggingEndDate), "12/31/24");
+    EXPECT_EQ(Shown(GUIF_LoggingEndTime), "23:59:30");
     // Split at the first space only.
     Field(QVRF_LogEndTime).OnSetFieldValue(u"12/31/24 11:59 PM");
     global->SplitDateAndTime();
-    EXPECT_EQ(Shown(EndDate), "12/31/24");
-    EXPECT_EQ(Shown(EndTime), "11:59 PM");
+    EXPECT_EQ(Shown(GUIF_LoggingEndDate), "12/31/24");
+    EXPECT_EQ(Shown(GUIF_LoggingEndTime), "11:59 PM");
 }
 
 TEST_F(LogSettings, ARefusedLogKindReadsNothing)
@@ -182,7 +182,8 @@ TEST_F(LogSettings, UnreadableSettingsKeepTheirCopies)
     uint8_t rc = 0;
     (void)Record(QVRF_LogRetain, &rc);
     ASSERT_NE(rc, 0);
-    for (int32_t n : {StartTimeType, EndTimeType, StartDate, StartTime, EndDate, EndTime})
+    for (int32_t n : {GUIF_LogStartTimeType, GUIF_LogEndTimeType, GUIF_LoggingStartDate, GUIF_LoggingStartTime,
+                      GUIF_LoggingEndDate, GUIF_LoggingEndTime})
         Field(n).OnSetFieldValue(u"stale");
     global->ReadLogSettings(u"1");
     GuiRig::MarkDamaged(SystemDataRW.Header, false);
@@ -259,15 +260,16 @@ TEST_F(Storage, DiskFiguresAreShownAndOnlyAChangeIsTold)
         ~Unmount() { (void)umount(path.c_str()); }
     } unmount{records->path()};
 
-    const std::vector<int32_t> figures = {32781, 32782, 32783, 32784};
+    const std::vector<int32_t> figures = {GUIF_DriveSize, GUIF_MemoryAvailable, GUIF_MemoryUsed, GUIF_UsePercent};
     Watch(figures);
     global->UpdateDiskValues();
     harness->RunPasses(2);
-    EXPECT_EQ(notified, (std::vector<uint32_t>{32781, 32782, 32783, 32784}));
-    EXPECT_EQ(Shown(32781), std::to_string(4 * page / 1024));
-    EXPECT_EQ(Shown(32782), std::to_string(4 * page / 1024));
-    EXPECT_EQ(Shown(32783), "0");
-    EXPECT_EQ(Shown(32784), "0");
+    EXPECT_EQ(notified,
+              (std::vector<uint32_t>{GUIF_DriveSize, GUIF_MemoryAvailable, GUIF_MemoryUsed, GUIF_UsePercent}));
+    EXPECT_EQ(Shown(GUIF_DriveSize), std::to_string(4 * page / 1024));
+    EXPECT_EQ(Shown(GUIF_MemoryAvailable), std::to_string(4 * page / 1024));
+    EXPECT_EQ(Shown(GUIF_MemoryUsed), "0");
+    EXPECT_EQ(Shown(GUIF_UsePercent), "0");
 
     // The same figures again: nobody is told.
     notified.clear();
@@ -279,11 +281,11 @@ TEST_F(Storage, DiskFiguresAreShownAndOnlyAChangeIsTold)
     qvtest::write_file(records->at("/one-page"), std::string(size_t(page), 'x'));
     global->UpdateDiskValues();
     harness->RunPasses(2);
-    EXPECT_EQ(notified, (std::vector<uint32_t>{32782, 32783, 32784}));
-    EXPECT_EQ(Shown(32781), std::to_string(4 * page / 1024));
-    EXPECT_EQ(Shown(32782), std::to_string(3 * page / 1024));
-    EXPECT_EQ(Shown(32783), std::to_string(page / 1024));
-    EXPECT_EQ(Shown(32784), "25");
+    EXPECT_EQ(notified, (std::vector<uint32_t>{GUIF_MemoryAvailable, GUIF_MemoryUsed, GUIF_UsePercent}));
+    EXPECT_EQ(Shown(GUIF_DriveSize), std::to_string(4 * page / 1024));
+    EXPECT_EQ(Shown(GUIF_MemoryAvailable), std::to_string(3 * page / 1024));
+    EXPECT_EQ(Shown(GUIF_MemoryUsed), std::to_string(page / 1024));
+    EXPECT_EQ(Shown(GUIF_UsePercent), "25");
 }
 
 TEST_F(Storage, FolderSizesAreTheBytesOfTheirPlainFiles)
@@ -293,11 +295,11 @@ TEST_F(Storage, FolderSizesAreTheBytesOfTheirPlainFiles)
         int32_t field;
     };
     // In the order the sizes are shown.
-    const Folder folders[] = {{"/root/Trans_Log", 32785},
-                              {"/root/Message_Log", 32786},
-                              {"/root/Water_Log", 32818},
-                              {"/root/Smart_Log", 32820},
-                              {"/root/dP_Log", 32842}};
+    const Folder folders[] = {{"/root/Trans_Log", GUIF_TransDirSize},
+                              {"/root/Message_Log", GUIF_MsgDirSize},
+                              {"/root/Water_Log", GUIF_WaterDirSize},
+                              {"/root/Smart_Log", GUIF_SmartPumpDirSize},
+                              {"/root/dP_Log", GUIF_dPGaugeDirSize}};
     size_t size = 100;
     for (const Folder& folder : folders) {
         for (const char* name : {"/a.log", "/b.log.1"})
@@ -305,10 +307,12 @@ TEST_F(Storage, FolderSizesAreTheBytesOfTheirPlainFiles)
         // Not counted: what lies in a folder below.
         File(std::string(folder.path) + "/old/c.log", 100000);
     }
-    Watch({32785, 32786, 32818, 32820, 32842});
+    Watch({GUIF_TransDirSize, GUIF_MsgDirSize, GUIF_WaterDirSize, GUIF_SmartPumpDirSize, GUIF_dPGaugeDirSize});
     global->UpdateDirectorySizes();
     harness->RunPasses(2);
-    EXPECT_EQ(notified, (std::vector<uint32_t>{32785, 32786, 32818, 32820, 32842}));
+    EXPECT_EQ(notified,
+              (std::vector<uint32_t>{GUIF_TransDirSize, GUIF_MsgDirSize, GUIF_WaterDirSize, GUIF_SmartPumpDirSize,
+                                     GUIF_dPGaugeDirSize}));
     for (const Folder& folder : folders) {
         const int64_t bytes = FolderBytes(folder.path);
         EXPECT_GE(bytes, 200) << folder.path;
@@ -324,19 +328,19 @@ TEST_F(Storage, FolderSizesAreTheBytesOfTheirPlainFiles)
     File("/root/Water_Log/d.log", 7);
     global->UpdateDirectorySizes();
     harness->RunPasses(2);
-    EXPECT_EQ(notified, std::vector<uint32_t>{32818});
-    EXPECT_EQ(Shown(32818), std::to_string(FolderBytes("/root/Water_Log")));
+    EXPECT_EQ(notified, std::vector<uint32_t>{GUIF_WaterDirSize});
+    EXPECT_EQ(Shown(GUIF_WaterDirSize), std::to_string(FolderBytes("/root/Water_Log")));
 
     // A folder that is gone counts nothing.
     fs::remove_all(records->at("/root/Smart_Log"));
     global->UpdateDirectorySizes();
-    EXPECT_EQ(Shown(32820), "0");
+    EXPECT_EQ(Shown(GUIF_SmartPumpDirSize), "0");
 
     // A folder past 4 GiB (a sparse file) shows its whole size.
     fs::resize_file(records->at("/root/Trans_Log/a.log"), 5ull << 30);
     global->UpdateDirectorySizes();
     EXPECT_GT(FolderBytes("/root/Trans_Log"), int64_t(5ull << 30));
-    EXPECT_EQ(Shown(32785), std::to_string(FolderBytes("/root/Trans_Log")));
+    EXPECT_EQ(Shown(GUIF_TransDirSize), std::to_string(FolderBytes("/root/Trans_Log")));
 }
 
 // ---- Configuration files ----
@@ -365,7 +369,7 @@ protected:
         fs::create_directories(fs::path(records->at("/dev/sda1/" + path)).parent_path());
         qvtest::write_file(records->at("/dev/sda1/" + path), "{}");
     }
-    ::QVRFields::QVRField& Choice() { return *global->GetQVRField(ConfigFileChoice); }
+    ::QVRFields::QVRField& Choice() { return *global->GetQVRField(GUIF_DestConfigFileName); }
     std::vector<std::string> Offered()
     {
         std::vector<std::string> names;
@@ -403,30 +407,30 @@ TEST_F(ConfigFiles, TheStickFilesAreOfferedInAlphabeticalOrderAndTheFirstChosen)
                              "logs.gz", "caf\xE9.json"})
         OnStick(std::string("QVRKxConfig/") + name);
     fs::create_directories(records->at("/dev/sda1/QVRKxConfig/folder.json"));
-    Watch({ConfigFileChoice});
+    Watch({GUIF_DestConfigFileName});
     Populate(u"/dev/sda1/QVRKxConfig");
     // The stick was mounted for the listing and is unmounted again.
     EXPECT_EQ(Mounts(), (std::vector<std::string>{"mount", "umount"}));
     EXPECT_EQ(Offered(), (std::vector<std::string>{"Base.json", "caf\xC3\xA9.json", "depot 2.json", "truck7.json"}));
-    EXPECT_EQ(Shown(ConfigFileChoice), "0");
-    EXPECT_EQ(notified, std::vector<uint32_t>{ConfigFileChoice});
+    EXPECT_EQ(Shown(GUIF_DestConfigFileName), "0");
+    EXPECT_EQ(notified, std::vector<uint32_t>{GUIF_DestConfigFileName});
 
     // A folder with archives only: the choice is emptied and stays empty.
     OnStick("Import/kd7000.tar");
     OnStick("Import/readme.txt");
     Populate(u"/dev/sda1/Import");
     EXPECT_TRUE(Offered().empty());
-    EXPECT_EQ(Shown(ConfigFileChoice), "") << "written once, emptied, and not chosen afterwards";
+    EXPECT_EQ(Shown(GUIF_DestConfigFileName), "") << "written once, emptied, and not chosen afterwards";
     for (int32_t i = 0; i < 4; ++i) {
         EXPECT_EQ(Utf8(Choice().ActiveListItems[i]), "") << "nothing left for a load at position " << i;
         EXPECT_EQ(Utf8(Choice().ListItems[i]), "") << i;
     }
-    EXPECT_EQ(notified, std::vector<uint32_t>{ConfigFileChoice});
+    EXPECT_EQ(notified, std::vector<uint32_t>{GUIF_DestConfigFileName});
 
     // Back to the configuration folder: all listed again.
     Populate(u"/dev/sda1/QVRKxConfig");
     EXPECT_EQ(Offered().size(), 4u);
-    EXPECT_EQ(Shown(ConfigFileChoice), "0");
+    EXPECT_EQ(Shown(GUIF_DestConfigFileName), "0");
 }
 
 TEST_F(ConfigFiles, AFolderThatCannotBeOpenedListsNothing)
@@ -434,12 +438,12 @@ TEST_F(ConfigFiles, AFolderThatCannotBeOpenedListsNothing)
     OnStick("QVRKxConfig/a.json");
     Populate(u"/dev/sda1/QVRKxConfig");
     ASSERT_EQ(Offered(), std::vector<std::string>{"a.json"});
-    Watch({ConfigFileChoice});
+    Watch({GUIF_DestConfigFileName});
     for (const char16_t* folder : {u"/dev/sda1/Missing", u"/home/none", u"/dev/sda1/QVRKxConfig/a.json"}) {
         Populate(folder);
         EXPECT_TRUE(Offered().empty()) << Utf8(folder);
-        EXPECT_EQ(Shown(ConfigFileChoice), "") << Utf8(folder);
-        EXPECT_EQ(notified, std::vector<uint32_t>{ConfigFileChoice}) << Utf8(folder);
+        EXPECT_EQ(Shown(GUIF_DestConfigFileName), "") << Utf8(folder);
+        EXPECT_EQ(notified, std::vector<uint32_t>{GUIF_DestConfigFileName}) << Utf8(folder);
     }
     // No stick at all: the mount fails and nothing is listed.
     fs::remove_all(records->at("/dev/sda1"));
@@ -468,7 +472,7 @@ TEST_F(ConfigFiles, AConfigurationTheRegisterSavedIsOfferedForLoading)
     ASSERT_EQ(EWSaveJSONConfiguration("truck7", 0, 0), 0);
     Populate(u"/dev/sda1/QVRKxConfig");
     EXPECT_EQ(Offered(), std::vector<std::string>{"truck7.json"});
-    EXPECT_EQ(Shown(ConfigFileChoice), "0");
+    EXPECT_EQ(Shown(GUIF_DestConfigFileName), "0");
 }
 
 }  // namespace

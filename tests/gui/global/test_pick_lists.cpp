@@ -14,17 +14,13 @@
 
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/texts/application_texts.h"
 #include "tests/gui/global/gui_rig.h"
 
 namespace guitest {
 namespace {
-
-constexpr int32_t WaterSensorSelection = 32838;
-constexpr int32_t WaterSensorBoardSelection = 32839;
-constexpr int32_t TankLevelSensorSelection = 32829;
-constexpr int32_t WasteOilInterlockSelection = 32843;
 
 std::string Utf8(const XString& text) { return EwStringToUtf8(text); }
 
@@ -223,38 +219,40 @@ TEST_F(TwoOfSix, OnlyTheCandidatesAreOfferedEachAtItsInput)
 {
     BootWithSensorBoard();
     global->PopulateWaterSensorSensorsArray();
-    ChooseBoard(WaterSensorBoardSelection, "2");
+    ChooseBoard(GUIF_WaterSensorBoardSelection, "2");
     global->PopulateWaterSensorSensorsLists();
-    QVRFields::QVRField& list = Field(WaterSensorSelection);
-    EXPECT_EQ(Offered(WaterSensorSelection), (std::vector<std::string>{"Left", "Right"}));
-    EXPECT_EQ(ListItems(WaterSensorSelection, 6), (std::vector<std::string>{"", "", "Left", "", "", "Right"}));
+    QVRFields::QVRField& list = Field(GUIF_WaterLevelSensorSelection);
+    EXPECT_EQ(Offered(GUIF_WaterLevelSensorSelection), (std::vector<std::string>{"Left", "Right"}));
+    EXPECT_EQ(ListItems(GUIF_WaterLevelSensorSelection, 6),
+              (std::vector<std::string>{"", "", "Left", "", "", "Right"}));
     EXPECT_EQ(list.ListSize, 2);
     EXPECT_EQ(list.ActiveListSize, 2);
-    EXPECT_EQ(global->PickListInput(WaterSensorSelection, 0), 2);
-    EXPECT_EQ(global->PickListInput(WaterSensorSelection, 1), 5);
+    EXPECT_EQ(global->PickListInput(GUIF_WaterLevelSensorSelection, 0), 2);
+    EXPECT_EQ(global->PickListInput(GUIF_WaterLevelSensorSelection, 1), 5);
     // The I/O board offers nothing here.
-    ChooseBoard(WaterSensorBoardSelection, "1");
+    ChooseBoard(GUIF_WaterSensorBoardSelection, "1");
     global->PopulateWaterSensorSensorsLists();
     EXPECT_EQ(list.ActiveListSize, 0);
     EXPECT_EQ(list.ListSize, 0);
-    EXPECT_EQ(global->PickListInput(WaterSensorSelection, 0), 300);
+    EXPECT_EQ(global->PickListInput(GUIF_WaterLevelSensorSelection, 0), 300);
 }
 
 TEST_F(TwoOfSix, ANeitherBoardLeavesTheListExactlyAsItWas)
 {
     BootWithSensorBoard();
     global->PopulateWaterSensorSensorsArray();
-    ChooseBoard(WaterSensorBoardSelection, "2");
+    ChooseBoard(GUIF_WaterSensorBoardSelection, "2");
     global->PopulateWaterSensorSensorsLists();
     // The candidates change; a board of 0 (or 3, or none) builds nothing.
     global->SXBWaterSensorListItems[0] = EwNewStringUtf8("New");
     for (const char* boardText : {"0", "3", "", "x"}) {
-        ChooseBoard(WaterSensorBoardSelection, boardText);
+        ChooseBoard(GUIF_WaterSensorBoardSelection, boardText);
         global->PopulateWaterSensorSensorsLists();
-        EXPECT_EQ(Offered(WaterSensorSelection), (std::vector<std::string>{"Left", "Right"})) << boardText;
-        EXPECT_EQ(ListItems(WaterSensorSelection, 6), (std::vector<std::string>{"", "", "Left", "", "", "Right"}));
-        EXPECT_EQ(Field(WaterSensorSelection).ListSize, 2);
-        EXPECT_EQ(global->PickListInput(WaterSensorSelection, 1), 5);
+        EXPECT_EQ(Offered(GUIF_WaterLevelSensorSelection), (std::vector<std::string>{"Left", "Right"})) << boardText;
+        EXPECT_EQ(ListItems(GUIF_WaterLevelSensorSelection, 6),
+                  (std::vector<std::string>{"", "", "Left", "", "", "Right"}));
+        EXPECT_EQ(Field(GUIF_WaterLevelSensorSelection).ListSize, 2);
+        EXPECT_EQ(global->PickListInput(GUIF_WaterLevelSensorSelection, 1), 5);
     }
 }
 
@@ -262,12 +260,12 @@ TEST_F(TwoOfSix, PositionsOutsideTheOfferedListMapToNoInput)
 {
     BootWithSensorBoard();
     global->PopulateWaterSensorSensorsArray();
-    ChooseBoard(WaterSensorBoardSelection, "2");
+    ChooseBoard(GUIF_WaterSensorBoardSelection, "2");
     global->PopulateWaterSensorSensorsLists();
     for (int32_t position : {-1, 2, 6, 299, 300, 1000})
-        EXPECT_EQ(global->PickListInput(WaterSensorSelection, position), 300) << position;
+        EXPECT_EQ(global->PickListInput(GUIF_WaterLevelSensorSelection, position), 300) << position;
     // Other fields are no pick lists of ours.
-    EXPECT_EQ(global->PickListInput(WaterSensorBoardSelection, 0), -1);
+    EXPECT_EQ(global->PickListInput(GUIF_WaterSensorBoardSelection, 0), -1);
     EXPECT_EQ(global->PickListInput(QVRF_ProductNumber, 0), -1);
 }
 
@@ -277,12 +275,12 @@ TEST_F(TwoOfSix, AListRefilledSinceItsBuildMapsByItsTexts)
 {
     BootWithSensorBoard();
     global->PopulateWaterSensorSensorsArray();
-    ChooseBoard(WaterSensorBoardSelection, "2");
+    ChooseBoard(GUIF_WaterSensorBoardSelection, "2");
     global->PopulateWaterSensorSensorsLists();
-    ASSERT_EQ(global->PickListInput(WaterSensorSelection, 0), 2);
-    Field(WaterSensorSelection).OnSetFieldNum(WaterSensorSelection);
-    ASSERT_EQ(Offered(WaterSensorSelection), Texts(global->IOWaterSensorListItems));
-    EXPECT_EQ(global->PickListInput(WaterSensorSelection, 0), -1);
+    ASSERT_EQ(global->PickListInput(GUIF_WaterLevelSensorSelection, 0), 2);
+    Field(GUIF_WaterLevelSensorSelection).OnSetFieldNum(GUIF_WaterLevelSensorSelection);
+    ASSERT_EQ(Offered(GUIF_WaterLevelSensorSelection), Texts(global->IOWaterSensorListItems));
+    EXPECT_EQ(global->PickListInput(GUIF_WaterLevelSensorSelection, 0), -1);
 }
 
 // ---- Two inputs of one name ----
@@ -305,19 +303,19 @@ TEST_F(SameName, ThePickedInputIsTheOneBehindThePosition)
 {
     BootWithSensorBoard();
     global->PopulateWaterSensorSensorsArray();
-    ChooseBoard(WaterSensorBoardSelection, "2");
+    ChooseBoard(GUIF_WaterSensorBoardSelection, "2");
     global->PopulateWaterSensorSensorsLists();
-    ASSERT_EQ(Offered(WaterSensorSelection), (std::vector<std::string>{"Sump", "Sump"}));
-    EXPECT_EQ(global->PickListInput(WaterSensorSelection, 0), 1);
-    EXPECT_EQ(global->PickListInput(WaterSensorSelection, 1), 3);
+    ASSERT_EQ(Offered(GUIF_WaterLevelSensorSelection), (std::vector<std::string>{"Sump", "Sump"}));
+    EXPECT_EQ(global->PickListInput(GUIF_WaterLevelSensorSelection, 0), 1);
+    EXPECT_EQ(global->PickListInput(GUIF_WaterLevelSensorSelection, 1), 3);
 
     global->PopulateActiveTankLevelSensorsArray();
     ChooseBoard(QVRF_TankAnalogPortBoard, "2");
     global->PopulateActiveTankLevelSensorsLists();
-    ASSERT_EQ(Offered(TankLevelSensorSelection), (std::vector<std::string>{"Sump", "Sump", "Sump"}));
-    EXPECT_EQ(global->PickListInput(TankLevelSensorSelection, 0), 1);
-    EXPECT_EQ(global->PickListInput(TankLevelSensorSelection, 1), 3);
-    EXPECT_EQ(global->PickListInput(TankLevelSensorSelection, 2), 4);
+    ASSERT_EQ(Offered(GUIF_TankLevelSensorSelection), (std::vector<std::string>{"Sump", "Sump", "Sump"}));
+    EXPECT_EQ(global->PickListInput(GUIF_TankLevelSensorSelection, 0), 1);
+    EXPECT_EQ(global->PickListInput(GUIF_TankLevelSensorSelection, 1), 3);
+    EXPECT_EQ(global->PickListInput(GUIF_TankLevelSensorSelection, 2), 4);
 }
 
 // The list editor's write of a water-sensor pick on the sensor board: the
@@ -327,17 +325,17 @@ TEST_F(SameName, PickingTheSecondOfTwoNamesStoresTheSecondInput)
 {
     BootWithSensorBoard();
     global->PopulateWaterSensorSensorsArray();
-    ChooseBoard(WaterSensorBoardSelection, "2");
+    ChooseBoard(GUIF_WaterSensorBoardSelection, "2");
     global->PopulateWaterSensorSensorsLists();
-    const int32_t input = global->TranslateToListIndex(WaterSensorSelection, 1);
+    const int32_t input = global->TranslateToListIndex(GUIF_WaterLevelSensorSelection, 1);
     EXPECT_EQ(input, 3);
-    ASSERT_EQ(global->SetQVRFieldValue(WaterSensorSelection, EwNewStringInt(input)), 0);
+    ASSERT_EQ(global->SetQVRFieldValue(GUIF_WaterLevelSensorSelection, EwNewStringInt(input)), 0);
     device->CurrentSDXAnalogInput = EwNewStringInt(input);
     ASSERT_EQ(global->WriteSXBAnalogPortParam(QVRF_SDXAnalogPortService, EwNewStringUtf8("8")), 0);
     EXPECT_EQ(SensorService(3), "8");
     EXPECT_EQ(SensorService(1), "0");
     // And the first position is still the first input.
-    EXPECT_EQ(global->TranslateToListIndex(WaterSensorSelection, 0), 1);
+    EXPECT_EQ(global->TranslateToListIndex(GUIF_WaterLevelSensorSelection, 0), 1);
 }
 
 // ---- Availability ----
@@ -445,26 +443,26 @@ TEST_F(WasteOil, TheSetupShowsTheStoredInterlockInItsList)
     EXPECT_EQ(Shown(QVRF_WasteOilThreshold), Record(QVRF_WasteOilThreshold));
     EXPECT_EQ(Shown(QVRF_WasteOilInterlockBoard), "1");
     EXPECT_EQ(Shown(QVRF_WasteOilInterlockIX), "4");
-    EXPECT_EQ(Shown(WasteOilInterlockSelection), "4");
-    EXPECT_EQ(Offered(WasteOilInterlockSelection),
+    EXPECT_EQ(Shown(GUIF_WasteOilInterlockIX), "4");
+    EXPECT_EQ(Offered(GUIF_WasteOilInterlockIX),
               (std::vector<std::string>{"D-In1", "D-In2", "D-In3", "D-In4", "D-In5", "D-In6"}));
-    EXPECT_EQ(Utf8(Field(WasteOilInterlockSelection).ListItems[4]), "D-In5");
-    EXPECT_EQ(global->PickListInput(WasteOilInterlockSelection, 5), 5);
-    EXPECT_EQ(global->PickListInput(WasteOilInterlockSelection, 6), 300);
+    EXPECT_EQ(Utf8(Field(GUIF_WasteOilInterlockIX).ListItems[4]), "D-In5");
+    EXPECT_EQ(global->PickListInput(GUIF_WasteOilInterlockIX, 5), 5);
+    EXPECT_EQ(global->PickListInput(GUIF_WasteOilInterlockIX, 6), 300);
 
     // The sensor board's four; nothing past them is touched.
     ASSERT_EQ(SetRecord(QVRF_WasteOilInterlockBoard, "2"), 0);
     ASSERT_EQ(SetRecord(QVRF_WasteOilInterlockIX, "2"), 0);
     global->ReadWasteOilParams();
-    EXPECT_EQ(Shown(WasteOilInterlockSelection), "2");
-    EXPECT_EQ(Offered(WasteOilInterlockSelection),
+    EXPECT_EQ(Shown(GUIF_WasteOilInterlockIX), "2");
+    EXPECT_EQ(Offered(GUIF_WasteOilInterlockIX),
               (std::vector<std::string>{"D-SDXIn11", "D-SDXIn12", "D-SDXIn13", "D-SDXIn14"}));
-    EXPECT_EQ(Utf8(Field(WasteOilInterlockSelection).ListItems[2]), "D-SDXIn13");
-    EXPECT_EQ(Field(WasteOilInterlockSelection).ListSize, 4);
-    EXPECT_EQ(global->PickListInput(WasteOilInterlockSelection, 3), 3);
-    EXPECT_EQ(global->PickListInput(WasteOilInterlockSelection, 4), 300);
-    EXPECT_EQ(Utf8(Field(WasteOilInterlockSelection).ListItems[7]), "");
-    EXPECT_EQ(Utf8(Field(WasteOilInterlockSelection).ActiveListItems[7]), "");
+    EXPECT_EQ(Utf8(Field(GUIF_WasteOilInterlockIX).ListItems[2]), "D-SDXIn13");
+    EXPECT_EQ(Field(GUIF_WasteOilInterlockIX).ListSize, 4);
+    EXPECT_EQ(global->PickListInput(GUIF_WasteOilInterlockIX, 3), 3);
+    EXPECT_EQ(global->PickListInput(GUIF_WasteOilInterlockIX, 4), 300);
+    EXPECT_EQ(Utf8(Field(GUIF_WasteOilInterlockIX).ListItems[7]), "");
+    EXPECT_EQ(Utf8(Field(GUIF_WasteOilInterlockIX).ActiveListItems[7]), "");
 }
 
 TEST_F(WasteOil, ADamagedRecordLeavesTheSetupsCopies)
@@ -479,8 +477,8 @@ TEST_F(WasteOil, ADamagedRecordLeavesTheSetupsCopies)
     global->ReadWasteOilParams();
     EXPECT_EQ(Shown(QVRF_WasteOilInterlockBoard), "1");
     EXPECT_EQ(Shown(QVRF_WasteOilInterlockIX), "4");
-    EXPECT_EQ(Shown(WasteOilInterlockSelection), "4");
-    EXPECT_EQ(Offered(WasteOilInterlockSelection).size(), 6u);
+    EXPECT_EQ(Shown(GUIF_WasteOilInterlockIX), "4");
+    EXPECT_EQ(Offered(GUIF_WasteOilInterlockIX).size(), 6u);
     GuiRig::MarkDamaged(SystemDataRW.Header, false);
 }
 

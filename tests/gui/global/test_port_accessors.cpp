@@ -18,6 +18,7 @@
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
 #include "fields/records/record_image.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "tests/gui/global/gui_rig.h"
 #include "tests/support/sandbox_root.h"
@@ -25,26 +26,16 @@
 namespace guitest {
 namespace {
 
-constexpr int32_t PortNumber = QVRF_PortNumber;  // 32726
-constexpr int32_t Service = QVRF_Service;        // 32727
-constexpr int32_t Type = 32728;
-constexpr int32_t Baud = QVRF_Baud;        // 32729
-constexpr int32_t Timeout = QVRF_Timeout;  // 32730
-constexpr int32_t Retries = QVRF_Retries;  // 32731
-constexpr int32_t TxEnable = 32732;
-constexpr int32_t WiFiPort = QVRF_WiFiPort;  // 32718
-constexpr int32_t ServiceIX = QVRF_ServiceIX;
-constexpr int32_t ServiceType = 32735;
-constexpr int32_t ServiceActivated = QVRF_ServiceActivated;
-constexpr int32_t ServiceName = QVRF_ServiceName;
-constexpr int32_t ServicePortSettings = 32738;
-
 // The port fields as the port pages show them, and all that a port stores.
-constexpr int32_t kPortCopies[] = {Service, ServiceName, Timeout, Baud, Retries, Type, WiFiPort, ServicePortSettings};
-constexpr int32_t kPortFields[] = {Service, Type, Baud, Timeout, Retries, TxEnable, WiFiPort};
+constexpr int32_t kPortCopies[] = {QVRF_Service, QVRF_ServiceName, QVRF_Timeout,  QVRF_Baud,
+                                   QVRF_Retries, QVRF_Type,        QVRF_WiFiPort, QVRF_ServicePortSettings};
+constexpr int32_t kPortFields[] = {QVRF_Service, QVRF_Type,     QVRF_Baud,    QVRF_Timeout,
+                                   QVRF_Retries, QVRF_TxEnable, QVRF_WiFiPort};
 
 // The six service pickers.
-constexpr int32_t Serial = 32774, Bluetooth = 32795, Wifi = 32794, Ethernet = 32819, Analog = 32806, SDXAnalog = 32808;
+constexpr int32_t Serial = GUIF_PsuedoServices, Bluetooth = GUIF_PsuedoBluetoothServices,
+                  Wifi = GUIF_PsuedoWifiServices, Ethernet = GUIF_PsuedoEthernetServices,
+                  Analog = GUIF_PsuedoAnalogServiceType, SDXAnalog = GUIF_PsuedoSDXAnalogServiceType;
 constexpr int32_t kPickers[] = {Serial, Bluetooth, Wifi, Ethernet, Analog, SDXAnalog};
 
 class PortAccessors : public GuiRig {
@@ -53,7 +44,7 @@ protected:
     // live record as the register's own code changes it.
     static void SetService(int service, uint8_t type, uint8_t activated)
     {
-        ASSERT_EQ(SetRecord(ServiceIX, std::to_string(service)), 0);
+        ASSERT_EQ(SetRecord(QVRF_ServiceIX, std::to_string(service)), 0);
         std::lock_guard lock(DBmutex);
         ::Service.type = type;
         ::Service.activated = activated;
@@ -63,19 +54,19 @@ protected:
     {
         // Port 2: Tank Inventory with line settings of its own; port 1 QVP
         // with its own time-out and TCP port; the network ports free.
-        ASSERT_EQ(SetRecord(PortNumber, "2"), 0);
-        ASSERT_EQ(SetRecord(Service, "11"), 0);
-        ASSERT_EQ(SetRecord(Timeout, "950"), 0);
-        ASSERT_EQ(SetRecord(Retries, "4"), 0);
-        ASSERT_EQ(SetRecord(TxEnable, "1"), 0);
-        ASSERT_EQ(SetRecord(WiFiPort, "4001"), 0);
-        ASSERT_EQ(SetRecord(PortNumber, "1"), 0);
-        ASSERT_EQ(SetRecord(Timeout, "777"), 0);
-        ASSERT_EQ(SetRecord(Retries, "5"), 0);
-        ASSERT_EQ(SetRecord(WiFiPort, "5020"), 0);
+        ASSERT_EQ(SetRecord(QVRF_PortNumber, "2"), 0);
+        ASSERT_EQ(SetRecord(QVRF_Service, "11"), 0);
+        ASSERT_EQ(SetRecord(QVRF_Timeout, "950"), 0);
+        ASSERT_EQ(SetRecord(QVRF_Retries, "4"), 0);
+        ASSERT_EQ(SetRecord(QVRF_TxEnable, "1"), 0);
+        ASSERT_EQ(SetRecord(QVRF_WiFiPort, "4001"), 0);
+        ASSERT_EQ(SetRecord(QVRF_PortNumber, "1"), 0);
+        ASSERT_EQ(SetRecord(QVRF_Timeout, "777"), 0);
+        ASSERT_EQ(SetRecord(QVRF_Retries, "5"), 0);
+        ASSERT_EQ(SetRecord(QVRF_WiFiPort, "5020"), 0);
         for (int port : {5, 6, 7, 8, 9}) {
-            ASSERT_EQ(SetRecord(PortNumber, std::to_string(port)), 0);
-            ASSERT_EQ(SetRecord(Service, "0"), 0);
+            ASSERT_EQ(SetRecord(QVRF_PortNumber, std::to_string(port)), 0);
+            ASSERT_EQ(SetRecord(QVRF_Service, "0"), 0);
         }
     }
 
@@ -118,7 +109,7 @@ protected:
     {
         std::vector<std::string> table;
         for (int port = 0; port < 10; ++port) {
-            EXPECT_EQ(SetRecord(PortNumber, std::to_string(port)), 0);
+            EXPECT_EQ(SetRecord(QVRF_PortNumber, std::to_string(port)), 0);
             for (int32_t field : kPortFields)
                 table.push_back(std::to_string(port) + "/" + std::to_string(field) + "=" + Record(uint16_t(field)));
         }
@@ -144,39 +135,43 @@ protected:
 TEST_F(PortAccessors, ReadingAPortFillsItsCopiesButNotItsTransmitEnable)
 {
     Boot();
-    Fill({Service, ServiceName, Timeout, Baud, Retries, Type, WiFiPort, ServicePortSettings, TxEnable}, "x");
+    Fill({QVRF_Service, QVRF_ServiceName, QVRF_Timeout, QVRF_Baud, QVRF_Retries, QVRF_Type, QVRF_WiFiPort,
+          QVRF_ServicePortSettings, QVRF_TxEnable},
+         "x");
     global->ReadPortParams(u"2");
-    EXPECT_EQ(Record(PortNumber), "2");
-    EXPECT_EQ(Record(ServiceIX), "11") << "the port's service is selected";
-    EXPECT_EQ(Shown(Service), "11");
-    EXPECT_EQ(Shown(ServiceName), "Tank Inventory");
-    EXPECT_EQ(Shown(Timeout), "950");
-    EXPECT_EQ(Shown(Retries), "4");
-    EXPECT_EQ(Shown(WiFiPort), "4001");
-    EXPECT_EQ(Shown(ServicePortSettings), "23") << "service 11's record";
-    EXPECT_EQ(Shown(Baud), Record(Baud));
-    EXPECT_EQ(Shown(Type), Record(Type));
-    EXPECT_EQ(Record(TxEnable), "1");
-    EXPECT_EQ(Shown(TxEnable), "x") << "the transmit-enable copy is not read";
+    EXPECT_EQ(Record(QVRF_PortNumber), "2");
+    EXPECT_EQ(Record(QVRF_ServiceIX), "11") << "the port's service is selected";
+    EXPECT_EQ(Shown(QVRF_Service), "11");
+    EXPECT_EQ(Shown(QVRF_ServiceName), "Tank Inventory");
+    EXPECT_EQ(Shown(QVRF_Timeout), "950");
+    EXPECT_EQ(Shown(QVRF_Retries), "4");
+    EXPECT_EQ(Shown(QVRF_WiFiPort), "4001");
+    EXPECT_EQ(Shown(QVRF_ServicePortSettings), "23") << "service 11's record";
+    EXPECT_EQ(Shown(QVRF_Baud), Record(QVRF_Baud));
+    EXPECT_EQ(Shown(QVRF_Type), Record(QVRF_Type));
+    EXPECT_EQ(Record(QVRF_TxEnable), "1");
+    EXPECT_EQ(Shown(QVRF_TxEnable), "x") << "the transmit-enable copy is not read";
 
     // Another port replaces every copy.
     global->ReadPortParams(u"1");
-    EXPECT_EQ(Shown(Service), "3");
-    EXPECT_EQ(Shown(ServiceName), "QVP");
-    EXPECT_EQ(Shown(Timeout), "777");
-    EXPECT_EQ(Shown(WiFiPort), "5020");
-    EXPECT_EQ(Shown(ServicePortSettings), "7");
+    EXPECT_EQ(Shown(QVRF_Service), "3");
+    EXPECT_EQ(Shown(QVRF_ServiceName), "QVP");
+    EXPECT_EQ(Shown(QVRF_Timeout), "777");
+    EXPECT_EQ(Shown(QVRF_WiFiPort), "5020");
+    EXPECT_EQ(Shown(QVRF_ServicePortSettings), "7");
 }
 
 TEST_F(PortAccessors, APortThatCannotBeSelectedLeavesEveryCopy)
 {
     Boot();
     global->ReadPortParams(u"2");
-    Fill({Service, ServiceName, Timeout, Baud, Retries, Type, WiFiPort, ServicePortSettings}, "kept");
+    Fill({QVRF_Service, QVRF_ServiceName, QVRF_Timeout, QVRF_Baud, QVRF_Retries, QVRF_Type, QVRF_WiFiPort,
+          QVRF_ServicePortSettings},
+         "kept");
     global->ReadPortParams(u"12");
     for (int32_t field : kPortCopies)
         EXPECT_EQ(Shown(field), "kept") << field;
-    EXPECT_EQ(Record(PortNumber), "2");
+    EXPECT_EQ(Record(QVRF_PortNumber), "2");
 }
 
 TEST_F(PortAccessors, ADamagedPortTableReturnsItsCodeAndTheCopiesKeepTheirText)
@@ -184,7 +179,9 @@ TEST_F(PortAccessors, ADamagedPortTableReturnsItsCodeAndTheCopiesKeepTheirText)
     Boot();
     global->ReadPortParams(u"2");
     const std::string before = SavedImage();
-    Fill({Service, ServiceName, Timeout, Baud, Retries, Type, WiFiPort, ServicePortSettings}, "kept");
+    Fill({QVRF_Service, QVRF_ServiceName, QVRF_Timeout, QVRF_Baud, QVRF_Retries, QVRF_Type, QVRF_WiFiPort,
+          QVRF_ServicePortSettings},
+         "kept");
     {
         std::lock_guard lock(DBmutex);
         SystemDataRW.Header.crcError = 1;
@@ -192,7 +189,7 @@ TEST_F(PortAccessors, ADamagedPortTableReturnsItsCodeAndTheCopiesKeepTheirText)
     global->ReadPortParams(u"1");
     for (int32_t field : kPortCopies)
         EXPECT_EQ(Shown(field), "kept") << field;
-    EXPECT_EQ(global->WritePortParam(u"1", Timeout, u"900"), 50);
+    EXPECT_EQ(global->WritePortParam(u"1", QVRF_Timeout, u"900"), 50);
     EXPECT_FALSE(global->IsBluetoothSetup());
     {
         std::lock_guard lock(DBmutex);
@@ -205,17 +202,17 @@ TEST_F(PortAccessors, ADamagedServiceRecordLeavesTheServiceCopies)
 {
     Boot();
     global->ReadServiceParams(u"3");
-    EXPECT_EQ(Shown(ServiceName), "QVP");
-    EXPECT_EQ(Shown(ServiceActivated), "0");
+    EXPECT_EQ(Shown(QVRF_ServiceName), "QVP");
+    EXPECT_EQ(Shown(QVRF_ServiceActivated), "0");
     NVSRAM.Service[5].record.Header.crcError = 1;
     global->ReadServiceParams(u"5");
-    EXPECT_EQ(Record(ServiceIX), "5");
-    EXPECT_EQ(Shown(ServiceName), "QVP");
-    EXPECT_EQ(Shown(ServiceActivated), "0");
+    EXPECT_EQ(Record(QVRF_ServiceIX), "5");
+    EXPECT_EQ(Shown(QVRF_ServiceName), "QVP");
+    EXPECT_EQ(Shown(QVRF_ServiceActivated), "0");
     global->ReadServiceParams(u"4");
-    EXPECT_EQ(Shown(ServiceName), "dP Gauge");
-    EXPECT_EQ(Shown(ServiceType), "1");
-    EXPECT_EQ(Shown(ServiceActivated), "1");
+    EXPECT_EQ(Shown(QVRF_ServiceName), "dP Gauge");
+    EXPECT_EQ(Shown(QVRF_ServiceType), "1");
+    EXPECT_EQ(Shown(QVRF_ServiceActivated), "1");
 }
 
 // ---- Writing a port field ----
@@ -224,9 +221,9 @@ TEST_F(PortAccessors, AFieldIsWrittenToThePortNamedOnly)
 {
     Boot();
     const std::vector<std::string> before = PortTable();
-    EXPECT_EQ(global->WritePortParam(u"3", Timeout, u"1234"), 0);
-    EXPECT_EQ(Record(PortNumber), "3");
-    EXPECT_EQ(Stored(Timeout, PortNumber, 3), "0 1234");
+    EXPECT_EQ(global->WritePortParam(u"3", QVRF_Timeout, u"1234"), 0);
+    EXPECT_EQ(Record(QVRF_PortNumber), "3");
+    EXPECT_EQ(Stored(QVRF_Timeout, QVRF_PortNumber, 3), "0 1234");
     std::vector<std::string> after = PortTable();
     ASSERT_EQ(after.size(), before.size());
     int changed = 0;
@@ -240,20 +237,20 @@ TEST_F(PortAccessors, APortPastTheTableWritesNothingAndLeavesTheLastPort)
     Boot();
     global->ReadPortParams(u"7");
     const std::string before = SavedImage();
-    EXPECT_EQ(global->WritePortParam(u"12", Timeout, u"900"), 113);
-    EXPECT_EQ(global->WritePortParam(u"12", Service, u"2"), 113);
-    EXPECT_EQ(Record(PortNumber), "7") << "port 7 stays selected";
+    EXPECT_EQ(global->WritePortParam(u"12", QVRF_Timeout, u"900"), 113);
+    EXPECT_EQ(global->WritePortParam(u"12", QVRF_Service, u"2"), 113);
+    EXPECT_EQ(Record(QVRF_PortNumber), "7") << "port 7 stays selected";
     EXPECT_EQ(Changes(before, SavedImage()), "");
-    EXPECT_EQ(Stored(Service, PortNumber, 7), "0 0");
-    EXPECT_EQ(Stored(Timeout, PortNumber, 7), "0 700");
+    EXPECT_EQ(Stored(QVRF_Service, QVRF_PortNumber, 7), "0 0");
+    EXPECT_EQ(Stored(QVRF_Timeout, QVRF_PortNumber, 7), "0 700");
 }
 
 TEST_F(PortAccessors, AValueThePortRefusesReturnsItsCode)
 {
     Boot();
     const std::string before = SavedImage();
-    EXPECT_EQ(global->WritePortParam(u"1", Service, u"17"), 113);
-    EXPECT_EQ(global->WritePortParam(u"4", Baud, u"3"), 113) << "the boards' port runs at 115200 only";
+    EXPECT_EQ(global->WritePortParam(u"1", QVRF_Service, u"17"), 113);
+    EXPECT_EQ(global->WritePortParam(u"4", QVRF_Baud, u"3"), 113) << "the boards' port runs at 115200 only";
     EXPECT_EQ(Changes(before, SavedImage()), "");
 }
 
@@ -262,12 +259,12 @@ TEST_F(PortAccessors, WithTheSealClosedAPortTimeOutIsRefused)
     Boot();
     const std::string before = SavedImage();
     RigRecords::securityLevel = 2;
-    EXPECT_EQ(global->WritePortParam(u"2", Timeout, u"1500"), 35);
-    EXPECT_EQ(global->WritePortParam(u"2", Service, u"3"), 35);
+    EXPECT_EQ(global->WritePortParam(u"2", QVRF_Timeout, u"1500"), 35);
+    EXPECT_EQ(global->WritePortParam(u"2", QVRF_Service, u"3"), 35);
     EXPECT_EQ(Changes(before, SavedImage()), "");
     RigRecords::securityLevel = 3;
-    EXPECT_EQ(global->WritePortParam(u"2", Timeout, u"1500"), 0);
-    EXPECT_EQ(Stored(Timeout, PortNumber, 2), "0 1500");
+    EXPECT_EQ(global->WritePortParam(u"2", QVRF_Timeout, u"1500"), 0);
+    EXPECT_EQ(Stored(QVRF_Timeout, QVRF_PortNumber, 2), "0 1500");
 }
 
 TEST_F(PortAccessors, TheSettingsCopyFollowsTheServiceShown)
@@ -281,9 +278,9 @@ TEST_F(PortAccessors, TheSettingsCopyFollowsTheServiceShown)
     const Case cases[] = {{u"2", "1"}, {u"3", "7"}, {u"0", "0"}, {u"4", "1"}, {u"1", "7"}, {u"5", "7"}, {u"11", "7"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(EwStringToUtf8(c.service));
-        ASSERT_EQ(global->WritePortParam(u"3", Service, c.service), 0);
-        EXPECT_EQ(Shown(Service), EwStringToUtf8(c.service));
-        EXPECT_EQ(Shown(ServicePortSettings), c.settings);
+        ASSERT_EQ(global->WritePortParam(u"3", QVRF_Service, c.service), 0);
+        EXPECT_EQ(Shown(QVRF_Service), EwStringToUtf8(c.service));
+        EXPECT_EQ(Shown(QVRF_ServicePortSettings), c.settings);
     }
 }
 
@@ -299,19 +296,19 @@ TEST_F(PortAccessors, APortPutBackAfterAServiceChangeIsStoredAsBefore)
     EXPECT_EQ(EwStringToUtf8(device->Backup_QVRF_IOTimeout), "777");
     EXPECT_EQ(EwStringToUtf8(device->Backup_QVRF_IORetries), "5");
     EXPECT_EQ(EwStringToUtf8(device->Backup_QVRF_WiFiPort), "5020");
-    EXPECT_EQ(EwStringToUtf8(device->Backup_QVRF_IOBaudRate), Shown(Baud));
-    EXPECT_EQ(EwStringToUtf8(device->Backup_QVRF_IOPortType), Shown(Type));
+    EXPECT_EQ(EwStringToUtf8(device->Backup_QVRF_IOBaudRate), Shown(QVRF_Baud));
+    EXPECT_EQ(EwStringToUtf8(device->Backup_QVRF_IOPortType), Shown(QVRF_Type));
 
-    ASSERT_EQ(global->WritePortParam(u"1", Service, u"11"), 0);
-    ASSERT_EQ(global->WritePortParam(u"1", WiFiPort, u"9"), 0);
+    ASSERT_EQ(global->WritePortParam(u"1", QVRF_Service, u"11"), 0);
+    ASSERT_EQ(global->WritePortParam(u"1", QVRF_WiFiPort, u"9"), 0);
     ASSERT_NE(Changes(before, SavedImage()), "");
-    ASSERT_EQ(Stored(Timeout, PortNumber, 1), "0 400") << "the new service's line";
+    ASSERT_EQ(Stored(QVRF_Timeout, QVRF_PortNumber, 1), "0 400") << "the new service's line";
     global->RestorePortParams(u"1");
     EXPECT_EQ(Changes(before, SavedImage()), "");
-    EXPECT_EQ(Stored(Service, PortNumber, 1), "0 3");
-    EXPECT_EQ(Stored(Timeout, PortNumber, 1), "0 777");
-    EXPECT_EQ(Shown(Service), "3");
-    EXPECT_EQ(Shown(Timeout), "777");
+    EXPECT_EQ(Stored(QVRF_Service, QVRF_PortNumber, 1), "0 3");
+    EXPECT_EQ(Stored(QVRF_Timeout, QVRF_PortNumber, 1), "0 777");
+    EXPECT_EQ(Shown(QVRF_Service), "3");
+    EXPECT_EQ(Shown(QVRF_Timeout), "777");
 }
 
 // ---- Service pickers ----
@@ -345,9 +342,9 @@ TEST_F(PortAccessors, EachPickerOffersTheServicesOfItsKind)
                 c.pickers.count(picker) ? std::vector<std::string>{"0", "9"} : std::vector<std::string>{"0"};
             EXPECT_EQ(Offered(picker), expected) << "picker " << picker;
         }
-        EXPECT_EQ(Record(ServiceIX), "16") << "the last service examined stays selected";
+        EXPECT_EQ(Record(QVRF_ServiceIX), "16") << "the last service examined stays selected";
     }
-    EXPECT_EQ(Offered(Timeout), std::vector<std::string>{"0"}) << "not a picker";
+    EXPECT_EQ(Offered(QVRF_Timeout), std::vector<std::string>{"0"}) << "not a picker";
 }
 
 TEST_F(PortAccessors, FifteenServicesOfEveryKindAreAllOffered)
@@ -371,7 +368,7 @@ TEST_F(PortAccessors, OptionIndexesAndOfferedPositionsTranslateBothWays)
     Boot();
     // A list of six options of which four are offered, sorted, and a stale
     // entry past the offered ones, left from a longer list.
-    QVRFields::QVRField& field = *global->GetQVRField(32843);
+    QVRFields::QVRField& field = *global->GetQVRField(GUIF_WasteOilInterlockIX);
     const char16_t* options[] = {u"Zero", u"One", u"Two", u"Three", u"Four", u""};
     for (int i = 0; i < 6; ++i)
         field.ListItems.Set(i, options[i]);
@@ -382,27 +379,28 @@ TEST_F(PortAccessors, OptionIndexesAndOfferedPositionsTranslateBothWays)
     field.ActiveListSize = 4;
     field.ListSize = 6;
 
-    EXPECT_EQ(global->TranslateToActiveIndex(32843, u"4"), 0);
-    EXPECT_EQ(global->TranslateToActiveIndex(32843, u"1"), 1);
-    EXPECT_EQ(global->TranslateToActiveIndex(32843, u"3"), 2);
-    EXPECT_EQ(global->TranslateToActiveIndex(32843, u"0"), 3);
-    EXPECT_EQ(global->TranslateToActiveIndex(32843, u"2"), 0) << "not offered";
-    EXPECT_EQ(global->TranslateToActiveIndex(32843, u"5"), 0) << "an empty option is not an empty slot";
-    EXPECT_EQ(global->TranslateToActiveIndex(32843, u"300"), 0);
-    EXPECT_EQ(global->TranslateToActiveIndex(32843, u"4294967295"), 0);
-    EXPECT_EQ(global->TranslateToActiveIndex(32843, u"x"), 3) << "a text without digits is option 0";
+    EXPECT_EQ(global->TranslateToActiveIndex(GUIF_WasteOilInterlockIX, u"4"), 0);
+    EXPECT_EQ(global->TranslateToActiveIndex(GUIF_WasteOilInterlockIX, u"1"), 1);
+    EXPECT_EQ(global->TranslateToActiveIndex(GUIF_WasteOilInterlockIX, u"3"), 2);
+    EXPECT_EQ(global->TranslateToActiveIndex(GUIF_WasteOilInterlockIX, u"0"), 3);
+    EXPECT_EQ(global->TranslateToActiveIndex(GUIF_WasteOilInterlockIX, u"2"), 0) << "not offered";
+    EXPECT_EQ(global->TranslateToActiveIndex(GUIF_WasteOilInterlockIX, u"5"), 0)
+        << "an empty option is not an empty slot";
+    EXPECT_EQ(global->TranslateToActiveIndex(GUIF_WasteOilInterlockIX, u"300"), 0);
+    EXPECT_EQ(global->TranslateToActiveIndex(GUIF_WasteOilInterlockIX, u"4294967295"), 0);
+    EXPECT_EQ(global->TranslateToActiveIndex(GUIF_WasteOilInterlockIX, u"x"), 3) << "a text without digits is option 0";
 
-    EXPECT_EQ(global->TranslateToListIndex(32843, 0), 4);
-    EXPECT_EQ(global->TranslateToListIndex(32843, 1), 1);
-    EXPECT_EQ(global->TranslateToListIndex(32843, 2), 3);
-    EXPECT_EQ(global->TranslateToListIndex(32843, 3), 0);
-    EXPECT_EQ(global->TranslateToListIndex(32843, 300), 300);
-    EXPECT_EQ(global->TranslateToListIndex(32843, -1), 300);
+    EXPECT_EQ(global->TranslateToListIndex(GUIF_WasteOilInterlockIX, 0), 4);
+    EXPECT_EQ(global->TranslateToListIndex(GUIF_WasteOilInterlockIX, 1), 1);
+    EXPECT_EQ(global->TranslateToListIndex(GUIF_WasteOilInterlockIX, 2), 3);
+    EXPECT_EQ(global->TranslateToListIndex(GUIF_WasteOilInterlockIX, 3), 0);
+    EXPECT_EQ(global->TranslateToListIndex(GUIF_WasteOilInterlockIX, 300), 300);
+    EXPECT_EQ(global->TranslateToListIndex(GUIF_WasteOilInterlockIX, -1), 300);
     field.ActiveListItems.Set(1, u"Eleven");
-    EXPECT_EQ(global->TranslateToListIndex(32843, 1), 300) << "missing from the full list";
+    EXPECT_EQ(global->TranslateToListIndex(GUIF_WasteOilInterlockIX, 1), 300) << "missing from the full list";
     // Of two options with one text, the first.
     field.ListItems.Set(5, u"Four");
-    EXPECT_EQ(global->TranslateToListIndex(32843, 0), 4);
+    EXPECT_EQ(global->TranslateToListIndex(GUIF_WasteOilInterlockIX, 0), 4);
 }
 
 // ---- Network ports ----
@@ -413,7 +411,7 @@ TEST_F(PortAccessors, ANetworkPortIsInUseWhenItHasAService)
     EXPECT_FALSE(global->IsBluetoothSetup());
     EXPECT_FALSE(global->IsWiFiSetup());
     EXPECT_FALSE(global->IsEthernetSetup());
-    EXPECT_EQ(Record(PortNumber), "9") << "the last port looked at";
+    EXPECT_EQ(Record(QVRF_PortNumber), "9") << "the last port looked at";
     struct Case {
         int port;
         bool bluetooth, wifi, ethernet;
@@ -422,14 +420,14 @@ TEST_F(PortAccessors, ANetworkPortIsInUseWhenItHasAService)
                           {8, false, false, true}, {9, false, false, true}, {3, false, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.port);
-        ASSERT_EQ(SetRecord(PortNumber, std::to_string(c.port)), 0);
-        const std::string was = Record(Service);
-        ASSERT_EQ(SetRecord(Service, "2"), 0);
+        ASSERT_EQ(SetRecord(QVRF_PortNumber, std::to_string(c.port)), 0);
+        const std::string was = Record(QVRF_Service);
+        ASSERT_EQ(SetRecord(QVRF_Service, "2"), 0);
         EXPECT_EQ(global->IsBluetoothSetup(), c.bluetooth);
         EXPECT_EQ(global->IsWiFiSetup(), c.wifi);
         EXPECT_EQ(global->IsEthernetSetup(), c.ethernet);
-        ASSERT_EQ(SetRecord(PortNumber, std::to_string(c.port)), 0);
-        ASSERT_EQ(SetRecord(Service, was), 0);
+        ASSERT_EQ(SetRecord(QVRF_PortNumber, std::to_string(c.port)), 0);
+        ASSERT_EQ(SetRecord(QVRF_Service, was), 0);
     }
 }
 
@@ -437,19 +435,19 @@ TEST_F(PortAccessors, FtpIsSetUpWhenANetworkPortCarriesIt)
 {
     Boot();
     EXPECT_FALSE(global->GetFTPStatus());
-    EXPECT_EQ(Record(PortNumber), "9");
+    EXPECT_EQ(Record(QVRF_PortNumber), "9");
     for (int port : {6, 7, 8, 9}) {
         SCOPED_TRACE(port);
-        ASSERT_EQ(SetRecord(PortNumber, std::to_string(port)), 0);
-        ASSERT_EQ(SetRecord(Service, "6"), 0);
+        ASSERT_EQ(SetRecord(QVRF_PortNumber, std::to_string(port)), 0);
+        ASSERT_EQ(SetRecord(QVRF_Service, "6"), 0);
         EXPECT_TRUE(global->GetFTPStatus());
-        EXPECT_EQ(Record(PortNumber), std::to_string(port)) << "stops at the FTP port";
-        ASSERT_EQ(SetRecord(PortNumber, std::to_string(port)), 0);
-        ASSERT_EQ(SetRecord(Service, "0"), 0);
+        EXPECT_EQ(Record(QVRF_PortNumber), std::to_string(port)) << "stops at the FTP port";
+        ASSERT_EQ(SetRecord(QVRF_PortNumber, std::to_string(port)), 0);
+        ASSERT_EQ(SetRecord(QVRF_Service, "0"), 0);
     }
     // FTP on a serial port is not set up.
-    ASSERT_EQ(SetRecord(PortNumber, "3"), 0);
-    ASSERT_EQ(SetRecord(Service, "6"), 0);
+    ASSERT_EQ(SetRecord(QVRF_PortNumber, "3"), 0);
+    ASSERT_EQ(SetRecord(QVRF_Service, "6"), 0);
     EXPECT_FALSE(global->GetFTPStatus());
 }
 
@@ -457,13 +455,13 @@ TEST_F(PortAccessors, AnFtpNameLeftFromAnEarlierReadSaysNothing)
 {
     Boot();
     global->ReadServiceParams(u"6");
-    ASSERT_EQ(Shown(ServiceName), "FTP");
+    ASSERT_EQ(Shown(QVRF_ServiceName), "FTP");
     {
         std::lock_guard lock(DBmutex);
         SystemDataRW.Header.crcError = 1;
     }
     EXPECT_FALSE(global->GetFTPStatus()) << "no port could be read";
-    EXPECT_EQ(Shown(ServiceName), "FTP");
+    EXPECT_EQ(Shown(QVRF_ServiceName), "FTP");
     {
         std::lock_guard lock(DBmutex);
         SystemDataRW.Header.crcError = 0;

@@ -2,6 +2,8 @@
 // popping down to the ready screen, and the activation of a screen's fields.
 #include <algorithm>
 
+#include "fields/field_numbers.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/native_entry_points.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/dialogs/boot_screens.h"
@@ -115,8 +117,8 @@ TEST_F(ScreenStack, ActivatingAFieldActivatesTheFieldsItIsShownIn)
 {
     device->BootComplete = true;
     // The units of the flow rate, in the records.
-    ASSERT_EQ(SetRecord(38, "1"), 0);
-    ASSERT_EQ(SetRecord(35, "0"), 0);
+    ASSERT_EQ(SetRecord(QVRF_VolumeUOM, "1"), 0);
+    ASSERT_EQ(SetRecord(QVRF_TemperatureUOM, "0"), 0);
     struct Case {
         int32_t field, unit;
         std::vector<uint16_t> activated;
@@ -145,19 +147,19 @@ TEST_F(ScreenStack, ActivatingAFieldActivatesTheFieldsItIsShownIn)
     // The volume-corrected text: compensation type and base temperature too.
     // A GUI-only field keeps its flag through a deactivation.
     (void)global->DeActivateScreen();
-    (void)global->ActivateScreenComponent(text_field(32773).get());
-    for (int32_t n : {32773, 57, 59})
+    (void)global->ActivateScreenComponent(text_field(GUIF_TempCorrectedTo).get());
+    for (int32_t n : {GUIF_TempCorrectedTo, QVRF_CompensationType, QVRF_BaseTemperature})
         EXPECT_TRUE(global->GetQVRField(n)->IsActive) << n;
     (void)global->DeActivateScreen();
-    EXPECT_TRUE(global->GetQVRField(32773)->IsActive);
-    EXPECT_FALSE(global->GetQVRField(57)->IsActive);
+    EXPECT_TRUE(global->GetQVRField(GUIF_TempCorrectedTo)->IsActive);
+    EXPECT_FALSE(global->GetQVRField(QVRF_CompensationType)->IsActive);
     // The value was read at once: the flow rate the field layer gives
     // replaces what the field object held.
     uint8_t rc = 0;
-    const std::string flowRate = Record(4, &rc);
+    const std::string flowRate = Record(QVRF_FlowRate, &rc);
     ASSERT_EQ(rc, 0);
     ASSERT_FALSE(flowRate.empty());
-    global->GetQVRField(4)->OnSetFieldValue(u"stale");
+    global->GetQVRField(QVRF_FlowRate)->OnSetFieldValue(u"stale");
     (void)global->ActivateScreenComponent(text_field(4).get());
     EXPECT_EQ(Shown(4), flowRate);
     // Deactivation clears every field and the presets' live flags.

@@ -5,8 +5,11 @@
 // page, it closes from beneath them when the shutdown state clears; the
 // error list scrolls past its fourteen rows, drops keys while it moves and
 // leaves when a delivery opens.
+#include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/editors/field_editors.h"
@@ -19,12 +22,10 @@
 namespace guitest {
 namespace {
 
-constexpr uint32_t kdPTransducerError = 0x20;
-
 class ShutdownScreens : public DialogRig {
 protected:
     // The board reports a dP fault; the device raises the shutdown.
-    Core::Group* RaiseShutdown(uint32_t bits = kdPTransducerError)
+    Core::Group* RaiseShutdown(uint32_t bits = FEAT_DP_TRANSDUCER_ERROR)
     {
         SetBoardWords([bits](IOBoardDataRWStructure& w) { w.featureState = bits; });
         Poll();
@@ -66,7 +67,7 @@ TEST_F(ShutdownScreens, DPShutdownOpensOnceAndClosesFromBeneathTheSecurityPage)
     for (int32_t n : {110, 111, 133})
         EXPECT_TRUE(global->GetQVRField(n)->IsActive) << n;
     // The fault seen again: the state word is written again, no second screen.
-    RaiseShutdown(kdPTransducerError | 0x10);
+    RaiseShutdown(FEAT_DP_TRANSDUCER_ERROR | 0x10);
     EXPECT_EQ(Count("dPShutDownScreen"), 1);
     EXPECT_EQ(device->dPShutDownScreen.get(), screen);
 
@@ -76,7 +77,7 @@ TEST_F(ShutdownScreens, DPShutdownOpensOnceAndClosesFromBeneathTheSecurityPage)
     auto* security = EwCastObject<Screens::SecurityScreen0>(Top());
     ASSERT_NE(security, nullptr);
     EXPECT_TRUE(security->FromShutdownScreen);
-    EXPECT_FALSE(global->GetQVRField(111)->IsActive);
+    EXPECT_FALSE(global->GetQVRField(QVRF_dPShutdownValue)->IsActive);
     // The shutdown is cleared while the page covers it: it closes beneath.
     ClearShutdown();
     EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint", "SecurityScreen0"}));
@@ -103,7 +104,7 @@ TEST_F(ShutdownScreens, InADeliveryF1IsHiddenAndOkAsksForTheMaintenanceKey)
     EXPECT_EQ(ViewNamed(*screen, "YesButton")->OnGetBounds(), XRect(640, 440, 800, 480));
     auto* editor = EwCastObject<Widgets::FieldEditScreen>(Top());
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->QVRField->FieldNum, 32810);
+    EXPECT_EQ(editor->QVRField->FieldNum, GUIF_MaintenanceKeyPassword);
     EXPECT_EQ(device->EWF_MaintenanceKeyPassword.FieldValue, u"");
     EXPECT_TRUE(device->BeginProcessingEndDelivery);
     ClearShutdown();

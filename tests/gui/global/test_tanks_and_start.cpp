@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/global/qvr_resources.h"
@@ -26,10 +28,7 @@ namespace {
 
 using Application::LRGlobal;
 
-constexpr int32_t kTankLevelSensorSelection = 32829;
-constexpr int32_t kTankProductName = 32830;
 constexpr uint16_t kTankService = 11;
-constexpr uint32_t kDeliveryOpen = 0x2;
 
 std::string Utf8(const XString& text) { return EwStringToUtf8(text); }
 
@@ -111,8 +110,8 @@ TEST_F(Tanks, ATanksReadFillsItsRecordItsFieldObjectsAndTheDevicesRecord)
     // The field objects the setup pages show.
     EXPECT_EQ(Shown(QVRF_TankName), "North");
     EXPECT_EQ(Shown(QVRF_TankCapacity), Utf8(tank->MaxCapacity));
-    EXPECT_EQ(Shown(kTankLevelSensorSelection), Utf8(tank->Sensor));
-    EXPECT_EQ(Shown(kTankProductName), Utf8(tank->ProductName));
+    EXPECT_EQ(Shown(GUIF_TankLevelSensorSelection), Utf8(tank->Sensor));
+    EXPECT_EQ(Shown(GUIF_TankProductName), Utf8(tank->ProductName));
     // The device's record of the tank, which the gauges read.
     EXPECT_EQ(Utf8(device->Tanks[3]->Name), "North");
     EXPECT_EQ(Utf8(device->Tanks[3]->CurrentInventoryLevel), Utf8(tank->CurrentInventoryLevel));
@@ -276,7 +275,7 @@ TEST_F(Tanks, TheRegisteredGaugesRefreshInOrderUntilCleared)
 
     // Cleared while a delivery is open, the poller stays fast.
     device->OnSetSpeedUpCounter(true);
-    device->DeliveryStatus = kDeliveryOpen;
+    device->DeliveryStatus = REG_DELIVERY_ACTIVE;
     global->ClearActiveTankLevels();
     EXPECT_TRUE(device->SpeedUpCounter);
     for (auto& gauge : device->ActiveTankLevels)
@@ -303,7 +302,7 @@ TEST_F(Tanks, WithTwoTanksOfTheProductTheStartOpensThePickerAndStartsNothing)
     EXPECT_EQ(Record(QVRF_DeliveryTank), "0");
     EXPECT_EQ(ErrorScreens(), 0);
     std::lock_guard lock(DBmutex);
-    EXPECT_EQ(IOBoardDataRW.registerState & kDeliveryOpen, 0u);
+    EXPECT_EQ(IOBoardDataRW.registerState & REG_DELIVERY_ACTIVE, 0u);
 }
 
 TEST_F(Tanks, WithOneTankOfTheProductTheStartTakesThatTank)

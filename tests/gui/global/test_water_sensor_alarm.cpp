@@ -13,6 +13,7 @@
 #include "fields/records/persistent_records.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/dialogs/water_sensor_screen.h"
 #include "gui/editors/field_editors.h"
@@ -25,9 +26,6 @@
 
 namespace guitest {
 namespace {
-
-constexpr uint16_t kAnalogState = 368;
-constexpr uint16_t kSDXAnalogState = 369;
 
 std::string T(const XStringConstant& c) { return Utf8(c); }
 std::string Upper(const XStringConstant& c) { return EwStringToUtf8(EwStringToUpper(EwGetVariantOfString(c))); }
@@ -100,12 +98,12 @@ protected:
     static std::string SensorState(int input)
     {
         EXPECT_EQ(SetRecord(QVRF_SDXAnalogPortIX, std::to_string(input)), 0);
-        return Record(kSDXAnalogState);
+        return Record(QVRF_SDXAnalogState);
     }
     static void SetSensorState(int input, int state)
     {
         ASSERT_EQ(SetRecord(QVRF_SDXAnalogPortIX, std::to_string(input)), 0);
-        ASSERT_EQ(SetRecord(kSDXAnalogState, std::to_string(state)), 0);
+        ASSERT_EQ(SetRecord(QVRF_SDXAnalogState, std::to_string(state)), 0);
     }
 
     // A poll pass that sees the words, and the passes that let the screen
@@ -179,12 +177,12 @@ TEST_F(WaterSensorAlarm, StateFunctionsMoveOnlyTheirStates)
     device->OnSetSondrixBoardsPresent(true);
     const std::vector<int> sensors = {1, 2, 3, 0, 1, 2};
     auto prepare = [&] {
-        ASSERT_EQ(Write(kAnalogState, "1"), 0);
+        ASSERT_EQ(Write(QVRF_AnalogState, "1"), 0);
         for (int i = 0; i < 6; ++i)
             SetSensorState(i, sensors[size_t(i)]);
     };
     auto states = [&] {
-        std::string s = Record(kAnalogState) + ":";
+        std::string s = Record(QVRF_AnalogState) + ":";
         for (int i = 0; i < 6; ++i)
             s += SensorState(i);
         return s;
@@ -205,7 +203,7 @@ TEST_F(WaterSensorAlarm, StateFunctionsMoveOnlyTheirStates)
         ASSERT_EQ(states(), "1:123012");
         (global->*c.move)();
         EXPECT_EQ(states(), c.after);
-        EXPECT_EQ(Shown(kAnalogState), std::string(c.after).substr(0, 1));
+        EXPECT_EQ(Shown(QVRF_AnalogState), std::string(c.after).substr(0, 1));
     }
 
     // The I/O board's input in state 1: true, and no sensor-board input is
@@ -223,11 +221,11 @@ TEST_F(WaterSensorAlarm, StateFunctionsMoveOnlyTheirStates)
     // on a board without it.
     device->OnSetSondrixBoardsPresent(false);
     EXPECT_FALSE(global->CheckWaterSensorShutdownDeliveryStopped());
-    ASSERT_EQ(Write(kAnalogState, "1"), 0);
+    ASSERT_EQ(Write(QVRF_AnalogState, "1"), 0);
     device->OnSetIsBoardRevJOrHigher(false);
     EXPECT_FALSE(global->CheckWaterSensorShutdownDeliveryStopped());
     global->SetWaterSensorShutdownNone();
-    EXPECT_EQ(Record(kAnalogState), "1");
+    EXPECT_EQ(Record(QVRF_AnalogState), "1");
 }
 
 // ---- The alarm screen ----
@@ -272,7 +270,7 @@ TEST_F(WaterSensorAlarm, SensorInputEndedAsksForTheMaintenanceKey)
     EXPECT_EQ(ViewNamed(*screen, "YesButton")->OnGetBounds(), XRect(640, 440, 800, 480));
     auto* editor = EwCastObject<Widgets::FieldEditScreen>(Top());
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->QVRField->FieldNum, 32810);
+    EXPECT_EQ(editor->QVRField->FieldNum, GUIF_MaintenanceKeyPassword);
     EXPECT_EQ(device->EWF_MaintenanceKeyPassword.FieldValue, u"");
     EXPECT_EQ(Stack(),
               (std::vector<std::string>{"DetailedPumpAndPrint", "WaterSensorShutDownScreen", "FieldEditScreen"}));
@@ -295,7 +293,7 @@ TEST_F(WaterSensorAlarm, IOInputPausedByTriggerOne)
     ExpectLook(Shows(*screen),
                {Upper(QVRStringsAlert), false, false, false, false, T(QVRStringsSensorDeliveryStop),
                 QVRF_AnalogPortName, QVRF_AnalogTriggerThreshold, QVRF_AnalogPortValueLive});
-    EXPECT_EQ(Record(kAnalogState), "1");
+    EXPECT_EQ(Record(QVRF_AnalogState), "1");
     // The F1 key's box stays, its caption goes: no maintenance key asked.
     EXPECT_TRUE(Shown(*screen, "OKButton1"));
     KeepPicture(*harness, "water_sensor_paused");
@@ -447,7 +445,7 @@ TEST_F(WaterSensorAlarm, OkClearsTheTriggersOnlyWithoutAnOpenDelivery)
         SetIOWord(0x2 | 0x2000);
         // An input out of the list whose trigger bit the clearing takes too.
         SetSensorWord(5, 0x1000);
-        ASSERT_EQ(Write(kAnalogState, "1"), 0);
+        ASSERT_EQ(Write(QVRF_AnalogState, "1"), 0);
         SetSensorState(0, 1);
         SetSensorState(1, 2);
         device->DeliveryStatus = c.delivery;
@@ -469,7 +467,7 @@ TEST_F(WaterSensorAlarm, OkClearsTheTriggersOnlyWithoutAnOpenDelivery)
             EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint"}));
         EXPECT_EQ(EWGetAnalogStatusBits(), c.ioAfter);
         EXPECT_EQ(SensorWord(5), c.sensorAfter);
-        EXPECT_EQ(Record(kAnalogState), "2");
+        EXPECT_EQ(Record(QVRF_AnalogState), "2");
         EXPECT_EQ(SensorState(0), "2");
         EXPECT_EQ(SensorState(1), "2");
         device->DeliveryStatus = 0;
@@ -483,7 +481,7 @@ TEST_F(WaterSensorAlarm, EndingDeliveryIsTakenUpAgainAfterOk)
     EndBootDisplay();
     device->OnSetIsBoardRevJOrHigher(true);
     SetIOWord(0x2 | 0x1000);
-    ASSERT_EQ(Write(kAnalogState, "1"), 0);
+    ASSERT_EQ(Write(QVRF_AnalogState, "1"), 0);
     device->DeliveryStatus = REG_DELIVERY_ACTIVE | REG_DELIVERY_ENDING | REG_DELIVERY_FINISHED;
     device->onWaterSensorError(nullptr);
     harness->RunPasses(3);
@@ -493,7 +491,7 @@ TEST_F(WaterSensorAlarm, EndingDeliveryIsTakenUpAgainAfterOk)
     harness->RunKeyScript("Ok pass:2");
     EXPECT_EQ(device->WaterSensorShutDownScreen.get(), nullptr);
     EXPECT_TRUE(device->BeginProcessingEndDelivery);
-    EXPECT_EQ(Record(kAnalogState), "2");
+    EXPECT_EQ(Record(QVRF_AnalogState), "2");
 }
 
 }  // namespace

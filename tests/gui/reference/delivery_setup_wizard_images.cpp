@@ -25,7 +25,7 @@ protected:
             ASSERT_EQ(SetRecord(QVRF_ProfileSetupFieldIX, std::to_string(slot)), 0);
             ASSERT_EQ(SetRecord(QVRF_ProfileSetupField, setup[slot]), 0);
         }
-        ASSERT_EQ(SetRecord(436, promptsRequired), 0);
+        ASSERT_EQ(SetRecord(QVRF_PromptsRequired, promptsRequired), 0);
     }
     // Boots, brings the ready screen back to the top laid out over the
     // loaded fields, and presses F1.

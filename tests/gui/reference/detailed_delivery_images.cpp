@@ -21,7 +21,7 @@ protected:
         ReferenceImages::PrepareRecords();
         ASSERT_EQ(SetRecord(QVRF_ProductName, "Diesel"), 0);
         // The detailed screen opens above the large-digit one.
-        ASSERT_EQ(SetRecord(32661, "1"), 0);
+        ASSERT_EQ(SetRecord(QVRF_ActiveDeliveryAtStart, "1"), 0);
     }
     // The ready screen up, then a delivery in the given state: the detailed
     // screen on top.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fields/field_numbers.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/screens/services/inventory_setup.h"
 #include "tests/gui/reference/reference_rig.h"
@@ -51,8 +52,8 @@ TEST_F(InventoryImages, ClampedTransfer)
     ShowSetup();
     auto* setup = EwCastObject<Frame::Pages::Page>(Top());
     ASSERT_NE(setup, nullptr);
-    ASSERT_EQ(global->SetQVRFieldValue(32834, EwNewStringUtf8("0")), 0);
-    ASSERT_EQ(global->SetQVRFieldValue(32835, EwNewStringUtf8("100")), 0);
+    ASSERT_EQ(global->SetQVRFieldValue(GUIF_ToTankSelection, EwNewStringUtf8("0")), 0);
+    ASSERT_EQ(global->SetQVRFieldValue(GUIF_TransferInventoryLevel, EwNewStringUtf8("100")), 0);
     setup->LR.VerticalList.OnSetSelectedItem(Screens::InventoryRows::kTransfer);
     ASSERT_TRUE(harness->RunKeyScript("Ok pass:6"));
     ASSERT_TRUE(harness->RunKeyScript("F5 pass:6"));

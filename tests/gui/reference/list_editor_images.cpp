@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fields/field_numbers.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/editors/field_list_screen.h"
 #include "tests/gui/reference/reference_rig.h"
 
@@ -50,7 +51,7 @@ TEST_F(ReferenceImages, ProductListInThreeColumns)
     AttachBoard();
     ASSERT_NO_FATAL_FAILURE(ThreeProducts());
     global->GetQVRField(QVRF_ProductNumber)->OnSetFieldValue(u"5");
-    ASSERT_TRUE(global->OpenEditDialog(global->GetRootScreen(), 32771, -1, XString()));
+    ASSERT_TRUE(global->OpenEditDialog(global->GetRootScreen(), GUIF_ProductNumType, -1, XString()));
     harness->RunPasses(3);
     ASSERT_TRUE(harness->RunKeyScript(kListOpened));
     ExpectScreen("list_editor_products_open");

@@ -11,6 +11,7 @@
 
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/screens/logs_wireless/log_folders.h"
 #include "tests/gui/reference/reference_rig.h"
@@ -23,8 +24,9 @@ namespace No = Application::ScreenNo;
 // Size, available, used (KiB), use (%), then the folders' sizes (bytes):
 // transactions, messages, water detector, smart pump, dP gauge.
 const std::pair<int32_t, const char16_t*> kFigures[] = {
-    {32781, u"3817472"}, {32782, u"2654208"}, {32783, u"1163264"}, {32784, u"30"}, {32785, u"48213"},
-    {32786, u"1048576"}, {32818, u"0"},       {32820, u"2210"},    {32842, u"96"},
+    {GUIF_DriveSize, u"3817472"}, {GUIF_MemoryAvailable, u"2654208"}, {GUIF_MemoryUsed, u"1163264"},
+    {GUIF_UsePercent, u"30"},     {GUIF_TransDirSize, u"48213"},      {GUIF_MsgDirSize, u"1048576"},
+    {GUIF_WaterDirSize, u"0"},    {GUIF_SmartPumpDirSize, u"2210"},   {GUIF_dPGaugeDirSize, u"96"},
 };
 
 class LogFolderImages : public ReferenceImages {

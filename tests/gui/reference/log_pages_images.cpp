@@ -10,6 +10,7 @@
 
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/screens/logs_wireless/log_pages.h"
 #include "tests/gui/reference/reference_rig.h"
@@ -50,8 +51,9 @@ protected:
     {
         Screens::Logs::DriveFooter::Follow(false);
         const std::pair<int32_t, const char*> figures[] = {
-            {32781, "3915776"}, {32782, "2837504"}, {32783, "1078272"}, {32784, "28"},   {32785, "48213"},
-            {32786, "120544"},  {32818, "0"},       {32820, "0"},       {32842, "1536"},
+            {GUIF_DriveSize, "3915776"}, {GUIF_MemoryAvailable, "2837504"}, {GUIF_MemoryUsed, "1078272"},
+            {GUIF_UsePercent, "28"},     {GUIF_TransDirSize, "48213"},      {GUIF_MsgDirSize, "120544"},
+            {GUIF_WaterDirSize, "0"},    {GUIF_SmartPumpDirSize, "0"},      {GUIF_dPGaugeDirSize, "1536"},
         };
         for (const auto& [field, text] : figures) {
             global->GetQVRField(field)->OnSetFieldValue(EwNewStringUtf8(text));

@@ -10,14 +10,13 @@
 
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/editors/field_edit_screen.h"
 #include "tests/gui/reference/reference_rig.h"
 
 namespace guitest {
 namespace {
-
-constexpr int32_t kUserKeyEntry = 32769;
 
 class MenuImages : public ReferenceImages {
 protected:
@@ -70,7 +69,7 @@ protected:
     bool Editing()
     {
         auto* editor = EwCastObject<Widgets::FieldEditScreen>(Top());
-        return editor && editor->QVRField && editor->QVRField->FieldNum == kUserKeyEntry;
+        return editor && editor->QVRField && editor->QVRField->FieldNum == GUIF_UserKeyPassword;
     }
 
     std::vector<std::pair<uint16_t, std::string>> fields;

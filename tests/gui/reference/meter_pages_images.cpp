@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/screens/menus/meter_pages.h"
@@ -22,7 +23,7 @@ protected:
         ReferenceImages::PrepareRecords();
         ASSERT_EQ(SetRecord(QVRF_BoardName, "IO BOARD 1"), 0);
         ASSERT_EQ(SetRecord(QVRF_MeterID, "M-4711"), 0);
-        ASSERT_EQ(SetRecord(uint16_t(Screens::Meter::kValveLogicType), valveLogic), 0);
+        ASSERT_EQ(SetRecord(uint16_t(QVRF_ValveLogicType), valveLogic), 0);
         ASSERT_EQ(SetRecord(QVRF_StartFlowRate, "50"), 0);
         ASSERT_EQ(SetRecord(QVRF_StartFlowVolume, "20"), 0);
         ASSERT_EQ(SetRecord(QVRF_DeliveryFlowRate, "400"), 0);

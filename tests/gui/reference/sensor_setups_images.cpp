@@ -8,7 +8,9 @@
 // row 0). The choices are made as their list editors make them.
 #include <gtest/gtest.h>
 
+#include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/screens/services/sensor_setups.h"
 #include "tests/gui/reference/reference_rig.h"
@@ -17,9 +19,6 @@ namespace guitest {
 namespace {
 
 namespace No = Application::ScreenNo;
-
-constexpr int32_t kBoardChoice = 32839;
-constexpr int32_t kInputChoice = 32838;
 
 class SensorSetupImages : public ReferenceImages {
 protected:
@@ -38,9 +37,9 @@ protected:
             global->PopulatedPSensorSensorsArray();
         else
             global->PopulateWaterSensorSensorsArray();
-        global->GetQVRField(kBoardChoice)->OnSetFieldValue(u"1");
+        global->GetQVRField(GUIF_WaterSensorBoardSelection)->OnSetFieldValue(u"1");
         global->PopulateWaterSensorSensorsLists();
-        global->GetQVRField(kInputChoice)->OnSetFieldValue(u"0");
+        global->GetQVRField(GUIF_WaterLevelSensorSelection)->OnSetFieldValue(u"0");
     }
     void Show(int16_t number) { ASSERT_NE(ShowOnTop(Application::ScreenTable::New(number).get()), nullptr); }
 };

@@ -14,8 +14,6 @@
 namespace guitest {
 namespace {
 
-constexpr uint16_t kRole = 32705;
-
 class ServicesPagesImages : public ReferenceImages {
 protected:
     void TearDown() override
@@ -46,14 +44,14 @@ TEST_F(ServicesPagesImages, TankInventoryActivated)
 
 TEST_F(ServicesPagesImages, NetworkSetupSlave)
 {
-    ASSERT_EQ(SetRecord(kRole, "1"), 0);
+    ASSERT_EQ(SetRecord(QVRF_QVRKxNetRole, "1"), 0);
     Show(Application::ScreenNo::QVRKxNetworkSetup);
     ExpectScreen("services_network_setup_slave");
 }
 
 TEST_F(ServicesPagesImages, NetworkSetupMasterWithTwoSlaves)
 {
-    ASSERT_EQ(SetRecord(kRole, "0"), 0);
+    ASSERT_EQ(SetRecord(QVRF_QVRKxNetRole, "0"), 0);
     ASSERT_EQ(SetRecord(QVRF_QVRKxNetNumSlaves, "2"), 0);
     ASSERT_EQ(SetRecord(QVRF_QVRKxNetSlaveDeviceIX, "2"), 0);
     ASSERT_EQ(SetRecord(QVRF_QVRKxNetSlaveNode, "17"), 0);

@@ -12,6 +12,7 @@
 
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/screens/services/tank_setup.h"
 #include "tests/gui/reference/reference_rig.h"
@@ -21,7 +22,6 @@ namespace {
 
 namespace R = Screens::TankSetupRows;
 
-constexpr int32_t kTankSelection = 32828;
 constexpr int kSensorInputs = 6;
 constexpr int kSensorInput = 3;
 // The tank-inventory service.
@@ -86,7 +86,7 @@ protected:
     Screens::TankSetupScreen* ShowSetup(int tank)
     {
         BootReady(REG_CALIBRATION_MODE);
-        global->GetQVRField(kTankSelection)->OnSetFieldValue(EwNewStringInt(tank));
+        global->GetQVRField(GUIF_TankSelection)->OnSetFieldValue(EwNewStringInt(tank));
         return EwCastObject<Screens::TankSetupScreen>(
             ShowOnTop(Application::ScreenTable::NewUnnumbered(Application::ScreenNo::TankSetupScreenAfter).get()));
     }

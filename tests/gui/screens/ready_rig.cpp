@@ -3,6 +3,7 @@
 #include "delivery/printing/printer_driver.h"
 #include "fields/access/pseudo_fields.h"
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/editors/edit_screen.h"
 #include "gui/editors/field_edit_screen.h"
@@ -13,7 +14,6 @@ namespace guitest {
 namespace {
 
 constexpr int32_t kCustomProfile = 15;
-constexpr uint32_t kCalibrationMode = 0x80000000u;
 
 }  // namespace
 
@@ -46,7 +46,7 @@ void ReadyRig::PrepareRecords()
     // The rig starts with the seal closed; open, the ready screen opens the
     // main menu over itself as the GUI starts.
     if (calibrationMode)
-        SetBoardWords([](auto& words) { words.registerState |= kCalibrationMode; });
+        SetBoardWords([](auto& words) { words.registerState |= REG_CALIBRATION_MODE; });
 }
 
 void ReadyRig::BootReady()

@@ -15,6 +15,7 @@
 #include "delivery/field_devices/tank_inventory.h"
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/global/qvr_resources.h"
@@ -30,10 +31,6 @@ using namespace Frame::Pages;
 namespace R = Screens::AnalogSetupRows;
 namespace No = Application::ScreenNo;
 
-constexpr int32_t kAnalogServiceType = 32806;
-constexpr int32_t kSDXAnalogServiceType = 32808;
-constexpr int32_t kLoggingFrequency = 32672;
-constexpr int32_t kTriggerDelay = 416;
 constexpr int32_t kSDXTriggerDelay = 417;
 constexpr int kF4 = 3, kF5 = 4;
 // The sensor board's input the cases open.
@@ -44,19 +41,12 @@ struct Board {
     int16_t screen;
     int32_t serviceType, service, name, unit, minReading, actionBelow, valueAtMin, valueAtMax, threshold, delay;
 };
-const Board kIO{No::AnalogInputSetup,
-                kAnalogServiceType,
-                QVRF_AnalogPortService,
-                QVRF_AnalogPortName,
-                QVRF_AnalogPortUOM,
-                QVRF_AnalogMinReading,
-                QVRF_AnalogActionBelow4mA,
-                QVRF_AnalogPortValueAt4mA,
-                QVRF_AnalogPortValueAt20mA,
-                QVRF_ErrorThreshold,
-                kTriggerDelay};
+const Board kIO{No::AnalogInputSetup,      GUIF_PsuedoAnalogServiceType, QVRF_AnalogPortService,
+                QVRF_AnalogPortName,       QVRF_AnalogPortUOM,           QVRF_AnalogMinReading,
+                QVRF_AnalogActionBelow4mA, QVRF_AnalogPortValueAt4mA,    QVRF_AnalogPortValueAt20mA,
+                QVRF_ErrorThreshold,       QVRF_AnalogTriggerDelay};
 const Board kSensor{No::SDXAnalogInputSetup,
-                    kSDXAnalogServiceType,
+                    GUIF_PsuedoSDXAnalogServiceType,
                     QVRF_SDXAnalogPortService,
                     QVRF_SDXAnalogPortName,
                     QVRF_SDXAnalogPortUOM,
@@ -145,7 +135,7 @@ TEST_F(AnalogSetupRig, TheIOBoardsRowsAndKeysFollowTheService)
         Service(kIO, c.service);
         Page& page = OpenSetup(kIO);
         EXPECT_EQ(Heading(page), Text(QVRStringsAnalogInputSetup));
-        EXPECT_EQ(FieldOf(page, R::kService), kAnalogServiceType);
+        EXPECT_EQ(FieldOf(page, R::kService), GUIF_PsuedoAnalogServiceType);
         EXPECT_EQ(Shown(page, R::kService), Utf8(global->ServiceNameListItems[size_t(c.service)]));
         EXPECT_EQ(Shown(page, R::kName), "Tank probe");
         EXPECT_EQ(Label(page, R::kUnit), FieldLabel(QVRF_AnalogPortUOM) + ":");
@@ -158,9 +148,9 @@ TEST_F(AnalogSetupRig, TheIOBoardsRowsAndKeysFollowTheService)
         EXPECT_EQ(Label(page, R::kValueAtMin), min + Text(QVRStringsAnalogValueAtLabel) + ":");
         for (int32_t item : {R::kValueAtMin, R::kValueAtMax})
             EXPECT_EQ(RowView(page, item).UnitOfMeasureField, c.valueUnit) << item;
-        EXPECT_EQ(FieldOf(page, R::kTriggerDelay), c.delayRows ? kTriggerDelay : -1);
-        EXPECT_EQ(FieldOf(page, R::kLogging), c.delayRows ? kLoggingFrequency : -1);
-        EXPECT_EQ(Label(page, R::kLogging), c.delayRows ? FieldLabel(kLoggingFrequency) + ":" : "");
+        EXPECT_EQ(FieldOf(page, R::kTriggerDelay), c.delayRows ? QVRF_AnalogTriggerDelay : -1);
+        EXPECT_EQ(FieldOf(page, R::kLogging), c.delayRows ? QVRF_FeatureLoggingFrequency : -1);
+        EXPECT_EQ(Label(page, R::kLogging), c.delayRows ? FieldLabel(QVRF_FeatureLoggingFrequency) + ":" : "");
         EXPECT_EQ(FieldOf(page, R::kReshape), c.reshapeRow ? QVRF_ReshapeStrappingTable : -1);
         for (int32_t item :
              {R::kUnit, R::kActionBelow, R::kActionAbove, R::kValueAtMin, R::kValueAtMax, R::kErrorThreshold})
@@ -197,7 +187,7 @@ TEST_F(AnalogSetupRig, TheSensorBoardsTwinShowsItsOwnInputOverItsOwnFields)
     struct Row {
         int32_t item, field;
     };
-    for (const Row& r : {Row{R::kService, kSDXAnalogServiceType}, Row{R::kName, QVRF_SDXAnalogPortName},
+    for (const Row& r : {Row{R::kService, GUIF_PsuedoSDXAnalogServiceType}, Row{R::kName, QVRF_SDXAnalogPortName},
                          Row{R::kUnit, QVRF_VolumeUOM}, Row{R::kMinReading, QVRF_SDXAnalogMinReading},
                          Row{R::kMaxReading, QVRF_SDXAnalogMaxReading}, Row{R::kActionBelow, kSensor.actionBelow},
                          Row{R::kActionAbove, QVRF_SDXAnalogActionAbove20mA}, Row{R::kValueAtMin, kSensor.valueAtMin},
@@ -255,7 +245,7 @@ TEST_F(AnalogSetupRig, OnlyTheSensorBoardsDelayAndLoggingRowsHeedTheOpenerMark)
         Service(*c.board, c.service);
         Page& page = OpenSetup(*c.board);
         EXPECT_EQ(FieldOf(page, R::kTriggerDelay), c.delay ? c.board->delay : -1);
-        EXPECT_EQ(FieldOf(page, R::kLogging), c.logging ? kLoggingFrequency : -1);
+        EXPECT_EQ(FieldOf(page, R::kLogging), c.logging ? QVRF_FeatureLoggingFrequency : -1);
         // F4 follows the service alone.
         EXPECT_EQ(KeyShown(page, kF4), c.service != 11);
         global->CloseModalScreen(&page);

@@ -33,7 +33,6 @@ using namespace Frame::Pages;
 
 constexpr uint32_t kSealOpen = REG_CALIBRATION_MODE;
 constexpr uint32_t kRunning = REG_DELIVERY_ACTIVE | REG_CALIBRATION_MODE;
-constexpr int32_t kTransmitterType = 32668;
 const XColor kStartColour = XColor::Rgb(0xFFFF00);
 const XColor kKeyColour = XColor::Rgb(0x323232);
 const int16_t kNumbers[] = {38, 40, 41, 42};
@@ -177,7 +176,7 @@ TEST_F(CalibPagesRig, PagesTwoAndThreeShowTheirRowsAndPageThreeItsTransmitterTyp
         {5, QVRF_AuxQty},
         {6, -1},
         {9, -1},
-        {10, kTransmitterType},
+        {10, QVRF_TransmitterType},
         {11, -1},
         {12, QVRF_NetForReferenceOnly},
         {13, -1},
@@ -187,7 +186,7 @@ TEST_F(CalibPagesRig, PagesTwoAndThreeShowTheirRowsAndPageThreeItsTransmitterTyp
         EXPECT_EQ(RowView(three, item).FieldNum, field) << item;
     EXPECT_EQ(RowView(three, 5).UnitOfMeasureField, QVRF_SecondaryUOM);
     EXPECT_FALSE(Shown(three, 10).empty()) << "the transmitter type is shown whatever its class";
-    EXPECT_EQ(Shown(three, 10), OptionNow(kTransmitterType));
+    EXPECT_EQ(Shown(three, 10), OptionNow(QVRF_TransmitterType));
     EXPECT_EQ(Shown(three, 12), OptionNow(QVRF_NetForReferenceOnly));
 }
 

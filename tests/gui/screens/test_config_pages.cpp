@@ -16,6 +16,7 @@
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
 #include "gui/bridge/file_natives.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/dialogs/dialogs.h"
@@ -36,13 +37,6 @@ using Application::ErrorScreen;
 using Application::LoadConfigErrorsScreen;
 using Application::LoadingScreen;
 namespace No = Application::ScreenNo;
-
-constexpr int32_t kFileName = 32797;
-constexpr int32_t kDrive = 32798;
-constexpr int32_t kStyle = 32799;
-constexpr int32_t kClearAll = 32800;
-constexpr int32_t kFileChoice = 32801;
-constexpr uint16_t kUnitID = 24;
 
 class ConfigPages : public PageRig {
 protected:
@@ -121,7 +115,7 @@ protected:
         harness->RunPasses(3);
         return TopIs();
     }
-    QVRFields::QVRField& Choice() { return *global->GetQVRField(kFileChoice); }
+    QVRFields::QVRField& Choice() { return *global->GetQVRField(GUIF_DestConfigFileName); }
     std::vector<std::string> Listed()
     {
         std::vector<std::string> names;
@@ -149,7 +143,7 @@ TEST_F(ConfigPages, BothPagesAreInTheScreenTableWithTheirRowsAndFirstChoices)
     EXPECT_EQ(Label(save, 1), Text(QVRStringsConfigFileName) + ":");
     EXPECT_EQ(Label(save, 2), Text(QVRStringsDestination) + ":");
     EXPECT_EQ(Label(save, 3), Text(QVRStringsConfigStyle) + ":");
-    EXPECT_EQ(Shown(save, 1), Shown(kFileName));
+    EXPECT_EQ(Shown(save, 1), Shown(GUIF_SrcConfigFileName));
     EXPECT_EQ(Shown(save, 2), Text(QVRStringsUSB));
     EXPECT_EQ(Shown(save, 3), Text(QVRStringsUnit));
     for (int32_t blank : {0, 4, 15}) {
@@ -157,8 +151,8 @@ TEST_F(ConfigPages, BothPagesAreInTheScreenTableWithTheirRowsAndFirstChoices)
         EXPECT_EQ(RowView(save, blank).FieldNum, -1) << blank;
     }
     // A value chosen shows its option, and the drive is the load page's too.
-    EXPECT_EQ(RowValueWith(save, 3, *global->GetQVRField(kStyle), u"1"), Text(QVRStringsCustomer));
-    Choose(kDrive, "1");
+    EXPECT_EQ(RowValueWith(save, 3, *global->GetQVRField(GUIF_ConfigStyle), u"1"), Text(QVRStringsCustomer));
+    Choose(GUIF_Drive, "1");
     CloseAbove(save);
     global->CloseModalScreen(&save);
     harness->RunPasses(3);
@@ -169,7 +163,7 @@ TEST_F(ConfigPages, BothPagesAreInTheScreenTableWithTheirRowsAndFirstChoices)
     EXPECT_EQ(Label(load, 2), Text(QVRStringsSource) + ":");
     EXPECT_EQ(Label(load, 3), Text(QVRStringsPerformClearAll) + ":");
     EXPECT_EQ(Shown(load, 2), Text(QVRStringsSDCard));
-    EXPECT_EQ(Shown(load, 3), OptionNow(kClearAll));
+    EXPECT_EQ(Shown(load, 3), OptionNow(GUIF_PerformClearAll));
     // The SD card's folder was listed as the page opened (the card mounted
     // for it), not the stick's.
     EXPECT_NE(FakebinLog().find("/media/mmcblk1p1"), std::string::npos) << FakebinLog();
@@ -200,11 +194,11 @@ TEST_F(ConfigPages, TheSealDecidesTheKeysAndTheEditing)
         EXPECT_EQ(Utf8(page.LR.Buttons[4].OnGetString()),
                   Text(number == No::SecurityScreen5 ? QVRStringsSaveButton : QVRStringsLoadButton));
         // The selection moves over rows 1 to 3 only.
-        const int32_t first = number == No::SecurityScreen5 ? kFileName : kFileChoice;
-        const int32_t third = number == No::SecurityScreen5 ? kStyle : kClearAll;
+        const int32_t first = number == No::SecurityScreen5 ? GUIF_SrcConfigFileName : GUIF_DestConfigFileName;
+        const int32_t third = number == No::SecurityScreen5 ? GUIF_ConfigStyle : GUIF_PerformClearAll;
         const std::vector<std::string> editors = {
             (number == No::SecurityScreen5 ? "editor " : "list editor ") + std::to_string(first),
-            "list editor " + std::to_string(kDrive), "list editor " + std::to_string(third)};
+            "list editor " + std::to_string(GUIF_Drive), "list editor " + std::to_string(third)};
         for (const std::string& editor : editors) {
             if (editor != editors.front())
                 Press("Down");
@@ -227,7 +221,7 @@ TEST_F(ConfigPages, SaveRefusesANameOutsideTheRuleBeforeTheDriveIsTouched)
     Page& page = OpenPage(No::SecurityScreen5);
     fs::create_directories(records->at("/dev/sda1"));
     for (const char* name : {"", ".json", "../x", "a/b", "two words", "caf\xC3\xA9"}) {
-        Choose(kFileName, name);
+        Choose(GUIF_SrcConfigFileName, name);
         Press("F5");
         EXPECT_EQ(TopIs(), "message 25") << name;
         EXPECT_NE(Info().find(Text(QVRStringsConfigFileNameRefused)), std::string::npos) << name << ": " << Info();
@@ -242,19 +236,19 @@ TEST_F(ConfigPages, SaveWritesTheFileAndAsksBeforeItWritesOverOne)
     SecurityLevel(3, FieldChecks::Keep);
     fs::create_directories(records->at("/dev/sda1"));
     Page& page = OpenPage(No::SecurityScreen5);
-    Choose(kFileName, "Cfg1");
+    Choose(GUIF_SrcConfigFileName, "Cfg1");
     Press("F5");
     EXPECT_EQ(FinishJob(), "message 23");
     const std::string file = OnStick("Cfg1.json");
     ASSERT_TRUE(fs::exists(file));
-    EXPECT_EQ(Jq(".[\"QVR.Kx\"].UnitID", file), Record(kUnitID)) << "the whole unit's settings";
+    EXPECT_EQ(Jq(".[\"QVR.Kx\"].UnitID", file), Record(QVRF_UnitID)) << "the whole unit's settings";
     CloseAbove(page);
 
     // The same file by another case, or named with its extension: the
     // question first; No writes nothing.
     const auto written = fs::last_write_time(file);
     for (const char* name : {"cfg1", "Cfg1.json", "CFG1.json"}) {
-        Choose(kFileName, name);
+        Choose(GUIF_SrcConfigFileName, name);
         Press("F5");
         EXPECT_EQ(TopIs(), "message 27") << name;
         Press("F1");
@@ -264,8 +258,8 @@ TEST_F(ConfigPages, SaveWritesTheFileAndAsksBeforeItWritesOverOne)
     EXPECT_EQ(qvtest::folder_names(Folder()), std::vector<std::string>{"Cfg1.json"});
 
     // Yes writes over it, the customer's settings only this time.
-    Choose(kFileName, "Cfg1.json");
-    Choose(kStyle, "1");
+    Choose(GUIF_SrcConfigFileName, "Cfg1.json");
+    Choose(GUIF_ConfigStyle, "1");
     Press("F5");
     Press("Ok");
     EXPECT_EQ(FinishJob(), "message 23");
@@ -279,7 +273,7 @@ TEST_F(ConfigPages, ADriveThatDoesNotMountIsToldInTheMessage)
 {
     SecurityLevel(3, FieldChecks::Keep);
     Page& save = OpenPage(No::SecurityScreen5);
-    Choose(kFileName, "Cfg1");
+    Choose(GUIF_SrcConfigFileName, "Cfg1");
     Press("F5");
     EXPECT_EQ(FinishJob(), "message 25");
     EXPECT_NE(Info().find(Text(QVRStringsConfigDriveFailed)), std::string::npos) << Info();
@@ -302,16 +296,16 @@ TEST_F(ConfigPages, LoadGivesBackTheSavedSettingsAndEveryFieldIsReadAgain)
 {
     SecurityLevel(3, FieldChecks::Keep);
     fs::create_directories(records->at("/dev/sda1"));
-    const std::string unit = Record(kUnitID);
+    const std::string unit = Record(QVRF_UnitID);
     ASSERT_EQ(EWSaveJSONConfiguration("Cfg1", 0, 0), 0);
     for (const char* clearAll : {"1", "0"}) {
         SCOPED_TRACE(clearAll);
-        ASSERT_EQ(Write(kUnitID, "CHANGED"), 0);
-        ASSERT_EQ(Shown(kUnitID), "CHANGED");
+        ASSERT_EQ(Write(QVRF_UnitID, "CHANGED"), 0);
+        ASSERT_EQ(Shown(QVRF_UnitID), "CHANGED");
         Page& page = OpenPage(No::SecurityScreen6);
         EXPECT_EQ(Listed(), std::vector<std::string>{"Cfg1.json"});
         EXPECT_EQ(Shown(page, 1), "Cfg1.json");
-        Choose(kClearAll, clearAll);
+        Choose(GUIF_PerformClearAll, clearAll);
         const bool clears = std::string(clearAll) == "0";
         if (clears) {
             // Damaged records, as a failed check at start-up leaves them:
@@ -321,8 +315,8 @@ TEST_F(ConfigPages, LoadGivesBackTheSavedSettingsAndEveryFieldIsReadAgain)
         }
         Press("F5");
         EXPECT_EQ(FinishJob(), "message 24");
-        EXPECT_EQ(Record(kUnitID), unit);
-        EXPECT_EQ(Shown(kUnitID), unit) << "the field was not read again";
+        EXPECT_EQ(Record(QVRF_UnitID), unit);
+        EXPECT_EQ(Shown(QVRF_UnitID), unit) << "the field was not read again";
         if (clears) {
             EXPECT_FALSE(device->IsMemoryCorrupt);
         }
@@ -340,7 +334,7 @@ TEST_F(ConfigPages, ALoadThatFailsSaysWhyAndKeepsWhatItCouldNotChange)
     const std::string whole = qvtest::read_file(OnStick("Whole.json"));
     PutOnStick("Cut.json", whole.substr(0, whole.size() / 2));
     PutOnStick("Bad.json", "{\"QVR.Kx\": {\"UnitID\": \"NEWUNIT\", \"DateFormat\": \"bogus\"}}");
-    ASSERT_EQ(Write(kUnitID, "KEEP"), 0);
+    ASSERT_EQ(Write(QVRF_UnitID, "KEEP"), 0);
     // Damaged records: the memory stays marked corrupt until a load after a
     // Clear All goes through.
     MarkDamaged(IOBoardDataRW.Header, true);
@@ -350,28 +344,28 @@ TEST_F(ConfigPages, ALoadThatFailsSaysWhyAndKeepsWhatItCouldNotChange)
 
     // A file that is cut short, with Clear All: nothing changes, and the
     // message says the file could not be read.
-    Choose(kFileChoice, "1");
-    Choose(kClearAll, "0");
+    Choose(GUIF_DestConfigFileName, "1");
+    Choose(GUIF_PerformClearAll, "0");
     Press("F5");
     EXPECT_EQ(FinishJob(), "message 26");
     EXPECT_NE(Info().find(Utf8(global->FileSystemErrors[246])), std::string::npos) << Info();
-    EXPECT_EQ(Record(kUnitID), "KEEP");
+    EXPECT_EQ(Record(QVRF_UnitID), "KEEP");
     EXPECT_TRUE(device->IsMemoryCorrupt);
     CloseAbove(page);
 
     // A setting refused: the errors screen with its line, the rest taken.
-    Choose(kFileChoice, "0");
-    Choose(kClearAll, "1");
+    Choose(GUIF_DestConfigFileName, "0");
+    Choose(GUIF_PerformClearAll, "1");
     Press("F5");
     EXPECT_EQ(FinishJob(), "LoadConfigErrorsScreen");
     auto* errors = EwCastObject<LoadConfigErrorsScreen>(Top());
     ASSERT_NE(errors, nullptr);
     EXPECT_EQ(Utf8(errors->ErrorText), "QVR.Kx : DateFormat : bogus");
-    EXPECT_EQ(Record(kUnitID), "NEWUNIT");
+    EXPECT_EQ(Record(QVRF_UnitID), "NEWUNIT");
     CloseAbove(page);
 
     // A choice outside the list loads nothing.
-    Choose(kFileChoice, "3");
+    Choose(GUIF_DestConfigFileName, "3");
     Press("F5");
     EXPECT_EQ(TopIs(), "message 26");
     EXPECT_NE(Info().find(Text(QVRStringsConfigNoFileChosen)), std::string::npos) << Info();
@@ -391,7 +385,7 @@ TEST_F(ConfigPages, F3OnTheLoadPageEmptiesTheListAndAnEmptyFolderRefusesLoad)
     EXPECT_NE(Top(), &page);
     EXPECT_EQ(Choice().ActiveListSize, 0);
     EXPECT_EQ(Choice().ListSize, 0);
-    EXPECT_EQ(Shown(kFileChoice), "");
+    EXPECT_EQ(Shown(GUIF_DestConfigFileName), "");
     for (int32_t i = 0; i < 3; ++i) {
         EXPECT_EQ(Utf8(Choice().ActiveListItems[i]), "") << i;
         EXPECT_EQ(Utf8(Choice().ListItems[i]), "") << i;
@@ -402,7 +396,7 @@ TEST_F(ConfigPages, F3OnTheLoadPageEmptiesTheListAndAnEmptyFolderRefusesLoad)
     Page& empty = OpenPage(No::SecurityScreen6);
     EXPECT_TRUE(Listed().empty());
     EXPECT_EQ(Shown(empty, 1), "");
-    Choose(kFileChoice, "0");
+    Choose(GUIF_DestConfigFileName, "0");
     Press("F5");
     EXPECT_EQ(TopIs(), "message 26");
     EXPECT_NE(Info().find(Text(QVRStringsConfigNoFileChosen)), std::string::npos) << Info();

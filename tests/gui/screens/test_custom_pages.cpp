@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
@@ -33,7 +34,6 @@ using Screens::CustomPage;
 
 constexpr int16_t kHome = Application::ScreenNo::CustomHomeScreen;
 constexpr int16_t kDelivery = Application::ScreenNo::CustomDeliveryScreen;
-constexpr uint32_t kCalibrationMode = 0x80000000u;
 // Profile 0 may not be changed; profile 15 (Custom, the rig's) may.
 constexpr int kFixedProfile = 0;
 constexpr int kCustomProfile = 15;
@@ -67,7 +67,7 @@ protected:
     // top (the open seal brings the main menu over it).
     void BootSealOpen()
     {
-        SetBoardWords([](auto& w) { w.registerState |= kCalibrationMode; });
+        SetBoardWords([](auto& w) { w.registerState |= REG_CALIBRATION_MODE; });
         BootReadyOnTop();
         ASSERT_EQ(device->SystemSecurity, 3);
     }
@@ -690,7 +690,7 @@ TEST_F(CustomRig, TheLockObserverRegreysTheLinesAndKeepsTheSelectionEditable)
     Widgets::LRListItem& line = RowView(page, 9);
     ASSERT_TRUE(line.RightBlueRectangle.OnGetVisible());
     ASSERT_EQ(Write(QVRF_Profile, std::to_string(kFixedProfile)), 0);
-    SetDeliveryStatus(kCalibrationMode | 0x4000);
+    SetDeliveryStatus(REG_CALIBRATION_MODE | 0x4000);
     EXPECT_EQ(Selected(page), 0);
     EXPECT_EQ(page.ListItem, 0) << "the logical selection follows the list to the profile row";
     EXPECT_FALSE(line.RightBlueRectangle.OnGetVisible());

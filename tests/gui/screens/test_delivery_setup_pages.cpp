@@ -12,7 +12,9 @@
 
 #include "delivery/printing/printer_driver.h"
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/dialogs/dialogs.h"
@@ -33,10 +35,6 @@ using namespace Frame::Pages;
 
 const XColor kLit = XColor::Rgb(0xFFFF00);
 const XColor kGrey = XColor::Rgb(0x323232);
-constexpr uint32_t kCalibrationMode = 0x80000000u;
-constexpr int32_t kUserKeyEntry = 32769;
-constexpr int32_t kPromptsRequired = 436;
-constexpr int32_t kProductNumType = 32771;
 const std::string kKey = "918273";
 
 // Header line n (1-12) and footer line n (1-8) as the records hold them.
@@ -128,7 +126,7 @@ TEST_F(DetailsRig, PageOneShowsTheProductPresetsPricesAndTimerWithTheUnitAfterTh
         std::string label;
     };
     const std::vector<Case> cases = {
-        {0, kProductNumType, EditLabel(kProductNumType) + Text(QVRStringsProductRowLabelSuffix) + ":"},
+        {0, GUIF_ProductNumType, EditLabel(GUIF_ProductNumType) + Text(QVRStringsProductRowLabelSuffix) + ":"},
         {1, QVRF_ProductCode, EditLabel(QVRF_ProductCode) + ":"},
         {2, QVRF_ProductName, EditLabel(QVRF_ProductName) + ":"},
         {3, -1, ""},
@@ -456,7 +454,7 @@ TEST_F(DetailsRig, EndShiftAsksItsQuestionAndErrorHelpShowsWithErrors)
 
 TEST_F(DetailsRig, CalibrationModeHidesHomeAndStartAndTheirKeysDoNothing)
 {
-    extra = {{kPromptsRequired, "1"}};
+    extra = {{QVRF_PromptsRequired, "1"}};
     BootSealOpen();
     PumpAndPrint(true);
     Page& page = Open(1);
@@ -487,7 +485,7 @@ protected:
 TEST_F(DetailsStart, AGreyStartKeyStartsNothing)
 {
     setupSlots = {"5"};
-    Prepare({{kPromptsRequired, "0"}});
+    Prepare({{QVRF_PromptsRequired, "0"}});
     BootReady();
     PumpAndPrint(true);
     Page& page = Open(1);
@@ -501,7 +499,7 @@ TEST_F(DetailsStart, AGreyStartKeyStartsNothing)
 
 TEST_F(DetailsStart, ALitStartKeyWithACustomerNumberOpensItsEditorOverTheReadyScreen)
 {
-    Prepare({{kPromptsRequired, "1"}, {QVRF_UseCustomerID, "1"}});
+    Prepare({{QVRF_PromptsRequired, "1"}, {QVRF_UseCustomerID, "1"}});
     BootReady();
     PumpAndPrint(true);
     Open(1);
@@ -516,7 +514,7 @@ TEST_F(DetailsStart, ALitStartKeyWithACustomerNumberOpensItsEditorOverTheReadySc
 TEST_F(DetailsStart, TheStartKeyLightsWhenTheRequiredSetupIsEnteredAndGreysWithATicketOwed)
 {
     setupSlots = {"5"};
-    Prepare({{kPromptsRequired, "0"}, {QVRF_TicketRequired, "0"}});
+    Prepare({{QVRF_PromptsRequired, "0"}, {QVRF_TicketRequired, "0"}});
     BootReady();
     PumpAndPrint(true);
     Page& page = Open(4);
@@ -538,7 +536,7 @@ TEST_F(DetailsStart, TheStartKeyLightsWhenTheRequiredSetupIsEnteredAndGreysWithA
 // refusal still shows its error, once.
 TEST_F(DetailsStart, ARefusedStartShowsItsErrorAfterThePageHasGone)
 {
-    Prepare({{kPromptsRequired, "1"}});
+    Prepare({{QVRF_PromptsRequired, "1"}});
     BootReady();
     PumpAndPrint(true);
     Open(3);

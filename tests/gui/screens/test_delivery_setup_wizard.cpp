@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/dialogs/dialogs.h"
@@ -30,8 +31,6 @@ std::string Text(const XStringConstant& text) { return Utf8(EwGetVariantOfString
 
 const XColor kLit = XColor::Rgb(0xFFFF00);
 const XColor kGrey = XColor::Rgb(0x323232);
-constexpr uint32_t kCalibrationMode = 0x80000000u;
-constexpr uint32_t kDeliveryActive = 0x2;
 const std::vector<std::string> kReadyOnly{"DetailedPumpAndPrint"};
 const std::vector<std::string> kWizardOpen{"DetailedPumpAndPrint", "DeliverySetupScreen"};
 
@@ -357,7 +356,7 @@ TEST_F(WizardRig, CalibrationModeClosesTheWizard)
     setupSlots = {"5", "25"};
     fields = {{436, "1"}};
     OpenWizard();
-    SetDeliveryStatus(kCalibrationMode);
+    SetDeliveryStatus(REG_CALIBRATION_MODE);
     EXPECT_TRUE(WizardGone()) << ::testing::PrintToString(Stack());
     // Opened in calibration mode (over the main menu the ready screen opens
     // then), it closes at once.
@@ -373,7 +372,7 @@ TEST_F(WizardRig, ADeliveryStartedElsewhereClosesTheWizard)
     setupSlots = {"5", "25"};
     fields = {{436, "1"}};
     OpenWizard();
-    SetDeliveryStatus(kDeliveryActive);
+    SetDeliveryStatus(REG_DELIVERY_ACTIVE);
     EXPECT_TRUE(WizardGone()) << ::testing::PrintToString(Stack());
 }
 

@@ -11,6 +11,7 @@
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/editors/field_list_screen.h"
 #include "gui/global/qvr_resources.h"
@@ -30,15 +31,13 @@ const XColor kInactive = XColor::Rgb(0x616161);
 const XColor kHostOnly = XColor::Rgb(0x323232);
 constexpr uint32_t kFlowing = REG_DELIVERY_ACTIVE;
 constexpr uint32_t kStopped = REG_DELIVERY_ACTIVE | REG_PAUSED;
-constexpr int32_t kDefaultDeliveryScreen = 32661;
-constexpr int32_t kMaintenanceKeyPassword = 32810;
 
 class DetailedDelivery : public ReadyRig {
 protected:
     void PrepareRecords() override
     {
         // The detailed screen opens above the large-digit one.
-        fields.insert(fields.begin(), {kDefaultDeliveryScreen, "1"});
+        fields.insert(fields.begin(), {QVRF_ActiveDeliveryAtStart, "1"});
         fields.insert(fields.begin(), {QVRF_ProductName, "Diesel"});
         ReadyRig::PrepareRecords();
     }
@@ -268,9 +267,9 @@ TEST_F(DetailedDelivery, F2OpensTheDiagnosticsOrWithAMaintenanceKeyItsEntry)
     ASSERT_EQ(Write(QVRF_MaintenanceKey, "4711"), 0);
     device->DiagFromActiveDelivery = false;
     Press("F2");
-    EXPECT_EQ(EditorField(), kMaintenanceKeyPassword) << TopName();
+    EXPECT_EQ(EditorField(), GUIF_MaintenanceKeyPassword) << TopName();
     EXPECT_TRUE(device->DiagFromActiveDelivery);
-    EXPECT_EQ(Shown(kMaintenanceKeyPassword), "");
+    EXPECT_EQ(Shown(GUIF_MaintenanceKeyPassword), "");
 }
 
 // ---- Resume: the host's say and the refocus ----
@@ -338,7 +337,7 @@ TEST_F(DetailedDelivery, AfterAPumpShutdownResumeAsksTheKeyAndTheRefocusResumesO
     }
     ASSERT_EQ(TopName(), "DetailedPumpAndPrintDelivery");
     Press("F4");
-    EXPECT_EQ(EditorField(), kMaintenanceKeyPassword) << TopName();
+    EXPECT_EQ(EditorField(), GUIF_MaintenanceKeyPassword) << TopName();
     EXPECT_TRUE(Commands().empty());
     // The right key: resume authorised; the editor closes.
     SetNibble(0x20);

@@ -35,7 +35,6 @@ namespace No = Application::ScreenNo;
 
 constexpr int kF1 = 0, kF2 = 1, kF3 = 2, kF4 = 3, kF5 = 4;
 constexpr uint16_t kAnError = 251;
-constexpr int32_t kDefaultDeliveryScreen = 32661;
 constexpr uint32_t kFlowing = REG_DELIVERY_ACTIVE;
 
 class BoardInfoRig : public PageRig {
@@ -226,7 +225,7 @@ TEST_F(BoardInfoRig, FromTheMainMenuHomeGoesHomeAndADeliveryPopsEverything)
 // while no error is active; Home returns to the delivery, which went on.
 TEST_F(BoardInfoRig, OverTheActiveDeliveryThePageStaysWithoutF3AndF4AndHomeReturnsToIt)
 {
-    fields.insert(fields.begin(), {kDefaultDeliveryScreen, "1"});
+    fields.insert(fields.begin(), {QVRF_ActiveDeliveryAtStart, "1"});
     PrepareRecords();
     BootReady();
     ASSERT_EQ(Record(QVRF_MaintenanceKey), "");

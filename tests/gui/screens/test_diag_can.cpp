@@ -25,6 +25,7 @@
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
 #include "gui/bridge/can_wireless_natives.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/screens/diagnostics/can_monitors.h"
@@ -40,7 +41,6 @@ namespace No = Application::ScreenNo;
 namespace D = Screens::Diagnostics;
 
 constexpr int kF2 = 1, kF4 = 3, kF5 = 4;
-constexpr int32_t kCANMessageField = 32841;
 constexpr uint16_t kAnError = 251;
 // The kit clock moves 50 ms a pass: one expiry of the 100 ms timer every
 // two passes, a full pass over the ten table rows in twenty.
@@ -192,7 +192,7 @@ TEST_F(CanMonitorRig, EachPageShowsTheFramesOfItsTableOnRowRPlusOne)
         EXPECT_EQ(header.FieldNum, -1);
         EXPECT_EQ(header.Column4.OnGetFont(), &QVRResources::FontSemiBoldM());
         for (int32_t item = 1; page.LR.VerticalList.GetViewForItem(item); ++item)
-            EXPECT_EQ(RowView(page, item).FieldNum, kCANMessageField) << item;
+            EXPECT_EQ(RowView(page, item).FieldNum, GUIF_PsuedoCANMessage) << item;
 
         const std::string data = "01 02 03 04 05 06 07 08";
         const int32_t item = k.row + 1;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/global/qvr_resources.h"
@@ -148,7 +149,7 @@ TEST_F(DiagIndicatorRig, EveryRegisterStateSquareShowsItsBitInEachState)
 {
     const StateCase cases[] = {
         {"idle", 0, 0, false, {}},
-        {"seal open", 0x80000000, 0, false, {{"WMSealBrokenRect", kYellow}}},
+        {"seal open", REG_CALIBRATION_MODE, 0, false, {{"WMSealBrokenRect", kYellow}}},
         {"a delivery",
          0x2 | 0x200 | 0x20000,
          0x1,
@@ -200,7 +201,7 @@ TEST_F(DiagIndicatorRig, EveryRegisterStateSquareShowsItsBitInEachState)
         ASSERT_EQ(Top(), &page) << TopName();
         EXPECT_EQ(Squares(panel), Expect(panel, c.lit));
         EXPECT_EQ(LegendColours(panel), (std::vector<uint32_t>{kWhite, kYellow, kRed}));
-        const bool sealOpen = (c.state & 0x80000000) != 0;
+        const bool sealOpen = (c.state & REG_CALIBRATION_MODE) != 0;
         EXPECT_EQ(page.LR.Icons.Security.OnGetBitmap(), sealOpen ? &QVRResources::UnLock() : &QVRResources::Lock());
         EXPECT_EQ(KeyShown(page, 0), !sealOpen) << "Home hides with the seal open";
         if (std::string(c.name) == "a delivery") {

@@ -18,6 +18,7 @@
 #include "delivery/logs_exports/log_printouts.h"
 #include "delivery/logs_exports/log_views.h"
 #include "fields/field_numbers.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/dialogs/log_dialogs.h"
 #include "gui/screens/diagnostics/message_log_page.h"
@@ -31,12 +32,6 @@ namespace No = Application::ScreenNo;
 namespace Rows = Screens::MessageLogRows;
 
 constexpr int kF4 = 3, kF5 = 4;
-constexpr int32_t kLogType = 32817;
-constexpr int32_t kLogMsgType = 32775;
-constexpr int32_t kStartDate = 32776;
-constexpr int32_t kStartTime = 32777;
-constexpr int32_t kEndDate = 32778;
-constexpr int32_t kEndTime = 32779;
 // The category of the parameter changes.
 constexpr int kParamChanges = 3;
 constexpr int kErrors = 4;
@@ -62,8 +57,8 @@ protected:
         BootReadyOnTop();
         // The six fields live as long as the program: each case starts from
         // the message log with every category.
-        Set(kLogType, "0");
-        Set(kLogMsgType, "0");
+        Set(GUIF_LogType, "0");
+        Set(GUIF_LogMsgType, "0");
     }
 
     void TearDown() override
@@ -96,13 +91,14 @@ protected:
 
 TEST_F(MessageLogRig, TheMessageLogShowsItsFilterRowsAndAnotherLogOnlyItsOwnRow)
 {
-    Set(kLogMsgType, std::to_string(kParamChanges));
+    Set(GUIF_LogMsgType, std::to_string(kParamChanges));
     Screens::DiagScreen7& page = OpenLogPage();
     EXPECT_EQ(FilledRows(page), (std::vector<int32_t>{0, 1, 3, 4, 6, 7}));
     const struct {
         int32_t item, field;
-    } rows[] = {{Rows::kLogType, kLogType},     {Rows::kCategory, kLogMsgType}, {Rows::kStartDate, kStartDate},
-                {Rows::kStartTime, kStartTime}, {Rows::kEndDate, kEndDate},     {Rows::kEndTime, kEndTime}};
+    } rows[] = {{Rows::kLogType, GUIF_LogType},     {Rows::kCategory, GUIF_LogMsgType},
+                {Rows::kStartDate, GUIF_StartDate}, {Rows::kStartTime, GUIF_StartTime},
+                {Rows::kEndDate, GUIF_EndDate},     {Rows::kEndTime, GUIF_EndTime}};
     for (const auto& r : rows) {
         EXPECT_EQ(Label(page, r.item), EditLabel(r.field) + ":") << r.item;
         EXPECT_EQ(RowView(page, r.item).FieldNum, r.field) << r.item;
@@ -118,7 +114,7 @@ TEST_F(MessageLogRig, TheMessageLogShowsItsFilterRowsAndAnotherLogOnlyItsOwnRow)
 
     // The water detector log chosen in the editor: the page, on top again,
     // shows its own row only; the message log brings the filter back.
-    ASSERT_EQ(OkOn(page, Rows::kLogType), kLogType);
+    ASSERT_EQ(OkOn(page, Rows::kLogType), GUIF_LogType);
     // The editor lists the four logs (in its own order).
     std::vector<std::string> offered = Options();
     std::sort(offered.begin(), offered.end());
@@ -127,14 +123,14 @@ TEST_F(MessageLogRig, TheMessageLogShowsItsFilterRowsAndAnotherLogOnlyItsOwnRow)
                                         Text(QVRStringsWaterDetector), Text(QVRStringsdPGauge)}));
     Choose(Text(QVRStringsWaterDetector));
     ASSERT_EQ(&TopPage<Screens::DiagScreen7>(), &page);
-    EXPECT_EQ(Shown(kLogType), "1");
+    EXPECT_EQ(Shown(GUIF_LogType), "1");
     EXPECT_EQ(FilledRows(page), (std::vector<int32_t>{0}));
     EXPECT_EQ(Shown(page, Rows::kLogType), Text(QVRStringsWaterDetector));
     EXPECT_EQ(RowView(page, Rows::kStartDate).FieldNum, -1) << "a blank row is bound to no field";
     Press("Down");
     EXPECT_EQ(Selected(page), Rows::kLogType) << "no other row to go to";
 
-    ASSERT_EQ(OkOn(page, Rows::kLogType), kLogType);
+    ASSERT_EQ(OkOn(page, Rows::kLogType), GUIF_LogType);
     Choose(Text(QVRStringsMessages));
     EXPECT_EQ(FilledRows(page), (std::vector<int32_t>{0, 1, 3, 4, 6, 7}));
     Press("Down");
@@ -146,7 +142,7 @@ TEST_F(MessageLogRig, TheMessageLogShowsItsFilterRowsAndAnotherLogOnlyItsOwnRow)
     // page loads its rows anew.
     Press("F5");
     ASSERT_NE(Viewer(), nullptr) << TopName();
-    Set(kLogType, "2");
+    Set(GUIF_LogType, "2");
     Press("F3");
     ASSERT_EQ(Top(), &page);
     EXPECT_EQ(FilledRows(page), (std::vector<int32_t>{0}));
@@ -175,7 +171,7 @@ TEST_F(MessageLogRig, F5OpensTheViewerOfTheChosenLogOverThePage)
     Screens::DiagScreen7& page = OpenLogPage();
     for (const ViewerCase& c : cases) {
         SCOPED_TRACE(c.logType);
-        Set(kLogType, c.logType);
+        Set(GUIF_LogType, c.logType);
         Press("F5");
         Application::LogScreen* viewer = Viewer();
         ASSERT_NE(viewer, nullptr) << TopName();
@@ -222,24 +218,24 @@ TEST_F(MessageLogRig, TheViewerFindsALoggedChangeInTheCategoryAndRange)
         GTEST_SKIP() << "the day changed between the change and the page";
     ASSERT_GE(Shown(QVRF_Time), lineTime);
 
-    Set(kLogMsgType, std::to_string(kParamChanges));
+    Set(GUIF_LogMsgType, std::to_string(kParamChanges));
     Screens::DiagScreen7& page = OpenLogPage();
-    EXPECT_EQ(Shown(kStartDate), lineDate);
-    EXPECT_EQ(Shown(kEndTime), Shown(QVRF_Time));
+    EXPECT_EQ(Shown(GUIF_StartDate), lineDate);
+    EXPECT_EQ(Shown(GUIF_EndTime), Shown(QVRF_Time));
     Press("F5");
     // The viewer shows the line without its category's tag.
     const std::string message = line.substr(line.find("[PRMTR],") + 9);
     EXPECT_NE(ViewerText().find(message), std::string::npos) << message << "\n" << ViewerText();
     Press("F3");
 
-    Set(kLogMsgType, std::to_string(kErrors));
+    Set(GUIF_LogMsgType, std::to_string(kErrors));
     Press("F5");
     EXPECT_EQ(ViewerText().find("Unit 62"), std::string::npos) << ViewerText();
     Press("F3");
 
-    Set(kLogMsgType, std::to_string(kParamChanges));
-    Set(kStartDate, "01/01/20");
-    Set(kEndDate, "01/01/20");
+    Set(GUIF_LogMsgType, std::to_string(kParamChanges));
+    Set(GUIF_StartDate, "01/01/20");
+    Set(GUIF_EndDate, "01/01/20");
     Press("F5");
     EXPECT_EQ(ViewerText().find("Unit 62"), std::string::npos) << "the range ends before the change";
     Press("F3");
@@ -263,13 +259,13 @@ protected:
 TEST_P(MessageLogRange, PagingAwayAndBackSetsTheRangeAnewButKeepsTheLogAndCategory)
 {
     const std::string midnight = std::string(GetParam()) == "0" ? "00:00:00" : "12:00 AM";
-    Set(kLogMsgType, std::to_string(kParamChanges));
+    Set(GUIF_LogMsgType, std::to_string(kParamChanges));
     Screens::DiagScreen7* page = &OpenLogPage();
     auto expect_fresh_range = [&](const std::string& date, const std::string& time) {
-        EXPECT_EQ(Shown(kStartDate), date);
-        EXPECT_EQ(Shown(kStartTime), midnight);
-        EXPECT_EQ(Shown(kEndDate), date);
-        EXPECT_EQ(Shown(kEndTime), time);
+        EXPECT_EQ(Shown(GUIF_StartDate), date);
+        EXPECT_EQ(Shown(GUIF_StartTime), midnight);
+        EXPECT_EQ(Shown(GUIF_EndDate), date);
+        EXPECT_EQ(Shown(GUIF_EndTime), time);
         EXPECT_EQ(Shown(*page, Rows::kStartTime), midnight);
         EXPECT_EQ(Shown(*page, Rows::kEndDate), date);
     };
@@ -277,9 +273,9 @@ TEST_P(MessageLogRange, PagingAwayAndBackSetsTheRangeAnewButKeepsTheLogAndCatego
     ASSERT_FALSE(Shown(QVRF_Date).empty());
 
     // The range edited, and the device's date and time moved on.
-    for (int32_t field : {kStartDate, kEndDate})
+    for (int32_t field : {GUIF_StartDate, GUIF_EndDate})
         Set(field, "01/02/24");
-    Set(kStartTime, GetParam() == std::string("0") ? "08:30:00" : "08:30 AM");
+    Set(GUIF_StartTime, GetParam() == std::string("0") ? "08:30:00" : "08:30 AM");
     device->QVRF_Date_UL_EW.OnSetFieldValue(u"02/29/24");
     device->QVRF_Time_UL_EW.OnSetFieldValue(GetParam() == std::string("0") ? u"13:14:15" : u"01:14 PM");
     Press("Left");
@@ -287,9 +283,9 @@ TEST_P(MessageLogRange, PagingAwayAndBackSetsTheRangeAnewButKeepsTheLogAndCatego
     Press("Right");
     page = &TopPage<Screens::DiagScreen7>();
     expect_fresh_range("02/29/24", GetParam() == std::string("0") ? "13:14:15" : "01:14 PM");
-    EXPECT_EQ(Shown(kLogMsgType), std::to_string(kParamChanges));
+    EXPECT_EQ(Shown(GUIF_LogMsgType), std::to_string(kParamChanges));
     EXPECT_EQ(Shown(*page, Rows::kCategory), Text(QVRStringsParamChanges));
-    EXPECT_EQ(Shown(kLogType), "0");
+    EXPECT_EQ(Shown(GUIF_LogType), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(TimeFormats, MessageLogRange, ::testing::Values("0", "1"),
@@ -300,22 +296,22 @@ INSTANTIATE_TEST_SUITE_P(TimeFormats, MessageLogRange, ::testing::Values("0", "1
 TEST_F(MessageLogRig, TheEditedRangeStaysOverTheViewerAndAnEditor)
 {
     Screens::DiagScreen7& page = OpenLogPage();
-    Set(kStartDate, "01/02/24");
-    Set(kStartTime, "08:30:00");
-    Set(kEndDate, "01/03/24");
-    Set(kEndTime, "17:45:00");
+    Set(GUIF_StartDate, "01/02/24");
+    Set(GUIF_StartTime, "08:30:00");
+    Set(GUIF_EndDate, "01/03/24");
+    Set(GUIF_EndTime, "17:45:00");
     Press("F5");
     ASSERT_NE(Viewer(), nullptr) << TopName();
     Press("F3");
     ASSERT_EQ(Top(), &page);
-    ASSERT_EQ(OkOn(page, Rows::kCategory), kLogMsgType);
-    Choose(Option(kLogMsgType, kErrors));
+    ASSERT_EQ(OkOn(page, Rows::kCategory), GUIF_LogMsgType);
+    Choose(Option(GUIF_LogMsgType, kErrors));
     ASSERT_EQ(&TopPage<Screens::DiagScreen7>(), &page);
-    EXPECT_EQ(Shown(kLogMsgType), std::to_string(kErrors));
+    EXPECT_EQ(Shown(GUIF_LogMsgType), std::to_string(kErrors));
     const std::vector<std::string> range{Shown(page, Rows::kStartDate), Shown(page, Rows::kStartTime),
                                          Shown(page, Rows::kEndDate), Shown(page, Rows::kEndTime)};
     EXPECT_EQ(range, (std::vector<std::string>{"01/02/24", "08:30:00", "01/03/24", "17:45:00"}));
-    EXPECT_EQ(Shown(page, Rows::kCategory), Option(kLogMsgType, kErrors));
+    EXPECT_EQ(Shown(page, Rows::kCategory), Option(GUIF_LogMsgType, kErrors));
 }
 
 // ---- F4: the log setup ----

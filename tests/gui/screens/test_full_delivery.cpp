@@ -14,6 +14,7 @@
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/screens/delivery/active_delivery.h"
@@ -173,7 +174,7 @@ TEST_F(FullRig, WithoutCompensationOrWithNetForReferenceTheGrossFigureShowsWitho
         ASSERT_EQ(Write(QVRF_NetForReferenceOnly, reference), 0);
         Refocus();
         EXPECT_EQ(lr.DeliveryTotal.QVRField, net ? QVRF_NetQty : QVRF_GrossQty) << compensation << reference;
-        EXPECT_EQ(lr.VolCorrectLabel.QVRField, net ? 32773 : -1) << compensation << reference;
+        EXPECT_EQ(lr.VolCorrectLabel.QVRField, net ? GUIF_TempCorrectedTo : -1) << compensation << reference;
         if (!net) {
             EXPECT_EQ(Utf8(lr.VolCorrectLabel.OnGetString()), "");
         }
@@ -460,7 +461,7 @@ TEST_F(FullRig, AfterASmartPumpShutdownResumeAsksTheKeyAndResumesOnceOnRefocus)
     ASSERT_EQ(TopName(), "FullDelivery");
     const size_t commands = Log(kCommands).size();
     Press("F4");
-    EXPECT_EQ(EditorField(), 32810) << "the maintenance key first";
+    EXPECT_EQ(EditorField(), GUIF_MaintenanceKeyPassword) << "the maintenance key first";
     harness->RunPasses(5);
     EXPECT_EQ(Log(kCommands).size(), commands) << "nothing sent before the key";
     // The right key, as the key's editor records it.

@@ -14,6 +14,7 @@
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/editors/field_edit_screen.h"
@@ -31,9 +32,6 @@ using namespace Frame::Pages;
 using namespace Screens::InputPages;
 namespace No = Application::ScreenNo;
 
-constexpr int32_t kSDXDigitalInput5Air = 32691;
-constexpr int32_t kAnalogServiceType = 32806;
-constexpr int32_t kSDXAnalogServiceType = 32808;
 constexpr uint32_t kCalibration = REG_CALIBRATION_MODE;
 
 // The functions the records give the I/O board's inputs 0-5 and the sensor
@@ -236,8 +234,8 @@ TEST_F(InputsRig, OkSelectsTheRowsInputAndTheEditorWritesThatInputOnly)
 TEST_F(InputsRig, F5OpensTheAnalogSetupWhileTheSensorTypeIsHeldUntilThePageEnds)
 {
     BootReadyOnTop();
-    const int8_t security = global->GetQVRField(kAnalogServiceType)->FieldSecurity;
-    ASSERT_TRUE(global->IsFieldEditable(kAnalogServiceType));
+    const int8_t security = global->GetQVRField(GUIF_PsuedoAnalogServiceType)->FieldSecurity;
+    ASSERT_TRUE(global->IsFieldEditable(GUIF_PsuedoAnalogServiceType));
     const struct {
         const char* how;
         std::vector<std::string> keys;
@@ -248,8 +246,8 @@ TEST_F(InputsRig, F5OpensTheAnalogSetupWhileTheSensorTypeIsHeldUntilThePageEnds)
     for (const auto& end : ends) {
         SCOPED_TRACE(end.how);
         Page& page = OpenPage(No::IOScreen2);
-        EXPECT_FALSE(global->IsFieldEditable(kAnalogServiceType));
-        EXPECT_EQ(global->GetQVRField(kAnalogServiceType)->FieldSecurity, security);
+        EXPECT_FALSE(global->IsFieldEditable(GUIF_PsuedoAnalogServiceType));
+        EXPECT_EQ(global->GetQVRField(GUIF_PsuedoAnalogServiceType)->FieldSecurity, security);
         EXPECT_FALSE(KeyShown(page, 4)) << "the board's name row is selected";
         // Up from the board's name wraps to the analog input's row.
         PressUntil(page, "Up", kIOAnalogRow);
@@ -261,20 +259,20 @@ TEST_F(InputsRig, F5OpensTheAnalogSetupWhileTheSensorTypeIsHeldUntilThePageEnds)
         ASSERT_TRUE(KeyShown(page, 4));
         Press("F5");
         EXPECT_EQ(TopName(), "AnalogInputSetup");
-        EXPECT_FALSE(global->IsFieldEditable(kAnalogServiceType)) << "under the setup";
+        EXPECT_FALSE(global->IsFieldEditable(GUIF_PsuedoAnalogServiceType)) << "under the setup";
         Press("F3");
         ASSERT_EQ(Top(), &page) << "the setup's Close returns: " << TopName();
         EXPECT_EQ(KeyShown(page, 4), Selected(page) == kIOAnalogRow) << "F5 follows the row selected";
-        EXPECT_FALSE(global->IsFieldEditable(kAnalogServiceType));
+        EXPECT_FALSE(global->IsFieldEditable(GUIF_PsuedoAnalogServiceType));
         for (const std::string& key : end.keys)
             Press(key);
         if (end.keys.empty())
             SetDeliveryStatus(end.status);
-        EXPECT_TRUE(RunUntil([&] { return !global->IsHeldReadOnly(kAnalogServiceType); }, 20))
+        EXPECT_TRUE(RunUntil([&] { return !global->IsHeldReadOnly(GUIF_PsuedoAnalogServiceType); }, 20))
             << "the hold ended with the page; on top: " << TopName();
         SetDeliveryStatus(kCalibration);
-        EXPECT_TRUE(global->IsFieldEditable(kAnalogServiceType));
-        EXPECT_EQ(global->GetQVRField(kAnalogServiceType)->FieldSecurity, security);
+        EXPECT_TRUE(global->IsFieldEditable(GUIF_PsuedoAnalogServiceType));
+        EXPECT_EQ(global->GetQVRField(GUIF_PsuedoAnalogServiceType)->FieldSecurity, security);
         (void)global->PopAllModalDialogs();
         harness->RunPasses(3);
     }
@@ -350,7 +348,7 @@ TEST_F(InputsRig, TheSensorBoardsPageShowsItsInputsAndNeverOffersF5)
         {2, "Sensor board name:", QVRF_SDXBoardName, Shown(QVRF_SDXBoardName)},
         {4, "Sensor board node:", QVRF_SDXBoardNode, Shown(QVRF_SDXBoardNode)},
         {6, "Digital inputs", -1, ""},
-        {kSensorAirRow, "Air Sensor:", kSDXDigitalInput5Air, "Not Used"},
+        {kSensorAirRow, "Air Sensor:", QVRF_SDXD_In5_Air, "Not Used"},
     };
     for (int i = 0; i < 4; ++i)
         rows.push_back({kSensorFirstInputRow + i, Utf8(global->SDXDigitalInputsLabels[size_t(i)]) + ":",
@@ -368,7 +366,7 @@ TEST_F(InputsRig, TheSensorBoardsPageShowsItsInputsAndNeverOffersF5)
         int32_t item;
         const char* current;
         int32_t editor;
-    } oks[] = {{kSensorAirRow, "4", kSDXDigitalInput5Air}, {kSensorFirstInputRow, "0", QVRF_SDXDigitalInput}};
+    } oks[] = {{kSensorAirRow, "4", QVRF_SDXD_In5_Air}, {kSensorFirstInputRow, "0", QVRF_SDXDigitalInput}};
     for (const auto& ok : oks) {
         EXPECT_EQ(OkOn(page, ok.item), ok.editor) << ok.item;
         EXPECT_EQ(Current(&Application::DeviceClass::CurrentSDXInput), ok.current) << ok.item;
@@ -398,7 +396,7 @@ TEST_F(InputsRig, EachAnalogInputRowShowsItsOwnNameAndOkRenamesThatInputOnly)
     ExpectRows(page, rows);
     EXPECT_EQ(Current(&Application::DeviceClass::CurrentSDXAnalogInput), "5");
     EXPECT_EQ(Record(QVRF_SDXAnalogPortIX), "5");
-    EXPECT_FALSE(global->IsFieldEditable(kSDXAnalogServiceType));
+    EXPECT_FALSE(global->IsFieldEditable(GUIF_PsuedoSDXAnalogServiceType));
 
     ASSERT_EQ(OkOn(page, kFirstAnalogRow + 2), QVRF_SDXAnalogPortName);
     EXPECT_EQ(Current(&Application::DeviceClass::CurrentSDXAnalogInput), "2");
@@ -444,7 +442,7 @@ TEST_F(InputsRig, F5OnAnAnalogInputRowOpensTheSensorSetupForThatRowsInput)
         EXPECT_EQ(Current(&Application::DeviceClass::CurrentSDXAnalogInput), std::to_string(p));
         EXPECT_EQ(Record(QVRF_SDXAnalogPortIX), std::to_string(p));
         EXPECT_EQ(Shown(QVRF_SDXAnalogPortName), AnalogName(p)) << "its port read";
-        EXPECT_FALSE(global->IsFieldEditable(kSDXAnalogServiceType)) << "under the setup";
+        EXPECT_FALSE(global->IsFieldEditable(GUIF_PsuedoSDXAnalogServiceType)) << "under the setup";
         Press("F3");
         ASSERT_EQ(Top(), &page) << "the setup's Close returns: " << TopName();
         EXPECT_EQ(KeyShown(page, 4), Selected(page) == kFirstAnalogRow + p) << "F5 follows the row selected";

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fields/field_numbers.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/screens/services/inventory_setup.h"
@@ -24,11 +25,6 @@ namespace I = Screens::InventoryRows;
 namespace T = Screens::TransferRows;
 namespace No = Application::ScreenNo;
 
-constexpr int32_t kRecirculationDelivery = 385;
-constexpr int32_t kAddToInventoryLevel = 32831;
-constexpr int32_t kFromTankSelection = 32833;
-constexpr int32_t kToTankSelection = 32834;
-constexpr int32_t kTransferQuantity = 32835;
 constexpr int kF5 = 4;
 
 class InventoryRig : public PageRig {
@@ -91,11 +87,12 @@ TEST_F(InventoryRig, TheRowsByInputMethodAndTheCapacityHeldReadOnly)
         EXPECT_EQ(RowView(page, I::kInventory).FieldNum, QVRF_TankInventory) << c.tank;
         EXPECT_EQ(Shown(page, I::kInventory).find("200"), 0u) << Shown(page, I::kInventory);
         EXPECT_EQ(RowView(page, I::kProduct).FieldNum, QVRF_TankProduct);
-        EXPECT_EQ(RowView(page, c.recirculation).FieldNum, kRecirculationDelivery) << c.tank;
+        EXPECT_EQ(RowView(page, c.recirculation).FieldNum, QVRF_RecirculationDelivery) << c.tank;
         EXPECT_EQ(RowView(page, c.capacity).FieldNum, QVRF_TankCapacity) << c.tank;
         EXPECT_EQ(Shown(page, c.capacity).find("1000"), 0u) << Shown(page, c.capacity);
-        EXPECT_EQ(RowView(page, I::kAddToInventory).FieldNum, c.manual ? kAddToInventoryLevel : kRecirculationDelivery);
-        EXPECT_EQ(RowView(page, I::kTransfer).FieldNum, c.manual ? kAddToInventoryLevel : -1) << c.tank;
+        EXPECT_EQ(RowView(page, I::kAddToInventory).FieldNum,
+                  c.manual ? GUIF_AddToInventoryLevel : QVRF_RecirculationDelivery);
+        EXPECT_EQ(RowView(page, I::kTransfer).FieldNum, c.manual ? GUIF_AddToInventoryLevel : -1) << c.tank;
         if (c.manual) {
             EXPECT_EQ(Label(page, I::kAddToInventory), Text(QVRStringsAddToInventoryLevel));
             EXPECT_EQ(Label(page, I::kTransfer), Text(QVRStringsTankToTankTransfer));
@@ -117,7 +114,7 @@ TEST_F(InventoryRig, AddingPastTheCapacityStoresTheCapacity)
     SetInventory("1", "950");
     Page& page = OpenSetup("1");
     OkOn(page, I::kAddToInventory);
-    ASSERT_EQ(EditorField(), kAddToInventoryLevel) << TopName();
+    ASSERT_EQ(EditorField(), GUIF_AddToInventoryLevel) << TopName();
     ASSERT_TRUE(harness->RunKeyScript("1 0 0 pass:2"));
     Press("Ok");
     BackOn(page);
@@ -152,13 +149,13 @@ TEST_F(InventoryRig, TransfersOfOneHundredBetweenTwoTanks)
         if (std::string(c.to) != "1")
             SetInventory("0", std::to_string(c.toBefore));
         Page& setup = OpenSetup("1");
-        ASSERT_EQ(Write(kToTankSelection, c.to), 0);
-        ASSERT_EQ(Write(kTransferQuantity, c.quantity), 0);
-        ASSERT_EQ(Write(kFromTankSelection, "2"), 0) << "overwritten by the opening";
+        ASSERT_EQ(Write(GUIF_ToTankSelection, c.to), 0);
+        ASSERT_EQ(Write(GUIF_TransferInventoryLevel, c.quantity), 0);
+        ASSERT_EQ(Write(GUIF_FromTankSelection, "2"), 0) << "overwritten by the opening";
         OkOn(setup, I::kTransfer);
         Page& transfer = TopPage();
         EXPECT_EQ(Application::ScreenTable::NumberOf(&transfer), No::TankTransferScreen) << c.name;
-        EXPECT_EQ(Shown(kFromTankSelection), "1") << c.name << ": the managed tank is the source";
+        EXPECT_EQ(Shown(GUIF_FromTankSelection), "1") << c.name << ": the managed tank is the source";
         EXPECT_EQ(Heading(transfer), Text(QVRStringsTankToTankTransfer));
         EXPECT_TRUE(KeyShown(transfer, kF5));
         EXPECT_EQ(Shown(transfer, T::kFromInventory).find(std::to_string(c.fromBefore)), 0u)
@@ -174,7 +171,7 @@ TEST_F(InventoryRig, TransfersOfOneHundredBetweenTwoTanks)
         } else {
             EXPECT_EQ(fromAfter, c.fromBefore) << c.name;
         }
-        EXPECT_EQ(Shown(kTransferQuantity), c.moved > 0 ? "" : c.quantity) << c.name;
+        EXPECT_EQ(Shown(GUIF_TransferInventoryLevel), c.moved > 0 ? "" : c.quantity) << c.name;
         Press("Ok");
         BackOn(transfer);
         EXPECT_EQ(Shown(transfer, T::kFromInventory).find(std::to_string(fromAfter)), 0u)

@@ -19,6 +19,7 @@
 #include "fields/records/delivery_state_words.h"
 #include "foundation/log/audit_log.h"
 #include "foundation/log/message_log.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/native_entry_points.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/dialogs/dialogs.h"
@@ -38,12 +39,6 @@ using Frame::Pages::Page;
 using Screens::LogSetupScreen2;
 using Screens::LogSetupScreen3;
 using Screens::LogSetupScreen4;
-
-constexpr int32_t kUnlockedRows = 32827;
-constexpr int32_t kWMRows = 32796;
-constexpr int32_t kExportFormat = QVRF_FileFormatCompTran;
-constexpr int32_t kDriveSize = 32781;
-constexpr int32_t kTransDirSize = 32785;
 
 // The log folders of the register's root.
 constexpr const char* kFolders[] = {"Trans_Log", "Message_Log", "Audit_Log", "Water_Log", "Smart_Log", "dP_Log"};
@@ -188,15 +183,18 @@ TEST_F(LogFolderPages, CopySelectionOpensWithEveryFolderTickedAndItsSize)
         int32_t sizeField;
     };
     // The audit trail has a box but no size.
-    const Expected rows[] = {{&QVRStringsAuditTrail, -1},     {&QVRStringsMessages, 32786},
-                             {&QVRStringsdPGauge, 32842},     {&QVRStringsSmartPump, 32820},
-                             {&QVRStringsTransaction, 32785}, {&QVRStringsWaterDetector, 32818}};
+    const Expected rows[] = {{&QVRStringsAuditTrail, -1},
+                             {&QVRStringsMessages, GUIF_MsgDirSize},
+                             {&QVRStringsdPGauge, GUIF_dPGaugeDirSize},
+                             {&QVRStringsSmartPump, GUIF_SmartPumpDirSize},
+                             {&QVRStringsTransaction, GUIF_TransDirSize},
+                             {&QVRStringsWaterDetector, GUIF_WaterDirSize}};
     for (int32_t item = 1; item <= 6; ++item) {
         SCOPED_TRACE(item);
         const Expected& e = rows[item - 1];
         Widgets::LRListItem& row = RowView(page, item);
         EXPECT_TRUE(row.IsCheckedItem);
-        EXPECT_EQ(row.FieldNum, kUnlockedRows);
+        EXPECT_EQ(row.FieldNum, GUIF_PsuedoUnlockedFields);
         EXPECT_TRUE(BoxShown(page, item));
         EXPECT_TRUE(Ticked(page, item));
         EXPECT_EQ(Caption(page, item), Text(*e.caption));
@@ -209,8 +207,8 @@ TEST_F(LogFolderPages, CopySelectionOpensWithEveryFolderTickedAndItsSize)
     EXPECT_EQ(Label(page, 7), "");
     EXPECT_FALSE(BoxShown(page, 7));
     EXPECT_EQ(Label(page, 8), Text(QVRStringsCompTranFileOptions));
-    EXPECT_EQ(Label(page, 9), EditLabel(kExportFormat) + ":");
-    EXPECT_EQ(Shown(page, 9), OptionNow(kExportFormat));
+    EXPECT_EQ(Label(page, 9), EditLabel(QVRF_FileFormatCompTran) + ":");
+    EXPECT_EQ(Shown(page, 9), OptionNow(QVRF_FileFormatCompTran));
     for (int32_t item = 10; item <= 13; ++item)
         EXPECT_EQ(Label(page, item), "") << item;
     EXPECT_FALSE(KeyShown(page, 3));
@@ -228,7 +226,8 @@ TEST_F(LogFolderPages, DeletePageOffersTheFiveFoldersButNeverTheAuditTrail)
     EXPECT_EQ(Utf8(RowView(page, 0).LeftLabelText.OnGetString()), Text(QVRStringsLoggingName));
     const XStringConstant* captions[] = {&QVRStringsMessages, &QVRStringsdPGauge, &QVRStringsSmartPump,
                                          &QVRStringsTransaction, &QVRStringsWaterDetector};
-    const int32_t sizes[] = {32786, 32842, 32820, 32785, 32818};
+    const int32_t sizes[] = {GUIF_MsgDirSize, GUIF_dPGaugeDirSize, GUIF_SmartPumpDirSize, GUIF_TransDirSize,
+                             GUIF_WaterDirSize};
     for (int32_t item = 1; item <= 5; ++item) {
         SCOPED_TRACE(item);
         // Drawn as plain rows, not check-box rows.
@@ -248,8 +247,8 @@ TEST_F(LogFolderPages, CopyPageOffersTheTwoDrives)
     EXPECT_EQ(Heading(page), Text(QVRStringsCopyTo));
     EXPECT_EQ(Label(page, 1), Text(QVRStringsExportToUSB));
     EXPECT_EQ(Label(page, 2), Text(QVRStringsExportToSDCard));
-    EXPECT_EQ(RowView(page, 1).FieldNum, kWMRows);
-    EXPECT_EQ(RowView(page, 2).FieldNum, kWMRows);
+    EXPECT_EQ(RowView(page, 1).FieldNum, GUIF_WMFields);
+    EXPECT_EQ(RowView(page, 2).FieldNum, GUIF_WMFields);
     EXPECT_EQ(Shown(page, 1), "");
     EXPECT_EQ(RowView(page, 3).FieldNum, -1);
     // At level 3 the USB stick is chosen when the page opens.
@@ -308,7 +307,7 @@ TEST_F(LogFolderPages, OkOnTheOtherRowsChangesNothingButTheExportFormatOpensItsL
         EXPECT_EQ(page.CopyFlag, 0x3Fu);
     }
     // The export format's list: the format chosen is the register's.
-    EXPECT_EQ(OkOn(page, 9), kExportFormat);
+    EXPECT_EQ(OkOn(page, 9), QVRF_FileFormatCompTran);
     std::vector<std::string> offered = Options();
     std::vector<std::string> formats = {Text(QVRStringsDisabled), Text(QVRStringsJSON), Text(QVRStringsXML),
                                         Text(QVRStringsCSV)};
@@ -625,13 +624,13 @@ TEST_F(LogFolderPages, TheFolderPagesFollowTheDriveAndTheFolderSizesWhileOnTop)
     for (int16_t number : {No::LogSetupScreen2, No::LogSetupScreen3}) {
         SCOPED_TRACE(number);
         auto& page = OpenPage<Screens::Logs::FolderChoicePage>(number);
-        EXPECT_TRUE(global->GetQVRField(kDriveSize)->IsActive);
-        EXPECT_TRUE(global->GetQVRField(kTransDirSize)->IsActive);
+        EXPECT_TRUE(global->GetQVRField(GUIF_DriveSize)->IsActive);
+        EXPECT_TRUE(global->GetQVRField(GUIF_TransDirSize)->IsActive);
         // A file added to the transactions shows in its row once a drive
         // walk that began after it has ended.
         const int32_t item = number == No::LogSetupScreen2 ? 5 : 4;
         const std::string file = records->at("/root/Trans_Log/added" + std::to_string(number) + ".log");
-        const uint64_t before = std::stoull("0" + Shown(kTransDirSize));
+        const uint64_t before = std::stoull("0" + Shown(GUIF_TransDirSize));
         qvtest::write_file(file, std::string(1000, 'x'));
         ASSERT_TRUE(PollUntil([&] { return SizeShown(page, item) == std::to_string(before + 1000); }))
             << SizeShown(page, item);
@@ -639,11 +638,11 @@ TEST_F(LogFolderPages, TheFolderPagesFollowTheDriveAndTheFolderSizesWhileOnTop)
         XPtr<Core::Group> cover = PlainScreen(XColor::Rgb(0));
         ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), cover.get()));
         harness->RunPasses(3);
-        EXPECT_FALSE(global->GetQVRField(kDriveSize)->IsActive);
-        EXPECT_FALSE(global->GetQVRField(kTransDirSize)->IsActive);
+        EXPECT_FALSE(global->GetQVRField(GUIF_DriveSize)->IsActive);
+        EXPECT_FALSE(global->GetQVRField(GUIF_TransDirSize)->IsActive);
         global->CloseModalScreen(cover.get());
         harness->RunPasses(3);
-        EXPECT_TRUE(global->GetQVRField(kDriveSize)->IsActive);
+        EXPECT_TRUE(global->GetQVRField(GUIF_DriveSize)->IsActive);
         global->CloseModalScreen(&page);
         harness->RunPasses(3);
     }

@@ -16,6 +16,7 @@
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/editors/field_edit_screen.h"
@@ -34,22 +35,6 @@ namespace No = Application::ScreenNo;
 using Frame::Pages::Page;
 using Screens::LogSetupPage;
 
-constexpr int32_t kLogCheckState = 32765;
-constexpr int32_t kStartTimeType = 32787;
-constexpr int32_t kEndTimeType = 32788;
-constexpr int32_t kStartDate = 32789;
-constexpr int32_t kStartTime = 32790;
-constexpr int32_t kEndDate = 32791;
-constexpr int32_t kEndTime = 32792;
-constexpr int32_t kDriveSize = 32781;
-constexpr int32_t kMemoryAvailable = 32782;
-constexpr int32_t kMemoryUsed = 32783;
-constexpr int32_t kUsePercent = 32784;
-constexpr int32_t kTransDirSize = 32785;
-constexpr int32_t kMsgDirSize = 32786;
-constexpr int32_t kWaterDirSize = 32818;
-constexpr int32_t kSmartPumpDirSize = 32820;
-constexpr int32_t kdPGaugeDirSize = 32842;
 constexpr int kF1 = 0, kF2 = 1, kF3 = 2, kF4 = 3, kF5 = 4;
 // The refusal of a write into a damaged record.
 constexpr uint16_t kDamagedRecord = 50;
@@ -86,7 +71,7 @@ protected:
         // The register's text of an enabled log's state, as the transaction
         // log's (enabled in the default records) reads.
         ASSERT_EQ(SetRecord(QVRF_LogIX, "0"), 0);
-        enabledText_ = Record(kLogCheckState);
+        enabledText_ = Record(QVRF_LogCheckState);
         ASSERT_FALSE(enabledText_.empty());
     }
     void TearDown() override
@@ -139,7 +124,7 @@ protected:
         EXPECT_EQ(SetRecord(QVRF_LogIX, std::to_string(definition)), 0);
         return Record(field);
     }
-    bool Enabled(int definition) { return Stored(definition, kLogCheckState) == enabledText_; }
+    bool Enabled(int definition) { return Stored(definition, QVRF_LogCheckState) == enabledText_; }
     void Select(Page& page, int32_t item)
     {
         page.LR.VerticalList.OnSetSelectedItem(item);
@@ -224,10 +209,10 @@ TEST_F(LogSetupRig, TheDataLogsShowTheirDefaults)
         int32_t sizeField;
     };
     const Expected rows[] = {
-        {"dP Gauge", false, "50 days", kdPGaugeDirSize},
-        {"Smart Pump", false, "45 days", kSmartPumpDirSize},
-        {"Transaction", true, "365 days", kTransDirSize},
-        {"Water Detector", false, "50 days", kWaterDirSize},
+        {"dP Gauge", false, "50 days", GUIF_dPGaugeDirSize},
+        {"Smart Pump", false, "45 days", GUIF_SmartPumpDirSize},
+        {"Transaction", true, "365 days", GUIF_TransDirSize},
+        {"Water Detector", false, "50 days", GUIF_WaterDirSize},
     };
     Poll();
     harness->RunPasses(2);
@@ -264,8 +249,8 @@ TEST_F(LogSetupRig, TheEndShowsOnlyBesideAStart)
     LogSetupPage& page = Open(No::LogSetupScreen0);
     Poll();
     harness->RunPasses(2);
-    EXPECT_EQ(Columns(page, 2), "Continuous||45 days|" + Shown(kSmartPumpDirSize));
-    EXPECT_EQ(Columns(page, 1), "06/15/24 13:45:00|Indefinite|50 days|" + Shown(kdPGaugeDirSize));
+    EXPECT_EQ(Columns(page, 2), "Continuous||45 days|" + Shown(GUIF_SmartPumpDirSize));
+    EXPECT_EQ(Columns(page, 1), "06/15/24 13:45:00|Indefinite|50 days|" + Shown(GUIF_dPGaugeDirSize));
 }
 
 // The message log's row: its box on the left, 90 days, its folder's size
@@ -283,8 +268,8 @@ TEST_F(LogSetupRig, TheMessageLogShowsItsDefaults)
     EXPECT_FALSE(messages.RightCheckBox.OnGetVisible());
     EXPECT_EQ(Caption(page, 1), "Messages");
     EXPECT_TRUE(Ticked(page, 1));
-    EXPECT_EQ(messages.RightValueText.QVRField, kMsgDirSize);
-    EXPECT_EQ(Columns(page, 1), "||90 days|" + Shown(kMsgDirSize));
+    EXPECT_EQ(messages.RightValueText.QVRField, GUIF_MsgDirSize);
+    EXPECT_EQ(Columns(page, 1), "||90 days|" + Shown(GUIF_MsgDirSize));
     EXPECT_TRUE(page.MessagesEnabled);
 
     struct Expected {
@@ -426,17 +411,17 @@ TEST_F(LogSetupRig, TickingTheWaterLogLeadsThroughItsWindowAndRetain)
     OkOnRow(page, 4);
     EXPECT_TRUE(Enabled(12));
     EXPECT_EQ(device->CurrentLogIndex, 12);
-    ASSERT_EQ(EditorOnTop(), kStartTimeType) << TopName();
+    ASSERT_EQ(EditorOnTop(), GUIF_LogStartTimeType) << TopName();
     Choose("Specific");
-    ASSERT_EQ(EditorOnTop(), kStartDate) << TopName();
+    ASSERT_EQ(EditorOnTop(), GUIF_LoggingStartDate) << TopName();
     EnterText("06/15/24");
-    ASSERT_EQ(EditorOnTop(), kStartTime) << TopName();
+    ASSERT_EQ(EditorOnTop(), GUIF_LoggingStartTime) << TopName();
     EnterText("13:45:00");
-    ASSERT_EQ(EditorOnTop(), kEndTimeType) << TopName();
+    ASSERT_EQ(EditorOnTop(), GUIF_LogEndTimeType) << TopName();
     Choose("Specific");
-    ASSERT_EQ(EditorOnTop(), kEndDate) << TopName();
+    ASSERT_EQ(EditorOnTop(), GUIF_LoggingEndDate) << TopName();
     EnterText("06/15/30");
-    ASSERT_EQ(EditorOnTop(), kEndTime) << TopName();
+    ASSERT_EQ(EditorOnTop(), GUIF_LoggingEndTime) << TopName();
     EnterText("08:00:00");
     ASSERT_EQ(EditorOnTop(), int32_t(QVRF_LogRetain)) << TopName();
     EnterText("30");
@@ -445,9 +430,9 @@ TEST_F(LogSetupRig, TickingTheWaterLogLeadsThroughItsWindowAndRetain)
     EXPECT_EQ(Stored(12, QVRF_LogEndTime), "06/15/30 08:00:00");
     EXPECT_EQ(Stored(12, QVRF_LogRetain), "30");
     EXPECT_TRUE(Ticked(page, 4));
-    EXPECT_EQ(Columns(page, 4), "06/15/24 13:45:00|06/15/30 08:00:00|30 days|" + Shown(kWaterDirSize));
+    EXPECT_EQ(Columns(page, 4), "06/15/24 13:45:00|06/15/30 08:00:00|30 days|" + Shown(GUIF_WaterDirSize));
     // The other logs kept theirs.
-    EXPECT_EQ(Columns(page, 1), "Continuous||50 days|" + Shown(kdPGaugeDirSize));
+    EXPECT_EQ(Columns(page, 1), "Continuous||50 days|" + Shown(GUIF_dPGaugeDirSize));
     EXPECT_FALSE(Enabled(14));
 }
 
@@ -463,12 +448,12 @@ TEST_F(LogSetupRig, UntickingWritesAtOnceAndOpensNothing)
     EXPECT_EQ(Top(), &page) << TopName();
     OkOnRow(page, 3);
     EXPECT_TRUE(Enabled(0));
-    ASSERT_EQ(EditorOnTop(), kStartTimeType) << TopName();
+    ASSERT_EQ(EditorOnTop(), GUIF_LogStartTimeType) << TopName();
     global->CloseModalScreen(TopScreenGroup());
     BackOn(page);
     EXPECT_TRUE(Enabled(0));
     EXPECT_TRUE(Ticked(page, 3));
-    EXPECT_EQ(Columns(page, 3), "Continuous||365 days|" + Shown(kTransDirSize));
+    EXPECT_EQ(Columns(page, 3), "Continuous||365 days|" + Shown(GUIF_TransDirSize));
 }
 
 // A write the register refuses (the configuration record damaged) shows
@@ -550,7 +535,7 @@ TEST_F(LogSetupRig, UntickingMessagesGreysTheCategoriesAndKeepsTheSelection)
     EnterText("120");
     BackOn(again);
     EXPECT_EQ(Stored(1, QVRF_LogRetain), "120");
-    EXPECT_EQ(Columns(again, 1), "||120 days|" + Shown(kMsgDirSize));
+    EXPECT_EQ(Columns(again, 1), "||120 days|" + Shown(GUIF_MsgDirSize));
     for (int32_t item = 2; item <= 11; ++item) {
         EXPECT_TRUE(RowView(again, item).RightCheckBox.OnGetEnabled()) << item;
         EXPECT_EQ(Rgb(RowView(again, item).LeftValueText.OnGetColor()), kBlack) << item;
@@ -572,7 +557,7 @@ TEST_F(LogSetupRig, TickingACategoryOpensOnlyItsWindow)
     ASSERT_FALSE(Enabled(4));
     Press("Ok");
     EXPECT_TRUE(Enabled(4));
-    ASSERT_EQ(EditorOnTop(), kStartTimeType) << TopName();
+    ASSERT_EQ(EditorOnTop(), GUIF_LogStartTimeType) << TopName();
     EXPECT_EQ(device->CurrentLogIndex, 4);
     Choose("Continuous");
     BackOn(page);
@@ -601,8 +586,9 @@ TEST_F(LogSetupRig, OverTheDeliveryItWasReachedFromThePageStaysWithItsKeys)
         LogSetupPage& fromMenus = Open(number);
         const std::string name = ClassName(&fromMenus);
         // The footer's figures as a walk before the delivery found them.
-        ASSERT_TRUE(PollUntil([&] { return Shown(kTransDirSize) == std::to_string(FolderBytes("/root/Trans_Log")); }))
-            << Shown(kTransDirSize);
+        ASSERT_TRUE(PollUntil([&] {
+            return Shown(GUIF_TransDirSize) == std::to_string(FolderBytes("/root/Trans_Log"));
+        })) << Shown(GUIF_TransDirSize);
         SetDeliveryStatus(REG_DELIVERY_ACTIVE);
         const std::vector<std::string> home = Stack();
         EXPECT_EQ(std::find(home.begin(), home.end(), name), home.end());
@@ -612,7 +598,7 @@ TEST_F(LogSetupRig, OverTheDeliveryItWasReachedFromThePageStaysWithItsKeys)
         LogSetupPage& page = Open(number);
         Poll();
         harness->RunPasses(2);
-        const std::string size = Shown(kTransDirSize);
+        const std::string size = Shown(GUIF_TransDirSize);
         SetDeliveryStatus(REG_DELIVERY_ACTIVE | REG_LOW_FLOW);
         ASSERT_EQ(Top(), &page) << TopName();
         for (int k : {kF1, kF3})
@@ -624,7 +610,7 @@ TEST_F(LogSetupRig, OverTheDeliveryItWasReachedFromThePageStaysWithItsKeys)
                            std::string(100, 'x'));
         Poll();
         harness->RunPasses(2);
-        EXPECT_EQ(Shown(kTransDirSize), size) << "no refresh while the delivery runs";
+        EXPECT_EQ(Shown(GUIF_TransDirSize), size) << "no refresh while the delivery runs";
         // Left and Right still page.
         Press("Left");
         LogSetupPage& other = TopPage<LogSetupPage>();
@@ -633,8 +619,8 @@ TEST_F(LogSetupRig, OverTheDeliveryItWasReachedFromThePageStaysWithItsKeys)
         device->OnSetKnownActiveDelivery(false);
         SetDeliveryStatus(0);
         EXPECT_EQ(Top(), &other) << TopName();
-        ASSERT_TRUE(PollUntil([&] { return Shown(kTransDirSize) == std::to_string(std::stoull(size) + 100); }))
-            << Shown(kTransDirSize);
+        ASSERT_TRUE(PollUntil([&] { return Shown(GUIF_TransDirSize) == std::to_string(std::stoull(size) + 100); }))
+            << Shown(GUIF_TransDirSize);
         (void)global->PopAllModalDialogs();
         harness->RunPasses(3);
     }
@@ -647,7 +633,7 @@ TEST_F(LogSetupRig, OverTheDeliveryItWasReachedFromThePageStaysWithItsKeys)
 TEST_F(LogSetupRig, TheFooterShowsTheFiguresAndTheBarTheirShare)
 {
     LogSetupPage& page = Open(No::LogSetupScreen0);
-    ASSERT_TRUE(PollUntil([&] { return !Shown(kDriveSize).empty() && !Shown(kUsePercent).empty(); }));
+    ASSERT_TRUE(PollUntil([&] { return !Shown(GUIF_DriveSize).empty() && !Shown(GUIF_UsePercent).empty(); }));
     harness->RunPasses(3);
     Screens::Logs::DriveFooter& f = page.Footer;
     const std::string kib = Utf8(EwLoadString(Widgets::SuffixStorageSize));
@@ -656,11 +642,11 @@ TEST_F(LogSetupRig, TheFooterShowsTheFiguresAndTheBarTheirShare)
     EXPECT_EQ(Utf8(f.Text1.OnGetString()), "Used:");
     EXPECT_EQ(Utf8(f.Text3.OnGetString()), "Available:");
     EXPECT_EQ(Utf8(f.Text4.OnGetString()), "Use:");
-    EXPECT_NE(Shown(kDriveSize), "");
-    EXPECT_EQ(Utf8(f.Text5.OnGetString()), Shown(kDriveSize) + kib);
-    EXPECT_EQ(Utf8(f.Text6.OnGetString()), Shown(kMemoryUsed) + kib);
-    EXPECT_EQ(Utf8(f.Text7.OnGetString()), Shown(kMemoryAvailable) + kib);
-    EXPECT_EQ(Utf8(f.PercentText.OnGetString()), Shown(kUsePercent) + percent);
+    EXPECT_NE(Shown(GUIF_DriveSize), "");
+    EXPECT_EQ(Utf8(f.Text5.OnGetString()), Shown(GUIF_DriveSize) + kib);
+    EXPECT_EQ(Utf8(f.Text6.OnGetString()), Shown(GUIF_MemoryUsed) + kib);
+    EXPECT_EQ(Utf8(f.Text7.OnGetString()), Shown(GUIF_MemoryAvailable) + kib);
+    EXPECT_EQ(Utf8(f.PercentText.OnGetString()), Shown(GUIF_UsePercent) + percent);
 
     struct Case {
         const char* percent;
@@ -673,12 +659,12 @@ TEST_F(LogSetupRig, TheFooterShowsTheFiguresAndTheBarTheirShare)
         {"0", 657, 657}, {"23", 689, 689}, {"50", 728, 728}, {"51", 729, 699}, {"99", 797, 767}, {"100", 799, 759},
     };
     // The figures held still: the device's timer refreshes them no more.
-    global->GetQVRField(kDriveSize)->OnSetIsActive(false);
-    QVRFields::QVRField& usePercent = *global->GetQVRField(kUsePercent);
+    global->GetQVRField(GUIF_DriveSize)->OnSetIsActive(false);
+    QVRFields::QVRField& usePercent = *global->GetQVRField(GUIF_UsePercent);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.percent);
         usePercent.OnSetFieldValue(EwNewStringUtf8(c.percent));
-        EwNotifyObjObservers(device, uint32_t(kUsePercent));
+        EwNotifyObjObservers(device, uint32_t(GUIF_UsePercent));
         harness->RunPasses(3);
         EXPECT_EQ(Utf8(f.PercentText.OnGetString()), c.percent + percent);
         const XRect light = f.LightPercentRectangle.OnGetBounds();
@@ -696,8 +682,9 @@ TEST_F(LogSetupRig, TheFooterShowsTheFiguresAndTheBarTheirShare)
 // page lets them go: nothing a walk finds shows until it is on top again.
 TEST_F(LogSetupRig, TheFiguresFollowOnlyWhileThePageIsOnTop)
 {
-    const int32_t followed[] = {kDriveSize,  kMemoryAvailable, kMemoryUsed,       kUsePercent,    kTransDirSize,
-                                kMsgDirSize, kWaterDirSize,    kSmartPumpDirSize, kdPGaugeDirSize};
+    const int32_t followed[] = {GUIF_DriveSize,    GUIF_MemoryAvailable,  GUIF_MemoryUsed,
+                                GUIF_UsePercent,   GUIF_TransDirSize,     GUIF_MsgDirSize,
+                                GUIF_WaterDirSize, GUIF_SmartPumpDirSize, GUIF_dPGaugeDirSize};
     auto live = [&](bool on) {
         for (int32_t field : followed)
             EXPECT_EQ(global->GetQVRField(field)->IsActive, on) << field;
@@ -709,7 +696,7 @@ TEST_F(LogSetupRig, TheFiguresFollowOnlyWhileThePageIsOnTop)
         live(true);
         const int32_t item = number == No::LogSetupScreen0 ? 4 : 1;
         const char* folder = number == No::LogSetupScreen0 ? "/root/Water_Log" : "/root/Message_Log";
-        const int32_t field = number == No::LogSetupScreen0 ? kWaterDirSize : kMsgDirSize;
+        const int32_t field = number == No::LogSetupScreen0 ? GUIF_WaterDirSize : GUIF_MsgDirSize;
         const uint64_t before = FolderBytes(folder);
         ASSERT_TRUE(PollUntil([&] { return Shown(field) == std::to_string(before); })) << Shown(field);
         qvtest::write_file(records->at(std::string(folder) + "/added.log"), std::string(1000, 'x'));

@@ -18,6 +18,7 @@
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/dialogs/brightness.h"
@@ -37,10 +38,6 @@ namespace {
 std::string Utf8(const XString& text) { return EwStringToUtf8(text); }
 std::string Text(const XStringConstant& text) { return Utf8(EwGetVariantOfString(text)); }
 
-// GUI-only fields by the names the screens give them.
-constexpr int32_t kUserKeyEntry = 32769;
-constexpr int32_t kDayNightMode = 32758;
-constexpr int32_t kNetworkMode = 350;
 // Services by their index in the register's table.
 constexpr const char* kTankInventory = "11";
 constexpr const char* kPrinterService = "2";
@@ -75,7 +72,7 @@ protected:
     {
         if (!calibrationMode)
             Press("F3");
-        ASSERT_TRUE(RunUntil([&] { return TopName() == "MenuScreen" || EditorField() == kUserKeyEntry; }, 20))
+        ASSERT_TRUE(RunUntil([&] { return TopName() == "MenuScreen" || EditorField() == GUIF_UserKeyPassword; }, 20))
             << TopName();
     }
     // The menu on top. A case that finds none fails there (the exception
@@ -126,7 +123,7 @@ protected:
     {
         ASSERT_EQ(TopName(), "MenuScreen");
         OkOn(TopMenu(), QVRStringsSetupMenuMenu);
-        ASSERT_TRUE(RunUntil([&] { return TopName() == "SetupScreen" || EditorField() == kUserKeyEntry; }, 20))
+        ASSERT_TRUE(RunUntil([&] { return TopName() == "SetupScreen" || EditorField() == GUIF_UserKeyPassword; }, 20))
             << TopName();
     }
 
@@ -488,7 +485,7 @@ TEST_F(MenuRig, DayNightTwiceGivesTwoFreshMenusInTheNightThenTheDayLook)
     EXPECT_EQ(Stack(), StackWith({"MenuScreen"})) << "the old one closed";
     EXPECT_EQ(Selected(*second), 0);
     EXPECT_TRUE(EwStylesContains(EwGetStyles(), kNightStyle));
-    EXPECT_EQ(Record(kDayNightMode), "0");
+    EXPECT_EQ(Record(QVRF_DayNightMode), "0");
     const XColor nightBackground = second->NLR.Background.OnGetColor();
     EXPECT_NE(nightBackground, dayBackground);
     EXPECT_EQ(nightBackground, EwGetVariantOf(QVRResources::ColorRect2Day));
@@ -501,7 +498,7 @@ TEST_F(MenuRig, DayNightTwiceGivesTwoFreshMenusInTheNightThenTheDayLook)
     EXPECT_EQ(Stack(), StackWith({"MenuScreen"}));
     EXPECT_EQ(Selected(*third), 0);
     EXPECT_FALSE(EwStylesContains(EwGetStyles(), kNightStyle));
-    EXPECT_EQ(Record(kDayNightMode), "1");
+    EXPECT_EQ(Record(QVRF_DayNightMode), "1");
     EXPECT_EQ(third->NLR.Background.OnGetColor(), dayBackground);
 }
 
@@ -533,7 +530,7 @@ protected:
             fields.emplace_back(QVRF_PortNumber, port);
             fields.emplace_back(QVRF_Service, service ? service : "0");
         }
-        fields.emplace_back(kNetworkMode, c.networkMode);
+        fields.emplace_back(QVRF_NetworkOperationMode, c.networkMode);
         ReadyRig::PrepareRecords();
     }
 };

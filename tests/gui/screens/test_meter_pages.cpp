@@ -26,19 +26,14 @@ namespace guitest {
 namespace {
 
 using namespace Frame::Pages;
-using Screens::Meter::kValveLogicType;
 
-constexpr int32_t kLowFlowTimer = 273;
-constexpr int32_t kHighFlowTimer = 274;
-constexpr int32_t kAdaptiveValveControl = 415;
-constexpr int32_t kFeatureLoggingFrequency = 32672;
 constexpr int32_t kNone = -1;
 
 class MeterRig : public PageRig {
 protected:
     void PrepareRecords() override
     {
-        fields.emplace_back(uint16_t(kValveLogicType), valveLogic);
+        fields.emplace_back(uint16_t(QVRF_ValveLogicType), valveLogic);
         ReadyRig::PrepareRecords();
     }
 
@@ -92,7 +87,7 @@ protected:
     }
     // The valve logic type changed in the register behind the GUI's back
     // (the field object keeps its text until somebody reads the register).
-    void TypeInRegister(const std::string& type) { ASSERT_EQ(SetRecord(uint16_t(kValveLogicType), type), 0); }
+    void TypeInRegister(const std::string& type) { ASSERT_EQ(SetRecord(uint16_t(QVRF_ValveLogicType), type), 0); }
     std::string TypeHeld() { return Utf8(device->QVRF_ValveLogicType_EW.FieldValue); }
     // Right or Left n times; the page numbers seen, and whether each turn
     // left the page it came from.
@@ -172,7 +167,7 @@ const PageRows kPageRows[] = {
       {1, kNone},
       {2, QVRF_MaximumFilterFlowRate},
       {3, QVRF_dPShutdownValue},
-      {4, kFeatureLoggingFrequency, kNone, true},
+      {4, QVRF_FeatureLoggingFrequency, kNone, true},
       {5, kNone},
       {6, QVRF_Mass},
       {7, QVRF_WeightUOM},
@@ -188,13 +183,13 @@ const PageRows kPageRows[] = {
     {3,
      {{0, QVRF_BoardName},
       {1, kNone},
-      {2, kValveLogicType},
+      {2, QVRF_ValveLogicType},
       {3, kNone},
       {4, QVRF_MinimumMeterFlowRate},
       {5, QVRF_MaximumMeterFlowRate},
       {6, kNone},
-      {7, kLowFlowTimer},
-      {8, kHighFlowTimer},
+      {7, QVRF_MinimumMeterFlowRateTimeout},
+      {8, QVRF_MaximumMeterFlowRateTimeout},
       {9, kNone},
       {10, QVRF_StartFlowRate},
       {11, QVRF_StartFlowVolume, QVRF_VolumeUOM},
@@ -217,7 +212,7 @@ const PageRows kPageRows[] = {
       {10, QVRF_FlowScanTime},
       {11, QVRF_ValveDwellTime},
       {12, kNone},
-      {13, kAdaptiveValveControl},
+      {13, QVRF_AdaptiveValveControl},
       {14, kNone},
       {15, kNone}},
      {}},
@@ -324,15 +319,15 @@ TEST_F(MeterRig, EditingTheTypeOnPageThreeTurnsItsRowsHeadingAndRightAtOnce)
     BootReady();
     Page& third = Open(3);
     ASSERT_EQ(Heading(third), Text(QVRStringsMeter3of4Heading));
-    WhileCovered([&] { ASSERT_EQ(Write(kValveLogicType, "0"), 0); });
+    WhileCovered([&] { ASSERT_EQ(Write(QVRF_ValveLogicType, "0"), 0); });
     EXPECT_EQ(Heading(third), Text(QVRStringsMeter3of3Heading));
     for (int32_t item = 10; item <= 15; ++item)
         EXPECT_TRUE(Blank(third, item)) << item;
-    WhileCovered([&] { ASSERT_EQ(Write(kValveLogicType, "2"), 0); });
+    WhileCovered([&] { ASSERT_EQ(Write(QVRF_ValveLogicType, "2"), 0); });
     EXPECT_EQ(Heading(third), Text(QVRStringsMeter3of4Heading));
     for (int32_t item : {10, 11, 12, 14, 15})
         EXPECT_NE(RowView(third, item).FieldNum, kNone) << item;
-    WhileCovered([&] { ASSERT_EQ(Write(kValveLogicType, "0"), 0); });
+    WhileCovered([&] { ASSERT_EQ(Write(QVRF_ValveLogicType, "0"), 0); });
     Press("Right");
     EXPECT_EQ(TopPageNo(), 1);
     EXPECT_EQ(Heading(TopPage()), Text(QVRStringsMeter1of3Heading));
@@ -343,7 +338,7 @@ TEST_F(MeterRig, EditingTheTypeOnPageThreeTurnsItsRowsHeadingAndRightAtOnce)
 TEST_F(MeterRig, ThePagesReadTheTypeAtTheirFocusAtPageOnesLeftAndPageThreesRight)
 {
     BootReady();
-    Watch({kValveLogicType});
+    Watch({QVRF_ValveLogicType});
     TypeInRegister("0");
     Page& first = Open(1);
     EXPECT_EQ(Heading(first), Text(QVRStringsMeter1of3Heading)) << "page 1's focus";
@@ -379,7 +374,7 @@ TEST_F(MeterRig, PagesOneAndTwoKeepTheThreePageHeadingUntilOpenedAgain)
         Page& page = Open(n);
         const std::string threePages = Heading(page);
         ASSERT_EQ(threePages, Text(n == 1 ? QVRStringsMeter1of3Heading : QVRStringsMeter2of3Heading));
-        WhileCovered([&] { ASSERT_EQ(Write(kValveLogicType, "2"), 0); });
+        WhileCovered([&] { ASSERT_EQ(Write(QVRF_ValveLogicType, "2"), 0); });
         EXPECT_EQ(Heading(page), threePages) << n;
         // The ring follows the type all the same: page 1's Left, page 3's
         // Right.
@@ -389,7 +384,7 @@ TEST_F(MeterRig, PagesOneAndTwoKeepTheThreePageHeadingUntilOpenedAgain)
             Press("Right");
         }
         EXPECT_EQ(TopPageNo(), 4) << n;
-        ASSERT_EQ(Write(kValveLogicType, "0"), 0);
+        ASSERT_EQ(Write(QVRF_ValveLogicType, "0"), 0);
     }
 }
 
@@ -423,7 +418,7 @@ TEST_P(MeterFailedRead, KeepsTheTypeHeld)
     device->QVRF_ValveLogicType_EW.OnSetFieldValue(EwNewStringUtf8(c.held));
     uint16_t rc = 0;
     MarkDamaged(IOBoardDataWM.Header, true);
-    (void)Read(kValveLogicType, &rc);
+    (void)Read(QVRF_ValveLogicType, &rc);
     ASSERT_NE(rc, 0) << "the read of the type fails";
     Page& first = Open(1);
     EXPECT_EQ(Heading(first), Text(*c.heading));

@@ -33,19 +33,6 @@ namespace No = Application::ScreenNo;
 using Rows = std::vector<std::pair<std::string, std::string>>;
 
 constexpr int32_t kDeadman = 11;
-// The deadman fields of the I/O board's selected output, and the sensor
-// board's.
-constexpr uint16_t kIOExpiredTime = 32677;
-constexpr uint16_t kIOGoodTime = 32678;
-constexpr uint16_t kIOWarningTime = 32679;
-constexpr uint16_t kIOExpired = 32680;
-constexpr uint16_t kIOGood = 32681;
-constexpr uint16_t kIOWarning = 32682;
-constexpr uint16_t kSDXExpiredTime = 32683;
-constexpr uint16_t kSDXGoodTime = 32684;
-constexpr uint16_t kSDXExpired = 32686;
-constexpr uint16_t kSDXGood = 32687;
-constexpr uint16_t kSDXWarning = 32688;
 
 class OutputPages : public PageRig {
 protected:
@@ -464,14 +451,17 @@ TEST_F(OutputPages, TheDeadmanSetupShowsItsOutputsThreeStatesReadAtEachFocusGain
     // Output 3 of the I/O board: good on, warning oscillating every 500 ms,
     // expired off; output 2 of the sensor board: good off, warning on,
     // expired oscillating every 900 ms.
-    const std::vector<std::pair<uint16_t, std::string>> io = {
-        {QVRF_DigitalOutputIX, "2"}, {kIOGood, "1"}, {kIOWarning, "2"}, {kIOWarningTime, "500"}, {kIOExpired, "0"}};
+    const std::vector<std::pair<uint16_t, std::string>> io = {{QVRF_DigitalOutputIX, "2"},
+                                                              {QVRF_IODeadmanGoodSetting, "1"},
+                                                              {QVRF_IODeadmanWarningSetting, "2"},
+                                                              {QVRF_IODeadmanWarningTime, "500"},
+                                                              {QVRF_IODeadmanExpiredSetting, "0"}};
     fields.insert(fields.end(), io.begin(), io.end());
     const std::vector<std::pair<uint16_t, std::string>> sdx = {{QVRF_SDXDigitalOutputIX, "1"},
-                                                               {kSDXGood, "0"},
-                                                               {kSDXWarning, "1"},
-                                                               {kSDXExpired, "2"},
-                                                               {kSDXExpiredTime, "900"}};
+                                                               {QVRF_SDXDeadmanGoodSetting, "0"},
+                                                               {QVRF_SDXDeadmanWarningSetting, "1"},
+                                                               {QVRF_SDXDeadmanExpiredSetting, "2"},
+                                                               {QVRF_SDXDeadmanExpiredTime, "900"}};
     fields.insert(fields.end(), sdx.begin(), sdx.end());
     Start();
     struct Case {
@@ -487,18 +477,18 @@ TEST_F(OutputPages, TheDeadmanSetupShowsItsOutputsThreeStatesReadAtEachFocusGain
          "I/O board D-Out3",
          {{"", ""},
           {"", ""},
-          {EditLabel(kIOGood) + ":", "On"},
-          {EditLabel(kIOWarning) + ":", "Oscillate - 500"},
-          {EditLabel(kIOExpired) + ":", "Off"}}},
+          {EditLabel(QVRF_IODeadmanGoodSetting) + ":", "On"},
+          {EditLabel(QVRF_IODeadmanWarningSetting) + ":", "Oscillate - 500"},
+          {EditLabel(QVRF_IODeadmanExpiredSetting) + ":", "Off"}}},
         {-1,
          &Application::DeviceClass::CurrentSDXOutput,
          "1",
          "Sensor board D-Out2",
          {{"", ""},
           {"", ""},
-          {EditLabel(kSDXGood) + ":", "Off"},
-          {EditLabel(kSDXWarning) + ":", "On"},
-          {EditLabel(kSDXExpired) + ":", "Oscillate - 900"}}},
+          {EditLabel(QVRF_SDXDeadmanGoodSetting) + ":", "Off"},
+          {EditLabel(QVRF_SDXDeadmanWarningSetting) + ":", "On"},
+          {EditLabel(QVRF_SDXDeadmanExpiredSetting) + ":", "Oscillate - 900"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);
@@ -531,8 +521,8 @@ TEST_F(OutputPages, TheDeadmanSetupShowsItsOutputsThreeStatesReadAtEachFocusGain
         WhileCovered([&] {
             const bool ioBoard = c.number >= 0;
             ASSERT_EQ(SetRecord(ioBoard ? QVRF_DigitalOutputIX : QVRF_SDXDigitalOutputIX, c.output), 0);
-            ASSERT_EQ(SetRecord(ioBoard ? kIOGood : kSDXGood, "2"), 0);
-            ASSERT_EQ(SetRecord(ioBoard ? kIOGoodTime : kSDXGoodTime, "300"), 0);
+            ASSERT_EQ(SetRecord(ioBoard ? QVRF_IODeadmanGoodSetting : QVRF_SDXDeadmanGoodSetting, "2"), 0);
+            ASSERT_EQ(SetRecord(ioBoard ? QVRF_IODeadmanGoodTime : QVRF_SDXDeadmanGoodTime, "300"), 0);
             // Another output selected meanwhile: the setup selects its own.
             ASSERT_EQ(SetRecord(ioBoard ? QVRF_DigitalOutputIX : QVRF_SDXDigitalOutputIX, "0"), 0);
         });
@@ -554,7 +544,7 @@ TEST_F(OutputPages, TheDeadmanSetupShowsItsOutputsThreeStatesReadAtEachFocusGain
 TEST_F(OutputPages, OscillateChosenForAStateGoesOnToItsTimeAndShowsBoth)
 {
     fields.emplace_back(QVRF_DigitalOutputIX, "2");
-    fields.emplace_back(kIOExpired, "0");
+    fields.emplace_back(QVRF_IODeadmanExpiredSetting, "0");
     fields.emplace_back(QVRF_DigitalOutputIX, "0");
     Start();
     device->CurrentOutput = u"2";
@@ -562,16 +552,16 @@ TEST_F(OutputPages, OscillateChosenForAStateGoesOnToItsTimeAndShowsBoth)
     Page& setup = TopPage();
     setup.LR.VerticalList.OnSetSelectedItem(4);
     Press("Ok");
-    ASSERT_EQ(Editor(), kIOExpired);
+    ASSERT_EQ(Editor(), QVRF_IODeadmanExpiredSetting);
     Choose("Oscillate");
-    ASSERT_TRUE(RunUntil([&] { return Editor() == kIOExpiredTime; })) << TopScreen();
+    ASSERT_TRUE(RunUntil([&] { return Editor() == QVRF_IODeadmanExpiredTime; })) << TopScreen();
     ASSERT_TRUE(harness->RunKeyScript("Backspace Backspace Backspace Backspace Backspace 7 0 0 pass:2 Ok pass:3"));
     ASSERT_TRUE(RunUntil([&] { return Top() == &setup; })) << TopScreen();
     harness->RunPasses(3);
     EXPECT_EQ(Shown(setup, 4), "Oscillate - 700");
     ASSERT_EQ(SetRecord(QVRF_DigitalOutputIX, "2"), 0);
-    EXPECT_EQ(Record(kIOExpired), "2");
-    EXPECT_EQ(Record(kIOExpiredTime), "700");
+    EXPECT_EQ(Record(QVRF_IODeadmanExpiredSetting), "2");
+    EXPECT_EQ(Record(QVRF_IODeadmanExpiredTime), "700");
 }
 
 // ---- Paging ----

@@ -17,6 +17,7 @@
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/dialogs/dialogs.h"
@@ -36,11 +37,6 @@ namespace {
 using namespace Frame::Pages;
 namespace No = Application::ScreenNo;
 
-constexpr int32_t kSerialServices = 32774;
-constexpr int32_t kWifiServices = 32794;
-constexpr int32_t kBluetoothServices = 32795;
-constexpr int32_t kEthernetServices = 32819;
-constexpr int32_t kEthernetMode = 434;
 constexpr int kDensity = 5;
 
 using Columns = std::array<std::string, 6>;
@@ -132,7 +128,7 @@ TEST_F(PortsRig, TheSerialPageShowsEachPortWithTheColumnsItsServiceUses)
         const int32_t item = port + 1;
         Widgets::LRListItem& row = RowView(page, item);
         EXPECT_EQ(ColumnsOf(page, item), ports[port]) << "COM" << port;
-        EXPECT_EQ(row.FieldNum, kSerialServices);
+        EXPECT_EQ(row.FieldNum, GUIF_PsuedoServices);
         EXPECT_EQ(page.RowAt(item)->index, port);
         // The digit the row widget reads back.
         EXPECT_EQ(Utf8(row.LeftLabelText.OnGetString()).substr(3, 1), std::to_string(port));
@@ -233,11 +229,16 @@ TEST_F(PortsRig, OkTakesTheRowsPortAtAnyLevelAndOpensItsEditorAtLevelThreeOnly)
 {
     BootReadyOnTop();
     const PortRow rows[] = {
-        {No::IOScreen0, 1, 0, kSerialServices},   {No::IOScreen0, 2, 1, kSerialServices},
-        {No::IOScreen0, 3, 2, kSerialServices},   {No::IOScreen0, 4, 3, kSerialServices},
-        {No::IOScreen0, 5, 4, QVRF_Baud},         {No::IOScreen1, 1, 5, kBluetoothServices},
-        {No::IOScreen1, 3, 6, kWifiServices},     {No::IOScreen1, 4, 7, kWifiServices},
-        {No::IOScreen1, 6, 8, kEthernetServices}, {No::IOScreen1, 7, 9, kEthernetServices},
+        {No::IOScreen0, 1, 0, GUIF_PsuedoServices},
+        {No::IOScreen0, 2, 1, GUIF_PsuedoServices},
+        {No::IOScreen0, 3, 2, GUIF_PsuedoServices},
+        {No::IOScreen0, 4, 3, GUIF_PsuedoServices},
+        {No::IOScreen0, 5, 4, QVRF_Baud},
+        {No::IOScreen1, 1, 5, GUIF_PsuedoBluetoothServices},
+        {No::IOScreen1, 3, 6, GUIF_PsuedoWifiServices},
+        {No::IOScreen1, 4, 7, GUIF_PsuedoWifiServices},
+        {No::IOScreen1, 6, 8, GUIF_PsuedoEthernetServices},
+        {No::IOScreen1, 7, 9, GUIF_PsuedoEthernetServices},
     };
     // The services of the cleared records' ports, which Ok backs up.
     const char* assigned[] = {"2", "3", "0", "0", "1", "0", "0", "6", "0", "0"};
@@ -268,7 +269,7 @@ TEST_F(PortsRig, TheServiceChainShowsTheNewServicesColumnsAndACancelPutsThePortB
     ASSERT_EQ(ColumnsOf(page, 3), unused);
 
     // Cancelled at the baud rate: the port as it was.
-    ASSERT_EQ(OkOn(page, 3), kSerialServices);
+    ASSERT_EQ(OkOn(page, 3), GUIF_PsuedoServices);
     Highlight("Density");
     ListKeys("Ok wait:300");
     ASSERT_EQ(EditorOnTop(), QVRF_Baud) << "the densitometer's service uses a baud rate";
@@ -278,7 +279,7 @@ TEST_F(PortsRig, TheServiceChainShowsTheNewServicesColumnsAndACancelPutsThePortB
     EXPECT_EQ(ServiceOf(2), "0");
 
     // Through to the end: exactly the columns the service uses.
-    ASSERT_EQ(OkOn(page, 3), kSerialServices);
+    ASSERT_EQ(OkOn(page, 3), GUIF_PsuedoServices);
     Highlight("Density");
     ListKeys("Ok wait:300");
     ASSERT_EQ(EditorOnTop(), QVRF_Baud);
@@ -291,7 +292,7 @@ TEST_F(PortsRig, TheServiceChainShowsTheNewServicesColumnsAndACancelPutsThePortB
 
     // A service with every setting: a time-out the register refuses is
     // shown in its editor, which stays; cancelling it puts the port back.
-    ASSERT_EQ(OkOn(page, 3), kSerialServices);
+    ASSERT_EQ(OkOn(page, 3), GUIF_PsuedoServices);
     Highlight("QVP");
     ListKeys("Ok wait:300");
     ASSERT_EQ(EditorOnTop(), QVRF_Baud);
@@ -392,11 +393,11 @@ TEST_F(PortsRig, TheNetworkPageShowsItsPortsAndTheRowsTheModesAskFor)
         size_t digitAt;
         int32_t first;
     } ports[] = {
-        {1, kBluetoothServices, 5, {"BT0:", "Not Used", "", "", "", ""}, 2, 5},
-        {3, kWifiServices, 6, {"WF0:", "Not Used", "", "", "", ""}, 2, 6},
-        {4, kWifiServices, 7, {"WF1:", "FTP", "8080", "", "", ""}, 2, 6},
-        {6, kEthernetServices, 8, {"ETH0:", "Not Used", "", "", "", ""}, 3, 8},
-        {7, kEthernetServices, 9, {"ETH1:", "Not Used", "", "", "", ""}, 3, 8},
+        {1, GUIF_PsuedoBluetoothServices, 5, {"BT0:", "Not Used", "", "", "", ""}, 2, 5},
+        {3, GUIF_PsuedoWifiServices, 6, {"WF0:", "Not Used", "", "", "", ""}, 2, 6},
+        {4, GUIF_PsuedoWifiServices, 7, {"WF1:", "FTP", "8080", "", "", ""}, 2, 6},
+        {6, GUIF_PsuedoEthernetServices, 8, {"ETH0:", "Not Used", "", "", "", ""}, 3, 8},
+        {7, GUIF_PsuedoEthernetServices, 9, {"ETH1:", "Not Used", "", "", "", ""}, 3, 8},
     };
     for (const auto& p : ports) {
         EXPECT_EQ(ColumnsOf(page, p.item), p.columns) << p.port;
@@ -404,8 +405,9 @@ TEST_F(PortsRig, TheNetworkPageShowsItsPortsAndTheRowsTheModesAskFor)
         EXPECT_EQ(page.RowAt(p.item)->index, p.port);
         EXPECT_EQ(std::stoi(p.columns[0].substr(p.digitAt, 1)) + p.first, p.port);
     }
-    for (const auto& [item, field] : {std::pair{9, 360}, std::pair{10, int(QVRF_NetworkOperationMode)},
-                                      std::pair{11, int(QVRF_NetworkName)}, std::pair{14, kEthernetMode}}) {
+    for (const auto& [item, field] :
+         {std::pair{9, int(QVRF_BTOperationMode)}, std::pair{10, int(QVRF_NetworkOperationMode)},
+          std::pair{11, int(QVRF_NetworkName)}, std::pair{14, int(QVRF_EthernetOperationMode)}}) {
         EXPECT_EQ(RowView(page, item).FieldNum, field);
         EXPECT_EQ(Label(page, item), FieldLabel(field) + ":");
     }
@@ -428,7 +430,7 @@ TEST_F(PortsRig, TheNetworkPageShowsItsPortsAndTheRowsTheModesAskFor)
     for (const ModeCase& c : modes) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(SetRecord(QVRF_NetworkOperationMode, c.wifiMode), 0);
-        ASSERT_EQ(SetRecord(kEthernetMode, c.ethernetMode), 0);
+        ASSERT_EQ(SetRecord(QVRF_EthernetOperationMode, c.ethernetMode), 0);
         PortService(6, c.wifiPort ? 3 : 0);
         PortService(9, c.ethernetPort ? 7 : 0);
         Refocus();

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/screens/frame/status_observers.h"
 #include "gui/texts/texts.h"
@@ -16,8 +18,6 @@ namespace guitest {
 namespace {
 
 std::string Utf8(const XString& text) { return EwStringToUtf8(text); }
-
-constexpr int32_t kSplit = QVRF_SplitScreenDataDisplay;
 
 // ---- Layouts ----
 
@@ -75,8 +75,8 @@ TEST_F(ReadyHomeFields, ALegallyRelevantFieldIsDrawnInTheLRPartOnlyAndAnotherInT
     ReadyRig::PrepareRecords();
     BootReady();
     Screens::DetailedPumpAndPrint& ready = Ready();
-    ASSERT_TRUE(global->IsFieldLegallyRelevant(17));
-    ASSERT_FALSE(global->IsFieldLegallyRelevant(20));
+    ASSERT_TRUE(global->IsFieldLegallyRelevant(QVRF_GrossTotalizer));
+    ASSERT_FALSE(global->IsFieldLegallyRelevant(QVRF_Date));
     EXPECT_EQ(ready.LR.Value[0].QVRField, 17);
     EXPECT_EQ(ready.LR.Label[0].QVRField, 17);
     EXPECT_EQ(ready.NLR.Value[0].QVRField, -2);
@@ -154,7 +154,7 @@ class ReadySplit : public ReadyRig { };
 
 TEST_F(ReadySplit, TheTotalPriceReadsTotalSaleAndAFlowRateItsUnitPerTimeBase)
 {
-    fields = {{kSplit, std::to_string(QVRF_TotalPrice)}};
+    fields = {{QVRF_SplitScreenDataDisplay, std::to_string(QVRF_TotalPrice)}};
     ReadyRig::PrepareRecords();
     BootReady();
     Screens::DetailedPumpAndPrint& ready = Ready();
@@ -163,7 +163,7 @@ TEST_F(ReadySplit, TheTotalPriceReadsTotalSaleAndAFlowRateItsUnitPerTimeBase)
     EXPECT_EQ(ready.LR.UpperField.QVRField, QVRF_TotalPrice);
     EXPECT_EQ(Utf8(ready.LR.UpperUOM.OnGetString()), Utf8(EwGetVariantOfString(QVRStringsTotalSale)));
 
-    ASSERT_EQ(Write(kSplit, std::to_string(QVRF_FlowRate)), 0);
+    ASSERT_EQ(Write(QVRF_SplitScreenDataDisplay, std::to_string(QVRF_FlowRate)), 0);
     ASSERT_EQ(Write(QVRF_VolumeUOM, "1"), 0);
     ASSERT_EQ(Write(QVRF_FlowRateBase, "2"), 0);
     Refocus();
@@ -186,7 +186,7 @@ TEST_F(ReadySplit, CompensatedAndNetForReferenceShowTheNetQuantityWithItsCorrect
         Refocus();
         EXPECT_EQ(ready.LR.DeliveryTotal.QVRField, net ? QVRF_NetQty : QVRF_GrossQty) << compensation << reference;
         EXPECT_EQ(ready.LR.VolCorrectLabel.OnGetVisible(), net);
-        EXPECT_EQ(ready.LR.VolCorrectLabel.QVRField, net ? 32773 : -1);
+        EXPECT_EQ(ready.LR.VolCorrectLabel.QVRField, net ? GUIF_TempCorrectedTo : -1);
     }
 }
 
@@ -303,7 +303,7 @@ TEST_F(ReadyFocus, FocusingTwiceLeavesOneAttachmentPerObserverAndACoverDetachesT
 TEST_F(ReadyFocus, CalibrationModeOpensTheMainMenuOnce)
 {
     BootReady();
-    SetDeliveryStatus(0x80000000u);
+    SetDeliveryStatus(REG_CALIBRATION_MODE);
     EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint", "MenuScreen"}));
     // Told again (the ready screen is covered now, but its observer runs
     // as it would on top), it opens nothing more.
@@ -321,7 +321,7 @@ class ReadyHostDelivery : public ReadyRig, public ::testing::WithParamInterface<
 
 TEST_P(ReadyHostDelivery, AnOpenDeliveryOpensBothDeliveryScreensInTheDefaultScreensOrder)
 {
-    fields = {{32661, std::to_string(GetParam())}};
+    fields = {{QVRF_ActiveDeliveryAtStart, std::to_string(GetParam())}};
     ReadyRig::PrepareRecords();
     BootReady();
     SetDeliveryStatus(0x2);
@@ -342,12 +342,12 @@ TEST_F(ReadyFocus, TheDayNightKeyWritesNightThenDayAndTheColoursFollow)
     Screens::DetailedPumpAndPrint& ready = Ready();
     ASSERT_EQ(ready.NLR.Rect1.OnGetColor(), XColor::Rgb(0xE8E8E8));
     Press("Backspace");
-    EXPECT_EQ(Record(32758), "0");
+    EXPECT_EQ(Record(QVRF_DayNightMode), "0");
     EXPECT_TRUE(EwStylesContains(EwGetStyles(), 1));
     EXPECT_EQ(ready.NLR.Rect1.OnGetColor(), XColor::Rgb(0x282828));
     EXPECT_EQ(ready.NLR.ProductText.OnGetColor(), XColor::Rgb(0xFFFFFF));
     Press("Backspace");
-    EXPECT_EQ(Record(32758), "1");
+    EXPECT_EQ(Record(QVRF_DayNightMode), "1");
     EXPECT_FALSE(EwStylesContains(EwGetStyles(), 1));
     EXPECT_EQ(ready.NLR.Rect1.OnGetColor(), XColor::Rgb(0xE8E8E8));
     EXPECT_EQ(ready.NLR.ProductText.OnGetColor(), XColor::Rgb(0x000000));

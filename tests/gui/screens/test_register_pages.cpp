@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
@@ -34,13 +35,6 @@ namespace {
 using namespace Frame::Pages;
 
 constexpr int16_t kFirst = 87;
-constexpr int32_t kPricePresetsTarget = 357;
-constexpr int32_t kActiveDeliveryAtStart = 32661;
-constexpr int32_t kDeadmanTotal = 32696;
-constexpr int32_t kDeadmanWarning = 32697;
-constexpr int32_t kDeadmanToggle = 32698;
-constexpr int32_t kPromptsRequired = 436;
-constexpr uint32_t kCalibrationMode = 0x80000000u;
 // The split-screen choices: none, then these two fields.
 constexpr int32_t kSplitScreenField = 97;
 
@@ -76,7 +70,7 @@ protected:
     {
         ASSERT_EQ(SetRecord(QVRF_UserSecurity, level == 2 ? "1" : "0"), 0);
         if (level == 3)
-            SetBoardWords([](auto& words) { words.registerState |= kCalibrationMode; });
+            SetBoardWords([](auto& words) { words.registerState |= REG_CALIBRATION_MODE; });
         BootReadyOnTop();
         ASSERT_TRUE(RunUntil([&] { return device->SystemSecurity == level; })) << int(device->SystemSecurity);
     }
@@ -235,12 +229,12 @@ INSTANTIATE_TEST_SUITE_P(Table, RegisterRows,
                                                      {6, QVRF_NetPresetsAllowed, NLR, Opt},
                                                      {7, QVRF_WeightPresetsAllowed, NLR, Opt},
                                                      {8, QVRF_PricePresetsAllowed, NLR, Opt},
-                                                     {9, kPricePresetsTarget, LR, Opt},
+                                                     {9, QVRF_PricePresetsTarget, LR, Opt},
                                                      {10, QVRF_PresetRequired, NLR, Opt},
                                                      {11, QVRF_PresetType, NLR, Opt},
                                                      Blank(12),
                                                      {13, QVRF_HoseResetOption, LR, Txt},
-                                                     {14, kActiveDeliveryAtStart, NLR, Opt},
+                                                     {14, QVRF_ActiveDeliveryAtStart, NLR, Opt},
                                                      {15, QVRF_SplitScreenDataDisplay, LR, Txt}}},
                                            PageRows{"Page3",
                                                     3,
@@ -265,11 +259,11 @@ INSTANTIATE_TEST_SUITE_P(Table, RegisterRows,
                                                     {Blank(0),
                                                      {1, QVRF_UseCustomerID, NLR, Opt},
                                                      Blank(2),
-                                                     {3, kDeadmanTotal, LR, Txt},
-                                                     {4, kDeadmanWarning, LR, Txt},
-                                                     {5, kDeadmanToggle, LR, Txt},
+                                                     {3, QVRF_DeadmanTotalTimeout, LR, Txt},
+                                                     {4, QVRF_DeadmanWarningTimeout, LR, Txt},
+                                                     {5, QVRF_DeadmanToggleTime, LR, Txt},
                                                      Blank(6),
-                                                     {7, kPromptsRequired, LR, Txt},
+                                                     {7, QVRF_PromptsRequired, LR, Txt},
                                                      {8, QVRF_EnableLowPowerMode, NLR, Opt},
                                                      Blank(9),
                                                      Blank(10),

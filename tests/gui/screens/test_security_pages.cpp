@@ -18,6 +18,7 @@
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/dialogs/all_errors_screen.h"
@@ -39,9 +40,6 @@ namespace {
 
 using namespace Frame::Pages;
 
-constexpr int32_t kFactoryActions = 32780;
-constexpr int32_t kAnalogInputChoice = 32805;
-constexpr uint32_t kFeatureDPTransducerError = 0x20;
 const std::string kMaintenanceKey = "4321";
 
 std::string TodaysKey()
@@ -343,7 +341,7 @@ TEST_F(SecurityRig, F3ReturnsToTheSetupMenuAndClearsTheShutdownFlag)
 TEST_F(SecurityRig, FromTheDPAlarmThePageHasNoHomeNorAuditKeyAndF3GoesBackToTheAlarm)
 {
     BootSealed();
-    SetBoardWords([](IOBoardDataRWStructure& w) { w.featureState = kFeatureDPTransducerError; });
+    SetBoardWords([](IOBoardDataRWStructure& w) { w.featureState = FEAT_DP_TRANSDUCER_ERROR; });
     ASSERT_TRUE(RunUntil([&] { return device->dPShutDownScreen.get() != nullptr; })) << TopName();
     harness->RunPasses(2);
     ASSERT_EQ(TopName(), "dPShutDownScreen");
@@ -489,8 +487,8 @@ TEST_F(SecurityRig, TheFactoryPageShowsItsRows)
         {6, QVRF_Temperature, EditLabel(QVRF_Temperature) + ":"},
         {7, QVRF_R100_0, EditLabel(QVRF_R100_0) + ":"},
         {8, -1, ""},
-        {9, kFactoryActions, Text(QVRStringsCalibTempProbe)},
-        {10, kFactoryActions, Text(QVRStringsCalibrate420mALoop)},
+        {9, GUIF_PsuedoFactoryWMFields, Text(QVRStringsCalibTempProbe)},
+        {10, GUIF_PsuedoFactoryWMFields, Text(QVRStringsCalibrate420mALoop)},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(RowView(page, r.item).FieldNum, r.field) << r.item;

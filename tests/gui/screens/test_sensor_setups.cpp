@@ -14,6 +14,7 @@
 
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/editors/field_list_screen.h"
@@ -34,8 +35,6 @@ namespace R = Screens::SensorSetupRows;
 namespace A = Screens::AnalogSetupRows;
 namespace No = Application::ScreenNo;
 
-constexpr int32_t kBoardChoice = 32839;
-constexpr int32_t kInputChoice = 32838;
 constexpr int kF4 = 3, kF5 = 4;
 // The sensor board's six inputs: each one's service in the records.
 constexpr int kSensorInputs = 6;
@@ -92,21 +91,21 @@ protected:
         return Record(field);
     }
     int32_t FieldOf(Page& page, int32_t item) { return RowView(page, item).FieldNum; }
-    std::string BoardChoice() { return Utf8(global->GetQVRField(kBoardChoice)->FieldValue); }
+    std::string BoardChoice() { return Utf8(global->GetQVRField(GUIF_WaterSensorBoardSelection)->FieldValue); }
 
     // Ok on row 0: the board's list, then the input's.
     void ChooseInput(Page& page, int32_t boardChoice, const std::string& input)
     {
         page.LR.VerticalList.OnSetSelectedItem(R::kBoard);
         Press("Ok");
-        ASSERT_EQ(EditorOnTop(), kBoardChoice) << TopName();
-        Choose(Option(kBoardChoice, boardChoice));
-        ASSERT_EQ(EditorOnTop(), kInputChoice) << "the input's list follows the board's";
+        ASSERT_EQ(EditorOnTop(), GUIF_WaterSensorBoardSelection) << TopName();
+        Choose(Option(GUIF_WaterSensorBoardSelection, boardChoice));
+        ASSERT_EQ(EditorOnTop(), GUIF_WaterLevelSensorSelection) << "the input's list follows the board's";
         Choose(input);
         ASSERT_TRUE(RunUntil([&] { return Top() == &page; }, 40)) << TopName();
     }
-    std::string IOBoard() { return Option(kBoardChoice, 1); }
-    std::string SensorBoard() { return Option(kBoardChoice, 2); }
+    std::string IOBoard() { return Option(GUIF_WaterSensorBoardSelection, 1); }
+    std::string SensorBoard() { return Option(GUIF_WaterSensorBoardSelection, 2); }
 };
 
 // ---- The water sensor ----
@@ -124,7 +123,7 @@ TEST_F(SensorSetupRig, TheWaterSetupAssignsTheIOBoardsInputAndOpensItsSetup)
     EXPECT_EQ(Heading(page), Text(QVRStringsWaterSensorSelection));
     EXPECT_EQ(device->AnalogOpenerMark, 0) << "the mark is set at the focus, not only by F5";
     EXPECT_EQ(Label(page, R::kBoard), Text(QVRStringsSelectAnalogInput) + ":");
-    EXPECT_EQ(Shown(page, R::kBoard), Option(kBoardChoice, 0));
+    EXPECT_EQ(Shown(page, R::kBoard), Option(GUIF_WaterSensorBoardSelection, 0));
     for (int32_t item = 1; item < R::kCount; ++item)
         EXPECT_EQ(FieldOf(page, item), -1) << item;
     EXPECT_FALSE(KeyShown(page, kF4));
@@ -156,7 +155,7 @@ TEST_F(SensorSetupRig, TheWaterSetupAssignsTheIOBoardsInputAndOpensItsSetup)
     EXPECT_EQ(BoardChoice(), "0");
     Page& cleared = OpenPage(No::WaterSensorSetupScreen);
     EXPECT_FALSE(KeyShown(cleared, kF5)) << "Close clears the choice";
-    EXPECT_EQ(Shown(cleared, R::kBoard), Option(kBoardChoice, 0));
+    EXPECT_EQ(Shown(cleared, R::kBoard), Option(GUIF_WaterSensorBoardSelection, 0));
 }
 
 // ---- The inputs offered ----
@@ -196,12 +195,12 @@ TEST_F(SensorSetupOffers, EachSetupOffersTheInputsFreeOrServingItsSensor)
         Page& page = OpenPage(c.screen);
         page.LR.VerticalList.OnSetSelectedItem(R::kBoard);
         Press("Ok");
-        ASSERT_EQ(EditorOnTop(), kBoardChoice);
+        ASSERT_EQ(EditorOnTop(), GUIF_WaterSensorBoardSelection);
         const std::vector<std::string> boards = Options();
         EXPECT_EQ(std::count(boards.begin(), boards.end(), IOBoard()), c.ioBoard ? 1 : 0) << "an input of service 4";
         EXPECT_EQ(std::count(boards.begin(), boards.end(), SensorBoard()), 1);
         Choose(SensorBoard());
-        ASSERT_EQ(EditorOnTop(), kInputChoice);
+        ASSERT_EQ(EditorOnTop(), GUIF_WaterLevelSensorSelection);
         EXPECT_EQ(Options(), c.inputs);
         Choose(c.pick);
         ASSERT_TRUE(RunUntil([&] { return Top() == &page; }, 40)) << TopName();
@@ -219,8 +218,8 @@ TEST_F(SensorSetupOffers, EachSetupOffersTheInputsFreeOrServingItsSensor)
     Page& page = OpenPage(No::WaterSensorSetupScreen);
     page.LR.VerticalList.OnSetSelectedItem(R::kBoard);
     Press("Ok");
-    ASSERT_EQ(EditorOnTop(), kBoardChoice);
-    EXPECT_EQ(Options(), std::vector<std::string>{Option(kBoardChoice, 0)});
+    ASSERT_EQ(EditorOnTop(), GUIF_WaterSensorBoardSelection);
+    EXPECT_EQ(Options(), std::vector<std::string>{Option(GUIF_WaterSensorBoardSelection, 0)});
 }
 
 // ---- The differential-pressure sensor ----
@@ -261,7 +260,7 @@ TEST_F(SensorSetupRig, TheDPSetupAssignsItsOwnServiceAndOpensEitherBoardsSetup)
     EXPECT_EQ(Label(dP, A::kName), "");
     EXPECT_EQ(FieldOf(dP, A::kReshape), -1);
     EXPECT_EQ(FieldOf(dP, A::kTriggerDelay), -1);
-    EXPECT_EQ(FieldOf(dP, A::kLogging), 32672);
+    EXPECT_EQ(FieldOf(dP, A::kLogging), QVRF_FeatureLoggingFrequency);
     EXPECT_FALSE(KeyShown(dP, kF4));
     EXPECT_FALSE(KeyShown(dP, kF5));
     SetDeliveryStatus(REG_DELIVERY_ACTIVE);
@@ -334,7 +333,7 @@ TEST_F(SensorSetupRig, PumpControlShowsItsTimingsAndActsOnTheChoiceLeft)
     Seal(false);
     Press("F1");
     ASSERT_EQ(Stack().size(), 1u) << TopName();
-    global->GetQVRField(kBoardChoice)->OnSetFieldValue(u"1");
+    global->GetQVRField(GUIF_WaterSensorBoardSelection)->OnSetFieldValue(u"1");
     Page& again = OpenPage(No::PumpControlSetupScreen);
     EXPECT_TRUE(KeyShown(again, kF5));
     device->AnalogOpenerMark = 0;

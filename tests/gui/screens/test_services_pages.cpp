@@ -30,9 +30,6 @@ namespace {
 using namespace Frame::Pages;
 namespace No = Application::ScreenNo;
 
-constexpr int32_t kRole = 32705;
-constexpr int32_t kTicketPrinting = 32671;
-constexpr int32_t kPassThrough = 32725;
 constexpr int kF4 = 3, kF5 = 4;
 constexpr int32_t kTankRow = 11;
 constexpr int32_t kCANRow = 12;
@@ -259,7 +256,7 @@ TEST_F(ServicesRig, OnlyTheCurrentServicesRowRedrawsAndNumbersAbove16AreRefused)
     }
     RigRecords::ResetSelections();
     device->OnSetCurrentService(u"5");
-    for (const int32_t field : {int32_t(QVRF_ServiceActivated), int32_t(32735)}) {
+    for (const int32_t field : {QVRF_ServiceActivated, QVRF_ServiceType}) {
         SCOPED_TRACE(field);
         EwNotifyObjObservers(device, uint32_t(field));
         harness->RunPasses(2);
@@ -341,7 +338,7 @@ TEST_F(ServicesRig, TheNetworkSetupShowsTheMastersRowsByRole)
 {
     BootReadyOnTop();
     Seal(true);
-    ASSERT_EQ(SetRecord(kRole, "1"), 0);
+    ASSERT_EQ(SetRecord(QVRF_QVRKxNetRole, "1"), 0);
     Page& page = OpenPage(No::QVRKxNetworkSetup);
     EXPECT_EQ(Heading(page), Text(QVRStringsQVRKxNetworkSetup));
     EXPECT_EQ(Utf8(page.LR.Buttons[2].OnGetString()), Text(QVRStringsCloseButton));
@@ -352,22 +349,23 @@ TEST_F(ServicesRig, TheNetworkSetupShowsTheMastersRowsByRole)
             shown.push_back(RowView(page, item).FieldNum);
         return shown;
     };
-    const std::vector<int32_t> slave = {kRole, -1, -1, -1, -1, -1, -1, -1, kTicketPrinting, -1, -1, -1, -1, -1, -1, -1};
+    const std::vector<int32_t> slave = {QVRF_QVRKxNetRole,           -1, -1, -1, -1, -1, -1, -1,
+                                        QVRF_QVRKxNetTicketPrinting, -1, -1, -1, -1, -1, -1, -1};
     EXPECT_EQ(bound(), slave);
     EXPECT_EQ(Utf8(RowView(page, 7).LabelText.OnGetString()), Text(QVRStringsFeaturesSupported));
     EXPECT_TRUE(RowView(page, 7).IsLabelItem);
-    EXPECT_EQ(Label(page, 0), FieldLabel(kRole) + ":");
-    EXPECT_EQ(Shown(page, 0), Option(kRole, 1));
+    EXPECT_EQ(Label(page, 0), FieldLabel(QVRF_QVRKxNetRole) + ":");
+    EXPECT_EQ(Shown(page, 0), Option(QVRF_QVRKxNetRole, 1));
     EXPECT_EQ(Label(page, 2), "");
     EXPECT_TRUE(Facts("FeaturesLine").visible);
 
     // The role to master in its editor: the master's rows come back.
     page.LR.VerticalList.OnSetSelectedItem(0);
     Press("Ok");
-    ASSERT_EQ(EditorOnTop(), kRole);
-    Choose(Option(kRole, 0));
+    ASSERT_EQ(EditorOnTop(), QVRF_QVRKxNetRole);
+    Choose(Option(QVRF_QVRKxNetRole, 0));
     ASSERT_EQ(Top(), &page);
-    const std::vector<int32_t> master = {kRole,
+    const std::vector<int32_t> master = {QVRF_QVRKxNetRole,
                                          -1,
                                          QVRF_QVRKxNetNumSlaves,
                                          -1,
@@ -375,8 +373,8 @@ TEST_F(ServicesRig, TheNetworkSetupShowsTheMastersRowsByRole)
                                          QVRF_QVRKxNetSlaveNode,
                                          -1,
                                          -1,
-                                         kTicketPrinting,
-                                         kPassThrough,
+                                         QVRF_QVRKxNetTicketPrinting,
+                                         QVRF_QVRKxNetPassThroughQVP,
                                          -1,
                                          -1,
                                          -1,

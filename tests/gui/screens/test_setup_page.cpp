@@ -30,10 +30,6 @@ using namespace Frame::Pages;
 std::string Utf8(const XString& text) { return EwStringToUtf8(text); }
 std::string Text(const XStringConstant& text) { return Utf8(EwGetVariantOfString(text)); }
 
-constexpr int32_t kWiFiInUse = 32724;
-constexpr int32_t kBluetoothInUse = 32723;
-constexpr int32_t kNetworkMode = 350;
-
 // A page whose rows cross their parts: an LR row of a field that is not
 // legally relevant, an NLR row of one that is, and the same field marked as
 // one of the GUI's own rows. Never registered: the catalogue check would
@@ -461,9 +457,9 @@ TEST_F(PageRig, TheNetworkIconsSitAtTheirPlacesAndCloseUpToTheRight)
                           Case{"1", "1", "0", 0, -1, 753, 716}, Case{"0", "1", "1", 0, 753, -1, -1},
                           Case{"0", "0", "0", 0x1000000, -1, -1, -1}}) {
         SCOPED_TRACE(std::string(c.mode) + c.wifi + c.bluetooth + std::to_string(c.bits));
-        ASSERT_EQ(Write(kNetworkMode, c.mode), 0);
-        ASSERT_EQ(Write(kWiFiInUse, c.wifi), 0);
-        ASSERT_EQ(Write(kBluetoothInUse, c.bluetooth), 0);
+        ASSERT_EQ(Write(QVRF_NetworkOperationMode, c.mode), 0);
+        ASSERT_EQ(Write(QVRF_WiFiInUse, c.wifi), 0);
+        ASSERT_EQ(Write(QVRF_BluetoothInUse, c.bluetooth), 0);
         device->OnSetWirelessStatusBits(c.bits);
         Notify(Frame::WirelessStatusBitsRef());
         auto expect = [](Views::Image& icon, int32_t x, const char* name) {
@@ -492,7 +488,7 @@ TEST_F(PageRig, ACoveredPageLetsGoOfItsObserversAndCatchesUpOnTheFocus)
     EXPECT_EQ(EwCountRefObservers(text), focused - 1);
     EXPECT_EQ(EwCountRefObservers(Frame::WirelessStatusBitsRef()), 0);
     ASSERT_FALSE(page.LR.Icons.Bluetooth.OnGetVisible());
-    ASSERT_EQ(Write(kBluetoothInUse, "0"), 0);
+    ASSERT_EQ(Write(QVRF_BluetoothInUse, "0"), 0);
     Notify(Frame::WirelessStatusBitsRef());
     EXPECT_FALSE(page.LR.Icons.Bluetooth.OnGetVisible()) << "covered: not told";
     global->CloseModalScreen(cover.get());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/screens/services/tank_level_screen.h"
@@ -27,7 +28,6 @@ using Screens::TankLevelScreen;
 namespace No = Application::ScreenNo;
 
 constexpr int kF3 = 2;
-constexpr uint32_t kDeliveryActive = 0x00000002u;
 
 // Twelve tanks named "Tank 1" ... "Tank 12", capacity 1000, tank t holding
 // 10 x (t + 1); each case sets how many of them the register counts.
@@ -275,7 +275,7 @@ TEST_F(TankLevelRig, ADeliveryClosesThePage)
         const std::vector<std::string> stack = Stack();
         return std::find(stack.begin(), stack.end(), "TankLevelScreen") == stack.end();
     };
-    SetDeliveryStatus(kDeliveryActive);
+    SetDeliveryStatus(REG_DELIVERY_ACTIVE);
     EXPECT_TRUE(no_levels()) << "the delivery's screens only";
     for (const auto& gauge : device->ActiveTankLevels)
         EXPECT_EQ(gauge.get(), nullptr);

@@ -15,6 +15,7 @@
 #include "fields/access/register_product_accessors.h"
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/editors/field_list_screen.h"
@@ -32,9 +33,6 @@ namespace R = Screens::TankSetupRows;
 namespace T = Screens::InventoryTriggerRows;
 namespace No = Application::ScreenNo;
 
-constexpr int32_t kTankSelection = 32828;
-constexpr int32_t kTankLevelSensorSelection = 32829;
-constexpr int32_t kInventoryTrigger = 32840;
 constexpr int kF4 = 3, kF5 = 4;
 constexpr int kSensorInputs = 6;
 
@@ -184,7 +182,7 @@ TEST_F(TankSetupRig, TheChosenTankIsTheOneEveryEditorChanges)
     EXPECT_TRUE(KeyShown(page, kF4));
     EXPECT_FALSE(KeyShown(page, kF5));
 
-    Edit(page, R::kTankChoice, kTankSelection, "Tank 1");
+    Edit(page, R::kTankChoice, GUIF_TankSelection, "Tank 1");
     EXPECT_EQ(Utf8(device->CurrentTankIndex), "1");
     EXPECT_EQ(Shown(page, R::kTankChoice), "Tank 1");
     EXPECT_EQ(Shown(page, R::kName), "Tank 1");
@@ -202,10 +200,10 @@ TEST_F(TankSetupRig, TheChosenTankIsTheOneEveryEditorChanges)
     Refocus();
     BackOn(page);
     ASSERT_EQ(RowView(page, R::kLevelSensor).FieldNum, QVRF_TankAnalogPortBoard);
-    EXPECT_EQ(Label(page, R::kLevelSensor), FieldLabel(kTankLevelSensorSelection) + ":");
+    EXPECT_EQ(Label(page, R::kLevelSensor), FieldLabel(GUIF_TankLevelSensorSelection) + ":");
     ASSERT_EQ(OkOn(page, R::kLevelSensor), QVRF_TankAnalogPortBoard) << TopName();
     Choose(Option(QVRF_TankAnalogPortBoard, 2));
-    ASSERT_EQ(EditorOnTop(), kTankLevelSensorSelection) << "the input's list follows the board's";
+    ASSERT_EQ(EditorOnTop(), GUIF_TankLevelSensorSelection) << "the input's list follows the board's";
     Choose("Probe 3");
     BackOn(page);
     EXPECT_EQ(TankRecord(1, QVRF_TankAnalogPortBoard), "2");
@@ -215,7 +213,7 @@ TEST_F(TankSetupRig, TheChosenTankIsTheOneEveryEditorChanges)
     EXPECT_NE(SensorRecord(3, QVRF_SDXAnalogPortName), "Probe 3");
     const std::string shown = Shown(page, R::kLevelSensor);
     EXPECT_EQ(shown.rfind(Option(QVRF_TankAnalogPortBoard, 2), 0), 0u) << shown;
-    EXPECT_NE(shown.find(Utf8(global->GetQVRField(kTankLevelSensorSelection)->ListItems[3])), std::string::npos)
+    EXPECT_NE(shown.find(Utf8(global->GetQVRField(GUIF_TankLevelSensorSelection)->ListItems[3])), std::string::npos)
         << shown;
 
     // F5 follows the selected row.
@@ -253,7 +251,7 @@ TEST_F(TankSetupRig, ARefusedTankLeavesTheRowsAsTheyWere)
     ASSERT_EQ(Shown(page, R::kName), "Tank 0");
     for (const char* bad : {"5", "12", "-1"}) {
         SCOPED_TRACE(bad);
-        global->GetQVRField(kTankSelection)->OnSetFieldValue(EwNewStringUtf8(bad));
+        global->GetQVRField(GUIF_TankSelection)->OnSetFieldValue(EwNewStringUtf8(bad));
         Refocus();
         BackOn(page);
         EXPECT_EQ(Shown(page, R::kName), "Tank 0");
@@ -278,7 +276,7 @@ TEST_F(TankSetupRig, TheTriggersOfTheChosenTankOnly)
 {
     Start();
     Screens::TankSetupScreen& setup = OpenSetup();
-    Edit(setup, R::kTankChoice, kTankSelection, "Tank 1");
+    Edit(setup, R::kTankChoice, GUIF_TankSelection, "Tank 1");
     Press("F4");
     Page& page = TopPage();
     EXPECT_EQ(ClassName(&page), "InventoryTriggerSetup");
@@ -291,7 +289,7 @@ TEST_F(TankSetupRig, TheTriggersOfTheChosenTankOnly)
     EXPECT_EQ(Utf8(RowView(page, T::kHeadings).RightValueText.OnGetString()), Text(QVRStringsOutput));
     for (int t = 0; t < T::kTriggers; ++t) {
         Widgets::LRListItem& row = RowView(page, T::kFirstTrigger + t);
-        EXPECT_EQ(row.FieldNum, kInventoryTrigger) << t;
+        EXPECT_EQ(row.FieldNum, GUIF_PsuedoInventoryTrigger) << t;
         const std::string threshold = Utf8(row.LeftHeaderText.OnGetString());
         EXPECT_EQ(threshold.rfind(std::to_string(100 * (t + 1) + 1), 0), 0u) << t << ": " << threshold;
     }

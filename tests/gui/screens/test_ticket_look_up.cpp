@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/screens/delivery/ticket_look_up.h"
 #include "gui/screens/delivery/ticket_screens.h"
 #include "gui/widgets/lr_list_item.h"
@@ -17,9 +18,6 @@
 
 namespace guitest {
 namespace {
-
-constexpr uint32_t kDeliveryActive = 0x2;
-constexpr uint32_t kCalibrationMode = 0x80000000u;
 
 class TicketLookUpScreen : public TicketRig {
 protected:
@@ -301,13 +299,13 @@ TEST_F(TicketLookUpScreen, DeliveriesAndTheSealTakeTheOperatorOut)
         std::vector<std::string> stack;
     };
     const Case cases[] = {
-        {"host start, look-up", false, kDeliveryActive, {"DetailedPumpAndPrint"}},
-        {"host start, page", true, kDeliveryActive, {"DetailedPumpAndPrint"}},
-        {"seal, look-up", false, kCalibrationMode, {"DetailedPumpAndPrint"}},
-        {"seal, page", true, kCalibrationMode, {"DetailedPumpAndPrint"}},
+        {"host start, look-up", false, REG_DELIVERY_ACTIVE, {"DetailedPumpAndPrint"}},
+        {"host start, page", true, REG_DELIVERY_ACTIVE, {"DetailedPumpAndPrint"}},
+        {"seal, look-up", false, REG_CALIBRATION_MODE, {"DetailedPumpAndPrint"}},
+        {"seal, page", true, REG_CALIBRATION_MODE, {"DetailedPumpAndPrint"}},
         {"calibration run",
          false,
-         kCalibrationMode | kDeliveryActive,
+         REG_CALIBRATION_MODE | REG_DELIVERY_ACTIVE,
          {"DetailedPumpAndPrint", "TicketLookUp", "CalibrationDelivery"}},
     };
     for (const Case& c : cases) {

@@ -15,6 +15,7 @@
 
 #include "delivery/printing/printer_driver.h"
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/global/qvr_resources.h"
@@ -33,8 +34,6 @@ std::string Utf8(const XString& text) { return EwStringToUtf8(text); }
 std::string Text(const XStringConstant& text) { return Utf8(EwGetVariantOfString(text)); }
 
 constexpr const char* kQRFile = "/var/lib/KD7000/general/DTQRCode.txt";
-constexpr uint32_t kCalibrationMode = 0x80000000u;
-constexpr uint32_t kDeliveryActive = 0x2;
 
 // A ticket of `rows` short lines (none wraps): the rows the text view shows
 // once the file's three closing marks are cut.
@@ -367,7 +366,7 @@ TEST_F(TicketView, AHostStartOutsideCalibrationReturnsHome)
     BootReady();
     StoreTicket("Sale 9\n***", 9);
     (void)Open();
-    SetDeliveryStatus(kDeliveryActive);
+    SetDeliveryStatus(REG_DELIVERY_ACTIVE);
     EXPECT_FALSE(ViewOpen()) << ::testing::PrintToString(Stack());
 }
 
@@ -375,7 +374,7 @@ TEST_F(TicketView, CalibrationModeClosesTheViewRightAfterItsActivation)
 {
     BootReady();
     StoreTicket("Sale 9\n***", 9);
-    SetDeliveryStatus(kCalibrationMode);
+    SetDeliveryStatus(REG_CALIBRATION_MODE);
     Screens::Tickets::OpenViewOnCurrentTicket(EwGetVariantOfString(QVRStringsNoTicketStored), true);
     harness->RunPasses(3);
     EXPECT_FALSE(ViewOpen()) << ::testing::PrintToString(Stack());
@@ -386,7 +385,7 @@ TEST_F(TicketView, ACalibrationRunOpensItsScreenOverTheViewAndTheViewStays)
     BootReady();
     StoreTicket("Sale 9\n***", 9);
     (void)Open();
-    SetDeliveryStatus(kCalibrationMode | kDeliveryActive);
+    SetDeliveryStatus(REG_CALIBRATION_MODE | REG_DELIVERY_ACTIVE);
     const std::vector<std::string> stack = Stack();
     ASSERT_GE(stack.size(), 2u);
     EXPECT_EQ(stack.back(), "CalibrationDelivery");

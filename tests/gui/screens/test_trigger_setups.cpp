@@ -16,6 +16,7 @@
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/editors/field_edit_screen.h"
@@ -32,10 +33,6 @@ namespace {
 
 using namespace Frame::Pages;
 
-constexpr int32_t kSensorType = 32806;
-constexpr int32_t kSDXSensorType = 32808;
-constexpr int32_t kTrigger = 32807;
-constexpr int32_t kSDXTrigger = 32809;
 constexpr int32_t kWaterSensor = 8;
 constexpr int32_t kTankInventory = 11;
 // The input the sensor-board cases show, and another one.
@@ -206,8 +203,10 @@ TEST_F(TriggerRig, BothScreensAreInTheScreenTableWithOneDefinitionOfSixteenRows)
         const Definition* def;
         int32_t sensorType, trigger;
     } screens[] = {
-        {36, "AnalogTriggerSetup", &Screens::AnalogTriggerDefinition(), kSensorType, kTrigger},
-        {93, "SDXAnalogTriggerSetup", &Screens::SDXAnalogTriggerDefinition(), kSDXSensorType, kSDXTrigger},
+        {36, "AnalogTriggerSetup", &Screens::AnalogTriggerDefinition(), GUIF_PsuedoAnalogServiceType,
+         GUIF_PsuedoAnalogTrigger},
+        {93, "SDXAnalogTriggerSetup", &Screens::SDXAnalogTriggerDefinition(), GUIF_PsuedoSDXAnalogServiceType,
+         GUIF_PsuedoSDXAnalogTrigger},
     };
     for (const auto& s : screens) {
         XPtr<Core::Group> screen = Application::ScreenTable::New(s.number);
@@ -250,7 +249,7 @@ TEST_F(TriggerRig, TheRowsShowTheSensorTypeTheHeadingsAndTheFourTriggersWithTheI
         EXPECT_EQ(KeyShown(page, k), keys[k]) << "F" << k + 1;
     EXPECT_EQ(Utf8(page.LR.Buttons[2].OnGetString()), Text(QVRStringsCloseButton));
 
-    EXPECT_EQ(Label(page, 0), FieldLabel(kSensorType) + ":");
+    EXPECT_EQ(Label(page, 0), FieldLabel(GUIF_PsuedoAnalogServiceType) + ":");
     EXPECT_EQ(Shown(page, 0), Utf8(global->ServiceNameListItems[kWaterSensor]));
     Widgets::LRListItem& headings = RowView(page, 2);
     EXPECT_TRUE(headings.IsLabelItem);
@@ -263,7 +262,7 @@ TEST_F(TriggerRig, TheRowsShowTheSensorTypeTheHeadingsAndTheFourTriggersWithTheI
     ASSERT_FALSE(unit.empty());
     for (int t = 0; t < 4; ++t) {
         Widgets::LRListItem& row = RowView(page, 3 + t);
-        EXPECT_EQ(row.FieldNum, kTrigger);
+        EXPECT_EQ(row.FieldNum, GUIF_PsuedoAnalogTrigger);
         EXPECT_EQ(row.Label, XString()) << "no label";
         EXPECT_EQ(Columns(page, 3 + t), Expected(kIOTriggers[t], thresholds[size_t(t)], unit, false)) << t;
         for (auto* column : {&row.LeftLabelText, &row.LeftHeaderText, &row.RightLabelText})
@@ -312,7 +311,7 @@ TEST_F(TriggerRig, TriggerRowsAreEditedAtLevelThreeOnAnInputWithAServiceOnly)
         SecurityLevel(c.level);
         ASSERT_EQ(Write(QVRF_AnalogPortService, std::to_string(c.service)), 0);
         if (c.held)
-            global->HoldReadOnly(kSensorType);
+            global->HoldReadOnly(GUIF_PsuedoAnalogServiceType);
         device->OnSetCurrentAnalogTriggerIndex(u"0");
         Page& page = OpenIO();
         const XColor grey = EwGetVariantOf(QVRResources::ColorDataTextDisabled);
@@ -346,7 +345,7 @@ TEST_F(TriggerRig, TriggerRowsAreEditedAtLevelThreeOnAnInputWithAServiceOnly)
         CloseAbove(page);
         global->CloseModalScreen(&page);
         if (c.held)
-            global->ReleaseReadOnly(kSensorType);
+            global->ReleaseReadOnly(GUIF_PsuedoAnalogServiceType);
         harness->RunPasses(3);
     }
 }
@@ -435,12 +434,12 @@ TEST_F(TriggerRig, TheSensorBoardScreenShowsTheChosenInputAndKeepsItsRowsWhenThe
         thresholds.push_back(ThresholdText(true, t));
     Page& page = OpenSensor();
     EXPECT_EQ(Heading(page), Text(QVRStringsAnalogSXBTriggerSetup));
-    EXPECT_EQ(Label(page, 0), FieldLabel(kSDXSensorType) + ":");
+    EXPECT_EQ(Label(page, 0), FieldLabel(GUIF_PsuedoSDXAnalogServiceType) + ":");
     EXPECT_EQ(Shown(page, 0), Utf8(global->ServiceNameListItems[kWaterSensor]));
     const std::string unit = Option(QVRF_AnalogPortUOM, 0);
     std::vector<std::vector<std::string>> rows;
     for (int t = 0; t < 4; ++t) {
-        EXPECT_EQ(RowView(page, 3 + t).FieldNum, kSDXTrigger);
+        EXPECT_EQ(RowView(page, 3 + t).FieldNum, GUIF_PsuedoSDXAnalogTrigger);
         rows.push_back(Columns(page, 3 + t));
         EXPECT_EQ(rows.back(), Expected(kSensorTriggers[t], thresholds[size_t(t)], unit, true)) << t;
     }

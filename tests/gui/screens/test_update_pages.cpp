@@ -17,6 +17,7 @@
 
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/native_entry_points.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/dialogs/about_screen.h"
@@ -36,7 +37,6 @@ namespace fs = std::filesystem;
 using Frame::Pages::Page;
 using Screens::FileBrowserDialog;
 
-constexpr int32_t kPsuedoFactoryWMFields = 32780;
 const std::vector<int32_t> kActionRows = {1, 2, 4, 6, 7};
 
 class UpdateRig : public PageRig {
@@ -173,7 +173,7 @@ TEST_F(UpdateRig, SealedTheRowsLookUnusableAndOnlyTheKeysAct)
         const bool action = std::find(kActionRows.begin(), kActionRows.end(), item) != kActionRows.end();
         EXPECT_EQ(Label(page, item), item < 8 ? labels[size_t(item)] : "") << "no suffix: " << item;
         EXPECT_EQ(Shown(page, item), "") << item;
-        EXPECT_EQ(RowView(page, item).FieldNum, action ? kPsuedoFactoryWMFields : -1) << item;
+        EXPECT_EQ(RowView(page, item).FieldNum, action ? GUIF_PsuedoFactoryWMFields : -1) << item;
         if (action) {
             EXPECT_FALSE(LooksUsable(RowView(page, item))) << item;
         }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fields/field_numbers.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/editors/field_list_screen.h"
@@ -29,7 +30,6 @@ using namespace Frame::Pages;
 namespace R = Screens::WasteOilRows;
 namespace No = Application::ScreenNo;
 
-constexpr int32_t kWasteOilInterlockIX = 32843;
 constexpr int kF1 = 0, kF3 = 2, kF4 = 3, kF5 = 4;
 
 class WasteOilRig : public PageRig {
@@ -95,7 +95,7 @@ TEST_F(WasteOilRig, TheUnnumberedSetupItsKeysAndRows)
     EXPECT_FALSE(KeyShown(page, kF5));
 
     EXPECT_EQ(RowView(page, R::kInterlock).FieldNum, QVRF_WasteOilInterlockBoard);
-    EXPECT_EQ(Label(page, R::kInterlock), FieldLabel(kWasteOilInterlockIX) + ":");
+    EXPECT_EQ(Label(page, R::kInterlock), FieldLabel(GUIF_WasteOilInterlockIX) + ":");
     EXPECT_EQ(Shown(page, R::kInterlock), BoardAndInput(1, "D-In4"));
     EXPECT_EQ(RowView(page, R::kThreshold).FieldNum, QVRF_WasteOilThreshold);
     EXPECT_EQ(Label(page, R::kThreshold), FieldLabel(QVRF_WasteOilThreshold) + ":");
@@ -143,7 +143,7 @@ TEST_F(WasteOilRig, EachOpeningShowsTheBoardAndInputTheRegisterHolds)
         ASSERT_EQ(SetRecord(QVRF_WasteOilThreshold, c.threshold), 0);
         Screens::WasteOilSetup& page = OpenSetup();
         EXPECT_EQ(Shown(page, R::kInterlock), c.shown);
-        EXPECT_EQ(Shown(kWasteOilInterlockIX), c.input);
+        EXPECT_EQ(Shown(GUIF_WasteOilInterlockIX), c.input);
         EXPECT_NE(Shown(page, R::kThreshold).find(c.threshold), std::string::npos) << Shown(page, R::kThreshold);
         Press("F3");
         ASSERT_EQ(Stack(), below);
@@ -186,7 +186,7 @@ TEST_F(WasteOilRig, TheBoardsEditorGoesOnToThatBoardsInputs)
         SCOPED_TRACE("board " + std::to_string(b.board));
         OkOn(page, R::kInterlock);
         Choose(Option(QVRF_WasteOilInterlockBoard, b.board));
-        ASSERT_TRUE(RunUntil([&] { return TopList() == std::to_string(kWasteOilInterlockIX); }, 100)) << TopList();
+        ASSERT_TRUE(RunUntil([&] { return TopList() == std::to_string(GUIF_WasteOilInterlockIX); }, 100)) << TopList();
         EXPECT_EQ(Options(), b.inputs);
         Choose(b.chosen);
         BackOn(page);

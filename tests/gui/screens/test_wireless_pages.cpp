@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fields/field_numbers.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/global/qvr_resources.h"
@@ -573,7 +574,7 @@ TEST_F(WirelessPages, APairingAsksForThePINAndSendsItOnlyWhenAccepted)
         Press("Down");
         ASSERT_EQ(Caption(page, kF4), "Pair");
         Press("F4");
-        ASSERT_EQ(EditorField(), 32793);
+        ASSERT_EQ(EditorField(), GUIF_WirelessPassword);
         EXPECT_EQ(Utf8(device->EWF_WirelessPassword.EditLabel), "Pair with Printer_");
         EXPECT_EQ(Utf8(device->EWF_WirelessPassword.FieldDescription), Text(QVRStringsBluetoothPasswordDesc));
         EXPECT_EQ(device->WirelessPasswordStatus, 1);
@@ -611,7 +612,7 @@ TEST_F(WirelessPages, AConnectSendsTheEnteredTextToTheNetwork)
     Press("Down");
     ASSERT_EQ(Caption(bluetooth, kF5), "Connect");
     Press("F5");
-    ASSERT_EQ(EditorField(), 32793);
+    ASSERT_EQ(EditorField(), GUIF_WirelessPassword);
     EXPECT_EQ(Utf8(device->EWF_WirelessPassword.EditLabel), "Connect to Headset");
     AnswerEditor("0000");
     EXPECT_TRUE(RunUntil([&] { return !device->WirelessOpInProgress; }, 1200));
@@ -625,7 +626,7 @@ TEST_F(WirelessPages, AConnectSendsTheEnteredTextToTheNetwork)
     Press("Down");
     ASSERT_EQ(Caption(wifi, kF5), "Connect");
     Press("Ok");
-    ASSERT_EQ(EditorField(), 32793);
+    ASSERT_EQ(EditorField(), GUIF_WirelessPassword);
     EXPECT_EQ(Utf8(device->EWF_WirelessPassword.FieldDescription), Text(QVRStringsWifiPasswordDesc));
     AnswerEditor(phrase);
     EXPECT_TRUE(RunUntil([&] { return !device->WirelessOpInProgress; }, 1200));

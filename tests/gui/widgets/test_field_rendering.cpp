@@ -13,6 +13,7 @@
 #include "fields/access/pseudo_fields.h"
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/texts/texts.h"
@@ -22,12 +23,6 @@
 
 namespace guitest {
 namespace {
-
-constexpr int32_t kTempCorrectedTo = 32773;
-constexpr int32_t kTankProductName = 32830;
-constexpr int32_t kSondrixLive1 = 32811;
-constexpr int32_t kSondrixLive2 = 32812;
-constexpr int32_t kAnalogActionBelow4mA = 315;
 
 std::string U8(const XString& s) { return EwStringToUtf8(s); }
 std::string T(const XStringConstant& c) { return U8(EwGetVariantOfString(c)); }
@@ -153,8 +148,8 @@ TEST_F(FieldRendering, WhatEachKindOfFieldShows)
          nullptr},
         {"red at the start by night", QVRF_GrossTotalizer, none, StartRed | Night, same("12.5" + kSep + gal),
          kNightText, nullptr},
-        {"an analog action's own option Error stays as it is", kAnalogActionBelow4mA,
-         [](F& r) { r.Store(kAnalogActionBelow4mA, "1"); }, Value, same(T(QVRStringsError)), kScreen, nullptr},
+        {"an analog action's own option Error stays as it is", QVRF_AnalogActionBelow4mA,
+         [](F& r) { r.Store(QVRF_AnalogActionBelow4mA, "1"); }, Value, same(T(QVRStringsError)), kScreen, nullptr},
         {"the board version with an error", QVRF_IOBoardVersion, none, Value, same(""), kRed, nullptr},
         // ---- Labels ----
         {"label 61 with volume unit 8", QVRF_PricePerUnit, [](F& r) { r.Store(QVRF_VolumeUOM, "8"); }, Label,
@@ -164,15 +159,15 @@ TEST_F(FieldRendering, WhatEachKindOfFieldShows)
         {"a screen label: its short label", QVRF_GrossTotalizer, [](F& r) { r.Store(QVRF_VolumeUOM, "0"); },
          Label | Screen, [](F& r) { return r.ShortLabelOf(QVRF_GrossTotalizer); }, kScreen, nullptr},
         // ---- The temperature-correction text ----
-        {"32773: corrected to the base temperature", kTempCorrectedTo,
+        {"32773: corrected to the base temperature", GUIF_TempCorrectedTo,
          [](F& r) { r.Store(QVRF_CompensationType, "1"), r.Store(QVRF_NetForReferenceOnly, "1"); }, Value,
          same(T(QVRStringsVolCorrectedTo) + "60" + kSep + T(QVRStringsDegF)), kScreen, nullptr},
-        {"32773 with compensation type 0", kTempCorrectedTo, [](F& r) { r.Store(QVRF_CompensationType, "0"); }, Value,
-         same(""), kScreen, nullptr},
-        {"32773 with 425 at 0", kTempCorrectedTo,
+        {"32773 with compensation type 0", GUIF_TempCorrectedTo, [](F& r) { r.Store(QVRF_CompensationType, "0"); },
+         Value, same(""), kScreen, nullptr},
+        {"32773 with 425 at 0", GUIF_TempCorrectedTo,
          [](F& r) { r.Store(QVRF_CompensationType, "1"), r.Store(QVRF_NetForReferenceOnly, "0"); }, Value, same(""),
          kScreen, nullptr},
-        {"32773 with a compensation type past its table", kTempCorrectedTo,
+        {"32773 with a compensation type past its table", GUIF_TempCorrectedTo,
          [](F& r) { r.Store(QVRF_NetForReferenceOnly, "1"), r.Copy(QVRF_CompensationType, u"11"); }, Value, same(""),
          kScreen, nullptr},
         // ---- Screen and setup fields ----
@@ -194,7 +189,7 @@ TEST_F(FieldRendering, WhatEachKindOfFieldShows)
         {"an option field", QVRF_DateFormat, [](F& r) { r.Store(QVRF_DateFormat, "1"); }, Value,
          same(T(QVRStringsDDMMYY)), kScreen, nullptr},
         {"the tank product: number and name", QVRF_TankProduct,
-         [](F& r) { r.Store(QVRF_TankProduct, "2"), r.Store(kTankProductName, "Diesel"); }, Value,
+         [](F& r) { r.Store(QVRF_TankProduct, "2"), r.Store(GUIF_TankProductName, "Diesel"); }, Value,
          same("3" + U8(EwLoadString(Widgets::NameSeparatorText)) + "Diesel"), kScreen, nullptr},
         {"seconds", QVRF_NoFlowTimer, [](F& r) { r.Store(QVRF_NoFlowTimer, "180"); }, Value, same("180" + kSep + "sec"),
          kScreen, nullptr},
@@ -291,16 +286,16 @@ TEST_F(SensorLiveValues, EachPortsLiveValueWithItsOwnUnit)
     const std::string port0 = Live(0);
     const std::string port1 = Live(1);
     ASSERT_NE(port0, port1);
-    ASSERT_EQ(Shown(kSondrixLive1), port0);
-    ASSERT_EQ(Shown(kSondrixLive2), port1);
+    ASSERT_EQ(Shown(GUIF_SondrixLive1), port0);
+    ASSERT_EQ(Shown(GUIF_SondrixLive2), port1);
 
     // Each view reads its own port's unit, and selects its port to do so.
     XPtr<Widgets::QVRTextField> second = NewView(Value);
-    second->OnSetQVRField(kSondrixLive2);
+    second->OnSetQVRField(GUIF_SondrixLive2);
     EXPECT_EQ(U8(second->OnGetString()), port1 + kSep + T(QVRStringsPercent));
     EXPECT_EQ(Record(QVRF_SDXAnalogPortIX), "1");
     XPtr<Widgets::QVRTextField> first = NewView(Value);
-    first->OnSetQVRField(kSondrixLive1);
+    first->OnSetQVRField(GUIF_SondrixLive1);
     EXPECT_EQ(U8(first->OnGetString()), port0 + kSep + T(QVRStringspsi));
     EXPECT_EQ(Record(QVRF_SDXAnalogPortIX), "0");
     EXPECT_EQ(first->OnGetColor(), kScreen);

@@ -14,6 +14,7 @@
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
 #include "fields/records/persistent_records.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/qvr_resources.h"
 #include "tests/gui/global/gui_rig.h"
@@ -219,7 +220,7 @@ TEST_F(LRListScreen, AnalogRowsAreGreyWhileTheirPortHasNoService)
     Show({{kAnyLevel, "Low power"},
           {QVRF_AnalogTriggerActivate, "Activate"},
           {QVRF_AnalogPortName, "Name"},
-          {32807, "Trigger"},
+          {GUIF_PsuedoAnalogTrigger, "Trigger"},
           {QVRF_SDXAnalogTriggerActivate, "Sensor trigger"},
           {QVRF_SDXAnalogPortName, "Sensor name"}});
     // Calibration mode, where the trigger may be edited at all.
@@ -334,7 +335,7 @@ protected:
     void PrepareRecords() override
     {
         LRListScreen::PrepareRecords();
-        SetBoardWords([](IOBoardDataRWStructure& w) { w.registerState |= 0x80000000u; });
+        SetBoardWords([](IOBoardDataRWStructure& w) { w.registerState |= REG_CALIBRATION_MODE; });
     }
     void SetUp() override
     {

@@ -13,6 +13,7 @@
 
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/widgets/lr_list_item.h"
 #include "gui/widgets/lr_vertical_list.h"
@@ -24,9 +25,7 @@ namespace {
 using Widgets::LRListItem;
 using Widgets::LRVerticalList;
 
-constexpr std::array<int32_t, 5> kPortFields = {32727, 32728, 32729, 32730, 32731};
-constexpr int32_t kSerialServices = 32774;
-constexpr int32_t kProfileSetupField = 32750;
+constexpr std::array<int32_t, 5> kPortFields = {QVRF_Service, QVRF_Type, QVRF_Baud, QVRF_Timeout, QVRF_Retries};
 constexpr int32_t kRegisterFields = 445;
 
 std::string Str(const XString& s) { return EwStringToUtf8(s); }
@@ -147,18 +146,18 @@ TEST_F(LRRowBinding, ABoundRowRendersOnItsNumberOnceAndAgainOnTheSameNumber)
 TEST_F(LRRowBinding, CompanionsRenderTheRowAndGoWithTheBinding)
 {
     LRListItem* row = NewRow();
-    row->OnSetFieldNum(kSerialServices);
+    row->OnSetFieldNum(GUIF_PsuedoServices);
     for (int32_t port : kPortFields)
         EXPECT_EQ(Observers(port), 1) << port;
 
     row->OnSetFieldNum(QVRF_LinearizationFlowRate);
     for (int32_t port : kPortFields)
         EXPECT_EQ(Observers(port), 0) << port;
-    EXPECT_EQ(Observers(kSerialServices), 0);
+    EXPECT_EQ(Observers(GUIF_PsuedoServices), 0);
     EXPECT_EQ(Observers(QVRF_LinearizationFlowRate), 1);
     EXPECT_EQ(Observers(QVRF_LinearizationError), 1);
 
-    row->OnSetFieldNum(kProfileSetupField);
+    row->OnSetFieldNum(QVRF_ProfileSetupField);
     EXPECT_EQ(Observers(QVRF_LinearizationError), 0);
     EXPECT_EQ(Observers(QVRF_Profile), 1);
 }
@@ -217,12 +216,12 @@ TEST_F(LRRowBinding, CheckBoxRowsAndUnknownNumbersObserveOnlyTheSecurityLevel)
 
     // A row that goes (at the end of the pass) leaves nothing behind.
     LRListItem* bound = NewRow();
-    bound->OnSetFieldNum(kSerialServices);
+    bound->OnSetFieldNum(GUIF_PsuedoServices);
     bound->OnSetUnitOfMeasureField(QVRF_VolumeUOM);
     screen->Remove(bound);
     rows.pop_back();
     harness->RunPasses(1);
-    EXPECT_EQ(Observers(kSerialServices), 0);
+    EXPECT_EQ(Observers(GUIF_PsuedoServices), 0);
     EXPECT_EQ(Observers(kPortFields[0]), 0);
     EXPECT_EQ(Observers(QVRF_VolumeUOM), 0);
     EXPECT_EQ(SecurityObservers(), 4);

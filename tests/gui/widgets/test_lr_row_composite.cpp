@@ -15,6 +15,7 @@
 
 #include "fields/field_numbers.h"
 #include "fields/records/persistent_records.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/widgets/lr_list_item.h"
 #include "gui/widgets/lr_vertical_list.h"
@@ -25,21 +26,6 @@ namespace {
 
 using Widgets::LRListItem;
 
-// Fields without a name in field_numbers.h.
-constexpr int32_t kPortType = 32728;
-constexpr int32_t kSerialServices = 32774;
-constexpr int32_t kWifiServices = 32794;
-constexpr int32_t kBluetoothServices = 32795;
-constexpr int32_t kAnalogService = 32806;
-constexpr int32_t kAnalogTrigger = 32807;
-constexpr int32_t kSDXAnalogService = 32808;
-constexpr int32_t kSDXAnalogTrigger = 32809;
-constexpr int32_t kEthernetServices = 32819;
-constexpr int32_t kFromTankSelection = 32833;
-constexpr int32_t kToTankSelection = 32834;
-constexpr int32_t kFromInventoryLevel = 32836;
-constexpr int32_t kToInventoryLevel = 32837;
-constexpr int32_t kInventoryTrigger = 32840;
 constexpr int32_t kCustomProfile = 15;
 
 // What a view shows before the row renders: a text no rendering gives.
@@ -385,20 +371,21 @@ struct PortCase {
 TEST_F(CompositeRows, APortRowShowsTheCurrentPortsSettingsThatApply)
 {
     const PortCase cases[] = {
-        {"SerialQVP", kSerialServices, "COM1", "1", "1", kQVP, true, true, true, false, true},
-        {"SerialPrinterBaudOnly", kSerialServices, "COM0", "0", "0", kPrinter, false, false, true, false, true},
-        {"SerialNoSettingApplies", kSerialServices, "COM2", "2", "2", kNotUsed, false, false, false, false, true},
-        {"SerialNotCurrent", kSerialServices, "COM2", "1", nullptr, nullptr, false, false, false, false, false},
-        {"SerialNoPortLoaded", kSerialServices, "COM", "", nullptr, nullptr, false, false, false, false, false},
-        {"WifiFTP", kWifiServices, "WF0", "6", "6", kFTP, false, false, false, true, false},
-        {"WifiNotCurrent", kWifiServices, "WF1", "6", nullptr, nullptr, false, false, false, false, false},
+        {"SerialQVP", GUIF_PsuedoServices, "COM1", "1", "1", kQVP, true, true, true, false, true},
+        {"SerialPrinterBaudOnly", GUIF_PsuedoServices, "COM0", "0", "0", kPrinter, false, false, true, false, true},
+        {"SerialNoSettingApplies", GUIF_PsuedoServices, "COM2", "2", "2", kNotUsed, false, false, false, false, true},
+        {"SerialNotCurrent", GUIF_PsuedoServices, "COM2", "1", nullptr, nullptr, false, false, false, false, false},
+        {"SerialNoPortLoaded", GUIF_PsuedoServices, "COM", "", nullptr, nullptr, false, false, false, false, false},
+        {"WifiFTP", GUIF_PsuedoWifiServices, "WF0", "6", "6", kFTP, false, false, false, true, false},
+        {"WifiNotCurrent", GUIF_PsuedoWifiServices, "WF1", "6", nullptr, nullptr, false, false, false, false, false},
         // A port past the table: the register refuses it, and the row shows
         // nothing of the port read before.
-        {"WifiPastTheTable", kWifiServices, "WF9", "15", nullptr, nullptr, false, false, false, false, false},
-        {"Ethernet", kEthernetServices, "ETH0", "8", "8", kQVP, true, true, false, false, false},
-        {"EthernetNotCurrent", kEthernetServices, "ETH1", "8", nullptr, nullptr, false, false, false, false, false},
+        {"WifiPastTheTable", GUIF_PsuedoWifiServices, "WF9", "15", nullptr, nullptr, false, false, false, false, false},
+        {"Ethernet", GUIF_PsuedoEthernetServices, "ETH0", "8", "8", kQVP, true, true, false, false, false},
+        {"EthernetNotCurrent", GUIF_PsuedoEthernetServices, "ETH1", "8", nullptr, nullptr, false, false, false, false,
+         false},
         // The Bluetooth port is always shown.
-        {"Bluetooth", kBluetoothServices, "BT", "3", "5", kQVP, true, true, false, false, false},
+        {"Bluetooth", GUIF_PsuedoBluetoothServices, "BT", "3", "5", kQVP, true, true, false, false, false},
     };
     for (const PortCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -419,10 +406,11 @@ TEST_F(CompositeRows, APortRowShowsTheCurrentPortsSettingsThatApply)
         EXPECT_EQ(Shows(row, "RightValueText"), c.retries ? std::to_string(2 + port) : "");
         const std::string baud = Option(QVRF_Baud, std::stoi(Record(QVRF_Baud)));
         ASSERT_FALSE(baud.empty());
-        EXPECT_EQ(Shows(row, "RightLabelText"), c.field != kSerialServices ? kPrev : c.baud ? baud : "");
-        const std::string left = c.type                                ? Option(kPortType, std::stoi(Record(kPortType)))
-            : c.field == kWifiServices || c.field == kEthernetServices ? (c.wifiPort ? std::to_string(5000 + port) : "")
-                                                                       : kPrev;
+        EXPECT_EQ(Shows(row, "RightLabelText"), c.field != GUIF_PsuedoServices ? kPrev : c.baud ? baud : "");
+        const std::string left = c.type ? Option(QVRF_Type, std::stoi(Record(QVRF_Type)))
+            : c.field == GUIF_PsuedoWifiServices || c.field == GUIF_PsuedoEthernetServices
+            ? (c.wifiPort ? std::to_string(5000 + port) : "")
+            : kPrev;
         EXPECT_EQ(Shows(row, "LeftValueText"), left);
         EXPECT_EQ(Shows(row, "ValueText"), "");
         EXPECT_EQ(Shows(row, "HeaderText"), "");
@@ -461,7 +449,7 @@ TEST_F(TriggerRows, ATriggerRowShowsItsTriggerByItemNumber)
     ASSERT_FALSE(ioBoard.empty() || signal.empty() || ppm == " ");
 
     // I/O board triggers 0-3 on items 3-6.
-    LRListItem* t0 = Row(kAnalogTrigger, "", 3);
+    LRListItem* t0 = Row(GUIF_PsuedoAnalogTrigger, "", 3);
     EXPECT_EQ(Record(QVRF_AnalogTriggerIX), "0");
     const TriggerTexts s0 = Trigger(t0);
     EXPECT_EQ(s0.activation, above);
@@ -470,38 +458,38 @@ TEST_F(TriggerRows, ATriggerRowShowsItsTriggerByItemNumber)
     EXPECT_EQ(s0.action, signal);
     EXPECT_EQ(s0.output, ioBoard + " - " + U8(global->AnalogOutputListItems[2]));
 
-    const TriggerTexts s1 = Trigger(Row(kAnalogTrigger, "", 4));
+    const TriggerTexts s1 = Trigger(Row(GUIF_PsuedoAnalogTrigger, "", 4));
     EXPECT_EQ(s1.activation, below);
     EXPECT_EQ(s1.action, stop);
     EXPECT_EQ(s1.output, noBoard) << "no board, no output name";
 
     // Off: only the activation shows.
-    const TriggerTexts s2 = Trigger(Row(kAnalogTrigger, "", 5));
+    const TriggerTexts s2 = Trigger(Row(GUIF_PsuedoAnalogTrigger, "", 5));
     EXPECT_EQ(s2.activation, off);
     EXPECT_EQ(s2.threshold, "");
     EXPECT_EQ(s2.action, "");
     EXPECT_EQ(s2.output, "");
 
     // Output 6 of the I/O board has no name.
-    const TriggerTexts s3 = Trigger(Row(kAnalogTrigger, "", 6));
+    const TriggerTexts s3 = Trigger(Row(GUIF_PsuedoAnalogTrigger, "", 6));
     EXPECT_EQ(s3.output, ioBoard);
     EXPECT_EQ(Record(QVRF_AnalogTriggerIX), "3");
 
     // Item 7 names trigger 4, which does not exist: the row shows nothing
     // of trigger 3, read last.
-    LRListItem* t4 = Row(kAnalogTrigger, "", 7);
+    LRListItem* t4 = Row(GUIF_PsuedoAnalogTrigger, "", 7);
     EXPECT_EQ(Trigger(t4).activation, kPrev);
     EXPECT_EQ(Trigger(t4).threshold, kPrev);
     EXPECT_EQ(Trigger(t4).output, kPrev);
     // Items before the triggers read none.
-    LRListItem* none = Row(kAnalogTrigger, "", 2);
+    LRListItem* none = Row(GUIF_PsuedoAnalogTrigger, "", 2);
     EXPECT_EQ(Trigger(none).activation, kPrev);
     EXPECT_EQ(Record(QVRF_AnalogTriggerIX), "3");
 }
 
 TEST_F(TriggerRows, ATriggerSwitchedOffEmptiesItsColumnsAndOnFillsThemAgain)
 {
-    LRListItem* row = Row(kAnalogTrigger, "", 3);
+    LRListItem* row = Row(GUIF_PsuedoAnalogTrigger, "", 3);
     const TriggerTexts on = Trigger(row);
     ASSERT_FALSE(on.threshold.empty() || on.action.empty() || on.output.empty());
 
@@ -511,7 +499,7 @@ TEST_F(TriggerRows, ATriggerSwitchedOffEmptiesItsColumnsAndOnFillsThemAgain)
     auto store = [&](std::initializer_list<std::pair<int32_t, const char*>> settings) {
         for (auto [field, text] : settings)
             ASSERT_EQ(global->WriteAnalogTriggerParam(field, X(text)), 0) << field;
-        EwNotifyObjObservers(device, uint32_t(kAnalogTrigger));
+        EwNotifyObjObservers(device, uint32_t(GUIF_PsuedoAnalogTrigger));
     };
     store({{QVRF_AnalogTriggerActivate, "0"}});
     const std::string off = Option(QVRF_AnalogTriggerActivate, 0);
@@ -542,7 +530,7 @@ TEST_F(TriggerRows, SensorBoardAndInventoryTriggers)
     // level sensor (service 11), so its threshold is a volume in field 38's
     // unit; its output on the sensor board.
     global->ReadSXBAnalogPortParams(u"0");
-    LRListItem* sdx = Row(kSDXAnalogTrigger, "", 4);
+    LRListItem* sdx = Row(GUIF_PsuedoSDXAnalogTrigger, "", 4);
     EXPECT_EQ(Record(QVRF_SDXAnalogTriggerIX), "1");
     const TriggerTexts s = Trigger(sdx);
     EXPECT_EQ(s.activation, Option(QVRF_SDXAnalogTriggerActivate, 2));
@@ -552,7 +540,7 @@ TEST_F(TriggerRows, SensorBoardAndInventoryTriggers)
 
     // Tank 2's trigger 0 (item 2): its unit is the quantity unit.
     global->ReadTankLevelParams(u"2");
-    const TriggerTexts t = Trigger(Row(kInventoryTrigger, "", 2));
+    const TriggerTexts t = Trigger(Row(GUIF_PsuedoInventoryTrigger, "", 2));
     EXPECT_EQ(Record(QVRF_InventoryTriggerIX), "0");
     EXPECT_EQ(t.activation, Option(QVRF_InventoryTriggerActivate, 1));
     EXPECT_EQ(t.threshold.rfind("40", 0), 0u) << t.threshold;
@@ -569,18 +557,18 @@ TEST_F(CompositeRows, ATransfersTwoRowsShowBothTanksAndThePagesTankStaysSelected
     // The inventory setup works on tank 1; the transfer moves from 2 to 3.
     device->OnSetCurrentTankIndex(u"1");
     ASSERT_EQ(Write(QVRF_TankIndex, "1"), 0);
-    ASSERT_EQ(Write(kFromTankSelection, "2"), 0);
-    ASSERT_EQ(Write(kToTankSelection, "3"), 0);
+    ASSERT_EQ(Write(GUIF_FromTankSelection, "2"), 0);
+    ASSERT_EQ(Write(GUIF_ToTankSelection, "3"), 0);
     // The transfer screen's rows show the levels in the quantity unit.
     const std::string unit = " " + U8(global->AbbrvUnitOfMeasureListItems[1]);
     ASSERT_NE(unit, " ");
-    LRListItem* from = Row(kFromInventoryLevel, "", 1, false, QVRF_VolumeUOM);
-    LRListItem* to = Row(kToInventoryLevel, "", 3, false, QVRF_VolumeUOM);
+    LRListItem* from = Row(GUIF_FromInventoryLevel, "", 1, false, QVRF_VolumeUOM);
+    LRListItem* to = Row(GUIF_ToInventoryLevel, "", 3, false, QVRF_VolumeUOM);
     EXPECT_EQ(Shows(from, "ValueText"), kTankInventory[2] + unit);
     EXPECT_EQ(Shows(to, "ValueText"), kTankInventory[3] + unit);
     // The rows' own fields hold the levels.
-    EXPECT_EQ(Shown(kFromInventoryLevel), kTankInventory[2]);
-    EXPECT_EQ(Shown(kToInventoryLevel), kTankInventory[3]);
+    EXPECT_EQ(Shown(GUIF_FromInventoryLevel), kTankInventory[2]);
+    EXPECT_EQ(Shown(GUIF_ToInventoryLevel), kTankInventory[3]);
 
     // After each row the page's tank is selected again, so what the page
     // writes next goes to tank 1, not to the tank a row showed last.
@@ -592,8 +580,8 @@ TEST_F(CompositeRows, ATransfersTwoRowsShowBothTanksAndThePagesTankStaysSelected
     EXPECT_EQ(TankRecord(3, QVRF_TankInventory), kTankInventory[3]);
 
     // A tank that does not exist shows nothing of the tank read before.
-    ASSERT_EQ(Write(kToTankSelection, "12"), 0);
-    LRListItem* none = Row(kToInventoryLevel, "", 3, false);
+    ASSERT_EQ(Write(GUIF_ToTankSelection, "12"), 0);
+    LRListItem* none = Row(GUIF_ToInventoryLevel, "", 3, false);
     EXPECT_EQ(Shows(none, "ValueText"), kPrev);
 }
 
@@ -612,21 +600,21 @@ TEST_F(CompositeRows, AnAnalogServiceRowNamesTheInputsService)
     const std::string flushing = U8(global->ServiceNameListItems[16]);
     ASSERT_FALSE(water.empty() || tanks.empty() || flushing.empty());
     const Case cases[] = {
-        {kAnalogService, "0", -1, water},
-        {kSDXAnalogService, "3", -1, tanks},
-        {kAnalogService, "16", 16, flushing},
-        {kSDXAnalogService, "2", 16, flushing},
+        {GUIF_PsuedoAnalogServiceType, "0", -1, water},
+        {GUIF_PsuedoSDXAnalogServiceType, "3", -1, tanks},
+        {GUIF_PsuedoAnalogServiceType, "16", 16, flushing},
+        {GUIF_PsuedoSDXAnalogServiceType, "2", 16, flushing},
         // The row's own index past the names: the text stays.
-        {kAnalogService, "17", -1, kPrev},
+        {GUIF_PsuedoAnalogServiceType, "17", -1, kPrev},
         // A service past the names, as a record may hold one: the text stays.
-        {kAnalogService, "2", 17, kPrev},
-        {kSDXAnalogService, "2", 17, kPrev},
+        {GUIF_PsuedoAnalogServiceType, "2", 17, kPrev},
+        {GUIF_PsuedoSDXAnalogServiceType, "2", 17, kPrev},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.field) + " own " + c.own + " service " + std::to_string(c.service));
         if (c.service >= 0) {
             std::lock_guard lock(DBmutex);
-            if (c.field == kAnalogService) {
+            if (c.field == GUIF_PsuedoAnalogServiceType) {
                 IOBoardDataWM.AnalogPort.serviceIX = uint16_t(c.service);
                 ASSERT_EQ(UpdateIOBoardDataWM(), 0);
             } else {

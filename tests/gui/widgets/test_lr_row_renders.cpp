@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fields/field_numbers.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/texts/texts.h"
@@ -26,16 +27,6 @@ namespace {
 
 using Widgets::LRListItem;
 
-// GUI-only fields and register pseudo fields without a register name.
-constexpr int32_t kDeadmanIOGoodTime = 32678;
-constexpr int32_t kDeadmanIOGoodSetting = 32681;
-constexpr int32_t kDeadmanSDXGoodSetting = 32687;
-constexpr int32_t kTankSelection = 32828;
-constexpr int32_t kTankLevelSensorSelection = 32829;
-constexpr int32_t kTankProductName = 32830;
-constexpr int32_t kWaterLevelSensorSelection = 32838;
-constexpr int32_t kWaterSensorBoardSelection = 32839;
-constexpr int32_t kWasteOilInterlockIX = 32843;
 constexpr int32_t kTankInventoryService = 11;
 constexpr int32_t kWaterSensorService = 8;
 // A register number in range that has no field object.
@@ -306,43 +297,49 @@ TEST_F(LRRowRenders, WhatEachKindOfFieldShows)
         {"digital input 7: its option on any row", QVRF_D_In7_Air, -1, "D-In1",
          [](F& r) { r.Copy(QVRF_D_In7_Air, "1"); }, None, same("D-In1"), option(QVRF_D_In7_Air, 1), kPrevColor},
         // ---- Deadman settings, tanks and boards with their sensors ----
-        {"deadman setting 2 with its time", kDeadmanIOGoodSetting, -1, L,
-         [](F& r) { r.Copy(kDeadmanIOGoodSetting, "2"), r.Copy(kDeadmanIOGoodTime, "30"); }, None, same(lbl),
-         [=](F& r) { return r.Option(kDeadmanIOGoodSetting, 2) + name + "30"; }, kPrevColor},
-        {"deadman setting 1: no time", kDeadmanSDXGoodSetting, -1, L, [](F& r) { r.Copy(kDeadmanSDXGoodSetting, "1"); },
-         None, same(lbl), option(kDeadmanSDXGoodSetting, 1), kPrevColor},
+        {"deadman setting 2 with its time", QVRF_IODeadmanGoodSetting, -1, L,
+         [](F& r) { r.Copy(QVRF_IODeadmanGoodSetting, "2"), r.Copy(QVRF_IODeadmanGoodTime, "30"); }, None, same(lbl),
+         [=](F& r) { return r.Option(QVRF_IODeadmanGoodSetting, 2) + name + "30"; }, kPrevColor},
+        {"deadman setting 1: no time", QVRF_SDXDeadmanGoodSetting, -1, L,
+         [](F& r) { r.Copy(QVRF_SDXDeadmanGoodSetting, "1"); }, None, same(lbl), option(QVRF_SDXDeadmanGoodSetting, 1),
+         kPrevColor},
         {"tank product: number and name", QVRF_TankProduct, -1, L,
-         [](F& r) { r.Copy(QVRF_TankProduct, "2"), r.Copy(kTankProductName, "Diesel"); }, None, same(lbl),
+         [](F& r) { r.Copy(QVRF_TankProduct, "2"), r.Copy(GUIF_TankProductName, "Diesel"); }, None, same(lbl),
          same("3" + name + "Diesel"), kPrevColor},
         {"tank-level board with its sensor", QVRF_TankAnalogPortBoard, -1, L,
-         [](F& r) { r.Copy(QVRF_TankAnalogPortBoard, "1"), r.Copy(kTankLevelSensorSelection, "0"); }, None, same(lbl),
-         [=](F& r) { return r.Option(QVRF_TankAnalogPortBoard, 1) + name + r.Option(kTankLevelSensorSelection, 0); },
+         [](F& r) { r.Copy(QVRF_TankAnalogPortBoard, "1"), r.Copy(GUIF_TankLevelSensorSelection, "0"); }, None,
+         same(lbl),
+         [=](F& r) {
+             return r.Option(QVRF_TankAnalogPortBoard, 1) + name + r.Option(GUIF_TankLevelSensorSelection, 0);
+         },
          kPrevColor},
         {"tank-level board none: no sensor", QVRF_TankAnalogPortBoard, -1, L,
          [](F& r) { r.Copy(QVRF_TankAnalogPortBoard, "0"); }, None, same(lbl), option(QVRF_TankAnalogPortBoard, 0),
          kPrevColor},
         {"waste-oil board with its interlock", QVRF_WasteOilInterlockBoard, -1, L,
-         [](F& r) { r.Copy(QVRF_WasteOilInterlockBoard, "2"), r.Copy(kWasteOilInterlockIX, "3"); }, None, same(lbl),
-         [=](F& r) { return r.Option(QVRF_WasteOilInterlockBoard, 2) + name + r.Option(kWasteOilInterlockIX, 3); },
+         [](F& r) { r.Copy(QVRF_WasteOilInterlockBoard, "2"), r.Copy(GUIF_WasteOilInterlockIX, "3"); }, None, same(lbl),
+         [=](F& r) { return r.Option(QVRF_WasteOilInterlockBoard, 2) + name + r.Option(GUIF_WasteOilInterlockIX, 3); },
          kPrevColor},
-        {"water-sensor board with its sensor", kWaterSensorBoardSelection, -1, L,
-         [](F& r) { r.Copy(kWaterSensorBoardSelection, "1"), r.Copy(kWaterLevelSensorSelection, "0"); }, None,
+        {"water-sensor board with its sensor", GUIF_WaterSensorBoardSelection, -1, L,
+         [](F& r) { r.Copy(GUIF_WaterSensorBoardSelection, "1"), r.Copy(GUIF_WaterLevelSensorSelection, "0"); }, None,
          same(lbl),
-         [=](F& r) { return r.Option(kWaterSensorBoardSelection, 1) + name + r.Option(kWaterLevelSensorSelection, 0); },
+         [=](F& r) {
+             return r.Option(GUIF_WaterSensorBoardSelection, 1) + name + r.Option(GUIF_WaterLevelSensorSelection, 0);
+         },
          kPrevColor},
-        {"water-sensor board, sensor index 300: no sensor", kWaterSensorBoardSelection, -1, L,
-         [](F& r) { r.Copy(kWaterLevelSensorSelection, "300"); }, None, same(lbl),
-         option(kWaterSensorBoardSelection, 1), kPrevColor},
-        {"tank selection with tanks", kTankSelection, -1, L,
-         [](F& r) { r.Store(QVRF_NumberOfTanks, "2"), r.Copy(kTankSelection, "1"); }, None, same(lbl),
-         option(kTankSelection, 1), kPrevColor},
-        {"tank selection without tanks: empty", kTankSelection, -1, L, [](F& r) { r.Store(QVRF_NumberOfTanks, "0"); },
-         None, same(lbl), same(""), kPrevColor},
+        {"water-sensor board, sensor index 300: no sensor", GUIF_WaterSensorBoardSelection, -1, L,
+         [](F& r) { r.Copy(GUIF_WaterLevelSensorSelection, "300"); }, None, same(lbl),
+         option(GUIF_WaterSensorBoardSelection, 1), kPrevColor},
+        {"tank selection with tanks", GUIF_TankSelection, -1, L,
+         [](F& r) { r.Store(QVRF_NumberOfTanks, "2"), r.Copy(GUIF_TankSelection, "1"); }, None, same(lbl),
+         option(GUIF_TankSelection, 1), kPrevColor},
+        {"tank selection without tanks: empty", GUIF_TankSelection, -1, L,
+         [](F& r) { r.Store(QVRF_NumberOfTanks, "0"); }, None, same(lbl), same(""), kPrevColor},
         // ---- Bad input ----
-        {"board option past its list: the text stays", kWaterSensorBoardSelection, -1, L,
-         [](F& r) { r.Copy(kWaterSensorBoardSelection, "260"); }, None, same(lbl), same(kPrev), kPrevColor},
-        {"deadman option past its list: the text stays", kDeadmanIOGoodSetting, -1, L,
-         [](F& r) { r.Copy(kDeadmanIOGoodSetting, "3"); }, None, same(lbl), same(kPrev), kPrevColor},
+        {"board option past its list: the text stays", GUIF_WaterSensorBoardSelection, -1, L,
+         [](F& r) { r.Copy(GUIF_WaterSensorBoardSelection, "260"); }, None, same(lbl), same(kPrev), kPrevColor},
+        {"deadman option past its list: the text stays", QVRF_IODeadmanGoodSetting, -1, L,
+         [](F& r) { r.Copy(QVRF_IODeadmanGoodSetting, "3"); }, None, same(lbl), same(kPrev), kPrevColor},
         {"digital input past its list: the text stays", QVRF_DigitalInput, -1, "D-In3",
          [](F& r) { r.Copy(QVRF_DigitalInput, "40"); }, None, same("D-In3"), same(kPrev), kPrevColor},
         {"unbound row: label and value empty", -1, -1, L, none, SetValue, same(""), same(""), kPrevColor},

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fields/field_numbers.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/texts/application_texts.h"
 #include "gui/texts/texts.h"
@@ -24,10 +25,6 @@
 
 namespace guitest {
 namespace {
-
-constexpr int32_t kTempCorrectedTo = 32773;
-constexpr int32_t kPriceRemaining = 401;
-constexpr int32_t kNetForReferenceOnly = 425;
 
 // A field text that counts the texts it is given.
 struct CountingField : Widgets::QVRTextField {
@@ -104,11 +101,11 @@ TEST_F(TextFieldBinding, ObservesItsNumberAndTheNumbersItsTextIsBuiltFrom)
           QVRF_StageOneFlowRate, QVRF_StageTwoFlowRate},
          {QVRF_FlowRateBase, QVRF_VolumeUOM}},
         {{QVRF_PricePerUnit, QVRF_TaxPerUnit, QVRF_TaxPerTot, QVRF_TaxPercTot, QVRF_PriceSubTot, QVRF_TotalTax,
-          QVRF_TotalPrice, QVRF_PricePreset, QVRF_PriceIncludingTaxes, kPriceRemaining},
+          QVRF_TotalPrice, QVRF_PricePreset, QVRF_PriceIncludingTaxes, QVRF_PriceRemaining},
          {QVRF_MonetaryUOM}},
-        {{kTempCorrectedTo}, {QVRF_BaseTemperature, QVRF_CompensationType}},
+        {{GUIF_TempCorrectedTo}, {QVRF_BaseTemperature, QVRF_CompensationType}},
         // Numbers without companions, one of each range.
-        {{QVRF_GrossPreset, QVRF_CompensationType, 32662, 32768, 32843}, {}},
+        {{QVRF_GrossPreset, QVRF_CompensationType, QVRF_EthernetIPAddress, 32768, GUIF_WasteOilInterlockIX}, {}},
     };
     for (const Case& c : cases) {
         for (int32_t n : c.bound) {
@@ -146,7 +143,7 @@ TEST_F(TextFieldBinding, ObservesItsNumberAndTheNumbersItsTextIsBuiltFrom)
 TEST_F(TextFieldBinding, ChangesOfTheCompanionsRenderTheTextAgain)
 {
     Boot();
-    ASSERT_EQ(Write(kNetForReferenceOnly, "1"), 0);
+    ASSERT_EQ(Write(QVRF_NetForReferenceOnly, "1"), 0);
     ASSERT_EQ(Write(QVRF_CompensationType, "1"), 0);
     ASSERT_EQ(Write(QVRF_VolumeUOM, "0"), 0);
     ASSERT_EQ(Write(QVRF_FlowRateBase, "0"), 0);
@@ -155,7 +152,7 @@ TEST_F(TextFieldBinding, ChangesOfTheCompanionsRenderTheTextAgain)
     XPtr<CountingField> corrected = NewValueView();
     flow->OnSetQVRField(QVRF_FlowRate);
     price->OnSetQVRField(QVRF_TotalPrice);
-    corrected->OnSetQVRField(kTempCorrectedTo);
+    corrected->OnSetQVRField(GUIF_TempCorrectedTo);
     // The binding renders at once.
     EXPECT_EQ(Utf8(flow->OnGetString()), FlowRateText(0, 0));
     EXPECT_EQ(Utf8(price->OnGetString()), Shown(QVRF_MonetaryUOM) + Shown(QVRF_TotalPrice));
@@ -266,8 +263,18 @@ TEST_F(TextFieldBinding, TheValidRangesAreTheDevicesCountsAtBinding)
         int32_t n;
         bool valid;
     };
-    const Case cases[] = {{0, true},      {443, true},   {444, false},  {32661, false}, {32662, true},  {32766, true},
-                          {32767, false}, {32768, true}, {32843, true}, {32844, false}, {65535, false}, {-3, false}};
+    const Case cases[] = {{0, true},
+                          {443, true},
+                          {444, false},
+                          {QVRF_ActiveDeliveryAtStart, false},
+                          {QVRF_EthernetIPAddress, true},
+                          {QVRF_LogControl, true},
+                          {32767, false},
+                          {32768, true},
+                          {GUIF_WasteOilInterlockIX, true},
+                          {32844, false},
+                          {65535, false},
+                          {-3, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
         const int32_t before = Observers(c.n);

@@ -19,9 +19,6 @@ namespace {
 using namespace Frame::Pages;
 namespace Cal = Calibration;
 
-// The transmitter's type, a register field past the catalogue's numbers.
-constexpr int32_t kTransmitterType = 32668;
-constexpr int32_t kUnit = QVRF_VolumeUOM;
 constexpr int32_t kRows = 16;
 
 Row k_factor_row()
@@ -29,7 +26,7 @@ Row k_factor_row()
     // The K-factor's label names the volume unit it counts pulses per.
     Row r = BothRow(QVRF_kFactor);
     r.labelTail = &QVRStringsCalibUnitJoin;
-    r.labelUnitField = kUnit;
+    r.labelUnitField = QVRF_VolumeUOM;
     return r;
 }
 
@@ -76,7 +73,7 @@ Definition page1()
         BothRow(QVRF_ProductType, ValueFrom::OptionText),
         BlankRow(),
         k_factor_row(),
-        BothRow(QVRF_GrossCalibQty, ValueFrom::FieldValue, kUnit),
+        BothRow(QVRF_GrossCalibQty, ValueFrom::FieldValue, QVRF_VolumeUOM),
         BothRow(QVRF_LinearizationMode, ValueFrom::OptionText),
         BlankRow(),
         LRRow(QVRF_CompensationType, ValueFrom::OptionText),
@@ -86,8 +83,8 @@ Definition page1()
         LRRow(QVRF_Temperature, ValueFrom::FieldValue, QVRF_TemperatureUOM),
         BlankRow(),
         // The delivery's quantities (live, always legally relevant).
-        LRRow(QVRF_NetQty, ValueFrom::FieldValue, kUnit),
-        LRRow(QVRF_GrossQty, ValueFrom::FieldValue, kUnit),
+        LRRow(QVRF_NetQty, ValueFrom::FieldValue, QVRF_VolumeUOM),
+        LRRow(QVRF_GrossQty, ValueFrom::FieldValue, QVRF_VolumeUOM),
     };
     d.onSecurity = page1_security;
     d.onFocus = page1_focus;
@@ -103,7 +100,7 @@ Definition page2()
         NLRRow(QVRF_ProductCode),
         NLRRow(QVRF_ProductName),
         BlankRow(),
-        LRRow(QVRF_S1Close, ValueFrom::FieldValue, kUnit),
+        LRRow(QVRF_S1Close, ValueFrom::FieldValue, QVRF_VolumeUOM),
         NLRRow(QVRF_PulseOutputFrequency),
         NLRRow(QVRF_PulseOutputEdge, ValueFrom::OptionText),
         BlankRow(),
@@ -112,8 +109,8 @@ Definition page2()
         NLRRow(QVRF_Aux2Out, ValueFrom::OptionText),
         NLRRow(QVRF_Aux2FlowRateToggle),
         BlankRow(),
-        LRRow(QVRF_NetTotalizer, ValueFrom::FieldValue, kUnit),
-        LRRow(QVRF_GrossTotalizer, ValueFrom::FieldValue, kUnit),
+        LRRow(QVRF_NetTotalizer, ValueFrom::FieldValue, QVRF_VolumeUOM),
+        LRRow(QVRF_GrossTotalizer, ValueFrom::FieldValue, QVRF_VolumeUOM),
     };
     d.watchedFields = {QVRF_ProductNumber, QVRF_ProductType};
     d.onWatchedField = Cal::ShowProductAndType;
@@ -138,7 +135,7 @@ Definition page3()
         BlankRow(),
         // Drawn by either part: a legally relevant transmitter type is
         // shown too.
-        BothRow(kTransmitterType, ValueFrom::OptionText),
+        BothRow(QVRF_TransmitterType, ValueFrom::OptionText),
         BlankRow(),
         // Shown whatever the field's class.
         GuiOwnRow(QVRF_NetForReferenceOnly, ValueFrom::OptionText),

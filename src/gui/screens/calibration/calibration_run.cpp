@@ -6,6 +6,7 @@
 // the run's end flag at its next focus gain and takes the operator to the
 // prover quantity: on page 1 (a new one when the run was started on page 2
 // or 3) or on page 4's own row.
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/global/lr_global.h"
@@ -20,8 +21,6 @@ namespace {
 
 using Frame::Pages::Page;
 namespace Cal = Calibration;
-
-constexpr uint32_t kCalibrationMode = 0x80000000u;
 
 XSlot start_result_slot(CalibrationPage& page) { return EwNewSlot(&page, &CalibrationPage::OnStartDeliveryError); }
 
@@ -92,7 +91,7 @@ void CalibrationPage::CloseDialog(XObject*) { Frame::global().CloseModalScreen(t
 
 namespace Screens::Calibration {
 
-bool InCalibrationMode(Page&) { return (uint32_t(Frame::device().DeliveryStatus) & kCalibrationMode) != 0; }
+bool InCalibrationMode(Page&) { return (uint32_t(Frame::device().DeliveryStatus) & REG_CALIBRATION_MODE) != 0; }
 
 void ShowRunKey(Page& page)
 {

@@ -14,8 +14,10 @@
 #include <string>
 
 #include "fields/config/configuration_file.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/file_natives.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/dialogs/dialogs.h"
@@ -29,20 +31,13 @@ namespace {
 
 using namespace Frame::Pages;
 
-constexpr uint32_t kCalibrationMode = 0x80000000u;
-// The GUI's own fields of the pages.
-constexpr int32_t kFileName = 32797;
-constexpr int32_t kDrive = 32798;
-constexpr int32_t kStyle = 32799;
-constexpr int32_t kClearAll = 32800;
-constexpr int32_t kFileChoice = 32801;
 constexpr int32_t kUSBDrive = 0;
 // The save's and the load's failure messages and the overwrite question.
 constexpr uint8_t kSaveFailed = 25;
 constexpr uint8_t kLoadFailed = 26;
 constexpr uint8_t kOverwriteQuestion = 27;
 
-bool calibration_mode() { return (uint32_t(Frame::device().DeliveryStatus) & kCalibrationMode) != 0; }
+bool calibration_mode() { return (uint32_t(Frame::device().DeliveryStatus) & REG_CALIBRATION_MODE) != 0; }
 
 bool seal_open(Page&) { return calibration_mode(); }
 
@@ -159,13 +154,13 @@ Definition config_page(bool loads)
     d.headingBox = {265, 7, 545, 50};
     d.rows.assign(16, BlankRow());
     if (loads) {
-        d.rows[1] = labelled(GuiOwnRow(kFileChoice, ValueFrom::OptionText), QVRStringsConfigFileName);
-        d.rows[2] = labelled(GuiOwnRow(kDrive, ValueFrom::OptionText), QVRStringsSource);
-        d.rows[3] = labelled(GuiOwnRow(kClearAll, ValueFrom::OptionText), QVRStringsPerformClearAll);
+        d.rows[1] = labelled(GuiOwnRow(GUIF_DestConfigFileName, ValueFrom::OptionText), QVRStringsConfigFileName);
+        d.rows[2] = labelled(GuiOwnRow(GUIF_Drive, ValueFrom::OptionText), QVRStringsSource);
+        d.rows[3] = labelled(GuiOwnRow(GUIF_PerformClearAll, ValueFrom::OptionText), QVRStringsPerformClearAll);
     } else {
-        d.rows[1] = labelled(GuiOwnRow(kFileName), QVRStringsConfigFileName);
-        d.rows[2] = labelled(GuiOwnRow(kDrive, ValueFrom::OptionText), QVRStringsDestination);
-        d.rows[3] = labelled(GuiOwnRow(kStyle, ValueFrom::OptionText), QVRStringsConfigStyle);
+        d.rows[1] = labelled(GuiOwnRow(GUIF_SrcConfigFileName), QVRStringsConfigFileName);
+        d.rows[2] = labelled(GuiOwnRow(GUIF_Drive, ValueFrom::OptionText), QVRStringsDestination);
+        d.rows[3] = labelled(GuiOwnRow(GUIF_ConfigStyle, ValueFrom::OptionText), QVRStringsConfigStyle);
     }
     d.closeLabel = &QVRStringsCloseButton;
     d.f5 = {loads ? &QVRStringsLoadButton : &QVRStringsSaveButton, seal_open, loads ? load : save};

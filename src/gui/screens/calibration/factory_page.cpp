@@ -8,7 +8,9 @@
 // on a screen above it. A screen opened over it (an editor, a calibration
 // step, the error help) leaves it on the stack and the level as it is.
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/global/field_views.h"
 #include "gui/global/lr_global.h"
@@ -21,12 +23,6 @@ namespace {
 
 using namespace Frame::Pages;
 
-constexpr uint32_t kCalibrationMode = 0x80000000u;
-// The GUI's field of the factory's weights-and-measures actions (selectable
-// in calibration mode only) and the analog-input selection of the loop
-// calibration.
-constexpr int32_t kFactoryActions = 32780;
-constexpr int32_t kAnalogInputChoice = 32805;
 constexpr int32_t kProbeRow = 9;
 constexpr int32_t kLoopRow = 10;
 // The analog inputs the loop calibration's instruction may name: the I/O
@@ -80,14 +76,14 @@ bool on_ok(Page&, int32_t row)
     if (row != kProbeRow && row != kLoopRow)
         return false;
     Application::DeviceClass& d = Frame::device();
-    if (d.SystemSecurity != kFactoryLevel || (uint32_t(d.DeliveryStatus) & kCalibrationMode) == 0)
+    if (d.SystemSecurity != kFactoryLevel || (uint32_t(d.DeliveryStatus) & REG_CALIBRATION_MODE) == 0)
         return true;
     if (row == kProbeRow) {
         open_probe_calibration();
     } else if (d.SondrixBoardsPresent) {
         // The list of inputs: the I/O board's or one of the sensor board's.
         Application::LRGlobal& g = Frame::global();
-        (void)g.OpenEditDialog(g.GetRootScreen(), kAnalogInputChoice, -1, XString());
+        (void)g.OpenEditDialog(g.GetRootScreen(), GUIF_ANASelection, -1, XString());
     } else if (d.IsBoardRevJOrHigher) {
         open_io_board_loop_calibration();
     }
@@ -124,8 +120,8 @@ Definition factory_page()
         LRRow(QVRF_Temperature, ValueFrom::FieldValue, QVRF_TemperatureUOM),
         LRRow(QVRF_R100_0),
         BlankRow(),
-        ActionRow(QVRStringsCalibTempProbe, kFactoryActions),
-        ActionRow(QVRStringsCalibrate420mALoop, kFactoryActions),
+        ActionRow(QVRStringsCalibTempProbe, GUIF_PsuedoFactoryWMFields),
+        ActionRow(QVRStringsCalibrate420mALoop, GUIF_PsuedoFactoryWMFields),
         BlankRow(),
         BlankRow(),
         BlankRow(),

@@ -7,6 +7,7 @@
 // folder. Its rows are the listing's entries by index, and the index chosen
 // is what the installation takes from the same listing later (every step in
 // between is a modal dialog, so nothing lists again meanwhile).
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/file_natives.h"
 #include "gui/bridge/worker_jobs.h"
@@ -22,7 +23,6 @@ namespace {
 
 namespace Parts = Application::ScreenParts;
 
-constexpr uint32_t kCalibrationMode = 0x80000000u;
 // The folder listed and the packages' extension beside the archives (".gz"
 // and ".tar" are always listed).
 constexpr const char* kUpgradeFolder = "/home/user/Import";
@@ -38,7 +38,7 @@ constexpr uint32_t kMostFiles = 0xFFFF;
 constexpr uint8_t kSignatureVerified = 52;
 constexpr uint8_t kSignatureFailed = 53;
 
-bool calibration_mode() { return (uint32_t(Frame::device().DeliveryStatus) & kCalibrationMode) != 0; }
+bool calibration_mode() { return (uint32_t(Frame::device().DeliveryStatus) & REG_CALIBRATION_MODE) != 0; }
 
 XString text(const XStringConstant& constant) { return EwGetVariantOfString(constant); }
 

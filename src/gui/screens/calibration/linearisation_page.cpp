@@ -26,7 +26,6 @@ namespace {
 using namespace Frame::Pages;
 namespace Cal = Calibration;
 
-constexpr int32_t kUnit = QVRF_VolumeUOM;
 constexpr int32_t kCells = 24;
 constexpr int32_t kFirstCell = 8;
 constexpr int32_t kRightCells = 16;
@@ -271,7 +270,7 @@ Frame::Pages::Definition LinearisationDefinition()
         ProductRow(),
         BlankRow(),
         LRRow(QVRF_LinearizationMode, ValueFrom::OptionText),
-        LRRow(QVRF_LinearProverQty, ValueFrom::FieldValue, kUnit),
+        LRRow(QVRF_LinearProverQty, ValueFrom::FieldValue, QVRF_VolumeUOM),
         LRRow(QVRF_MaxDeltaLinearError),
         table_heading(),
         table_heading(),

@@ -10,6 +10,7 @@
 #include "gui/screens/calibration/security_page.h"
 
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/dialogs/log_dialogs.h"
@@ -23,11 +24,10 @@ namespace {
 
 using namespace Frame::Pages;
 
-constexpr uint32_t kCalibrationMode = 0x80000000u;
 // The log screen's audit-trail view.
 constexpr uint8_t kAuditLog = 2;
 
-bool calibration_mode() { return (uint32_t(Frame::device().DeliveryStatus) & kCalibrationMode) != 0; }
+bool calibration_mode() { return (uint32_t(Frame::device().DeliveryStatus) & REG_CALIBRATION_MODE) != 0; }
 
 bool from_shutdown(Page& page)
 {

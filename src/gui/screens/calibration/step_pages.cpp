@@ -5,6 +5,7 @@
 #include "gui/screens/calibration/step_pages.h"
 
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
@@ -24,7 +25,6 @@ namespace {
 
 namespace Parts = Application::ScreenParts;
 
-constexpr uint32_t kCalibrationMode = 0x80000000u;
 // The page's ground below the title band, which it leaves to the screen
 // beneath.
 constexpr XColor kGround = XColor::Rgb(0xCDC8B1);
@@ -284,7 +284,7 @@ void StepPage::OnSecurityLevelUpdate(XObject*)
 {
     // A step belongs to calibration mode: with the seal closed the page
     // goes.
-    if ((uint32_t(Frame::device().DeliveryStatus) & kCalibrationMode) == 0)
+    if ((uint32_t(Frame::device().DeliveryStatus) & REG_CALIBRATION_MODE) == 0)
         Frame::global().CloseModalScreen(this);
 }
 

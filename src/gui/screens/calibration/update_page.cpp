@@ -6,7 +6,9 @@
 // measures actions, which may be edited exactly while the seal is open: the
 // rows look usable, and Up and Down stop on them, only in calibration mode.
 // Ok is the page's own on every row, so it never opens that field's editor.
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/dialogs/about_screen.h"
 #include "gui/dialogs/dialogs.h"
@@ -20,10 +22,6 @@ namespace {
 
 using namespace Frame::Pages;
 
-constexpr uint32_t kCalibrationMode = 0x80000000u;
-// The GUI's field of the factory's weights-and-measures actions.
-constexpr int32_t kPsuedoFactoryWMFields = 32780;
-
 enum : int32_t {
     kUSBRow = 1,
     kSDCardRow = 2,
@@ -32,7 +30,7 @@ enum : int32_t {
     kLoadRow = 7,
 };
 
-bool calibration_mode() { return (uint32_t(Frame::device().DeliveryStatus) & kCalibrationMode) != 0; }
+bool calibration_mode() { return (uint32_t(Frame::device().DeliveryStatus) & REG_CALIBRATION_MODE) != 0; }
 
 void open(Core::Group* screen)
 {
@@ -78,7 +76,7 @@ void open_about(Page&) { open(EwNewObject<Application::AboutScreen>().get()); }
 // (the field's own is cleared).
 Row action(const XStringConstant& label)
 {
-    Row r = GuiOwnRow(kPsuedoFactoryWMFields, ValueFrom::Fixed);
+    Row r = GuiOwnRow(GUIF_PsuedoFactoryWMFields, ValueFrom::Fixed);
     r.label = LabelFrom::Fixed;
     r.text = &label;
     return r;

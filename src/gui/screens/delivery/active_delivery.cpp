@@ -4,6 +4,7 @@
 #include "fields/records/delivery_state_words.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
@@ -19,9 +20,6 @@ using Application::LRGlobal;
 
 namespace {
 
-// Fields without a catalogue name.
-constexpr int32_t kFuelingScreenColor = 272;
-constexpr int32_t kMaintenanceKeyPassword = 32810;
 // Field 351's value that reserves the resume to the host link.
 constexpr int32_t kHostRequired = 2;
 // Yes of a Yes/No field.
@@ -97,7 +95,7 @@ KeyState ResumeState(uint32_t deliveryStatus)
 {
     if (HostRequired())
         return KeyState::HostOnly;
-    return (deliveryStatus & kPaused) ? KeyState::Available : KeyState::Inactive;
+    return (deliveryStatus & REG_PAUSED) ? KeyState::Available : KeyState::Inactive;
 }
 
 void ShowFlowingStatus()
@@ -138,7 +136,7 @@ ResumeOutcome Resume()
     ResumeOutcome outcome;
     if (d.FreshUIState() & kAwaitingKey) {
         d.EWF_MaintenanceKeyPassword.OnSetFieldValue(XString());
-        (void)g.OpenEditDialog(g.GetRootScreen(), kMaintenanceKeyPassword, -1, XString());
+        (void)g.OpenEditDialog(g.GetRootScreen(), GUIF_MaintenanceKeyPassword, -1, XString());
         outcome.keyAsked = true;
         return outcome;
     }
@@ -153,7 +151,7 @@ ResumeOutcome Resume()
 void ShowDeliveryStatus(StatusLine& line)
 {
     DeviceClass& d = device();
-    const bool endToCome = (d.DeliveryStatus & kDeliveryActive) && !(d.DeliveryStatus & kDeliveryFinished);
+    const bool endToCome = (d.DeliveryStatus & REG_DELIVERY_ACTIVE) && !(d.DeliveryStatus & REG_DELIVERY_FINISHED);
     if (line.Update() && endToCome)
         d.OnSetBeginProcessingEndDelivery(true);
 }
@@ -202,7 +200,7 @@ XString ProductLine()
 bool WhiteTexts()
 {
     int32_t value = -1;
-    return ReadNumber(kFuelingScreenColor, value) && value == 0;
+    return ReadNumber(QVRF_FuelingScreenColor, value) && value == 0;
 }
 
 void ShowPrinterIcon(Views::Image& printer, Views::Image& tankGauge, Views::Image& airSensor)

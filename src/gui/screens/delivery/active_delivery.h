@@ -16,6 +16,7 @@
 
 #include <array>
 
+#include "fields/records/delivery_state_words.h"
 #include "gui/kit/kit.h"
 #include "gui/screens/delivery/home_field_layout.h"
 #include "gui/screens/delivery/status_line.h"
@@ -23,12 +24,6 @@
 #include "gui/widgets/field_widgets.h"
 
 namespace Screens::ActiveDelivery {
-
-// The register-state bits the screens follow.
-inline constexpr uint32_t kDeliveryActive = 0x2;
-inline constexpr uint32_t kPaused = 0x8;
-inline constexpr uint32_t kHoseStuffing = 0x8000;
-inline constexpr uint32_t kDeliveryFinished = 0x40000;
 
 // The smart pump's states: shut down, and the three states of a running
 // creep test.

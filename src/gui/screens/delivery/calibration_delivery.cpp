@@ -4,6 +4,7 @@
 #include "gui/screens/delivery/calibration_delivery.h"
 
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "foundation/log/message_log.h"
 #include "gui/bridge/device_class.h"
 #include "gui/global/lr_global.h"
@@ -177,9 +178,9 @@ void CalibrationDelivery::OnDeliveryUpdate(XObject*)
         return;
     DeviceClass& d = device();
     const uint32_t status = d.DeliveryStatus;
-    if (status & AD::kPaused) {
+    if (status & REG_PAUSED) {
         NLR.DeliveryStopped();
-    } else if (status & AD::kDeliveryActive) {
+    } else if (status & REG_DELIVERY_ACTIVE) {
         SetStatusText(d.UpdateStrapTable ? QVRStringsCalibTankActiveStatus : QVRStringsCalibDelivActiveStatus);
         NLR.DeliveryResumed();
     } else {
@@ -189,8 +190,8 @@ void CalibrationDelivery::OnDeliveryUpdate(XObject*)
         d.CalibDelivJustEnded = true;
         DeliveryEnded();
     }
-    NLR.SecurityImage.OnSetBitmap((status & kCalibrationMode) != 0 ? &QVRResources::UnLockActive()
-                                                                   : &QVRResources::LockActive());
+    NLR.SecurityImage.OnSetBitmap((status & REG_CALIBRATION_MODE) != 0 ? &QVRResources::UnLockActive()
+                                                                       : &QVRResources::LockActive());
 }
 
 void CalibrationDelivery::OnDeliveryStatusUpdate(XObject*)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
@@ -104,11 +105,11 @@ bool StartPossible()
     if (!d.IsPumpAndPrintActive)
         return false;
     int32_t ticketRequired = -1;
-    if ((d.DeliveryStatus & kTicketNotPrinted) && ReadNumber(QVRF_TicketRequired, ticketRequired) && ticketRequired == 0
-        && d.PrinterConnected)
+    if ((d.DeliveryStatus & REG_TICKET_PENDING) && ReadNumber(QVRF_TicketRequired, ticketRequired)
+        && ticketRequired == 0 && d.PrinterConnected)
         return false;
     int32_t promptsRequired = -1;
-    if (ReadNumber(kPromptsRequired, promptsRequired) && promptsRequired != 0)
+    if (ReadNumber(QVRF_PromptsRequired, promptsRequired) && promptsRequired != 0)
         return true;
     return d.SetupPromptsEntered;
 }

@@ -7,25 +7,13 @@
 #include <array>
 #include <cstdint>
 
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
 #include "gui/global/lr_global.h"
 #include "gui/kit/kit.h"
 #include "gui/widgets/field_widgets.h"
 
 namespace Screens::DeliveryScreens {
-
-// The register-state word.
-inline constexpr uint32_t kCalibrationMode = 0x80000000u;
-inline constexpr uint32_t kDeliveryActive = 0x2;
-inline constexpr uint32_t kPresetReached = 0x80;
-inline constexpr uint32_t kEndExecuted = 0x2000;
-inline constexpr uint32_t kTicketNotPrinted = 0x4000;
-
-// Fields without a catalogue name.
-inline constexpr int32_t kPromptsRequired = 436;
-inline constexpr int32_t kDefaultDeliveryScreen = 32661;
-inline constexpr int32_t kProductSelection = 32771;
-inline constexpr int32_t kTempCorrectedTo = 32773;
 
 // A text field bound to nothing that shows an empty text.
 inline constexpr int32_t kEmptyField = -2;

@@ -4,7 +4,9 @@
 // (class 9) and the totalizers (class 3) are legally relevant and drawn by
 // the LR part; every other row is the NLR part's.
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/screens/delivery/delivery_setup_pages.h"
 #include "gui/texts/texts.h"
 
@@ -15,12 +17,6 @@ namespace {
 using namespace Frame::Pages;
 namespace Details = DeliveryDetails;
 
-// The GUI's product row: the product number's field shown with the product
-// type (the product row of pages 1 and 2).
-constexpr int32_t kProductNumType = 32771;
-// The quantity unit, whose name follows the price labels and whose unit the
-// quantity rows show.
-constexpr int32_t kUnit = QVRF_VolumeUOM;
 constexpr int32_t kHeaderLines = 12;
 constexpr int32_t kFooterLines = 8;
 constexpr int32_t kRows = 16;
@@ -31,14 +27,14 @@ const XStringConstant* const kLineLabels[kHeaderLines] = {
     &QVRStringsTicketLine9, &QVRStringsTicketLine10, &QVRStringsTicketLine11, &QVRStringsTicketLine12,
 };
 
-bool not_in_calibration(Page&) { return (uint32_t(Frame::device().DeliveryStatus) & 0x80000000u) == 0; }
+bool not_in_calibration(Page&) { return (uint32_t(Frame::device().DeliveryStatus) & REG_CALIBRATION_MODE) == 0; }
 
 // In calibration mode the start key goes with its rectangle.
 void show_start_cell(Page& page) { page.LR.KeyBackgrounds[4].OnSetVisible(not_in_calibration(page)); }
 
 Row product_row()
 {
-    Row r = NLRRow(kProductNumType);
+    Row r = NLRRow(GUIF_ProductNumType);
     r.labelTail = &QVRStringsProductRowLabelSuffix;
     return r;
 }
@@ -46,7 +42,7 @@ Row product_row()
 Row priced(int32_t field)
 {
     Row r = NLRRow(field);
-    r.labelUnitField = kUnit;
+    r.labelUnitField = QVRF_VolumeUOM;
     return r;
 }
 
@@ -94,8 +90,8 @@ Definition page1()
         NLRRow(QVRF_ProductName),
         BlankRow(),
         NLRRow(QVRF_PresetType, ValueFrom::OptionText),
-        NLRRow(QVRF_NetPreset, ValueFrom::FieldValue, kUnit),
-        NLRRow(QVRF_GrossPreset, ValueFrom::FieldValue, kUnit),
+        NLRRow(QVRF_NetPreset, ValueFrom::FieldValue, QVRF_VolumeUOM),
+        NLRRow(QVRF_GrossPreset, ValueFrom::FieldValue, QVRF_VolumeUOM),
         NLRRow(QVRF_MassPreset),
         NLRRow(QVRF_PricePreset),
         BlankRow(),
@@ -124,13 +120,13 @@ Definition page2()
         BlankRow(),
         LRRow(QVRF_ShiftStart),
         LRRow(QVRF_ShiftDeliveries),
-        LRRow(QVRF_NetShift, ValueFrom::FieldValue, kUnit),
-        LRRow(QVRF_GrossShift, ValueFrom::FieldValue, kUnit),
+        LRRow(QVRF_NetShift, ValueFrom::FieldValue, QVRF_VolumeUOM),
+        LRRow(QVRF_GrossShift, ValueFrom::FieldValue, QVRF_VolumeUOM),
         BlankRow(),
-        LRRow(QVRF_NetQty, ValueFrom::FieldValue, kUnit),
-        LRRow(QVRF_GrossQty, ValueFrom::FieldValue, kUnit),
-        LRRow(QVRF_NetTotalizer, ValueFrom::FieldValue, kUnit),
-        LRRow(QVRF_GrossTotalizer, ValueFrom::FieldValue, kUnit),
+        LRRow(QVRF_NetQty, ValueFrom::FieldValue, QVRF_VolumeUOM),
+        LRRow(QVRF_GrossQty, ValueFrom::FieldValue, QVRF_VolumeUOM),
+        LRRow(QVRF_NetTotalizer, ValueFrom::FieldValue, QVRF_VolumeUOM),
+        LRRow(QVRF_GrossTotalizer, ValueFrom::FieldValue, QVRF_VolumeUOM),
     };
     d.watchedFields = {QVRF_ProductNumber, QVRF_ProductType};
     d.onWatchedField = Details::ShowProductAndType;

@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/global/qvr_resources.h"
@@ -106,8 +108,6 @@ constexpr XColor kDimmedValue = XColor::Rgb(0x616161);
 // List fields have types 50-79.
 constexpr uint8_t kFirstListType = 50;
 constexpr uint8_t kLastListType = 79;
-// The product picker the product overlay is loaded with.
-constexpr int32_t kProductPicker = 32772;
 
 }  // namespace
 
@@ -167,7 +167,7 @@ void DeliverySetupScreen::OnFocusLost()
 
 void DeliverySetupScreen::OnSecurityLevelUpdate(XObject*)
 {
-    if ((device().DeliveryStatus & kCalibrationMode) == 0)
+    if ((device().DeliveryStatus & REG_CALIBRATION_MODE) == 0)
         return;
     DropOverlay();
     (void)global().PopAllModalDialogs();
@@ -188,7 +188,7 @@ bool DeliverySetupScreen::PromptsRequired()
     // A setting that cannot be read counts as required: Start then waits for
     // the operator to step through every field.
     int32_t value = 0;
-    return !(ReadNumber(kPromptsRequired, value) && value != 0);
+    return !(ReadNumber(QVRF_PromptsRequired, value) && value != 0);
 }
 
 bool DeliverySetupScreen::Qualifies(int32_t position)
@@ -303,7 +303,7 @@ void DeliverySetupScreen::ShowOverlayOf(int32_t position)
     const bool list = field->FieldType >= kFirstListType && field->FieldType <= kLastListType;
     if (list && n == QVRF_ProductNumber) {
         LongListOverlay = EwNewObject<Widgets::FieldMediumListOverlayScreen>();
-        LongListOverlay->OnSetQVRField(g.GetQVRField(kProductPicker));
+        LongListOverlay->OnSetQVRField(g.GetQVRField(GUIF_PsuedoProdNum));
         overlay = LongListOverlay.get();
     } else if (list) {
         ShortListOverlay = EwNewObject<Widgets::FieldShortListOverlayScreen>();

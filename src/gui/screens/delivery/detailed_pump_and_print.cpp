@@ -5,8 +5,10 @@
 
 #include "fields/access/pseudo_port_service_accessors.h"
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
@@ -282,10 +284,10 @@ void DetailedPumpAndPrint::OnCompensationUpdate(XObject*)
         LR.LowerField.OnSetQVRField(QVRF_NetQty);
         Widgets::QVRTextField& shown = split_ ? LR.LowerVolCorrectLabel : LR.VolCorrectLabel;
         Widgets::QVRTextField& hidden = split_ ? LR.VolCorrectLabel : LR.LowerVolCorrectLabel;
-        shown.OnSetQVRField(kTempCorrectedTo);
+        shown.OnSetQVRField(GUIF_TempCorrectedTo);
         shown.OnSetVisible(true);
         hidden.OnSetVisible(false);
-        ActivateFields({QVRF_NetQty, QVRF_NetTotalizer, QVRF_NetPreset, kTempCorrectedTo});
+        ActivateFields({QVRF_NetQty, QVRF_NetTotalizer, QVRF_NetPreset, GUIF_TempCorrectedTo});
     } else {
         LR.DeliveryTotal.OnSetQVRField(QVRF_GrossQty);
         LR.LowerField.OnSetQVRField(QVRF_GrossQty);
@@ -374,16 +376,16 @@ void DetailedPumpAndPrint::OnDeliveryUpdate(XObject*)
         return;
     DeviceClass& d = device();
     const uint32_t status = d.DeliveryStatus;
-    if (status & kCalibrationMode) {
+    if (status & REG_CALIBRATION_MODE) {
         if (!MenuScreen)
             MenuScreen = XWeak<Core::Group>(Open(Application::ScreenNo::MenuScreen).get());
         DetermineDeliverySetupState();
         return;
     }
-    if (status & kDeliveryActive) {
+    if (status & REG_DELIVERY_ACTIVE) {
         int32_t defaultScreen = 0;
-        (void)global().RefreshCopy(kDefaultDeliveryScreen);
-        if (!ReadNumber(kDefaultDeliveryScreen, defaultScreen))
+        (void)global().RefreshCopy(QVRF_ActiveDeliveryAtStart);
+        if (!ReadNumber(QVRF_ActiveDeliveryAtStart, defaultScreen))
             defaultScreen = 0;
         auto openDetailed = [&] {
             if (!DeliveryScreen)
@@ -403,12 +405,12 @@ void DetailedPumpAndPrint::OnDeliveryUpdate(XObject*)
         const uint8_t pump = d.SmartPumpState;
         SetStatusText(pump >= 5 && pump <= 7 ? QVRStringsCreepTestInProgress : QVRStringsActiveStatusText);
     }
-    if (status & kEndExecuted) {
+    if (status & REG_DELIVERY_ENDING) {
         SetStatusText(QVRStringsStatusEndingDelivery);
     } else if (StatusTextIs(QVRStringsStatusEndingDelivery)) {
         ReplaceStaleStatusText(d.SmartPumpState == 8 ? QVRStringsCreepTestSuccess : QVRStringsStatusIdle);
     }
-    if (status & kPresetReached) {
+    if (status & REG_PRESET_REACHED) {
         if (d.LineFlushState == 0 || d.LineFlushState == 1)
             SetStatusText(QVRStringsStatusPresetReached);
     } else if (StatusTextIs(QVRStringsStatusPresetReached)) {

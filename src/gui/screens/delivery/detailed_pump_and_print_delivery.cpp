@@ -6,6 +6,7 @@
 
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
@@ -40,7 +41,7 @@ LRDetailedPumpAndPrintDelivery::LRDetailedPumpAndPrintDelivery()
     UOMLabel.IsScreenField = true;
     UOMLabel.OnSetQVRField(QVRF_VolumeUOM);
     field(VolCorrectLabel, "VolCorrectLabel", {40, 366, 436, 405}, QVRResources::FontM());
-    VolCorrectLabel.OnSetQVRField(kTempCorrectedTo);
+    VolCorrectLabel.OnSetQVRField(GUIF_TempCorrectedTo);
     AddSlotWidgets(*this, Label, Value);
     // The legally relevant values in the plain medium face.
     for (Widgets::QVRTextField& value : Value)
@@ -64,7 +65,7 @@ LRDetailedPumpAndPrintDelivery::LRDetailedPumpAndPrintDelivery()
     LowerField.OnSetVisible(false);
     text(LowerUOM, "LowerUOM", {40, 373, 436, 415});
     field(LowerVolCorrectLabel, "LowerVolCorrectLabel", {40, 400, 436, 439}, QVRResources::FontM());
-    LowerVolCorrectLabel.OnSetQVRField(kTempCorrectedTo);
+    LowerVolCorrectLabel.OnSetQVRField(GUIF_TempCorrectedTo);
     LowerVolCorrectLabel.OnSetVisible(false);
 }
 
@@ -345,7 +346,7 @@ void DetailedPumpAndPrintDelivery::OnCompensationUpdate(XObject*)
     LR.LowerField.OnSetQVRField(quantity);
     other.OnSetVisible(false);
     if (net) {
-        current.OnSetQVRField(kTempCorrectedTo);
+        current.OnSetQVRField(GUIF_TempCorrectedTo);
         current.OnSetVisible(true);
         ActivateFields({QVRF_NetQty, QVRF_NetTotalizer, QVRF_NetPreset});
     } else {

@@ -4,7 +4,9 @@
 // delivery flows, stops and ends, and the end of the screen.
 #include "fields/access/pseudo_port_service_accessors.h"
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/global/lr_global.h"
 #include "gui/screens/delivery/active_delivery.h"
@@ -71,12 +73,7 @@ using namespace DeliveryScreens;
 using Application::DeviceClass;
 namespace AD = ActiveDelivery;
 
-namespace {
-
-// The maintenance key's entry field: its editor checks the key.
-constexpr int32_t kMaintenanceKeyPassword = 32810;
-
-}  // namespace
+namespace { }  // namespace
 
 // ---- The keys' actions ----
 
@@ -98,7 +95,7 @@ void DetailedPumpAndPrintDelivery::DiagnosticsKey()
     // once the right key is entered.
     d.OnSetDiagFromActiveDelivery(true);
     d.EWF_MaintenanceKeyPassword.OnSetFieldValue(XString());
-    (void)g.OpenEditDialog(g.GetRootScreen(), kMaintenanceKeyPassword, -1, XString());
+    (void)g.OpenEditDialog(g.GetRootScreen(), GUIF_MaintenanceKeyPassword, -1, XString());
 }
 
 void DetailedPumpAndPrintDelivery::StopOrSelectTankKey()
@@ -131,10 +128,10 @@ void DetailedPumpAndPrintDelivery::OnDeliveryUpdate(XObject*)
 {
     DeviceClass& d = device();
     const uint32_t status = d.DeliveryStatus;
-    d.OnSetHoseResetEnabled((status & AD::kHoseStuffing) != 0);
-    if (status & AD::kPaused) {
+    d.OnSetHoseResetEnabled((status & REG_HOSE_STUFFING) != 0);
+    if (status & REG_PAUSED) {
         NLR.DeliveryStopped();
-    } else if (status & AD::kDeliveryActive) {
+    } else if (status & REG_DELIVERY_ACTIVE) {
         AD::ShowFlowingStatus();
         NLR.DeliveryResumed();
     } else {

@@ -5,10 +5,12 @@
 #include <cstring>
 #include <vector>
 
+#include "fields/access/field_access.h"
 #include "fields/access/pseudo_port_service_accessors.h"
 #include "fields/field_numbers.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/field_text_natives.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/sale_number_natives.h"
 #include "gui/dialogs/all_errors_screen.h"
@@ -116,7 +118,11 @@ int32_t unit_field_of(int32_t field)
 
 // A field the setup may offer: the register's fields and its own pseudo
 // fields (not the GUI's).
-bool setup_range(int32_t f) { return (f >= 0 && f < 445) || (f >= 32661 && f < 32767); }
+bool setup_range(int32_t f)
+{
+    return (f >= 0 && f < QVRF_NumFields)
+        || (f >= QVRF_BasePsuedoFields && f < QVRF_BasePsuedoFields + QVRF_NumPsuedoFields);
+}
 
 }  // namespace
 
@@ -182,7 +188,7 @@ void DetailedPumpAndPrint::SetupDeliveryKey()
         d.InitializeSetupPromptsEntered = false;
         const int32_t first = d.ActiveDelivSetupFieldArray[0];
         if (first == QVRF_ProductNumber)
-            (void)g.OpenEditDialog(g.GetRootScreen(), kProductSelection, -1, XString());
+            (void)g.OpenEditDialog(g.GetRootScreen(), GUIF_ProductNumType, -1, XString());
         else
             (void)g.OpenEditDialog(g.GetRootScreen(), first, unit_field_of(first), XString());
     }

@@ -4,7 +4,9 @@
 #include "gui/screens/delivery/full_delivery.h"
 
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
@@ -265,10 +267,10 @@ void FullDelivery::OnDeliveryUpdate(XObject*)
         return;
     DeviceClass& d = device();
     const uint32_t status = d.DeliveryStatus;
-    if (status & AD::kPaused) {
+    if (status & REG_PAUSED) {
         NLR.DeliveryStopped();
         AD::SetKeyState(NLR.Button2, NLR.Line7, AD::KeyState::Available);
-    } else if (status & AD::kDeliveryActive) {
+    } else if (status & REG_DELIVERY_ACTIVE) {
         AD::ShowFlowingStatus();
         NLR.DeliveryResumed();
         AD::SetKeyState(NLR.Button2, NLR.Line7, AD::KeyState::Inactive);
@@ -276,14 +278,14 @@ void FullDelivery::OnDeliveryUpdate(XObject*)
         DeliveryEnded();
         return;
     }
-    d.OnSetHoseResetEnabled((status & AD::kHoseStuffing) != 0);
+    d.OnSetHoseResetEnabled((status & REG_HOSE_STUFFING) != 0);
     EwPostSignal(EwNewSlot(this, &FullDelivery::OnHoseReset), this);
 }
 
 void FullDelivery::OnHoseReset(XObject*)
 {
     const DeviceClass& d = device();
-    if ((d.DeliveryStatus & AD::kPaused) == 0)
+    if ((d.DeliveryStatus & REG_PAUSED) == 0)
         return;
     int32_t option = -1;
     const bool offered = d.HoseResetEnabled && ReadNumber(QVRF_HoseResetOption, option) && option == kYes;
@@ -311,7 +313,7 @@ void FullDelivery::OnCompensationUpdate(XObject*)
     LR.DeliveryTotal.OnSetQVRField(shown);
     LR.LowerField.OnSetQVRField(shown);
     if (net) {
-        LR.VolCorrectLabel.OnSetQVRField(kTempCorrectedTo);
+        LR.VolCorrectLabel.OnSetQVRField(GUIF_TempCorrectedTo);
     } else {
         LR.VolCorrectLabel.OnSetQVRField(-1);
         LR.VolCorrectLabel.OnSetString(XString());

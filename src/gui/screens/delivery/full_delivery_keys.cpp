@@ -2,6 +2,7 @@
 // actions, and the key states and status texts of a paused and a flowing
 // delivery.
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
@@ -37,7 +38,7 @@ bool NLRFullDelivery::onKeyRelease(int32_t code)
 
 void NLRFullDelivery::DeliveryStopped()
 {
-    AD::SetKeyState(Button4, Line6, AD::ResumeState(AD::kPaused));
+    AD::SetKeyState(Button4, Line6, AD::ResumeState(REG_PAUSED));
     AD::ShowStoppedStatus();
 }
 
@@ -45,7 +46,7 @@ void NLRFullDelivery::DeliveryResumed()
 {
     Button3.OnSetString(EwGetVariantOfString(QVRStringsStopButton));
     AD::SetKeyState(Button3, Line5, AD::KeyState::Available);
-    AD::SetKeyState(Button4, Line6, AD::ResumeState(AD::kDeliveryActive));
+    AD::SetKeyState(Button4, Line6, AD::ResumeState(REG_DELIVERY_ACTIVE));
     AD::ShowFlowingStatus();
 }
 

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/screens/delivery/delivery_screen_support.h"
@@ -50,7 +51,7 @@ void CalibDelivEnded(Core::VerticalList& list)
 
 bool CloseInCalibrationMode(Frame::Screen& screen)
 {
-    if ((device().DeliveryStatus & DeliveryScreens::kCalibrationMode) == 0)
+    if ((device().DeliveryStatus & REG_CALIBRATION_MODE) == 0)
         return false;
     Application::LRGlobal& g = global();
     Core::Root* root = g.GetRootScreen();

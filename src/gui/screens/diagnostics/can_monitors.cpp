@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "gui/bridge/can_wireless_natives.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
@@ -29,10 +30,6 @@ namespace {
 
 using namespace Frame::Pages;
 namespace Parts = Application::ScreenParts;
-
-// The GUI's CAN message field: a text field of the GUI alone, legally
-// relevant, that nothing writes.
-constexpr int32_t kCANMessageField = 32841;
 
 // The reader's row buffer: eight columns of 40 characters, of which the
 // first seven hold a zero-terminated text of at most 39 characters.
@@ -87,7 +84,7 @@ void fill_data(Page&, Widgets::LRListItem& row, const Row&)
         views[k]->OnSetAlignment(kAlignments[k]);
     }
     row.OnSetLabel(XString());
-    row.OnSetFieldNum(kCANMessageField);
+    row.OnSetFieldNum(GUIF_PsuedoCANMessage);
 }
 
 // Ok has nothing to edit on these pages.
@@ -100,7 +97,7 @@ Definition monitor_definition(int32_t place)
     d.rows.clear();
     d.rows.push_back(OwnRow(-1, 0, fill_header, DrawnBy::NLR));
     for (int32_t item = 1; item < kListRows; ++item)
-        d.rows.push_back(OwnRow(kCANMessageField, item, fill_data, DrawnBy::LR));
+        d.rows.push_back(OwnRow(GUIF_PsuedoCANMessage, item, fill_data, DrawnBy::LR));
     d.onOk = ignore_ok;
     // The delivery observer runs on a change of the delivery state only, not
     // once at the focus.

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/dialogs/log_dialogs.h"
@@ -17,14 +18,6 @@ namespace {
 
 using namespace Frame::Pages;
 namespace Rows = MessageLogRows;
-
-// The GUI's own fields of the page.
-constexpr int32_t EWF_LogType = 32817;
-constexpr int32_t EWF_LogMsgType = 32775;
-constexpr int32_t EWF_StartDate = 32776;
-constexpr int32_t EWF_StartTime = 32777;
-constexpr int32_t EWF_EndDate = 32778;
-constexpr int32_t EWF_EndTime = 32779;
 
 // The start of the range each page object sets: midnight in the register's
 // time format (24 hours, or AM/PM).
@@ -80,12 +73,12 @@ void open_viewer(Page&)
 Definition make_definition()
 {
     Definition d = Diagnostics::RingDefinition(Diagnostics::kMessageLog, false);
-    d.rows[Rows::kLogType] = NLRRow(EWF_LogType);
-    d.rows[Rows::kCategory] = NLRRow(EWF_LogMsgType);
-    d.rows[Rows::kStartDate] = NLRRow(EWF_StartDate);
-    d.rows[Rows::kStartTime] = NLRRow(EWF_StartTime);
-    d.rows[Rows::kEndDate] = NLRRow(EWF_EndDate);
-    d.rows[Rows::kEndTime] = NLRRow(EWF_EndTime);
+    d.rows[Rows::kLogType] = NLRRow(GUIF_LogType);
+    d.rows[Rows::kCategory] = NLRRow(GUIF_LogMsgType);
+    d.rows[Rows::kStartDate] = NLRRow(GUIF_StartDate);
+    d.rows[Rows::kStartTime] = NLRRow(GUIF_StartTime);
+    d.rows[Rows::kEndDate] = NLRRow(GUIF_EndDate);
+    d.rows[Rows::kEndTime] = NLRRow(GUIF_EndTime);
     d.rowShown = row_shown;
     d.f4 = {&QVRStringsLoggingSetup, nullptr, open_log_setup};
     d.f5 = {&QVRStringsViewMsgLog, nullptr, open_viewer};

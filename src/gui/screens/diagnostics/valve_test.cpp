@@ -2,6 +2,7 @@
 #include "gui/screens/diagnostics/valve_test.h"
 
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/delivery_natives.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/screen_table.h"
@@ -18,8 +19,6 @@ namespace {
 using namespace Frame::Pages;
 namespace Rows = ValveTestRows;
 
-constexpr uint32_t kDeliveryActive = 0x2;
-constexpr uint32_t kCalibrationMode = 0x80000000u;
 // The message that the test is in progress, whose only key closes it.
 constexpr uint8_t kTestInProgress = 56;
 constexpr size_t kF2 = 1;
@@ -133,7 +132,7 @@ void DiagScreen6::DeliveryChanged()
 {
     const Application::DeviceClass& d = Frame::device();
     const uint32_t status = uint32_t(d.DeliveryStatus);
-    const bool open = (status & kDeliveryActive) != 0;
+    const bool open = (status & REG_DELIVERY_ACTIVE) != 0;
     if (open && d.KnownActiveDelivery) {
         // Over the delivery the page was opened from: no way back to the
         // menus, and F5 as it was.
@@ -147,7 +146,7 @@ void DiagScreen6::DeliveryChanged()
     }
     const bool wasRunning = running_;
     running_ = open;
-    if (status & kCalibrationMode)
+    if (status & REG_CALIBRATION_MODE)
         works_ = true;
     // The delivery shown as the test is over, whether the register, the
     // operator or anything else ended it: the test must not wait armed for
@@ -159,7 +158,7 @@ void DiagScreen6::DeliveryChanged()
 
 void DiagScreen6::SecurityChanged()
 {
-    if ((uint32_t(Frame::device().DeliveryStatus) & kCalibrationMode) == 0)
+    if ((uint32_t(Frame::device().DeliveryStatus) & REG_CALIBRATION_MODE) == 0)
         works_ = false;
     paintStartKey();
 }
@@ -205,7 +204,7 @@ void DiagScreen6::startTest()
     // Over a delivery already open the start only resumes it: armed now, the
     // test would run in it from no start time and end it once its flow
     // stopped.
-    const bool open = (uint32_t(d.DeliveryStatus) & kDeliveryActive) != 0;
+    const bool open = (uint32_t(d.DeliveryStatus) & REG_DELIVERY_ACTIVE) != 0;
     if (!open)
         EWBeginDigitalValveTest();
     const uint8_t rc = EWSendCommand(d.CurrentMeter, d.CurrentCalibration, QVRC_START_DELIVERY);

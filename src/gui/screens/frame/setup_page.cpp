@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/global/lr_global.h"
@@ -20,10 +21,6 @@ namespace {
 
 namespace Parts = Application::ScreenParts;
 
-constexpr uint32_t kCalibrationMode = 0x80000000u;
-constexpr uint32_t kDeliveryActive = 0x2;
-// The feature word's bit of an active air eliminator.
-constexpr uint32_t kFeatureAirEliminator = 0x1000;
 // The F3 key's bit in a set of soft keys.
 constexpr uint8_t kF3Bit = 1u << 2;
 
@@ -44,7 +41,7 @@ Row field_row(int32_t field, DrawnBy part, bool guiOwn, ValueFrom value, int32_t
     return r;
 }
 
-bool calibration_mode() { return (uint32_t(device().DeliveryStatus) & kCalibrationMode) != 0; }
+bool calibration_mode() { return (uint32_t(device().DeliveryStatus) & REG_CALIBRATION_MODE) != 0; }
 
 }  // namespace
 
@@ -387,7 +384,7 @@ bool Page::StaysOverDelivery() const
 {
     const Application::DeviceClass& d = device();
     return def_.onDelivery == OnDeliveryOpen::StayOverKnownDelivery && d.KnownActiveDelivery
-        && (uint32_t(d.DeliveryStatus) & kDeliveryActive) != 0;
+        && (uint32_t(d.DeliveryStatus) & REG_DELIVERY_ACTIVE) != 0;
 }
 
 void Page::OnDeliveryUpdate(XObject*)
@@ -437,7 +434,7 @@ void Page::OnSecurityLevelUpdate(XObject*)
 void Page::OnFeatureLevelUpdate(XObject*)
 {
     if (def_.airIcon)
-        LR.Icons.ShowTankAndAir(TankInventoryIcon(), (device().FeatureStatusBits & kFeatureAirEliminator) != 0);
+        LR.Icons.ShowTankAndAir(TankInventoryIcon(), (device().FeatureStatusBits & FEAT_AIR_ELIMINATOR_ACTIVE) != 0);
     else
         ShowTankGaugeIcon(LR.Icons);
     if (def_.onFeature)

@@ -2,6 +2,7 @@
 
 #include "fields/access/pseudo_port_service_accessors.h"
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
@@ -15,16 +16,6 @@ namespace Frame {
 namespace {
 
 using Application::DeviceClass;
-
-// The register-state word's bits read here.
-constexpr uint32_t kDeliveryActiveBit = 0x2;
-constexpr uint32_t kCalibrationModeBit = 0x80000000u;
-
-// Fields without a catalogue name: the GUI's network operation mode and the
-// WiFi and Bluetooth interfaces in use (0 = in use).
-constexpr int32_t kNetworkOperationMode = 350;
-constexpr int32_t kWiFiInUse = 32724;
-constexpr int32_t kBluetoothInUse = 32723;
 
 // The connectivity words: off, on (not connected), connected; all icons
 // hidden by the wireless word's first bit.
@@ -90,7 +81,7 @@ ConnectivityIcons ReadConnectivityIcons()
     const DeviceClass& d = device();
     if (!d.BootComplete || (d.WirelessStatusBits & kBitOff))
         return icons;
-    const int32_t mode = read_number(kNetworkOperationMode, -1);
+    const int32_t mode = read_number(QVRF_NetworkOperationMode, -1);
     bool ethernetSetUp = false;
     {
         const KeptSelection port(QVRF_PortNumber);
@@ -99,10 +90,10 @@ ConnectivityIcons ReadConnectivityIcons()
     if (ethernetSetUp && (mode == 0 || mode == 2))
         icons.ethernet = &by_word(d.EthernetStatusBits, QVRResources::EthernetConnected(), QVRResources::EthernetOn(),
                                   QVRResources::EthernetOff());
-    if (read_number(kWiFiInUse, -1) == 0 || mode == 1)
+    if (read_number(QVRF_WiFiInUse, -1) == 0 || mode == 1)
         icons.wifi =
             &by_word(d.WifiStatusBits, QVRResources::WiFiConnected(), QVRResources::WiFiOn(), QVRResources::WiFiOff());
-    if (read_number(kBluetoothInUse, -1) == 0)
+    if (read_number(QVRF_BluetoothInUse, -1) == 0)
         icons.bluetooth = &by_word(d.BluetoothStatusBits, QVRResources::BluetoothActive(), QVRResources::BluetoothOn(),
                                    QVRResources::BluetoothOff());
     return icons;
@@ -173,7 +164,7 @@ void AwaitStartResult(const XSlot& self) { EwAttachRefObserver(self, BlackWhiteD
 
 void ShowSecurityIcon(Application::ScreenParts::StatusIcons& icons)
 {
-    const bool calibration = (device().DeliveryStatus & kCalibrationModeBit) != 0;
+    const bool calibration = (device().DeliveryStatus & REG_CALIBRATION_MODE) != 0;
     icons.Security.OnSetBitmap(calibration ? &QVRResources::UnLock() : &QVRResources::Lock());
 }
 
@@ -207,10 +198,10 @@ void ShowTankGaugeIcon(Application::ScreenParts::StatusIcons& icons)
 void LeaveForDelivery(Screen& screen, bool calibrationHandOver)
 {
     DeviceClass& d = device();
-    if (!screen.IsFocused() || (d.DeliveryStatus & kDeliveryActiveBit) == 0)
+    if (!screen.IsFocused() || (d.DeliveryStatus & REG_DELIVERY_ACTIVE) == 0)
         return;
     Application::LRGlobal& g = global();
-    if (calibrationHandOver && (d.DeliveryStatus & kCalibrationModeBit) != 0) {
+    if (calibrationHandOver && (d.DeliveryStatus & REG_CALIBRATION_MODE) != 0) {
         d.OnSetDeliveryStatusText(EwGetVariantOfString(QVRStringsCalibDelivActiveStatus));
         XPtr<Core::Group> run = Application::ScreenTable::New(Application::ScreenNo::CalibrationDelivery);
         if (run)

@@ -3,6 +3,7 @@
 
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/lr_global.h"
 #include "gui/screens/frame/screen_frame.h"
@@ -12,8 +13,6 @@ namespace Frame {
 
 namespace {
 
-// The GUI-only field the operator types the key into.
-constexpr int32_t kUserKeyEntry = 32769;
 // SystemSecurity's bit of the set-up and weights-and-measures levels (2, 3):
 // a register opened that far asks for no user key.
 constexpr int8_t kSetupLevelBit = 0x2;
@@ -22,7 +21,7 @@ constexpr uint8_t kPasswordIncorrect = 7;
 
 XString entry_text()
 {
-    QVRFields::QVRField* field = global().GetQVRField(kUserKeyEntry);
+    QVRFields::QVRField* field = global().GetQVRField(GUIF_UserKeyPassword);
     return field ? field->FieldValue : XString();
 }
 
@@ -56,7 +55,7 @@ void UserKeyPrompt::OnFocusGained()
         XPtr<QVRFields::QVRReturnInfo> protection = g.GetQVRFieldValue(QVRF_MenuAccessProtection);
         if (!protection || g.StringToInt32(protection->FieldValue) != protection_)
             return;
-        (void)g.SetQVRFieldValue(kUserKeyEntry, XString());
+        (void)g.SetQVRFieldValue(GUIF_UserKeyPassword, XString());
         editorOpened_ = false;
         editorShown_ = false;
         PasswordPrompt = true;
@@ -98,7 +97,7 @@ void UserKeyPrompt::OpenPasswordDialog(XObject*)
         return;
     }
     editorOpened_ = true;
-    (void)g.OpenEditDialog(root, kUserKeyEntry, -1, EwGetVariantOfString(QVRStringsUserKeyInfo));
+    (void)g.OpenEditDialog(root, GUIF_UserKeyPassword, -1, EwGetVariantOfString(QVRStringsUserKeyInfo));
 }
 
 void UserKeyPrompt::CloseDialog(XObject*)

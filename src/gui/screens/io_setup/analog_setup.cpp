@@ -25,7 +25,9 @@
 
 #include "delivery/field_devices/tank_inventory.h"
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/global/lr_global.h"
@@ -43,13 +45,6 @@ using namespace Frame::Pages;
 using Application::LRGlobal;
 namespace R = AnalogSetupRows;
 
-// Fields without a register name.
-constexpr int32_t kAnalogServiceType = 32806;
-constexpr int32_t kSDXAnalogServiceType = 32808;
-constexpr int32_t kAnalogTriggerDelay = 416;
-constexpr int32_t kSDXAnalogTriggerDelay = 417;
-constexpr int32_t kFeatureLoggingFrequency = 32672;
-
 // The services the rows look at.
 constexpr int32_t kNoService = 0;
 constexpr int32_t kTankInventory = 11;
@@ -61,8 +56,6 @@ constexpr int32_t kPlainOpenerMark = 0;
 constexpr int32_t kFirstTriggerRow = 3;
 constexpr int32_t kLastTriggerRow = 6;
 
-constexpr uint32_t kDeliveryActive = 0x00000002u;
-constexpr uint32_t kCalibrationMode = 0x80000000u;
 // The reshape switch: 0 Yes (reshape now), 1 No.
 constexpr int32_t kReshapeYes = 0;
 const XString kReshapeNo = u"1";
@@ -110,16 +103,16 @@ void read_sensor_port() { Frame::global().ReadSXBAnalogPortParams(Frame::device(
 
 // clang-format off
 const Input kIOInput{Application::ScreenNo::AnalogInputSetup, &QVRStringsAnalogInputSetup,
-    Application::ScreenNo::AnalogTriggerSetup, kAnalogServiceType, QVRF_AnalogPortService, QVRF_AnalogPortName,
+    Application::ScreenNo::AnalogTriggerSetup, GUIF_PsuedoAnalogServiceType, QVRF_AnalogPortService, QVRF_AnalogPortName,
     QVRF_AnalogPortUOM, QVRF_AnalogMinReading, QVRF_AnalogMaxReading, QVRF_AnalogActionBelow4mA,
     QVRF_AnalogActionAbove20mA, QVRF_AnalogPortValueAt4mA, QVRF_AnalogPortValueAt20mA, QVRF_ErrorThreshold,
-    kAnalogTriggerDelay, read_io_port,
+    QVRF_AnalogTriggerDelay, read_io_port,
     /*reshapeBackToNo=*/true, /*closeSelectsRememberedBoard=*/false, /*usageRowsNeedPlainMark=*/false};
 const Input kSensorInput{Application::ScreenNo::SDXAnalogInputSetup, &QVRStringsAnalogSXBInputSetup,
-    Application::ScreenNo::SDXAnalogTriggerSetup, kSDXAnalogServiceType, QVRF_SDXAnalogPortService,
+    Application::ScreenNo::SDXAnalogTriggerSetup, GUIF_PsuedoSDXAnalogServiceType, QVRF_SDXAnalogPortService,
     QVRF_SDXAnalogPortName, QVRF_SDXAnalogPortUOM, QVRF_SDXAnalogMinReading, QVRF_SDXAnalogMaxReading,
     QVRF_SDXAnalogActionBelow4mA, QVRF_SDXAnalogActionAbove20mA, QVRF_SDXAnalogPortValueAt4mA,
-    QVRF_SDXAnalogPortValueAt20mA, QVRF_SDXAnalogErrorThreshold, kSDXAnalogTriggerDelay, read_sensor_port,
+    QVRF_SDXAnalogPortValueAt20mA, QVRF_SDXAnalogErrorThreshold, QVRF_SDXAnalogTriggerDelay, read_sensor_port,
     /*reshapeBackToNo=*/false, /*closeSelectsRememberedBoard=*/true, /*usageRowsNeedPlainMark=*/true};
 const Input kDPInput = [] {
     Input in = kIOInput;
@@ -148,7 +141,7 @@ int32_t service(const Page& page) { return IOPages::FieldNumber(input_of(page).s
 
 bool tank_level(const Page& page) { return service(page) == kTankInventory; }
 
-bool calibration_mode() { return (Frame::device().DeliveryStatus & kCalibrationMode) != 0; }
+bool calibration_mode() { return (Frame::device().DeliveryStatus & REG_CALIBRATION_MODE) != 0; }
 
 // Whether rows 12 and 13 follow the service now.
 bool usage_rows_follow_service(const Page& page)
@@ -237,7 +230,7 @@ std::vector<Row> rows_of(const Input& in)
     rows[R::kTriggerDelay] = labelled(in.triggerDelay);
     // The logging frequency is no weights-and-measures field: whichever part
     // draws it, it is filled the same way.
-    rows[R::kLogging] = labelled(kFeatureLoggingFrequency, ValueFrom::FieldValue, DrawnBy::Both);
+    rows[R::kLogging] = labelled(QVRF_FeatureLoggingFrequency, ValueFrom::FieldValue, DrawnBy::Both);
     rows[R::kReshape] = labelled(QVRF_ReshapeStrappingTable, ValueFrom::OptionText);
     return rows;
 }
@@ -340,7 +333,7 @@ void on_focus(Page& page)
         show_run_key(page);
     // Back from a calibration run however it ended: the run's status text
     // is not shown for a later one.
-    if ((d.DeliveryStatus & kDeliveryActive) == 0)
+    if ((d.DeliveryStatus & REG_DELIVERY_ACTIVE) == 0)
         d.UpdateStrapTable = false;
 }
 

@@ -9,6 +9,7 @@
 // shown on return) and reloads every row, its heading with the output's
 // number included. The setups ignore Left and Right, and Home restarts no
 // port service.
+#include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/global/lr_global.h"
@@ -22,15 +23,6 @@ namespace {
 
 using namespace Frame::Pages;
 
-// The settings of the output selected by its board's index field (32742 or
-// 32692), by the deadman's state.
-constexpr int32_t IODeadmanExpiredSetting = 32680;
-constexpr int32_t IODeadmanGoodSetting = 32681;
-constexpr int32_t IODeadmanWarningSetting = 32682;
-constexpr int32_t SDXDeadmanExpiredSetting = 32686;
-constexpr int32_t SDXDeadmanGoodSetting = 32687;
-constexpr int32_t SDXDeadmanWarningSetting = 32688;
-
 struct DeadmanBoard {
     const XStringConstant* outputPrefix;
     XString Application::DeviceClass::*currentOutput;
@@ -43,15 +35,15 @@ struct DeadmanBoard {
 const DeadmanBoard kIOBoard{&QVRStringsIOBoardDOUT1,
                             &Application::DeviceClass::CurrentOutput,
                             &Application::LRGlobal::ReadDeadmanValues,
-                            IODeadmanGoodSetting,
-                            IODeadmanWarningSetting,
-                            IODeadmanExpiredSetting};
+                            QVRF_IODeadmanGoodSetting,
+                            QVRF_IODeadmanWarningSetting,
+                            QVRF_IODeadmanExpiredSetting};
 const DeadmanBoard kSensorBoard{&QVRStringsSDXBoardDOUT1,
                                 &Application::DeviceClass::CurrentSDXOutput,
                                 &Application::LRGlobal::ReadSDXDeadmanValues,
-                                SDXDeadmanGoodSetting,
-                                SDXDeadmanWarningSetting,
-                                SDXDeadmanExpiredSetting};
+                                QVRF_SDXDeadmanGoodSetting,
+                                QVRF_SDXDeadmanWarningSetting,
+                                QVRF_SDXDeadmanExpiredSetting};
 
 const DeadmanBoard& board_of(const Page& page)
 {

@@ -19,6 +19,7 @@
 
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/global/lr_global.h"
@@ -36,11 +37,6 @@ using namespace InputPages;
 using Application::DeviceClass;
 using Application::LRGlobal;
 namespace No = Application::ScreenNo;
-
-// Fields without a name in field_numbers.h.
-constexpr int32_t kSDXDigitalInput5Air = 32691;
-constexpr int32_t kAnalogServiceType = 32806;
-constexpr int32_t kSDXAnalogServiceType = 32808;
 
 // The inputs each board reaches through its index field; the air input
 // follows them.
@@ -174,11 +170,11 @@ const InputsBoard kIOBoard{
     No::IOScreen2, &QVRStringsIOSetup3of4Heading, 14, io_board_rows, io_analog_rows,
     kIOInputs, QVRF_DigitalInput, QVRF_D_In7_Air, io_input_label,
     &LRGlobal::GetDigitalInputValue, &DeviceClass::OnSetCurrentInput, DrawnBy::Both, false,
-    &QVRStringsSensorSetup, true, kIOAnalogRow, QVRF_AnalogPortName, true, {kAnalogServiceType},
+    &QVRStringsSensorSetup, true, kIOAnalogRow, QVRF_AnalogPortName, true, {GUIF_PsuedoAnalogServiceType},
     No::IOScreen1, No::IOScreen3, io_page_activated, io_page_focus, io_row_shown};
 const InputsBoard kSensorBoard{
     No::IOScreen4, &QVRStringsIOSetup5of7Heading, 16, sensor_board_rows, sensor_after_rows,
-    kSensorInputs, QVRF_SDXDigitalInput, kSDXDigitalInput5Air, sensor_input_label,
+    kSensorInputs, QVRF_SDXDigitalInput, QVRF_SDXD_In5_Air, sensor_input_label,
     &LRGlobal::GetSDXDigitalInputValue, &DeviceClass::OnSetCurrentSDXInput, DrawnBy::LR, true,
     &QVRStringsSetup, false, -1, -1, false, {},
     No::IOScreen3, No::IOScreen5, nullptr, nullptr, nullptr};
@@ -481,7 +477,7 @@ Definition analog_inputs_page()
     d.onLeave = IOPages::ResetPortsOnLeave;
     d.onLanded = analog_follow_selected_row;
     d.onSecurity = analog_follow_selected_row;
-    d.readOnlyWhileOpen = {kSDXAnalogServiceType};
+    d.readOnlyWhileOpen = {GUIF_PsuedoSDXAnalogServiceType};
     return d;
 }
 

@@ -12,6 +12,7 @@
 #include "fields/field_numbers.h"
 #include "gui/bridge/can_wireless_natives.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/dialogs/dialogs.h"
@@ -29,11 +30,6 @@ using namespace Frame::Pages;
 using PortRows::PortKind;
 namespace No = Application::ScreenNo;
 
-constexpr int32_t kWifiServices = 32794;
-constexpr int32_t kBluetoothServices = 32795;
-constexpr int32_t kEthernetServices = 32819;
-constexpr int32_t kBTOperationMode = 360;
-constexpr int32_t kEthernetOperationMode = 434;
 // The network ports of the port table.
 constexpr int32_t kBluetoothPort = 5;
 constexpr int32_t kFirstWiFiPort = 6;
@@ -141,7 +137,7 @@ void fill_wifi_second(Page&, Widgets::LRListItem& row, const Row&)
 // use.
 void fill_ethernet_address(Page&, Widgets::LRListItem& row, const Row&)
 {
-    if ((mode_of(kEthernetOperationMode) == kEthernetStatic && drawable(QVRF_EthernetIPAddress))
+    if ((mode_of(QVRF_EthernetOperationMode) == kEthernetStatic && drawable(QVRF_EthernetIPAddress))
         || Frame::global().IsEthernetSetup())
         show_field(row, QVRF_EthernetIPAddress);
     else
@@ -185,7 +181,7 @@ void on_focus(Page& page)
     Application::LRGlobal& g = Frame::global();
     Application::DeviceClass& d = Frame::device();
     (void)g.RefreshCopy(QVRF_NetworkOperationMode);
-    (void)g.RefreshCopy(kEthernetOperationMode);
+    (void)g.RefreshCopy(QVRF_EthernetOperationMode);
     refill_ports(page);
     PortRows::ShowRingHeading(page, QVRStringsIOSetup2of4Heading, QVRStringsIOSetup2of7Heading);
     Core::VerticalList& list = page.LR.VerticalList;
@@ -196,7 +192,7 @@ void on_focus(Page& page)
             row->InvalidateViewState();
     // The refresh reads both interfaces' addresses: it runs while either
     // address is the network's to give.
-    const bool ethernetDynamic = mode_of(kEthernetOperationMode) == kEthernetDynamic;
+    const bool ethernetDynamic = mode_of(QVRF_EthernetOperationMode) == kEthernetDynamic;
     d.OnSetUpdateWiFiIPAddress(mode_of(QVRF_NetworkOperationMode) == kStation || ethernetDynamic);
     d.OnSetUpdateEthernetIPAddress(ethernetDynamic);
 }
@@ -289,20 +285,20 @@ Definition network_ports_page()
     IOPages::RingFrame(d);
     d.rows = {
         OwnRow(-1, 0, fill_bluetooth_titles, DrawnBy::NLR),
-        OwnRow(kBluetoothServices, kBluetoothPort, fill_network_port),
+        OwnRow(GUIF_PsuedoBluetoothServices, kBluetoothPort, fill_network_port),
         titles(QVRStringsWiFi),
-        OwnRow(kWifiServices, kFirstWiFiPort, fill_network_port),
-        OwnRow(kWifiServices, kFirstWiFiPort + 1, fill_network_port),
+        OwnRow(GUIF_PsuedoWifiServices, kFirstWiFiPort, fill_network_port),
+        OwnRow(GUIF_PsuedoWifiServices, kFirstWiFiPort + 1, fill_network_port),
         titles(QVRStringsEthernet),
-        OwnRow(kEthernetServices, kFirstEthernetPort, fill_network_port),
-        OwnRow(kEthernetServices, kFirstEthernetPort + 1, fill_network_port),
+        OwnRow(GUIF_PsuedoEthernetServices, kFirstEthernetPort, fill_network_port),
+        OwnRow(GUIF_PsuedoEthernetServices, kFirstEthernetPort + 1, fill_network_port),
         BlankRow(),
-        labelled(NLRRow(kBTOperationMode, ValueFrom::OptionText)),
+        labelled(NLRRow(QVRF_BTOperationMode, ValueFrom::OptionText)),
         labelled(NLRRow(QVRF_NetworkOperationMode, ValueFrom::OptionText)),
         labelled(NLRRow(QVRF_NetworkName)),
         OwnRow(-1, 0, fill_wifi_first, DrawnBy::NLR),
         OwnRow(-1, 0, fill_wifi_second, DrawnBy::NLR),
-        labelled(NLRRow(kEthernetOperationMode, ValueFrom::OptionText)),
+        labelled(NLRRow(QVRF_EthernetOperationMode, ValueFrom::OptionText)),
         OwnRow(-1, 0, fill_ethernet_address, DrawnBy::NLR),
     };
     d.f4 = {&QVRStringsWirelessConnectButton, nullptr, open_wireless};

@@ -12,6 +12,7 @@
 
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/global/lr_global.h"
@@ -156,8 +157,6 @@ using namespace Frame::Pages;
 using PortRows::PortKind;
 namespace No = Application::ScreenNo;
 
-constexpr int32_t kSerialServices = 32774;
-constexpr int32_t kQVRKxNetRole = 32705;
 // The serial ports' rows: COM0 on row 1 to COM4 on row 5.
 constexpr int32_t kFirstPortRow = 1;
 constexpr int32_t kSerialPorts = 5;
@@ -209,7 +208,7 @@ void on_focus(Page& page)
 {
     Application::LRGlobal& g = Frame::global();
     Application::DeviceClass& d = Frame::device();
-    (void)g.RefreshCopy(kQVRKxNetRole);
+    (void)g.RefreshCopy(QVRF_QVRKxNetRole);
     refill_ports(page);
     // The whole ring reads the count found here. A count that cannot be read
     // leaves the one found before.
@@ -224,18 +223,18 @@ void on_focus(Page& page)
 bool on_ok(Page& page, int32_t item)
 {
     const Row* def = page.RowAt(item);
-    if (!def || def->kind != RowKind::Own || def->field != kSerialServices)
+    if (!def || def->kind != RowKind::Own || def->field != GUIF_PsuedoServices)
         return false;
     Application::LRGlobal& g = Frame::global();
     if (!PortRows::TakePortForEditing(def->index))
         return true;
     auto* row = EwCastObject<Widgets::LRListItem>(g.GetCurrentListViewItem(item, &page.LR.VerticalList));
-    if (!row || !g.IsFieldEditable(kSerialServices))
+    if (!row || !g.IsFieldEditable(GUIF_PsuedoServices))
         return true;
     if (def->index == kBoardLinkPort)
         (void)g.OpenEditDialog(g.GetRootScreen(), QVRF_Baud, -1, XString());
     else
-        (void)g.OpenEditDialog(g.GetRootScreen(), kSerialServices, row->UnitOfMeasureField, XString());
+        (void)g.OpenEditDialog(g.GetRootScreen(), GUIF_PsuedoServices, row->UnitOfMeasureField, XString());
     return true;
 }
 
@@ -261,11 +260,11 @@ Definition serial_ports_page()
     IOPages::RingFrame(d);
     d.rows = {
         OwnRow(-1, 0, fill_serial_titles, DrawnBy::NLR),
-        OwnRow(kSerialServices, 0, fill_serial_port),
-        OwnRow(kSerialServices, 1, fill_serial_port),
-        OwnRow(kSerialServices, 2, fill_serial_port),
-        OwnRow(kSerialServices, 3, fill_serial_port),
-        OwnRow(kSerialServices, 4, fill_serial_port),
+        OwnRow(GUIF_PsuedoServices, 0, fill_serial_port),
+        OwnRow(GUIF_PsuedoServices, 1, fill_serial_port),
+        OwnRow(GUIF_PsuedoServices, 2, fill_serial_port),
+        OwnRow(GUIF_PsuedoServices, 3, fill_serial_port),
+        OwnRow(GUIF_PsuedoServices, 4, fill_serial_port),
         BlankRow(),
         labelled(NLRRow(QVRF_QVPNodeAddress)),
         labelled(NLRRow(QVRF_AffectOfQVRHost, ValueFrom::OptionText)),

@@ -18,6 +18,7 @@
 
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/global/lr_global.h"
@@ -55,15 +56,15 @@ struct Board {
 
 const Board kIOBoard{.number = Application::ScreenNo::AnalogTriggerSetup,
                      .heading = &QVRStringsAnalogTriggerSetup,
-                     .sensorType = 32806,
-                     .trigger = 32807,
+                     .sensorType = GUIF_PsuedoAnalogServiceType,
+                     .trigger = GUIF_PsuedoAnalogTrigger,
                      .service = QVRF_AnalogPortService,
                      .readTrigger = &LRGlobal::ReadAnalogTriggerParams,
                      .sensorBoard = false};
 const Board kSensorBoard{.number = Application::ScreenNo::SDXAnalogTriggerSetup,
                          .heading = &QVRStringsAnalogSXBTriggerSetup,
-                         .sensorType = 32808,
-                         .trigger = 32809,
+                         .sensorType = GUIF_PsuedoSDXAnalogServiceType,
+                         .trigger = GUIF_PsuedoSDXAnalogTrigger,
                          .service = QVRF_SDXAnalogPortService,
                          .readTrigger = &LRGlobal::ReadSXBAnalogTriggerParams,
                          .sensorBoard = true};

@@ -2,6 +2,7 @@
 #include "gui/screens/logs_wireless/drive_footer.h"
 
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
@@ -13,12 +14,6 @@
 namespace Screens::Logs {
 
 namespace {
-
-// The device's figures of the root file system, in KiB and percent.
-constexpr int32_t kDriveSize = 32781;
-constexpr int32_t kMemoryAvailable = 32782;
-constexpr int32_t kMemoryUsed = 32783;
-constexpr int32_t kUsePercent = 32784;
 
 constexpr XColor kBlack = XColor::Rgb(0x000000);
 constexpr XColor kBarDark = XColor::Rgb(0x8EACC4);
@@ -91,13 +86,13 @@ void DriveFooter::AddTo(Core::Group& part)
     line(Line14, "Line14", {383, 439}, {423, 439});
     line(Line7, "Line7", {581, 439}, {621, 439});
     text(part, Text, "Text", {3, 400, 78, 438}, -1);
-    text(part, Text5, "Text5", {77, 400, 197, 439}, kDriveSize);
+    text(part, Text5, "Text5", {77, 400, 197, 439}, GUIF_DriveSize);
     text(part, Text1, "Text1", {204, 402, 244, 438}, -1);
-    text(part, Text6, "Text6", {278, 401, 398, 439}, kMemoryUsed);
+    text(part, Text6, "Text6", {278, 401, 398, 439}, GUIF_MemoryUsed);
     text(part, Text3, "Text3", {406, 400, 476, 438}, -1);
-    text(part, Text7, "Text7", {479, 400, 599, 438}, kMemoryAvailable);
+    text(part, Text7, "Text7", {479, 400, 599, 438}, GUIF_MemoryAvailable);
     text(part, Text4, "Text4", {607, 400, 657, 438}, -1);
-    text(part, PercentText, "PercentText", {763, 401, 813, 437}, kUsePercent);
+    text(part, PercentText, "PercentText", {763, 401, 813, 437}, GUIF_UsePercent);
     PercentText.OnUpdate = EwNewSlot(this, &DriveFooter::UpdatePercentage);
     for (Widgets::QVRTextField* value : {&Text5, &Text6, &Text7}) {
         value->OnUpdate = EwNewSlot(this, &DriveFooter::FitText);
@@ -139,7 +134,7 @@ DriveFooter::BarPlaces DriveFooter::PlacesFor(int32_t percent, int32_t left, int
 
 void DriveFooter::UpdatePercentage(XObject*)
 {
-    const int32_t percent = Frame::global().StringToInt32(Frame::FieldText(kUsePercent));
+    const int32_t percent = Frame::global().StringToInt32(Frame::FieldText(GUIF_UsePercent));
     const XRect dark = DarkPercentRectangle.OnGetBounds();
     const BarPlaces places = PlacesFor(percent, dark.Point1.X, dark.W());
     XRect light = LightPercentRectangle.OnGetBounds();

@@ -10,7 +10,9 @@
 #include <array>
 
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/global/lr_global.h"
@@ -30,20 +32,6 @@ using Frame::Pages::Row;
 using Logs::FolderChoicePage;
 using Logs::LogFolder;
 
-// The row field that makes a row selectable exactly while the security
-// level is above 1, and the one that needs weights-and-measures rights.
-constexpr int32_t kUnlockedRows = 32827;
-constexpr int32_t kWMRows = 32796;
-constexpr int32_t kTransactionExportFormat = QVRF_FileFormatCompTran;
-
-constexpr int32_t kTransDirSize = 32785;
-constexpr int32_t kMsgDirSize = 32786;
-constexpr int32_t kWaterDirSize = 32818;
-constexpr int32_t kSmartPumpDirSize = 32820;
-constexpr int32_t kdPGaugeDirSize = 32842;
-
-constexpr uint32_t kCalibrationMode = 0x80000000u;
-constexpr uint32_t kDeliveryActive = 0x2;
 // At this level and below nothing on these pages may be changed.
 constexpr int8_t kLockedLevel = 1;
 
@@ -62,18 +50,18 @@ constexpr int32_t kSDCardRow = 2;
 // deleted, so only the copy table has it.
 constexpr std::array<LogFolder, 6> kCopyFolders = {{
     {0x04, &QVRStringsAuditTrail, -1},
-    {0x02, &QVRStringsMessages, kMsgDirSize},
-    {0x20, &QVRStringsdPGauge, kdPGaugeDirSize},
-    {0x10, &QVRStringsSmartPump, kSmartPumpDirSize},
-    {0x01, &QVRStringsTransaction, kTransDirSize},
-    {0x08, &QVRStringsWaterDetector, kWaterDirSize},
+    {0x02, &QVRStringsMessages, GUIF_MsgDirSize},
+    {0x20, &QVRStringsdPGauge, GUIF_dPGaugeDirSize},
+    {0x10, &QVRStringsSmartPump, GUIF_SmartPumpDirSize},
+    {0x01, &QVRStringsTransaction, GUIF_TransDirSize},
+    {0x08, &QVRStringsWaterDetector, GUIF_WaterDirSize},
 }};
 constexpr std::array<LogFolder, 5> kDeleteFolders = {{
-    {0x02, &QVRStringsMessages, kMsgDirSize},
-    {0x20, &QVRStringsdPGauge, kdPGaugeDirSize},
-    {0x10, &QVRStringsSmartPump, kSmartPumpDirSize},
-    {0x01, &QVRStringsTransaction, kTransDirSize},
-    {0x08, &QVRStringsWaterDetector, kWaterDirSize},
+    {0x02, &QVRStringsMessages, GUIF_MsgDirSize},
+    {0x20, &QVRStringsdPGauge, GUIF_dPGaugeDirSize},
+    {0x10, &QVRStringsSmartPump, GUIF_SmartPumpDirSize},
+    {0x01, &QVRStringsTransaction, GUIF_TransDirSize},
+    {0x08, &QVRStringsWaterDetector, GUIF_WaterDirSize},
 }};
 
 // Every folder of a table, as bits: what a page opens with.
@@ -145,7 +133,7 @@ void fill_folder(Page& page, Widgets::LRListItem& row, const LogFolder& folder, 
     set_fonts(row, QVRResources::FontS());
     // Before the field: a check-box row is not redrawn by its field.
     row.OnSetIsCheckedItem(checkRow);
-    row.OnSetFieldNum(kUnlockedRows);
+    row.OnSetFieldNum(GUIF_PsuedoUnlockedFields);
     // The caption reaches over the row's empty middle, as on the log setup
     // pages: "Water Detector" is wider than the row's own box.
     XRect box = row.LeftCheckBox.OnGetBounds();
@@ -183,7 +171,7 @@ void close_when_locked(Page& page)
 {
     if (!locked())
         return;
-    const bool deliveryOpen = (uint32_t(Frame::device().DeliveryStatus) & kDeliveryActive) != 0;
+    const bool deliveryOpen = (uint32_t(Frame::device().DeliveryStatus) & REG_DELIVERY_ACTIVE) != 0;
     if (deliveryOpen && !page.StaysOverDelivery())
         (void)Frame::global().PopAllModalDialogs();
     else
@@ -258,7 +246,7 @@ bool start_copy(Page& page, int32_t item)
 {
     auto* copy = dynamic_cast<LogSetupScreen4*>(&page);
     Application::LRGlobal& g = Frame::global();
-    const bool sealOpen = (uint32_t(Frame::device().DeliveryStatus) & kCalibrationMode) != 0;
+    const bool sealOpen = (uint32_t(Frame::device().DeliveryStatus) & REG_CALIBRATION_MODE) != 0;
     if (!copy || locked() || !sealOpen || (item != kUSBRow && item != kSDCardRow))
         return true;
     XPtr<Application::LoadingScreen> loading = EwNewObject<Application::LoadingScreen>();
@@ -301,7 +289,7 @@ Definition folder_page(int16_t number, const XStringConstant& heading, size_t fo
     d.rows.assign(size_t(kRows), Frame::Pages::BlankRow());
     d.rows[kHeaderRow] = Frame::Pages::OwnRow(-1, 0, fill_header, DrawnBy::NLR);
     for (size_t i = 0; i < folders; ++i)
-        d.rows[kFirstFolderRow + i] = Frame::Pages::OwnRow(kUnlockedRows, int32_t(i), fill);
+        d.rows[kFirstFolderRow + i] = Frame::Pages::OwnRow(GUIF_PsuedoUnlockedFields, int32_t(i), fill);
     d.onActivated = follow_footer;
     d.onFocusLost = stop_following;
     return d;
@@ -313,7 +301,7 @@ Definition copy_selection()
                                kCopyFolders.size(), fill_copy_folder);
     d.listBounds = {10, 55, 790, 390};
     d.rows[kOptionsTitleRow] = Frame::Pages::OwnRow(-1, 0, fill_options_title, DrawnBy::NLR);
-    Row format = Frame::Pages::BothRow(kTransactionExportFormat, Frame::Pages::ValueFrom::OptionText);
+    Row format = Frame::Pages::BothRow(QVRF_FileFormatCompTran, Frame::Pages::ValueFrom::OptionText);
     format.labelTail = &Frame::Pages::LabelSuffix;
     d.rows[kFormatRow] = format;
     d.f5 = {&QVRStringsCopyFiles, any_ticked, open_copy_page};
@@ -335,7 +323,7 @@ Definition delete_page()
 // A drive row of the copy page: the drive's name and nothing else.
 Row drive_row(const XStringConstant& label)
 {
-    Row r = Frame::Pages::GuiOwnRow(kWMRows, Frame::Pages::ValueFrom::Fixed);
+    Row r = Frame::Pages::GuiOwnRow(GUIF_WMFields, Frame::Pages::ValueFrom::Fixed);
     r.label = Frame::Pages::LabelFrom::Fixed;
     r.text = &label;
     return r;

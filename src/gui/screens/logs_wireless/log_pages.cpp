@@ -15,6 +15,7 @@
 
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/global/lr_global.h"
@@ -29,22 +30,15 @@ namespace Logs {
 
 namespace {
 
-// The folder sizes the rows show, as the device keeps them.
-constexpr int32_t kTransDirSize = 32785;
-constexpr int32_t kMsgDirSize = 32786;
-constexpr int32_t kWaterDirSize = 32818;
-constexpr int32_t kSmartPumpDirSize = 32820;
-constexpr int32_t kdPGaugeDirSize = 32842;
-
 constexpr std::array<LogRow, 4> kDataLogRows{{
-    {14, false, &QVRStringsdPGauge, kdPGaugeDirSize},
-    {13, false, &QVRStringsSmartPump, kSmartPumpDirSize},
-    {0, false, &QVRStringsTransaction, kTransDirSize},
-    {12, false, &QVRStringsWaterDetector, kWaterDirSize},
+    {14, false, &QVRStringsdPGauge, GUIF_dPGaugeDirSize},
+    {13, false, &QVRStringsSmartPump, GUIF_SmartPumpDirSize},
+    {0, false, &QVRStringsTransaction, GUIF_TransDirSize},
+    {12, false, &QVRStringsWaterDetector, GUIF_WaterDirSize},
 }};
 
 constexpr std::array<LogRow, 11> kMessageLogRows{{
-    {1, false, &QVRStringsMessages, kMsgDirSize},
+    {1, false, &QVRStringsMessages, GUIF_MsgDirSize},
     {2, true, &QVRStringsErrors, -1},
     {3, true, &QVRStringsWarnings, -1},
     {4, true, &QVRStringsHardwareDiagnostics, -1},
@@ -70,17 +64,9 @@ namespace {
 using namespace Frame::Pages;
 using Logs::LogRow;
 
-constexpr int32_t kLogCheckState = 32765;
-constexpr int32_t kLogControl = 32766;
-// The GUI's field that makes a row selectable while the operator's level is
-// above 1.
-constexpr int32_t kPsuedoUnlockedFields = 32827;
 // The message log as a whole: its box is the master switch of the
 // categories, and its editor is the retain days'.
 constexpr int32_t kMessageLogDefinition = 1;
-// The editors a ticked log leads into: the start-time choice (then the end
-// time and, where the log has one, the retain days), or the retain days.
-constexpr int32_t kLogStartTimeType = 32787;
 
 // The definition's control bits: a time window, a retain period, a folder
 // size shown.
@@ -113,7 +99,7 @@ void select_log(int32_t definition)
 }
 
 // The log as its copied state says: enabled while the state reads 0.
-bool stored_enabled() { return Frame::FieldNumber(kLogCheckState) == 0; }
+bool stored_enabled() { return Frame::FieldNumber(QVRF_LogCheckState) == 0; }
 
 Widgets::CheckBox& box_of(Widgets::LRListItem& row, const LogRow& log)
 {
@@ -137,7 +123,7 @@ void set_columns_font(Widgets::LRListItem& row, Resources::Font& font)
 // keeps it grey and its box disabled whatever its view state does next.
 void show_category(Widgets::LRListItem& row, bool usable)
 {
-    row.OnSetFieldNum(usable ? kPsuedoUnlockedFields : -1);
+    row.OnSetFieldNum(usable ? GUIF_PsuedoUnlockedFields : -1);
     row.RightCheckBox.OnSetEnabled(usable);
     const XColor colour = EwGetVariantOf(usable ? QVRResources::ColorDataTextDay : QVRResources::ColorDataTextDisabled);
     for (Widgets::QVRTextField* text : {&row.LeftValueText, &row.RightLabelText, &row.RightHeaderText})
@@ -154,7 +140,7 @@ void show_log(LogSetupPage& page, Widgets::LRListItem& row, const LogRow& log)
     if (log.definition == kMessageLogDefinition)
         page.MessagesEnabled = enabled;
 
-    const int32_t control = Frame::FieldNumber(kLogControl);
+    const int32_t control = Frame::FieldNumber(QVRF_LogControl);
     if (control & kHasTimes) {
         const XString start = Frame::FieldText(QVRF_LogStartTime);
         row.OnSetLeftValue(start);
@@ -220,7 +206,7 @@ void fill_log(Page& p, Widgets::LRListItem& row, const Row& def)
     // A check-box row: its box follows the operator's rights, and its field
     // redraws none of its texts.
     row.OnSetIsCheckedItem(true);
-    row.OnSetFieldNum(kPsuedoUnlockedFields);
+    row.OnSetFieldNum(GUIF_PsuedoUnlockedFields);
     box_of(row, *log).OnSetCaption(EwGetVariantOfString(*log->caption));
     select_log(log->definition);
     show_log(*page, row, *log);
@@ -321,14 +307,14 @@ void toggle(LogSetupPage& page)
     // The state the register keeps; a read it refuses leaves the copy of
     // another log behind, so the box (as the page last read it) stands in.
     Widgets::CheckBox& box = box_of(*row, *log);
-    XPtr<QVRFields::QVRReturnInfo> read = Frame::global().GetQVRFieldValue(kLogCheckState);
+    XPtr<QVRFields::QVRReturnInfo> read = Frame::global().GetQVRFieldValue(QVRF_LogCheckState);
     const bool stored = read->ReturnCode == 0 ? Frame::global().StringToInt32(read->FieldValue) == 0 : box.Checked;
     const bool wanted = !stored;
     const bool master = log->definition == kMessageLogDefinition;
     box.OnSetChecked(wanted);
     if (master)
         page.ShowMessagesEnabled(wanted);
-    const uint16_t rc = Frame::global().WriteLogParam(kLogCheckState, wanted ? u"0" : u"1");
+    const uint16_t rc = Frame::global().WriteLogParam(QVRF_LogCheckState, wanted ? u"0" : u"1");
     if (rc != 0) {
         box.OnSetChecked(stored);
         if (master)
@@ -341,7 +327,7 @@ void toggle(LogSetupPage& page)
     }
     if (wanted) {
         Application::LRGlobal& g = Frame::global();
-        (void)g.OpenEditDialog(g.GetRootScreen(), master ? int32_t(QVRF_LogRetain) : kLogStartTimeType, -1, XString());
+        (void)g.OpenEditDialog(g.GetRootScreen(), master ? QVRF_LogRetain : GUIF_LogStartTimeType, -1, XString());
     }
 }
 
@@ -384,7 +370,7 @@ Definition page_definition(int16_t number, const XStringConstant& heading, int32
     d.right = other;
     d.rows.push_back(OwnRow(-1, 0, fill_header, DrawnBy::Both));
     for (int32_t item = 1; item <= logRows; ++item)
-        d.rows.push_back(OwnRow(kPsuedoUnlockedFields, item, fill_log));
+        d.rows.push_back(OwnRow(GUIF_PsuedoUnlockedFields, item, fill_log));
     d.onKey = on_key;
     d.onActivated = activated;
     d.onFocus = refresh_rows;

@@ -7,6 +7,7 @@
 #include "gui/screens/logs_wireless/wireless_page.h"
 
 #include "fields/field_numbers.h"
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
@@ -28,7 +29,6 @@ namespace {
 using namespace Frame::Pages;
 namespace Parts = Application::ScreenParts;
 
-constexpr uint32_t kCalibrationMode = 0x80000000u;
 constexpr size_t kF1 = 0, kF3 = 2, kF4 = 3, kF5 = 4;
 // The text view's marks, shown as they are only behind '%'.
 constexpr XChar kSoftHyphen = 0x00AD;
@@ -419,7 +419,7 @@ void WirelessPage::OnSetStatusText(const XString& value)
     }
     LR.Buttons[kF3].OnSetVisible(!waiting);
     LR.Lines[kF3].OnSetVisible(!waiting);
-    const bool home = !waiting && (uint32_t(Frame::device().DeliveryStatus) & kCalibrationMode) == 0;
+    const bool home = !waiting && (uint32_t(Frame::device().DeliveryStatus) & REG_CALIBRATION_MODE) == 0;
     LR.Buttons[kF1].OnSetVisible(home);
     LR.Lines[kF1].OnSetVisible(home);
     Status.OnSetString(value);

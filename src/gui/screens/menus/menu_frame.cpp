@@ -2,6 +2,7 @@
 // the focus and the status observers.
 #include "gui/screens/menus/menu_frame.h"
 
+#include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/global/lr_global.h"
@@ -86,11 +87,7 @@ namespace Menus {
 using Frame::device;
 using Frame::global;
 
-namespace {
-
-constexpr uint32_t kCalibrationMode = 0x80000000u;
-
-}  // namespace
+namespace { }  // namespace
 
 Menu::Menu(const MenuDefinition& def)
     : Frame::Screen(Frame::KeyRouting::LRThenNLR)
@@ -183,7 +180,7 @@ void Menu::OnSecurityLevelUpdate(XObject*)
 {
     Frame::ShowSecurityIcon(NLR.Icons);
     // In calibration mode the Home key is hidden, and so does nothing.
-    const bool home = (uint32_t(device().DeliveryStatus) & kCalibrationMode) == 0;
+    const bool home = (uint32_t(device().DeliveryStatus) & REG_CALIBRATION_MODE) == 0;
     NLR.Buttons[0].OnSetVisible(home);
     NLR.Lines[0].OnSetVisible(home);
 }

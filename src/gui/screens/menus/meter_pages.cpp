@@ -4,6 +4,7 @@
 // registration.
 #include "gui/screens/menus/meter_pages.h"
 
+#include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
@@ -93,7 +94,7 @@ bool TwoStageValve()
     // Stored without telling anybody: the pages decide on it now, and a row
     // showing the type hears of a change from the editor or the poller that
     // made it.
-    XPtr<QVRFields::QVRReturnInfo> read = g.GetQVRFieldValue(kValveLogicType);
+    XPtr<QVRFields::QVRReturnInfo> read = g.GetQVRFieldValue(QVRF_ValveLogicType);
     if (read && read->ReturnCode == 0)
         type.OnSetFieldValue(read->FieldValue);
     return g.StringToInt32(type.FieldValue) == kTwoStage;

@@ -75,8 +75,7 @@ public:
 namespace Screens::Meter {
 
 inline constexpr int kPages = 4;
-// The valve logic type, and its value for a two-stage valve.
-inline constexpr int32_t kValveLogicType = 284;
+// The valve logic type's value for a two-stage valve.
 inline constexpr int32_t kTwoStage = 2;
 
 // Reads the valve logic type from the register into its field object

@@ -19,19 +19,10 @@ namespace {
 
 using namespace Frame::Pages;
 
-// The fields of the pages that have no register name.
-constexpr int32_t kLowFlowTimer = 273;
-constexpr int32_t kHighFlowTimer = 274;
-constexpr int32_t kAdaptiveValveControl = 415;
-constexpr int32_t kFeatureLoggingFrequency = 32672;
-// The units the rows of temperatures and volumes are shown in.
-constexpr int32_t kTemperatureUnit = QVRF_TemperatureUOM;
-constexpr int32_t kVolumeUnit = QVRF_VolumeUOM;
-
 // The logging frequency's row is labelled with its field's label.
 Row logging_frequency_row()
 {
-    Row r = NLRRow(kFeatureLoggingFrequency);
+    Row r = NLRRow(QVRF_FeatureLoggingFrequency);
     r.label = LabelFrom::FieldLabel;
     return r;
 }
@@ -74,8 +65,8 @@ Definition page1()
         BlankRow(),
         LRRow(QVRF_DecimalDigits, ValueFrom::OptionText),
         BlankRow(),
-        LRRow(QVRF_Temperature_WM, ValueFrom::FieldValue, kTemperatureUnit),
-        LRRow(QVRF_TemperatureOffset, ValueFrom::FieldValue, kTemperatureUnit),
+        LRRow(QVRF_Temperature_WM, ValueFrom::FieldValue, QVRF_TemperatureUOM),
+        LRRow(QVRF_TemperatureOffset, ValueFrom::FieldValue, QVRF_TemperatureUOM),
         BlankRow(),
         BlankRow(),
     };
@@ -116,21 +107,21 @@ Definition page3()
     d.rows = {
         NLRRow(QVRF_BoardName),
         BlankRow(),
-        LRRow(Meter::kValveLogicType),
+        LRRow(QVRF_ValveLogicType),
         BlankRow(),
         LRRow(QVRF_MinimumMeterFlowRate),
         LRRow(QVRF_MaximumMeterFlowRate),
         BlankRow(),
-        LRRow(kLowFlowTimer),
-        LRRow(kHighFlowTimer),
+        LRRow(QVRF_MinimumMeterFlowRateTimeout),
+        LRRow(QVRF_MaximumMeterFlowRateTimeout),
         BlankRow(),
         // A two-stage valve's start and delivery settings.
         LRRow(QVRF_StartFlowRate),
-        LRRow(QVRF_StartFlowVolume, ValueFrom::FieldValue, kVolumeUnit),
-        LRRow(QVRF_StartFlowRateDeadBand, ValueFrom::FieldValue, kVolumeUnit),
+        LRRow(QVRF_StartFlowVolume, ValueFrom::FieldValue, QVRF_VolumeUOM),
+        LRRow(QVRF_StartFlowRateDeadBand, ValueFrom::FieldValue, QVRF_VolumeUOM),
         BlankRow(),
         LRRow(QVRF_DeliveryFlowRate),
-        LRRow(QVRF_DeliveryFlowRateDeadBand, ValueFrom::FieldValue, kVolumeUnit),
+        LRRow(QVRF_DeliveryFlowRateDeadBand, ValueFrom::FieldValue, QVRF_VolumeUOM),
     };
     return d;
 }
@@ -143,17 +134,17 @@ Definition page4()
         NLRRow(QVRF_BoardName),
         BlankRow(),
         LRRow(QVRF_StageOneFlowRate),
-        LRRow(QVRF_StageOneFlowVolume, ValueFrom::FieldValue, kVolumeUnit),
-        LRRow(QVRF_StageOneFlowRateDeadBand, ValueFrom::FieldValue, kVolumeUnit),
+        LRRow(QVRF_StageOneFlowVolume, ValueFrom::FieldValue, QVRF_VolumeUOM),
+        LRRow(QVRF_StageOneFlowRateDeadBand, ValueFrom::FieldValue, QVRF_VolumeUOM),
         BlankRow(),
         LRRow(QVRF_StageTwoFlowRate),
-        LRRow(QVRF_StageTwoFlowVolume, ValueFrom::FieldValue, kVolumeUnit),
-        LRRow(QVRF_StageTwoFlowRateDeadBand, ValueFrom::FieldValue, kVolumeUnit),
+        LRRow(QVRF_StageTwoFlowVolume, ValueFrom::FieldValue, QVRF_VolumeUOM),
+        LRRow(QVRF_StageTwoFlowRateDeadBand, ValueFrom::FieldValue, QVRF_VolumeUOM),
         BlankRow(),
         LRRow(QVRF_FlowScanTime),
         LRRow(QVRF_ValveDwellTime),
         BlankRow(),
-        LRRow(kAdaptiveValveControl),
+        LRRow(QVRF_AdaptiveValveControl),
         BlankRow(),
         BlankRow(),
     };

@@ -16,14 +16,6 @@ namespace {
 using namespace Frame::Pages;
 namespace Register = RegisterPages;
 
-// Fields without a name in field_numbers.h.
-constexpr int32_t kPricePresetsTarget = 357;
-constexpr int32_t kActiveDeliveryAtStart = 32661;
-constexpr int32_t kDeadmanTotalTimeout = 32696;
-constexpr int32_t kDeadmanWarningTimeout = 32697;
-constexpr int32_t kDeadmanToggleTime = 32698;
-constexpr int32_t kPromptsRequired = 436;
-
 constexpr int32_t kRows = 16;
 constexpr auto kOption = ValueFrom::OptionText;
 constexpr auto kText = ValueFrom::FieldValue;
@@ -80,12 +72,12 @@ Definition page2()
         NLRRow(QVRF_NetPresetsAllowed, kOption),
         NLRRow(QVRF_WeightPresetsAllowed, kOption),
         NLRRow(QVRF_PricePresetsAllowed, kOption),
-        LRRow(kPricePresetsTarget, kOption),
+        LRRow(QVRF_PricePresetsTarget, kOption),
         NLRRow(QVRF_PresetRequired, kOption),
         NLRRow(QVRF_PresetType, kOption),
         BlankRow(),
         LRRow(QVRF_HoseResetOption, kText),
-        NLRRow(kActiveDeliveryAtStart, kOption),
+        NLRRow(QVRF_ActiveDeliveryAtStart, kOption),
         LRRow(QVRF_SplitScreenDataDisplay, kText),
     };
     d.onFocus = Register::PresetRequiredAtFocus;
@@ -126,11 +118,11 @@ Definition page4()
         BlankRow(),
         NLRRow(QVRF_UseCustomerID, kOption),
         BlankRow(),
-        LRRow(kDeadmanTotalTimeout, kText),
-        LRRow(kDeadmanWarningTimeout, kText),
-        LRRow(kDeadmanToggleTime, kText),
+        LRRow(QVRF_DeadmanTotalTimeout, kText),
+        LRRow(QVRF_DeadmanWarningTimeout, kText),
+        LRRow(QVRF_DeadmanToggleTime, kText),
         BlankRow(),
-        LRRow(kPromptsRequired, kText),
+        LRRow(QVRF_PromptsRequired, kText),
         NLRRow(QVRF_EnableLowPowerMode, kOption),
     };
     while (int32_t(d.rows.size()) < kRows)

@@ -11,6 +11,7 @@
 
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/global/lr_global.h"
@@ -25,17 +26,6 @@ namespace {
 using namespace Frame::Pages;
 namespace I = InventoryRows;
 namespace T = TransferRows;
-
-// The GUI-only fields of the two screens.
-// The recirculation setting (no name among the register's field numbers).
-constexpr int32_t kRecirculationDelivery = 385;
-constexpr int32_t kTankProductName = 32830;
-constexpr int32_t kAddToInventoryLevel = 32831;
-constexpr int32_t kFromTankSelection = 32833;
-constexpr int32_t kToTankSelection = 32834;
-constexpr int32_t kTransferQuantity = 32835;
-constexpr int32_t kFromInventoryLevel = 32836;
-constexpr int32_t kToInventoryLevel = 32837;
 
 // The input method of a tank whose inventory is entered by hand.
 constexpr int32_t kManualInput = 1;
@@ -56,7 +46,7 @@ void fill_product(Page&, Widgets::LRListItem& row, const Row& def)
     row.OnSetFieldNum(def.field);
     row.OnSetLabel(product->EditLabel);
     row.OnSetValue(EwNewStringInt(g.StringToInt32(product->FieldValue) + 1)
-                   + EwGetVariantOfString(QVRStringsTankProductSeparator) + Frame::FieldText(kTankProductName));
+                   + EwGetVariantOfString(QVRStringsTankProductSeparator) + Frame::FieldText(GUIF_TankProductName));
 }
 
 Row field_row(int32_t field, int32_t unitField = -1)
@@ -81,7 +71,7 @@ bool open_transfer(Page&, int32_t item)
     if (item != I::kTransfer)
         return false;
     Application::LRGlobal& g = Frame::global();
-    (void)g.SetQVRFieldValue(kFromTankSelection, Frame::device().CurrentTankIndex);
+    (void)g.SetQVRFieldValue(GUIF_FromTankSelection, Frame::device().CurrentTankIndex);
     if (XPtr<Core::Group> transfer = Application::ScreenTable::New(Application::ScreenNo::TankTransferScreen))
         (void)g.LoadNewScreen(g.GetRootScreen(), transfer.get());
     return true;
@@ -107,9 +97,9 @@ Definition setup_frame()
 Definition manual_setup()
 {
     Definition d = setup_frame();
-    d.rows[I::kAddToInventory] = ActionRow(QVRStringsAddToInventoryLevel, kAddToInventoryLevel);
-    d.rows[I::kTransfer] = ActionRow(QVRStringsTankToTankTransfer, kAddToInventoryLevel);
-    d.rows[I::kRecirculation] = field_row(kRecirculationDelivery);
+    d.rows[I::kAddToInventory] = ActionRow(QVRStringsAddToInventoryLevel, GUIF_AddToInventoryLevel);
+    d.rows[I::kTransfer] = ActionRow(QVRStringsTankToTankTransfer, GUIF_AddToInventoryLevel);
+    d.rows[I::kRecirculation] = field_row(QVRF_RecirculationDelivery);
     d.rows[I::kCapacity] = field_row(QVRF_TankCapacity, QVRF_VolumeUOM);
     d.onOk = open_transfer;
     return d;
@@ -118,7 +108,7 @@ Definition manual_setup()
 Definition other_setup()
 {
     Definition d = setup_frame();
-    d.rows[I::kOtherRecirculation] = field_row(kRecirculationDelivery);
+    d.rows[I::kOtherRecirculation] = field_row(QVRF_RecirculationDelivery);
     d.rows[I::kOtherCapacity] = field_row(QVRF_TankCapacity, QVRF_VolumeUOM);
     return d;
 }
@@ -143,19 +133,20 @@ XString inventory_of(const XString& tank) { return Frame::global().ReadTankLevel
 void transfer(Page&)
 {
     Application::LRGlobal& g = Frame::global();
-    const XString from = Frame::FieldText(kFromTankSelection);
-    const XString to = Frame::FieldText(kToTankSelection);
+    const XString from = Frame::FieldText(GUIF_FromTankSelection);
+    const XString to = Frame::FieldText(GUIF_ToTankSelection);
     const int32_t source = g.StringToInt32(from);
     const int32_t destination = g.StringToInt32(to);
     uint8_t rc = kOutOfRange;
     bool moved = false;
     if (source >= 0 && source < 256 && destination >= 0 && destination < 256) {
         const XString before = inventory_of(from);
-        rc = g.TransferInventoryLevel(uint8_t(source), uint8_t(destination), Frame::FieldText(kTransferQuantity));
+        rc = g.TransferInventoryLevel(uint8_t(source), uint8_t(destination),
+                                      Frame::FieldText(GUIF_TransferInventoryLevel));
         moved = (rc == 0 || rc == kClamped) && EwCompString(inventory_of(from), before) != 0;
     }
     if (moved)
-        (void)g.SetQVRFieldValue(kTransferQuantity, XString());
+        (void)g.SetQVRFieldValue(GUIF_TransferInventoryLevel, XString());
     // The managed tank is selected again for what the pages below write.
     (void)g.SetQVRFieldValue(QVRF_TankIndex, Frame::device().CurrentTankIndex);
     g.OpenConfirmation(rc == 0 ? kTransferSuccess : kTransferFailure);
@@ -172,19 +163,19 @@ Definition tank_transfer()
     d.headingBox = {280, 9, 517, 42};
     d.closeLabel = &QVRStringsCloseButton;
     d.rows.assign(T::kCount, BlankRow());
-    Row fromTank = field_row(kFromTankSelection);
+    Row fromTank = field_row(GUIF_FromTankSelection);
     fromTank.value = ValueFrom::OptionText;
-    Row toTank = field_row(kToTankSelection);
+    Row toTank = field_row(GUIF_ToTankSelection);
     toTank.value = ValueFrom::OptionText;
-    Row fromLevel = BothRow(kFromInventoryLevel, ValueFrom::FieldValue, QVRF_VolumeUOM);
+    Row fromLevel = BothRow(GUIF_FromInventoryLevel, ValueFrom::FieldValue, QVRF_VolumeUOM);
     fromLevel.label = LabelFrom::FieldLabel;
-    Row toLevel = BothRow(kToInventoryLevel, ValueFrom::FieldValue, QVRF_VolumeUOM);
+    Row toLevel = BothRow(GUIF_ToInventoryLevel, ValueFrom::FieldValue, QVRF_VolumeUOM);
     toLevel.label = LabelFrom::FieldLabel;
     d.rows[T::kFromTank] = fromTank;
     d.rows[T::kFromInventory] = fromLevel;
     d.rows[T::kToTank] = toTank;
     d.rows[T::kToInventory] = toLevel;
-    d.rows[T::kQuantity] = field_row(kTransferQuantity, QVRF_VolumeUOM);
+    d.rows[T::kQuantity] = field_row(GUIF_TransferInventoryLevel, QVRF_VolumeUOM);
     d.f5 = {&QVRStringsTransfer, nullptr, transfer};
     d.onActivated = reload_transfer;
     return d;

@@ -17,6 +17,7 @@
 // the rows as they were, rather than show another tank's triggers.
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/global/lr_global.h"
@@ -32,8 +33,6 @@ using namespace Frame::Pages;
 using Application::LRGlobal;
 namespace R = InventoryTriggerRows;
 
-// The GUI's own field of the trigger rows.
-constexpr int32_t kInventoryTrigger = 32840;
 // The threshold's column is wider than the row widget's own (131 px), to
 // take a volume and its unit.
 constexpr int32_t kThresholdWidth = 131;
@@ -132,7 +131,7 @@ Definition inventory_triggers()
     d.rows.assign(R::kCount, BlankRow());
     d.rows[R::kHeadings] = OwnRow(-1, 0, fill_headings, DrawnBy::NLR);
     for (int32_t t = 0; t < R::kTriggers; ++t)
-        d.rows[size_t(R::kFirstTrigger + t)] = OwnRow(kInventoryTrigger, t, fill_trigger);
+        d.rows[size_t(R::kFirstTrigger + t)] = OwnRow(GUIF_PsuedoInventoryTrigger, t, fill_trigger);
     d.closeLabel = &QVRStringsCloseButton;
     d.onOk = on_ok;
     d.onLanded = on_landed;

@@ -23,10 +23,6 @@ namespace {
 using namespace Frame::Pages;
 namespace No = Application::ScreenNo;
 
-// The network's fields without a register name.
-constexpr int32_t kRole = 32705;
-constexpr int32_t kTicketPrinting = 32671;
-constexpr int32_t kPassThrough = 32725;
 // The role's option Slave.
 constexpr int32_t kSlave = 1;
 
@@ -39,7 +35,7 @@ constexpr int32_t kPassThroughRow = 9;
 bool is_slave()
 {
     Application::LRGlobal& g = Frame::global();
-    const QVRFields::QVRField* role = g.GetQVRField(kRole);
+    const QVRFields::QVRField* role = g.GetQVRField(QVRF_QVRKxNetRole);
     return role && g.StringToInt32(role->FieldValue) == kSlave;
 }
 
@@ -77,7 +73,7 @@ Row labelled(int32_t field, ValueFrom value = ValueFrom::FieldValue)
 // loaded again.
 void on_activated(Page& page)
 {
-    (void)Frame::global().RefreshCopy(kRole);
+    (void)Frame::global().RefreshCopy(QVRF_QVRKxNetRole);
     page.LR.VerticalList.InvalidateItems(0, page.LR.VerticalList.OnGetNoOfItems() - 1);
 }
 
@@ -89,7 +85,7 @@ Definition network_setup_page()
     d.headingBox = {230, 9, 580, 42};
     d.closeLabel = &QVRStringsCloseButton;
     d.rows = {
-        labelled(kRole, ValueFrom::OptionText),
+        labelled(QVRF_QVRKxNetRole, ValueFrom::OptionText),
         BlankRow(),
         labelled(QVRF_QVRKxNetNumSlaves),
         BlankRow(),
@@ -97,8 +93,8 @@ Definition network_setup_page()
         labelled(QVRF_QVRKxNetSlaveNode),
         BlankRow(),
         OwnRow(-1, 0, fill_features_heading, DrawnBy::NLR),
-        labelled(kTicketPrinting, ValueFrom::OptionText),
-        labelled(kPassThrough, ValueFrom::OptionText),
+        labelled(QVRF_QVRKxNetTicketPrinting, ValueFrom::OptionText),
+        labelled(QVRF_QVRKxNetPassThroughQVP, ValueFrom::OptionText),
         BlankRow(),
         BlankRow(),
         BlankRow(),

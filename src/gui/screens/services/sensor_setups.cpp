@@ -24,6 +24,7 @@
 
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/global/lr_global.h"
@@ -41,10 +42,8 @@ using Application::LRGlobal;
 namespace No = Application::ScreenNo;
 namespace R = SensorSetupRows;
 
-// The GUI's own choices, shared by the three setups: the board (0 none, 1
-// the I/O board, 2 + n sensor board n) and the input on it.
-constexpr int32_t kBoardChoice = 32839;
-constexpr int32_t kInputChoice = 32838;
+// The board choice, shared by the three setups: 0 none, 1 the I/O board,
+// 2 + n sensor board n.
 constexpr int32_t kNoBoard = 0;
 constexpr int32_t kIOBoard = 1;
 constexpr int32_t kFirstSensorBoard = 2;
@@ -117,7 +116,7 @@ void on_activated(Page& page)
     const Purpose& p = purpose_of(page);
     Frame::device().AnalogOpenerMark = p.openerMark;
     (Frame::global().*p.candidates)();
-    const bool chosen = Frame::FieldNumber(kBoardChoice) != kNoBoard;
+    const bool chosen = Frame::FieldNumber(GUIF_WaterSensorBoardSelection) != kNoBoard;
     static_cast<SensorSetupPage&>(page).OfferSensorSetup(chosen);
     page.ShowPageKeys();
     // The board row names the choice as it is now (an editor above may have
@@ -142,8 +141,8 @@ bool sensor_setup_shown(Page& page)
 void open_sensor_setup(Page& page)
 {
     const Purpose& p = purpose_of(page);
-    OpenChosenAnalogSetup(Frame::FieldNumber(kBoardChoice), Frame::FieldNumber(kInputChoice), p.openerMark,
-                          p.ioInputSetup);
+    OpenChosenAnalogSetup(Frame::FieldNumber(GUIF_WaterSensorBoardSelection),
+                          Frame::FieldNumber(GUIF_WaterLevelSensorSelection), p.openerMark, p.ioInputSetup);
 }
 
 // Close puts the shared board choice back to none (quietly: no row follows
@@ -152,7 +151,7 @@ void before_soft_key(Page&, int32_t code)
 {
     if (code != CoreKeyCodeF3)
         return;
-    if (QVRFields::QVRField* board = Frame::global().GetQVRField(kBoardChoice))
+    if (QVRFields::QVRField* board = Frame::global().GetQVRField(GUIF_WaterSensorBoardSelection))
         board->OnSetFieldValue(EwNewStringInt(kNoBoard));
 }
 
@@ -164,7 +163,7 @@ std::vector<Row> rows_of(const Purpose& p)
     if (p.boardLabel) {
         // Drawn whatever the choice's class; the row renders the board and
         // the input chosen on it.
-        Row board = BothRow(kBoardChoice);
+        Row board = BothRow(GUIF_WaterSensorBoardSelection);
         board.label = LabelFrom::Fixed;
         board.text = p.boardLabel;
         rows[R::kBoard] = board;

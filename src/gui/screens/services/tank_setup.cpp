@@ -21,6 +21,7 @@
 
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/global/lr_global.h"
@@ -38,10 +39,6 @@ using Application::LRGlobal;
 namespace No = Application::ScreenNo;
 namespace R = TankSetupRows;
 
-// The GUI's own fields: the tank choice (value: the tank's index) and the
-// level sensor's input on the chosen board.
-constexpr int32_t kTankSelection = 32828;
-constexpr int32_t kTankLevelSensorSelection = 32829;
 // The sensor's board (field 400): none; then the I/O board and the sensor
 // boards.
 constexpr int32_t kNoBoard = 0;
@@ -75,7 +72,7 @@ void fill_level_sensor(Page&, Widgets::LRListItem& row, const Row& def)
 {
     row.ValueText.OnSetString(XString());
     row.OnSetFieldNum(def.field);
-    const QVRFields::QVRField* choice = Frame::global().GetQVRField(kTankLevelSensorSelection);
+    const QVRFields::QVRField* choice = Frame::global().GetQVRField(GUIF_TankLevelSensorSelection);
     row.OnSetLabel(choice ? choice->FieldLabel : XString());
 }
 
@@ -101,7 +98,7 @@ void offer_sensor_setup(Page& page)
 // them now (a tank whose name cannot be read keeps the name it had).
 void read_tank_names(LRGlobal& g, int32_t tanks)
 {
-    QVRFields::QVRField* choice = g.GetQVRField(kTankSelection);
+    QVRFields::QVRField* choice = g.GetQVRField(GUIF_TankSelection);
     for (int32_t t = 0; t < tanks; ++t) {
         if (g.SetQVRFieldValue(QVRF_TankIndex, EwNewStringInt(t)) != 0)
             continue;
@@ -135,10 +132,10 @@ void on_activated(Page& page)
     const int32_t tanks = Frame::FieldNumber(QVRF_NumberOfTanks);
     read_tank_names(g, std::min(tanks, kTanks));
 
-    const int32_t tank = Frame::FieldNumber(kTankSelection);
+    const int32_t tank = Frame::FieldNumber(GUIF_TankSelection);
     if (tank >= 0 && tank < std::min(tanks, kTanks))
         d.OnSetCurrentTankIndex(EwNewStringInt(tank));
-    else if (QVRFields::QVRField* choice = g.GetQVRField(kTankSelection); choice && !d.CurrentTankIndex.empty())
+    else if (QVRFields::QVRField* choice = g.GetQVRField(GUIF_TankSelection); choice && !d.CurrentTankIndex.empty())
         choice->OnSetFieldValue(d.CurrentTankIndex);
     g.PopulateActiveTankLevelSensorsArray();
     (void)g.ReadTankLevelParams(d.CurrentTankIndex);
@@ -168,7 +165,7 @@ void before_soft_key(Page&, int32_t code)
     if (code != CoreKeyCodeF3)
         return;
     LRGlobal& g = Frame::global();
-    (void)g.SetQVRFieldValue(kTankSelection, EwNewStringInt(0));
+    (void)g.SetQVRFieldValue(GUIF_TankSelection, EwNewStringInt(0));
     (void)g.ReadTankLevelParams(Frame::device().CurrentTankIndex);
 }
 
@@ -195,7 +192,8 @@ void open_sensor_setup(Page&)
         return;
     if (Frame::global().SetQVRFieldValue(QVRF_DeliveryTank, Frame::device().CurrentTankIndex) != 0)
         return;
-    OpenChosenAnalogSetup(board, Frame::FieldNumber(kTankLevelSensorSelection), kTankSensorMark, No::AnalogInputSetup);
+    OpenChosenAnalogSetup(board, Frame::FieldNumber(GUIF_TankLevelSensorSelection), kTankSensorMark,
+                          No::AnalogInputSetup);
 }
 
 // ---- The definition ----
@@ -208,7 +206,7 @@ Definition tank_setup()
     d.closeLabel = &QVRStringsCloseButton;
     d.rows.assign(R::kCount, BlankRow());
     d.rows[R::kNumberOfTanks] = field_row(QVRF_NumberOfTanks, ValueFrom::FieldValue);
-    Row choice = BothRow(kTankSelection, ValueFrom::OptionText);
+    Row choice = BothRow(GUIF_TankSelection, ValueFrom::OptionText);
     choice.label = LabelFrom::Fixed;
     choice.text = &QVRStringsSelectTank;
     d.rows[R::kTankChoice] = choice;

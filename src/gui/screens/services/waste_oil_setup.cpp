@@ -11,6 +11,7 @@
 #include "gui/screens/services/waste_oil_setup.h"
 
 #include "fields/field_numbers.h"
+#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/global/lr_global.h"
@@ -25,10 +26,6 @@ namespace {
 using namespace Frame::Pages;
 namespace R = WasteOilRows;
 
-// The GUI's copy of the interlock's input (field 441), whose list is the
-// chosen board's inputs.
-constexpr int32_t kWasteOilInterlockIX = 32843;
-
 // Row 0: the board and its input, under the input's label.
 void fill_interlock(Page&, Widgets::LRListItem& row, const Row& def)
 {
@@ -36,7 +33,7 @@ void fill_interlock(Page&, Widgets::LRListItem& row, const Row& def)
     // name shows nothing.
     row.ValueText.OnSetString(XString());
     row.OnSetFieldNum(def.field);
-    const QVRFields::QVRField* input = Frame::global().GetQVRField(kWasteOilInterlockIX);
+    const QVRFields::QVRField* input = Frame::global().GetQVRField(GUIF_WasteOilInterlockIX);
     row.OnSetLabel(input ? input->FieldLabel : XString());
 }
 
