@@ -266,7 +266,8 @@ void DeviceClass::onQVP02Init(XObject*)
             }
         for (int32_t k = 0; k < 6; ++k)
             if (GlobalObject().SetQVRFieldValue(QVRF_SDXAnalogPortIX, EwNewStringInt(k)) == 0) {
-                XPtr<::QVRFields::QVRReturnInfo> average = GlobalObject().GetQVRFieldValue(QVRF_SDXAnalogPortValueAverage);
+                XPtr<::QVRFields::QVRReturnInfo> average =
+                    GlobalObject().GetQVRFieldValue(QVRF_SDXAnalogPortValueAverage);
                 if (::QVRFields::QVRField* field = GlobalObject().GetQVRField(GUIF_SondrixAverage1 + k);
                     field && average->ReturnCode == 0)
                     field->OnSetFieldValue(average->FieldValue);

@@ -29,5 +29,7 @@ inline constexpr uint16_t kAll[] = {
 #undef QVR_FIELD
 
 // The range the GUI-only numbers take, first and last.
-inline constexpr uint16_t GUIF_First = *std::min_element(std::begin(GuiFieldNumbers::kAll), std::end(GuiFieldNumbers::kAll));
-inline constexpr uint16_t GUIF_Last = *std::max_element(std::begin(GuiFieldNumbers::kAll), std::end(GuiFieldNumbers::kAll));
+inline constexpr uint16_t GUIF_First =
+    *std::min_element(std::begin(GuiFieldNumbers::kAll), std::end(GuiFieldNumbers::kAll));
+inline constexpr uint16_t GUIF_Last =
+    *std::max_element(std::begin(GuiFieldNumbers::kAll), std::end(GuiFieldNumbers::kAll));

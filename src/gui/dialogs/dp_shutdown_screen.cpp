@@ -24,7 +24,6 @@ using namespace ScreenParts;
 
 constexpr uint32_t kUIStatedPShutdown = 0x1;
 
-
 bool delivery_active() { return (device().OnGetDeliveryStatus() & REG_DELIVERY_ACTIVE) != 0; }
 
 void set_up_value(Widgets::QVRTextField& value, const char* name, XRect bounds, int32_t field)

@@ -15,7 +15,6 @@ namespace Widgets::FieldTexts {
 
 namespace {
 
-
 using Application::global;
 
 }  // namespace
