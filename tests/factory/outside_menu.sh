@@ -54,7 +54,7 @@ export PATH=$ROOT/logbin:$QV_SOURCE_DIR/sim/fakebin:$PATH
 [ "$(command -v hcitool)" = "$QV_SOURCE_DIR/sim/fakebin/hcitool" ] || { echo "FAIL: hcitool is not fakebin's" >&2; exit 1; }
 
 screen() { "$CONSOLE_TEXT" "$ROOT/dev/fb0"; }
-shows() { screen | grep -qxF -- "$1"; }
+shows() { screen | holds -xF -- "$1"; }
 fail() {
   echo "FAIL: $*" >&2
   echo "--- screen:" >&2
@@ -205,7 +205,7 @@ for cases in lonely "adapter none"; do
 done
 start StartBluetoothService
 finish 1
-calls | grep -qxF "systemctl start bluetooth" || fail "no systemctl start bluetooth"
+calls | holds -xF "systemctl start bluetooth" || fail "no systemctl start bluetooth"
 
 echo "== the flash partition is mounted verbosely, listed and unmounted; a second run passes too"
 mkdir -p "$ROOT/dev/mtdblock3"
@@ -216,7 +216,7 @@ for run in 1 2; do
   finish -
   [ "$(calls | cut -d' ' -f1 | tr '\n' ' ')" = "lsblk mount ls sync umount " ] \
     || fail "run $run of TestMTD: $(calls | tr '\n' ' ')"
-  calls | grep -qxF "mount -v -t jffs2 /dev/mtdblock3 /media/mtd3" || fail "no verbose mount"
+  calls | holds -xF "mount -v -t jffs2 /dev/mtdblock3 /media/mtd3" || fail "no verbose mount"
   grep -q mtdblock3 "$ROOT/var/lib/fakebin/mtab" && fail "run $run left the flash mounted"
 done
 [ "$(cat "$ROOT/dev/mtdblock3/config")" = calibration ] || fail "the flash's file was lost"
@@ -239,7 +239,7 @@ start TestSDCard 1
 finish 1
 [ "$(calls | cut -d' ' -f1 | tr '\n' ' ')" = "lsblk mount ls sync umount fsck " ] \
   || fail "the SD card's steps: $(calls | tr '\n' ' ')"
-calls | grep -qxF "lsblk /dev/mmcblk1" || fail "the card as a whole is not listed"
+calls | holds -xF "lsblk /dev/mmcblk1" || fail "the card as a whole is not listed"
 
 echo "== import from the USB stick and export to the SD card copy for real"
 mkdir -p "$ROOT/dev/sda1/Import/sub"
@@ -249,7 +249,7 @@ start ImportFromUSB
 outcome "Success."
 finish -
 diff -r "$ROOT/dev/sda1/Import" "$ROOT/home/user/Import" || fail "the import differs"
-calls | grep -q '^umount -v /dev/sda1' || fail "the stick was not unmounted"
+calls | holds '^umount -v /dev/sda1' || fail "the stick was not unmounted"
 echo three >"$ROOT/home/user/Export/c.txt"
 start ExportToSDCard
 outcome "Success."
@@ -262,6 +262,6 @@ echo "not a drive" >"$ROOT/dev/sda1"
 start ImportFromUSB
 outcome "Failure."
 finish -
-calls | grep -q '^mount' || fail "no mount was tried"
-calls | grep -qE '^(cp|umount)' && fail "copied or unmounted after a failed mount: $(calls | tr '\n' ' ')"
+calls | holds '^mount' || fail "no mount was tried"
+calls | holds -E '^(cp|umount)' && fail "copied or unmounted after a failed mount: $(calls | tr '\n' ' ')"
 echo "PASS"

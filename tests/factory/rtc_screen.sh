@@ -31,8 +31,8 @@ export QV_ROOT=$ROOT TZ=UTC0
 offset_file=$ROOT/var/lib/wall_clock_offset
 
 screen() { "$CONSOLE_TEXT" "$ROOT/dev/fb0"; }
-shows() { screen | grep -qxF -- "$1"; }
-shows_part() { screen | grep -qF -- "$1"; }
+shows() { screen | holds -xF -- "$1"; }
+shows_part() { screen | holds -F -- "$1"; }
 fail() {
   echo "FAIL: $*" >&2
   echo "--- screen:" >&2

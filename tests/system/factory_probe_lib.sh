@@ -12,9 +12,9 @@ fakebin_log=$ROOT/var/log/fakebin.log
 screen() { "$CONSOLE_TEXT" "$ROOT/dev/fb0"; }
 colours() { "$CONSOLE_TEXT" --colours "$ROOT/dev/fb0"; }
 # shows REGEX: a whole line of the screen matches.
-shows() { screen | grep -qxE -- "$1"; }
+shows() { screen | holds -xE -- "$1"; }
 # shows_text TEXT: a whole line of the screen is this text.
-shows_text() { screen | grep -qxF -- "$1"; }
+shows_text() { screen | holds -xF -- "$1"; }
 # regex TEXT: the text as an extended regular expression that matches it.
 regex() { sed 's/[]$*.^\\(){}|+?[]/\\&/g' <<<"$1"; }
 eval "lib_$(declare -f fail)"
@@ -188,7 +188,7 @@ auto_past_network_items() {
   # for the operator's Backspace; its failure ends the sequence at the CAN
   # test's own menu, before the receive test, and the menu waits for
   # Backspace too.
-  wait_for 60 eval 'shows "Test CAN Bus TX" && screen | grep -q "^can-send: no CAN broker for can0"' \
+  wait_for 60 eval 'shows "Test CAN Bus TX" && screen | holds "^can-send: no CAN broker for can0"' \
     || fail "the CAN transmit test did not show the failed send"
   key backspace
   expect_can_menu FAIL "    "

@@ -96,7 +96,7 @@ padlock() {
     END { print last }' "$tree"
 }
 # page_is SCREEN: SCREEN is on top of the modal stack.
-page_is() { dump && on_stack | tail -n 1 | grep -q " $1 top$"; }
+page_is() { dump && on_stack | tail -n 1 | holds " $1 top$"; }
 # moved SCREEN ROW: the screen's selected row is no longer ROW.
 moved() { dump && [ "$(selected_row "$1")" != "$2" ]; }
 
@@ -175,7 +175,7 @@ choose() {
       return 0
     fi
     direction=down
-    choices | sed -n "/ \[selected\]$/q;p" | grep -qxF -- "$1" && direction=up
+    choices | sed -n "/ \[selected\]$/q;p" | holds -xF -- "$1" && direction=up
     acted $direction "on '$was' of the open list" eval 'dump && [ "$(highlighted)" != "$was" ]'
   done
   fail "the list did not reach '$1': $(choices | tr '\n' '|')"
@@ -257,7 +257,7 @@ menu_rows() {
     inside && /"Header"/ { match($0, /text="[^"]*"/); out = out mark substr($0, RSTART + 6, RLENGTH - 7) "|"; mark = "" }
     END { print out }' "$tree"
 }
-menu_selected() { dump && menu_rows | tr '|' '\n' | grep -q "^\*$1$"; }
+menu_selected() { dump && menu_rows | tr '|' '\n' | holds "^\*$1$"; }
 # menu_choose TEXT: F3 on the ready screen opens the main menu, Down moves
 # to the row of TEXT, Ok opens what it names.
 menu_choose() {

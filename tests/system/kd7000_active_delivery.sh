@@ -188,7 +188,7 @@ key fn1
 wait_for 20 top_is FieldEditScreen || fail "F1 opened no editor: $(tail -n 3 "$history")"
 for k in 50 48 48 48 48 48; do key $k; done
 key ok
-wait_for 20 eval 'changes GrossPreset | tail -n 1 | grep -q " -> 200000.0$"' ||
+wait_for 20 eval 'changes GrossPreset | tail -n 1 | holds " -> 200000.0$"' ||
   fail "the gross preset was not stored 200000.0: $(changes GrossPreset | tr '\n' ,)"
 # shellcheck disable=SC2086
 wait_for 20 pixel_is $START_KEY FFFF00 || fail "the start key is not lit (pixel $(fb_pixel $START_KEY))"

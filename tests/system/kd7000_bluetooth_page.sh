@@ -178,7 +178,7 @@ dump
 grep -qF "Printer-01" <<<"$(text_of FieldEditScreen FieldLabel)" ||
   fail "the PIN editor does not name the device: '$(text_of FieldEditScreen FieldLabel)'"
 enter_pin 1234
-wait_for 30 eval 'told_since | grep -q "^bl pair "' || fail "no pair line: $(told_brief)"
+wait_for 30 eval 'told_since | holds "^bl pair "' || fail "no pair line: $(told_brief)"
 expect "the pair line" "$(told_since | grep '^bl pair ')" "bl pair bl://1234@00_1A_7D_DA_71_01"
 wait_for 30 shows Status "$(en PairingSuccess)" || fail "no pairing success: '$(page_text Status)'"
 on_top "111 $PAGE" "the Bluetooth page after the pairing"
@@ -194,7 +194,7 @@ wait_for 20 eval 'dump && [ "$(page_text Button4)" = "$(en Pair)" ]' || fail "F4
 mark
 key fn4
 enter_pin 5678
-wait_for 30 eval 'told_since | grep -qxF "bl pair bl://5678@00_1A_7D_DA_71_02"' ||
+wait_for 30 eval 'told_since | holds -xF "bl pair bl://5678@00_1A_7D_DA_71_02"' ||
   fail "no pair line for the scanner: $(told_brief)"
 wait_for 30 shows Status "$(en PairingPleaseWait)" || fail "no wait text while Nimbrel is silent: '$(page_text Status)'"
 expect "the scanner's row while waiting" "$(wide_rows | sed -n 2p)" "*Scanner|$(en PairingPleaseWait)||$ACTIVE"
@@ -216,7 +216,7 @@ mark
 key fn5
 wait_for 20 top_is "ErrorScreen 35" || fail "Bluetooth off with the seal closed was not refused: $(tail -n 3 "$history")"
 expect "field 32723 after the refusal" "$(live_get 32723)" "0 Yes"
-told_since | grep -qxF "bl shutdown 0" && fail "Bluetooth was switched off with its setting refused: $(told_brief)"
+told_since | holds -xF "bl shutdown 0" && fail "Bluetooth was switched off with its setting refused: $(told_brief)"
 key fn5
 on_top "111 $PAGE" "the Bluetooth page after the refusal"
 board status 0x800 >/dev/null
@@ -226,7 +226,7 @@ wait_for 20 header_selected || fail "the header row is no longer selected: $(wid
 expect "F5 on the header row" "$(page_text Button5)" "$(en Off)"
 mark
 key fn5
-wait_for 30 eval 'told_since | grep -qxF "bl shutdown 0"' || fail "no shutdown line: $(told_brief)"
+wait_for 30 eval 'told_since | holds -xF "bl shutdown 0"' || fail "no shutdown line: $(told_brief)"
 wait_for 20 eval '[ "$(live_get 32723)" = "0 No" ]' || fail "field 32723 reads '$(live_get 32723)', not No"
 off() { dump && [ "$(page_text TurnOnBluetooth)" = "$(en TurnOnBluetooth)" ] && [ -z "$(wide_rows)" ] &&
   [ "$(page_text Status)" = "" ] && [ "$(page_text Button5)" = "$(en On)" ]; }
@@ -235,7 +235,7 @@ wait_for 20 off || fail "the page does not show Bluetooth off: hint '$(page_text
 snapshot off
 mark
 key fn5
-wait_for 30 eval 'told_since | grep -qxF "bl start 0"' || fail "no start line: $(told_brief)"
+wait_for 30 eval 'told_since | holds -xF "bl start 0"' || fail "no start line: $(told_brief)"
 wait_for 30 shows Status "$(en EnablingBLSuccess)" || fail "no success text after the start: '$(page_text Status)'"
 wait_for 20 eval '[ "$(live_get 32723)" = "0 Yes" ]' || fail "field 32723 reads '$(live_get 32723)', not Yes"
 # The start empties the table; a search finds the devices again, and F4

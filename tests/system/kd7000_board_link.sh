@@ -136,7 +136,7 @@ grep -qF "The ST part reports uninitialized data; the parameter block is being r
 # stays quiet from then on.
 kd_stop TERM 10
 [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
-console | grep -q "KD7000 Shutdown Complete." || fail "no orderly shutdown"
+console | holds "KD7000 Shutdown Complete." || fail "no orderly shutdown"
 n=$(last_n)
 board ping >/dev/null
 [ "$(last_n)" = "$n" ] || fail "a request after the register ended"

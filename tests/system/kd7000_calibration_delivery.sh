@@ -65,8 +65,8 @@ wait_for 30 bit_clear registerState $ACTIVE || fail "F5 did not end the run: sta
 expect "the board's commands" "$(commands_since "$n" | cut -d' ' -f2 | tr '\n' ' ')" "0 2 "
 wait_for 20 stack_is "$MENU" || fail "37 did not close: $(on_stack)"
 wait_for 20 eval '[ "$(end_lines)" = 2 ]' || fail "the end's debug lines: $(end_lines)"
-grep -F -- "$END_LINE" "$MESSAGES" | grep -q "OnDeliveryUpdate()" || fail "no end line of the update"
-grep -F -- "$END_LINE" "$MESSAGES" | grep -q "DeliveryEnded()" || fail "no end line of the close"
+grep -F -- "$END_LINE" "$MESSAGES" | holds "OnDeliveryUpdate()" || fail "no end line of the update"
+grep -F -- "$END_LINE" "$MESSAGES" | holds "DeliveryEnded()" || fail "no end line of the close"
 expect "the times 37 came on top" "$(grep -c '^CalibrationDelivery' "$history")" 1
 
 stop_register

@@ -105,7 +105,7 @@ wait_for 20 top_is CalibrationScreen0 || { dump; fail "the editor did not close:
 [ "$(read_ok 47)" != "$k" ] || fail "the K-factor is unchanged"
 wait_for 20 eval '[ "$(audit_lines)" = $((lines + 1)) ]' || fail "audit lines: $(audit_lines), expected $((lines + 1))"
 # The audit log's line names the field, the old and the new value.
-tail -n 1 "$audit_file" | grep -q ' kFactor, 10\.0*, 40\.0*$' || fail "the audit line: $(tail -n 1 "$audit_file")"
+tail -n 1 "$audit_file" | holds ' kFactor, 10\.0*, 40\.0*$' || fail "the audit line: $(tail -n 1 "$audit_file")"
 # Committed: the record image on the RAM disk, which a power loss leaves as
 # the next start's records, holds the new K-factor.
 kfactor_kept() { [ "$(image kFactor)" = 40.0 ]; }
@@ -146,7 +146,7 @@ key ok
 wait_for 20 top_is FieldEditScreen || fail "Ok on the prover quantity opened no editor: $(tail -n 3 "$history")"
 type_digits 100
 key ok
-listed() { dump && on_stack | grep -q FieldListScreen && [ -n "$(choices | grep ' \[selected\]$')" ]; }
+listed() { dump && on_stack | holds FieldListScreen && [ -n "$(choices | grep ' \[selected\]$')" ]; }
 wait_for 20 listed || fail "no point list after the prover quantity: $(on_stack)"
 # Point 3 chosen from the list, Down by Down.
 for ((i = 0; i < 16; i++)); do

@@ -37,7 +37,7 @@ bus_state() {
 
 # The frames after the last line that is exactly $1.
 frames_after() { can_frames | awk -v mark="$1" '$0 == mark { n = NR } { line[NR] = $0 } END { for (i = n + 1; i <= NR; ++i) print line[i] }'; }
-on_bus() { can_frames | grep -qxF "$1"; }
+on_bus() { can_frames | holds -xF "$1"; }
 # send_await FRAME EXPECTED: sends a frame and waits until EXPECTED is on the
 # bus after it. Requests are sent again and answered alike, and the dump may
 # take a frame some time after it was sent: only the lines the dump holds
@@ -110,7 +110,7 @@ send_await 602#7000000000000000 582#1737303030000000
 # next is answered. A start of node 3 and a reset of node 2 change nothing.
 can_send 000#0202 602#4009100000000000 000#8000
 send_await 602#4001200000000000 582#4B012000DC000000
-frames_after 000#0202 | grep -q '^582#4209' && fail "an SDO request was answered while the node was stopped"
+frames_after 000#0202 | holds '^582#4209' && fail "an SDO request was answered while the node was stopped"
 can_send 000#0103 000#8102
 send_await 602#4009100000000000 582#42091000332E3030
 

@@ -150,7 +150,7 @@ PEER="$(row_of 135 0 8 "00 00 00 00 00 00 00 00")"
 BEFORE="$(row_of 1B1 1 8 "11 12 13 14 15 16 17 18")"
 wait_for 20 rows_match $RX "$EMPTY" "$EMPTY" "$BEFORE" "$EMPTY" "$EMPTY" "$EMPTY" "$EMPTY" "$PEER" ||
   fail "135 on list row 8: $(shown_rows)"
-cyclic() { can_frames | grep -q '^1B5#'; }
+cyclic() { can_frames | holds '^1B5#'; }
 wait_for 20 cyclic || fail "no cyclic frames after the peer: $(can_frames | tail -n 5 | paste -sd' ')"
 board status $((SEAL_OPEN | PULSER_FAULT)) >/dev/null
 wait_for 20 eval 'dump && shown $RX Button2' || fail "no error key with the pulser fault"

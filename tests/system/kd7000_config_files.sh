@@ -41,10 +41,10 @@ en() { grep -o "QVR_TEXT($1, u\"[^\"]*\"" "$QV_SOURCE_DIR/src/gui/texts/texts_en
 from=0
 mark() { from=$(wc -l <"$history" 2>/dev/null || echo 0); }
 since() { tail -n +$((from + 1)) "$history"; }
-seen() { since | grep -qxF -- "$1"; }
+seen() { since | holds -xF -- "$1"; }
 mounts() { grep -c '^mount -v' "$ROOT/var/log/fakebin.log" 2>/dev/null || true; }
 # The message box on top carries the text (a dump of it).
-info_holds() { dump && view ConfirmationScreen InfoText | grep -qF -- "$1"; }
+info_holds() { dump && view ConfirmationScreen InfoText | holds -F -- "$1"; }
 read_ok() {
   local v
   v=$(host_get "$1")
@@ -114,7 +114,7 @@ wait_for 20 top_is FieldEditScreen || fail "Ok on the name opened no editor: $(t
 for ((i = 0; i < 4; i++)); do key backspace; done
 key ok
 wait_for 20 top_is SecurityScreen5 || fail "the name's editor did not close: $(tail -n 3 "$history")"
-wait_for 20 eval 'dump && rows_of SecurityScreen5 | grep -qF "=|"' || fail "the name is not empty: $(rows_of SecurityScreen5)"
+wait_for 20 eval 'dump && rows_of SecurityScreen5 | holds -F "=|"' || fail "the name is not empty: $(rows_of SecurityScreen5)"
 before=$(mounts)
 mark
 key fn5
@@ -142,7 +142,7 @@ for name in cfg1 Cfg1.json; do
   wait_for 20 top_is "ConfirmationScreen 27" || fail "$name did not ask the overwrite question: $(since)"
   key fn1
   wait_for 20 top_is SecurityScreen5 || fail "No did not close the question: $(since)"
-  since | grep -q '^LoadingScreen' && fail "No on the question saved $name"
+  since | holds '^LoadingScreen' && fail "No on the question saved $name"
 done
 expect "Cfg1.json after No" "$(stat -c %y "$CFG1")" "$stamp"
 expect "the files" "$(ls "$FOLDER")" "Cfg1.json"
@@ -163,7 +163,7 @@ wait_for 20 eval '[ "$(image kFactor)" = 40.0 ]' || fail "the K-factor was not c
 open_row 7 SecurityScreen6
 dump
 expect "the load page's heading" "$(text_of SecurityScreen6 Heading)" "$(en LoadConfig)"
-rows_of SecurityScreen6 | grep -qF "=Cfg1.json|" || fail "Cfg1.json is not offered: $(rows_of SecurityScreen6)"
+rows_of SecurityScreen6 | holds -F "=Cfg1.json|" || fail "Cfg1.json is not offered: $(rows_of SecurityScreen6)"
 
 # The seal closed: no Load on F5, and F5 does nothing. Opened again, it is a
 # new calibration session, which the load's change counts.
@@ -181,7 +181,7 @@ top_is SecurityScreen6 || fail "F5 did something with the seal closed: $(since)"
 # errors screen names it as not loaded, never message 24.
 mark
 probe load Cfg1.json
-wait_for 120 eval 'since | grep -q "^LoadConfigErrorsScreen "' || fail "a load with the seal closed did not show the errors: $(since)"
+wait_for 120 eval 'since | holds "^LoadConfigErrorsScreen "' || fail "a load with the seal closed did not show the errors: $(since)"
 expect "the errors screen with the seal closed" "$(since | grep '^LoadConfigErrorsScreen ' | tail -n 1)" \
   'LoadConfigErrorsScreen "QVR.Kx : Meter000 : Calibration01 : kFactor : not loaded (security level too low)"'
 seen "ConfirmationScreen 24" && fail "a load that left the K-factor out was reported whole"
@@ -199,7 +199,7 @@ mark
 key fn5
 wait_for 120 top_is "ConfirmationScreen 24" || fail "the load did not end with message 24: $(since)"
 expect "the K-factor loaded" "$(image kFactor)" 10.0
-tail -n +$((lines + 1)) "$audit_file" | grep -q ' kFactor, 40\.0*, 10\.0*$' ||
+tail -n +$((lines + 1)) "$audit_file" | holds ' kFactor, 40\.0*, 10\.0*$' ||
   fail "no audit line of the K-factor loaded: $(tail -n 3 "$audit_file")"
 [ $((16#$(read_ok 42))) -gt $((16#$events)) ] || fail "the calibration event counter stayed at $events"
 close_message SecurityScreen6
@@ -215,7 +215,7 @@ open_row 7 SecurityScreen6
 choose 32801 0 32800 1
 mark
 key fn5
-wait_for 120 eval 'since | grep -q "^LoadConfigErrorsScreen "' || fail "a refused setting did not show the errors: $(since)"
+wait_for 120 eval 'since | holds "^LoadConfigErrorsScreen "' || fail "a refused setting did not show the errors: $(since)"
 expect "the errors screen" "$(since | grep '^LoadConfigErrorsScreen ' | tail -n 1)" 'LoadConfigErrorsScreen "QVR.Kx : DateFormat : bogus"'
 expect "the K-factor from the file with the refused setting" "$(image kFactor)" 10.0
 key fn5
@@ -240,7 +240,7 @@ open_row 7 SecurityScreen6
 mark
 key fn5
 wait_for 20 top_is "ConfirmationScreen 26" || fail "an empty folder did not refuse Load: $(since)"
-since | grep -q '^LoadingScreen' && fail "a load started from an empty folder"
+since | holds '^LoadingScreen' && fail "a load started from an empty folder"
 info_holds "$(en ConfigNoFileChosen)" || fail "the refusal does not say why: $(view ConfirmationScreen InfoText)"
 close_message SecurityScreen6
 key fn3
@@ -249,7 +249,7 @@ wait_for 20 top_is SecurityScreen4 || fail "F3 did not close the load page: $(ta
 echo "== 3. a stick that does not mount"
 open_row 6 SecurityScreen5
 dump
-rows_of SecurityScreen5 | grep -qF "=Cust1|" && fail "the name typed last was not read again after the loads"
+rows_of SecurityScreen5 | holds -F "=Cust1|" && fail "the name typed last was not read again after the loads"
 rm -rf "$STICK"
 save_as Cfg2
 wait_for 120 top_is "ConfirmationScreen 25" || fail "a stick that does not mount did not end with message 25: $(since)"

@@ -125,7 +125,7 @@ wait_for 20 eval '[ "$(changes ProfileHomeField)" = "65535 -> 321 321 -> 65535 6
 # The rows in the dump top first: the profile, two blank rows, the column
 # head, then line 1.
 line1() { grep -F '"RightFieldName"' "$tree" | sed -n 5p; }
-named() { dump && line1 | grep -qF 'text="Product number"'; }
+named() { dump && line1 | holds -F 'text="Product number"'; }
 wait_for 20 named || fail "line 1 does not name the field: $(line1)"
 
 echo "== 3. Right: 43; the right half of line 12: slot 23"
@@ -148,7 +148,7 @@ go_home
 wait_for 20 stack_is "$READY top" || fail "the ready screen is not alone: $(on_stack)"
 wait_for 20 eval '[ "$(text_in DetailedPumpAndPrint Button1)" = "Gross preset" ]' ||
   fail "F1 does not name the setup field: '$(text_of DetailedPumpAndPrint Button1)'"
-shown() { dump && view DetailedPumpAndPrint Label7 | grep -q 'text="PROD"'; }
+shown() { dump && view DetailedPumpAndPrint Label7 | holds 'text="PROD"'; }
 wait_for 20 shown || fail "the home area does not show slot 6's field: $(view DetailedPumpAndPrint Label7)"
 # Slot 6's label in the frame buffer: its box holds pixels of the label's
 # colour now, and held none before.

@@ -73,9 +73,9 @@ signalled=$(date +%s)
 kd_stop TERM 10
 stopped=$(date +%s)
 [ "$KD_STATUS" = 0 ] || fail "SIGTERM: exit status $KD_STATUS"
-outputs_since "$n" | grep -qx "196608 0" || fail "the valves were not closed at the shutdown: $(outputs_since "$n")"
+outputs_since "$n" | holds -x "196608 0" || fail "the valves were not closed at the shutdown: $(outputs_since "$n")"
 [ "$(board_valves)" = 0 ] || fail "the board's valves are still open after the shutdown"
-console | grep -qx "KD7000 Shutdown Wait For No Flow complete." || fail "no wait for the flow to stop"
+console | holds -x "KD7000 Shutdown Wait For No Flow complete." || fail "no wait for the flow to stop"
 [ "$(console | grep -nx 'KD7000 Shutdown Wait For No Flow complete.' | cut -d: -f1)" -lt \
   "$(console | grep -nx 'QVR data saved successfully by main thread.' | cut -d: -f1)" ] ||
   fail "the data was saved before the flow stopped"
@@ -114,7 +114,7 @@ kd_start -c
 wait_for 20 started || fail "the main loop did not start after the power loss"
 wait_for 20 bit_set registerState $PAUSED || fail "not resumed paused after a short loss: $(image registerState)"
 [ "$(commands_since "$n" | head -n 1)" = 1 ] || fail "no pause command after a short loss: $(commands_since "$n")"
-outputs_since "$n" | grep -qx "196608 0" || fail "the valves were not closed: $(outputs_since "$n")"
+outputs_since "$n" | holds -x "196608 0" || fail "the valves were not closed: $(outputs_since "$n")"
 [ "$(board_valves)" = 0 ] || fail "the board's valves are open after the restart: $(outputs_since "$n" | tr "\n" ,) commands $(commands_since "$n" | tr "\n" ,) state $(image registerState)"
 bit_set registerState $POWER_LOSS_END && fail "a short time without power ended the delivery"
 power_cut
@@ -130,7 +130,7 @@ grep -q "Previous delivery ended due to power loss." "$messages" || fail "no pow
 # bookkeeping and the board's end command.
 closed() { bit_clear registerState $ACTIVE; }
 wait_for 30 closed || fail "the delivery ended by the power loss stays open: $(image registerState)"
-commands_since "$n" | grep -qx 2 || fail "no end command: $(commands_since "$n")"
+commands_since "$n" | holds -x 2 || fail "no end command: $(commands_since "$n")"
 grep -q "Delivery has ended." "$messages" || fail "no end line"
 kd_stop TERM 10
 [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"

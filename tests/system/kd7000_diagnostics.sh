@@ -60,7 +60,7 @@ heading_is() { dump && [ "$(text_of "${CLASS[$1]}" Heading)" = "$2" ]; }
 # ticket_printed_since LINE: after that line of the probe's log, a ticket's
 # progress dialog came on top and has gone again (every change of the seal
 # prints the calibration ticket under it, over whatever page is shown).
-ticket_printed_since() { tail -n +"$(($1 + 1))" "$history" | grep -q '^PrintInProgress' && ! top_is PrintInProgress; }
+ticket_printed_since() { tail -n +"$(($1 + 1))" "$history" | holds '^PrintInProgress' && ! top_is PrintInProgress; }
 # turn KEY PAGE HEADING: KEY, pressed once, turns to PAGE with HEADING. It
 # is pressed once a diagnostics page is on top again: a screen that a page
 # opens by itself (the calibration ticket's printing once the seal opened)
@@ -328,12 +328,12 @@ turn right 56 "Diagnostics 2/6"
 board flow 20 >/dev/null
 expect "the delivery's start" "$(host_command 0)" 00
 wait_for 30 flowing || fail "the delivery does not flow: state $(hex_word registerState)"
-no_pages() { dump && [ "$(on_stack | sed -n 1p)" = "$READY" ] && ! on_stack | grep -qE 'MenuScreen|DiagScreen'; }
+no_pages() { dump && [ "$(on_stack | sed -n 1p)" = "$READY" ] && ! on_stack | holds -E 'MenuScreen|DiagScreen'; }
 wait_for 20 no_pages || fail "the delivery did not return home: $(on_stack)"
 # The detailed delivery screen on top; its diagnostics key (F2), with no
 # maintenance key.
-wait_for 20 eval 'dump && on_stack | grep -q "^54 DetailedPumpAndPrintDelivery"' || fail "no delivery screen: $(on_stack)"
-if on_stack | grep -q FullDelivery; then
+wait_for 20 eval 'dump && on_stack | holds "^54 DetailedPumpAndPrintDelivery"' || fail "no delivery screen: $(on_stack)"
+if on_stack | holds FullDelivery; then
   key fn1
   wait_for 20 stack_is "$READY
 54 DetailedPumpAndPrintDelivery top" || fail "F1 did not uncover the detailed screen: $(on_stack)"

@@ -229,7 +229,7 @@ echo "== the next start is the register's"
 fresh_screen
 kd_start -c
 wait_for 5 started || fail "the register did not start after STATE=NO TEST"
-screen | grep -q "Test Main Menu" && fail "the menu was shown"
+screen | holds "Test Main Menu" && fail "the menu was shown"
 kd_stop TERM 5
 [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
 

@@ -62,7 +62,7 @@ go_to "Test WiFi."
 key ok
 wait_for 60 success || fail "an associated station does not pass"
 shows "Scan wlan0\." || fail "the step's title is not shown"
-screen | grep -qF "$hint" && fail "the hint is shown with a pass"
+screen | holds -F "$hint" && fail "the hint is shown with a pass"
 key backspace
 expect_status "Test WiFi." PASS
 key ok
@@ -81,7 +81,7 @@ key ok
 expect_can_menu "    " "    "
 log_mark
 key 49
-wait_for 30 eval 'logged_since | grep -qx "ip link set can0 up type can bitrate 500000"' || fail "the CAN port was not set up"
+wait_for 30 eval 'logged_since | holds -x "ip link set can0 up type can bitrate 500000"' || fail "the CAN port was not set up"
 wait_for 60 test_frames 3 || fail "the test frame did not reach the bus three times: $(can_frames | tail -n 3)"
 shows "Send CAN TX Data\." || fail "the send step is not shown"
 key backspace
@@ -90,7 +90,7 @@ expect "the CAN port's steps" "$(logged_since | grep -E '^ip ')" \
   "$(printf '%s\n' "ip link set can0 up type can bitrate 500000" "ip link set can0 down")"
 [ "$(logged_since | grep -c '^cansend ')" = "$(can_frames | grep -cx '500#1E10203040506070')" ] \
   || fail "the sends and the frames on the bus differ"
-logged_since | grep -vx "cansend can0 $test_frame" | grep -q '^cansend' && fail "another frame was sent"
+logged_since | grep -vx "cansend can0 $test_frame" | holds '^cansend' && fail "another frame was sent"
 
 echo "== CAN RX: five test frames pass, one from another identifier"
 key 50

@@ -129,7 +129,7 @@ expect_serial_menu "[    ] Test Serial Ports" "    " "    " "    "
 echo "== no cable: COM0's error, a FAIL"
 key 49
 wait_for 30 eval 'port_error 0 && shows "RS232 COM0<->COM1"' || fail "COM0's error is not shown"
-screen | grep -q "Packets" && fail "the test ran without its port"
+screen | holds "Packets" && fail "the test ran without its port"
 key ok
 expect_serial_menu "[    ] Test Serial Ports" FAIL "    " "    "
 

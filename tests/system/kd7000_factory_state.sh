@@ -13,7 +13,7 @@
 # shown with the rest.
 CONSOLE_TEXT=$QV_BINARY_DIR/tests/factory/console_text
 screen() { "$CONSOLE_TEXT" "$ROOT/dev/fb0"; }
-shows() { screen | grep -qxE -- "$1"; }
+shows() { screen | holds -xE -- "$1"; }
 eval "lib_$(declare -f fail)"
 fail() {
   echo "--- screen:" >&2
@@ -56,7 +56,7 @@ sys.stdout.buffer.write(bytes(r.randrange(256) for _ in range(100000)))' >"$conf
     # The stand-alone CAN tester offers both tests and no way out.
     wait_for 30 eval 'shows "\[    \] \[1\] Test CAN Bus TX" && shows "\[    \] \[2\] Test CAN Bus RX"' \
       || fail "'$content': the CAN tester's items are not shown"
-    screen | grep -q "Exit Test" && fail "'$content': the CAN tester offers an exit"
+    screen | holds "Exit Test" && fail "'$content': the CAN tester offers an exit"
   fi
   if [ "$expected" = "$tester" ]; then
     # The stand-alone tester: Backspace and "1" are shown as keys and change
@@ -64,7 +64,7 @@ sys.stdout.buffer.write(bytes(r.randrange(256) for _ in range(100000)))' >"$conf
     key backspace
     key 49
     wait_for 30 shows '           Key Code: 0xb1, Release, 1' || fail "the keypad tester did not show the keys"
-    screen | grep -q "Exit Test\|Keypad Backlight" && fail "the keypad tester offers an exit or the backlight"
+    screen | holds "Exit Test\|Keypad Backlight" && fail "the keypad tester offers an exit or the backlight"
     [ "$(cat "$led")" = 255 ] || fail "the keypad tester changed the keypad backlight: $(cat "$led")"
   fi
   # The credit file is new for each start, so every renewal seen is this
@@ -84,7 +84,7 @@ for content in 'STATE=NO TEST' 'STATE=KEYPAD TEST\nSTATE=NO TEST'; do
   kd_start -c
   wait_for 5 started || fail "'$content': the register did not start"
   grep -Eq "^Test(Menu|Keypad|CANBus)" "$TRACE" && fail "'$content' ran a factory test"
-  screen | grep -q "Test Main Menu\|Test Keypad" && fail "'$content' showed a factory test"
+  screen | holds "Test Main Menu\|Test Keypad" && fail "'$content' showed a factory test"
   kd_stop TERM 5
   [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"
 done

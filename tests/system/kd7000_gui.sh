@@ -91,7 +91,7 @@ wait_for 5 day_shown || fail "Backspace again did not bring the day colours (pix
 key fn3
 wait_for 5 menu_shown || fail "F3 did not open the main menu (pixels $(fb_pixel 5 54) $(fb_pixel 300 85))"
 # Each keypad key is echoed on CAN as it came, release bit and all.
-echoed() { can_frames | grep -qx "735#$1"; }
+echoed() { can_frames | holds -x "735#$1"; }
 wait_for 10 echoed 3500000000000000 || fail "no CAN echo of '5': $(can_frames | paste -sd' ')"
 wait_for 10 echoed B500000000000000 || fail "no CAN echo of the release of '5': $(can_frames | paste -sd' ')"
 kd_stop TERM 5

@@ -81,7 +81,7 @@ n=$(last_n)
 board silent on >/dev/null
 # The register takes the board off line once it asks only whether the board
 # is back.
-asked() { requests_since "$n" | grep -q ' product_info$'; }
+asked() { requests_since "$n" | holds ' product_info$'; }
 wait_for 30 asked || fail "the silent board was not taken off line"
 from=$(requests "select(.n > $n and .request == \"product_info\") | .n" | sed -n 1p)
 from=$((from - 1))

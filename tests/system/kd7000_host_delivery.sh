@@ -91,7 +91,7 @@ expect "start-error screens" "$(start_errors)" 0
 # 15.0 L come at once: the board stops past its preset, and the register
 # learns the overshoot from it.
 board pulses 900 >/dev/null
-on_s2() { valve_moves "$n" | cut -d' ' -f2 | grep -qx $((S2)); }
+on_s2() { valve_moves "$n" | cut -d' ' -f2 | holds -x $((S2)); }
 wait_for 30 on_s2 || fail "no low flow: $(valve_moves "$n" | tr '\n' ,)"
 board pulses 150 >/dev/null
 wait_for 30 closed || fail "the preset delivery did not end: state $(hex_word registerState)"

@@ -90,7 +90,7 @@ expect "the register-state word" "$(($(image registerState) & ~START_PROMPTS))" 
 expect "the time stamp" "$(image lastTime)" 1000
 expect "outputs written" "$(requests 'select(.request == "set_digital_outputs") | .n' | wc -l)" 0
 stop_register
-console | grep -qx "QVR data saved successfully by main thread." || fail "the shutdown was not served"
+console | holds -x "QVR data saved successfully by main thread." || fail "the shutdown was not served"
 
 # --- A dP over-range: 48; a preset required: 115; an I/O board off line: 82 ------
 base_records

@@ -39,7 +39,7 @@ status=0
 wait "$STRACE_PID" || status=$?
 KD_PID=
 [ "$status" = 0 ] || fail "exit status $status"
-console | grep -q "QVR data saved successfully by main thread." || fail "the shutdown save was not reached"
+console | holds "QVR data saved successfully by main thread." || fail "the shutdown save was not reached"
 
 same_as_good "$flash" || fail "the flash image was replaced after a failed read"
 same_as_good "$ram" || fail "the RAM-disk image was replaced after a failed read"

@@ -110,10 +110,10 @@ key fn1
 wait_for 20 page_is $SETUP || fail "F1 Manage tank did not open the inventory setup: $(on_stack)"
 expect "the screens on top" "$(on_stack | tail -n 2 | tr '\n' '|')" "107 $LEVELS|74 $SETUP top|"
 expect "the heading" "$(text_of $SETUP Heading)" "Inventory setup"
-row_of $SETUP 2 | grep -qE '=200 L$' || fail "row 2, tank 0's inventory: $(row_of $SETUP 2)"
+row_of $SETUP 2 | holds -E '=200 L$' || fail "row 2, tank 0's inventory: $(row_of $SETUP 2)"
 expect "row 5" "$(row_of $SETUP 5)" "Add to inventory level="
 expect "row 6" "$(row_of $SETUP 6)" "Tank to tank transfer="
-row_of $SETUP 10 | grep -qE '=1000 L$' || fail "row 10, tank 0's capacity: $(row_of $SETUP 10)"
+row_of $SETUP 10 | holds -E '=1000 L$' || fail "row 10, tank 0's capacity: $(row_of $SETUP 10)"
 
 echo "== 2. ($SECONDS s) Ok on row 6: 100 moved from tank 0 to tank 1"
 go_to $SETUP 6
@@ -121,32 +121,32 @@ key ok
 wait_for 20 page_is $TRANSFER || fail "Ok on row 6 did not open the transfer: $(on_stack)"
 expect "the screens on top" "$(on_stack | tail -n 3 | tr '\n' '|')" "107 $LEVELS|74 $SETUP|108 $TRANSFER top|"
 expect "the source" "$(row_of $TRANSFER 0 | cut -d= -f2)" TANK1
-row_of $TRANSFER 1 | grep -qE '=200 L$' || fail "row 1, the source's inventory: $(row_of $TRANSFER 1)"
+row_of $TRANSFER 1 | holds -E '=200 L$' || fail "row 1, the source's inventory: $(row_of $TRANSFER 1)"
 go_to $TRANSFER 2
 key ok
 wait_for 20 list_open || fail "Ok on row 2 opened no list: $(tail -n 3 "$history")"
 choose TANK2
 wait_for 20 eval 'page_is $TRANSFER && [ "$(row_of $TRANSFER 2 | cut -d= -f2)" = TANK2 ]' ||
   fail "the destination: $(row_of $TRANSFER 2)"
-row_of $TRANSFER 3 | grep -qE '=300 L$' || fail "row 3, the destination's inventory: $(row_of $TRANSFER 3)"
+row_of $TRANSFER 3 | holds -E '=300 L$' || fail "row 3, the destination's inventory: $(row_of $TRANSFER 3)"
 number 4 100
-row_of $TRANSFER 4 | grep -qE '=100( L)?$' || fail "row 4, the quantity: $(row_of $TRANSFER 4)"
+row_of $TRANSFER 4 | holds -E '=100( L)?$' || fail "row 4, the quantity: $(row_of $TRANSFER 4)"
 transfer_by_f5 47
-wait_for 10 eval 'dump && row_of $TRANSFER 1 | grep -qE "=100 L$" && row_of $TRANSFER 3 | grep -qE "=400 L$"' ||
+wait_for 10 eval 'dump && row_of $TRANSFER 1 | holds -E "=100 L$" && row_of $TRANSFER 3 | holds -E "=400 L$"' ||
   fail "the rows after the transfer: $(transfer_rows)"
 expect "the source and destination after the transfer" "$(row_of $TRANSFER 0 | cut -d= -f2) $(row_of $TRANSFER 2 | cut -d= -f2)" "TANK1 TANK2"
-row_of $TRANSFER 4 | grep -qE '=( L)?$' || fail "the quantity is not empty after the move: $(row_of $TRANSFER 4)"
+row_of $TRANSFER 4 | holds -E '=( L)?$' || fail "the quantity is not empty after the move: $(row_of $TRANSFER 4)"
 keep moved
 wait_for 20 records_are "100 400" || fail "the records after 100: $(recorded 0) $(recorded 1)"
 wait_for 20 host_inventories_are "100 400" || fail "the host's inventories after 100: $(host_inventories)"
 
 echo "== 3. ($SECONDS s) 150 asked, 100 in the source: 100 moved, message 48"
 number 4 150
-row_of $TRANSFER 4 | grep -qE '=150( L)?$' || fail "row 4, the quantity: $(row_of $TRANSFER 4)"
+row_of $TRANSFER 4 | holds -E '=150( L)?$' || fail "row 4, the quantity: $(row_of $TRANSFER 4)"
 transfer_by_f5 48
-wait_for 10 eval 'dump && row_of $TRANSFER 1 | grep -qE "=0 L$" && row_of $TRANSFER 3 | grep -qE "=500 L$"' ||
+wait_for 10 eval 'dump && row_of $TRANSFER 1 | holds -E "=0 L$" && row_of $TRANSFER 3 | holds -E "=500 L$"' ||
   fail "the rows after the clamped transfer: $(transfer_rows)"
-row_of $TRANSFER 4 | grep -qE '=( L)?$' || fail "the quantity is not empty after the move: $(row_of $TRANSFER 4)"
+row_of $TRANSFER 4 | holds -E '=( L)?$' || fail "the quantity is not empty after the move: $(row_of $TRANSFER 4)"
 keep clamped
 wait_for 20 records_are "0 500" || fail "the records after 150: $(recorded 0) $(recorded 1)"
 wait_for 20 host_inventories_are "0 500" || fail "the host's inventories after 150: $(host_inventories)"

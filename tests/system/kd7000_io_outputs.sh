@@ -34,7 +34,7 @@ step() {
 }
 # choose TEXT: Down in the open list until TEXT is
 # highlighted (the list takes keys only a moment after it opens), then Ok.
-highlighted() { dump && choices | grep -qxF "$1 [selected]"; }
+highlighted() { dump && choices | holds -xF "$1 [selected]"; }
 list_open() { dump && [ -n "$(choices)" ]; }
 choose() {
   local i j was

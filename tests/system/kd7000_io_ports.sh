@@ -64,7 +64,7 @@ rows_of() {
 }
 listing() { dump && [ -n "$(highlighted)" ]; }
 # listing_with TEXT: a list is open that offers TEXT.
-listing_with() { listing && choices | sed 's/ \[selected\]$//' | grep -qxF -- "$1"; }
+listing_with() { listing && choices | sed 's/ \[selected\]$//' | holds -xF -- "$1"; }
 # choose TEXT: Down in the open list until TEXT is highlighted, then Ok.
 choose() {
   local i was
@@ -165,7 +165,7 @@ rm -f "$ROOT/etc/qvrkx.conf" "$ROOT/etc/qvrkxbl.conf" "$FAKEBIN_LOG"
 nimbrel_lines=$(wc -l <"$NIMBREL_LOG" 2>/dev/null || echo 0)
 mark
 key fn5
-wait_for 30 eval 'since | grep -q "^LoadingScreen "' || fail "F5 showed no wait screen: $(since | tr '\n' ' ')"
+wait_for 30 eval 'since | holds "^LoadingScreen "' || fail "F5 showed no wait screen: $(since | tr '\n' ' ')"
 expect "the wait text" "$(since | grep '^LoadingScreen ' | head -n 1 | cut -d'"' -f2)" \
   "Applying the wireless settings, please wait..."
 expect_file /etc/qvrkx.conf "WIFI_STA"
@@ -178,7 +178,7 @@ start_line=$(grep "^wifi-start " "$FAKEBIN_LOG" || true)
 eval "start_args=(${start_line#wifi-start })"
 expect "the start script's arguments" "${#start_args[@]} ${start_args[2]}" "3 $address"
 told() { tail -n +$((nimbrel_lines + 1)) "$NIMBREL_LOG" | jq -r 'select(.event == "line") | .line' 2>/dev/null; }
-told | grep -qx "wifi shutdown 0" || fail "the wireless helper was not told: $(told | tr '\n' '|')"
+told | holds -x "wifi shutdown 0" || fail "the wireless helper was not told: $(told | tr '\n' '|')"
 wait_for 60 page_is IOScreen1 || fail "the wait screen did not close: $(on_stack)"
 turn left IOScreen0
 turn right IOScreen1
@@ -217,6 +217,6 @@ mark
 key fn4
 wait_for 20 top_is WirelessScreen4 || fail "F4 did not open the WiFi page: $(tail -n 3 "$history")"
 dump
-on_stack | tail -n 2 | head -n 1 | grep -q " IOScreen1$" || fail "the WiFi page is not above the page: $(on_stack)"
+on_stack | tail -n 2 | head -n 1 | holds " IOScreen1$" || fail "the WiFi page is not above the page: $(on_stack)"
 stop_register
 echo "kd7000_io_ports: ok"

@@ -138,7 +138,7 @@ for preset in 120 245 380 95 610 72 4500 33 100; do
     step "$(printf %d "'${preset:i:1}")" "typed no ${preset:i:1}" value_is "$typed"
   done
   step ok "did not commit $preset" stack_is "$READY"
-  wait_for 20 eval 'changes GrossPreset | tail -n 1 | grep -q " -> $preset.0$"' ||
+  wait_for 20 eval 'changes GrossPreset | tail -n 1 | holds " -> $preset.0$"' ||
     fail "the gross preset was not stored $preset.0: $(changes GrossPreset | tr '\n' ,)"
 done
 

@@ -23,7 +23,7 @@
 . "$(dirname "$0")/gui_probe_lib.sh"
 # seen LINE: the line is in the history (after line $from).
 from=0
-seen() { tail -n +$((from + 1)) "$history" 2>/dev/null | grep -qxF -- "$1"; }
+seen() { tail -n +$((from + 1)) "$history" 2>/dev/null | holds -xF -- "$1"; }
 mark() { from=$(wc -l <"$history"); }
 # line_of LINE: the first number of the line in the history after $from.
 line_of() { { tail -n +$((from + 1)) "$history" | grep -nxF -- "$1" || true; } | head -n 1 | cut -d: -f1; }
@@ -113,10 +113,10 @@ wait_for 20 top_is DetailedPumpAndPrint || fail "the probe could not go home"
 mark
 board image expect 0000000000000000000000000000000000000000000000000000000000000000 >/dev/null
 probe loading FlashingKD7010Wait
-failed_flash() { tail -n +$((from + 1)) "$history" | grep -q '^ErrorScreen '; }
+failed_flash() { tail -n +$((from + 1)) "$history" | holds '^ErrorScreen '; }
 wait_for 120 failed_flash || fail "a refused image did not end with the error screen: $(tail -n 5 "$history")"
 seen "ConfirmationScreen 13" && fail "a refused image was reported as the I/O board updated"
-tail -n +$((from + 1)) "$history" | grep -qF "$updating " || fail "no flash under the loading screen: $(tail -n 5 "$history")"
+tail -n +$((from + 1)) "$history" | holds -F "$updating " || fail "no flash under the loading screen: $(tail -n 5 "$history")"
 dump
 expect "the error's title" "$(text_of ErrorScreen Title)" \
   "$(grep -o 'QVR_TEXT(KD7010NotUpdated, u"[^"]*"' "$QV_SOURCE_DIR/src/gui/texts/texts_en.inc" | sed -e 's/^.*u"//' -e 's/"$//')"

@@ -34,7 +34,7 @@ DELETE_ROWS="1|Messages|1;2|dP Gauge|1;3|Smart Pump|1;4|Transaction|1;5|Water De
 # seen LINE: the line is in the probe's log after the mark.
 from=0
 mark() { from=$(wc -l <"$history"); }
-seen() { tail -n +$((from + 1)) "$history" 2>/dev/null | grep -qxF -- "$1"; }
+seen() { tail -n +$((from + 1)) "$history" 2>/dev/null | holds -xF -- "$1"; }
 # folder_rows SCREEN: the folder rows of the last dump's page of that class,
 # "ITEM|caption|ticked" (1 or 0) each, separated by ";".
 folder_rows() {
@@ -49,7 +49,7 @@ folder_rows() {
 }
 rows_are() { dump && [ "$(folder_rows "$1")" = "$2" ]; }
 # untick SCREEN ROW: the row's box cleared by Ok.
-cleared() { dump && folder_rows "$1" | tr ';' '\n' | grep -q "^$2|.*|0$"; }
+cleared() { dump && folder_rows "$1" | tr ';' '\n' | holds "^$2|.*|0$"; }
 untick() {
   down_to "$1" "$2"
   key ok
@@ -116,7 +116,7 @@ wait_for 120 seen "ConfirmationScreen 14" || fail "the copy did not end with mes
 seen 'LoadingScreen "Exporting to the USB drive, please wait..." -' ||
   fail "no copy under the loading dialog without a percentage: $(tail -n +$((from + 1)) "$history")"
 dump
-on_stack | grep -q LogSetupScreen4 && fail "the copy page stayed: $(on_stack)"
+on_stack | holds LogSetupScreen4 && fail "the copy page stayed: $(on_stack)"
 expect "the folders on the stick" "$(LC_ALL=C ls "$STICK/Export" | tr '\n' ' ')" "Audit_Log Smart_Log Trans_Log dP_Log "
 for f in Trans_Log Audit_Log; do
   diff -r "$LOGS/$f" "$STICK/Export/$f" >&2 || fail "$f on the stick differs from the register's"

@@ -88,7 +88,7 @@ probe_set() {
   taken() { [ ! -e "$ROOT/var/run/gui_probe.cmd" ]; }
   wait_for 10 taken || fail "the probe took no command"
   dump
-  ! since | grep -q '^error: ' || fail "the probe could not set $*: $(since | grep '^error: ')"
+  ! since | holds '^error: ' || fail "the probe could not set $*: $(since | grep '^error: ')"
 }
 # The key editor's entry; key_hidden: the key is nowhere in a fresh dump.
 entry() { text_of FieldEditScreen Text; }
@@ -141,7 +141,7 @@ wait_for 20 top_is Brightness || fail "F4 opened no brightness dialog: $(tail -n
 # The slider's filled part ends where its value lies on its range of 10-100
 # over 213 px, in steps of 10 px: nothing for a stored 15 % (shown as its
 # lowest value), 50 px for 30 %.
-slider_at() { dump && view Brightness Foreground | grep -qF "($1)"; }
+slider_at() { dump && view Brightness Foreground | holds -F "($1)"; }
 wait_for 20 slider_at 0,0,0,35 || fail "the stored 15 % did not open the slider at 0: $(view Brightness Foreground)"
 expect "the backlight at 15 %" "$(backlight)" 01
 key left
@@ -207,7 +207,7 @@ key ok
 wait_for 20 top_is FieldEditScreen || fail "the setup menu did not ask again after the main menu: $(tail -n 3 "$history")"
 key fn5
 wait_for 20 menu_is "$(select_row "$SIX" 5)" || fail "Cancel did not close the setup menu: $(on_stack)"
-since | grep -q '^ConfirmationScreen' && fail "a message after the key prompt: $(since | tr '\n' ' ')"
+since | holds '^ConfirmationScreen' && fail "a message after the key prompt: $(since | tr '\n' ' ')"
 
 echo "== 6. Calibration mode: the setup menu's rows"
 board status 0x800 >/dev/null
@@ -227,7 +227,7 @@ on_setup() {
   key up
   key ok
   wait_for 20 top_is SetupScreen || fail "Ok on the last row did not open the setup menu: $(tail -n 3 "$history")"
-  ! since | grep -qvx SetupScreen || fail "the way to the setup menu: $(since | tr '\n' ' ')"
+  ! since | holds -vx SetupScreen || fail "the way to the setup menu: $(since | tr '\n' ' ')"
 }
 row=0
 for number in "87 RegisterScreen0" "83 MeterScreen0" "38 CalibrationScreen0" "96 SecurityScreen0" "67 IOScreen0" \
@@ -282,7 +282,7 @@ home_shown() { dump && [ -n "$(view MenuScreen Button1)" ]; }
 wait_for 20 home_shown || fail "F1 stays hidden after calibration mode"
 expect "the delivery's start" "$(host_command 0)" 00
 wait_for 30 flowing || fail "the delivery does not flow: state $(hex_word registerState)"
-no_menu() { dump && [ "$(on_stack | sed -n 1p)" = "$READY" ] && ! on_stack | grep -q MenuScreen; }
+no_menu() { dump && [ "$(on_stack | sed -n 1p)" = "$READY" ] && ! on_stack | holds MenuScreen; }
 wait_for 20 no_menu || fail "the delivery did not remove the menu: $(on_stack)"
 expect "the end" "$(host_command 2)" 00
 closed() { bit_clear registerState $ACTIVE && bit_set registerState $FINISHED; }

@@ -137,9 +137,9 @@ expect "the master's first request" "$(to_slave | head -1)" 00
 expect "the slave's name" "$(from_slave | head -1)" "0002$(hex_of QVRKxNet:017)00"
 # A slave slow to answer at its start may see the open made again from its
 # first request: a repeated product-information request counts once.
-opened=$(to_slave | grep -vE '^7a' | uniq | head -3 | tr '\n' ' ')
+opened=$(to_slave | grep -vE '^7a' | uniq | sed -n 1,3p | tr '\n' ' ')
 expect "after the tables, pump and print, then the status word" "$opened" "00 29 7000 "
-tables=$(to_slave | grep -vx 00 | head -1)
+tables=$(to_slave | grep -vx 00 | sed -n 1p)
 expect "the field tables follow the name" "${tables:0:2}" 7a
 
 echo "== a ticket of the slave printed by the master"
@@ -155,7 +155,7 @@ wait_for 60 all_printed || fail "the master printed '$(printed_lines)'"
 owed() { [ $(($(peek "$SLAVE" registerState) & 0x4000)) != 0 ]; }
 wait_for 30 eval '! owed' || fail "REG_TICKET_PENDING still set on the slave: $(peek "$SLAVE" registerState)"
 expect "the ticket's layout asked for" "$(to_slave | grep -c '^72$' || true)" 1
-from_slave | grep -qE '^00..0102$' || fail "no layout with one blank line before and two after"
+from_slave | holds -E '^00..0102$' || fail "no layout with one blank line before and two after"
 expect "the ticket's lines asked for" "$(to_slave | grep -E '^7[34]' | tr '\n' ' ')" "7300 74 74 74 "
 expect "its lines" "$(from_slave | grep -E "^0025|^0005|^0004|^7d$" | tr '\n' ' ')" \
   "0005$(hex_of FIRST) 0025$(hex_of LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL) 0004$(hex_of LAST) 7d "
@@ -164,7 +164,7 @@ expect "its lines" "$(from_slave | grep -E "^0025|^0005|^0004|^7d$" | tr '\n' ' 
 told=$(to_slave | grep -E '^71' | tail -1)
 expect "the printed bit sent back" "${told:0:2} ${told:4}" "71 00000101"
 case "${told:2:2}" in 00 | 08) ;; *) fail "the master's printer status sent back: ${told:2:2}" ;; esac
-after_print() { from_slave | grep -qx 0000000100; }
+after_print() { from_slave | holds -x 0000000100; }
 wait_for 30 after_print || fail "the slave's word after the print: $(from_slave | tail -3)"
 
 echo "== the host reaches the slave's fields through the master"

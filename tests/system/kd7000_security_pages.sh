@@ -55,7 +55,7 @@ expect "F3 in shutdown mode" "$(text_of SecurityScreen0 Button3)" "Alarm screen"
 key fn3
 wait_for 20 top_is dPShutDownScreen || fail "F3 did not return to the alarm: $(tail -n 3 "$history")"
 dump
-on_stack | grep -q SecurityScreen0 && fail "the security page stayed: $(on_stack)"
+on_stack | holds SecurityScreen0 && fail "the security page stayed: $(on_stack)"
 go_home
 
 echo "== 2. Sealed: level 1"
@@ -101,7 +101,7 @@ type_digits "$(todays_key)"
 key ok
 wait_for 20 top_is SecurityScreen1 || fail "the day's key did not open the factory page: $(tail -n 3 "$history")"
 dump
-on_stack | tail -n 2 | grep -qx '96 SecurityScreen0' || fail "the factory page is not over the security page: $(on_stack)"
+on_stack | tail -n 2 | holds -x '96 SecurityScreen0' || fail "the factory page is not over the security page: $(on_stack)"
 expect "the factory page's heading" "$(text_of SecurityScreen1 Heading)" "Factory setup"
 expect "a class-4 write at the factory level" "$(host_set 366 0032)" 00
 key fn3

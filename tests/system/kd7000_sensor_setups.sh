@@ -101,7 +101,7 @@ open_setup 8 WaterSensorSetupScreen
 expect "row 0 after Close of the dP setup" "$(row_of WaterSensorSetupScreen 0)" "Water sensor input:=None"
 key ok
 wait_for 20 list_open || fail "Ok on row 0 opened no list: $(tail -n 3 "$history")"
-choices | grep -qxF "I/O Board" && fail "the I/O board offered with its input serving the dP sensor"
+choices | holds -xF "I/O Board" && fail "the I/O board offered with its input serving the dP sensor"
 choose "Sensor Board 1"
 choose "Analog input 11"
 wait_for 20 page_is WaterSensorSetupScreen || fail "the lists did not close: $(tail -n 3 "$history")"

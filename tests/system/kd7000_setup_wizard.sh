@@ -100,7 +100,7 @@ wait_for 20 eval 'dump; [ "$(selected_product)" = 4 ]' || fail "Down did not sel
 key ok
 wait_for 20 eval '[ "$(host_get 0)" = 03 ]' || fail "the product is not 3: $(host_get 0)"
 wait_for 20 grep -qF "User has selected product #4" "$MESSAGES" || fail "no message of the product's choice"
-params() { requests_after "$n" | grep -qx set_delivery_params; }
+params() { requests_after "$n" | holds -x set_delivery_params; }
 wait_for 60 params || fail "product 3's calibration was not sent to the board: $(requests_after "$n" | sort | uniq -c)"
 kfactor=$(requests "select(.n > $n and .request == \"set_delivery_params\" and .block == 0) | .members.kFactor" | sed -n 1p)
 expect "the calibration sent" "$kfactor" 10
@@ -116,7 +116,7 @@ key fn5
 wait_for 20 eval '[ "$(changes GrossPreset)" = "0.0 -> 150.0" ]' || fail "the preset was not stored 150.0: $(changes GrossPreset)"
 delivery_open() { bit_set registerState $ACTIVE && [ "$(board_valves)" = $((S1 | S2)) ]; }
 wait_for 30 delivery_open || fail "F5 started no delivery: state $(hex_word registerState), valves $(board_valves)"
-wait_for 20 eval 'dump && ! on_stack | grep -q DeliverySetupScreen' || fail "the wizard stays: $(on_stack)"
+wait_for 20 eval 'dump && ! on_stack | holds DeliverySetupScreen' || fail "the wizard stays: $(on_stack)"
 # The preset went to the board (in tenths) before the start command.
 preset_n=$(requests "select(.n > $n and .request == \"set_delivery_params\" and .members.grossPresetTarget == 1500) | .n" | sed -n 1p)
 start_n=$(requests "select(.n > $n and .request == \"command\" and .command == 0) | .n" | sed -n 1p)
@@ -137,7 +137,7 @@ shut() { [ "$(board_valves)" = 0 ]; }
 wait_for 30 shut || fail "the valves stay open at the preset: $(board_valves)"
 stored() { [ "$(sql -e "SELECT COUNT(*) FROM KD7000.DLTicket" 2>/dev/null)" = 1 ]; }
 wait_for 60 stored || fail "no ticket row: $(sql -e 'SELECT saleNumber FROM KD7000.DLTicket' 2>&1)"
-printed() { printer_events 1 | grep -qE '^line "GROSS DELIVERY +150\.0 LITRES'; }
+printed() { printer_events 1 | holds -E '^line "GROSS DELIVERY +150\.0 LITRES'; }
 wait_for 60 printed || fail "no ticket of 150.0 on the printer: $(printer_events 1 | grep -F GROSS)"
 stop_register
 echo "kd7000_setup_wizard: ok"

@@ -66,10 +66,10 @@ mark() {
   calls_from=$(wc -l <"$FAKEBIN_LOG" 2>/dev/null || echo 0)
 }
 since() { tail -n +$((from + 1)) "$history"; }
-seen() { since | grep -qxF -- "$1"; }
+seen() { since | holds -xF -- "$1"; }
 calls() { tail -n +$((calls_from + 1)) "$FAKEBIN_LOG" 2>/dev/null | sed "s|$ROOT||g"; }
-installed() { calls | grep -q '^dpkg '; }
-info_holds() { dump && view ConfirmationScreen InfoText | grep -qF -- "$1"; }
+installed() { calls | holds '^dpkg '; }
+info_holds() { dump && view ConfirmationScreen InfoText | holds -F -- "$1"; }
 close_message() {
   key fn5
   wait_for 20 top_is "$1" || fail "the message did not close to $1: $(tail -n 3 "$history")"
@@ -131,8 +131,8 @@ key ok
 wait_for 120 top_is "ConfirmationScreen 9" || fail "the copy did not end with message 9: $(since)"
 seen "LoadingScreen \"$(en USBMountWait)\" -" || fail "no copy under the loading screen: $(since)"
 diff -r "$STICK/Import" "$IMPORT" >&2 || fail "the import folder is not the stick's Import folder"
-calls | grep -q '^mount -v -o shortname=winnt /dev/sda1 /media/sda1$' || fail "the stick was not mounted: $(calls)"
-calls | grep -q '^umount -v /dev/sda1$' || fail "the stick was not unmounted: $(calls)"
+calls | holds '^mount -v -o shortname=winnt /dev/sda1 /media/sda1$' || fail "the stick was not mounted: $(calls)"
+calls | holds '^umount -v /dev/sda1$' || fail "the stick was not unmounted: $(calls)"
 close_message SecurityScreen4
 
 echo "== 2. A copy that fails keeps the import folder"
@@ -156,7 +156,7 @@ mv "$STICK" "$ROOT/dev/unplugged"
 mark
 key ok
 wait_for 120 top_is "ConfirmationScreen 11" || fail "a stick that does not mount did not give message 11: $(since)"
-calls | grep -q '^umount' && fail "unmounted a stick that was not mounted: $(calls)"
+calls | holds '^umount' && fail "unmounted a stick that was not mounted: $(calls)"
 diff -r "$ROOT/import.before" "$IMPORT" >&2 || fail "a failed mount changed the import folder"
 close_message SecurityScreen4
 mv "$ROOT/dev/unplugged" "$STICK"
@@ -214,8 +214,8 @@ key fn5
 wait_for 20 top_is "ConfirmationScreen 46" || fail "52 did not lead to the install question: $(since)"
 key fn5
 wait_for 120 top_is "ConfirmationScreen 8" || fail "the installation did not end with message 8: $(since)"
-calls | grep -qxF "dpkg -i --force-depends /home/user/Import/$GOOD" || fail "dpkg did not install $GOOD: $(calls)"
-calls | grep -qx 'reboot' || fail "the register was not restarted: $(calls)"
+calls | holds -xF "dpkg -i --force-depends /home/user/Import/$GOOD" || fail "dpkg did not install $GOOD: $(calls)"
+calls | holds -x 'reboot' || fail "the register was not restarted: $(calls)"
 wait_for 20 bit_set uiState 0x80000000 || fail "UIState $(image uiState) without the upgrade bit"
 close_message SecurityScreen4
 
@@ -228,6 +228,6 @@ expect "the no-files text" "$(text_of FileBrowserDialog InfoText)" "$(en NoFirmw
 board status 0 >/dev/null
 wait_for 30 top_is SecurityScreen4 || fail "the browser stayed with the seal closed: $(tail -n 3 "$history")"
 dump
-on_stack | grep -q FileBrowserDialog && fail "the browser is still on the stack: $(on_stack)"
+on_stack | holds FileBrowserDialog && fail "the browser is still on the stack: $(on_stack)"
 stop_register
 echo "kd7000_software_update: ok"

@@ -105,7 +105,7 @@ echo "== 1. The probe"
 row_on_factory_page 9
 key ok
 wait_for 20 top_is SecurityScreen2 || fail "row 9 did not open step 1: $(tail -n 3 "$history")"
-reading() { dump && text_of SecurityScreen2 Reading | grep -q '^8012\.5'; }
+reading() { dump && text_of SecurityScreen2 Reading | holds '^8012\.5'; }
 wait_for 20 reading || fail "step 1 does not show the board's value: '$(text_of SecurityScreen2 Reading)'"
 expect "step 1's instruction" "$(text_of SecurityScreen2 Instruction)" \
   "Connect the 100.0 ohm reference resistor to the probe input, then press Ok."
@@ -116,14 +116,14 @@ key ok
 wait_for 20 top_is "ConfirmationScreen 3" || fail "Ok on step 1 gave no notice 3: $(tail -n 3 "$history")"
 expect "step 1's write" "$(writes_after "$from")" "75=100@250"
 dump
-on_stack | grep -q SecurityScreen2 && fail "step 1 stayed under its success notice: $(on_stack)"
+on_stack | holds SecurityScreen2 && fail "step 1 stayed under its success notice: $(on_stack)"
 key ok
 wait_for 20 top_is SecurityScreen3 || fail "OK on notice 3 did not open step 2: $(tail -n 3 "$history")"
 from=$(last_n)
 key ok
 wait_for 20 top_is "ConfirmationScreen 4" || fail "Ok on step 2 gave no notice 4: $(tail -n 3 "$history")"
 expect "step 2's write" "$(writes_after "$from" | sed 's/=128\.6[0-9]*@/=128.6@/')" "76=128.6@250"
-read_back=$(requests "select(.n > $from and .request == \"get_calibration\") | .calibration.RTDresist2" | head -n 1)
+read_back=$(requests "select(.n > $from and .request == \"get_calibration\") | .calibration.RTDresist2" | sed -n 1p)
 [[ $read_back == 128.6* ]] || fail "no calibration points read back after 76: '$read_back'"
 kept() { [ "$(peek $FACTORY_ADC2 I)" = 1286 ]; }
 wait_for 30 kept || fail "the factory record holds count $(peek $FACTORY_ADC2 I), reference $(peek $FACTORY_RTD2 d)"
@@ -162,7 +162,7 @@ expect "F5 on the 20 mA step" "$(writes_after "$from" | tr '\n' ' ')" "308=4@250
 
 echo "== 3. The sensor board's loop"
 probe set 32704 1
-counted() { dump && ! grep -q '^error: ' "$history" && on_stack | tail -n 1 | grep -q 'SecurityScreen1 top'; }
+counted() { dump && ! grep -q '^error: ' "$history" && on_stack | tail -n 1 | holds 'SecurityScreen1 top'; }
 wait_for 20 counted || fail "the sensor board was not counted: $(tail -n 3 "$history") $(on_stack)"
 from=$(last_n)
 key ok
@@ -170,7 +170,7 @@ key ok
 # are enabled (they are disabled while it slides shut, and the editor may
 # shut and open it again as it starts): a key pressed before is lost.
 listed() {
-  dump && on_stack | grep -q FieldListScreen && on_stack | tail -n 1 | grep -q " EventCatcher top$" &&
+  dump && on_stack | holds FieldListScreen && on_stack | tail -n 1 | holds " EventCatcher top$" &&
     ! grep -q 'Widgets::DDItem .*disabled' "$tree" && [ -n "$(choices | grep ' \[selected\]$')" ]
 }
 wait_for 20 listed || fail "row 10 did not open the list of inputs: $(on_stack)"
@@ -217,13 +217,13 @@ wait_for 60 top_is "ConfirmationScreen 5" || fail "the silent board gave no noti
 asked=$(requests "select(.n > $from and .request == \"set_field\") | .answer" | sort -u)
 expect "the board's answers to the writes" "$asked" silent
 dump
-on_stack | tail -n 2 | head -n 1 | grep -q SecurityScreen2 || fail "step 1 is not under notice 5: $(on_stack)"
+on_stack | tail -n 2 | head -n 1 | holds SecurityScreen2 || fail "step 1 is not under notice 5: $(on_stack)"
 key ok
 wait_for 20 top_is SecurityScreen2 || fail "OK on notice 5 did not return to step 1: $(tail -n 3 "$history")"
 board clear >/dev/null
 board status 0 >/dev/null
 wait_for 30 bit_clear registerState $CALIBRATION || fail "the seal did not close: $(image registerState)"
-closed() { dump && ! on_stack | grep -q SecurityScreen2; }
+closed() { dump && ! on_stack | holds SecurityScreen2; }
 wait_for 20 closed || fail "step 1 stayed with the seal closed: $(on_stack)"
 kd_stop TERM 10
 [ "$KD_STATUS" = 0 ] || fail "exit status $KD_STATUS"

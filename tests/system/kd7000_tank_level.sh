@@ -77,7 +77,7 @@ keep 8mA
 echo "== 3. ($SECONDS s) A delivery started by the host closes the screen"
 expect "the host's start" "$(host_command 0)" 00
 wait_for 30 bit_set registerState $ACTIVE || fail "no delivery: $(hex_word registerState)"
-wait_for 20 eval '! (dump && on_stack | grep -q " $LEVELS")' || fail "the screen stayed open in the delivery: $(on_stack)"
+wait_for 20 eval '! (dump && on_stack | holds " $LEVELS")' || fail "the screen stayed open in the delivery: $(on_stack)"
 expect "the host's end" "$(host_command 2)" 00
 wait_for 30 bit_clear registerState $ACTIVE || fail "the host did not end the delivery: $(hex_word registerState)"
 

@@ -105,7 +105,7 @@ file=$(tr '\r' ' ' <"$ROOT/var/lib/KD7000/general/DTQRCode.txt")
 [ -n "$file" ] || fail "no QR text file"
 expect "the code" "$(decoded)" "$file"
 expect "the code against the row" "$(decoded)" "$(row_lines "$sale")"
-wait_for 20 eval 'dump && view SaleNumberSelectQR ValueText | grep -q "text=\"$sale\""' ||
+wait_for 20 eval 'dump && view SaleNumberSelectQR ValueText | holds "text=\"$sale\""' ||
   fail "the row does not show sale $sale: $(view SaleNumberSelectQR ValueText)"
 dump
 # The view's text holds the marks escaped; the kit draws each once (the

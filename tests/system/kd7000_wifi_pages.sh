@@ -61,7 +61,7 @@ scenario() {
   printf '{"answers":[%s]}\n' "$*" >"$SCENARIO.new"
   mv "$SCENARIO.new" "$SCENARIO"
 }
-sent() { told_since | grep -qxF -- "$1"; }
+sent() { told_since | holds -xF -- "$1"; }
 
 # answer COMMAND REPLY: the fake's answer to one command line.
 answer() { printf '{"command":"%s","reply":%s}' "$1" "$2"; }
@@ -299,7 +299,7 @@ connect_with() {
     fail "the editor does not name the network: $(grep '"FieldLabel"' "$tree")"
   type_text "$3"
   key ok
-  wait_for 30 eval 'told_since | grep -q "^wifi connect "' || fail "no connect line: $(told_brief)"
+  wait_for 30 eval 'told_since | holds "^wifi connect "' || fail "no connect line: $(told_brief)"
   local line
   line=$(told_since | grep '^wifi connect ')
   expect "the connect line's network" "$(jq -r .name <<<"${line#wifi connect }")" "$2"

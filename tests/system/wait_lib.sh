@@ -16,3 +16,14 @@ wait_for() {
   done
   "$@"
 }
+# ... | holds [GREP OPTIONS] PATTERN: whether a line of the input matches, the
+# input read to its end. `grep -q` leaves at its first match, and under
+# pipefail the command still writing into the pipe then dies of SIGPIPE and
+# fails the pipeline: a match that a long input (the board's request log,
+# the console) holds early would be reported as none.
+holds() {
+  local rc=0
+  command grep -q "$@" || rc=$?
+  cat >/dev/null
+  return $rc
+}
