@@ -29,6 +29,12 @@ Walk::Walk(GuiTest::Harness& harness, Application::LRGlobal& global, Application
 
 void Walk::Run(const Visit& visit)
 {
+    // The machine tools the screens run (mount for a drive's pages) are the
+    // sandbox's stand-ins, which play the drives in the case's root.
+    const char* was = std::getenv("PATH");
+    const std::string path = was ? was : "";
+    const char* source = std::getenv("QV_SOURCE_DIR");
+    setenv("PATH", ((source ? std::string(source) : std::string(".")) + "/sim/fakebin:" + path).c_str(), 1);
     visit_ = &visit;
     problems_.clear();
     stops_.clear();
@@ -57,6 +63,7 @@ void Walk::Run(const Visit& visit)
     boardState(0);
     closeAll();
     visit_ = nullptr;
+    setenv("PATH", path.c_str(), 1);
 }
 
 std::vector<std::string> Walk::PagesMissed() const

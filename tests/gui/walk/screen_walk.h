@@ -16,7 +16,9 @@
 // and the board's words the poller reads (the delivery state); it needs the
 // I/O board on line (the board simulator on the link) for the pages that ask
 // the board. It does not switch the language or the colour scheme: the
-// caller sets them before, and every screen opens in them.
+// caller sets them before, and every screen opens in them. While it runs,
+// the machine tools the screens call are the sandbox's stand-ins
+// (sim/fakebin of QV_SOURCE_DIR), first on the PATH.
 #pragma once
 
 #include <cstdint>
