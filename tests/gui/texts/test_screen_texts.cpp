@@ -116,7 +116,7 @@ TEST(ScreenTextCheck, FindsEveryPlantedDefect)
     }
 }
 
-TEST(ScreenTextCheck, ARowHalfOutOfItsScrollingTextIsNotCut)
+TEST(ScreenTextCheck, ATextThatScrollsIsJudgedByItsWidthAlone)
 {
     GuiTest::Harness harness;
     XPtr<Core::Group> screen = PlainScreen(kWhite);

@@ -159,25 +159,41 @@ XColor over(XColor top, XColor below)
 
 XColor unpack(uint32_t p) { return {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)}; }
 
-// The colour the frame shows most in the area, leaving out the text's own
-// colour (its glyphs' cores); the text's colour when the area shows no other.
-XColor background(const Graphics::Canvas& frame, XRect area, XColor text)
+// The colour the frame shows most in a narrow band around the text's ink
+// (inside `area`, the part of its view shown), and inside the ink when the
+// band is empty, leaving out the text's own colour (its glyphs' cores); the
+// text's colour when the frame shows no other. In the band the glyphs'
+// edges do not count, a shaded row's gradient weighs no less than the
+// strokes of a dense glyph, and what lies beyond a highlight around the
+// text (the rest of its row) does not count either.
+XColor background(const Graphics::Canvas& frame, XRect area, XRect ink, XColor text)
 {
-    area = intersect(area, frame.Area());
-    std::unordered_map<uint32_t, int32_t> counts;
+    constexpr int32_t kBand = 4;
+    XRect around(ink.Point1.X - kBand, ink.Point1.Y - kBand, ink.Point2.X + kBand, ink.Point2.Y + kBand);
+    around = intersect(intersect(around, area), frame.Area());
+    ink = intersect(ink, frame.Area());
     const uint32_t own = Graphics::PackColor(text) & 0x00FFFFFFu;
-    for (int32_t y = area.Point1.Y; y < area.Point2.Y; ++y) {
-        const uint32_t* row = frame.Row(y);
-        for (int32_t x = area.Point1.X; x < area.Point2.X; ++x)
-            if ((row[x] & 0x00FFFFFFu) != own)
-                ++counts[row[x] & 0x00FFFFFFu];
-    }
+    std::unordered_map<uint32_t, int32_t> counts;
+    auto count = [&](XRect area, bool skipInk) {
+        for (int32_t y = area.Point1.Y; y < area.Point2.Y; ++y) {
+            const uint32_t* row = frame.Row(y);
+            for (int32_t x = area.Point1.X; x < area.Point2.X; ++x) {
+                if (skipInk && x >= ink.Point1.X && x < ink.Point2.X && y >= ink.Point1.Y && y < ink.Point2.Y)
+                    continue;
+                if ((row[x] & 0x00FFFFFFu) != own)
+                    ++counts[row[x] & 0x00FFFFFFu];
+            }
+        }
+    };
+    count(around, true);
+    if (counts.empty())
+        count(ink, false);
     uint32_t best = own;
     int32_t most = 0;
-    for (const auto& [colour, count] : counts)
-        if (count > most || (count == most && colour < best)) {
+    for (const auto& [colour, n] : counts)
+        if (n > most || (n == most && colour < best)) {
             best = colour;
-            most = count;
+            most = n;
         }
     return unpack(best | 0xFF000000u);
 }
@@ -278,7 +294,7 @@ std::vector<Defect> Judge(const std::vector<Shown>& texts, const Graphics::Canva
     for (const Shown& s : texts) {
         if (!frame || !s.plain || s.seen.W() <= 0 || s.seen.H() <= 0)
             continue;
-        const XColor back = background(*frame, s.seen, s.color);
+        const XColor back = background(*frame, s.area, s.seen, s.color);
         const int32_t apart = distance(over(s.color, back), back);
         if (apart > kAlike)
             continue;
