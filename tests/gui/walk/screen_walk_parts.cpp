@@ -194,12 +194,17 @@ void Walk::editors()
         }
         pass(8);
         stop(current_);
-        // The text editor's capitals (F4).
+        // The text editor's capitals (F4) and its symbol keyboard (F2).
         if (field == QVRF_ProductName) {
             key(CoreKeyCodeF4);
             pass(2);
             stop(current_ + "_capitals");
             key(CoreKeyCodeF4);
+            key(CoreKeyCodeF2);
+            pass(4);
+            stop(current_ + "_symbols");
+            key(CoreKeyCodeF2);
+            pass(4);
         }
         key(CoreKeyCodeF1);
         pass(8);
