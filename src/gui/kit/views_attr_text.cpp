@@ -317,13 +317,10 @@ XRect AttributedText::GetContentArea()
     return XRect(x1, top, x2, top + height).Move(scroll_);
 }
 
-void AttributedText::Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t opacity)
+template <class PutGlyph, class PutBitmap>
+void AttributedText::placeItems(const XRect& c, XPoint offset, PutGlyph&& glyph, PutBitmap&& bitmap)
 {
-    layout();
     const XRect area = OnGetBounds();
-    const XRect c = clip.Intersect(area.Move(offset));
-    if (c.IsEmpty() || rows_.empty())
-        return;
     int32_t height = 0;
     for (const Row& r : rows_)
         height += r.ascent + r.descent;
@@ -336,22 +333,51 @@ void AttributedText::Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, i
             continue;
         for (const Item& item : r.items) {
             if (item.kind == 1) {
-                Resources::Bitmap& b = *attrs_->Bitmaps[item.attr];
-                canvas.DrawBitmap(c, {x, baseline - item.ascent, x + item.width, baseline}, b, 0, {0, 0},
-                                  {255, 255, 255, 255}, opacity);
+                bitmap(*attrs_->Bitmaps[item.attr], XRect{x, baseline - item.ascent, x + item.width, baseline});
             } else if (Resources::Font* f = attrs_->Fonts[item.attr].get()) {
-                XColor color = attrs_->Colors[item.color];
-                color.Alpha = uint8_t(color.Alpha * opacity / 255);
                 int32_t pen = x;
                 for (XChar ch : item.text) {
                     const Resources::Glyph& g = f->GetGlyph(ch);
-                    canvas.DrawGlyph(c, {pen + g.OriginX, baseline - g.OriginY}, g, color);
+                    glyph(g, XPoint{pen + g.OriginX, baseline - g.OriginY}, item.color);
                     pen += g.Advance;
                 }
             }
             x += item.width;
         }
     }
+}
+
+void AttributedText::Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t opacity)
+{
+    layout();
+    const XRect c = clip.Intersect(OnGetBounds().Move(offset));
+    if (c.IsEmpty() || rows_.empty())
+        return;
+    placeItems(
+        c, offset,
+        [&](const Resources::Glyph& g, XPoint at, int32_t colorIndex) {
+            XColor color = attrs_->Colors[colorIndex];
+            color.Alpha = uint8_t(color.Alpha * opacity / 255);
+            canvas.DrawGlyph(c, at, g, color);
+        },
+        [&](Resources::Bitmap& b, XRect to) {
+            canvas.DrawBitmap(c, to, b, 0, {0, 0}, {255, 255, 255, 255}, opacity);
+        });
+}
+
+XRect AttributedText::GetInkArea()
+{
+    layout();
+    XRect ink;
+    const XRect everywhere(INT32_MIN / 4, INT32_MIN / 4, INT32_MAX / 4, INT32_MAX / 4);
+    placeItems(
+        everywhere, {},
+        [&](const Resources::Glyph& g, XPoint at, int32_t) {
+            if (g.Width > 0 && g.Height > 0)
+                ink = ink.Union({at.X, at.Y, at.X + g.Width, at.Y + g.Height});
+        },
+        [&](Resources::Bitmap&, XRect to) { ink = ink.Union(to); });
+    return ink;
 }
 
 void AttributedText::Describe(std::string& out)

@@ -485,18 +485,9 @@ XPoint Text::GetPositionOfRowCol(XPoint rowCol)
 
 // ---- Drawing ----
 
-void Text::Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t opacity)
+template <class Put>
+void Text::placeGlyphs(const XRect& area, const XRect& c, XPoint offset, Put&& put)
 {
-    if (!font_ || string_.empty())
-        return;
-    layout();
-    const XRect area = alignArea();
-    const XRect c = clip.Intersect(area.Move(offset));
-    if (c.IsEmpty())
-        return;
-    XColor color = color_;
-    const int32_t o = opacity >= 255 ? opacity_ : (opacity * opacity_ + 127) / 255;
-    color.Alpha = uint8_t(color.Alpha * o / 255);
     const int32_t rowHeight = font_->RowHeight();
     int32_t top = blockTop(area);
     for (const Row& r : rows_) {
@@ -518,7 +509,7 @@ void Text::Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t opa
             if (w == 0)
                 return;
             const Resources::Glyph& g = font_->GetGlyph(glyphOf(i));
-            canvas.DrawGlyph(c, {x + g.OriginX, baseline - g.OriginY}, g, color);
+            put(g, XPoint{x + g.OriginX, baseline - g.OriginY});
             x += w;
             if (string_[size_t(i)] == u' ' && extra > 0 && spacesLeft > 0) {
                 const int32_t share = extra / spacesLeft;
@@ -529,7 +520,7 @@ void Text::Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t opa
         };
         const auto drawHyphen = [&](int32_t at) {
             const Resources::Glyph& g = font_->GetGlyph(u'-');
-            canvas.DrawGlyph(c, {at + g.OriginX, baseline - g.OriginY}, g, color);
+            put(g, XPoint{at + g.OriginX, baseline - g.OriginY});
         };
         if (r.visual < 0) {
             for (int32_t i = r.start; i < r.end; ++i)
@@ -555,6 +546,35 @@ void Text::Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t opa
         if (!r.rtl && r.hyphen)
             drawHyphen(x);
     }
+}
+
+void Text::Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t opacity)
+{
+    if (!font_ || string_.empty())
+        return;
+    layout();
+    const XRect area = alignArea();
+    const XRect c = clip.Intersect(area.Move(offset));
+    if (c.IsEmpty())
+        return;
+    XColor color = color_;
+    const int32_t o = opacity >= 255 ? opacity_ : (opacity * opacity_ + 127) / 255;
+    color.Alpha = uint8_t(color.Alpha * o / 255);
+    placeGlyphs(area, c, offset, [&](const Resources::Glyph& g, XPoint at) { canvas.DrawGlyph(c, at, g, color); });
+}
+
+XRect Text::GetInkArea()
+{
+    if (!font_ || string_.empty())
+        return {};
+    layout();
+    const XRect everywhere(INT32_MIN / 4, INT32_MIN / 4, INT32_MAX / 4, INT32_MAX / 4);
+    XRect ink;
+    placeGlyphs(alignArea(), everywhere, {}, [&](const Resources::Glyph& g, XPoint at) {
+        if (g.Width > 0 && g.Height > 0)
+            ink = ink.Union({at.X, at.Y, at.X + g.Width, at.Y + g.Height});
+    });
+    return ink;
 }
 
 void Text::Describe(std::string& out)

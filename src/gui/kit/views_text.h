@@ -82,6 +82,10 @@ public:
     // The area the rows take, in the same coordinates as the bounds, moved
     // by the scroll offset.
     XRect GetContentArea();
+    // The area the glyphs' masks cover, in the same coordinates (empty when
+    // nothing is drawn): where the ink lies, which a check of the text's fit
+    // compares with what the view shows.
+    XRect GetInkArea();
     // Index <-> (column X, row Y), both from 0.
     XPoint StringIndexToRowCol(int32_t index);
     int32_t RowColToStringIndex(XPoint rowCol);
@@ -120,6 +124,10 @@ private:
     void resolveBidi();
     void orderRows();
     int32_t rowX(const Row& r, const XRect& area) const;
+    // Each glyph of the rows that reach into `clip` (offset applied), with
+    // the top-left corner of its mask, in drawing order.
+    template <class Put>
+    void placeGlyphs(const XRect& area, const XRect& clip, XPoint offset, Put&& put);
     // The area the rows are aligned in: the bounds, or while the alignment is
     // mirrored the part of them inside the group (a view may reach past its
     // group's edge, where a flush-left text never goes but a mirrored one
@@ -178,6 +186,9 @@ public:
 
     // The area the rows take (bounds' coordinates, scroll offset applied).
     XRect GetContentArea();
+    // The area its glyphs' masks and bitmaps cover, in the same coordinates
+    // (empty when nothing is drawn).
+    XRect GetInkArea();
     int32_t GetNoOfRows();
 
     void Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t opacity) override;
@@ -206,6 +217,11 @@ private:
     void changed();
     void layout();
     void orderParagraph(size_t first, size_t end);
+    // Each glyph (with the top-left corner of its mask and its colour index)
+    // and each bitmap (with its box) of the rows that reach into `clip`
+    // (offset applied), in drawing order.
+    template <class PutGlyph, class PutBitmap>
+    void placeItems(const XRect& clip, XPoint offset, PutGlyph&& glyph, PutBitmap&& bitmap);
 
     XString string_;
     XPtr<AttrSet> attrs_;

@@ -133,6 +133,60 @@ TEST_F(TextTest, DrawnTextStaysInItsClipAndTheGlyphCacheKeepsGlyphs)
     h.Root().Remove(&text);
 }
 
+// The ink area is where the glyphs' pixels land, whatever places them:
+// alignment, wrapping with its hyphen, justification, right-to-left rows.
+TEST(KitTextInk, TheInkAreaIsWhereTheGlyphsAreDrawn)
+{
+    Resources::Font sans{"Sans", font_path("DejaVuSans.ttf"), 20};
+    ASSERT_TRUE(sans.IsLoaded());
+    constexpr int32_t kLeft = ViewsTextAlignmentAlignHorzLeft, kCentre = ViewsTextAlignmentAlignHorzCenter,
+                      kRight = ViewsTextAlignmentAlignHorzRight, kJustified = ViewsTextAlignmentAlignHorzJustified;
+    struct Case {
+        const char* what;
+        const char16_t* string;
+        int32_t alignment;
+        bool wrap;
+    };
+    const Case cases[] = {
+        {"flush left", u"Jaguar typed", kLeft, false},
+        {"centred", u"Jaguar typed", kCentre, false},
+        {"flush right", u"Jaguar typed", kRight, false},
+        {"wrapped at a soft hyphen", u"Delivery ticket num\u00ADbering of the day", kLeft, true},
+        {"justified", u"Delivery ticket numbering of the day runs on", kJustified | kLeft, true},
+        {"right to left", u"\u05E7\u05D1\u05D9\u05E2\u05D4 \u05D1\u05E8\u05D5\u05D8\u05D5 12.5", kLeft, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GuiTest::Harness h;
+        Views::Text text;
+        text.OnSetFont(&sans);
+        text.OnSetColor(XColor::Rgb(0xFFFFFF));
+        text.OnSetAlignment(c.alignment | ViewsTextAlignmentAlignVertCenter);
+        text.OnSetWrapText(c.wrap);
+        text.OnSetBounds({100, 100, 400, 300});
+        text.OnSetString(c.string);
+        h.Root().Add(&text);
+        h.Pass();
+        XRect lit;
+        for (int32_t y = 0; y < 480; ++y)
+            for (int32_t x = 0; x < 800; ++x)
+                if (h.Screen().Row(y)[x] & 0xFFFFFF)
+                    lit = lit.Union({x, y, x + 1, y + 1});
+        const XRect ink = text.GetInkArea();
+        ASSERT_FALSE(lit.IsEmpty());
+        // Every lit pixel inside the ink, and the ink the view shows (a
+        // glyph may reach a pixel or two past a flush edge) no wider than
+        // the lit pixels but for a mask's blank edge.
+        const XRect shown = ink.Intersect(text.OnGetBounds());
+        EXPECT_EQ(ink.Union(lit), ink);
+        EXPECT_LE(lit.Point1.X - shown.Point1.X, 1);
+        EXPECT_LE(lit.Point1.Y - shown.Point1.Y, 1);
+        EXPECT_LE(shown.Point2.X - lit.Point2.X, 1);
+        EXPECT_LE(shown.Point2.Y - lit.Point2.Y, 1);
+        h.Root().Remove(&text);
+    }
+}
+
 // A text that records every string set on it before showing it.
 class RecordingText : public Views::Text {
 public:

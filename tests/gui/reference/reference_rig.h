@@ -17,7 +17,6 @@
 #include "fields/field_numbers.h"
 #include "gui/dialogs/dialogs.h"
 #include "tests/gui/global/error_dialogs_rig.h"
-#include "tests/gui/texts/fit_check.h"
 #include "tests/support/reference_image.h"
 #include "tests/support/sandbox_root.h"
 
@@ -58,14 +57,8 @@ protected:
 
     // The screen as drawn now against images/NAME.png; the dump is this
     // process's own, so that copies of a test run side by side.
-    // With QV_FIT_LANGUAGES set, the screen's texts are checked in those
-    // languages instead (tests/gui/texts/fit_check.h).
     void ExpectScreen(const std::string& name)
     {
-        if (!fitcheck::Languages().empty()) {
-            fitcheck::CheckScreen(*harness, name);
-            return;
-        }
         const std::string output = qvtest::binary_dir() + "/tests/gui/reference";
         const std::string shot = output + "/" + name + "." + std::to_string(getpid()) + ".png";
         ASSERT_TRUE(harness->DumpPng(shot)) << shot;
