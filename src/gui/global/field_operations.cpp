@@ -259,6 +259,47 @@ void LRGlobal::OpenConfirmation(uint8_t command)
     (void)LoadNewScreen(GetRootScreen(), screen.get());
 }
 
+// The selections are the natives' own writes: an element selected for a
+// moment and given back changes no field object's copy and tells nobody, so
+// that a row drawn through it is not drawn again for it.
+uint16_t LRGlobal::ReadAt(int32_t indexField, const XString& index, std::span<const int32_t> fields,
+                          std::span<XPtr<QVRFields::QVRReturnInfo>> values)
+{
+    DeviceClass& device = *EwGetAutoObject<DeviceClass>();
+    auto select = [&](const XString& element) {
+        return range_of(device, indexField) == Range::Register
+            ? uint16_t(EWSetQVRFieldValue(uint16_t(indexField), Utf8Bytes(element).data()))
+            : uint16_t(SetQVRFieldValue(indexField, element));
+    };
+    // Before the boot display has ended the register is read as empty: no
+    // element is selected for that.
+    if (range_of(device, indexField) == Range::Register && !device.OnGetBootComplete()) {
+        for (size_t i = 0; i < fields.size() && i < values.size(); ++i)
+            values[i] = GetFieldValue(fields[i]);
+        return 0;
+    }
+    PausedPolling paused;
+    // What the register has selected now; when it cannot say, the element is
+    // selected all the same (as a page's reader would), and left selected.
+    XPtr<QVRFields::QVRReturnInfo> before = GetFieldValue(indexField);
+    const bool known = before->ReturnCode == 0;
+    const bool moves = !known || EwCompString(before->FieldValue, index) != 0;
+    const uint16_t rc = moves ? select(index) : 0;
+    for (size_t i = 0; i < fields.size() && i < values.size(); ++i)
+        values[i] = rc == 0 ? GetFieldValue(fields[i]) : return_info(XString(), rc);
+    if (rc == 0 && moves && known)
+        (void)select(before->FieldValue);
+    return rc;
+}
+
+XPtr<QVRFields::QVRReturnInfo> LRGlobal::ReadAt(int32_t indexField, const XString& index, int32_t fieldNum)
+{
+    const int32_t fields[] = {fieldNum};
+    XPtr<QVRFields::QVRReturnInfo> values[1];
+    (void)ReadAt(indexField, index, fields, values);
+    return values[0];
+}
+
 uint16_t LRGlobal::RefreshCopy(int32_t fieldNum)
 {
     XPtr<QVRFields::QVRReturnInfo> read = GetQVRFieldValue(fieldNum);

@@ -57,6 +57,43 @@ protected:
     ~LegallyRelevantRow() = default;
 };
 
+// A row of a legally relevant list as the composers of the field table
+// (field_table.h) build it: the row stands for more than its field's value
+// (a port, a trigger, two table slots, an indexed line ...), and its
+// composer reads its labels and writes its texts through this.
+class CompositeRow {
+public:
+    // The row's texts: the main ones, the split columns, the slot names.
+    enum class Part : uint8_t {
+        Label,
+        Value,
+        Header,
+        LeftLabel,
+        LeftHeader,
+        LeftValue,
+        RightLabel,
+        RightHeader,
+        RightValue,
+        LeftFieldName,
+        RightFieldName,
+    };
+    // The row's item number in its list, and the service a services row
+    // stands for (-1: none).
+    virtual int32_t ItemNumber() const = 0;
+    virtual int32_t RowService() const = 0;
+    // The text a part's view shows now.
+    virtual XString Shown(Part part) const = 0;
+    // Shows a text in a part's view.
+    virtual void Show(Part part, const XString& text) = 0;
+    // Stores a split column's text as the row's property (and shows it).
+    virtual void Store(Part part, const XString& text) = 0;
+    // The value shown was written now: the unit field's unit follows it.
+    virtual void MarkValueWritten() = 0;
+
+protected:
+    ~CompositeRow() = default;
+};
+
 // A field editor: the field object it edits, the text shown with it and the
 // field whose unit it shows.
 class FieldEditorView {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "gui/bridge/global_operations.h"
@@ -70,6 +71,17 @@ public:
     // Reads a field into its object's copy when the read succeeds (a failed
     // one leaves the copy); nobody is told. The read's code.
     uint16_t RefreshCopy(int32_t fieldNum);
+    // Fields of one element of an indexed table (a port, a service, a
+    // trigger, a tank, a sensor-board input), each into its value: selects
+    // the element through its index field, reads, and selects again what
+    // the register had selected, so that a reader never moves the selection
+    // the pages work on. The selections go to the register alone: no copy
+    // changes and nobody is told. The refused selection's code (every value
+    // then empty with it), else 0; each value carries its own read's code.
+    uint16_t ReadAt(int32_t indexField, const XString& index, std::span<const int32_t> fields,
+                    std::span<XPtr<QVRFields::QVRReturnInfo>> values);
+    // The same for one field: its value, or the refused selection's code.
+    XPtr<QVRFields::QVRReturnInfo> ReadAt(int32_t indexField, const XString& index, int32_t fieldNum);
     // A field's default (1), minimum (2) or maximum (3) as text.
     XPtr<QVRFields::QVRReturnInfo> GetFieldTypeFieldValue(uint8_t fieldTypeValue, int32_t fieldNum) override;
     // Writes a field from text: the native's code, or 0. On success the field

@@ -52,11 +52,4 @@ struct FieldLookup {
     }
 };
 
-// The prices and taxes per volume unit, whose names are followed by the
-// unit's singular name.
-inline bool IsPricePerUnit(int32_t n)
-{
-    return n == QVRF_PricePerUnit || n == QVRF_TaxPerUnit || n == QVRF_TaxPerTot || n == QVRF_PriceIncludingTaxes;
-}
-
 }  // namespace Widgets

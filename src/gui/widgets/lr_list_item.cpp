@@ -6,6 +6,7 @@
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
+#include "gui/global/field_table.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/widgets/simple_list_item.h"
@@ -13,43 +14,9 @@
 namespace Widgets {
 
 const XStringConstant NoUnitMarkerText{{u"N/A"}};
-const XStringConstant OldBoardRevisionText{{u"Before J"}};
 const XStringConstant CANMessageGoodText{{u"OK"}};
-const XStringConstant BluetoothPortText{{u"5"}};
 
 namespace {
-
-// The port fields a services row is built from: service, type, baud rate,
-// time-out and retries of the port loaded now.
-constexpr std::array<int32_t, 5> kPortFields = {QVRF_Service, QVRF_Type, QVRF_Baud, QVRF_Timeout, QVRF_Retries};
-
-bool is_services_row(int32_t n)
-{
-    switch (n) {
-    case GUIF_PsuedoServices:              // serial ports
-    case GUIF_PsuedoWifiServices:          // WiFi
-    case GUIF_PsuedoBluetoothServices:     // Bluetooth
-    case GUIF_PsuedoAnalogServiceType:     // I/O board analog service
-    case GUIF_PsuedoSDXAnalogServiceType:  // sensor-board analog service
-    case GUIF_PsuedoEthernetServices:      // Ethernet
-        return true;
-    default: return false;
-    }
-}
-
-// Rows whose unit field is the index that selects their line.
-bool is_indexed_line_row(int32_t n)
-{
-    switch (n) {
-    case QVRF_HeaderIX:
-    case QVRF_TicketHeader:
-    case QVRF_FooterIX:
-    case QVRF_TicketFooter:
-    case QVRF_DeliveryPromptName:
-    case QVRF_EndDeliveryPromptName: return true;
-    default: return false;
-    }
-}
 
 using Application::device;
 
@@ -231,20 +198,6 @@ LRListItem::~LRListItem()
     EwDetachRefObserver(EwNewSlot(this, &LRListItem::OnSecurityLevelUpdate), security_ref());
 }
 
-bool LRListItem::KeepsErrorText(int32_t n)
-{
-    return n == QVRF_AnalogActionBelow4mA || n == QVRF_AnalogActionAbove20mA || n == QVRF_SDXAnalogActionBelow4mA
-        || n == QVRF_SDXAnalogActionAbove20mA;
-}
-
-bool LRListItem::IsValidFieldNumber(int32_t n)
-{
-    const Application::DeviceClass& d = device();
-    return (n >= 0 && n < d.MaxQVRKxFields)
-        || (n >= d.BasePsuedoFields - d.NumQVRPsuedoFields && n < d.BasePsuedoFields)
-        || (n > d.BasePsuedoFields && n <= d.BasePsuedoFields + d.NumEWPsuedoFields);
-}
-
 // ---- The texts ----
 
 void LRListItem::OnSetLabel(const XString& value) { (void)store(Label, LabelText, value, true); }
@@ -313,25 +266,17 @@ void LRListItem::detachUnit()
 // A list reuses its row objects as it scrolls, so one row is bound many
 // times: what it observed for the item it showed before is let go, or a
 // scrolled list would gather registrations without limit and every stale
-// notification would render the row again (composite rows re-select ports,
-// triggers and tanks as they render).
+// notification would render the row again (composite rows re-select ports
+// and triggers as they render).
 void LRListItem::OnSetFieldNum(int32_t value)
 {
     FieldNum = value;
     detachBound();
-    if (!IsCheckedItem && IsValidFieldNumber(value)) {
+    if (!IsCheckedItem && Application::InFieldRanges(value)) {
         observe(value);
-        if (is_services_row(value)) {
-            for (int32_t port : kPortFields)
-                observe(port);
-        } else if (value == QVRF_ServiceActivated) {
-            // A services row follows the service's type as well.
-            observe(QVRF_ServiceType);
-        } else if (value == QVRF_LinearizationFlowRate) {
-            observe(QVRF_LinearizationError);
-        } else if (value == QVRF_ProfileHomeField || value == QVRF_ProfileSetupField) {
-            observe(QVRF_Profile);
-        }
+        // The numbers the row is built from besides its own.
+        for (int32_t companion : Application::RowCompanions(value))
+            observe(companion);
         onUpdateField(nullptr);
     }
     const XRef security = security_ref();
@@ -357,7 +302,7 @@ void LRListItem::OnSetUnitOfMeasureField(int32_t value)
     detachUnit();
     // On the rows of indexed lines the unit field is the index field that
     // selects the line, not a unit.
-    if (is_indexed_line_row(FieldNum))
+    if (Application::TraitsOf(FieldNum).Has(Application::FieldFlag::IndexedLine))
         return;
     // No field has a negative number: nothing to observe for "no unit".
     if (value >= 0) {
@@ -379,7 +324,8 @@ void LRListItem::OnSetValueColor(XColor value)
     if (FieldNum >= 0) {
         Application::LRGlobal& g = *EwGetAutoObject<Application::LRGlobal>();
         const QVRFields::QVRField* field = g.GetQVRField(FieldNum);
-        if (field && g.IsErrorOnField(field->FieldValue) && !KeepsErrorText(FieldNum))
+        if (field && g.IsErrorOnField(field->FieldValue)
+            && !Application::TraitsOf(FieldNum).Has(Application::FieldFlag::KeepsErrorText))
             shown = EwGetVariantOf(QVRResources::ColorStatusError);
     }
     ValueText.OnSetColor(shown);
@@ -387,12 +333,50 @@ void LRListItem::OnSetValueColor(XColor value)
 
 void LRListItem::OnSecurityLevelUpdate(XObject*) { InvalidateViewState(); }
 
+// ---- As a composer builds the row ----
+
+QVRTextField& LRListItem::View(Part part)
+{
+    switch (part) {
+    case Part::Label: return LabelText;
+    case Part::Value: return ValueText;
+    case Part::Header: return HeaderText;
+    case Part::LeftLabel: return LeftLabelText;
+    case Part::LeftHeader: return LeftHeaderText;
+    case Part::LeftValue: return LeftValueText;
+    case Part::RightLabel: return RightLabelText;
+    case Part::RightHeader: return RightHeaderText;
+    case Part::RightValue: return RightValueText;
+    case Part::LeftFieldName: return LeftFieldName;
+    case Part::RightFieldName: return RightFieldName;
+    }
+    return ValueText;
+}
+
+const QVRTextField& LRListItem::View(Part part) const { return const_cast<LRListItem*>(this)->View(part); }
+
+XString LRListItem::Shown(Part part) const { return View(part).OnGetString(); }
+
+void LRListItem::Show(Part part, const XString& text) { View(part).OnSetString(text); }
+
+// The split columns' properties; the main texts have none of their own here.
+void LRListItem::Store(Part part, const XString& text)
+{
+    switch (part) {
+    case Part::LeftHeader: OnSetLeftHeader(text); break;
+    case Part::LeftValue: OnSetLeftValue(text); break;
+    case Part::RightHeader: OnSetRightHeader(text); break;
+    case Part::RightValue: OnSetRightValue(text); break;
+    default: Show(part, text); break;
+    }
+}
+
 void LRListItem::OnSetServiceNumber(int32_t value)
 {
     if (value == ServiceNumber)
         return;
     ServiceNumber = value;
-    if (FieldNum == QVRF_ServiceActivated)
+    if (Application::TraitsOf(FieldNum).Has(Application::FieldFlag::ByService))
         onUpdateField(nullptr);
 }
 

@@ -7,11 +7,13 @@
 // it observes the security level, so that its greying follows the operator's
 // rights at once.
 //
-// - Binding (lr_list_item.cpp): the properties and their setters.
-// - Rendering (lr_list_item_render.cpp): what the row shows of a field.
-// - Composite rows (lr_list_item_composite.cpp): rows that stand for an
-//   indexed line, two table slots, a port, a trigger, a tank level or a
-//   service's activation.
+// - Binding (lr_list_item.cpp): the properties and their setters, and the
+//   row as the composers of the global object's field table build it.
+// - Rendering (lr_list_item_render.cpp): what the row shows of a field. What
+//   a field has of its own (its kind of value, its option rule, its flags,
+//   and for a row that stands for an indexed line, two table slots, a port,
+//   a trigger, a tank level or a service's activation, its composer) the
+//   row asks the field table (gui/global/field_table.h).
 // - View state (lr_list_item_view_state.cpp): polling, edit rights and
 //   colours.
 #pragma once
@@ -19,6 +21,8 @@
 #include <array>
 #include <cstdint>
 
+#include "gui/global/field_table.h"
+#include "gui/global/field_texts.h"
 #include "gui/global/field_views.h"
 #include "gui/kit/kit.h"
 #include "gui/widgets/check_box.h"
@@ -34,15 +38,14 @@ namespace Widgets {
 // The fixed texts of the row, the same in every language.
 // An entry of the compensation tables that names no unit.
 extern const XStringConstant NoUnitMarkerText;
-// The I/O board's hardware revision of a board older than revision J.
-extern const XStringConstant OldBoardRevisionText;
+// The I/O board's hardware revision of a board older than revision J
+// (gui/global/field_texts.h).
+using Application::OldBoardRevisionText;
 // A CAN message row whose status text holds this is shown in the normal
 // colour.
 extern const XStringConstant CANMessageGoodText;
-// The number of the Bluetooth port, as text.
-extern const XStringConstant BluetoothPortText;
 
-class LRListItem : public ListItem, public Application::LegallyRelevantRow {
+class LRListItem : public ListItem, public Application::LegallyRelevantRow, public Application::CompositeRow {
 public:
     LRListItem();
     ~LRListItem() override;
@@ -97,11 +100,12 @@ public:
     int32_t ItemNumber() const override { return itemNo; }
     int32_t BoundField() const override { return FieldNum; }
     XString LabelString() const override { return LabelText.OnGetString(); }
-
-    // Whether a number has a field object's range: register fields, register
-    // pseudo fields below the base, GUI-only fields above it, by the device
-    // object's counts now.
-    static bool IsValidFieldNumber(int32_t n);
+    // As a composer of the field table builds it (lr_list_item.cpp).
+    int32_t RowService() const override { return ServiceNumber; }
+    XString Shown(Part part) const override;
+    void Show(Part part, const XString& text) override;
+    void Store(Part part, const XString& text) override;
+    void MarkValueWritten() override { valueWritten_ = true; }
 
     XString Label;
     XString Header;
@@ -154,20 +158,15 @@ public:
     QVRTextField Column7;
 
 private:
-    // The analog actions, whose option texts may themselves read as an
-    // error: they keep their colour.
-    static bool KeepsErrorText(int32_t n);
+    // The view of a part of the row.
+    QVRTextField& View(Part part);
+    const QVRTextField& View(Part part) const;
     // The rendering's steps (lr_list_item_render.cpp): a list field's option
     // text, any other field's value with its currency, unit or suffix, and
     // the unit field's unit after the value.
-    void renderListValue(Application::LRGlobal& g, QVRFields::QVRField& field);
-    void renderValue(Application::LRGlobal& g, QVRFields::QVRField& field);
+    void renderListValue(Application::LRGlobal& g, QVRFields::QVRField& field, const Application::FieldTraits& traits);
+    void renderValue(Application::LRGlobal& g, QVRFields::QVRField& field, const Application::FieldTraits& traits);
     void renderUnit(Application::LRGlobal& g);
-    // The composite rows: an indexed line, two table slots, a linearization
-    // pair, a tank level, a port, an analog service or a trigger
-    // (lr_list_item_composite.cpp). True when the bound field is one of them
-    // and was rendered there.
-    bool renderComposite(int32_t fieldNum);
 
     // Observes the device object under one more number, once.
     void observe(int32_t fieldNum);

@@ -8,8 +8,8 @@
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
 #include "gui/bridge/device_class.h"
-#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
+#include "gui/global/field_table.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/texts/texts.h"
@@ -20,22 +20,9 @@ namespace Widgets {
 namespace {
 
 using Application::LRGlobal;
+namespace Flag = Application::FieldFlag;
 
 constexpr XColor kHighlightedText = XColor::Rgb(0xFFFFFF);
-
-// The rows of the I/O board's and the sensor board's analog input, whose
-// port name is always editable.
-bool is_io_analog_row(int32_t n)
-{
-    return (n >= QVRF_RawAnalogPortValue && n <= QVRF_PrintAvgAnalogValue) || n == QVRF_ErrorThreshold
-        || n == GUIF_PsuedoAnalogTrigger || n == QVRF_AnalogMinReading || n == QVRF_AnalogMaxReading;
-}
-
-bool is_sdx_analog_row(int32_t n)
-{
-    return (n >= QVRF_SDXRawAnalogPortValue && n <= QVRF_PrintAvgSDXAnalogValue) || n == QVRF_SDXAnalogErrorThreshold
-        || n == GUIF_PsuedoSDXAnalogTrigger || n == QVRF_SDXAnalogMinReading || n == QVRF_SDXAnalogMaxReading;
-}
 
 int32_t option_index(LRGlobal& g, int32_t n)
 {
@@ -70,10 +57,11 @@ void LRListItem::UpdateViewState(int32_t state)
     // 1. Polling: a row that can take the focus keeps its field polled. The
     // linearization rows read through their point, and the sensor board's
     // port name through the port index, so those are never polled here.
+    const Application::FieldTraits& traits = Application::TraitsOf(n);
     const bool focusable = (state & CoreViewStateFocusable) != 0;
-    if (n >= 0 && n != QVRF_LinearPoint && n != QVRF_LinearizationFlowRate && n != QVRF_LinearizationError) {
+    if (n >= 0 && !traits.Has(Flag::NotPolled)) {
         if (QVRFields::QVRField* field = g.GetQVRField(n)) {
-            if (focusable && n != QVRF_SDXAnalogPortName) {
+            if (focusable && !traits.Has(Flag::NeverPolled)) {
                 field->OnSetIsActive(true);
                 polledField_ = n;
             } else if (!focusable) {
@@ -86,14 +74,18 @@ void LRListItem::UpdateViewState(int32_t state)
 
     // 2. Edit rights.
     bool editable = false;
-    const int32_t line = n == QVRF_TicketHeader ? header_line(g, LabelText.OnGetString()) : 0;
+    const int32_t line = traits.Has(Flag::HeaderLines) ? header_line(g, LabelText.OnGetString()) : 0;
     // Header lines 11 and 12 are edited only while the register is unlocked
     // for calibration.
     if (line == 11 || line == 12)
         editable = (EwGetAutoObject<Application::DeviceClass>()->DeliveryStatus & REG_CALIBRATION_MODE) != 0;
-    else if (is_io_analog_row(n) && n != QVRF_AnalogPortName && option_index(g, QVRF_AnalogPortService) == 0)
+    // The rows of an analog input without a service may not be edited, but
+    // for its port name, which always may.
+    else if (traits.Has(Flag::IOAnalogRow) && !traits.Has(Flag::PortName)
+             && option_index(g, QVRF_AnalogPortService) == 0)
         editable = false;
-    else if (is_sdx_analog_row(n) && n != QVRF_SDXAnalogPortName && option_index(g, QVRF_SDXAnalogPortService) == 0)
+    else if (traits.Has(Flag::SensorAnalogRow) && !traits.Has(Flag::PortName)
+             && option_index(g, QVRF_SDXAnalogPortService) == 0)
         editable = false;
     else
         editable = g.IsFieldEditable(n);
@@ -187,13 +179,13 @@ void LRListItem::UpdateViewState(int32_t state)
     // a CAN message row whose status is not good.
     const XColor red = EwGetVariantOf(QVRResources::ColorStatusError);
     const XString errorWord = EwGetVariantOfString(QVRStringsError);
-    if (ValueText.OnGetString() == errorWord && !KeepsErrorText(n))
+    if (ValueText.OnGetString() == errorWord && !traits.Has(Flag::KeepsErrorText))
         ValueText.OnSetColor(red);
     for (QVRTextField* text : {&HeaderText, &LeftHeaderText, &LeftLabelText, &LeftValueText, &RightHeaderText,
                                &RightLabelText, &RightValueText})
         if (text->OnGetString() == errorWord)
             text->OnSetColor(red);
-    if (n == GUIF_PsuedoCANMessage && !EwStringContains(LeftValueText.OnGetString(), EwLoadString(CANMessageGoodText)))
+    if (traits.Has(Flag::CanStatus) && !EwStringContains(LeftValueText.OnGetString(), EwLoadString(CANMessageGoodText)))
         LeftValueText.OnSetColor(red);
 }
 

@@ -3,10 +3,9 @@
 // qvr_text_field_render.cpp.
 #include "gui/widgets/qvr_text_field.h"
 
-#include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
-#include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
+#include "gui/global/field_table.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/widgets/widget_texts.h"
 
@@ -18,46 +17,7 @@ using Application::device;
 
 }  // namespace
 
-bool QVRTextField::IsFlowRateField(int32_t n)
-{
-    switch (n) {
-    case QVRF_FlowRate:
-    case QVRF_MaximumFilterFlowRate:
-    case QVRF_DensityMinFlowRate:
-    case QVRF_StartFlowRate:
-    case QVRF_DeliveryFlowRate:
-    case QVRF_StageOneFlowRate:
-    case QVRF_StageTwoFlowRate: return true;
-    default: return false;
-    }
-}
-
-bool QVRTextField::IsMoneyField(int32_t n)
-{
-    switch (n) {
-    case QVRF_PricePerUnit:
-    case QVRF_TaxPerUnit:
-    case QVRF_TaxPerTot:
-    case QVRF_TaxPercTot:
-    case QVRF_PriceSubTot:
-    case QVRF_TotalTax:
-    case QVRF_TotalPrice:
-    case QVRF_PricePreset:
-    case QVRF_PriceIncludingTaxes:
-    case QVRF_PriceRemaining: return true;
-    default: return false;
-    }
-}
-
 QVRTextField::QVRTextField() = default;
-
-bool QVRTextField::IsValidField(int32_t n)
-{
-    const Application::DeviceClass& d = device();
-    return (n >= 0 && n < d.MaxQVRKxFields)
-        || (n >= d.BasePsuedoFields - d.NumQVRPsuedoFields && n < d.BasePsuedoFields)
-        || (n > d.BasePsuedoFields && n <= d.BasePsuedoFields + d.NumEWPsuedoFields);
-}
 
 // A view that goes away leaves no slot of its own on the device object (the
 // kit would drop it only at the next notification of that number).
@@ -96,18 +56,22 @@ void QVRTextField::OnSetQVRField(int32_t value)
     detachObserved();
     QVRField = value;
     Application::DeviceClass& d = device();
-    if (IsValidField(value)) {
+    if (Application::InFieldRanges(value)) {
         observe(&d, value);
         // The numbers the text is built from, as the device's field objects
-        // carry them now.
-        if (IsFlowRateField(value)) {
+        // carry them now: a flow rate's volume unit and time base, an
+        // amount's currency, the corrected-to text's temperature and type.
+        switch (Application::TraitsOf(value).text) {
+        case Application::TextKind::FlowRate:
             observe(&d, d.QVRF_TimeUnit_WM_EW.FieldNum);
             observe(&d, d.QVRF_QtyUnits_WM_EW.FieldNum);
-        } else if (IsMoneyField(value)) {
-            observe(&d, d.QVRF_MonetaryUOM_EW.FieldNum);
-        } else if (value == GUIF_TempCorrectedTo) {
+            break;
+        case Application::TextKind::Money: observe(&d, d.QVRF_MonetaryUOM_EW.FieldNum); break;
+        case Application::TextKind::TempCorrection:
             observe(&d, d.QVRF_BaseTemp_WM_EW.FieldNum);
             observe(&d, d.QVRF_CompensationType_WM_EW.FieldNum);
+            break;
+        default: break;
         }
     }
     onUpdateField(nullptr);

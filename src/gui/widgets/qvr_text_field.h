@@ -46,14 +46,6 @@ public:
     bool IsLabel = true;
 
 private:
-    // Whether a number lies in the ranges that have field objects, by the
-    // device object's counts now: register fields, register pseudo fields
-    // below the base, GUI-only fields above it.
-    static bool IsValidField(int32_t n);
-    // The flow rates (their unit is built from the volume unit and the rate
-    // base) and the amounts of money (the currency goes in front).
-    static bool IsFlowRateField(int32_t n);
-    static bool IsMoneyField(int32_t n);
     // Lets go of every number observed now.
     void detachObserved();
     // Observes the device object under one more number.

@@ -4,9 +4,6 @@ namespace Widgets {
 
 const XStringConstant WrapMarkerText{{u"~"}};
 const XStringConstant PlaceholderText{{u"---.-"}};
-const XStringConstant NameSeparatorText{{u" - "}};
-const XStringConstant UnitSeparatorText{{u" "}};
-const XStringConstant DPSensorServiceText{{u"dP sensor"}};
 const XStringConstant TruncationTrailText{{u".."}};
 const XStringConstant LabelTruncationTrailText{{u"..."}};
 const XStringConstant SuffixReferenceResistance{{u" \u03A9"}};

@@ -1,6 +1,7 @@
 // The fixed texts of the text bound to a field: the same in every language.
 #pragma once
 
+#include "gui/global/field_texts.h"
 #include "gui/kit/kit.h"
 
 namespace Widgets {
@@ -10,13 +11,10 @@ namespace Widgets {
 extern const XStringConstant WrapMarkerText;
 // A field value shown as it is, with no option, unit or suffix.
 extern const XStringConstant PlaceholderText;
-// Between a board and its sensor, and between a product number and its name.
-extern const XStringConstant NameSeparatorText;
-// Between a value and its unit.
-extern const XStringConstant UnitSeparatorText;
-// The sensor type of an analog input opened as the differential-pressure
-// sensor's.
-extern const XStringConstant DPSensorServiceText;
+// The texts the global object's row composers share (gui/global/field_texts.h).
+using Application::DPSensorServiceText;
+using Application::NameSeparatorText;
+using Application::UnitSeparatorText;
 // After a value or a label that was cut short.
 extern const XStringConstant TruncationTrailText;
 extern const XStringConstant LabelTruncationTrailText;

@@ -118,6 +118,51 @@ TEST_F(Tanks, ATanksReadFillsItsRecordItsFieldObjectsAndTheDevicesRecord)
     EXPECT_EQ(Read(QVRF_TankIndex), "3");
 }
 
+// One call reads fields of another tank than the selected one and gives the
+// register its selection back; the field objects' copies stay as they were.
+// A tank the register refuses to select gives its code and no values.
+TEST_F(Tanks, ReadingAtAnotherTankLeavesTheSelectedTankSelected)
+{
+    Boot();
+    struct Case {
+        const char16_t* tank;
+        int index;
+    };
+    const Case cases[] = {{u"3", 3}, {u"0", 0}, {u"1", 1}, {u"2", 2}};
+    std::string inventory[4];
+    for (const Case& c : cases)
+        inventory[c.index] = TankRecord(c.index, QVRF_TankInventory);
+    ASSERT_EQ(SetRecord(QVRF_TankIndex, "1"), 0);
+    const std::string indexCopy = Shown(QVRF_TankIndex);
+    const std::string nameCopy = Shown(QVRF_TankName);
+    const int32_t fields[] = {QVRF_TankName, QVRF_TankInventory};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        XPtr<QVRFields::QVRReturnInfo> values[2];
+        EXPECT_EQ(global->ReadAt(QVRF_TankIndex, c.tank, fields, values), 0);
+        ASSERT_TRUE(values[0] && values[1]);
+        EXPECT_EQ(values[0]->ReturnCode, 0);
+        EXPECT_EQ(Utf8(values[0]->FieldValue), kTanks[c.index].name);
+        EXPECT_EQ(Utf8(values[1]->FieldValue), inventory[c.index]);
+        EXPECT_EQ(Record(QVRF_TankIndex), "1");
+        EXPECT_EQ(Shown(QVRF_TankIndex), indexCopy);
+        EXPECT_EQ(Shown(QVRF_TankName), nameCopy);
+        // The one-field form reads the same.
+        EXPECT_EQ(Utf8(global->ReadAt(QVRF_TankIndex, c.tank, QVRF_TankInventory)->FieldValue), inventory[c.index]);
+        EXPECT_EQ(Record(QVRF_TankIndex), "1");
+    }
+
+    XPtr<QVRFields::QVRReturnInfo> values[2];
+    const uint16_t refused = global->ReadAt(QVRF_TankIndex, u"99", fields, values);
+    EXPECT_NE(refused, 0);
+    for (const XPtr<QVRFields::QVRReturnInfo>& value : values) {
+        ASSERT_TRUE(value);
+        EXPECT_EQ(value->ReturnCode, refused);
+        EXPECT_TRUE(value->FieldValue.empty());
+    }
+    EXPECT_EQ(Record(QVRF_TankIndex), "1");
+}
+
 TEST_F(Tanks, ReadingAllTanksFillsTheDevicesRecordsUpToTheNumberOfTanks)
 {
     Boot();
