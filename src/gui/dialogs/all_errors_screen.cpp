@@ -64,9 +64,8 @@ AllErrorsScreen::AllErrorsScreen()
     ScrollBar.OnSetColor(EwGetVariantOf(QVRResources::ColorMainText));
     ScrollBar.OnSetVisible(false);
     scroll_.SetUp(EwNewSlot(this, &AllErrorsScreen::onFinishScrollEffect), EwNewSlot(this, &AllErrorsScreen::onUpdate));
-    SetUpKeyBar(Rectangle6, "Rectangle6");
-    SetUpBarKeyBackgrounds(StartButton4, StartButton3, StartButton2, StartButton1);
-    SetUpBarKeyBackground(StartButton, "StartButton", Key::F5);
+    SetUpKeyBar({Rectangle6, StartButton4, StartButton3, StartButton2, StartButton1, StartButton}, "Rectangle6",
+                "StartButton");
     SetUpKey(Button1, "Button1", Line6, "Line6", Key::F1);
     SetUpKey(Button3, "Button3", Line8, "Line8", Key::F3);
     SetUpKey(Button5, "Button5", Line7, "Line7", Key::F5);

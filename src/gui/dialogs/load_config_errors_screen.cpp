@@ -38,9 +38,8 @@ struct LoadConfigErrorsScreen::Parts : XObject {
         ScrollBar.OnSetColor(EwGetVariantOf(QVRResources::ColorMainText));
         ScrollBar.OnSetVisible(false);
         scroll.SetUp(EwNewSlot(this, &Parts::onFinishScrollEffect), EwNewSlot(this, &Parts::onUpdate));
-        SetUpKeyBar(Rectangle6, "Rectangle6", kLowKeyBarBounds);
-        SetUpBarKeyBackground(StartButton, "StartButton", Key::F5);
-        SetUpBarKeyBackgrounds(StartButton4, StartButton3, StartButton2, StartButton1);
+        SetUpKeyBar({Rectangle6, StartButton4, StartButton3, StartButton2, StartButton1, StartButton}, "Rectangle6",
+                    "StartButton", kLowKeyBarBounds);
         SetUpKey(Button5, "Button5", Line7, "Line7", Key::F5);
         Button5.OnSetString(EwGetVariantOfString(QVRStringsOKButton));
         for (Core::View* v :

@@ -96,9 +96,8 @@ LogScreen::LogScreen()
     InfoText.OnSetAlignment(kTopLeft);
     InfoText.OnSetColor(main);
     InfoText.OnSetFont(&QVRResources::FontS());
-    SetUpKeyBar(Rectangle6, "Rectangle6", kLowKeyBarBounds);
-    SetUpBarKeyBackgrounds(StartButton4, StartButton3, StartButton2, StartButton1);
-    SetUpBarKeyBackground(StartButton, "StartButton", Key::F5);
+    SetUpKeyBar({Rectangle6, StartButton4, StartButton3, StartButton2, StartButton1, StartButton}, "Rectangle6",
+                "StartButton", kLowKeyBarBounds);
     SetUpKey(Button1, "Button1", Line6, "Line6", Key::F1);
     SetUpKey(Button2, "Button2", Line2, "Line2", Key::F2, kRed);
     SetUpKey(Button3, "Button3", Line8, "Line8", Key::F3);

@@ -45,9 +45,8 @@ TransactionScreen::TransactionScreen()
     Rect(Rectangle, "Rectangle", {0, 0, 800, 480}, EwGetVariantOf(QVRResources::ColorRect2Day));
     SetUpLogo(QVImage, "QVImage");
     SetUpTitle(Title, "Title", {230, 9, 580, 40}, main);
-    SetUpKeyBar(Rectangle6, "Rectangle6");
-    SetUpBarKeyBackgrounds(StartButton4, StartButton3, StartButton2, StartButton1);
-    SetUpBarKeyBackground(StartButton, "StartButton", Key::F5);
+    SetUpKeyBar({Rectangle6, StartButton4, StartButton3, StartButton2, StartButton1, StartButton}, "Rectangle6",
+                "StartButton");
     // This screen's markers stand a row higher than the other screens'.
     SetUpKey(Button1, "Button1", Line6, "Line6", Key::F1, kKeyText, kMarkerRow - 1);
     SetUpKey(Button2, "Button2", Line2, "Line2", Key::F2, kRed, kMarkerRow - 1);

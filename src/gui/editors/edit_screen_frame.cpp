@@ -76,9 +76,8 @@ EditScreenFrame::EditScreenFrame()
                       QVRResources::FontM());
     FieldLabel.OnSetLayout(CoreLayoutAlignToLeft | CoreLayoutAlignToTop);
     Parts::SetUpLogo(Image, "Image");
-    Parts::SetUpKeyBar(Rectangle5, "Rectangle5");
-    Parts::SetUpBarKeyBackgrounds(StartButton4, StartButton3, StartButton2, StartButton1);
-    Parts::SetUpBarKeyBackground(StartButton5, "StartButton5", Parts::Key::F5);
+    Parts::SetUpKeyBar({Rectangle5, StartButton4, StartButton3, StartButton2, StartButton1, StartButton5}, "Rectangle5",
+                       "StartButton5");
     Parts::SetUpKey(Button1, "Button1", Line2, "Line2", Parts::Key::F1);
     Parts::SetUpKey(Button2, "Button2", Line4, "Line4", Parts::Key::F2);
     Parts::SetUpKey(Button3, "Button3", Line5, "Line5", Parts::Key::F3);

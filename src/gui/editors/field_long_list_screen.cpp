@@ -85,9 +85,8 @@ ListEditorFrame::ListEditorFrame()
                       QVRResources::FontM());
     FieldLabel.OnSetLayout(CoreLayoutAlignToLeft | CoreLayoutAlignToTop);
     Parts::SetUpLogo(Image, "Image");
-    Parts::SetUpKeyBar(Rectangle5, "Rectangle5");
-    Parts::SetUpBarKeyBackgrounds(StartButton4, StartButton3, StartButton2, StartButton1);
-    Parts::SetUpBarKeyBackground(StartButton5, "StartButton5", Parts::Key::F5);
+    Parts::SetUpKeyBar({Rectangle5, StartButton4, StartButton3, StartButton2, StartButton1, StartButton5}, "Rectangle5",
+                       "StartButton5");
     Parts::SetUpKey(Button1, "Button1", Line4, "Line4", Parts::Key::F1);
     Parts::SetUpKey(Button5, "Button5", Line3, "Line3", Parts::Key::F5);
     Button1.OnSetString(EwGetVariantOfString(QVRStringsInfoButton));

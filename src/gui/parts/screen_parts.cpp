@@ -194,6 +194,13 @@ void SetUpBarKeyBackgrounds(Views::Rectangle& f1, Views::Rectangle& f2, Views::R
     SetUpBarKeyBackground(f4, "StartButton1", Key::F4);
 }
 
+void SetUpKeyBar(const KeyBarViews& views, const char* barName, const char* f5Name, XRect bounds, XColor f5Colour)
+{
+    SetUpKeyBar(views.bar, barName, bounds);
+    SetUpBarKeyBackgrounds(views.f1, views.f2, views.f3, views.f4);
+    SetUpBarKeyBackground(views.f5, f5Name, Key::F5, f5Colour);
+}
+
 void SetUpKeyBackground(Views::Rectangle& background, const char* name, Key key)
 {
     Rect(background, name, {key_left(key), 440, key_left(key) + kKeyWidth, 480}, kKeyGrey);

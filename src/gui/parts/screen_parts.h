@@ -86,6 +86,19 @@ void SetUpBarKeyBackground(Views::Rectangle& background, const char* name, Key k
 // The backgrounds of F1 to F4 on the bar, under the names the screens give
 // them: StartButton4 (F1), StartButton3, StartButton2 and StartButton1 (F4).
 void SetUpBarKeyBackgrounds(Views::Rectangle& f1, Views::Rectangle& f2, Views::Rectangle& f3, Views::Rectangle& f4);
+// A full bar: the bar and the backgrounds of its five keys, those of F1 to
+// F4 under the names above, F5's under its own name and, unless another is
+// given, in the key grey.
+struct KeyBarViews {
+    Views::Rectangle& bar;
+    Views::Rectangle& f1;
+    Views::Rectangle& f2;
+    Views::Rectangle& f3;
+    Views::Rectangle& f4;
+    Views::Rectangle& f5;
+};
+void SetUpKeyBar(const KeyBarViews& views, const char* barName, const char* f5Name, XRect bounds = kKeyBarBounds,
+                 XColor f5Colour = kKeyGrey);
 // A soft key's background standing alone, the full 160 px of its place (not
 // added).
 void SetUpKeyBackground(Views::Rectangle& background, const char* name, Key key);

@@ -97,10 +97,8 @@ NLRCalibrationDelivery::NLRCalibrationDelivery(Screens::CalibrationDelivery& scr
     text(Text10, "Text10", {568, 397, 798, 440}, QVRResources::FontM());
     Text10.OnSetUnitOfMeasureField(QVRF_TemperatureUOM);
     Text10.OnSetQVRField(QVRF_Temperature);
-    Parts::SetUpKeyBar(Rectangle5, "Rectangle5");
-    Parts::SetUpBarKeyBackground(StopButton, "StopButton", Parts::Key::F5,
-                                 EwGetVariantOf(QVRResources::ColorStopButton));
-    Parts::SetUpBarKeyBackgrounds(StartButton4, StartButton3, StartButton2, StartButton1);
+    Parts::SetUpKeyBar({Rectangle5, StartButton4, StartButton3, StartButton2, StartButton1, StopButton}, "Rectangle5",
+                       "StopButton", Parts::kKeyBarBounds, EwGetVariantOf(QVRResources::ColorStopButton));
     AddToOutline(Rectangle5, StopButton, StartButton4, StartButton3, Button5, StartButton1, StartButton2, Line3);
     text(ProductText, "ProductText", {0, 40, 800, 80}, QVRResources::FontM());
     ProductText.OnSetQVRField(QVRF_ProductName);

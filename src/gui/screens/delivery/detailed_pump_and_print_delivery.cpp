@@ -119,10 +119,8 @@ NLRDetailedPumpAndPrintDelivery::NLRDetailedPumpAndPrintDelivery(Screens::Detail
         icon->OnSetVisible(false);
     AddSlotWidgets(*this, Label, Value);
     // The soft-key bar, the keys' backgrounds, captions and underlines.
-    Parts::SetUpKeyBar(Rectangle5, "Rectangle5");
-    Parts::SetUpBarKeyBackgrounds(StartButton4, StartButton3, StartButton2, StartButton1);
-    Parts::SetUpBarKeyBackground(StopButton, "StopButton", Parts::Key::F5,
-                                 EwGetVariantOf(QVRResources::ColorStopButton));
+    Parts::SetUpKeyBar({Rectangle5, StartButton4, StartButton3, StartButton2, StartButton1, StopButton}, "Rectangle5",
+                       "StopButton", Parts::kKeyBarBounds, EwGetVariantOf(QVRResources::ColorStopButton));
     AddToOutline(Rectangle5, StartButton4, StartButton3, StartButton2, StartButton1, StopButton);
     Widgets::QVRTextField* captions[] = {&Button1, &Button2, &Button3, &Button4, &Button5};
     static const char* const kCaptions[] = {"Button1", "Button2", "Button3", "Button4", "Button5"};

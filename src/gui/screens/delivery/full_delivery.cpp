@@ -88,10 +88,8 @@ NLRFullDelivery::NLRFullDelivery(Screens::FullDelivery& screen)
     key(Button5, "Button5", Line3, "Line3", 4);
 
     rect(Rectangle2, "Rectangle2", {0, 0, 800, 480}, fuelling);
-    Parts::SetUpKeyBar(Rectangle5, "Rectangle5");
-    Parts::SetUpBarKeyBackground(StopButton, "StopButton", Parts::Key::F5,
-                                 EwGetVariantOf(QVRResources::ColorStopButton));
-    Parts::SetUpBarKeyBackgrounds(StartButton4, StartButton3, StartButton2, StartButton1);
+    Parts::SetUpKeyBar({Rectangle5, StartButton4, StartButton3, StartButton2, StartButton1, StopButton}, "Rectangle5",
+                       "StopButton", Parts::kKeyBarBounds, EwGetVariantOf(QVRResources::ColorStopButton));
     AddToOutline(Rectangle5, StopButton, StartButton4, Button1, StartButton3, Button5, StartButton1, StartButton2);
     AddToOutline(Line2);
     AddToOutline(Line3);
