@@ -7,8 +7,9 @@
 // says, and calls the master's polling and printing cycle (master_cycle)
 // itself, with the waits between its rounds cut short. The master's printer
 // is a fake whose status and print results come from the input too.
-// Properties of a cycle, from the requests the slaves heard and what was
-// printed:
+// Properties of a cycle, from the requests the slaves heard (every one the
+// master wrote in the cycle, however late the slaves' thread reads it) and
+// what was printed:
 //   - the master asks only its slaves, at their nodes;
 //   - a ticket reported printed (its printed bit in the word written back)
 //     was printed whole: every line the slave handed out since the ticket's
@@ -63,13 +64,17 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <poll.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace kxnet_detail {
@@ -175,12 +180,18 @@ public:
     explicit SlaveBus(const std::string& root)
         : line_(root, "/dev/ttyUSB2")
     {
+        // The register's side of the line, where the target writes its marks
+        // behind the master's requests.
+        markSide_ = open((root + "/dev/ttyUSB2").c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (markSide_ < 0)
+            fail("the slaves' line cannot be opened on the register's side");
         thread_ = std::thread([this] { run(); });
     }
     ~SlaveBus()
     {
         stop_ = true;
         thread_.join();
+        close(markSide_);
     }
     // A new cycle: the log emptied, each slave's delivery-ticket printed bit
     // to be chosen again.
@@ -195,8 +206,24 @@ public:
         std::lock_guard lock(mutex_);
         return heard_;
     }
+    // Waits until the slaves have heard and served every request the master
+    // wrote on the line before the call. The master gives up on a slave
+    // after its time-out, so on a busy machine its last requests may still
+    // wait in the line when its cycle returns; they are the cycle's too. A
+    // mark written behind them comes to the slaves' thread after them.
+    void settle()
+    {
+        const uint8_t mark = ++marksWritten_;
+        write_all(markSide_, encode(Frame{kMarkNode, kMarkNode, 0, {mark}}));
+        std::unique_lock lock(mutex_);
+        if (!marked_.wait_for(lock, std::chrono::seconds(60), [&] { return markSeen_ == mark; }))
+            fail("the slaves did not hear the line's mark within 60 s");
+    }
 
 private:
+    // The marks' address: the master asks only nodes 1-250 and is node 200.
+    static constexpr uint8_t kMarkNode = 0;
+
     struct Node {
         bool known = false;
         uint8_t bits = 0;  // of the last new request
@@ -218,9 +245,19 @@ private:
             std::vector<FrameReader::Read> frames;
             if (n > 0)
                 reader.feed(buffer, static_cast<size_t>(n), frames);
-            for (const auto& f : frames)
-                if (f.crcOk && !(f.frame.status & QVP_STATUS_RESPONSE))
-                    serve(f.frame);
+            for (const auto& f : frames) {
+                if (!f.crcOk || (f.frame.status & QVP_STATUS_RESPONSE))
+                    continue;
+                if (f.frame.to == kMarkNode && f.frame.from == kMarkNode && f.frame.data.size() == 1) {
+                    {
+                        std::lock_guard lock(mutex_);
+                        markSeen_ = f.frame.data[0];
+                    }
+                    marked_.notify_all();
+                    continue;
+                }
+                serve(f.frame);
+            }
         }
     }
 
@@ -364,9 +401,13 @@ private:
     }
 
     qvtest::PtyPeer line_;
+    int markSide_ = -1;
     std::atomic<bool> stop_{false};
     std::thread thread_;
     std::mutex mutex_;
+    std::condition_variable marked_;
+    uint8_t marksWritten_ = 0;  // the target's thread only
+    uint8_t markSeen_ = 0;
     std::map<uint8_t, Node> nodes_;  // the slaves' thread only
     std::vector<Heard> heard_;
     std::map<uint8_t, uint32_t> printedBit_;
@@ -430,6 +471,7 @@ void master_cycle_op()
     }
     slaves->start_cycle();
     kxnet_detail::master_cycle();
+    slaves->settle();
     const std::vector<Heard> heard = slaves->heard();
 
     for (const Heard& h : heard)
