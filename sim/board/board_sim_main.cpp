@@ -15,7 +15,8 @@
 // Paths are logical: they lie under $QV_ROOT like everything the register
 // touches. The pseudo-terminal's slave side is linked at --device. Every
 // request received is logged decoded, one JSON object a line, with its number
-// "n" and its arrival "ms" on the simulator's monotonic clock. With --log-max
+// "n" (a simulator started again on its log goes on from the last number
+// logged) and its arrival "ms" on the simulator's monotonic clock. With --log-max
 // the log is bounded: once it has reached BYTES it is renamed to LOG.1 (an
 // older LOG.1 is dropped) and a new log is begun, so a simulator left running
 // for days keeps at most about twice BYTES on disk. Tests steer the
@@ -115,6 +116,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <poll.h>
 #include <string>
 #include <termios.h>
@@ -160,6 +162,30 @@ int usage()
     return 2;
 }
 
+// The number the log's next request takes: one past the last request the log
+// (or, just after a roll-over, its older part) holds, so that a simulator
+// started again on its log goes on counting and "n" stays a mark a reader can
+// take across a restart of the board.
+unsigned next_request_number(const std::string& logPath)
+{
+    for (const std::string& path : {logPath, logPath + ".1"}) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            continue;
+        // A request's line is short: the last 64 KiB hold the last one.
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg();
+        const std::streamoff from = size > 65536 ? size - 65536 : 0;
+        in.seekg(from);
+        std::string tail(static_cast<size_t>(size - from), '\0');
+        in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+        const size_t at = tail.rfind("{\"n\":");
+        if (at != std::string::npos)
+            return static_cast<unsigned>(std::strtoul(tail.c_str() + at + 5, nullptr, 10)) + 1;
+    }
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -193,7 +219,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    sim::Line line(master, log.File(), o.baud, o.sensor, o.pace);
+    sim::Line line(master, log.File(), o.baud, o.sensor, o.pace, next_request_number(qv_path(o.log)));
     if (o.valves)
         (void)line.control("valves on");
     bool logLost = false;

@@ -137,7 +137,7 @@ Board::Board(uint8_t node_, const char* name_, unsigned fieldCount, bool sensor)
     std::fill(std::begin(rxStatus), std::end(rxStatus), QVP_STATUS_RESYNC);
 }
 
-Line::Line(int master, FILE* log, unsigned baud, bool sensor, bool pace)
+Line::Line(int master, FILE* log, unsigned baud, bool sensor, bool pace, unsigned firstNumber)
     : master_(master)
     , log_(log)
     , speed_(speed_of(baud))
@@ -148,6 +148,7 @@ Line::Line(int master, FILE* log, unsigned baud, bool sensor, bool pace)
     // numbering: its tables are longer than the I/O board's.
     , io_(250, "KD7010", kIOFieldCount, false)
     , sensor_(249, "KD7011", kSensorFieldCount, true)
+    , count_(firstNumber > 0 ? firstNumber - 1 : 0)
 {
     QVPReceiverReset(&rx_);
     // Each board's firmware has its own code-space CRC.

@@ -53,7 +53,9 @@ class Line {
 public:
     // pace: answers leave at the line's byte rate, and a request is served
     // only once its bytes could have arrived at that rate.
-    Line(int master, FILE* log, unsigned baud, bool sensor, bool pace);
+    // firstNumber: the number the log's next request takes (a simulator
+    // started again on its log goes on from the last one logged).
+    Line(int master, FILE* log, unsigned baud, bool sensor, bool pace, unsigned firstNumber = 1);
     void receive(const uint8_t* bytes, size_t n);
     std::string control(const std::string& command);
 

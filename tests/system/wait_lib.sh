@@ -23,7 +23,7 @@ wait_for() {
 # the console) holds early would be reported as none.
 holds() {
   local rc=0
-  command grep -q "$@" || rc=$?
+  grep -q "$@" || rc=$?
   cat >/dev/null
   return $rc
 }
