@@ -32,7 +32,7 @@ constexpr int32_t kTypeEthernet = 0x40;
 // A type with all of the five low bits runs on every kind of port.
 constexpr int32_t kTypeEvery = 0x1F;
 
-constexpr int32_t kNoOption = 300;
+constexpr int32_t kNoOption = QVRFields::OptionTexts::Capacity;
 
 // Part of the FTP service's name in the service records.
 const XString kFtpServiceMarker = u"FTP";

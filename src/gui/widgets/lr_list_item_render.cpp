@@ -43,7 +43,7 @@ using FieldObject = QVRFields::QVRField;
 namespace Flag = Application::FieldFlag;
 
 // Option indexes at or above this name no option.
-constexpr uint32_t kNoOption = 300;
+constexpr uint32_t kNoOption = QVRFields::OptionTexts::Capacity;
 // The sizes of the global object's unit tables.
 constexpr uint32_t kUnitCodes = 9;
 constexpr uint32_t kRateBases = 3;
