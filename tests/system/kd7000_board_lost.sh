@@ -59,6 +59,18 @@ board silent off >/dev/null
 wait_for 20 resumed "$back_from" || fail "no start-up exchange and polling after the board answered again"
 wait_for 20 bit_clear status 0x800 || fail "status still $(image status) after the board came back"
 
+# The board simulator started again on its log goes on numbering: a number
+# taken as a mark before the restart still marks what came after it.
+board_stop
+wait_for 20 bit_set status 0x800 || fail "status 0x800 not set while the simulator is stopped"
+before=$(last_n)
+lines=$(wc -l <"$BOARD_LOG")
+board_start
+wait_for 20 resumed "$before" || fail "no start-up exchange and polling after request $before"
+next=$(tail -n +$((lines + 1)) "$BOARD_LOG" | jq -r 'select(.n != null) | .n' | sed -n 1p)
+[ "$next" = $((before + 1)) ] || fail "the restarted simulator's first request is number $next, not $((before + 1))"
+wait_for 20 bit_clear status 0x800 || fail "status still $(image status) after the simulator was started again"
+
 # The board is switched off and on: the same.
 board_stop
 wait_for 20 bit_set status 0x800 || fail "status 0x800 not set while the board is off"
