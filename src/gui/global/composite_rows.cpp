@@ -3,6 +3,7 @@
 #include "gui/global/composite_rows.h"
 
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 
 #include "fields/field_numbers.h"
@@ -118,9 +119,7 @@ struct TriggerRow {
     int32_t field;
     // The row's item number less this is the trigger's index.
     int32_t firstItem;
-    // Loads the trigger into the field objects (selecting it) and the index
-    // field that selects it.
-    void (LRGlobal::*read)(const XString&);
+    // The index field that selects the trigger.
     int32_t indexField;
     // The trigger's own fields: activation, threshold, action, output board
     // and output.
@@ -139,15 +138,15 @@ struct TriggerRow {
 
 // clang-format off
 constexpr TriggerRow kTriggerRows[] = {
-    {GUIF_PsuedoAnalogTrigger,    3, &LRGlobal::ReadAnalogTriggerParams, QVRF_AnalogTriggerIX,
+    {GUIF_PsuedoAnalogTrigger,    3, QVRF_AnalogTriggerIX,
      QVRF_AnalogTriggerActivate, QVRF_AnalogTriggerThreshold, QVRF_AnalogTriggerAction, QVRF_AnalogTriggerDOUTBoard,
      QVRF_AnalogTriggerDOUT, QVRF_AnalogPortUOM, QVRF_AnalogPortUOM, QVRF_AnalogPortService},
     // The sensor board's units are the I/O board's texts.
-    {GUIF_PsuedoSDXAnalogTrigger, 3, &LRGlobal::ReadSXBAnalogTriggerParams, QVRF_SDXAnalogTriggerIX,
+    {GUIF_PsuedoSDXAnalogTrigger, 3, QVRF_SDXAnalogTriggerIX,
      QVRF_SDXAnalogTriggerActivate, QVRF_SDXAnalogTriggerThreshold, QVRF_SDXAnalogTriggerAction,
      QVRF_SDXAnalogTriggerDOUTBoard, QVRF_SDXAnalogTriggerDOUT, QVRF_SDXAnalogPortUOM, QVRF_AnalogPortUOM,
      QVRF_SDXAnalogPortService},
-    {GUIF_PsuedoInventoryTrigger, 2, &LRGlobal::ReadInventoryTriggerParams, QVRF_InventoryTriggerIX,
+    {GUIF_PsuedoInventoryTrigger, 2, QVRF_InventoryTriggerIX,
      QVRF_InventoryTriggerActivate, QVRF_InventoryTriggerThreshold, QVRF_InventoryTriggerAction,
      QVRF_InventoryTriggerDOUTBoard, QVRF_InventoryTriggerDOUT, QVRF_VolumeUOM, QVRF_VolumeUOM, -1},
 };
@@ -197,16 +196,13 @@ bool ComposeIndexedLine(CompositeRow& row, int32_t n)
     else if (length == 3 && n == QVRF_TicketHeader)
         k = number_at(g, label, 0, 2) - 1;
     // A label that numbers no line (0) shows none rather than the line of an
-    // index wrapped round.
+    // index wrapped round; so does a line the register will not select.
     XString line;
     if (k >= 0 && k <= 255) {
-        const uint8_t index = uint8_t(k);
-        switch (n) {
-        case QVRF_TicketHeader: line = g.GetHeaderField(index); break;
-        case QVRF_TicketFooter: line = g.GetFooterField(index); break;
-        case QVRF_DeliveryPromptName: line = g.GetDeliveryPromptName(index); break;
-        default: line = g.GetEndDeliveryPromptName(index); break;
-        }
+        const int32_t indexField = n == QVRF_TicketHeader ? QVRF_HeaderIX
+            : n == QVRF_TicketFooter                      ? QVRF_FooterIX
+                                                          : QVRF_DeliveryPromptIX;
+        line = g.TextAt(indexField, EwNewStringInt(k), n);
     }
     show_value(row, line);
     return true;
@@ -233,8 +229,8 @@ bool ComposeSlotPair(CompositeRow& row, int32_t n)
         // A label that numbers no slot reads none.
         if (slot < 0)
             continue;
-        ReturnInfo held = n == QVRF_ProfileHomeField ? g.GetCustomHomeField(EwNewStringInt(slot), n)
-                                                     : g.GetCustomDelivSetupField(EwNewStringInt(slot), n);
+        ReturnInfo held = g.ReadAt(n == QVRF_ProfileHomeField ? QVRF_ProfileHomeFieldIX : QVRF_ProfileSetupFieldIX,
+                                   EwNewStringInt(slot), n);
         if (held->ReturnCode != 0)
             continue;
         int32_t f = g.StringToInt32(held->FieldValue);
@@ -261,13 +257,14 @@ bool ComposeLinearization(CompositeRow& row, int32_t)
          {Half{line - 1, Part::LeftHeader, Part::LeftValue}, Half{line + 7, Part::RightHeader, Part::RightValue}}) {
         if (half.point < 0)
             continue;
-        const XString point = EwNewStringInt(half.point);
-        ReturnInfo rate = g.GetLinearField(point, QVRF_LinearizationFlowRate);
-        if (rate->ReturnCode == 0)
-            row.Store(half.header, rate->FieldValue);
-        ReturnInfo error = g.GetLinearField(point, QVRF_LinearizationError);
-        if (error->ReturnCode == 0)
-            row.Store(half.value, error->FieldValue);
+        constexpr int32_t fields[] = {QVRF_LinearizationFlowRate, QVRF_LinearizationError};
+        ReturnInfo read[2];
+        if (g.ReadAt(QVRF_LinearPoint, EwNewStringInt(half.point), fields, read) != 0)
+            continue;
+        if (read[0]->ReturnCode == 0)
+            row.Store(half.header, read[0]->FieldValue);
+        if (read[1]->ReturnCode == 0)
+            row.Store(half.value, read[1]->FieldValue);
     }
     return true;
 }
@@ -400,7 +397,8 @@ bool ComposeServiceActivation(CompositeRow& row, int32_t n)
     return true;
 }
 
-// ---- Trigger rows: one trigger per row, by item number.
+// ---- Trigger rows: one trigger per row, by item number, read through its
+// index so that the trigger the page edits stays selected.
 bool ComposeTrigger(CompositeRow& row, int32_t n)
 {
     LRGlobal& g = global();
@@ -410,13 +408,15 @@ bool ComposeTrigger(CompositeRow& row, int32_t n)
     const int32_t k = row.ItemNumber() - trigger->firstItem;
     if (k < 0)
         return true;
-    // Loading the trigger selects it, and leaves it selected.
-    const XString index = EwNewStringInt(k);
-    (g.*trigger->read)(index);
-    if (!selected(g, trigger->indexField, index))
+    const int32_t fields[] = {trigger->activation, trigger->threshold, trigger->action, trigger->board,
+                              trigger->output};
+    ReturnInfo read[std::size(fields)];
+    if (g.ReadAt(trigger->indexField, EwNewStringInt(k), fields, read) != 0)
         return true;
+    // A setting that cannot be read is no option.
+    auto index = [&](size_t i) { return read[i]->ReturnCode == 0 ? g.StringToInt32(read[i]->FieldValue) : -1; };
 
-    const int32_t a = index_of(g, trigger->activation);
+    const int32_t a = index(0);
     if (is_option(a))
         row.Show(Part::LeftLabel, option_text(g, trigger->activation, a));
     if (a == 0) {
@@ -428,15 +428,15 @@ bool ComposeTrigger(CompositeRow& row, int32_t n)
     }
     const bool volume = trigger->service >= 0 && index_of(g, trigger->service) == kTankInventoryService;
     const int32_t unit = volume ? QVRF_VolumeUOM : trigger->unit;
-    XString threshold = value_of(g, trigger->threshold);
+    XString threshold = read[1]->FieldValue;
     if (const int32_t u = index_of(g, unit); is_option(u))
         threshold += EwLoadString(UnitSeparatorText) + option_text(g, volume ? QVRF_VolumeUOM : trigger->unitTexts, u);
     row.Show(Part::LeftHeader, threshold);
-    if (const int32_t action = index_of(g, trigger->action); is_option(action))
+    if (const int32_t action = index(2); is_option(action))
         row.Show(Part::RightLabel, option_text(g, trigger->action, action));
-    if (const int32_t b = index_of(g, trigger->board); is_option(b)) {
+    if (const int32_t b = index(3); is_option(b)) {
         XString output = option_text(g, trigger->board, b);
-        const int32_t o = index_of(g, trigger->output);
+        const int32_t o = index(4);
         if (b == kIOBoard && o >= 0 && o <= kLastIOOutput)
             output += EwLoadString(NameSeparatorText) + g.AnalogOutputListItems[size_t(o)];
         else if (b == kSensorBoard && o >= 0 && o <= kLastSensorOutput)

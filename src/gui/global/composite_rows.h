@@ -15,14 +15,13 @@
 //   board's hardware revision.
 //
 // The element's position comes from the row itself: a digit of its label,
-// or its item number. The level of a transfer's tank and the name of a
-// sensor-board input are read through LRGlobal::ReadAt, which gives the
-// register its selection back, so that drawing them never moves the tank or
-// the input the pages read and write next; the indexed lines, the slots,
-// the linearization points and the triggers are read by the global object's
-// loaders, which select the element and leave it selected. A selection the
-// register refuses leaves the row as it was, rather than show the element
-// selected before under this row's label.
+// or its item number. An element of an indexed table (a line, a slot, a
+// linearization point, a trigger, the level of a transfer's tank, the name
+// of a sensor-board input) is read through LRGlobal::ReadAt, which gives the
+// register its selection back, so that drawing a row never moves the element
+// the pages read and write next. A selection the register refuses leaves the
+// row as it was, rather than show the element selected before under this
+// row's label.
 #pragma once
 
 #include <cstdint>

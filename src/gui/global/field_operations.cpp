@@ -300,6 +300,12 @@ XPtr<QVRFields::QVRReturnInfo> LRGlobal::ReadAt(int32_t indexField, const XStrin
     return values[0];
 }
 
+XString LRGlobal::TextAt(int32_t indexField, const XString& index, int32_t fieldNum)
+{
+    XPtr<QVRFields::QVRReturnInfo> read = ReadAt(indexField, index, fieldNum);
+    return read->ReturnCode == 0 ? read->FieldValue : XString();
+}
+
 uint16_t LRGlobal::RefreshCopy(int32_t fieldNum)
 {
     XPtr<QVRFields::QVRReturnInfo> read = GetQVRFieldValue(fieldNum);

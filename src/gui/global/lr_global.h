@@ -82,6 +82,8 @@ public:
                     std::span<XPtr<QVRFields::QVRReturnInfo>> values);
     // The same for one field: its value, or the refused selection's code.
     XPtr<QVRFields::QVRReturnInfo> ReadAt(int32_t indexField, const XString& index, int32_t fieldNum);
+    // The same as text: empty when the element or the field cannot be read.
+    XString TextAt(int32_t indexField, const XString& index, int32_t fieldNum);
     // A field's default (1), minimum (2) or maximum (3) as text.
     XPtr<QVRFields::QVRReturnInfo> GetFieldTypeFieldValue(uint8_t fieldTypeValue, int32_t fieldNum) override;
     // Writes a field from text: the native's code, or 0. On success the field

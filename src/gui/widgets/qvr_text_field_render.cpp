@@ -194,19 +194,28 @@ void QVRTextField::onUpdateField(XObject*)
                     service = QVRF_SDXAnalogPortService;
                     unit = QVRF_SDXAnalogPortUOM;
                 }
+                uint32_t serviceIndex = fields.Index(service);
+                uint32_t unitIndex = fields.Index(unit);
                 if (kind == TextKind::SensorLive) {
-                    // The port's own service and unit: reading them selects
-                    // the port.
-                    const XString port = EwNewStringInt(traits.index);
-                    g.ReadSXBAnalogPortParam(port, QVRF_SDXAnalogPortService);
-                    g.ReadSXBAnalogPortParam(port, QVRF_SDXAnalogPortUOM);
+                    // The port's own service and unit, read through the port
+                    // so that the port the pages edit stays selected; a port
+                    // that cannot be read shows no unit.
+                    const int32_t own[] = {service, unit};
+                    XPtr<QVRFields::QVRReturnInfo> read[2];
+                    const bool ok = g.ReadAt(QVRF_SDXAnalogPortIX, EwNewStringInt(traits.index), own, read) == 0;
+                    auto index = [&](int i) {
+                        return ok && read[i]->ReturnCode == 0 ? uint32_t(g.StringToInt32(read[i]->FieldValue))
+                                                              : UINT32_MAX;
+                    };
+                    serviceIndex = index(0);
+                    unitIndex = index(1);
                 }
                 // The selected sensor-board port's values carry no service
                 // rule: only its own unit.
-                if (kind != TextKind::SensorPortValue && fields.Index(service) == uint32_t(kTankLevelService)) {
+                if (kind != TextKind::SensorPortValue && serviceIndex == uint32_t(kTankLevelService)) {
                     if (const uint32_t v = fields.Index(QVRF_VolumeUOM); v < kUnitCodes)
                         appendUnit(g.AbbrvUnitOfMeasureListItems[v]);
-                } else if (const XString* option = fields.Option(unit, fields.Index(unit), false)) {
+                } else if (const XString* option = fields.Option(unit, unitIndex, false)) {
                     appendUnit(*option);
                 }
                 break;

@@ -550,9 +550,9 @@ TEST_F(CalibPagesRig, ClosingTheSealOnPageFourHidesRunShowsHomeAndRewritesThePoi
     EXPECT_FALSE(RunShown(page));
     EXPECT_TRUE(HomeShown(page));
     EXPECT_FALSE(notified.empty()) << "the point rows are told to read again";
-    // The point rows' reads select each point in turn; the selection the
-    // register holds then is written back as it stands.
-    EXPECT_EQ(Read(QVRF_LinearPoint), "15");
+    // The point rows' reads give the register its selection back, so the
+    // point selected before (6) is the one written back as it stands.
+    EXPECT_EQ(Read(QVRF_LinearPoint), "6");
 }
 
 TEST_F(CalibPagesRig, APointEditedDirectlyStoresItsFlowRateThenItsErrorAndSetsTheModeToSetup)

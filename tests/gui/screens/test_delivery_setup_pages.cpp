@@ -388,8 +388,8 @@ TEST_F(DetailsRig, OkOnHeaderLineTwelveWritesItsIndexAndOpensTheLineEditor)
     EXPECT_EQ(Record(QVRF_HeaderIX), "11");
     global->CloseModalScreen(editor);
     harness->RunPasses(3);
-    // Line 5: the rows read the lines in turn and leave the index at the
-    // last one (11); Ok leaves the line's own.
+    // Line 5: the rows give the register its selection back after each
+    // line they read; Ok selects the line's own.
     page.LR.VerticalList.OnSetSelectedItem(6);
     Press("Ok");
     ASSERT_NE(EwCastObject<Widgets::IndexFieldEditScreen>(Top()), nullptr) << TopName();

@@ -538,6 +538,8 @@ TEST_F(RegisterRig, ThePriceTargetsLookIsRenewedOnEachSecurityUpdate)
 TEST_F(RegisterRig, PageFiveShowsTheSectionsAndEveryPromptsNameByItsNumber)
 {
     Start();
+    // The prompt selected before the page, 4, is selected after its rows.
+    ASSERT_EQ(SetRecord(QVRF_DeliveryPromptIX, "4"), 0);
     Page& page = Open(5);
     for (int32_t item : {0, 9}) {
         Widgets::LRListItem& row = RowView(page, item);
@@ -562,8 +564,8 @@ TEST_F(RegisterRig, PageFiveShowsTheSectionsAndEveryPromptsNameByItsNumber)
         EXPECT_EQ(RowView(page, item).FieldNum, -1) << item;
         EXPECT_EQ(Label(page, item), "") << item;
     }
-    // Loading the rows leaves the index at the last prompt loaded.
-    EXPECT_EQ(Record(QVRF_DeliveryPromptIX), "3");
+    // Loading the rows gives the register its selection back.
+    EXPECT_EQ(Record(QVRF_DeliveryPromptIX), "4");
 }
 
 // A prompt row re-rendered reads its prompt by its label's digit: the name

@@ -352,7 +352,7 @@ TEST_F(TriggerRig, TriggerRowsAreEditedAtLevelThreeOnAnInputWithAServiceOnly)
 
 // ---- The chain of editors ----
 
-TEST_F(TriggerRig, OkOnRowFiveRunsTheEditorsOfTriggerTwoOnlyWhereverTheRowsMovedTheSelection)
+TEST_F(TriggerRig, OkOnRowFiveRunsTheEditorsOfTriggerTwoOnlyWhileOtherRowsRender)
 {
     BootReadyOnTop();
     SecurityLevel(3);
@@ -370,11 +370,11 @@ TEST_F(TriggerRig, OkOnRowFiveRunsTheEditorsOfTriggerTwoOnlyWhereverTheRowsMoved
     editors.push_back(EditorOnTop());
     Choose(1);  // stop
     editors.push_back(EditorOnTop());
-    // Other rows render (the register's selection goes to their triggers)
-    // before the board is chosen.
+    // Other rows render (each reads its own trigger and gives the register
+    // its selection back) before the board is chosen.
     for (int32_t r : {3, 4, 6})
         RowView(page, r).onUpdateField(nullptr);
-    EXPECT_EQ(Record(QVRF_AnalogTriggerIX), "3");
+    EXPECT_EQ(Record(QVRF_AnalogTriggerIX), "2");
     Choose(1);  // the I/O board
     editors.push_back(EditorOnTop());
     Choose(2);  // its third output

@@ -289,15 +289,17 @@ TEST_F(SensorLiveValues, EachPortsLiveValueWithItsOwnUnit)
     ASSERT_EQ(Shown(GUIF_SondrixLive1), port0);
     ASSERT_EQ(Shown(GUIF_SondrixLive2), port1);
 
-    // Each view reads its own port's unit, and selects its port to do so.
+    // Each view reads its own port's unit; the port a page has selected
+    // (port 2 here) stays selected.
+    ASSERT_EQ(SetRecord(QVRF_SDXAnalogPortIX, "2"), 0);
     XPtr<Widgets::QVRTextField> second = NewView(Value);
     second->OnSetQVRField(GUIF_SondrixLive2);
     EXPECT_EQ(U8(second->OnGetString()), port1 + kSep + T(QVRStringsPercent));
-    EXPECT_EQ(Record(QVRF_SDXAnalogPortIX), "1");
+    EXPECT_EQ(Record(QVRF_SDXAnalogPortIX), "2");
     XPtr<Widgets::QVRTextField> first = NewView(Value);
     first->OnSetQVRField(GUIF_SondrixLive1);
     EXPECT_EQ(U8(first->OnGetString()), port0 + kSep + T(QVRStringspsi));
-    EXPECT_EQ(Record(QVRF_SDXAnalogPortIX), "0");
+    EXPECT_EQ(Record(QVRF_SDXAnalogPortIX), "2");
     EXPECT_EQ(first->OnGetColor(), kScreen);
 
     // A tank-level port shows the volume unit instead.

@@ -5,7 +5,9 @@
 // before the GUI starts; a row is bound as a screen's item loader binds it
 // (label, item number, field number) on a screen of its own, and what it
 // shows is read from the screen's tree. What the row asked of the register
-// is judged in the records: the selection each reader leaves behind.
+// is judged in the records: a row reads its element through the element's
+// index and gives the register back the selection a page made, so the
+// selection a test makes before a row is the one after it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -244,38 +246,39 @@ struct LineCase {
     const char* label;
     const char* shows;
     uint16_t indexField;
-    const char* selected;  // the register's index after the row, "" for no read
 };
 
 TEST_F(CompositeRows, AnIndexedLineIsTheLineItsLabelNumbers)
 {
     const LineCase cases[] = {
-        {QVRF_TicketHeader, "7x", "Header 6", QVRF_HeaderIX, "6"},
-        {QVRF_TicketHeader, "12x", "Header 11", QVRF_HeaderIX, "11"},
-        {QVRF_TicketHeader, "A", "Header 0", QVRF_HeaderIX, "0"},
+        {QVRF_TicketHeader, "7x", "Header 6", QVRF_HeaderIX},
+        {QVRF_TicketHeader, "12x", "Header 11", QVRF_HeaderIX},
+        {QVRF_TicketHeader, "A", "Header 0", QVRF_HeaderIX},
         // Line 13 does not exist: no line, not the one read before.
-        {QVRF_TicketHeader, "13x", "", QVRF_HeaderIX, "0"},
+        {QVRF_TicketHeader, "13x", "", QVRF_HeaderIX},
         // A label that numbers no line reads none.
-        {QVRF_TicketHeader, "0x", "", QVRF_HeaderIX, "0"},
-        {QVRF_TicketFooter, "3x", "Footer 2", QVRF_FooterIX, "2"},
-        {QVRF_TicketFooter, "8x", "Footer 7", QVRF_FooterIX, "7"},
+        {QVRF_TicketHeader, "0x", "", QVRF_HeaderIX},
+        {QVRF_TicketFooter, "3x", "Footer 2", QVRF_FooterIX},
+        {QVRF_TicketFooter, "8x", "Footer 7", QVRF_FooterIX},
         // Footers are numbered by one digit: a three-character label is line 1.
-        {QVRF_TicketFooter, "12x", "Footer 0", QVRF_FooterIX, "0"},
-        {QVRF_TicketFooter, "9x", "", QVRF_FooterIX, "0"},
-        {QVRF_DeliveryPromptName, "5x", "Start 4", QVRF_DeliveryPromptIX, "4"},
-        {QVRF_DeliveryPromptName, "B", "Start 0", QVRF_DeliveryPromptIX, "0"},
-        {QVRF_EndDeliveryPromptName, "2x", "End 1", QVRF_DeliveryPromptIX, "1"},
-        {QVRF_EndDeliveryPromptName, "4x", "End 3", QVRF_DeliveryPromptIX, "3"},
+        {QVRF_TicketFooter, "12x", "Footer 0", QVRF_FooterIX},
+        {QVRF_TicketFooter, "9x", "", QVRF_FooterIX},
+        {QVRF_DeliveryPromptName, "5x", "Start 4", QVRF_DeliveryPromptIX},
+        {QVRF_DeliveryPromptName, "B", "Start 0", QVRF_DeliveryPromptIX},
+        {QVRF_EndDeliveryPromptName, "2x", "End 1", QVRF_DeliveryPromptIX},
+        {QVRF_EndDeliveryPromptName, "4x", "End 3", QVRF_DeliveryPromptIX},
         // End prompt 5 is not stored: no text (the index itself is the start
         // prompts' and takes 4).
-        {QVRF_EndDeliveryPromptName, "5x", "", QVRF_DeliveryPromptIX, "4"},
+        {QVRF_EndDeliveryPromptName, "5x", "", QVRF_DeliveryPromptIX},
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.field) + " labelled " + c.label);
+        // The page's own line, 5, which no row here shows.
+        ASSERT_EQ(SetRecord(c.indexField, "5"), 0);
         LRListItem* row = Row(c.field, c.label, 0, false);
         EXPECT_EQ(Shows(row, "ValueText"), c.shows);
         EXPECT_EQ(Shows(row, "LabelText"), c.label);
-        EXPECT_EQ(Record(c.indexField), c.selected);
+        EXPECT_EQ(Record(c.indexField), "5");
     }
 }
 
@@ -285,10 +288,12 @@ TEST_F(CompositeRows, AHomeRowShowsItsTwoSlotsByName)
 {
     const std::string litre = U8(global->SingularUnitOfMeasureListItems[1]);
     ASSERT_FALSE(litre.empty());
+    // The slot the page edits, 4, stays selected.
+    ASSERT_EQ(SetRecord(QVRF_ProfileHomeFieldIX, "4"), 0);
     LRListItem* row = Row(QVRF_ProfileHomeField, "3");
     EXPECT_EQ(Shows(row, "LeftFieldName"), Label(QVRF_PricePerUnit) + litre);
     EXPECT_EQ(Shows(row, "RightFieldName"), Label(QVRF_TotalPrice));
-    EXPECT_EQ(Record(QVRF_ProfileHomeFieldIX), std::to_string(kHomeTotal)) << "slots 2 and 8 were read";
+    EXPECT_EQ(Record(QVRF_ProfileHomeFieldIX), "4") << "slots 2 and 8 were read";
 
     // Row 2 shows slots 1 and 7; row 6 an empty slot 5 with no name.
     row = Row(QVRF_ProfileHomeField, "2");
@@ -296,21 +301,27 @@ TEST_F(CompositeRows, AHomeRowShowsItsTwoSlotsByName)
     EXPECT_EQ(Shows(row, "RightFieldName"), Label(3));
     row = Row(QVRF_ProfileHomeField, "6");
     EXPECT_EQ(Shows(row, "LeftFieldName"), "");
-    EXPECT_EQ(Record(QVRF_ProfileHomeFieldIX), "11");
+    EXPECT_EQ(Record(QVRF_ProfileHomeFieldIX), "4");
 }
 
 TEST_F(CompositeRows, ASetupRowShowsSlotsTwelveApart)
 {
+    ASSERT_EQ(SetRecord(QVRF_ProfileSetupFieldIX, "3"), 0);
     LRListItem* row = Row(QVRF_ProfileSetupField, "10x");
     EXPECT_EQ(Shows(row, "LeftFieldName"), Label(std::stoi(kSetupLeftField)));
     EXPECT_EQ(Shows(row, "RightFieldName"), Label(std::stoi(kSetupRightField)));
-    EXPECT_EQ(Record(QVRF_ProfileSetupFieldIX), std::to_string(kSetupRight));
+    EXPECT_EQ(Record(QVRF_ProfileSetupFieldIX), "3");
     // Row 1 (slots 0 and 12) and a label of another length (slots 0 and 12
     // too) read the same slots.
+    // Slot 0 holds the gross preset.
+    ASSERT_EQ(SetRecord(QVRF_ProfileSetupFieldIX, "0"), 0);
+    ASSERT_EQ(SetRecord(QVRF_ProfileSetupField, kSetupRightField), 0);
+    ASSERT_EQ(SetRecord(QVRF_ProfileSetupFieldIX, "3"), 0);
     for (const char* label : {"1x", "1234"}) {
         SCOPED_TRACE(label);
         row = Row(QVRF_ProfileSetupField, label);
-        EXPECT_EQ(Record(QVRF_ProfileSetupFieldIX), "12");
+        EXPECT_EQ(Shows(row, "LeftFieldName"), Label(std::stoi(kSetupRightField))) << "slot 0";
+        EXPECT_EQ(Record(QVRF_ProfileSetupFieldIX), "3");
     }
 }
 
@@ -336,6 +347,8 @@ TEST_F(CompositeRows, LinearizationRowsShowTheSixteenPointsAsStored)
         ASSERT_FALSE(rate[size_t(p)].empty());
     }
     ASSERT_NE(rate[0], rate[8]);
+    // The point the page edits, 3, stays selected.
+    ASSERT_EQ(SetRecord(QVRF_LinearPoint, "3"), 0);
     for (int n = 1; n <= 8; ++n) {
         SCOPED_TRACE("row " + std::to_string(n));
         LRListItem* row = Row(QVRF_LinearizationFlowRate, "P" + std::to_string(n));
@@ -346,7 +359,7 @@ TEST_F(CompositeRows, LinearizationRowsShowTheSixteenPointsAsStored)
         // The row's split properties hold them too.
         EXPECT_EQ(U8(row->LeftHeader), rate[size_t(n - 1)]);
         EXPECT_EQ(U8(row->RightValue), error[size_t(n + 7)]);
-        EXPECT_EQ(Record(QVRF_LinearPoint), std::to_string(n + 7));
+        EXPECT_EQ(Record(QVRF_LinearPoint), "3");
     }
     // Row 9 names point 16, which does not exist: the right half stays.
     LRListItem* row = Row(QVRF_LinearizationFlowRate, "P9");
@@ -447,10 +460,15 @@ TEST_F(TriggerRows, ATriggerRowShowsItsTriggerByItemNumber)
     const std::string ppm = Unit(QVRF_AnalogPortUOM, 0);
     ASSERT_NE(above, below);
     ASSERT_FALSE(ioBoard.empty() || signal.empty() || ppm == " ");
+    global->ReadAnalogTriggerParams(u"2");
+    const std::string threshold2 = U8(global->GetQVRField(QVRF_AnalogTriggerThreshold)->FieldValue);
+    ASSERT_FALSE(threshold2.empty());
 
-    // I/O board triggers 0-3 on items 3-6.
+    // I/O board triggers 0-3 on items 3-6; trigger 2, the one the page
+    // edits, stays selected.
+    ASSERT_EQ(SetRecord(QVRF_AnalogTriggerIX, "2"), 0);
     LRListItem* t0 = Row(GUIF_PsuedoAnalogTrigger, "", 3);
-    EXPECT_EQ(Record(QVRF_AnalogTriggerIX), "0");
+    EXPECT_EQ(Record(QVRF_AnalogTriggerIX), "2");
     const TriggerTexts s0 = Trigger(t0);
     EXPECT_EQ(s0.activation, above);
     EXPECT_EQ(s0.threshold.rfind("50", 0), 0u) << s0.threshold;
@@ -473,10 +491,10 @@ TEST_F(TriggerRows, ATriggerRowShowsItsTriggerByItemNumber)
     // Output 6 of the I/O board has no name.
     const TriggerTexts s3 = Trigger(Row(GUIF_PsuedoAnalogTrigger, "", 6));
     EXPECT_EQ(s3.output, ioBoard);
-    EXPECT_EQ(Record(QVRF_AnalogTriggerIX), "3");
+    EXPECT_EQ(Record(QVRF_AnalogTriggerIX), "2");
 
     // Item 7 names trigger 4, which does not exist: the row shows nothing
-    // of trigger 3, read last.
+    // of another trigger.
     LRListItem* t4 = Row(GUIF_PsuedoAnalogTrigger, "", 7);
     EXPECT_EQ(Trigger(t4).activation, kPrev);
     EXPECT_EQ(Trigger(t4).threshold, kPrev);
@@ -484,7 +502,9 @@ TEST_F(TriggerRows, ATriggerRowShowsItsTriggerByItemNumber)
     // Items before the triggers read none.
     LRListItem* none = Row(GUIF_PsuedoAnalogTrigger, "", 2);
     EXPECT_EQ(Trigger(none).activation, kPrev);
-    EXPECT_EQ(Record(QVRF_AnalogTriggerIX), "3");
+    EXPECT_EQ(Record(QVRF_AnalogTriggerIX), "2");
+    // Nor does a row change the field objects the trigger's editors read.
+    EXPECT_EQ(U8(global->GetQVRField(QVRF_AnalogTriggerThreshold)->FieldValue), threshold2);
 }
 
 TEST_F(TriggerRows, ATriggerSwitchedOffEmptiesItsColumnsAndOnFillsThemAgain)
@@ -530,8 +550,9 @@ TEST_F(TriggerRows, SensorBoardAndInventoryTriggers)
     // level sensor (service 11), so its threshold is a volume in field 38's
     // unit; its output on the sensor board.
     global->ReadSXBAnalogPortParams(u"0");
+    ASSERT_EQ(SetRecord(QVRF_SDXAnalogTriggerIX, "0"), 0);
     LRListItem* sdx = Row(GUIF_PsuedoSDXAnalogTrigger, "", 4);
-    EXPECT_EQ(Record(QVRF_SDXAnalogTriggerIX), "1");
+    EXPECT_EQ(Record(QVRF_SDXAnalogTriggerIX), "0");
     const TriggerTexts s = Trigger(sdx);
     EXPECT_EQ(s.activation, Option(QVRF_SDXAnalogTriggerActivate, 2));
     const std::string unit = Unit(QVRF_VolumeUOM, 1);
@@ -540,8 +561,9 @@ TEST_F(TriggerRows, SensorBoardAndInventoryTriggers)
 
     // Tank 2's trigger 0 (item 2): its unit is the quantity unit.
     global->ReadTankLevelParams(u"2");
+    ASSERT_EQ(SetRecord(QVRF_InventoryTriggerIX, "2"), 0);
     const TriggerTexts t = Trigger(Row(GUIF_PsuedoInventoryTrigger, "", 2));
-    EXPECT_EQ(Record(QVRF_InventoryTriggerIX), "0");
+    EXPECT_EQ(Record(QVRF_InventoryTriggerIX), "2");
     EXPECT_EQ(t.activation, Option(QVRF_InventoryTriggerActivate, 1));
     EXPECT_EQ(t.threshold.rfind("40", 0), 0u) << t.threshold;
     const std::string qty = Unit(QVRF_VolumeUOM, 1);

@@ -58,8 +58,15 @@ bool HeaderLineOk(Page&, int32_t row) { return open_line_editor(row, kHeaderLine
 
 bool FooterLineOk(Page&, int32_t row) { return open_line_editor(row, kFooterLines, QVRF_TicketFooter, QVRF_FooterIX); }
 
-XString HeaderLine(int32_t index) { return Support::global().GetHeaderField(uint8_t(index)); }
+// A row reads its line and gives the register back the line selected before.
+XString HeaderLine(int32_t index)
+{
+    return Support::global().TextAt(QVRF_HeaderIX, EwNewStringInt(index), QVRF_TicketHeader);
+}
 
-XString FooterLine(int32_t index) { return Support::global().GetFooterField(uint8_t(index)); }
+XString FooterLine(int32_t index)
+{
+    return Support::global().TextAt(QVRF_FooterIX, EwNewStringInt(index), QVRF_TicketFooter);
+}
 
 }  // namespace Screens::DeliveryDetails

@@ -122,9 +122,17 @@ void SectionHeading(Page& page, Widgets::LRListItem& row, int32_t item)
     row.OnSetHeader(title);
 }
 
-XString StartPromptName(int32_t index) { return Frame::global().GetDeliveryPromptName(uint8_t(index)); }
+// A row reads its prompt's name and gives the register back the prompt
+// selected before.
+XString StartPromptName(int32_t index)
+{
+    return Frame::global().TextAt(QVRF_DeliveryPromptIX, EwNewStringInt(index), QVRF_DeliveryPromptName);
+}
 
-XString EndPromptName(int32_t index) { return Frame::global().GetEndDeliveryPromptName(uint8_t(index)); }
+XString EndPromptName(int32_t index)
+{
+    return Frame::global().TextAt(QVRF_DeliveryPromptIX, EwNewStringInt(index), QVRF_EndDeliveryPromptName);
+}
 
 bool PromptOk(Page&, int32_t row)
 {
