@@ -8,8 +8,21 @@ namespace {
 
 constexpr int32_t kBarGap = 10;
 constexpr int32_t kBarWidth = 15;
+constexpr int32_t kScrollStep = 40;
+constexpr int32_t kScrollOffsetStep = 10;
 
 }  // namespace
+
+void DescriptionScroll::OnKey(int32_t code, const Views::Rectangle& bar, XPoint* offset, Views::AttributedText& text,
+                              Effects::PointEffect& effect, Core::Root* root)
+{
+    if (!bar.OnGetVisible() || (code != CoreKeyCodeUp && code != CoreKeyCodeDown))
+        return;
+    const int32_t towardsFirst = code == CoreKeyCodeUp ? 1 : -1;
+    if (offset)
+        offset->Y += towardsFirst * kScrollOffsetStep;
+    Begin(text, effect, root, towardsFirst * kScrollStep);
+}
 
 void DescriptionScroll::Begin(Views::AttributedText& text, Effects::PointEffect& effect, Core::Root* root,
                               int32_t pixels)

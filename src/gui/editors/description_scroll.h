@@ -22,6 +22,11 @@ public:
     void Finished();
     // A step still running stops (the editor loses the focus or goes).
     void Stop(Effects::PointEffect& effect);
+    // Up or Down while the scroll bar shows: a step of 40 px towards the
+    // text's first (Up) or last row, the frame's scroll offset (when it has
+    // one) following by 10 px. Any other key, or no bar, does nothing.
+    void OnKey(int32_t code, const Views::Rectangle& bar, XPoint* offset, Views::AttributedText& text,
+               Effects::PointEffect& effect, Core::Root* root);
 
 private:
     bool running_ = false;

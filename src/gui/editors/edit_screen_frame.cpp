@@ -25,8 +25,6 @@ namespace Parts = Application::ScreenParts;
 constexpr XColor kDescriptionText = XColor::Rgb(0x000000);
 constexpr XColor kDescriptionLabel = XColor::Rgb(0x4682B4);
 constexpr int32_t kScrollMs = 120;
-constexpr int32_t kScrollStep = 40;
-constexpr int32_t kScrollOffsetStep = 10;
 
 using Application::device;
 using Application::global;
@@ -137,8 +135,6 @@ void EditScreenFrame::applyCapsLockCaption()
 
 // ---- Scrolling ----
 
-void EditScreenFrame::ScrollText(int32_t pixels) { scroll_.Begin(FieldDescription, ScrollEffect, GetRoot(), pixels); }
-
 void EditScreenFrame::onFinishScrollEffect(XObject*) { scroll_.Finished(); }
 
 void EditScreenFrame::stopScroll() { scroll_.Stop(ScrollEffect); }
@@ -154,15 +150,7 @@ void EditScreenFrame::onKeyPress(XObject* sender)
         look_.Press(*caption);
         return;
     }
-    if (!ScrollBar.OnGetVisible())
-        return;
-    if (code == CoreKeyCodeUp) {
-        ScrollOffset.Y += kScrollOffsetStep;
-        ScrollText(kScrollStep);
-    } else if (code == CoreKeyCodeDown) {
-        ScrollOffset.Y -= kScrollOffsetStep;
-        ScrollText(-kScrollStep);
-    }
+    scroll_.OnKey(code, ScrollBar, &ScrollOffset, FieldDescription, ScrollEffect, GetRoot());
 }
 
 Views::Text* EditScreenFrame::Caption(int32_t code)

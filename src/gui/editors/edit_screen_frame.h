@@ -55,9 +55,6 @@ public:
     // After a language change: the soft keys' captions again, as they stand.
     void __ReInit() override;
 
-    // Scrolls FieldDescription by the given number of pixels (positive moves
-    // the text down), no further than its first and last row, animated.
-    void ScrollText(int32_t pixels);
     // The end of the scroll effect: ends the root's animation phase.
     void onFinishScrollEffect(XObject* sender);
 

@@ -31,8 +31,6 @@ constexpr XColor kDescriptionText = XColor::Rgb(0x000000);
 constexpr XColor kDescriptionLabel = XColor::Rgb(0x4682B4);
 constexpr int32_t kTopCentred = ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertTop;
 constexpr int32_t kScrollMs = 120;
-constexpr int32_t kScrollStep = 40;
-constexpr int32_t kScrollOffsetStep = 10;
 constexpr int32_t kCloseDelayMs = 250;
 // Option lists hold 300 texts; a value at or above has no option text.
 constexpr int32_t kNoOption = QVRFields::OptionTexts::Capacity;
@@ -279,20 +277,10 @@ void ListEditorFrame::onKeyPress(XObject*)
             look_.Press(*caption);
         return;
     }
-    if (!ScrollBar.OnGetVisible())
-        return;
-    if (code == CoreKeyCodeUp) {
-        ScrollOffset.Y += kScrollOffsetStep;
-        ScrollText(kScrollStep);
-    } else if (code == CoreKeyCodeDown) {
-        ScrollOffset.Y -= kScrollOffsetStep;
-        ScrollText(-kScrollStep);
-    }
+    scroll_.OnKey(code, ScrollBar, &ScrollOffset, FieldDescription, ScrollEffect, GetRoot());
 }
 
 void ListEditorFrame::ReleaseCaption() { (void)look_.Release(); }
-
-void ListEditorFrame::ScrollText(int32_t pixels) { scroll_.Begin(FieldDescription, ScrollEffect, GetRoot(), pixels); }
 
 void ListEditorFrame::onFinishScrollEffect(XObject*) { scroll_.Finished(); }
 

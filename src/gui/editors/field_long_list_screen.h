@@ -55,9 +55,6 @@ public:
     // Press feedback of the F1 and F5 captions; Up and Down scroll the
     // description while its scroll bar shows.
     void onKeyPress(XObject* sender);
-    // Scrolls the description by n pixels (positive towards its beginning),
-    // no further than its first and last row, animated.
-    void ScrollText(int32_t pixels);
     void onFinishScrollEffect(XObject* sender);
     // The description's update slot: places the scroll bar, shown only while
     // the text is taller than its box.

@@ -23,8 +23,6 @@ constexpr XColor kDescriptionText = XColor::Rgb(0x000000);
 constexpr XColor kDescriptionLabel = XColor::Rgb(0x4682B4);
 constexpr int32_t kCentred = ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter;
 constexpr int32_t kScrollMs = 120;
-constexpr int32_t kScrollStep = 40;
-// The bar stands this far right of the description, this wide.
 
 using Application::global;
 
@@ -140,15 +138,8 @@ void OverlayFrame::ShowInfoView(bool show)
 
 void OverlayFrame::KeyPress(int32_t code)
 {
-    if (!ScrollBar.OnGetVisible())
-        return;
-    if (code == CoreKeyCodeUp)
-        ScrollText(kScrollStep);
-    else if (code == CoreKeyCodeDown)
-        ScrollText(-kScrollStep);
+    scroll_.OnKey(code, ScrollBar, nullptr, FieldDescription, ScrollEffect, GetRoot());
 }
-
-void OverlayFrame::ScrollText(int32_t d) { scroll_.Begin(FieldDescription, ScrollEffect, GetRoot(), d); }
 
 void OverlayFrame::onFinishScrollEffect(XObject*) { scroll_.Finished(); }
 

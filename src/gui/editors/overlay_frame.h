@@ -40,9 +40,6 @@ public:
     // A pressed key the wizard hands on: Up and Down scroll the description
     // by 40 px while its scroll bar shows; nothing else.
     void KeyPress(int32_t code);
-    // Scrolls the description by d pixels (positive towards its beginning),
-    // no further than its first and last row, animated.
-    void ScrollText(int32_t d);
     // The end of the scroll animation.
     void onFinishScrollEffect(XObject* sender);
     // The description's update slot: places the scroll bar beside it, shown
