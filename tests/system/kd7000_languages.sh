@@ -15,6 +15,11 @@
 #    the page's list offers only the languages with texts of their own):
 #    3 is French; 15 is refused (the field ends at 14) and French stays;
 #    2, Italian, has no texts: English;
+# 4. with a delivery open, its large-digit screen covered by the refused
+#    Stop's error dialog, the field's write makes it Chinese: the dialog's
+#    title and the covered screen's keys and status line read in Chinese,
+#    none of them opened again; after the delivery, with a list editor
+#    (field 37) and its list open, Hebrew: its title and options in Hebrew;
 # one process throughout, started once.
 . "$(dirname "$0")/kd7000_lib.sh"
 . "$(dirname "$0")/gui_probe_lib.sh"
@@ -85,10 +90,15 @@ written() {
 }
 
 # Cleared records, the user lock open (level 2), no printer on COM0, no
-# ticket and the FTP service's wireless port not used; the seal closed.
+# ticket and the FTP service's wireless port not used; the seal closed. A
+# meter of 10 pulses a unit and no setup before a start, so that F5 opens a
+# delivery.
 fields clear
 fields poke port0Service 0
-expect "the lock open, no ticket, no wireless port" "$(fields set 73 UnLocked 37 No 32726 WF1 32727 "Not Used")" 0
+fields poke kFactor 10
+fields poke decimals 1
+expect "the lock open, no ticket, no wireless port, no setup" \
+  "$(fields set 73 UnLocked 37 No 32726 WF1 32727 "Not Used" 436 No)" 0
 fields seal
 kd_start -c
 FIRST_PID=$KD_PID
@@ -144,6 +154,59 @@ expect "the field after 15" "$(language)" "0 French"
 written 32709 2
 wait_for 20 worded en || fail "Italian did not word the menu and the ready screen in English: $(words)"
 expect "the field after 2" "$(language)" "0 Italian"
+same_process
+
+echo "== 4. ($SECONDS s) Chinese over a delivery screen and a dialog, Hebrew in a list editor"
+FULL=FullDelivery
+# The words of the open screens, as one line: the refused Stop's title and,
+# under it, the delivery screen's F1 and status; the list editor's title and
+# options (in the order of their texts).
+declare -A SHOWN=(
+  [en]="The delivery could not be stopped.|Show Details|Delivery active"
+  [zh]="无法停止加注。|显示详情|加注中"
+  [list_zh]="选择 Ticket required:|否 是"
+  [list_he]="בחירת Ticket required:|כן לא"
+)
+shown() { echo "$(text_of ErrorScreen Title)|$(text_of $FULL Button1)|$(text_of $FULL StatusText)"; }
+list_shown() { echo "$(text_of FieldListScreen FieldLabel)|$(choices | sed 's/ \[selected\]$//' | tr '\n' ' ' | sed 's/ $//')"; }
+# shows KEY [WHAT]: a fresh dump shows those words (WHAT: list_shown for
+# the list editor's), on the stack that was open before the change
+# ($STACK).
+shows() { dump && [ "$(on_stack)" = "$STACK" ] && [ "$(${2:-shown})" = "${SHOWN[$1]}" ]; }
+probe home
+wait_for 20 page_is DetailedPumpAndPrint || fail "home did not uncover the ready screen: $(on_stack)"
+key fn5
+wait_for 30 top_is $FULL || fail "F5 opened no delivery screen: $(tail -n 3 "$history")"
+# A Stop the board refuses: its error dialog stands over the delivery.
+board fault result 1 77 code=0x33 >/dev/null
+key fn3
+wait_for 30 top_is "ErrorScreen 77" || fail "the refused Stop showed no dialog: $(tail -n 3 "$history")"
+board clear >/dev/null
+dump
+STACK=$(on_stack)
+wait_for 20 shows en || fail "not the dialog over the delivery in English: $(on_stack) / $(shown)"
+written 32709 9
+wait_for 20 language_is Chinese || fail "the field after 9: $(language)"
+wait_for 20 shows zh || fail "the dialog and the delivery screen are not in Chinese: $(on_stack) / $(shown)"
+snapshot stop_refused_zh
+key ok
+wait_for 20 top_is $FULL || fail "Ok did not close the dialog: $(tail -n 3 "$history")"
+dump
+expect "the uncovered delivery screen's F3" "$(text_of $FULL Button3)" "停止加注"
+key fn5
+wait_for 30 top_is DetailedPumpAndPrint || fail "F5 did not end the delivery: $(tail -n 3 "$history")"
+# The list editor of 37 over the ready screen, its list open.
+probe edit 37
+wait_for 20 list_open || fail "the list editor of 37 did not open its list: $(on_stack)"
+dump
+STACK=$(on_stack)
+wait_for 20 shows list_zh list_shown || fail "the list editor is not in Chinese: $(on_stack) / $(list_shown)"
+written 32709 13
+wait_for 20 language_is Hebrew || fail "the field after 13: $(language)"
+wait_for 20 shows list_he list_shown || fail "the open list editor is not in Hebrew: $(on_stack) / $(list_shown)"
+snapshot list_he
+key fn5
+wait_for 20 top_is DetailedPumpAndPrint || fail "F5 did not close the list editor: $(tail -n 3 "$history")"
 same_process
 expect "starts in the message log" "$(grep -c 'Message_Log initialized' "$ROOT/root/Message_Log/Message_Log.log")" 1
 expect "boots in the trace" "$(grep -cxF BootCompleteEvent "$TRACE")" 1

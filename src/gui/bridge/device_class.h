@@ -64,6 +64,9 @@ public:
     bool OnGetBootComplete() const { return BootComplete; }
     // The status text of the delivery screens; notifies its observers.
     void OnSetDeliveryStatusText(const XString& value);
+    // The same from a text constant: after a change of language the text
+    // shown is the constant's in the new language (__ReInit).
+    void SetDeliveryStatusTextOf(const XStringConstant& text);
 
     // The slots the constructor connects: the poller's tick, the five system
     // events and the ends of the black and white display-test screens.
@@ -473,6 +476,9 @@ private:
 
     // Number of first loads begun, nested ones included.
     uint32_t loadsBegun_ = 0;
+    // The status text's constant, while DeliveryStatusText is one's text.
+    const XStringConstant* statusTextConstant_ = nullptr;
+    void storeStatusText(const XString& value, const XStringConstant* constant);
 };
 
 // The device object (the kit's auto object, made on the first call). Code

@@ -34,7 +34,14 @@ Core::Root* root_of(Core::Group* idle) { return idle ? idle->GetRoot() : nullptr
 
 void DeviceClass::OnSetDeliveryStatus(uint32_t value) { DeliveryStatus = value; }
 
-void DeviceClass::OnSetDeliveryStatusText(const XString& value)
+void DeviceClass::OnSetDeliveryStatusText(const XString& value) { storeStatusText(value, nullptr); }
+
+void DeviceClass::SetDeliveryStatusTextOf(const XStringConstant& text)
+{
+    storeStatusText(EwGetVariantOfString(text), &text);
+}
+
+void DeviceClass::storeStatusText(const XString& value, const XStringConstant* constant)
 {
     // An idle report replaces a message only once a delivery screen has
     // shown it; any other text always replaces and tells.
@@ -44,6 +51,7 @@ void DeviceClass::OnSetDeliveryStatusText(const XString& value)
     }
     StatusTextSeen = false;
     DeliveryStatusText = value;
+    statusTextConstant_ = constant;
     EwNotifyRefObservers(EwNewRef(this, &DeviceClass::OnGetDeliveryStatusText, &DeviceClass::OnSetDeliveryStatusText));
 }
 

@@ -89,6 +89,7 @@ DeviceClass::DeviceClass()
 
     SystemSecurity = 3;
     DeliveryStatusText = EwGetVariantOfString(QVRStringsStatusIdle);
+    statusTextConstant_ = &QVRStringsStatusIdle;
     // Only the calibration-mode bit of the register-state word.
     DeliveryStatus = REG_CALIBRATION_MODE;
     BrightnessPercent = 100;
@@ -171,7 +172,20 @@ void DeviceClass::__ReInit()
         if (row.flags & MlDescription)
             field.OnSetFieldDescription(textOf(row.description, true));
     }
-    OnSetDeliveryStatusText(EwGetVariantOfString(QVRStringsStatusIdle));
+    // The status text in the new language. One from a text constant is
+    // worded anew and stays what it says, shown or not: the idle text in its
+    // place would tell a driver whose delivery runs that the register is
+    // idle. Any other text gives way to the idle text as the setter decides.
+    if (!statusTextConstant_) {
+        SetDeliveryStatusTextOf(QVRStringsStatusIdle);
+        return;
+    }
+    const XString reworded = EwGetVariantOfString(*statusTextConstant_);
+    if (EwCompString(reworded, DeliveryStatusText) != 0) {
+        DeliveryStatusText = reworded;
+        EwNotifyRefObservers(
+            EwNewRef(this, &DeviceClass::OnGetDeliveryStatusText, &DeviceClass::OnSetDeliveryStatusText));
+    }
 }
 
 int32_t DeviceClass::FieldObjectCount() { return int32_t(std::size(kFieldRows)); }

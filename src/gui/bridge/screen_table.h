@@ -207,7 +207,9 @@ protected:
 class ResultCodeScreen {
 public:
     virtual void OnSetrc(uint16_t rc) = 0;
-    // The title above the error, set before the code.
+    // The title above the error, set before the code: a text constant, which
+    // a change of language words anew, or a text put together, which stays.
+    virtual void OnSetTitle(const XStringConstant& title) = 0;
     virtual void OnSetTitle(const XString& title) = 0;
 
 protected:

@@ -215,20 +215,20 @@ AboutScreen::~AboutScreen() = default;
 void AboutScreen::__ReInit()
 {
     Parts& p = *parts_;
-    p.Title.OnSetString(text(QVRStringsAboutQVRKx));
-    p.Button1.OnSetString(text(QVRStringsHomeButton));
-    p.Button3.OnSetString(text(QVRStringsCloseButton));
-    p.Button2.OnSetString(text(QVRStringsErrorHelp));
-    p.QVRKxTitle.OnSetString(text(QVRStringsQVRKxPartRev));
-    p.IOBoardTitle.OnSetString(text(QVRStringsIOBoardRev));
-    p.Title3.OnSetString(text(QVRStringsFCC1));
-    p.Title4.OnSetString(text(QVRStringsFCC2));
-    p.Title5.OnSetString(text(QVRStringsAboutNotice));
-    p.Title7.OnSetString(text(QVRStringsFCC3));
-    p.SondrixTitle.OnSetString(text(QVRStringsSondrixBoardRev));
-    p.KxBrandVersionTitle.OnSetString(text(QVRStringsAboutPlaceholder));
-    p.KxMariaDBVersionTitle.OnSetString(text(QVRStringsAboutPlaceholder));
-    p.KxMariaDBVersion.OnSetString(text(QVRStringsAboutPlaceholder));
+    p.Title.OnSetConstant(QVRStringsAboutQVRKx);
+    p.Button1.OnSetConstant(QVRStringsHomeButton);
+    p.Button3.OnSetConstant(QVRStringsCloseButton);
+    p.Button2.OnSetConstant(QVRStringsErrorHelp);
+    p.QVRKxTitle.OnSetConstant(QVRStringsQVRKxPartRev);
+    p.IOBoardTitle.OnSetConstant(QVRStringsIOBoardRev);
+    p.Title3.OnSetConstant(QVRStringsFCC1);
+    p.Title4.OnSetConstant(QVRStringsFCC2);
+    p.Title5.OnSetConstant(QVRStringsAboutNotice);
+    p.Title7.OnSetConstant(QVRStringsFCC3);
+    p.SondrixTitle.OnSetConstant(QVRStringsSondrixBoardRev);
+    p.KxBrandVersionTitle.OnSetConstant(QVRStringsAboutPlaceholder);
+    p.KxMariaDBVersionTitle.OnSetConstant(QVRStringsAboutPlaceholder);
+    p.KxMariaDBVersion.OnSetConstant(QVRStringsAboutPlaceholder);
 }
 
 void AboutScreen::OnSetSWVersion(const XString& value)
@@ -289,7 +289,7 @@ void AboutScreen::FocusGained()
 
     char buffer[kVersionTextSize] = {};
     p.KxBrandVersionTitle.OnSetVisible(true);
-    p.KxBrandVersionTitle.OnSetString(text(QVRStringsAboutBrandTitle));
+    p.KxBrandVersionTitle.OnSetConstant(QVRStringsAboutBrandTitle);
     (void)GetBrandNewVersion(buffer, false);
     p.KxBrandVersion.OnSetVisible(true);
     p.KxBrandVersion.OnSetString(text(QVRStringsAboutBrandPrefix) + EwNewStringAnsi(buffer));
@@ -297,11 +297,11 @@ void AboutScreen::FocusGained()
     // Starts the database for the query when it is not running, and stops it
     // again; "Not Installed" when it cannot be started.
     p.KxMariaDBVersionTitle.OnSetVisible(true);
-    p.KxMariaDBVersionTitle.OnSetString(text(QVRStringsAboutDatabaseReading));
+    p.KxMariaDBVersionTitle.OnSetConstant(QVRStringsAboutDatabaseReading);
     char dbVersion[kVersionTextSize] = {};
     (void)GetMariaDBVersion(dbVersion, false);
     p.KxMariaDBVersion.OnSetString(EwNewStringAnsi(dbVersion));
-    p.KxMariaDBVersionTitle.OnSetString(text(QVRStringsAboutDatabaseTitle));
+    p.KxMariaDBVersionTitle.OnSetConstant(QVRStringsAboutDatabaseTitle);
 
     if (d.SondrixBoardsPresent) {
         p.SondrixTitle.OnSetVisible(true);

@@ -69,9 +69,9 @@ AllErrorsScreen::AllErrorsScreen()
     SetUpKey(Button1, "Button1", Line6, "Line6", Key::F1);
     SetUpKey(Button3, "Button3", Line8, "Line8", Key::F3);
     SetUpKey(Button5, "Button5", Line7, "Line7", Key::F5);
-    Button1.OnSetString(EwGetVariantOfString(QVRStringsDiagnostics));
-    Button3.OnSetString(EwGetVariantOfString(QVRStringsClearButton));
-    Button5.OnSetString(EwGetVariantOfString(QVRStringsOKButton));
+    Button1.OnSetConstant(QVRStringsDiagnostics);
+    Button3.OnSetConstant(QVRStringsClearButton);
+    Button5.OnSetConstant(QVRStringsOKButton);
     for (Core::View* v : std::initializer_list<Core::View*>{&Title, &InfoText, &ScrollBar, &Rectangle6, &StartButton4,
                                                             &StartButton3, &StartButton2, &StartButton1, &StartButton,
                                                             &Button1, &Line6, &Button3, &Line8, &Button5, &Line7})

@@ -60,7 +60,7 @@ BootInfo::BootInfo()
 
 BootInfo::~BootInfo() = default;
 
-void BootInfo::__ReInit() { Title.OnSetString(EwGetVariantOfString(QVRStringsBootInfo)); }
+void BootInfo::__ReInit() { Title.OnSetConstant(QVRStringsBootInfo); }
 
 void BootInfo::AppendBootText(const XString& text)
 {
@@ -95,9 +95,9 @@ ClearAllInfo::~ClearAllInfo() = default;
 
 void ClearAllInfo::__ReInit()
 {
-    Title.OnSetString(EwGetVariantOfString(QVRStringsSystemAlert));
-    InfoText.OnSetString(EwGetVariantOfString(QVRStringsMemoryCorruptInfo));
-    Button5.OnSetString(EwGetVariantOfString(QVRStringsOKButton));
+    Title.OnSetConstant(QVRStringsSystemAlert);
+    InfoText.OnSetConstant(QVRStringsMemoryCorruptInfo);
+    Button5.OnSetConstant(QVRStringsOKButton);
 }
 
 void ClearAllInfo::UpdateViewState(int32_t state)

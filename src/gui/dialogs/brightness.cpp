@@ -64,9 +64,9 @@ Brightness::~Brightness() = default;
 
 void Brightness::__ReInit()
 {
-    BrightnessText.OnSetString(EwGetVariantOfString(QVRStringsBrightness));
-    MinCaption.OnSetString(EwGetVariantOfString(QVRStringsDarker));
-    MaxCaption.OnSetString(EwGetVariantOfString(QVRStringsLighter));
+    BrightnessText.OnSetConstant(QVRStringsBrightness);
+    MinCaption.OnSetConstant(QVRStringsDarker);
+    MaxCaption.OnSetConstant(QVRStringsLighter);
 }
 
 void Brightness::Init()

@@ -165,7 +165,7 @@ void place_key(Views::Rectangle& field, const char* fieldName, Widgets::QVRTextF
 {
     ScreenParts::SetUpKeyBackground(field, fieldName, key);
     ScreenParts::SetUpKey(caption, captionName, marker, markerName, key);
-    caption.OnSetString(text_of(text));
+    caption.OnSetConstant(text);
 }
 
 void show_key(Views::Rectangle& field, Widgets::QVRTextField& caption, Views::Line& marker, bool visible)
@@ -336,18 +336,14 @@ void ConfirmationScreen::OnSetCommand(uint8_t command)
         return;
     DeviceClass& d = device();
 
-    XString title = text_of(*row.title);
-    Title.OnSetString((row.flags & kUpperTitle) ? EwStringToUpper(title) : title);
-    XString text = text_of(*row.text);
-    if ((row.flags & kByUpdate) && d.SoftwareUpdateInProgress)
-        text = text_of(*row.updateText);
+    ShowTitle();
+    InfoText.OnSetConstant((row.flags & kByUpdate) && d.SoftwareUpdateInProgress ? *row.updateText : *row.text);
     if (row.flags & kUpgradeErrorText) {
         // The script's failure line, when it left one.
         std::array<char, 500> line{};
         if (EWUpgradeErrorMessage(line.data()))
-            text = EwNewStringAnsi(std::string_view(line.data(), strnlen(line.data(), line.size())));
+            InfoText.OnSetString(EwNewStringAnsi(std::string_view(line.data(), strnlen(line.data(), line.size()))));
     }
-    InfoText.OnSetString(text);
     if (row.flags & (kClearsUpdate | kByUpdate))
         d.OnSetSoftwareUpdateInProgress(false);
     if (row.flags & kTextTopLeft)
@@ -358,17 +354,17 @@ void ConfirmationScreen::OnSetCommand(uint8_t command)
     switch (row.keys) {
     case Keys::Acknowledge:
         show_key(AbortButton, NoButton, ButtonLine1, false);
-        YesButton.OnSetString(text_of(QVRStringsOKButton));
+        YesButton.OnSetConstant(QVRStringsOKButton);
         break;
     case Keys::OkCancel:
-        YesButton.OnSetString(text_of(QVRStringsOKButton));
-        NoButton.OnSetString(text_of(QVRStringsCancelButton));
+        YesButton.OnSetConstant(QVRStringsOKButton);
+        NoButton.OnSetConstant(QVRStringsCancelButton);
         break;
     case Keys::NextHidden:
     case Keys::NextShown:
     case Keys::OkHidden:
         show_key(AbortButton, NoButton, ButtonLine1, false);
-        YesButton.OnSetString(text_of(row.keys == Keys::OkHidden ? QVRStringsOKButton : QVRStringsNextButton));
+        YesButton.OnSetConstant(row.keys == Keys::OkHidden ? QVRStringsOKButton : QVRStringsNextButton);
         show_key(OKButton, YesButton, Line6, row.keys == Keys::NextShown);
         // Cancel comes last: the step can always be left.
         show_key(StopButton, CancelButton, ButtonLine3, true);
@@ -377,6 +373,20 @@ void ConfirmationScreen::OnSetCommand(uint8_t command)
     case Keys::None: break;
     }
 }
+
+void ConfirmationScreen::ShowTitle()
+{
+    if (Command >= kCommands.size() || kCommands[Command].keys == Keys::None)
+        return;
+    const struct Command& row = kCommands[Command];
+    if (row.flags & kUpperTitle)
+        Title.OnSetString(EwStringToUpper(text_of(*row.title)));
+    else
+        Title.OnSetConstant(*row.title);
+}
+
+// The other texts are the row's constants, or a text of no language.
+void ConfirmationScreen::ReapplyTexts() { ShowTitle(); }
 
 void ConfirmationScreen::UpdateViewState(int32_t state)
 {
@@ -503,7 +513,7 @@ void ConfirmationScreen::YesAction(uint8_t& lineFlushState)
         EWBeginCreepTest();
         if (!(d.OnGetDeliveryStatus() & REG_CALIBRATION_MODE))
             (void)global().PopAllModalDialogs();
-        d.OnSetDeliveryStatusText(text_of(QVRStringsStatusReadyCreep));
+        d.SetDeliveryStatusTextOf(QVRStringsStatusReadyCreep);
         break;
     case 46: {
         XPtr<LoadingScreen> loading = new_loading_screen();

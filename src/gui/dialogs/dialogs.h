@@ -10,6 +10,7 @@
 
 #include "gui/bridge/event_contexts.h"
 #include "gui/bridge/screen_table.h"
+#include "gui/global/field_views.h"
 #include "gui/kit/kit.h"
 #include "gui/parts/screen_parts.h"
 #include "gui/widgets/field_widgets.h"
@@ -21,11 +22,13 @@ namespace Application {
 // Cancel (F3) and Yes (Ok or F5). A key acts only while its caption shows.
 // While it is the top screen it follows the delivery state, a board load and
 // the line-flush state; covered by another dialog it follows only the load.
-class ConfirmationScreen : public Core::Group, public CommandScreen {
+class ConfirmationScreen : public Core::Group, public CommandScreen, public LanguageTexts {
 public:
     ConfirmationScreen();
     ~ConfirmationScreen() override;
     void UpdateViewState(int32_t state) override;
+    // After a language change: the title in capitals again.
+    void ReapplyTexts() override;
 
     // Selects the message, its title and its keys; the same number again
     // changes nothing.
@@ -62,6 +65,7 @@ public:
     uint8_t Command = 0;
 
 private:
+    void ShowTitle();
     void YesAction(uint8_t& lineFlushState);
     void NoAction();
     void ShowYesViews();
@@ -69,26 +73,31 @@ private:
     ScreenParts::PressedLook look_;
 };
 
-class ErrorScreen : public Core::Group, public ResultCodeScreen {
+class ErrorScreen : public Core::Group, public ResultCodeScreen, public LanguageTexts {
 public:
     ErrorScreen();
     ~ErrorScreen() override;
     // Stores the result code and builds the title and text from it.
     void OnSetrc(uint16_t rc) override;
     // Sets the title shown above the error (before OnSetrc).
+    void OnSetTitle(const XStringConstant& title) override;
     void OnSetTitle(const XString& title) override;
     // A text of the opener's own, for a failure that has no result code (a
     // code set afterwards adds its text below it).
-    void OnSetInfoText(const XString& text);
+    void OnSetInfoText(const XStringConstant& text);
     // Watches the smart pump (and the K-factor of a K-factor error) while
     // it is the top screen.
     void UpdateViewState(int32_t state) override;
+    // After a language change: the title and the text built again.
+    void ReapplyTexts() override;
     // The code shown: 288 and 284 are the smart-pump and host-connection
     // alarms, which a delivery opening leaves standing.
     uint16_t rc = 0;
     XString Title;
 
 private:
+    // The title and the text of the opener's constants and of the code.
+    void ShowTexts();
     struct Parts;
     std::unique_ptr<Parts> parts_;
 };

@@ -66,16 +66,16 @@ struct dPShutDownScreen::Parts : XObject {
 
     void ApplyTexts()
     {
-        Title.OnSetString(EwGetVariantOfString(QVRStringsERROR));
-        InfoText.OnSetString(EwGetVariantOfString(QVRStringsdPShutdownDetected));
-        YesButton.OnSetString(EwGetVariantOfString(QVRStringsOKButton));
-        InfoText1.OnSetString(EwGetVariantOfString(QVRStringsEnterMaintenanceKey));
-        Value4.OnSetString(EwGetVariantOfString(QVRStringsdpAtShutDown));
-        Value6.OnSetString(EwGetVariantOfString(QVRStringsdPUnit));
-        Value7.OnSetString(EwGetVariantOfString(QVRStringsFlowRateAtShutDown));
-        Value8.OnSetString(EwGetVariantOfString(QVRStringsFieldPlaceholder));
-        Value1.OnSetString(EwGetVariantOfString(QVRStringsMaxdPAllowed));
-        Button1.OnSetString(EwGetVariantOfString(QVRStringsSecurity));
+        Title.OnSetConstant(QVRStringsERROR);
+        InfoText.OnSetConstant(QVRStringsdPShutdownDetected);
+        YesButton.OnSetConstant(QVRStringsOKButton);
+        InfoText1.OnSetConstant(QVRStringsEnterMaintenanceKey);
+        Value4.OnSetConstant(QVRStringsdpAtShutDown);
+        Value6.OnSetConstant(QVRStringsdPUnit);
+        Value7.OnSetConstant(QVRStringsFlowRateAtShutDown);
+        Value8.OnSetConstant(QVRStringsFieldPlaceholder);
+        Value1.OnSetConstant(QVRStringsMaxdPAllowed);
+        Button1.OnSetConstant(QVRStringsSecurity);
     }
 
     // The unit beside the flow rate at the shutdown: the volume unit and the

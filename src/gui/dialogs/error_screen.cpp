@@ -45,12 +45,12 @@ struct ErrorScreen::Parts : XObject {
     {
         AddPage(screen, Rectangle, EwGetVariantOf(QVRResources::ColorRect2Day), TitleRect, QVImage);
         SetUpTitle(Title, "Title", {42, 4, 762, 44}, EwGetVariantOf(QVRResources::ColorStatusError));
-        Title.OnSetString(EwGetVariantOfString(QVRStringsErrorAlert));
+        Title.OnSetConstant(QVRStringsErrorAlert);
         SetUpText(InfoText, "InfoText", {41, 70, 761, 420}, QVRResources::FontS(),
                   EwGetVariantOf(QVRResources::ColorMainText), kCentred, true);
         SetUpKeyBackground(OKButton, "OKButton", Key::F5);
         SetUpKey(Button5, "Button5", Line6, "Line6", Key::F5);
-        Button5.OnSetString(EwGetVariantOfString(QVRStringsOKButton));
+        Button5.OnSetConstant(QVRStringsOKButton);
         SetUpKeyHandler(ErrorKeyHandler, this);
         screen.Add(&Title);
         screen.Add(&InfoText);
@@ -59,18 +59,19 @@ struct ErrorScreen::Parts : XObject {
         screen.Add(&Line6);
     }
 
-    bool IsSmartPumpForm() const { return EwStringContains(Title.OnGetString(), upper(QVRStringsSmartPumpShutdown)); }
-    bool IsHostForm() const { return EwStringContains(Title.OnGetString(), upper(QVRStringsLostHostConnection)); }
+    // The forms by the code shown and the title's constant, in whatever
+    // language the texts are worded.
+    bool IsSmartPumpForm() const { return codeShown && self.rc == kSmartPumpVapour; }
+    bool IsHostForm() const { return codeShown && self.rc == kHostConnectionLost; }
     // The refusal of a delivery screen's (or the calibration screen's) Stop,
     // Resume or End: it arises while the delivery is open and must stay until
     // the driver has read it.
     bool IsDeliveryCommandForm() const
     {
-        const XString& title = Title.OnGetString();
         for (const XStringConstant* refusal :
              {&QVRStringsDeliveryStopError, &QVRStringsDeliveryResumeError, &QVRStringsDeliveryEndError,
               &QVRStringsCalibDeliveryStopError, &QVRStringsCalibDeliveryResumeError, &QVRStringsCalibDeliveryEndError})
-            if (EwCompString(title, EwGetVariantOfString(*refusal)) == 0)
+            if (titleConstant == refusal)
                 return true;
         return false;
     }
@@ -181,6 +182,13 @@ struct ErrorScreen::Parts : XObject {
     Core::KeyPressHandler ErrorKeyHandler{&self};
     PressedLook look;
     bool focused = false;
+    // What the texts are built from: the opener's title and text (no title
+    // constant: one put together by the opener, which stays as given; no
+    // text constant: none of the opener's) and whether a code was set.
+    const XStringConstant* titleConstant = &QVRStringsErrorAlert;
+    const XStringConstant* infoConstant = nullptr;
+    XString titleGiven;
+    bool codeShown = false;
 };
 
 ErrorScreen::ErrorScreen()
@@ -189,13 +197,42 @@ ErrorScreen::ErrorScreen()
 
 ErrorScreen::~ErrorScreen() = default;
 
-void ErrorScreen::OnSetTitle(const XString& title)
+void ErrorScreen::OnSetTitle(const XStringConstant& title)
 {
-    Title = title;
-    parts_->Title.OnSetString(title);
+    parts_->titleConstant = &title;
+    parts_->Title.OnSetConstant(title);
+    Title = parts_->Title.OnGetString();
 }
 
-void ErrorScreen::OnSetInfoText(const XString& text) { parts_->InfoText.OnSetString(text); }
+void ErrorScreen::OnSetTitle(const XString& title)
+{
+    parts_->titleConstant = nullptr;
+    parts_->titleGiven = title;
+    parts_->Title.OnSetString(title);
+    Title = title;
+}
+
+void ErrorScreen::OnSetInfoText(const XStringConstant& text)
+{
+    parts_->infoConstant = &text;
+    parts_->InfoText.OnSetConstant(text);
+}
+
+void ErrorScreen::ReapplyTexts()
+{
+    Parts& p = *parts_;
+    if (p.titleConstant)
+        p.Title.OnSetConstant(*p.titleConstant);
+    else
+        p.Title.OnSetString(p.titleGiven);
+    Title = p.Title.OnGetString();
+    if (p.infoConstant)
+        p.InfoText.OnSetConstant(*p.infoConstant);
+    else
+        p.InfoText.OnSetString(XString());
+    if (p.codeShown)
+        ShowTexts();
+}
 
 void ErrorScreen::UpdateViewState(int32_t state)
 {
@@ -213,13 +250,20 @@ void ErrorScreen::OnSetrc(uint16_t code)
         OnSetrc(kKFactorError);
         return;
     }
+    parts_->codeShown = true;
+    ShowTexts();
+    if (code == kKFactorError)
+        parts_->WatchKFactor(true);
+}
+
+void ErrorScreen::ShowTexts()
+{
     Parts& p = *parts_;
+    const uint16_t code = rc;
     if (code == kKFactorError) {
-        p.InfoText.OnSetString(EwGetVariantOfString(QVRStringsKFactorErrDesc));
-        p.WatchKFactor(true);
-    } else if (code == kRecordCheckFailed
-               && p.Title.OnGetString() == EwGetVariantOfString(QVRStringsDeliveryStartError)) {
-        p.InfoText.OnSetString(EwGetVariantOfString(QVRStringsCRCDeliveryError));
+        p.InfoText.OnSetConstant(QVRStringsKFactorErrDesc);
+    } else if (code == kRecordCheckFailed && p.titleConstant == &QVRStringsDeliveryStartError) {
+        p.InfoText.OnSetConstant(QVRStringsCRCDeliveryError);
     } else if (code == kSmartPumpVapour) {
         p.ShowAlarm(QVRStringsSmartPumpShutdown, QVRStringsVaporDetected, QVRResources::FontL());
     } else if (code == kHostConnectionLost) {

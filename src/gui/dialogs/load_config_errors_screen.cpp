@@ -27,11 +27,11 @@ struct LoadConfigErrorsScreen::Parts : XObject {
     {
         AddPage(screen, Rectangle, EwGetVariantOf(QVRResources::ColorRect2Day), TitleRect, QVImage);
         SetUpTitle(Title, "Title", {220, 5, 580, 45}, kRed);
-        Title.OnSetString(EwGetVariantOfString(QVRStringsConfigLoadFailed));
+        Title.OnSetConstant(QVRStringsConfigLoadFailed);
         SetUpText(InfoText, "InfoText", {10, 70, 760, 420}, QVRResources::FontS(),
                   EwGetVariantOf(QVRResources::ColorMainText),
                   ViewsTextAlignmentAlignHorzLeft | ViewsTextAlignmentAlignVertTop, true);
-        InfoText.OnSetString(EwGetVariantOfString(QVRStringsConfigLoadNoErrorText));
+        InfoText.OnSetConstant(QVRStringsConfigLoadNoErrorText);
         SetUpKeyHandler(KeyHandler, this);
         ScrollBar.SetName("ScrollBar");
         ScrollBar.OnSetBounds({763, 71, 773, 419});
@@ -41,7 +41,7 @@ struct LoadConfigErrorsScreen::Parts : XObject {
         SetUpKeyBar({Rectangle6, StartButton4, StartButton3, StartButton2, StartButton1, StartButton}, "Rectangle6",
                     "StartButton", kLowKeyBarBounds);
         SetUpKey(Button5, "Button5", Line7, "Line7", Key::F5);
-        Button5.OnSetString(EwGetVariantOfString(QVRStringsOKButton));
+        Button5.OnSetConstant(QVRStringsOKButton);
         for (Core::View* v :
              std::initializer_list<Core::View*>{&Title, &InfoText, &ScrollBar, &Rectangle6, &StartButton, &StartButton4,
                                                 &StartButton3, &StartButton1, &StartButton2, &Button5, &Line7})

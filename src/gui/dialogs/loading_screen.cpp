@@ -217,7 +217,7 @@ LoadingScreen::LoadingScreen()
     Add(&Image);
     Info.OnSetString(text(QVRStringsVerifyingKD7011WaitPart1) + text(QVRStringsLoadingSeparator)
                      + text(QVRStringsVerifyingKD7011WaitPart2));
-    Percent.OnSetString(text(QVRStringsLoadingPercentStart));
+    Percent.OnSetConstant(QVRStringsLoadingPercentStart);
 }
 
 LoadingScreen::~LoadingScreen() = default;
@@ -384,7 +384,7 @@ void LoadingScreen::OnPercentageUpdate(XObject*)
         AnimationEffect.OnSetEnabled(true);
         SettingsSlider.IsAnimation = true;
         if (is(shown, QVRStringsFlashingKD7010Wait))
-            Info.OnSetString(text(QVRStringsVerifyingKD7010Wait));
+            Info.OnSetConstant(QVRStringsVerifyingKD7010Wait);
         else if (holds(shown, QVRStringsFlashingKD7011WaitPart1))
             Info.OnSetString(board_text(QVRStringsVerifyingKD7011WaitPart1, QVRStringsVerifyingKD7011WaitPart2));
     }

@@ -127,15 +127,15 @@ void LogScreen::__ReInit()
     if (LogScreenType == 2)
         Title.OnSetString(EwStringToUpper(EwGetVariantOfString(*title)));
     else if (title)
-        Title.OnSetString(EwGetVariantOfString(*title));
+        Title.OnSetConstant(*title);
     else if (Title.OnGetString().empty())
-        Title.OnSetString(EwGetVariantOfString(QVRStringsDataLog));
+        Title.OnSetConstant(QVRStringsDataLog);
     if (showsNoLogs())
-        InfoText.OnSetString(EwGetVariantOfString(QVRStringsNoLogs));
-    Button1.OnSetString(EwGetVariantOfString(QVRStringsHomeButton));
-    Button2.OnSetString(EwGetVariantOfString(QVRStringsErrorHelp));
-    Button3.OnSetString(EwGetVariantOfString(QVRStringsCloseButton));
-    Button4.OnSetString(EwGetVariantOfString(QVRStringsPrintButton));
+        InfoText.OnSetConstant(QVRStringsNoLogs);
+    Button1.OnSetConstant(QVRStringsHomeButton);
+    Button2.OnSetConstant(QVRStringsErrorHelp);
+    Button3.OnSetConstant(QVRStringsCloseButton);
+    Button4.OnSetConstant(QVRStringsPrintButton);
 }
 
 uint8_t LogScreen::OnSetLogScreenType(uint8_t value)
@@ -235,7 +235,7 @@ bool LogScreen::showPage()
 void LogScreen::showNoLogs()
 {
     InfoText.OnSetAlignment(kCentred);
-    InfoText.OnSetString(EwGetVariantOfString(QVRStringsNoLogs));
+    InfoText.OnSetConstant(QVRStringsNoLogs);
     Button4.OnSetVisible(false);
     Line7.OnSetVisible(false);
 }

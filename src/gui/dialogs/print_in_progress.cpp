@@ -36,14 +36,14 @@ struct PrintInProgress::Parts : XObject {
     {
         AddPage(screen, Rectangle, kGrey, TitleRect, QVImage);
         SetUpText(InfoText, "InfoText", {40, 70, 768, 400}, QVRResources::FontL(), kWhite, kCentred, true);
-        InfoText.OnSetString(EwGetVariantOfString(QVRStringsPleaseWait));
+        InfoText.OnSetConstant(QVRStringsPleaseWait);
         SetUpKeyHandler(PrintKeyHandler, this);
         SetUpKeyBackground(AbortButton, "AbortButton", Key::F5);
         SetUpKey(Button5, "Button5", Line7, "Line7", Key::F5);
-        Button5.OnSetString(EwGetVariantOfString(QVRStringsAbortPrintButton));
+        Button5.OnSetConstant(QVRStringsAbortPrintButton);
         SetUpText(TitleText, "TitleText", {40, 70, 760, 130}, QVRResources::FontL(), kWhite, kCentred, false);
         SetUpTitle(Title, "Title", {220, 5, 580, 45}, kWhite);
-        Title.OnSetString(EwGetVariantOfString(QVRStringsPrintInProgress));
+        Title.OnSetConstant(QVRStringsPrintInProgress);
         screen.Add(&InfoText);
         screen.Add(&AbortButton);
         screen.Add(&Button5);
@@ -86,13 +86,13 @@ struct PrintInProgress::Parts : XObject {
             TitleText.OnSetString(EwGetVariantOfString(QVRStringsPrinterErrCodeStr)
                                   + EwGetVariantOfString(QVRStringsPrinterErrSuffix));
             TitleText.OnSetColor(EwGetVariantOf(QVRResources::ColorStatusError));
-            InfoText.OnSetString(EwGetVariantOfString(QVRStringsCheckPrinterOK));
+            InfoText.OnSetConstant(QVRStringsCheckPrinterOK);
             ShowAbortKey(true);
             self.CheckPrinterStatus = false;
         } else if (InfoText.OnGetString() != EwGetVariantOfString(QVRStringsPrintInProgressOK)) {
             TitleText.OnSetString(XString());
             TitleText.OnSetColor(kWhite);
-            InfoText.OnSetString(EwGetVariantOfString(QVRStringsPrintInProgressOK));
+            InfoText.OnSetConstant(QVRStringsPrintInProgressOK);
             ShowAbortKey(false);
         }
     }

@@ -81,11 +81,11 @@ ScrollingConfirmationScreen::~ScrollingConfirmationScreen() = default;
 
 void ScrollingConfirmationScreen::__ReInit()
 {
-    PageUpButton.OnSetString(text_of(QVRStringsPAGE_UP));
-    LineUpButton.OnSetString(text_of(QVRStringsLINE_UP));
-    OkButton.OnSetString(text_of(QVRStringsOKButton));
-    LineDownButton.OnSetString(text_of(QVRStringsLINE_DOWN));
-    PageDownButton.OnSetString(text_of(QVRStringsPAGE_DOWN));
+    PageUpButton.OnSetConstant(QVRStringsPAGE_UP);
+    LineUpButton.OnSetConstant(QVRStringsLINE_UP);
+    OkButton.OnSetConstant(QVRStringsOKButton);
+    LineDownButton.OnSetConstant(QVRStringsLINE_DOWN);
+    PageDownButton.OnSetConstant(QVRStringsPAGE_DOWN);
 }
 
 void ScrollingConfirmationScreen::OnSetCommand(uint8_t command)
@@ -95,13 +95,13 @@ void ScrollingConfirmationScreen::OnSetCommand(uint8_t command)
     Command = command;
     if (command == kPricePresetWarning) {
         Title.OnSetString(EwStringToUpper(text_of(QVRStringsWarning)));
-        InfoText.OnSetString(text_of(QVRStringsPricePresetYesWarning));
+        InfoText.OnSetConstant(QVRStringsPricePresetYesWarning);
         InfoText.OnSetAlignment(ViewsTextAlignmentAlignHorzLeft | ViewsTextAlignmentAlignVertTop);
         scrollingAllowed = true;
         allowedLinesToScroll = 2;
     } else {
         Title.OnSetString(XString());
-        InfoText.OnSetString(EwGetVariantOfString(ScrollingBoxDefaultText));
+        InfoText.OnSetConstant(ScrollingBoxDefaultText);
     }
     scrollingAllowed = isScrollingAllowed();
     updateButtons();

@@ -103,15 +103,15 @@ TransactionScreen::~TransactionScreen()
 
 void TransactionScreen::__ReInit()
 {
-    Title.OnSetString(EwGetVariantOfString(QVRStringsTransactionsHeading));
-    Button1.OnSetString(EwGetVariantOfString(QVRStringsHomeButton));
-    Button2.OnSetString(EwGetVariantOfString(QVRStringsErrorHelp));
-    Button3.OnSetString(EwGetVariantOfString(QVRStringsMainMenu));
-    Header.OnSetString(EwGetVariantOfString(QVRStringsDATE));
-    Header1.OnSetString(EwGetVariantOfString(QVRStringsTIME));
-    Header2.OnSetString(EwGetVariantOfString(QVRStringsSALENUMBER));
+    Title.OnSetConstant(QVRStringsTransactionsHeading);
+    Button1.OnSetConstant(QVRStringsHomeButton);
+    Button2.OnSetConstant(QVRStringsErrorHelp);
+    Button3.OnSetConstant(QVRStringsMainMenu);
+    Header.OnSetConstant(QVRStringsDATE);
+    Header1.OnSetConstant(QVRStringsTIME);
+    Header2.OnSetConstant(QVRStringsSALENUMBER);
     if (InfoText.OnGetVisible())
-        InfoText.OnSetString(EwGetVariantOfString(QVRStringsNoTrans));
+        InfoText.OnSetConstant(QVRStringsNoTrans);
 }
 
 void TransactionScreen::UpdateViewState(int32_t state)
@@ -200,7 +200,7 @@ void TransactionScreen::reloadItems()
 void TransactionScreen::showNoTrans()
 {
     InfoText.OnSetAlignment(kCentred);
-    InfoText.OnSetString(EwGetVariantOfString(QVRStringsNoTrans));
+    InfoText.OnSetConstant(QVRStringsNoTrans);
     InfoText.OnSetVisible(true);
     VerticalList.OnSetVisible(false);
     Header.OnSetVisible(false);

@@ -134,13 +134,13 @@ struct WaterSensorShutDownScreen::Parts : XObject {
     void ApplyTexts()
     {
         const XString separator = text_of(AlarmLabelSeparator);
-        WaterSensorInfoText.OnSetString(text_of(QVRStringsWaterSensorShutdownDetected));
+        WaterSensorInfoText.OnSetConstant(QVRStringsWaterSensorShutdownDetected);
         Value1.OnSetString(text_of(QVRStringsAnalogInputName) + separator);
         Value4.OnSetString(text_of(QVRStringsThreshold) + separator);
         Value7.OnSetString(text_of(QVRStringsDetectedAnalogValue) + separator);
-        MaintenanceKeyText.OnSetString(text_of(QVRStringsEnterMaintenanceKey));
-        SecurityButton.OnSetString(text_of(QVRStringsSecurity));
-        YesButton.OnSetString(text_of(QVRStringsOKButton));
+        MaintenanceKeyText.OnSetConstant(QVRStringsEnterMaintenanceKey);
+        SecurityButton.OnSetConstant(QVRStringsSecurity);
+        YesButton.OnSetConstant(QVRStringsOKButton);
     }
 
     // ---- Focus ----
@@ -204,7 +204,7 @@ struct WaterSensorShutDownScreen::Parts : XObject {
             SecurityButtonLine.OnSetVisible(false);
         }
         if (NumAnalogInputs >= 2) {
-            Title.OnSetString(text_of(QVRStringsMultipleTriggers));
+            Title.OnSetConstant(QVRStringsMultipleTriggers);
             LeftArrow.OnSetVisible(false);
             RightArrow.OnSetVisible(true);
         } else {
@@ -315,9 +315,9 @@ struct WaterSensorShutDownScreen::Parts : XObject {
                 Bind(Value5, in.threshold, in.polled);
             if ((in.status & kTriggerPaused) || !(in.status & kTriggerEnded)) {
                 Title.OnSetString(AlertTitle(multiple));
-                SensorWarning.OnSetString(text_of(QVRStringsSensorDeliveryStop));
+                SensorWarning.OnSetConstant(QVRStringsSensorDeliveryStop);
             } else {
-                SensorWarning.OnSetString(text_of(QVRStringsSensorDeliveryEnd));
+                SensorWarning.OnSetConstant(QVRStringsSensorDeliveryEnd);
             }
             SensorWarning.OnSetVisible(true);
             Bind(Value9, in.live, in.polled);
@@ -337,7 +337,7 @@ struct WaterSensorShutDownScreen::Parts : XObject {
                                           + text_of(QVRStringsSensorLessThanFourPartII));
                 SensorWarning.OnSetVisible(true);
             } else if (current > kHighestCurrent) {
-                SensorWarning.OnSetString(text_of(QVRStringsSensorGreaterThanTwenty));
+                SensorWarning.OnSetConstant(QVRStringsSensorGreaterThanTwenty);
                 SensorWarning.OnSetVisible(true);
             } else {
                 SensorWarning.OnSetVisible(false);

@@ -405,6 +405,20 @@ void DropDown::OnSetData(DDData* value)
         return;
     Data = XPtr<DDData>(value);
     EwPostSignal(EwNewSlot(this, &DropDown::setTitleFromData), this);
+    // An open list shows the new rows, once the page has chosen its row.
+    if (List)
+        EwPostSignal(EwNewSlot(this, &DropDown::reloadOpenList), this);
+}
+
+void DropDown::reloadOpenList(XObject*)
+{
+    if (!List || !Data)
+        return;
+    List->OnSetNoOfItems(Data->GetNoOfItems());
+    if (!Outlet.IsNull())
+        currentSelected = EwOnGet<int32_t>(Outlet);
+    List->OnSetSelectedItem(currentSelected);
+    List->VerticalList.InvalidateItems(0, List->OnGetNoOfItems() - 1);
 }
 
 void DropDown::OnSetOutlet(const XRef& ref)

@@ -240,6 +240,8 @@ public:
     // ---- slots ----
     void outletSlot(XObject* sender);
     void setTitleFromData(XObject* sender);
+    // The rows of an open list again, from the source now set.
+    void reloadOpenList(XObject* sender);
     void onAnimate(XObject* sender);
     void onFinished(XObject* sender);
     void OnLoadItemDropDown(XObject* sender);

@@ -81,10 +81,10 @@ EditScreenFrame::EditScreenFrame()
     Parts::SetUpKey(Button3, "Button3", Line5, "Line5", Parts::Key::F3);
     Parts::SetUpKey(Button4, "Button4", Line6, "Line6", Parts::Key::F4);
     Parts::SetUpKey(Button5, "Button5", Line3, "Line3", Parts::Key::F5);
-    Button1.OnSetString(EwGetVariantOfString(QVRStringsInfoButton));
-    Button2.OnSetString(EwGetVariantOfString(QVRStringsSymbolButton));
-    Button3.OnSetString(EwGetVariantOfString(QVRStringsClearButton));
-    Button5.OnSetString(EwGetVariantOfString(QVRStringsCancelButton));
+    Button1.OnSetConstant(QVRStringsInfoButton);
+    Button2.OnSetConstant(QVRStringsSymbolButton);
+    Button3.OnSetConstant(QVRStringsClearButton);
+    Button5.OnSetConstant(QVRStringsCancelButton);
 
     for (Core::View* view : std::initializer_list<Core::View*>{
              &Rectangle1,   &Rectangle2, &HeaderRectangle, &FieldLabel, &Image,        &Rectangle5, &StartButton4,
@@ -114,9 +114,9 @@ void EditScreenFrame::__ReInit()
     EditScreen::__ReInit();
     Button1.OnSetString(
         EwGetVariantOfString(FieldDescription.OnGetVisible() ? QVRStringsCloseInfoButton : QVRStringsInfoButton));
-    Button2.OnSetString(EwGetVariantOfString(QVRStringsSymbolButton));
-    Button3.OnSetString(EwGetVariantOfString(QVRStringsClearButton));
-    Button5.OnSetString(EwGetVariantOfString(QVRStringsCancelButton));
+    Button2.OnSetConstant(QVRStringsSymbolButton);
+    Button3.OnSetConstant(QVRStringsClearButton);
+    Button5.OnSetConstant(QVRStringsCancelButton);
     applyCapsLockCaption();
 }
 
@@ -130,7 +130,7 @@ void EditScreenFrame::InitFrame()
 
 void EditScreenFrame::applyCapsLockCaption()
 {
-    Button4.OnSetString(EwGetVariantOfString(device().CapsLock ? QVRStringsCapsLockOn : QVRStringsCapsLockOff));
+    Button4.OnSetConstant(device().CapsLock ? QVRStringsCapsLockOn : QVRStringsCapsLockOff);
 }
 
 // ---- Scrolling ----
@@ -209,14 +209,14 @@ bool EditScreenFrame::InfoKey()
         FieldDescription.OnSetVisible(false);
         FieldValueDescription.OnSetVisible(false);
         ScrollBar.OnSetVisible(false);
-        Button1.OnSetString(EwGetVariantOfString(QVRStringsInfoButton));
+        Button1.OnSetConstant(QVRStringsInfoButton);
         return true;
     }
     FieldDescription.OnSetVisible(true);
     FieldValueDescription.OnSetVisible(true);
     ScrollBar.OnSetVisible(true);
     VirtualKeyboard.OnSetVisible(false);
-    Button1.OnSetString(EwGetVariantOfString(QVRStringsCloseInfoButton));
+    Button1.OnSetConstant(QVRStringsCloseInfoButton);
     EwSignal(EwNewSlot(static_cast<EditScreen*>(this), &EditScreen::onUpdate), this);
     return true;
 }

@@ -97,28 +97,28 @@ FieldEditScreen::FieldEditScreen()
     FieldValue.OnSetBounds({220, 118, 590, 160});
     FieldValue.OnSetColor(EwGetVariantOf(QVRResources::ColorMainText));
     ErrorMessage.OnSetBounds({60, 48, 740, 120});
-    ErrorMessage.OnSetString(Text(EditSeparatorText));
+    ErrorMessage.OnSetConstant(EditSeparatorText);
 
     InfoMessage.SetName("InfoMessage");
     InfoMessage.OnSetBounds({20, 48, 780, 120});
     InfoMessage.OnSetWrapText(true);
     InfoMessage.OnSetFont(&QVRResources::FontM());
     InfoMessage.OnSetColor(EwGetVariantOf(QVRResources::ColorMainText));
-    InfoMessage.OnSetString(Text(EditSeparatorText));
+    InfoMessage.OnSetConstant(EditSeparatorText);
     Add(&InfoMessage);
 
     Outline.SetName("Outline");
     Outline.OnSetBounds({50, 181, 760, 290});
     Add(&Outline);
     PlaceText(Value4, "Value4", {143, 218, 393, 248}, kPanelRight);
-    Value4.OnSetString(Text(QVRStringsdpAtShutDown));
+    Value4.OnSetConstant(QVRStringsdpAtShutDown);
     PlaceFieldValue(Value5, "Value5", {394, 218, 573, 255}, QVRF_MaxCorrectedPressure);
     PlaceText(Value6, "Value6", {584, 221, 664, 251}, kPanelLeft);
-    Value6.OnSetString(Text(PanelPressureUnitText));
+    Value6.OnSetConstant(PanelPressureUnitText);
     PlaceText(Value7, "Value7", {143, 245, 393, 275}, kPanelRight);
-    Value7.OnSetString(Text(QVRStringsFlowRateAtShutDown));
+    Value7.OnSetConstant(QVRStringsFlowRateAtShutDown);
     PlaceText(Value1, "Value1", {143, 193, 393, 223}, kPanelRight);
-    Value1.OnSetString(Text(QVRStringsMaxdPAllowed));
+    Value1.OnSetConstant(QVRStringsMaxdPAllowed);
     PlaceFieldValue(Value2, "Value2", {436, 192, 614, 229}, QVRF_dPShutdownValue);
     PlaceFieldValue(Value9, "Value9", {395, 243, 573, 280}, QVRF_MaxRawPressureFlowRate);
     PlaceText(Value8, "Value8", {584, 246, 664, 276}, kPanelLeft);

@@ -401,7 +401,7 @@ void FieldEditScreen::EndPromptStep()
         return;
     XPtr<Core::Group> screen = Application::ScreenTable::New(Application::ScreenNo::ErrorScreen);
     if (auto* error = EwCastObject<Application::ResultCodeScreen>(screen)) {
-        error->OnSetTitle(Text(QVRStringsDeliveryEndError));
+        error->OnSetTitle(QVRStringsDeliveryEndError);
         error->OnSetrc(rc);
     }
     (void)g.LoadNewScreen(g.GetRootScreen(), screen.get());
@@ -484,7 +484,7 @@ bool FieldEditScreen::CheckMaintenanceKey(const XString& entry)
 void FieldEditScreen::RefuseKeyEntry(int32_t keyField)
 {
     (void)global().SetQVRFieldValue(keyField, XString());
-    ErrorMessage.OnSetString(Text(QVRStringsInvalidEntry));
+    ErrorMessage.OnSetConstant(QVRStringsInvalidEntry);
     InfoMessage.OnSetVisible(false);
     FieldValue.OnSetString(XString());
     FieldValue.Password = XString();

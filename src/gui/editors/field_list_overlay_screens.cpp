@@ -34,7 +34,7 @@ void SetUpHint(Views::Text& text, const char* name, XRect bounds, const XStringC
     text.OnSetAlignment(kCentred);
     text.OnSetColor(EwGetVariantOf(QVRResources::ColorDataTextDay));
     text.OnSetFont(&QVRResources::FontS());
-    text.OnSetString(Text(string));
+    text.OnSetConstant(string);
 }
 
 void SetUpPicture(Views::Image& image, const char* name, XRect bounds, Resources::Bitmap& bitmap)
@@ -385,7 +385,7 @@ void FieldMediumListOverlayScreen::OnSetQVRField(QVRFields::QVRField* field)
         return;
     QVRField = field;
     LoadHeading(*field);
-    ListDescription.OnSetString(Text(QVRStringsLongProdHeading));
+    ListDescription.OnSetConstant(QVRStringsLongProdHeading);
     const int32_t rows = DDTestPage.SetDataArray(GUIF_PsuedoProdNum);
     DDTestPage.OnSetSelectedItem(0);
     // The current product, as the product field's object holds it.
@@ -398,7 +398,7 @@ void FieldMediumListOverlayScreen::OnSetQVRField(QVRFields::QVRField* field)
             break;
         }
     if (rows == 0) {
-        ErrorMessage.OnSetString(Text(QVRStringsNoProductsError));
+        ErrorMessage.OnSetConstant(QVRStringsNoProductsError);
         ShowHints(false);
         Arrow.OnSetBitmap(&QVRResources::ArrowUpDay());
     }

@@ -87,8 +87,8 @@ ListEditorFrame::ListEditorFrame()
                        "StartButton5");
     Parts::SetUpKey(Button1, "Button1", Line4, "Line4", Parts::Key::F1);
     Parts::SetUpKey(Button5, "Button5", Line3, "Line3", Parts::Key::F5);
-    Button1.OnSetString(EwGetVariantOfString(QVRStringsInfoButton));
-    Button5.OnSetString(EwGetVariantOfString(QVRStringsCancelButton));
+    Button1.OnSetConstant(QVRStringsInfoButton);
+    Button5.OnSetConstant(QVRStringsCancelButton);
     Parts::Picture(Arrow, "Arrow", {750, 120, 793, 160}, QVRResources::ArrowDownDay());
     Border.SetName("Border");
     Border.OnSetBounds({9, 121, 793, 160});
@@ -96,10 +96,10 @@ ListEditorFrame::ListEditorFrame()
     Border.OnSetColor(EwGetVariantOf(QVRResources::ColorDataTextDay));
     Parts::SetUpText(FieldLabel1, "FieldLabel1", {714, 84, 813, 114}, QVRResources::FontS(),
                      EwGetVariantOf(QVRResources::ColorDataTextDay), Parts::kCentred, false);
-    FieldLabel1.OnSetString(EwGetVariantOfString(QVRStringsToSelect));
+    FieldLabel1.OnSetConstant(QVRStringsToSelect);
     Parts::SetUpText(FieldLabel2, "FieldLabel2", {590, 85, 710, 115}, QVRResources::FontS(),
                      EwGetVariantOf(QVRResources::ColorDataTextDay), Parts::kCentred, false);
-    FieldLabel2.OnSetString(EwGetVariantOfString(QVRStringsUseArrows));
+    FieldLabel2.OnSetConstant(QVRStringsUseArrows);
     Parts::Picture(Image1, "Image1", {699, 79, 729, 101}, QVRResources::ArrowUpDay());
     Parts::Picture(Image2, "Image2", {700, 99, 730, 123}, QVRResources::ArrowDownDay());
     AttrSet->Fonts[0] = &QVRResources::FontS();
@@ -141,6 +141,15 @@ void ListEditorFrame::BindTexts(const QVRFields::QVRField& field)
     FieldDescription.OnSetScrollOffset({0, 0});
 }
 
+void ListEditorFrame::ReapplyTexts()
+{
+    QVRFields::QVRField* field = QVRField;
+    if (!field)
+        return;
+    QVRField = nullptr;
+    OnSetQVRField(field);
+}
+
 void ListEditorFrame::ShowHints(bool visible)
 {
     for (Core::View* hint : std::initializer_list<Core::View*>{&FieldLabel1, &FieldLabel2, &Image1, &Image2})
@@ -154,7 +163,7 @@ void ListEditorFrame::ShowInfoPage(bool show)
     ScrollBar.OnSetVisible(show);
     ShowHints(!show);
     Arrow.OnSetBitmap(show ? &QVRResources::ArrowUpDay() : &QVRResources::ArrowDownDay());
-    Button1.OnSetString(EwGetVariantOfString(show ? QVRStringsCloseInfoButton : QVRStringsInfoButton));
+    Button1.OnSetConstant(show ? QVRStringsCloseInfoButton : QVRStringsInfoButton);
     if (show)
         onUpdate(this);
 }
@@ -165,10 +174,10 @@ void ListEditorFrame::ReopenList()
     FieldDescription.OnSetVisible(false);
     FieldValueDescription.OnSetVisible(false);
     ScrollBar.OnSetVisible(false);
-    Button1.OnSetString(EwGetVariantOfString(QVRStringsInfoButton));
+    Button1.OnSetConstant(QVRStringsInfoButton);
 }
 
-void ListEditorFrame::ResetErrorLine() { ErrorMessage.OnSetString(EwGetVariantOfString(EditSeparatorText)); }
+void ListEditorFrame::ResetErrorLine() { ErrorMessage.OnSetConstant(EditSeparatorText); }
 
 void ListEditorFrame::ShowWriteError(uint16_t rc)
 {

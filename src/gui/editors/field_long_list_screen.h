@@ -41,10 +41,19 @@ namespace Widgets {
 // the long-list and product-list editors. The views are set up here in the
 // long-list editor's layout; each editor moves what it places differently
 // and adds the views in its own order.
-class ListEditorFrame : public Core::Group, public Application::FieldEditorView, public ListEditorOwner {
+class ListEditorFrame : public Core::Group,
+                        public Application::FieldEditorView,
+                        public ListEditorOwner,
+                        public Application::LanguageTexts {
 public:
     ListEditorFrame();
     ~ListEditorFrame() override;
+
+    // After a language change: the field bound again (OnSetQVRField), so
+    // that its title, value lines, description and choices, with the row
+    // of its value preselected, are those of the new language; an open list
+    // shows the new choices.
+    void ReapplyTexts() override;
 
     // Neither text is used by the list editors.
     void OnSetInfoToShow(const XString& info) override;

@@ -92,7 +92,7 @@ void FieldMediumListScreen::OnSetQVRField(QVRFields::QVRField* field)
         return;
     QVRField = field;
     BindTexts(*field);
-    ListDescription.OnSetString(EwGetVariantOfString(QVRStringsLongProdHeading));
+    ListDescription.OnSetConstant(QVRStringsLongProdHeading);
     const int32_t rows = DDTestPage.SetDataArray(field->FieldNum);
     DDTestPage.OnSetSelectedItem(0);
     // The product in use: the current product for its picker, the tank's for
@@ -108,7 +108,7 @@ void FieldMediumListScreen::OnSetQVRField(QVRFields::QVRField* field)
             break;
         }
     if (rows == 0) {
-        ErrorMessage.OnSetString(EwGetVariantOfString(QVRStringsNoProductsError));
+        ErrorMessage.OnSetConstant(QVRStringsNoProductsError);
         ShowListHints(false);
         Arrow.OnSetBitmap(&QVRResources::ArrowUpDay());
     }
@@ -193,7 +193,7 @@ void FieldMediumListScreen::onKeyRelease(XObject*)
                 ShowHints(true);
                 Arrow.OnSetBitmap(&QVRResources::ArrowDownDay());
             }
-            Button1.OnSetString(EwGetVariantOfString(QVRStringsInfoButton));
+            Button1.OnSetConstant(QVRStringsInfoButton);
             DDTestPage.OnKeyRelease(true);
         } else {
             ShowInfoPage(true);

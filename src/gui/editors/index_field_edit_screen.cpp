@@ -77,7 +77,7 @@ IndexFieldEditScreen::IndexFieldEditScreen()
     FieldValue.OnSetBounds({220, 118, 590, 160});
     FieldValue.OnSetColor(EwGetVariantOf(QVRResources::ColorMainText));
     ErrorMessage.OnSetBounds({91, 48, 690, 118});
-    ErrorMessage.OnSetString(EwGetVariantOfString(EditSeparatorText));
+    ErrorMessage.OnSetConstant(EditSeparatorText);
     VirtualKeyboard.OnSetVisible(false);
     InitSlot(this);
 }

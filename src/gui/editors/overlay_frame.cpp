@@ -90,7 +90,7 @@ void OverlayFrame::SetUpPlainText(QVRTextField& text, const char* name, XRect bo
 
 // ---- Error line ----
 
-void OverlayFrame::ClearError() { ErrorMessage.OnSetString(EwGetVariantOfString(EditSeparatorText)); }
+void OverlayFrame::ClearError() { ErrorMessage.OnSetConstant(EditSeparatorText); }
 
 void OverlayFrame::ShowWriteError(uint16_t rc)
 {

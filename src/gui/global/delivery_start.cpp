@@ -74,7 +74,7 @@ void LRGlobal::ShowStartError(uint8_t rc)
     // The title first: it says a start was refused, and the code's text
     // depends on it (a damaged record reads as a start's own refusal).
     if (auto* error = EwCastObject<ResultCodeScreen>(screen)) {
-        error->OnSetTitle(EwGetVariantOfString(QVRStringsDeliveryStartError));
+        error->OnSetTitle(QVRStringsDeliveryStartError);
         error->OnSetrc(rc);
     }
     (void)LoadNewScreen(GetRootScreen(), screen.get());

@@ -68,6 +68,31 @@ void LRGlobal::ReInit()
     DeviceClass& device = *EwGetAutoObject<DeviceClass>();
     if (device.FieldUpdateTimerActive)
         device.ReInitialize();
+    EwPostSignal(EwNewSlot(this, &LRGlobal::LanguageChanged), this);
+}
+
+void LRGlobal::LanguageChanged(XObject*) { EwPostSignal(EwNewSlot(this, &LRGlobal::ReapplyScreenTexts), this); }
+
+void LRGlobal::ReapplyScreenTexts(XObject*)
+{
+    // Every widget bound to a field renders again, covered ones too: the
+    // field objects' option lists have only now been refilled, after the
+    // first load told the fields' observers.
+    DeviceClass& device = *EwGetAutoObject<DeviceClass>();
+    auto tell = [&device](const auto& slots) {
+        for (const QVRFields::QVRField* field : slots)
+            if (field)
+                EwNotifyObjObservers(&device, uint32_t(field->FieldNum));
+    };
+    tell(device.QVRFields);
+    tell(device.QVRPsuedoFields);
+    tell(device.EWPsuedoFields);
+    Core::Root* root = GetRootScreen();
+    if (!root)
+        return;
+    for (Core::Group* screen : root->ModalGroups())
+        if (auto* texts = dynamic_cast<LanguageTexts*>(screen))
+            texts->ReapplyTexts();
 }
 
 // ---- Field objects ----

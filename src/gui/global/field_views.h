@@ -3,7 +3,8 @@
 // label of a row of a legally relevant list, and what an editor it opens
 // through the screen table is bound to. The widget and editor classes
 // implement these. Also the calibration step that the list editor and the
-// message box open through the screen table.
+// message box open through the screen table, and the screens' texts after a
+// change of language.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,21 @@ class QVRTextField;
 }
 
 namespace Application {
+
+// A screen with texts that are not plain text constants: texts put together
+// from several constants, from a result code, from fields or from the
+// device's status. After a change of language the global object calls it
+// once on every screen of the stack, covered ones too, bottom first, when
+// the text tables, the field objects' labels and option lists and the
+// device's status text hold the new language. (A text view set from a
+// constant follows by itself, Views::Text.)
+class LanguageTexts {
+public:
+    virtual void ReapplyTexts() = 0;
+
+protected:
+    ~LanguageTexts() = default;
+};
 
 // A text widget bound to a field: the field it shows (-1 for none) and the
 // field whose unit it shows beside it (-1 for none).

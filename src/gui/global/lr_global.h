@@ -31,8 +31,15 @@ namespace Application {
 class LRGlobal : public GlobalOperations {
 public:
     // After a language change, once the tables hold the new language: the
-    // device object's first load runs again.
+    // device object's first load runs again, and the screens' texts are
+    // applied again (LanguageTexts).
     void ReInit() override;
+    // The two steps of the latter, each a posted signal: the first runs
+    // after every object's re-initialisation and posts the second, which
+    // thus runs after everything those posted (the field objects' option
+    // lists), whatever the order in which the objects were made.
+    void LanguageChanged(XObject* sender);
+    void ReapplyScreenTexts(XObject* sender);
 
     // ---- The screen stack ----
 

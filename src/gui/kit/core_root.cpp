@@ -210,6 +210,16 @@ Group* Root::GetModalGroup() const
     return nullptr;
 }
 
+std::vector<Group*> Root::ModalGroups() const
+{
+    std::vector<Group*> groups;
+    groups.reserve(modal_.size());
+    for (const auto& weak : modal_)
+        if (Group* g = weak.get(); g && !g->IsDying())
+            groups.push_back(g);
+    return groups;
+}
+
 bool Root::IsOnModalStack(const View* view) const
 {
     for (const auto& g : modal_)

@@ -84,6 +84,8 @@ public:
     Group* GetModalGroup() const;
     bool IsOnModalStack(const View* view) const;
     int32_t CountModalGroups() const { return int32_t(modal_.size()); }
+    // The modal groups from the bottom of the stack up, those still alive.
+    std::vector<Group*> ModalGroups() const;
 
     void BeginAnimation() { ++animations_; }
     void EndAnimation()

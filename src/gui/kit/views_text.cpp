@@ -54,6 +54,7 @@ void Text::changed()
 
 void Text::OnSetString(const XString& text)
 {
+    constant_ = nullptr;
     if (text == string_)
         return;
     string_ = text;
@@ -78,8 +79,17 @@ void Text::OnSetMirrorAlignment(bool mirror)
     changed();
 }
 
+void Text::OnSetConstant(const XStringConstant& text)
+{
+    // Through the virtual setter, so that a subclass sees this text too.
+    OnSetString(EwGetVariantOfString(text));
+    constant_ = &text;
+}
+
 void Text::__ReInit()
 {
+    if (const XStringConstant* constant = constant_)
+        OnSetConstant(*constant);
     if (layoutValid_ && Bidi::LanguageIsRightToLeft() != layoutRtl_)
         changed();
 }

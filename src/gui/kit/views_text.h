@@ -46,6 +46,7 @@
 
 #include "gui/kit/bidi_text.h"
 #include "gui/kit/core_view.h"
+#include "gui/kit/kit_string.h"
 #include "gui/kit/resources.h"
 
 namespace Views {
@@ -56,6 +57,12 @@ public:
     // to it included), so a subclass that overrides it sees them all; an
     // override that keeps the text shown calls this one.
     virtual void OnSetString(const XString& text);
+    // Shows a text constant in the current language, and again in each new
+    // language: a change of language (__ReInit) shows the constant's text of
+    // that language, on a covered screen too. Any other string set later
+    // ends it. The constant must outlive the view (the texts' constants are
+    // static).
+    void OnSetConstant(const XStringConstant& text);
     const XString& OnGetString() const { return string_; }
     void OnSetFont(Resources::Font* font);
     Resources::Font* OnGetFont() const { return font_.get(); }
@@ -95,7 +102,8 @@ public:
 
     void Draw(Graphics::Canvas& canvas, XRect clip, XPoint offset, int32_t opacity) override;
     void Describe(std::string& out) override;
-    // A change of language may change the direction: the layout follows.
+    // A change of language: the constant shown takes its new text, and the
+    // layout follows the direction.
     void __ReInit() override;
 
 protected:
@@ -154,6 +162,8 @@ private:
     int32_t shownAlignment_ = 0;  // the alignment in effect (mirrored or not)
 
     XString string_;
+    // The constant string_ was set from, while it shows one.
+    const XStringConstant* constant_ = nullptr;
     XPtr<Resources::Font> font_;
     XColor color_{0, 0, 0, 255};
     int32_t alignment_ = ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter;

@@ -106,19 +106,19 @@ void LRListItem::onUpdateField(XObject*)
     // 5. Error texts.
     const bool ownError = field && g.IsErrorOnField(field->FieldValue);
     if (n >= 0 && ownError && !keepsErrorText) {
-        ValueText.OnSetString(EwGetVariantOfString(QVRStringsError));
+        ValueText.OnSetConstant(QVRStringsError);
         OnSetValueColor(red);
     }
     for (QVRTextField* text : {&LeftHeaderText, &LeftLabelText, &LeftValueText, &RightHeaderText, &RightLabelText,
                                &RightValueText, &HeaderText}) {
         const XString& shown = text->OnGetString();
         if (!shown.empty() && g.IsErrorOnField(shown)) {
-            text->OnSetString(EwGetVariantOfString(QVRStringsError));
+            text->OnSetConstant(QVRStringsError);
             text->OnSetColor(red);
         }
     }
     if (const XString& shown = ValueText.OnGetString(); !shown.empty() && g.IsErrorOnField(shown) && !keepsErrorText) {
-        ValueText.OnSetString(EwGetVariantOfString(QVRStringsError));
+        ValueText.OnSetConstant(QVRStringsError);
         OnSetValueColor(red);
     }
     if (traits.Has(Flag::CanStatus) && !EwStringContains(LeftValueText.OnGetString(), EwLoadString(CANMessageGoodText)))

@@ -137,9 +137,9 @@ TankLevel::TankLevel()
     text(ThreeFourth, "ThreeFourth", {50, 100, 97, 130}, QVRResources::FontBoldS(), white);
     text(Half, "Half", {50, 163, 97, 193}, QVRResources::FontBoldS(), white);
     text(OneFourth, "OneFourth", {50, 229, 97, 259}, QVRResources::FontBoldS(), white);
-    ThreeFourth.OnSetString(EwGetVariantOfString(TankThreeFourthText));
-    Half.OnSetString(EwGetVariantOfString(TankHalfText));
-    OneFourth.OnSetString(EwGetVariantOfString(TankOneFourthText));
+    ThreeFourth.OnSetConstant(TankThreeFourthText);
+    Half.OnSetConstant(TankHalfText);
+    OneFourth.OnSetConstant(TankOneFourthText);
     image(TankCrossImage, "TankCrossImage", {33, 109, 173, 249}, QVRResources::Eclipse());
     TankCrossImage.OnSetVisible(false);
     text(CurrentInventory, "CurrentInventory", {50, 313, 157, 350}, QVRResources::FontSemiBoldL(), white);
@@ -193,9 +193,9 @@ void TankLevel::InitalizeTankLevel(XObject* sender)
         PlacePointer(PointerImage, kEmptyTop - int32_t(float(p) / 100.0f * kFullSpan));
 
         if (global().StringToInt32(tank->DataPresentation) == kPercentages && !tank->DataPresentation.empty()) {
-            ThreeFourth.OnSetString(EwGetVariantOfString(TankThreeFourthPercentText));
-            Half.OnSetString(EwGetVariantOfString(TankHalfPercentText));
-            OneFourth.OnSetString(EwGetVariantOfString(TankOneFourthPercentText));
+            ThreeFourth.OnSetConstant(TankThreeFourthPercentText);
+            Half.OnSetConstant(TankHalfPercentText);
+            OneFourth.OnSetConstant(TankOneFourthPercentText);
         }
         // The status of this tank as its record holds it: the device's
         // status object holds whichever tank was read last.

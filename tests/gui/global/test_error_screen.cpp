@@ -31,11 +31,12 @@ protected:
     }
 };
 
-XPtr<Application::ErrorScreen> open_error(Application::LRGlobal& global, uint16_t code, const XString& title = {})
+XPtr<Application::ErrorScreen> open_error(Application::LRGlobal& global, uint16_t code,
+                                          const XStringConstant* title = nullptr)
 {
     XPtr<Application::ErrorScreen> screen = EwNewObject<Application::ErrorScreen>();
-    if (!title.empty())
-        screen->OnSetTitle(title);
+    if (title)
+        screen->OnSetTitle(*title);
     screen->OnSetrc(code);
     (void)global.LoadNewScreen(global.GetRootScreen(), screen.get());
     return screen;
@@ -53,12 +54,12 @@ std::string generic_text(Application::LRGlobal& global, uint16_t code)
 TEST_F(ErrorDialogs, EachCodeHasItsForm)
 {
     Boot();
-    const XString startError = EwGetVariantOfString(QVRStringsDeliveryStartError);
+    const XStringConstant* startError = &QVRStringsDeliveryStartError;
     struct Case {
         uint16_t code;
-        const char* kFactor;  // field 47 in the records
-        XString title;        // set by the opener
-        uint16_t rc;          // as it reads afterwards
+        const char* kFactor;           // field 47 in the records
+        const XStringConstant* title;  // set by the opener
+        uint16_t rc;                   // as it reads afterwards
         std::string title_after;
         std::string text;
         bool grey;
@@ -67,20 +68,16 @@ TEST_F(ErrorDialogs, EachCodeHasItsForm)
         // A refused start for the K-factor while the K-factor is not valid.
         {113, "0", startError, 299, Utf8(QVRStringsDeliveryStartError), Utf8(QVRStringsKFactorErrDesc), false},
         // With a valid K-factor: a value out of range, in its own words.
-        {113, "1000", {}, 113, Utf8(QVRStringsErrorAlert), generic_text(*global, 113), false},
-        {299, "0", {}, 299, Utf8(QVRStringsErrorAlert), Utf8(QVRStringsKFactorErrDesc), false},
+        {113, "1000", nullptr, 113, Utf8(QVRStringsErrorAlert), generic_text(*global, 113), false},
+        {299, "0", nullptr, 299, Utf8(QVRStringsErrorAlert), Utf8(QVRStringsKFactorErrDesc), false},
         {50, "1000", startError, 50, Utf8(QVRStringsDeliveryStartError), Utf8(QVRStringsCRCDeliveryError), false},
-        {50, "1000", {}, 50, Utf8(QVRStringsErrorAlert), generic_text(*global, 50), false},
-        {288, "1000", {}, 288, "SMART PUMP SHUTDOWN!", "Vapor detected\n\nPress Ok to close this message.", true},
-        {284,
-         "1000",
-         {},
-         284,
-         "HOST CONNECTION LOST!",
-         Utf8(QVRStringsLostHostConnectionHelp) + "\n\nPress Ok to close this message.",
-         true},
+        {50, "1000", nullptr, 50, Utf8(QVRStringsErrorAlert), generic_text(*global, 50), false},
+        {288, "1000", nullptr, 288, "SMART PUMP SHUTDOWN!", "Vapor detected\n\nPress Ok to close this message.", true},
+        {284, "1000", nullptr, 284, "HOST CONNECTION LOST!",
+         Utf8(QVRStringsLostHostConnectionHelp) + "\n\nPress Ok to close this message.", true},
         // A code without a text of its own.
-        {400, "1000", {}, 400, Utf8(QVRStringsErrorAlert), "Unknown error: 400\n" + Utf8(QVRStringsNoHelpAvail), false},
+        {400, "1000", nullptr, 400, Utf8(QVRStringsErrorAlert), "Unknown error: 400\n" + Utf8(QVRStringsNoHelpAvail),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

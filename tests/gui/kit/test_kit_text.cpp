@@ -210,6 +210,32 @@ TEST(KitTextOverride, EverySetReachesTheSubclassAndIsShown)
     EXPECT_EQ(EwOnGet<XString>(ref), u"through a reference");
 }
 
+// A view set from a text constant shows the constant's text of each new
+// language, through the subclass's setter; a string set afterwards, or from
+// the start, stays what it is.
+TEST(KitTextConstant, FollowsEachLanguageUntilAStringIsSet)
+{
+    static const XStringConstant greeting{{u"Hello", u"你好", u"Hola", u"Bonjour"}};
+    RecordingText fromConstant;
+    RecordingText fromString;
+    RecordingText overwritten;
+    fromConstant.OnSetConstant(greeting);
+    fromString.OnSetString(u"Hello");
+    overwritten.OnSetConstant(greeting);
+    overwritten.OnSetString(u"typed");
+    EwSetLanguage(3);
+    EwSetLanguage(1);
+    EXPECT_EQ(fromConstant.seen, (std::vector<std::string>{"Hello", "Bonjour", "你好"}));
+    EXPECT_EQ(fromString.OnGetString(), u"Hello");
+    EXPECT_EQ(overwritten.OnGetString(), u"typed");
+    // Language 2's own text, then language 5's, which has none: language 0's.
+    EwSetLanguage(2);
+    EXPECT_EQ(fromConstant.OnGetString(), u"Hola");
+    EwSetLanguage(5);
+    EXPECT_EQ(fromConstant.OnGetString(), u"Hello");
+    EwResetLanguageAndStyles();
+}
+
 TEST(KitResources, BitmapsReadBackWhatThePngWriterWrote)
 {
     Graphics::Canvas c = Graphics::Canvas::Allocate(4, 3);

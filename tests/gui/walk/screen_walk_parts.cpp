@@ -138,30 +138,34 @@ void Walk::errors()
             error->OnSetrc(code);
         open(screen, "error_" + std::to_string(code));
     }
-    // The titles the screens give a refused command.
+    // The titles the screens give a refused command, as they give them: a
+    // text constant, or (null) the sensor board's title put together.
     const XString sensorBoard =
         text(QVRStringsKD7011NotUpdatedPart1) + EwNewStringInt(1) + text(QVRStringsKD7011NotUpdatedPart2);
-    const std::pair<XString, uint16_t> titled[] = {
-        {text(QVRStringsDeliveryStartError), 50},
-        {text(QVRStringsDeliveryStartError), 33},
-        {text(QVRStringsDeliveryStopError), 33},
-        {text(QVRStringsDeliveryResumeError), 33},
-        {text(QVRStringsDeliveryEndError), 33},
-        {text(QVRStringsCalibDeliveryStartError), 33},
-        {text(QVRStringsCalibDeliveryStopError), 33},
-        {text(QVRStringsCalibDeliveryResumeError), 33},
-        {text(QVRStringsCalibDeliveryEndError), 33},
-        {text(QVRStringsKD7010NotUpdated), 33},
-        {sensorBoard, 33},
-        {text(QVRStringsFTPNotTransmitted), 33},
-        {text(QVRStringsPrinterErrorExclamation), 100},
-        {text(QVRStringsNoFieldsToSetup), 33},
+    const std::pair<const XStringConstant*, uint16_t> titled[] = {
+        {&QVRStringsDeliveryStartError, 50},
+        {&QVRStringsDeliveryStartError, 33},
+        {&QVRStringsDeliveryStopError, 33},
+        {&QVRStringsDeliveryResumeError, 33},
+        {&QVRStringsDeliveryEndError, 33},
+        {&QVRStringsCalibDeliveryStartError, 33},
+        {&QVRStringsCalibDeliveryStopError, 33},
+        {&QVRStringsCalibDeliveryResumeError, 33},
+        {&QVRStringsCalibDeliveryEndError, 33},
+        {&QVRStringsKD7010NotUpdated, 33},
+        {nullptr, 33},
+        {&QVRStringsFTPNotTransmitted, 33},
+        {&QVRStringsPrinterErrorExclamation, 100},
+        {&QVRStringsNoFieldsToSetup, 33},
     };
     int32_t i = 0;
     for (const auto& [title, code] : titled) {
         XPtr<Core::Group> screen = Application::ScreenTable::New(No::ErrorScreen);
         if (auto* error = EwCastObject<Application::ResultCodeScreen>(screen.get())) {
-            error->OnSetTitle(title);
+            if (title)
+                error->OnSetTitle(*title);
+            else
+                error->OnSetTitle(sensorBoard);
             error->OnSetrc(code);
         }
         open(screen, "error_titled_" + std::to_string(++i));

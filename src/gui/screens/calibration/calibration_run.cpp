@@ -34,9 +34,9 @@ void show_start_refusal(int16_t page, uint16_t rc)
     if (!error)
         return;
     if (page == Cal::kPage1)
-        error->OnSetTitle(EwGetVariantOfString(QVRStringsDeliveryStartError));
+        error->OnSetTitle(QVRStringsDeliveryStartError);
     else if (page != Cal::kPage3)
-        error->OnSetTitle(EwGetVariantOfString(QVRStringsCalibDeliveryStartError));
+        error->OnSetTitle(QVRStringsCalibDeliveryStartError);
     error->OnSetrc(rc);
     (void)g.LoadNewScreen(g.GetRootScreen(), screen.get());
 }

@@ -85,10 +85,10 @@ LRFileBrowserDialog::~LRFileBrowserDialog() = default;
 
 void LRFileBrowserDialog::ApplyTexts()
 {
-    Heading.OnSetString(text(QVRStringsSelectUpgradeFile));
-    Buttons[2].OnSetString(text(QVRStringsCloseButton));
+    Heading.OnSetConstant(QVRStringsSelectUpgradeFile);
+    Buttons[2].OnSetConstant(QVRStringsCloseButton);
     if (InfoText.OnGetVisible())
-        InfoText.OnSetString(text(QVRStringsNoFirmwareFilesFound));
+        InfoText.OnSetConstant(QVRStringsNoFirmwareFilesFound);
 }
 
 void LRFileBrowserDialog::OnLoadItem(XObject*)
@@ -225,7 +225,7 @@ void FileBrowserDialog::InitSlot(XObject*)
         return;
     }
     LR.InfoText.OnSetAlignment(Parts::kCentred);
-    LR.InfoText.OnSetString(text(QVRStringsNoFirmwareFilesFound));
+    LR.InfoText.OnSetConstant(QVRStringsNoFirmwareFilesFound);
     LR.InfoText.OnSetVisible(true);
     LR.VerticalList.OnSetVisible(false);
 }

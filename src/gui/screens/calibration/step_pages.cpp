@@ -227,7 +227,7 @@ void StepPage::OnSetStep(StepPoint point)
     LR.Reading.OnSetColor(EwGetVariantOf(*p.readingColour));
     // A loop's instruction is its opener's.
     if (p.instruction)
-        NLR.Instruction.OnSetString(text_of(*p.instruction));
+        NLR.Instruction.OnSetConstant(*p.instruction);
 }
 
 void StepPage::PerformStep()
@@ -303,11 +303,11 @@ void StepPage::applyTexts()
     // instruction and the sensor board's label carry the input's name,
     // which only their opener knows.
     if (point.instruction)
-        NLR.Instruction.OnSetString(text_of(*point.instruction));
+        NLR.Instruction.OnSetConstant(*point.instruction);
     if (board_ != StepBoard::SensorBoardLoop)
         LR.ReadingLabel.OnSetString(reading_label(board));
-    LR.Buttons[1].OnSetString(text_of(QVRStringsErrorHelp));
-    LR.Buttons[4].OnSetString(text_of(QVRStringsAbortCalibrationButton));
+    LR.Buttons[1].OnSetConstant(QVRStringsErrorHelp);
+    LR.Buttons[4].OnSetConstant(QVRStringsAbortCalibrationButton);
 }
 
 SecurityScreen2::SecurityScreen2()

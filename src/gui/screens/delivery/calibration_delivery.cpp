@@ -90,7 +90,7 @@ NLRCalibrationDelivery::NLRCalibrationDelivery(Screens::CalibrationDelivery& scr
     rect(Rectangle2, "Rectangle2", {0, 0, 800, 480}, fuelling);
     rect(StatusRect, "StatusRect", {121, 5, 686, 40}, fuelling);
     text(StatusText, "StatusText", {114, 5, 679, 40}, QVRResources::FontL());
-    StatusText.OnSetString(EwGetVariantOfString(QVRStringsCalibDelivHeading));
+    StatusText.OnSetConstant(QVRStringsCalibDelivHeading);
     text(Text9, "Text9", {568, 365, 798, 405}, QVRResources::FontM());
     Text9.IsLabel = true;
     Text9.OnSetQVRField(QVRF_Temperature);
@@ -115,9 +115,9 @@ NLRCalibrationDelivery::NLRCalibrationDelivery(Screens::CalibrationDelivery& scr
     picture(TankGaugeImage, "TankGaugeImage", {68, 0, 116, 48}, QVRResources::TankLevelSuccess());
     picture(AirSensorImage, "AirSensorImage", {107, 0, 155, 48}, QVRResources::AirDay());
 
-    Button3.OnSetString(EwGetVariantOfString(QVRStringsStopButton));
-    Button4.OnSetString(EwGetVariantOfString(QVRStringsResumeButton));
-    Button5.OnSetString(EwGetVariantOfString(QVRStringsEndButton));
+    Button3.OnSetConstant(QVRStringsStopButton);
+    Button4.OnSetConstant(QVRStringsResumeButton);
+    Button5.OnSetConstant(QVRStringsEndButton);
     Button5.OnSetColor(kWhite);
     Line3.OnSetColor(kWhite);
     Status.SetUp(EwNewSlot(this, &NLRCalibrationDelivery::ErrorStatusUpdate));
@@ -161,6 +161,8 @@ CalibrationDelivery::CalibrationDelivery()
 }
 
 CalibrationDelivery::~CalibrationDelivery() = default;
+
+void CalibrationDelivery::ReapplyTexts() { NLR.Status.ReapplyText(); }
 
 void CalibrationDelivery::OnFocusLost()
 {

@@ -103,6 +103,9 @@ class CalibrationDelivery : public Frame::Screen {
 public:
     CalibrationDelivery();
     ~CalibrationDelivery() override;
+    // After a language change: the status line again (the captions are
+    // text constants, the fields' texts follow their fields).
+    void ReapplyTexts() override;
 
     // The observers.
     void OnDeliveryUpdate(XObject* sender);

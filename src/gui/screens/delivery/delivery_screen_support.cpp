@@ -153,7 +153,7 @@ XPtr<Core::Group> Open(int16_t screenNumber)
 
 void OpenConfirmation(uint8_t command) { global().OpenConfirmation(command); }
 
-void SetStatusText(const XStringConstant& text) { device().OnSetDeliveryStatusText(EwGetVariantOfString(text)); }
+void SetStatusText(const XStringConstant& text) { device().SetDeliveryStatusTextOf(text); }
 
 bool StatusTextIs(const XStringConstant& text)
 {

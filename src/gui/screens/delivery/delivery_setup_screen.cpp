@@ -68,7 +68,7 @@ NLRDeliverySetupScreen::NLRDeliverySetupScreen()
                                                     &QVRStringsAdvancedSetupButton, &QVRStringsStartButton};
     for (int32_t k = 0; k < 5; ++k) {
         Parts::SetUpKey(*captions[k], kCaptions[k], Marks[size_t(k)], kMarks[k], Parts::Key(k));
-        captions[k]->OnSetString(EwGetVariantOfString(*kTexts[k]));
+        captions[k]->OnSetConstant(*kTexts[k]);
         AddToOutline(*captions[k]);
         AddToOutline(Marks[size_t(k)]);
     }
@@ -93,7 +93,7 @@ NLRDeliverySetupScreen::NLRDeliverySetupScreen()
 
 NLRDeliverySetupScreen::~NLRDeliverySetupScreen() = default;
 
-void NLRDeliverySetupScreen::ResetInfoCaption() { Button3.OnSetString(EwGetVariantOfString(QVRStringsInfoButton)); }
+void NLRDeliverySetupScreen::ResetInfoCaption() { Button3.OnSetConstant(QVRStringsInfoButton); }
 
 }  // namespace NLRScreens
 
@@ -143,7 +143,7 @@ void DeliverySetupScreen::OnFocusGained()
         g.CloseModalScreen(this);
         XPtr<Core::Group> error = Application::ScreenTable::New(Application::ScreenNo::ErrorScreen);
         if (auto* titled = EwCastObject<Application::ResultCodeScreen>(error))
-            titled->OnSetTitle(EwGetVariantOfString(QVRStringsNoFieldsToSetup));
+            titled->OnSetTitle(QVRStringsNoFieldsToSetup);
         (void)g.LoadNewScreen(g.GetRootScreen(), error.get());
         return;
     }

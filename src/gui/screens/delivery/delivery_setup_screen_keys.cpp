@@ -48,7 +48,7 @@ bool NLRDeliverySetupScreen::onKeyRelease(int32_t code)
     (void)look_.Release();
     if (code == kInfo) {
         const bool open = Button3.OnGetString() != EwGetVariantOfString(QVRStringsInfoButton);
-        Button3.OnSetString(EwGetVariantOfString(open ? QVRStringsInfoButton : QVRStringsCloseInfoButton));
+        Button3.OnSetConstant(open ? QVRStringsInfoButton : QVRStringsCloseInfoButton);
     }
     return true;
 }

@@ -161,26 +161,20 @@ DetailedPumpAndPrint::~DetailedPumpAndPrint() = default;
 
 void DetailedPumpAndPrint::ApplyTexts()
 {
-    NLR.Button1.OnSetString(EwGetVariantOfString(QVRStringsSetupDeliveryButton));
-    NLR.Button2.OnSetString(EwGetVariantOfString(QVRStringsErrorHelp));
+    NLR.Button1.OnSetConstant(QVRStringsSetupDeliveryButton);
+    NLR.Button2.OnSetConstant(QVRStringsErrorHelp);
     NLR.Button2.OnSetColor(EwGetVariantOf(QVRResources::ColorRed));
-    NLR.Button3.OnSetString(EwGetVariantOfString(QVRStringsMainMenu));
-    NLR.ButtonPT4.OnSetString(EwGetVariantOfString(QVRStringsTicketButton));
+    NLR.Button3.OnSetConstant(QVRStringsMainMenu);
+    NLR.ButtonPT4.OnSetConstant(QVRStringsTicketButton);
     // The ticket key offers the view only once a ticket exists (the printer
     // observer lights it).
     NLR.ButtonPT4.OnSetColor(EwGetVariantOf(QVRResources::ColorButtonTextDisabled));
     NLR.Line[3].OnSetVisible(false);
-    NLR.Button5.OnSetString(EwGetVariantOfString(QVRStringsStartButton));
-    NLR.StatusText.OnSetString(EwGetVariantOfString(QVRStringsStatusIdle));
+    NLR.Button5.OnSetConstant(QVRStringsStartButton);
+    NLR.StatusText.OnSetConstant(QVRStringsStatusIdle);
 }
 
-void DetailedPumpAndPrint::__ReInit()
-{
-    Frame::Screen::__ReInit();
-    EwPostSignal(EwNewSlot(this, &DetailedPumpAndPrint::ReInitSlot), this);
-}
-
-void DetailedPumpAndPrint::ReInitSlot(XObject*)
+void DetailedPumpAndPrint::ReapplyTexts()
 {
     ApplyTexts();
     // Labels computed from fields, and the observers' texts, come back with
@@ -196,7 +190,7 @@ void DetailedPumpAndPrint::OnFocusGained()
     DrawFields();
     ActivateOwnFields();
     d.QVRF_UIState_EW.OnSetIsActive(true);
-    d.OnSetDeliveryStatusText(EwGetVariantOfString(QVRStringsStatusIdle));
+    d.SetDeliveryStatusTextOf(QVRStringsStatusIdle);
     d.OnSetStatusTextSeen(true);
     Observers.Attach();
     d.PromptMenuPassword = true;
@@ -328,7 +322,7 @@ void DetailedPumpAndPrint::OnDeliveryStatusUpdate(XObject*)
     Widgets::QVRTextField& f2 = NLR.Button2;
     Views::Line& line = NLR.Line[1];
     auto show = [&](const XStringConstant& text, XColor colour) {
-        f2.OnSetString(EwGetVariantOfString(text));
+        f2.OnSetConstant(text);
         f2.OnSetColor(colour);
         line.OnSetColor(colour);
         f2.OnSetVisible(true);
@@ -364,7 +358,7 @@ void DetailedPumpAndPrint::OnPrinterStatusUpdate(XObject*)
         NLR.TankGaugeImage.OnSetBounds({40, 0, 89, 50});
     }
     if (EWDeliveryTicketAvailable()) {
-        NLR.ButtonPT4.OnSetString(EwGetVariantOfString(QVRStringsTicketButton));
+        NLR.ButtonPT4.OnSetConstant(QVRStringsTicketButton);
         NLR.ButtonPT4.OnSetColor(EwGetVariantOf(QVRResources::ColorButtonText));
         NLR.Line[3].OnSetVisible(true);
     }

@@ -116,8 +116,7 @@ public:
     // Rebuilds the list of setup fields and sets F1's caption.
     void DetermineDeliverySetupState();
     // Re-applies the texts after a language change.
-    void ReInitSlot(XObject* sender);
-    void __ReInit() override;
+    void ReapplyTexts() override;
 
     // The observers.
     void OnCompensationUpdate(XObject* sender);

@@ -100,7 +100,7 @@ NLRDetailedPumpAndPrintDelivery::NLRDetailedPumpAndPrintDelivery(Screens::Detail
     rect(StatusRect, "StatusRect", {0, 44, 478, 76}, fueling);
     Parts::SetUpText(StatusText, "StatusText", {0, 44, 478, 76}, QVRResources::FontL(),
                      EwGetVariantOf(QVRResources::ColorBlack), Parts::kCentred, false);
-    StatusText.OnSetString(EwGetVariantOfString(QVRStringsActiveStatusText));
+    StatusText.OnSetConstant(QVRStringsActiveStatusText);
     AddToOutline(StatusText);
     Parts::SetUpText(ProductText, "ProductText", {0, 79, 480, 108}, QVRResources::FontM(),
                      EwGetVariantOf(QVRResources::ColorBlack), Parts::kCentred, false);
@@ -131,7 +131,7 @@ NLRDetailedPumpAndPrintDelivery::NLRDetailedPumpAndPrintDelivery(Screens::Detail
                                                     &QVRStringsEndPrintButton};
     for (int32_t k = 0; k < 5; ++k) {
         Parts::SetUpKey(*captions[k], kCaptions[k], *lines[k], kLines[k], Parts::Key(k));
-        captions[k]->OnSetString(EwGetVariantOfString(*kTexts[k]));
+        captions[k]->OnSetConstant(*kTexts[k]);
         AddToOutline(*captions[k]);
         AddToOutline(*lines[k]);
         keys_.Set(k, *captions[k]);
@@ -223,6 +223,12 @@ DetailedPumpAndPrintDelivery::~DetailedPumpAndPrintDelivery()
     Observers.Detach();
     EwDetachRefObserver(EwNewSlot(this, &DetailedPumpAndPrintDelivery::OnPowerFailDeliveryPaused),
                         ActiveDelivery::PowerFailDeliveryPausedRef());
+}
+
+void DetailedPumpAndPrintDelivery::ReapplyTexts()
+{
+    NLR.Status.ReapplyText();
+    NLR.ProductText.OnSetString(ActiveDelivery::ProductLine());
 }
 
 void DetailedPumpAndPrintDelivery::InitSlot()
@@ -365,7 +371,7 @@ void DetailedPumpAndPrintDelivery::OnPrinterStatusUpdate(XObject*)
     ActiveDelivery::ShowPrinterIcon(NLR.PrinterImage, NLR.TankGaugeImage, NLR.AirSensorImage);
     // Once End, it stays End while the screen exists.
     if (!ActiveDelivery::EndPrintOffered())
-        NLR.Button5.OnSetString(EwGetVariantOfString(QVRStringsEndButton));
+        NLR.Button5.OnSetConstant(QVRStringsEndButton);
 }
 
 void DetailedPumpAndPrintDelivery::OnWirelessStatusUpdate(XObject*)

@@ -122,6 +122,10 @@ class DetailedPumpAndPrintDelivery : public Frame::Screen {
 public:
     DetailedPumpAndPrintDelivery();
     ~DetailedPumpAndPrintDelivery() override;
+    // After a language change: the status line and the product line again
+    // (the captions are text constants, the fields' texts follow their
+    // fields).
+    void ReapplyTexts() override;
 
     // Lays out the home fields and the main area (at every focus gain).
     void DrawFields();

@@ -48,7 +48,7 @@ void NLRDetailedPumpAndPrintDelivery::DeliveryStopped()
     // product, when there is one to choose.
     if (Frame::ServiceIsActivated(TankInventoryService)
         && Screens::DeliveryScreens::global().UpdateDeliveryTanks() >= 2) {
-        Button3.OnSetString(EwGetVariantOfString(QVRStringsSelectTank));
+        Button3.OnSetConstant(QVRStringsSelectTank);
         AD::SetKeyState(Button3, Line5, AD::KeyState::Available);
     } else {
         AD::SetKeyState(Button3, Line5, AD::KeyState::Inactive);
@@ -59,7 +59,7 @@ void NLRDetailedPumpAndPrintDelivery::DeliveryStopped()
 void NLRDetailedPumpAndPrintDelivery::DeliveryResumed()
 {
     AD::SetKeyState(Button3, Line5, AD::KeyState::Available);
-    Button3.OnSetString(EwGetVariantOfString(QVRStringsStopButton));
+    Button3.OnSetConstant(QVRStringsStopButton);
     if (!AD::HostRequired())
         AD::SetKeyState(Button4, Line6, AD::KeyState::Inactive);
     AD::ShowFlowingStatus();

@@ -100,7 +100,7 @@ NLRFullDelivery::NLRFullDelivery(Screens::FullDelivery& screen)
     rect(StatusRect, "StatusRect", area.status, fuelling);
     AddToOutline(Line6);
     Parts::SetUpLabel(StatusText, "StatusText", area.status, QVRResources::FontL(), black, Parts::kCentred);
-    StatusText.OnSetString(EwGetVariantOfString(QVRStringsActiveStatusText));
+    StatusText.OnSetConstant(QVRStringsActiveStatusText);
     AddToOutline(StatusText);
     Parts::SetUpText(ProductText, "ProductText", area.product, QVRResources::FontM(), black, Parts::kCentred, false);
     AddToOutline(ProductText);
@@ -121,11 +121,11 @@ NLRFullDelivery::NLRFullDelivery(Screens::FullDelivery& screen)
         AddToOutline(*icon);
     }
 
-    Button1.OnSetString(EwGetVariantOfString(QVRStringsShowDetailsButton));
-    Button2.OnSetString(EwGetVariantOfString(QVRStringsPresetValueButton));
-    Button3.OnSetString(EwGetVariantOfString(QVRStringsStopButton));
-    Button4.OnSetString(EwGetVariantOfString(QVRStringsResumeButton));
-    Button5.OnSetString(EwGetVariantOfString(QVRStringsEndPrintButton));
+    Button1.OnSetConstant(QVRStringsShowDetailsButton);
+    Button2.OnSetConstant(QVRStringsPresetValueButton);
+    Button3.OnSetConstant(QVRStringsStopButton);
+    Button4.OnSetConstant(QVRStringsResumeButton);
+    Button5.OnSetConstant(QVRStringsEndPrintButton);
     Button5.OnSetColor(EwGetVariantOf(QVRResources::ColorMainMenuText));
     Line3.OnSetColor(EwGetVariantOf(QVRResources::ColorMainMenuText));
     Status.SetUp(EwNewSlot(this, &NLRFullDelivery::ErrorStatusUpdate));
@@ -180,6 +180,12 @@ FullDelivery::FullDelivery()
 }
 
 FullDelivery::~FullDelivery() = default;
+
+void FullDelivery::ReapplyTexts()
+{
+    NLR.Status.ReapplyText();
+    NLR.ProductText.OnSetString(AD::ProductLine());
+}
 
 void FullDelivery::InitSlot(XObject*)
 {
@@ -287,7 +293,7 @@ void FullDelivery::OnHoseReset(XObject*)
         return;
     int32_t option = -1;
     const bool offered = d.HoseResetEnabled && ReadNumber(QVRF_HoseResetOption, option) && option == kYes;
-    NLR.Button3.OnSetString(EwGetVariantOfString(offered ? QVRStringsHoseResetButton : QVRStringsStopButton));
+    NLR.Button3.OnSetConstant(offered ? QVRStringsHoseResetButton : QVRStringsStopButton);
     AD::SetKeyState(NLR.Button3, NLR.Line5, offered ? AD::KeyState::Available : AD::KeyState::Inactive);
 }
 
@@ -325,7 +331,7 @@ void FullDelivery::OnPrinterStatusUpdate(XObject*)
     AD::ShowPrinterIcon(NLR.PrinterImage, NLR.TankGaugeImage, NLR.AirSensorImage);
     // Once End is shown it stays for the screen's life.
     if (!AD::EndPrintOffered())
-        NLR.Button5.OnSetString(EwGetVariantOfString(QVRStringsEndButton));
+        NLR.Button5.OnSetConstant(QVRStringsEndButton);
 }
 
 void FullDelivery::OnWirelessStatusUpdate(XObject*)

@@ -112,6 +112,10 @@ class FullDelivery : public Frame::Screen {
 public:
     FullDelivery();
     ~FullDelivery() override;
+    // After a language change: the status line and the product line again
+    // (the captions are text constants, the fields' texts follow their
+    // fields).
+    void ReapplyTexts() override;
 
     // The one-time set-up after construction: Resume grey, the product line,
     // the fuelling colours, the power-fail observer.

@@ -44,7 +44,7 @@ void NLRFullDelivery::DeliveryStopped()
 
 void NLRFullDelivery::DeliveryResumed()
 {
-    Button3.OnSetString(EwGetVariantOfString(QVRStringsStopButton));
+    Button3.OnSetConstant(QVRStringsStopButton);
     AD::SetKeyState(Button3, Line5, AD::KeyState::Available);
     AD::SetKeyState(Button4, Line6, AD::ResumeState(REG_DELIVERY_ACTIVE));
     AD::ShowFlowingStatus();

@@ -82,7 +82,7 @@ void scroll_target(Views::Text& target, const char* name, XRect bounds, const XS
 {
     const XColor background = EwGetVariantOf(QVRResources::ColorRect2Day);
     Parts::SetUpText(target, name, bounds, QVRResources::FontXS(), background, Parts::kCentred, false);
-    target.OnSetString(EwGetVariantOfString(text));
+    target.OnSetConstant(text);
 }
 
 }  // namespace
@@ -97,7 +97,7 @@ LRSaleNumberSelectQR::LRSaleNumberSelectQR(Screens::SaleNumberSelectQR& screen)
     b.Rect(Background, "Background", {0, 0, 800, 480}, background);
     b.Logo(QVImage, "QVImage");
     b.Text(Text2, "Text2", {215, 0, 675, 60}, QVRResources::FontL(), main, Parts::kCentred);
-    Text2.OnSetString(EwGetVariantOfString(QVRStringsTicketViewHeading));
+    Text2.OnSetConstant(QVRStringsTicketViewHeading);
     // The icons show once their observers have looked at the device; this
     // view has no air-eliminator icon.
     for (Views::Image* icon : {&Icons.Printer, &Icons.Security, &Icons.TankGauge, &Icons.AirSensor, &Icons.Wifi,
@@ -141,19 +141,19 @@ LRSaleNumberSelectQR::LRSaleNumberSelectQR(Screens::SaleNumberSelectQR& screen)
             ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertTop);
     QRInstructions.IsLabel = true;
     QRInstructions.OnSetWrapText(true);
-    QRInstructions.OnSetString(EwGetVariantOfString(QVRStringsTicketQRInstructions));
+    QRInstructions.OnSetConstant(QVRStringsTicketQRInstructions);
 
     b.KeyBar(KeyBar, "KeyBar");
     Parts::SetUpKeyBackground(PrintTicketButton4, "PrintTicketButton4", Parts::Key::F1);
     b.Add(PrintTicketButton4);
     Parts::SetUpKey(PrintQR, "PrintQR", PrintTicketLine6, "PrintTicketLine6", Parts::Key::F1);
-    PrintQR.OnSetString(EwGetVariantOfString(QVRStringsPrintButton));
+    PrintQR.OnSetConstant(QVRStringsPrintButton);
     b.Add(PrintQR);
     b.Add(PrintTicketLine6);
     Parts::SetUpKeyBackground(StartButtonSL5, "StartButtonSL5", Parts::Key::F5);
     b.Add(StartButtonSL5);
     Parts::SetUpKey(OkayButtonQR, "OkayButtonQR", Line5, "Line5", Parts::Key::F5);
-    OkayButtonQR.OnSetString(EwGetVariantOfString(QVRStringsDoneButton));
+    OkayButtonQR.OnSetConstant(QVRStringsDoneButton);
     Line5.OnSetColor(Parts::kWhite);
     b.Add(OkayButtonQR);
     b.Add(Line5);
@@ -174,7 +174,7 @@ void LRSaleNumberSelectQR::OnSetCommand(int32_t command)
     if (command == Command)
         return;
     Command = command;
-    InfoTextIng.OnSetString(EwGetVariantOfString(QVRStringsTicketLoading));
+    InfoTextIng.OnSetConstant(QVRStringsTicketLoading);
     scrollingAllowedHere = isScrollingAllowed();
     updateButtons(nullptr);
 }

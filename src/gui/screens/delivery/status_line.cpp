@@ -58,6 +58,7 @@ void StatusLine::ShowStatusText()
 {
     const XString status = device().DeliveryStatusText;
     text_.OnSetString(status);
+    errorShown_ = false;
     if (global().IsErrorStatus(status))
         rect_.OnSetColor(EwGetVariantOf(QVRResources::ColorStatusError));
     else
@@ -82,8 +83,7 @@ bool StatusLine::Update()
     if (Blinking())
         return false;
     StartBlinking();
-    text_.OnSetString(ActiveErrorText(device().ActiveErrorCodes[0]));
-    rect_.OnSetColor(EwGetVariantOf(QVRResources::ColorStatusError));
+    ShowError(device().ActiveErrorCodes[0]);
     CurrentErrorShown = 0;
     return true;
 }
@@ -97,10 +97,22 @@ void StatusLine::CycleEnded()
     }
     if (CurrentErrorShown >= n || CurrentErrorShown < 0)
         CurrentErrorShown = 0;
-    text_.OnSetString(ActiveErrorText(device().ActiveErrorCodes[size_t(CurrentErrorShown)]));
-    rect_.OnSetColor(EwGetVariantOf(QVRResources::ColorStatusError));
+    ShowError(device().ActiveErrorCodes[size_t(CurrentErrorShown)]);
     CurrentErrorShown = CurrentErrorShown + 1 >= n ? 0 : CurrentErrorShown + 1;
     StartBlinking();
+}
+
+void StatusLine::ShowError(uint16_t code)
+{
+    text_.OnSetString(ActiveErrorText(code));
+    rect_.OnSetColor(EwGetVariantOf(QVRResources::ColorStatusError));
+    errorShown_ = true;
+    errorCode_ = code;
+}
+
+void StatusLine::ReapplyText()
+{
+    text_.OnSetString(errorShown_ ? ActiveErrorText(errorCode_) : device().DeliveryStatusText);
 }
 
 void StatusLine::Stop()

@@ -34,6 +34,9 @@ public:
     void CycleEnded();
     // Stops the blinking, the text shown (the screen leaves the top).
     void Stop();
+    // After a language change: the text shown again, in the new language
+    // (the status text, or the active error shown), nothing else changed.
+    void ReapplyText();
 
     bool Blinking() const;
     // The index of the active error shown next.
@@ -42,11 +45,15 @@ public:
 private:
     void ShowStatusText();
     void StartBlinking();
+    void ShowError(uint16_t code);
 
     Views::Rectangle& rect_;
     Views::Text& text_;
     Effects::BoolEffect& blink_;
     Ground ground_;
+    // Whether the text shows an active error, and which.
+    bool errorShown_ = false;
+    uint16_t errorCode_ = 0;
 };
 
 // The text of an active error code: codes of 300 or more, and codes without

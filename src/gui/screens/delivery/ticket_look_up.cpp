@@ -63,7 +63,7 @@ void AddTitle(LR& part, const XStringConstant& heading)
         b.Add(*icon);
     }
     b.Title(part.Heading, "Heading", {215, 8, 585, 44}, main);
-    part.Heading.OnSetString(text(heading));
+    part.Heading.OnSetConstant(heading);
     b.TitleRule(part.HeadingLine, "HeadingLine");
 }
 
@@ -72,7 +72,7 @@ void AddKey(Frame::Part& part, Frame::SoftKeys& keys, Widgets::QVRTextField& cap
 {
     Parts::SetUpKey(caption, name, line, lineName, key);
     if (label)
-        caption.OnSetString(text(*label));
+        caption.OnSetConstant(*label);
     part.Add(&caption);
     part.Add(&line);
     keys.Set(int32_t(key), caption);
@@ -109,9 +109,9 @@ LRTicketLookUp::LRTicketLookUp(Screens::TicketLookUp& screen)
     AddTitle(*this, QVRStringsTicketLookUpHeading);
     Parts::Builder b(*this);
     b.Label(SaleNumberHeading, "SaleNumberHeading", {20, 55, 380, 79}, QVRResources::FontM(), main, Parts::kLeft);
-    SaleNumberHeading.OnSetString(text(QVRStringsSaleNumberColumn));
+    SaleNumberHeading.OnSetConstant(QVRStringsSaleNumberColumn);
     b.Label(DateTimeHeading, "DateTimeHeading", {380, 55, 743, 79}, QVRResources::FontM(), main, Parts::kRight);
-    DateTimeHeading.OnSetString(text(QVRStringsDateTimeColumn));
+    DateTimeHeading.OnSetConstant(QVRStringsDateTimeColumn);
 
     VerticalList.SetName("VerticalList");
     VerticalList.OnSetBounds({10, 80, 760, 80 + kLookUpRows * kRowHeight});

@@ -71,14 +71,14 @@ void print_ticket(Page&)
     Application::DeviceClass& d = Frame::device();
     const uint8_t rc = EWSendCommand(d.CurrentMeter, d.CurrentCalibration, QVRC_PRINT_CALIBRATION_TICKET);
     if (rc == 0) {
-        d.OnSetDeliveryStatusText(EwGetVariantOfString(QVRStringsStatusCalibPrintSent));
+        d.SetDeliveryStatusTextOf(QVRStringsStatusCalibPrintSent);
         return;
     }
     Application::LRGlobal& g = Frame::global();
     XPtr<Core::Group> screen = Application::ScreenTable::New(Application::ScreenNo::ErrorScreen);
     if (auto* error = EwCastObject<Application::ResultCodeScreen>(screen)) {
         error->OnSetrc(rc);
-        error->OnSetTitle(EwGetVariantOfString(QVRStringsPrinterErrorExclamation));
+        error->OnSetTitle(QVRStringsPrinterErrorExclamation);
     }
     (void)g.LoadNewScreen(g.GetRootScreen(), screen.get());
 }

@@ -65,7 +65,7 @@ void fill_header(Page&, Widgets::LRListItem& row, const Row&)
 {
     const auto views = columns(row);
     for (size_t k = 0; k < kShownColumns; ++k) {
-        views[k]->OnSetString(EwGetVariantOfString(*kHeadings[k]));
+        views[k]->OnSetConstant(*kHeadings[k]);
         views[k]->OnSetFont(&QVRResources::FontSemiBoldM());
         views[k]->OnSetAlignment(kAlignments[k]);
     }
@@ -162,7 +162,7 @@ void D::CanMonitorPage::OnFocusLost()
 void D::CanMonitorPage::ApplyOwnTexts()
 {
     DiagPage::ApplyOwnTexts();
-    Text3.OnSetString(EwGetVariantOfString(subHeading_));
+    Text3.OnSetConstant(subHeading_);
 }
 
 void D::CanMonitorPage::UpdateRow(XObject*)

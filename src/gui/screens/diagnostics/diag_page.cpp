@@ -89,7 +89,7 @@ void DiagPage::OnFocusGained()
 void DiagPage::ApplyOwnTexts()
 {
     if (heading_)
-        LR.Heading.OnSetString(EwGetVariantOfString(*heading_));
+        LR.Heading.OnSetConstant(*heading_);
 }
 
 }  // namespace Screens::Diagnostics

@@ -254,7 +254,7 @@ void D::BoardWordPage::StatusBitUpdate(XObject*) { Panel.Paint(word_, word_value
 void D::BoardWordPage::ApplyOwnTexts()
 {
     DiagPage::ApplyOwnTexts();
-    Title.OnSetString(EwGetVariantOfString(title_));
+    Title.OnSetConstant(title_);
     Panel.ApplyTexts();
 }
 
@@ -304,7 +304,7 @@ void DiagScreen2::FocusSteps()
     const XString& name = d.QVRF_AnalogPortName_EW.FieldValue;
     if (D::IsUnnamedPort(name)) {
         sensorLabel_ = &QVRStringsAnalogInput1;
-        Sensor.label.OnSetString(EwGetVariantOfString(QVRStringsAnalogInput1));
+        Sensor.label.OnSetConstant(QVRStringsAnalogInput1);
     } else {
         sensorLabel_ = nullptr;
         Sensor.label.OnSetString(name);
@@ -316,8 +316,8 @@ void DiagScreen2::ApplyOwnTexts()
 {
     BoardWordPage::ApplyOwnTexts();
     if (sensorLabel_)
-        Sensor.label.OnSetString(EwGetVariantOfString(*sensorLabel_));
-    ErrorLegend.label.OnSetString(EwGetVariantOfString(QVRStringsErrReport));
+        Sensor.label.OnSetConstant(*sensorLabel_);
+    ErrorLegend.label.OnSetConstant(QVRStringsErrReport);
 }
 
 // ---- Outputs and the board's errors ----

@@ -102,9 +102,9 @@ void IndicatorPanel::Paint(Word word, uint32_t value)
 void IndicatorPanel::ApplyTexts()
 {
     for (size_t i = 0; i < indicators_.size(); ++i)
-        cells_[i].label.OnSetString(EwGetVariantOfString(*indicators_[i].label));
+        cells_[i].label.OnSetConstant(*indicators_[i].label);
     for (size_t i = 0; i < legend_.size(); ++i)
-        legendCells_[i].label.OnSetString(EwGetVariantOfString(*legend_[i].text));
+        legendCells_[i].label.OnSetConstant(*legend_[i].text);
 }
 
 void SetUpPanelTitle(Views::Text& title, XRect bounds)

@@ -166,7 +166,7 @@ void DiagScreen1::FocusSteps()
 void DiagScreen1::ApplyOwnTexts()
 {
     DiagPage::ApplyOwnTexts();
-    Title.OnSetString(EwGetVariantOfString(QVRStringsRegisterState));
+    Title.OnSetConstant(QVRStringsRegisterState);
     Panel.ApplyTexts();
 }
 

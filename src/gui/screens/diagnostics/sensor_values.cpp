@@ -184,7 +184,7 @@ void DiagScreen5::showName(int32_t port, const XString& name)
     Views::Text& label = Ports[size_t(port)].label;
     if (D::IsUnnamedPort(name)) {
         labelTexts_[size_t(port)] = kPortRows[port].unnamed;
-        label.OnSetString(EwGetVariantOfString(*kPortRows[port].unnamed));
+        label.OnSetConstant(*kPortRows[port].unnamed);
     } else {
         labelTexts_[size_t(port)] = nullptr;
         label.OnSetString(name);
@@ -194,12 +194,12 @@ void DiagScreen5::showName(int32_t port, const XString& name)
 void DiagScreen5::ApplyOwnTexts()
 {
     DiagPage::ApplyOwnTexts();
-    Title.OnSetString(EwGetVariantOfString(QVRStringsSondrixBoard));
+    Title.OnSetConstant(QVRStringsSondrixBoard);
     for (int32_t p = 0; p < kPorts; ++p)
         if (const XStringConstant* text = labelTexts_[size_t(p)])
-            Ports[size_t(p)].label.OnSetString(EwGetVariantOfString(*text));
+            Ports[size_t(p)].label.OnSetConstant(*text);
     for (int32_t e = 0; e < int32_t(Legend.size()); ++e)
-        Legend[size_t(e)].label.OnSetString(EwGetVariantOfString(*kLegendRows[e].text));
+        Legend[size_t(e)].label.OnSetConstant(*kLegendRows[e].text);
 }
 
 void RegisterSensorValuesPage()

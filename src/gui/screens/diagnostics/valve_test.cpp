@@ -59,7 +59,7 @@ void show_refusal(const XStringConstant& title, uint8_t rc)
     Application::LRGlobal& g = Frame::global();
     XPtr<Core::Group> screen = Application::ScreenTable::New(Application::ScreenNo::ErrorScreen);
     if (auto* error = EwCastObject<Application::ResultCodeScreen>(screen)) {
-        error->OnSetTitle(EwGetVariantOfString(title));
+        error->OnSetTitle(title);
         error->OnSetrc(rc);
     }
     (void)g.LoadNewScreen(g.GetRootScreen(), screen.get());
@@ -107,7 +107,7 @@ DiagScreen6::DiagScreen6()
     Application::ScreenParts::SetUpText(SubTitle, "SubTitle", {150, 50, 650, 83}, QVRResources::FontSemiBoldM(),
                                         EwGetVariantOf(QVRResources::ColorMainText), Application::ScreenParts::kCentred,
                                         false);
-    SubTitle.OnSetString(EwGetVariantOfString(QVRStringsDigitalValveTest));
+    SubTitle.OnSetConstant(QVRStringsDigitalValveTest);
     LR.Add(&SubTitle);
     paintStartKey();
 }
@@ -124,7 +124,7 @@ void DiagScreen6::FocusSteps()
 void DiagScreen6::ApplyOwnTexts()
 {
     DiagPage::ApplyOwnTexts();
-    SubTitle.OnSetString(EwGetVariantOfString(QVRStringsDigitalValveTest));
+    SubTitle.OnSetConstant(QVRStringsDigitalValveTest);
     paintStartKey();
 }
 
@@ -192,7 +192,7 @@ void DiagScreen6::paintStartKey()
     const XColor background = EwGetVariantOf(!works_        ? QVRResources::ColorDefaultButton
                                                  : running_ ? QVRResources::ColorStopButton
                                                             : QVRResources::ColorStartButton);
-    LR.Buttons[kF5].OnSetString(EwGetVariantOfString(running_ ? QVRStringsEndButton : QVRStringsStartButton));
+    LR.Buttons[kF5].OnSetConstant(running_ ? QVRStringsEndButton : QVRStringsStartButton);
     LR.Buttons[kF5].OnSetColor(text);
     LR.Lines[kF5].OnSetColor(text);
     LR.KeyBackgrounds[kF5].OnSetColor(background);

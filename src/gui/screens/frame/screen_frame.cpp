@@ -256,7 +256,7 @@ void AddSoftKeyBar(Application::ScreenParts::Builder& b, const SoftKeyBar& keyBa
         Parts::SetUpKey(caption, kCaptions[k], marker, kMarkers[k], Parts::Key(k));
         const bool used = labels[k] != nullptr;
         if (used)
-            caption.OnSetString(EwGetVariantOfString(*labels[k]));
+            caption.OnSetConstant(*labels[k]);
         caption.OnSetVisible(used);
         marker.OnSetVisible(used);
         b.Add(caption);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "gui/bridge/device_class.h"
+#include "gui/global/field_views.h"
 #include "gui/global/lr_global.h"
 #include "gui/kit/kit.h"
 #include "gui/parts/screen_parts.h"
@@ -91,10 +92,14 @@ private:
 
 // The screen: its two parts, its key handler and its observers. A subclass
 // builds its parts and then calls Compose; the parts are drawn NLR first.
-class Screen : public Core::Group {
+class Screen : public Core::Group, public Application::LanguageTexts {
 public:
     explicit Screen(KeyRouting routing);
     ~Screen() override;
+
+    // After a language change: the screen's texts that are not plain text
+    // constants (none here; a screen that has such texts overrides it).
+    void ReapplyTexts() override { }
 
     void UpdateViewState(int32_t state) override;
 

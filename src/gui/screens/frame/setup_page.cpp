@@ -223,11 +223,11 @@ void LRSetupPage::ApplyTexts()
 {
     const Frame::Pages::Definition& def = page_.Def();
     if (def.heading)
-        Heading.OnSetString(EwGetVariantOfString(*def.heading));
+        Heading.OnSetConstant(*def.heading);
     const std::array<const XStringConstant*, 5> labels = keyLabels();
     for (size_t k = 0; k < Buttons.size(); ++k)
         if (labels[k])
-            Buttons[k].OnSetString(EwGetVariantOfString(*labels[k]));
+            Buttons[k].OnSetConstant(*labels[k]);
 }
 
 }  // namespace LRScreens
@@ -322,13 +322,7 @@ const Row* Page::RowAt(int32_t item) const
     return &def_.rows[size_t(item)];
 }
 
-void Page::__ReInit()
-{
-    Frame::Screen::__ReInit();
-    EwPostSignal(EwNewSlot(this, &Page::ReInitSlot), this);
-}
-
-void Page::ReInitSlot(XObject*)
+void Page::ReapplyTexts()
 {
     LR.ApplyTexts();
     ApplyOwnTexts();

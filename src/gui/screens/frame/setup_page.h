@@ -415,11 +415,8 @@ public:
     // The frame's last steps on a loaded row: suffix, shading, size.
     void FinishRow(Widgets::LRListItem& row, int32_t item);
 
-    // After a language change: the texts and the rows again, by a posted
-    // signal (the rows' labels come from the fields once they are read in
-    // the new language).
-    void __ReInit() override;
-    void ReInitSlot(XObject* sender);
+    // After a language change: the texts and the rows again.
+    void ReapplyTexts() override;
 
     NLRScreens::NLRSetupPage NLR{*this};
     LRScreens::LRSetupPage LR{*this};

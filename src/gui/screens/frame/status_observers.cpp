@@ -142,7 +142,7 @@ void ShowCommandError(const XStringConstant& title, uint16_t rc)
     Application::LRGlobal& g = global();
     XPtr<Core::Group> screen = Application::ScreenTable::New(Application::ScreenNo::ErrorScreen);
     if (auto* error = EwCastObject<Application::ResultCodeScreen>(screen)) {
-        error->OnSetTitle(EwGetVariantOfString(title));
+        error->OnSetTitle(title);
         error->OnSetrc(rc);
     }
     (void)g.LoadNewScreen(g.GetRootScreen(), screen.get());
@@ -202,7 +202,7 @@ void LeaveForDelivery(Screen& screen, bool calibrationHandOver)
         return;
     Application::LRGlobal& g = global();
     if (calibrationHandOver && (d.DeliveryStatus & REG_CALIBRATION_MODE) != 0) {
-        d.OnSetDeliveryStatusText(EwGetVariantOfString(QVRStringsCalibDelivActiveStatus));
+        d.SetDeliveryStatusTextOf(QVRStringsCalibDelivActiveStatus);
         XPtr<Core::Group> run = Application::ScreenTable::New(Application::ScreenNo::CalibrationDelivery);
         if (run)
             (void)g.LoadNewScreen(g.GetRootScreen(), run.get());

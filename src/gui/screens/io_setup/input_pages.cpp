@@ -137,7 +137,7 @@ void io_page_activated(Page& page)
 void show_ring_heading(Page& page)
 {
     if (IOPages::SevenPages())
-        page.LR.Heading.OnSetString(EwGetVariantOfString(QVRStringsIOSetup3of7Heading));
+        page.LR.Heading.OnSetConstant(QVRStringsIOSetup3of7Heading);
 }
 
 void follow_selected_row(Page& page);

@@ -300,7 +300,7 @@ void show_heading(OutputsPage& page)
 {
     const XStringConstant* heading =
         page.Board().sevenPagesHeading && IOPages::SevenPages() ? page.Board().sevenPagesHeading : page.Def().heading;
-    page.LR.Heading.OnSetString(EwGetVariantOfString(*heading));
+    page.LR.Heading.OnSetConstant(*heading);
 }
 
 void on_focus(Page& page)

@@ -144,7 +144,7 @@ bool TakePortForEditing(int32_t port)
 
 void ShowRingHeading(Frame::Pages::Page& page, const XStringConstant& ofFour, const XStringConstant& ofSeven)
 {
-    page.LR.Heading.OnSetString(EwGetVariantOfString(IOPages::SevenPages() ? ofSeven : ofFour));
+    page.LR.Heading.OnSetConstant(IOPages::SevenPages() ? ofSeven : ofFour);
 }
 
 }  // namespace Screens::PortRows

@@ -44,8 +44,8 @@ void transmit(Page&)
         return;
     Application::LRGlobal& g = Frame::global();
     XPtr<Application::ErrorScreen> error = EwNewObject<Application::ErrorScreen>();
-    error->OnSetTitle(EwGetVariantOfString(QVRStringsFTPNotTransmitted));
-    error->OnSetInfoText(EwGetVariantOfString(QVRStringsFTPSettingsIncomplete));
+    error->OnSetTitle(QVRStringsFTPNotTransmitted);
+    error->OnSetInfoText(QVRStringsFTPSettingsIncomplete);
     (void)g.LoadNewScreen(g.GetRootScreen(), error.get());
 }
 

@@ -327,20 +327,20 @@ void WirelessPage::OnFocusLost()
 void WirelessPage::ApplyOwnTexts()
 {
     if (f4Label_)
-        LR.Buttons[kF4].OnSetString(EwGetVariantOfString(*f4Label_));
+        LR.Buttons[kF4].OnSetConstant(*f4Label_);
     if (f5Label_)
-        LR.Buttons[kF5].OnSetString(EwGetVariantOfString(*f5Label_));
+        LR.Buttons[kF5].OnSetConstant(*f5Label_);
     const Layout& l = table_.layout;
     if (l.listTitle)
-        ListTitle.OnSetString(EwGetVariantOfString(*l.listTitle));
+        ListTitle.OnSetConstant(*l.listTitle);
     if (hasHeader()) {
-        HeaderLabel.OnSetString(EwGetVariantOfString(*table_.radio.label));
-        TurnOnText.OnSetString(EwGetVariantOfString(*table_.radio.turnOn));
+        HeaderLabel.OnSetConstant(*table_.radio.label);
+        TurnOnText.OnSetConstant(*table_.radio.turnOn);
         CheckBox.OnSetCaption(EwGetVariantOfString(CheckBox.Checked ? QVRStringsOn : QVRStringsOff));
     }
     if (l.addressBandTop >= 0) {
-        Title1.OnSetString(EwGetVariantOfString(QVRStringsMACAddress));
-        Title2.OnSetString(EwGetVariantOfString(QVRStringsIPAddress));
+        Title1.OnSetConstant(QVRStringsMACAddress);
+        Title2.OnSetConstant(QVRStringsIPAddress);
     }
     if (status_)
         OnSetStatusText(EwGetVariantOfString(*status_));
@@ -352,13 +352,13 @@ void WirelessPage::ApplyOwnTexts()
 void WirelessPage::setF4(const XStringConstant& label)
 {
     f4Label_ = &label;
-    LR.Buttons[kF4].OnSetString(EwGetVariantOfString(label));
+    LR.Buttons[kF4].OnSetConstant(label);
 }
 
 void WirelessPage::setF5(const XStringConstant& label)
 {
     f5Label_ = &label;
-    LR.Buttons[kF5].OnSetString(EwGetVariantOfString(label));
+    LR.Buttons[kF5].OnSetConstant(label);
 }
 
 void WirelessPage::showF4(bool shown)

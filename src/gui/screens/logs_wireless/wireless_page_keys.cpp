@@ -179,7 +179,7 @@ void WirelessPage::askSecret(Op op)
         DisableScan();
     setOpInProgress(true);
     SetStatus(o.wait);
-    row->NetworkStatusText.OnSetString(EwGetVariantOfString(*o.wait));
+    row->NetworkStatusText.OnSetConstant(*o.wait);
     d.OnSetWirelessPasswordStatus(kEntryOpen);
     // The GUI's own field of the PIN or pass phrase (32793).
     QVRFields::QVRField& field = d.EWF_WirelessPassword;

@@ -227,8 +227,8 @@ CustomPage::~CustomPage() = default;
 
 void CustomPage::applyTitles()
 {
-    LeftColumnTitle.OnSetString(EwGetVariantOfString(*sizes_.leftTitle));
-    RightColumnTitle.OnSetString(EwGetVariantOfString(*sizes_.rightTitle));
+    LeftColumnTitle.OnSetConstant(*sizes_.leftTitle);
+    RightColumnTitle.OnSetConstant(*sizes_.rightTitle);
 }
 
 void CustomPage::ApplyOwnTexts() { applyTitles(); }

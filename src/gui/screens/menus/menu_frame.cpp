@@ -48,13 +48,13 @@ void NLRMenu::ApplyTexts()
 {
     const Menus::MenuDefinition& def = menu_.Def();
     if (def.heading)
-        Heading.OnSetString(EwGetVariantOfString(*def.heading));
+        Heading.OnSetConstant(*def.heading);
     const XStringConstant* labels[] = {&QVRStringsHomeButton,
                                        menu_.FieldErrorShown() ? &QVRStringsFieldErrorButton : &QVRStringsErrorHelp,
                                        def.f3.label, def.f4.label, def.f5.label};
     for (size_t k = 0; k < Buttons.size(); ++k)
         if (labels[k])
-            Buttons[k].OnSetString(EwGetVariantOfString(*labels[k]));
+            Buttons[k].OnSetConstant(*labels[k]);
 }
 
 void NLRMenu::OnLoadItem(XObject*)
@@ -128,13 +128,7 @@ void Menu::ReloadRows()
     list.InvalidateItems(0, list.OnGetNoOfItems() - 1);
 }
 
-void Menu::__ReInit()
-{
-    Frame::Screen::__ReInit();
-    EwPostSignal(EwNewSlot(this, &Menu::ReInitSlot), this);
-}
-
-void Menu::ReInitSlot(XObject*)
+void Menu::ReapplyTexts()
 {
     NLR.ApplyTexts();
     ReloadRows();

@@ -140,10 +140,8 @@ public:
     void ShowEntriesFrom(int32_t first);
     // Loads every row again.
     void ReloadRows();
-    // After a language change: the texts again, by a posted signal (the
-    // texts of the rows come from the language in force once it is set).
-    void __ReInit() override;
-    void ReInitSlot(XObject* sender);
+    // After a language change: the texts and the rows again.
+    void ReapplyTexts() override;
     // The error-help key names a field error (for the rest of the menu's
     // life).
     bool FieldErrorShown() const { return fieldErrorShown_; }

@@ -46,13 +46,13 @@ MeterPage::~MeterPage() = default;
 void MeterPage::ShowHeading(const XStringConstant& heading)
 {
     heading_ = &heading;
-    LR.Heading.OnSetString(EwGetVariantOfString(heading));
+    LR.Heading.OnSetConstant(heading);
 }
 
 void MeterPage::ApplyOwnTexts()
 {
     if (heading_)
-        LR.Heading.OnSetString(EwGetVariantOfString(*heading_));
+        LR.Heading.OnSetConstant(*heading_);
 }
 
 MeterScreen0::MeterScreen0()

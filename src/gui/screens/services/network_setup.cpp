@@ -58,7 +58,7 @@ void fill_features_heading(Page&, Widgets::LRListItem& row, const Row&)
     row.OnSetIsLabelItem(true);
     row.OnSetLabel(XString());
     row.LabelText.OnSetFont(&QVRResources::FontSemiBoldM());
-    row.LabelText.OnSetString(EwGetVariantOfString(QVRStringsFeaturesSupported));
+    row.LabelText.OnSetConstant(QVRStringsFeaturesSupported);
 }
 
 // A plain row of the page: the field's label, not its edit label.

@@ -171,7 +171,7 @@ void evaluate_setup_key(Page& page)
     const Setup* setup = first_page(page) ? setup_of(service) : nullptr;
     if (setup && select_service(service) && activation_now() == kActivated) {
         services->SetupRow = item;
-        page.LR.Buttons[4].OnSetString(EwGetVariantOfString(*setup->label));
+        page.LR.Buttons[4].OnSetConstant(*setup->label);
     }
     page.ShowPageKeys();
 }
@@ -290,7 +290,7 @@ ServicesPage::~ServicesPage() = default;
 void ServicesPage::ApplyOwnTexts()
 {
     if (const Setup* setup = setup_of(service_of(*this, SetupRow)))
-        LR.Buttons[4].OnSetString(EwGetVariantOfString(*setup->label));
+        LR.Buttons[4].OnSetConstant(*setup->label);
 }
 
 ServicesScreen0::ServicesScreen0()

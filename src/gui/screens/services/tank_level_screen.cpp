@@ -231,7 +231,7 @@ TankLevelScreen::TankLevelScreen()
     }
     b.Text(SetupTanksInfo, "SetupTanksInfo", {110, 108, 710, 378}, QVRResources::FontM(),
            EwGetVariantOf(QVRResources::ColorMainText), Parts::kCentred, true);
-    SetupTanksInfo.OnSetString(EwGetVariantOfString(QVRStringsNoTanksSetupInfo));
+    SetupTanksInfo.OnSetConstant(QVRStringsNoTanksSetupInfo);
     SetupTanksInfo.OnSetVisible(false);
 }
 
@@ -242,7 +242,7 @@ void TankLevelScreen::ApplyOwnTexts()
     const int32_t tanks = number_of_tanks();
     show_heading(*this, tanks);
     show_close_key(*this, tanks);
-    SetupTanksInfo.OnSetString(EwGetVariantOfString(QVRStringsNoTanksSetupInfo));
+    SetupTanksInfo.OnSetConstant(QVRStringsNoTanksSetupInfo);
 }
 
 void RegisterTankLevelScreen()
