@@ -114,6 +114,159 @@ Resources::Bitmap* drawn(const char* name, int32_t w, int32_t h, Paint paint, in
     return bitmap;
 }
 
+constexpr uint32_t kClear = 0x00000000u;
+constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kBlue = 0xFF1E73BEu;
+constexpr uint32_t kRed = 0xFFE00000u;
+constexpr uint32_t kGreen = 0xFF2E9E44u;
+constexpr uint32_t kWiFiBlue = 0xFF20A0E0u;
+constexpr uint32_t kBluetoothBlue = 0xFF2040E0u;
+constexpr uint32_t kUnlit = 0xFFB0B0B0u;
+// The title bars' colours of a state that is good or at fault, and of the
+// seal closed and open.
+constexpr uint32_t kGood = kGreen;
+constexpr uint32_t kFault = 0xFFD02020u;
+constexpr uint32_t kLocked = 0xFF606060u;
+constexpr uint32_t kUnlocked = 0xFFE0A000u;
+
+// ---- The status icons' pictures ----
+// Each picture is drawn here once; the title bars' icons and the delivery
+// screens' dark ones differ only in their ink. An icon is 34 x 40 px: its
+// places (48-50 px wide, centred) lie 35 px or more apart, so two
+// neighbours never touch.
+constexpr int32_t kIconW = 34, kIconH = 40;
+
+// A page arrow (30 x 40 px) pointing left or right.
+void pageArrow(Painter& p, bool left, uint32_t ink)
+{
+    if (left)
+        p.Triangle(2, 20, 28, 2, 28, 38, ink);
+    else
+        p.Triangle(28, 20, 2, 2, 2, 38, ink);
+}
+
+// A stroke across the icon from its bottom left to its top right: switched
+// off.
+void struckOut(Painter& p, uint32_t ink) { p.Line(3, 38, 31, 2, 3, ink); }
+
+// A padlock, its shackle closed or raised open; the keyhole is left
+// transparent, so it shows the background.
+void padlock(Painter& p, bool open, uint32_t ink)
+{
+    if (open) {
+        p.Ring(23, 10, 10, 6, ink, 0, 180);
+        p.Rect(29, 10, 33, 18, ink);
+        p.Rect(13, 10, 17, 12, ink);
+    } else {
+        p.Ring(17, 14, 10, 6, ink, 0, 180);
+        p.Rect(7, 14, 11, 18, ink);
+        p.Rect(23, 14, 27, 18, ink);
+    }
+    p.Rect(5, 18, 29, 38, ink);
+    p.Disc(17, 26, 3, kClear);
+    p.Rect(16, 26, 18, 33, kClear);
+}
+
+// A printer (paper in, the body, paper out) in `ink`; ready: a green tick on
+// the paper; in error: a cross over the whole printer in `crossInk`.
+void printer(Painter& p, uint32_t ink, bool ready, uint32_t crossInk)
+{
+    p.Rect(8, 3, 26, 15, kWhite);
+    p.Frame(8, 3, 26, 15, 2, ink);
+    p.Rect(1, 14, 33, 30, ink);
+    p.Rect(6, 25, 28, 38, kWhite);
+    p.Frame(6, 25, 28, 38, 2, ink);
+    if (ready) {
+        p.Line(10, 31, 14, 35, 3, kGreen);
+        p.Line(14, 35, 23, 27, 3, kGreen);
+    } else {
+        p.Line(3, 3, 31, 37, 5, crossInk);
+        p.Line(31, 3, 3, 37, 5, crossInk);
+    }
+}
+
+// A tank with its filler neck; its level read: the product standing in it
+// to two thirds; not read: empty and crossed.
+void tank(Painter& p, bool levelRead, uint32_t ink)
+{
+    p.Rect(12, 2, 22, 6, ink);
+    p.Frame(3, 6, 31, 38, 2, ink);
+    if (levelRead) {
+        p.Rect(7, 17, 27, 34, ink);
+    } else {
+        p.Line(9, 12, 25, 32, 3, ink);
+        p.Line(25, 12, 9, 32, 3, ink);
+    }
+}
+
+// Bubbles rising: the air eliminator at work.
+void bubbles(Painter& p, uint32_t ink)
+{
+    p.Ring(12, 29, 8, 5.5f, ink);
+    p.Ring(25, 18, 6, 3.5f, ink);
+    p.Ring(13, 9, 4.5f, 2, ink);
+    p.Disc(27, 33, 2.5f, ink);
+}
+
+// The WiFi fan: a dot and three arcs, the first `lit` of the four in `ink`
+// and the others in `unlit`; thin arcs for an interface that is on but not
+// connected.
+void wifiFan(Painter& p, int32_t lit, uint32_t ink, uint32_t unlit, bool thin = false)
+{
+    constexpr float cx = 17, cy = 36;
+    p.Disc(cx, cy, 4, lit > 0 ? ink : unlit);
+    const float width = thin ? 2.0f : 4.5f;
+    int32_t i = 1;
+    for (float r : {12.0f, 19.5f, 27.0f}) {
+        p.Ring(cx, cy, r, r - width, i < lit ? ink : unlit, 48, 132);
+        ++i;
+    }
+}
+
+// The Ethernet mark: three linked boxes, solid when connected.
+void network(Painter& p, bool solid, uint32_t ink)
+{
+    auto box = [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        if (solid)
+            p.Rect(x1, y1, x2, y2, ink);
+        else
+            p.Frame(x1, y1, x2, y2, 2, ink);
+    };
+    box(11, 3, 23, 14);
+    box(2, 26, 14, 37);
+    box(20, 26, 32, 37);
+    p.Rect(16, 14, 18, 21, ink);
+    p.Rect(7, 19, 27, 21, ink);
+    p.Rect(7, 19, 9, 26, ink);
+    p.Rect(25, 19, 27, 26, ink);
+}
+
+// The Bluetooth rune around (cx, cy), `u` px to the unit of a 38 units high
+// rune.
+void rune(Painter& p, float cx, float cy, float u, float width, uint32_t argb)
+{
+    auto line = [&](float x1, float y1, float x2, float y2) {
+        p.Line(cx + x1 * u, cy + y1 * u, cx + x2 * u, cy + y2 * u, width, argb);
+    };
+    line(0, -19, 0, 19);
+    line(0, -19, 10, -9);
+    line(10, -9, -10, 9);
+    line(0, 19, 10, 9);
+    line(10, 9, -10, -9);
+}
+
+// The title bar's Bluetooth icon: the rune, with a dot on each side when a
+// device is connected.
+void bluetoothMark(Painter& p, bool active, uint32_t ink)
+{
+    rune(p, 17, 20, 0.8f, 3, ink);
+    if (active) {
+        p.Disc(4, 20, 2.5f, ink);
+        p.Disc(30, 20, 2.5f, ink);
+    }
+}
+
 }  // namespace
 
 Resources::Font& FontL()
@@ -169,33 +322,42 @@ Resources::Font& FontM()
     return *font;
 }
 
-// The icons are plain marks of one colour each, told apart by their names in
-// the view tree and by their colour on the screen.
-#define QV_ICON(Name, w, h, argb)                                       \
-    Resources::Bitmap& Name()                                           \
-    {                                                                   \
-        static auto* bitmap = filled("QVRResources" #Name, w, h, argb); \
-        return *bitmap;                                                 \
+// The status icons of the title bars, in the colours that tell their state at
+// a glance by day and by night; each a picture of what it means.
+#define QV_ICON(Name, w, h, ...)                                                              \
+    Resources::Bitmap& Name()                                                                 \
+    {                                                                                         \
+        static auto* bitmap = drawn("QVRResources" #Name, w, h, [](Painter & p) __VA_ARGS__); \
+        return *bitmap;                                                                       \
     }
 
-QV_ICON(ArrowLeftDay, 30, 40, 0xFF1E73BEu)
-QV_ICON(ArrowRightDay, 30, 40, 0xFF1E73BEu)
-QV_ICON(PrinterOK, 40, 40, 0xFF2E9E44u)
-QV_ICON(PrinterError, 40, 40, 0xFFD02020u)
-QV_ICON(Lock, 40, 40, 0xFF606060u)
-QV_ICON(UnLock, 40, 40, 0xFFE0A000u)
-QV_ICON(TankLevelSuccess, 40, 40, 0xFF2E9E44u)
-QV_ICON(TankLevelFailure, 40, 40, 0xFFD02020u)
-QV_ICON(AirDay, 40, 40, 0xFF7FB2E5u)
-QV_ICON(WiFiOn, 40, 40, 0xFF808080u)
-QV_ICON(WiFiOff, 40, 40, 0xFF404040u)
-QV_ICON(WiFiConnected, 40, 40, 0xFF20A0E0u)
-QV_ICON(EthernetOn, 40, 40, 0xFF909090u)
-QV_ICON(EthernetOff, 40, 40, 0xFF505050u)
-QV_ICON(EthernetConnected, 40, 40, 0xFF30B030u)
-QV_ICON(BluetoothOn, 40, 40, 0xFF8080C0u)
-QV_ICON(BluetoothOff, 40, 40, 0xFF404060u)
-QV_ICON(BluetoothActive, 40, 40, 0xFF2040E0u)
+QV_ICON(ArrowLeftDay, 30, 40, { pageArrow(p, true, kBlue); })
+QV_ICON(ArrowRightDay, 30, 40, { pageArrow(p, false, kBlue); })
+QV_ICON(PrinterOK, kIconW, kIconH, { printer(p, kGood, true, kBlack); })
+QV_ICON(PrinterError, kIconW, kIconH, { printer(p, kFault, false, kBlack); })
+QV_ICON(Lock, kIconW, kIconH, { padlock(p, false, kLocked); })
+QV_ICON(UnLock, kIconW, kIconH, { padlock(p, true, kUnlocked); })
+QV_ICON(TankLevelSuccess, kIconW, kIconH, { tank(p, true, kGreen); })
+QV_ICON(TankLevelFailure, kIconW, kIconH, { tank(p, false, kFault); })
+QV_ICON(AirDay, kIconW, kIconH, { bubbles(p, 0xFF7FB2E5u); })
+QV_ICON(WiFiOn, kIconW, kIconH, { wifiFan(p, 4, 0xFF808080u, kClear, true); })
+QV_ICON(WiFiOff, kIconW, kIconH, {
+    wifiFan(p, 4, 0xFF404040u, kClear, true);
+    struckOut(p, 0xFF404040u);
+})
+QV_ICON(WiFiConnected, kIconW, kIconH, { wifiFan(p, 4, kWiFiBlue, kUnlit); })
+QV_ICON(EthernetOn, kIconW, kIconH, { network(p, false, 0xFF909090u); })
+QV_ICON(EthernetOff, kIconW, kIconH, {
+    network(p, false, 0xFF505050u);
+    struckOut(p, 0xFF505050u);
+})
+QV_ICON(EthernetConnected, kIconW, kIconH, { network(p, true, 0xFF30B030u); })
+QV_ICON(BluetoothOn, kIconW, kIconH, { bluetoothMark(p, false, 0xFF8080C0u); })
+QV_ICON(BluetoothOff, kIconW, kIconH, {
+    bluetoothMark(p, false, 0xFF404060u);
+    struckOut(p, 0xFF404060u);
+})
+QV_ICON(BluetoothActive, kIconW, kIconH, { bluetoothMark(p, true, kBluetoothBlue); })
 
 #undef QV_ICON
 // (end of the log and transaction screens' block)
@@ -325,61 +487,6 @@ Resources::Font& FontDelivDataXXXS()
 
 namespace {
 
-constexpr uint32_t kBlack = 0xFF000000u;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr uint32_t kBlue = 0xFF1E73BEu;
-constexpr uint32_t kRed = 0xFFE00000u;
-constexpr uint32_t kGreen = 0xFF2E9E44u;
-constexpr uint32_t kWiFiBlue = 0xFF20A0E0u;
-constexpr uint32_t kBluetoothBlue = 0xFF2040E0u;
-constexpr uint32_t kUnlit = 0xFFB0B0B0u;
-
-// A padlock in a 40 px square, its shackle closed or raised.
-void padlock(Painter& p, bool open)
-{
-    if (open) {
-        p.Ring(26, 12, 9, 5, kBlack, 0, 180);
-        p.Rect(31, 12, 35, 18, kBlack);
-    } else {
-        p.Ring(20, 18, 9, 5, kBlack, 0, 180);
-        p.Rect(11, 18, 15, 20, kBlack);
-        p.Rect(25, 18, 29, 20, kBlack);
-    }
-    p.Rect(8, 18, 32, 38, kBlack);
-    p.Disc(20, 26, 3, kWhite);
-    p.Rect(19, 26, 21, 33, kWhite);
-}
-
-// A printer in a 40 px square: paper in, the body, paper out.
-void printer(Painter& p)
-{
-    p.Rect(11, 3, 29, 15, kWhite);
-    p.Frame(11, 3, 29, 15, 2, kBlack);
-    p.Rect(3, 14, 37, 30, kBlack);
-    p.Rect(9, 25, 31, 38, kWhite);
-    p.Frame(9, 25, 31, 38, 2, kBlack);
-}
-
-// Four bars of rising height, the first `lit` of them lit.
-void signalBars(Painter& p, int32_t lit)
-{
-    for (int32_t i = 0; i < 4; ++i) {
-        const int32_t x = 4 + 9 * i;
-        p.Rect(x, 30 - 8 * i, x + 6, 38, i < lit ? kWiFiBlue : kUnlit);
-    }
-}
-
-// The Bluetooth rune in a square of `size` px.
-void rune(Painter& p, float size, float width, uint32_t argb)
-{
-    const float u = size / 50;
-    p.Line(25 * u, 6 * u, 25 * u, 44 * u, width, argb);
-    p.Line(25 * u, 6 * u, 35 * u, 16 * u, width, argb);
-    p.Line(35 * u, 16 * u, 15 * u, 34 * u, width, argb);
-    p.Line(25 * u, 44 * u, 35 * u, 34 * u, width, argb);
-    p.Line(35 * u, 34 * u, 15 * u, 16 * u, width, argb);
-}
-
 // A table of `columns` columns and four rows, the first row a header.
 void table(Painter& p, int32_t columns)
 {
@@ -411,64 +518,62 @@ Resources::Bitmap& ArrowDownDay()
 
 Resources::Bitmap& ArrowLeftWhite()
 {
-    static auto* bitmap =
-        drawn("QVRResourcesArrowLeftWhite", 30, 40, [](Painter& p) { p.Triangle(2, 20, 28, 2, 28, 38, kWhite); });
+    static auto* bitmap = drawn("QVRResourcesArrowLeftWhite", 30, 40, [](Painter& p) { pageArrow(p, true, kWhite); });
     return *bitmap;
 }
 
 Resources::Bitmap& ArrowRightWhite()
 {
-    static auto* bitmap =
-        drawn("QVRResourcesArrowRightWhite", 30, 40, [](Painter& p) { p.Triangle(28, 20, 2, 2, 2, 38, kWhite); });
+    static auto* bitmap = drawn("QVRResourcesArrowRightWhite", 30, 40, [](Painter& p) { pageArrow(p, false, kWhite); });
     return *bitmap;
 }
 
 Resources::Bitmap& LockActive()
 {
-    static auto* bitmap = drawn("QVRResourcesLockActive", 40, 40, [](Painter& p) { padlock(p, false); });
+    static auto* bitmap =
+        drawn("QVRResourcesLockActive", kIconW, kIconH, [](Painter& p) { padlock(p, false, kBlack); });
     return *bitmap;
 }
 
 Resources::Bitmap& UnLockActive()
 {
-    static auto* bitmap = drawn("QVRResourcesUnLockActive", 40, 40, [](Painter& p) { padlock(p, true); });
+    static auto* bitmap =
+        drawn("QVRResourcesUnLockActive", kIconW, kIconH, [](Painter& p) { padlock(p, true, kBlack); });
     return *bitmap;
 }
 
 Resources::Bitmap& PrinterOKActive()
 {
-    static auto* bitmap = drawn("QVRResourcesPrinterOKActive", 40, 40, [](Painter& p) {
-        printer(p);
-        p.Disc(31, 20, 3, kGreen);
-    });
+    static auto* bitmap =
+        drawn("QVRResourcesPrinterOKActive", kIconW, kIconH, [](Painter& p) { printer(p, kBlack, true, kRed); });
     return *bitmap;
 }
 
 Resources::Bitmap& PrinterErrorActive()
 {
-    static auto* bitmap = drawn("QVRResourcesPrinterErrorActive", 40, 40, [](Painter& p) {
-        printer(p);
-        p.Line(6, 6, 34, 34, 5, kRed);
-        p.Line(34, 6, 6, 34, 5, kRed);
-    });
+    static auto* bitmap =
+        drawn("QVRResourcesPrinterErrorActive", kIconW, kIconH, [](Painter& p) { printer(p, kBlack, false, kRed); });
     return *bitmap;
 }
 
 Resources::Bitmap& WiFi25()
 {
-    static auto* bitmap = drawn("QVRResourcesWiFi25", 40, 40, [](Painter& p) { signalBars(p, 1); });
+    static auto* bitmap =
+        drawn("QVRResourcesWiFi25", kIconW, kIconH, [](Painter& p) { wifiFan(p, 1, kWiFiBlue, kUnlit); });
     return *bitmap;
 }
 
 Resources::Bitmap& WiFi50()
 {
-    static auto* bitmap = drawn("QVRResourcesWiFi50", 40, 40, [](Painter& p) { signalBars(p, 2); });
+    static auto* bitmap =
+        drawn("QVRResourcesWiFi50", kIconW, kIconH, [](Painter& p) { wifiFan(p, 2, kWiFiBlue, kUnlit); });
     return *bitmap;
 }
 
 Resources::Bitmap& WiFi75()
 {
-    static auto* bitmap = drawn("QVRResourcesWiFi75", 40, 40, [](Painter& p) { signalBars(p, 3); });
+    static auto* bitmap =
+        drawn("QVRResourcesWiFi75", kIconW, kIconH, [](Painter& p) { wifiFan(p, 3, kWiFiBlue, kUnlit); });
     return *bitmap;
 }
 
@@ -476,7 +581,7 @@ Resources::Bitmap& BluetoothConnected()
 {
     static auto* bitmap = drawn("QVRResourcesBluetoothConnected", 40, 40, [](Painter& p) {
         p.Disc(20, 20, 19, kBluetoothBlue);
-        rune(p, 40, 3, kWhite);
+        rune(p, 20, 20, 0.8f, 3, kWhite);
     });
     return *bitmap;
 }
@@ -494,7 +599,7 @@ Resources::Bitmap& WiFiSettings()
 Resources::Bitmap& BluetoothSettings()
 {
     static auto* bitmap =
-        drawn("QVRResourcesBluetoothSettings", 50, 50, [](Painter& p) { rune(p, 50, 4, kBluetoothBlue); });
+        drawn("QVRResourcesBluetoothSettings", 50, 50, [](Painter& p) { rune(p, 25, 25, 1, 4, kBluetoothBlue); });
     return *bitmap;
 }
 

@@ -26,10 +26,15 @@ Resources::Font& FontM();
 inline constexpr XStyleVariant<XColor> ColorRect2Day{XColor::Rgb(0xE8E8E8), XColor::Rgb(0x1C1C1C)};
 inline constexpr XStyleVariant<XColor> ColorMainText{XColor::Rgb(0x000000), XColor::Rgb(0xFFFFFF)};
 inline constexpr XStyleVariant<XColor> ColorHighlightMenuRectDay{XColor::Rgb(0x3A3A3A), XColor::Rgb(0x475A67)};
-// Page arrows (30 x 40 px).
+// Page arrows (30 x 40 px), blue triangles.
 Resources::Bitmap& ArrowLeftDay();
 Resources::Bitmap& ArrowRightDay();
-// Status icons of the title bar (about 48 x 48 px).
+// Status icons of the title bar (34 x 40 px, so that neighbours in their
+// places stand apart): a printer ready (green, a tick) or in error (red,
+// crossed), a padlock closed (grey) or open (amber), a tank whose level is
+// read (green, filled) or not (red, crossed), bubbles (air eliminator), and
+// the WiFi fan, the Ethernet boxes and the Bluetooth rune: thin or hollow
+// when on, struck out when off, full when connected.
 Resources::Bitmap& PrinterOK();
 Resources::Bitmap& PrinterError();
 Resources::Bitmap& Lock();
@@ -131,15 +136,16 @@ Resources::Bitmap& ArrowUpDay();
 Resources::Bitmap& ArrowDownDay();
 Resources::Bitmap& ArrowLeftWhite();
 Resources::Bitmap& ArrowRightWhite();
-// Status icons of the delivery screens, drawn dark for their yellow
-// background (40 x 40 px like the other status icons).
+// Status icons of the delivery screens: the same padlock and printer, drawn
+// dark for their yellow background (34 x 40 px like the other status icons).
 Resources::Bitmap& LockActive();
 Resources::Bitmap& UnLockActive();
 Resources::Bitmap& PrinterOKActive();
 Resources::Bitmap& PrinterErrorActive();
-// The wireless pages: a peer's signal strength (40 x 40 px, beside
-// WiFiConnected), a connected Bluetooth device (40 x 40 px) and the pages'
-// heading icons (50 x 50 px).
+// The wireless pages: a peer's signal strength (the WiFi fan of 34 x 40 px
+// with one, two or three of its four parts lit; WiFiConnected lights all
+// four), a connected Bluetooth device (40 x 40 px) and the pages' heading
+// icons (50 x 50 px).
 Resources::Bitmap& WiFi25();
 Resources::Bitmap& WiFi50();
 Resources::Bitmap& WiFi75();

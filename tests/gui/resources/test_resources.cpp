@@ -239,8 +239,8 @@ const std::vector<BitmapBox>& bitmapBoxes()
         QVR_BITMAP(QVImage, 40, 50, 40, 50, true),
         QVR_BITMAP(BlackScreen, 800, 480, 800, 480, true),
         QVR_BITMAP(WhiteScreen, 800, 480, 800, 480, true),
-        QVR_BITMAP(ArrowLeftDay, 30, 40, 30, 40, true),
-        QVR_BITMAP(ArrowRightDay, 30, 40, 30, 40, true),
+        QVR_BITMAP(ArrowLeftDay, 30, 40, 30, 40, false),
+        QVR_BITMAP(ArrowRightDay, 30, 40, 30, 40, false),
         // Editor arrows: the smallest view is the hint arrow 699,79-729,101.
         QVR_BITMAP(ArrowUpDay, 30, 22, 30, 22, false),
         QVR_BITMAP(ArrowDownDay, 30, 22, 30, 22, false),
@@ -249,32 +249,32 @@ const std::vector<BitmapBox>& bitmapBoxes()
         QVR_BITMAP(ArrowRightWhite, 30, 40, 30, 40, false),
         // Status icons: the smallest view is the tank icon's 85,1-133,49;
         // the wireless rows' icon is 732,4-782,54.
-        QVR_BITMAP(PrinterOK, 40, 40, 48, 48, true),
-        QVR_BITMAP(PrinterError, 40, 40, 48, 48, true),
-        QVR_BITMAP(Lock, 40, 40, 48, 48, true),
-        QVR_BITMAP(UnLock, 40, 40, 48, 48, true),
-        QVR_BITMAP(TankLevelSuccess, 40, 40, 48, 48, true),
-        QVR_BITMAP(TankLevelFailure, 40, 40, 48, 48, true),
-        QVR_BITMAP(AirDay, 40, 40, 48, 48, true),
-        QVR_BITMAP(WiFiOn, 40, 40, 48, 48, true),
-        QVR_BITMAP(WiFiOff, 40, 40, 48, 48, true),
-        QVR_BITMAP(WiFiConnected, 40, 40, 48, 48, true),
-        QVR_BITMAP(EthernetOn, 40, 40, 48, 48, true),
-        QVR_BITMAP(EthernetOff, 40, 40, 48, 48, true),
-        QVR_BITMAP(EthernetConnected, 40, 40, 48, 48, true),
-        QVR_BITMAP(BluetoothOn, 40, 40, 48, 48, true),
-        QVR_BITMAP(BluetoothOff, 40, 40, 48, 48, true),
-        QVR_BITMAP(BluetoothActive, 40, 40, 48, 48, true),
+        QVR_BITMAP(PrinterOK, 34, 40, 48, 48, false),
+        QVR_BITMAP(PrinterError, 34, 40, 48, 48, false),
+        QVR_BITMAP(Lock, 34, 40, 48, 48, false),
+        QVR_BITMAP(UnLock, 34, 40, 48, 48, false),
+        QVR_BITMAP(TankLevelSuccess, 34, 40, 48, 48, false),
+        QVR_BITMAP(TankLevelFailure, 34, 40, 48, 48, false),
+        QVR_BITMAP(AirDay, 34, 40, 48, 48, false),
+        QVR_BITMAP(WiFiOn, 34, 40, 48, 48, false),
+        QVR_BITMAP(WiFiOff, 34, 40, 48, 48, false),
+        QVR_BITMAP(WiFiConnected, 34, 40, 48, 48, false),
+        QVR_BITMAP(EthernetOn, 34, 40, 48, 48, false),
+        QVR_BITMAP(EthernetOff, 34, 40, 48, 48, false),
+        QVR_BITMAP(EthernetConnected, 34, 40, 48, 48, false),
+        QVR_BITMAP(BluetoothOn, 34, 40, 48, 48, false),
+        QVR_BITMAP(BluetoothOff, 34, 40, 48, 48, false),
+        QVR_BITMAP(BluetoothActive, 34, 40, 48, 48, false),
         // The calibration screen's lock, 33,0-81,50, and printer, 40,0-89,50.
-        QVR_BITMAP(LockActive, 40, 40, 48, 50, false),
-        QVR_BITMAP(UnLockActive, 40, 40, 48, 50, false),
-        QVR_BITMAP(PrinterOKActive, 40, 40, 49, 50, false),
-        QVR_BITMAP(PrinterErrorActive, 40, 40, 49, 50, false),
+        QVR_BITMAP(LockActive, 34, 40, 48, 50, false),
+        QVR_BITMAP(UnLockActive, 34, 40, 48, 50, false),
+        QVR_BITMAP(PrinterOKActive, 34, 40, 49, 50, false),
+        QVR_BITMAP(PrinterErrorActive, 34, 40, 49, 50, false),
         // The wireless rows' icon, 732,4-782,54, and the pages' heading icon,
         // 9,55-59,105.
-        QVR_BITMAP(WiFi25, 40, 40, 50, 50, false),
-        QVR_BITMAP(WiFi50, 40, 40, 50, 50, false),
-        QVR_BITMAP(WiFi75, 40, 40, 50, 50, false),
+        QVR_BITMAP(WiFi25, 34, 40, 50, 50, false),
+        QVR_BITMAP(WiFi50, 34, 40, 50, 50, false),
+        QVR_BITMAP(WiFi75, 34, 40, 50, 50, false),
         QVR_BITMAP(BluetoothConnected, 40, 40, 50, 50, false),
         QVR_BITMAP(WiFiSettings, 50, 50, 50, 50, false),
         QVR_BITMAP(BluetoothSettings, 50, 50, 50, 50, false),
@@ -341,9 +341,9 @@ TEST(GuiResources, EachBitmapShowsSomething)
     }
 }
 
-TEST(GuiResources, TheSignalStrengthsLightOneBarMoreEachStep)
+TEST(GuiResources, TheSignalStrengthsLightOnePartOfTheFanMoreEachStep)
 {
-    // Lit pixels (the bars' blue) grow from 25 to 50 to 75 %.
+    // Lit pixels (the fan's blue) grow from 25 to 50 to 75 to 100 %.
     auto lit = [](Bitmap& bitmap) {
         int32_t n = 0;
         const uint32_t blue = 0xFF20A0E0u;
@@ -352,10 +352,109 @@ TEST(GuiResources, TheSignalStrengthsLightOneBarMoreEachStep)
                 n += bitmap.FrameRow(0, y)[x] == blue;
         return n;
     };
-    const int32_t a = lit(QVRResources::WiFi25()), b = lit(QVRResources::WiFi50()), c = lit(QVRResources::WiFi75());
+    const int32_t a = lit(QVRResources::WiFi25()), b = lit(QVRResources::WiFi50()), c = lit(QVRResources::WiFi75()),
+                  d = lit(QVRResources::WiFiConnected());
     EXPECT_GT(a, 0);
     EXPECT_GT(b, a);
     EXPECT_GT(c, b);
+    EXPECT_GT(d, c);
+}
+
+// The drawn pixels of a bitmap's first frame: its shape, whatever its
+// colours.
+std::vector<bool> Shape(Bitmap& bitmap)
+{
+    const XPoint size = bitmap.FrameSize();
+    std::vector<bool> mask;
+    for (int32_t y = 0; y < size.Y; ++y)
+        for (int32_t x = 0; x < size.X; ++x)
+            mask.push_back((bitmap.FrameRow(0, y)[x] >> 24) != 0);
+    return mask;
+}
+
+// How many pixels two shapes of one size differ in.
+int32_t ShapesDiffer(Bitmap& a, Bitmap& b)
+{
+    const std::vector<bool> sa = Shape(a), sb = Shape(b);
+    EXPECT_EQ(sa.size(), sb.size());
+    int32_t n = 0;
+    for (size_t i = 0; i < std::min(sa.size(), sb.size()); ++i)
+        n += sa[i] != sb[i];
+    return n;
+}
+
+TEST(GuiResources, EachStatusIconTellsItsStateByItsShapeNotOnlyByItsColour)
+{
+    // A driver who cannot tell the colours apart, or a screen at night,
+    // still sees the seal open, the printer in error, the level not read or
+    // an interface off. Each two states of one icon differ in a good part of
+    // their drawn pixels (a tenth of the smaller drawing at the least).
+    using Icon = Bitmap& (*)();
+    struct States {
+        const char* name;
+        std::vector<std::pair<const char*, Icon>> states;
+    };
+    const States families[] = {
+        {"padlock", {{"Lock", &QVRResources::Lock}, {"UnLock", &QVRResources::UnLock}}},
+        {"printer", {{"PrinterOK", &QVRResources::PrinterOK}, {"PrinterError", &QVRResources::PrinterError}}},
+        {"tank",
+         {{"TankLevelSuccess", &QVRResources::TankLevelSuccess},
+          {"TankLevelFailure", &QVRResources::TankLevelFailure}}},
+        {"WiFi",
+         {{"WiFiOn", &QVRResources::WiFiOn},
+          {"WiFiOff", &QVRResources::WiFiOff},
+          {"WiFiConnected", &QVRResources::WiFiConnected}}},
+        {"Ethernet",
+         {{"EthernetOn", &QVRResources::EthernetOn},
+          {"EthernetOff", &QVRResources::EthernetOff},
+          {"EthernetConnected", &QVRResources::EthernetConnected}}},
+        {"Bluetooth",
+         {{"BluetoothOn", &QVRResources::BluetoothOn},
+          {"BluetoothOff", &QVRResources::BluetoothOff},
+          {"BluetoothActive", &QVRResources::BluetoothActive}}},
+    };
+    auto drawn = [](Bitmap& b) {
+        const std::vector<bool> s = Shape(b);
+        return int32_t(std::count(s.begin(), s.end(), true));
+    };
+    for (const States& f : families) {
+        for (size_t i = 0; i < f.states.size(); ++i) {
+            for (size_t j = i + 1; j < f.states.size(); ++j) {
+                SCOPED_TRACE(std::string(f.states[i].first) + " and " + f.states[j].first);
+                Bitmap& a = f.states[i].second();
+                Bitmap& b = f.states[j].second();
+                EXPECT_GE(ShapesDiffer(a, b) * 10, std::min(drawn(a), drawn(b)));
+            }
+        }
+    }
+}
+
+TEST(GuiResources, TheDeliveryScreensDarkIconsAreTheTitleBarsPicturesInAnotherInk)
+{
+    // One drawing for each: the padlock and the printer of the delivery
+    // screens have the title bars' shapes, and so do the two kinds of page
+    // arrows.
+    using Icon = Bitmap& (*)();
+    const std::pair<Icon, Icon> pairs[] = {
+        {&QVRResources::Lock, &QVRResources::LockActive},
+        {&QVRResources::UnLock, &QVRResources::UnLockActive},
+        {&QVRResources::PrinterOK, &QVRResources::PrinterOKActive},
+        {&QVRResources::PrinterError, &QVRResources::PrinterErrorActive},
+        {&QVRResources::ArrowLeftDay, &QVRResources::ArrowLeftWhite},
+        {&QVRResources::ArrowRightDay, &QVRResources::ArrowRightWhite},
+    };
+    for (const auto& [title, dark] : pairs) {
+        SCOPED_TRACE(title().Name());
+        EXPECT_EQ(ShapesDiffer(title(), dark()), 0);
+        auto inks = [](Bitmap& bitmap) {
+            std::set<uint32_t> colours;
+            for (int32_t y = 0; y < bitmap.FrameSize().Y; ++y)
+                for (int32_t x = 0; x < bitmap.FrameSize().X; ++x)
+                    colours.insert(bitmap.FrameRow(0, y)[x]);
+            return colours;
+        };
+        EXPECT_NE(inks(title()), inks(dark())) << "another ink";
+    }
 }
 
 // ---- Colours ----

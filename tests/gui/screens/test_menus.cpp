@@ -30,6 +30,7 @@
 #include "gui/texts/texts.h"
 #include "gui/widgets/menu_list_item.h"
 #include "tests/gui/screens/ready_rig.h"
+#include "tests/gui/screens/status_icons_apart.h"
 #include "tests/support/sandbox_root.h"
 
 namespace guitest {
@@ -299,6 +300,37 @@ TEST_F(MenuRig, HomeClosesTheMenuAndDoesNothingWhileHiddenInCalibrationMode)
     EXPECT_TRUE(menu.NLR.Buttons[0].OnGetVisible());
     Press("F1");
     EXPECT_EQ(Stack(), StackWith({}));
+}
+
+TEST_F(MenuRig, TheStatusIconsStandApartWithAndWithoutThePrinter)
+{
+    // The main menu with every icon it can show: the printer (or not), the
+    // padlock closed and open, the tank gauge, Ethernet, WiFi and Bluetooth.
+    services = {"11"};
+    ReadyRig::PrepareRecords();
+    BootReady();
+    ASSERT_EQ(SetRecord(QVRF_PortNumber, "8"), 0);
+    ASSERT_EQ(SetRecord(QVRF_Service, "2"), 0);
+    ASSERT_EQ(Write(QVRF_NetworkOperationMode, "0"), 0);
+    ASSERT_EQ(Write(QVRF_WiFiInUse, "0"), 0);
+    ASSERT_EQ(Write(QVRF_BluetoothInUse, "0"), 0);
+    ASSERT_EQ(Write(QVRF_DisplayPrinterIcon, "0"), 0);
+    EnterMainMenu();
+    Menus::Menu& menu = MainMenu();
+    for (uint32_t seal : {0u, uint32_t(REG_CALIBRATION_MODE)}) {
+        SetDeliveryStatus(seal);
+        for (bool printer : {true, false}) {
+            SCOPED_TRACE(std::string(seal ? "seal open" : "sealed") + (printer ? ", a printer" : ", no printer"));
+            // The handlers at once: the rig's poller keeps its own printer
+            // state.
+            device->PrinterConnected = printer;
+            menu.OnPrinterStatusUpdate(nullptr);
+            menu.OnWirelessStatusUpdate(nullptr);
+            ASSERT_EQ(menu.NLR.Icons.Security.OnGetBitmap(), seal ? &QVRResources::UnLock() : &QVRResources::Lock());
+            ASSERT_TRUE(menu.NLR.Icons.TankGauge.OnGetVisible());
+            ExpectStatusIconsDrawnApart(*harness, menu.NLR.Icons, printer ? 6 : 5);
+        }
+    }
 }
 
 TEST_F(MenuRig, TheLockIsToldAtTheFocusGainWhatChangedWhileTheMenuWasCovered)

@@ -21,6 +21,7 @@
 #include "gui/widgets/lr_list_item.h"
 #include "tests/gui/screens/demo_page.h"
 #include "tests/gui/screens/ready_rig.h"
+#include "tests/gui/screens/status_icons_apart.h"
 
 namespace guitest {
 namespace {
@@ -471,6 +472,35 @@ TEST_F(PageRig, TheNetworkIconsSitAtTheirPlacesAndCloseUpToTheRight)
         expect(icons.Ethernet, c.ethernetX, "Ethernet");
         expect(icons.Wifi, c.wifiX, "WiFi");
         expect(icons.Bluetooth, c.bluetoothX, "Bluetooth");
+    }
+}
+
+TEST_F(PageRig, TheStatusIconsStandApartInEachOfTheirPlaces)
+{
+    // Every icon shown: the printer (or not), the padlock closed and open,
+    // the tank gauge, Ethernet, WiFi and Bluetooth.
+    services = {"11"};
+    ReadyRig::PrepareRecords();
+    BootReady();
+    ASSERT_EQ(SetRecord(QVRF_PortNumber, "8"), 0);
+    ASSERT_EQ(SetRecord(QVRF_Service, "2"), 0);
+    Page& page = Open<DemoPages::DemoPage>();
+    ASSERT_EQ(Write(QVRF_NetworkOperationMode, "0"), 0);
+    ASSERT_EQ(Write(QVRF_WiFiInUse, "0"), 0);
+    ASSERT_EQ(Write(QVRF_BluetoothInUse, "0"), 0);
+    device->OnSetWirelessStatusBits(0);
+    Notify(Frame::WirelessStatusBitsRef());
+    ASSERT_EQ(Write(QVRF_DisplayPrinterIcon, "0"), 0);
+    for (uint32_t seal : {0u, uint32_t(REG_CALIBRATION_MODE)}) {
+        SetDeliveryStatus(seal);
+        for (bool printer : {true, false}) {
+            SCOPED_TRACE(std::string(seal ? "seal open" : "sealed") + (printer ? ", a printer" : ", no printer"));
+            device->PrinterConnected = printer;
+            page.OnPrinterStatusUpdate(nullptr);
+            ASSERT_EQ(page.LR.Icons.Security.OnGetBitmap(), seal ? &QVRResources::UnLock() : &QVRResources::Lock());
+            ASSERT_TRUE(page.LR.Icons.TankGauge.OnGetVisible());
+            ExpectStatusIconsDrawnApart(*harness, page.LR.Icons, printer ? 6 : 5);
+        }
     }
 }
 
