@@ -21,6 +21,8 @@ BS_PID=
 PS_PID=
 OK_ANSWERED=0
 LAST_PASSES=
+# generous and wait_for.
+source "$QV_SOURCE_DIR/tests/system/wait_lib.sh"
 "$QV_SOURCE_DIR/sim/sandbox" "$ROOT" >/dev/null
 # The record image on the RAM disk and in flash, read from outside with
 # check_image.py; fields ARGS...: fields_tool in the sandbox root, a program
@@ -148,8 +150,7 @@ mkfifo "$ROOT/keypad.in"
 exec 7<>"$ROOT/keypad.in"
 "$KEYPAD_SIM" --root "$ROOT" --hold --socket /var/run/keypad_sim.sock <&7 >"$ROOT/keypad.out" 2>&1 &
 KP_PID=$!
-for _ in $(seq 1200); do grep -q '^ready' "$ROOT/keypad.out" && break; sleep 0.05; done
-grep -q '^ready' "$ROOT/keypad.out" || fail "keypad_sim did not start"
+wait_for 60 grep -q '^ready' "$ROOT/keypad.out" || fail "keypad_sim did not start"
 
 # key NAME: presses and releases a key on the keypad.
 key() { echo "key $1" >&7; }
@@ -213,9 +214,6 @@ kd_start() {
     kd7000 "$KD7000" "$@" 7>&-) >"$CONSOLE" 2>&1 &
   KD_PID=$!
 }
-
-# generous and wait_for.
-source "$QV_SOURCE_DIR/tests/system/wait_lib.sh"
 
 traced() { grep -qxF -- "$1" "$TRACE" 2>/dev/null; }
 ok_prompt_shown() { traced 'BootStartEvent \nPress OK to continue...\n'; }
