@@ -23,7 +23,18 @@ OK_ANSWERED=0
 LAST_PASSES=
 # generous and wait_for.
 source "$QV_SOURCE_DIR/tests/system/wait_lib.sh"
-"$QV_SOURCE_DIR/sim/sandbox" "$ROOT" >/dev/null
+# sandbox_root DIR: a fresh sandbox root in DIR (an empty folder): a copy of
+# the one the build made (tests/system/CMakeLists.txt), or, in a build tree
+# without it, one made by sim/sandbox. QV_SANDBOX_TEMPLATE names another.
+SANDBOX_TEMPLATE=${QV_SANDBOX_TEMPLATE:-$QV_BINARY_DIR/tests/system/sandbox-template}
+sandbox_root() {
+  if [ -e "$SANDBOX_TEMPLATE.made" ] || [ -n "${QV_SANDBOX_TEMPLATE:-}" ]; then
+    cp -a "$SANDBOX_TEMPLATE/." "$1/"
+  else
+    "$QV_SOURCE_DIR/sim/sandbox" "$1" >/dev/null
+  fi
+}
+sandbox_root "$ROOT"
 # The record image on the RAM disk and in flash, read from outside with
 # check_image.py; fields ARGS...: fields_tool in the sandbox root, a program
 # that starts the register's records while kd7000 is stopped.

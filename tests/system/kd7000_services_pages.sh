@@ -30,7 +30,7 @@
 
 RELAY=$QV_SOURCE_DIR/sim/link/qvp_relay.py
 SLAVE=$(mktemp -d /tmp/qvslave.XXXXXX)
-"$QV_SOURCE_DIR/sim/sandbox" "$SLAVE" >/dev/null
+sandbox_root "$SLAVE"
 WIRE=$ROOT/network_wire.jsonl
 SLAVE_NODE=17
 CALIBRATION=0x80000000
