@@ -16,15 +16,30 @@ probe() {
 # report ("flash N") and each command it refused ("error: ...").
 history=$ROOT/var/log/gui_probe.log
 # top_is CLASS...: the top screen as the log's last line that is neither a
-# progress report nor an error.
-top_is() { [ "$(grep -v -e '^flash ' -e '^error: ' "$history" 2>/dev/null | tail -n 1)" = "$1" ]; }
+# progress report nor an error. (Read by the shell itself: the tests look
+# thousands of times, and a process started costs much on a busy machine.)
+top_is() {
+  local lines i
+  { mapfile -t lines <"$history"; } 2>/dev/null || lines=()
+  for ((i = ${#lines[@]} - 1; i >= 0; i--)); do
+    case ${lines[i]} in
+      "flash "* | "error: "*) ;;
+      *) [ "${lines[i]}" = "$1" ]; return ;;
+    esac
+  done
+  [ "" = "$1" ]
+}
 
 # key NAME: the key is pressed once the register takes keys (the probe's
 # key state: no animation runs and the top screen has a key handler on; a
 # drop-down list takes none for a moment after it opens); before the probe
 # runs (the boot display's prompts) at once.
 keys_state() { cat "$ROOT/var/run/gui_probe.keys" 2>/dev/null; }
-takes_keys() { [[ "$(keys_state)" == *" keys taken" ]]; }
+takes_keys() {
+  local state=
+  { IFS= read -r state <"$ROOT/var/run/gui_probe.keys"; } 2>/dev/null || true
+  [[ "$state" == *" keys taken" ]]
+}
 key() {
   if [ -e "$ROOT/var/run/gui_probe.keys" ]; then
     wait_for 20 takes_keys || fail "the register takes no key for $1: $(keys_state)"
@@ -41,8 +56,26 @@ dump() {
   probe dump
   wait_for 10 test -e "$tree" || fail "the probe wrote no tree: $(tail -n 3 "$history" 2>/dev/null)"
 }
-on_stack() { sed -n '/^modal stack, bottom first:$/,/^views:$/p' "$tree" | sed -e '1d' -e '$d' -e 's/^  //'; }
-stack_is() { dump && [ "$(on_stack)" = "$1" ]; }
+# (read_stack: the stack of the last dump in STACK, a line each, read by the
+# shell itself.)
+read_stack() {
+  local line begun=0
+  STACK=()
+  while IFS= read -r line; do
+    if [ $begun = 0 ]; then
+      [ "$line" = "modal stack, bottom first:" ] && begun=1
+      continue
+    fi
+    [ "$line" = "views:" ] && break
+    STACK+=("${line#  }")
+  done <"$tree"
+}
+on_stack() { read_stack && if [ ${#STACK[@]} -gt 0 ]; then printf '%s\n' "${STACK[@]}"; fi; }
+stack_is() {
+  dump && read_stack || return 1
+  local IFS=$'\n'
+  [ "${STACK[*]}" = "$1" ]
+}
 # view SCREEN NAME: the dump's line of the first view NAME inside the last
 # screen of class SCREEN (a child of the root); empty while it is hidden.
 view() {
@@ -77,8 +110,8 @@ rows_of() {
 }
 # row_of SCREEN N: row N (from 0) of the last dump's screen, "LABEL=VALUE";
 # selected_row SCREEN: the number of its selected row.
-row_of() { rows_of "$1" | tr '|' '\n' | sed -n "$(($2 + 1))p" | sed 's/^\*//'; }
-selected_row() { rows_of "$1" | tr '|' '\n' | grep -n '^\*' | cut -d: -f1 | awk '{ print $1 - 1 }'; }
+row_of() { rows_of "$1" | awk -F'|' -v n=$(($2 + 1)) '{ row = $n; sub(/^\*/, "", row); print row }'; }
+selected_row() { rows_of "$1" | awk -F'|' '{ for (i = 1; i <= NF; i++) if (substr($i, 1, 1) == "*") print i - 1 }'; }
 # choices: the open list's rows in the last dump, " [selected]" after the
 # highlighted one.
 choices() {
@@ -86,8 +119,21 @@ choices() {
        row && /Views::Text "Text" / { match($0, /text="[^"]*"/)
                                       print substr($0, RSTART + 6, RLENGTH - 7) mark; row = 0 }' "$tree"
 }
-# highlighted: the open list's highlighted row.
-highlighted() { choices | sed -n 's/ \[selected\]$//p'; }
+# highlighted: the open list's highlighted row; above_highlight TEXT: a row
+# above it is TEXT.
+highlighted() {
+  awk '/Widgets::DDItem /       { mark = /\[selected\]/; row = 1; next }
+       row && /Views::Text "Text" / { if (mark) { match($0, /text="[^"]*"/); print substr($0, RSTART + 6, RLENGTH - 7) }
+                                      row = 0 }' "$tree"
+}
+above_highlight() {
+  awk -v want="$1" '
+    /Widgets::DDItem /       { mark = /\[selected\]/; row = 1; next }
+    row && /Views::Text "Text" / { if (mark) exit !found
+                                   match($0, /text="[^"]*"/); if (substr($0, RSTART + 6, RLENGTH - 7) == want) found = 1
+                                   row = 0 }
+    END { exit !found }' "$tree"
+}
 # padlock: the padlock of the topmost screen that shows one in a fresh dump
 # (its bitmap: QVRResourcesLock with the seal closed, QVRResourcesUnLock in
 # calibration mode), as the screens know the register's state word.
@@ -96,9 +142,12 @@ padlock() {
     END { print last }' "$tree"
 }
 # page_is SCREEN: SCREEN is on top of the modal stack.
-page_is() { dump && on_stack | tail -n 1 | holds " $1 top$"; }
-# moved SCREEN ROW: the screen's selected row is no longer ROW.
+page_is() { dump && read_stack && [ ${#STACK[@]} -gt 0 ] && [[ "${STACK[-1]}" == *" $1 top" ]]; }
+# moved SCREEN ROW: the screen's selected row is no longer ROW. (left_row
+# too, with the row it is on in MOVED_TO: up_to and down_to use it, whatever
+# a test names moved.)
 moved() { dump && [ "$(selected_row "$1")" != "$2" ]; }
+left_row() { dump && MOVED_TO=$(selected_row "$1") && [ "$MOVED_TO" != "$2" ]; }
 
 # A key is pressed once, when the register shows that it takes keys, and
 # must act: one that changes nothing ends the test with what the test saw
@@ -134,25 +183,29 @@ acted() {
   key "$k"
   wait_for 20 "$@" || fail "$k $what: the key did nothing"
 }
-# up_to SCREEN ROW: Up until the page's selected row is ROW.
+# up_to SCREEN ROW: Up until the page's selected row is ROW (each key's
+# row as the dump that saw it move shows it).
 up_to() {
   local i at
+  dump
+  at=$(selected_row "$1")
   for ((i = 0; i < 24; i++)); do
-    dump
-    at=$(selected_row "$1")
     [ "$at" = "$2" ] && return 0
-    acted up "on row $at of $1" moved "$1" "$at"
+    acted up "on row $at of $1" left_row "$1" "$at"
+    at=$MOVED_TO
   done
   fail "Up did not reach row $2 of $1: $(rows_of "$1")"
 }
-# down_to SCREEN ROW: Down until the page's selected row is ROW.
+# down_to SCREEN ROW: Down until the page's selected row is ROW (each key's
+# row as the dump that saw it move shows it).
 down_to() {
   local i at
+  dump
+  at=$(selected_row "$1")
   for ((i = 0; i < 24; i++)); do
-    dump
-    at=$(selected_row "$1")
     [ "$at" = "$2" ] && return 0
-    acted down "on row $at of $1" moved "$1" "$at"
+    acted down "on row $at of $1" left_row "$1" "$at"
+    at=$MOVED_TO
   done
   fail "Down did not reach row $2 of $1: $(rows_of "$1")"
 }
@@ -175,7 +228,7 @@ choose() {
       return 0
     fi
     direction=down
-    choices | sed -n "/ \[selected\]$/q;p" | holds -xF -- "$1" && direction=up
+    above_highlight "$1" && direction=up
     acted $direction "on '$was' of the open list" eval 'dump && [ "$(highlighted)" != "$was" ]'
   done
   fail "the list did not reach '$1': $(choices | tr '\n' '|')"

@@ -47,7 +47,11 @@ shown() { [ -n "$(view "$1" "$2")" ]; }
 keep() { [ -z "${QV_TEST_KEEP:-}" ] || cp "$1" "$QV_TEST_KEEP/kd7000_diagnostics_$2.png"; }
 # The screen on top of the last dump: "NUMBER CLASS"; on_page N: in a fresh
 # dump, diagnostics page N is on top.
-top_page() { on_stack | tail -n 1 | sed 's/ top$//'; }
+top_page() {
+  read_stack
+  local top=${STACK[-1]:-}
+  echo "${top% top}"
+}
 on_page() { dump && [ "$(top_page)" = "$1 ${CLASS[$1]}" ]; }
 # keys SCREEN: the soft keys shown on a screen in the last dump, "F1 F2 ...".
 keys() {
@@ -65,7 +69,12 @@ ticket_printed_since() { tail -n +"$(($1 + 1))" "$history" | holds '^PrintInProg
 # is pressed once a diagnostics page is on top again: a screen that a page
 # opens by itself (the calibration ticket's printing once the seal opened)
 # would take the key.
-on_a_page() { dump && [ -n "${CLASS[$(top_page | cut -d' ' -f1)]:-}" ]; }
+on_a_page() {
+  dump || return 1
+  local top
+  top=$(top_page)
+  [ -n "${CLASS[${top%% *}]:-}" ]
+}
 turn() {
   local from
   wait_for 30 on_a_page || fail "no diagnostics page on top: $(on_stack)"
@@ -80,7 +89,7 @@ turn() {
 # would not count in the command substitution that calls it); prints its
 # path.
 png() {
-  local name=/var/run/diagnostics_$(date +%s%N).png
+  local name=/var/run/diagnostics_${EPOCHREALTIME//[.,]/}.png
   probe png "$name"
   wait_for 10 test -s "$ROOT$name" || fail "the probe wrote no PNG: $(tail -n 3 "$history")"
   echo "$ROOT$name"

@@ -21,7 +21,20 @@ BS_PID=
 PS_PID=
 OK_ANSWERED=0
 LAST_PASSES=
-"$QV_SOURCE_DIR/sim/sandbox" "$ROOT" >/dev/null
+# generous and wait_for.
+source "$QV_SOURCE_DIR/tests/system/wait_lib.sh"
+# sandbox_root DIR: a fresh sandbox root in DIR (an empty folder): a copy of
+# the one the build made (tests/system/CMakeLists.txt), or, in a build tree
+# without it, one made by sim/sandbox. QV_SANDBOX_TEMPLATE names another.
+SANDBOX_TEMPLATE=${QV_SANDBOX_TEMPLATE:-$QV_BINARY_DIR/tests/system/sandbox-template}
+sandbox_root() {
+  if [ -e "$SANDBOX_TEMPLATE.made" ] || [ -n "${QV_SANDBOX_TEMPLATE:-}" ]; then
+    cp -a "$SANDBOX_TEMPLATE/." "$1/"
+  else
+    "$QV_SOURCE_DIR/sim/sandbox" "$1" >/dev/null
+  fi
+}
+sandbox_root "$ROOT"
 # The record image on the RAM disk and in flash, read from outside with
 # check_image.py; fields ARGS...: fields_tool in the sandbox root, a program
 # that starts the register's records while kd7000 is stopped.
@@ -148,8 +161,7 @@ mkfifo "$ROOT/keypad.in"
 exec 7<>"$ROOT/keypad.in"
 "$KEYPAD_SIM" --root "$ROOT" --hold --socket /var/run/keypad_sim.sock <&7 >"$ROOT/keypad.out" 2>&1 &
 KP_PID=$!
-for _ in $(seq 1200); do grep -q '^ready' "$ROOT/keypad.out" && break; sleep 0.05; done
-grep -q '^ready' "$ROOT/keypad.out" || fail "keypad_sim did not start"
+wait_for 60 grep -q '^ready' "$ROOT/keypad.out" || fail "keypad_sim did not start"
 
 # key NAME: presses and releases a key on the keypad.
 key() { echo "key $1" >&7; }
@@ -213,9 +225,6 @@ kd_start() {
     kd7000 "$KD7000" "$@" 7>&-) >"$CONSOLE" 2>&1 &
   KD_PID=$!
 }
-
-# generous and wait_for.
-source "$QV_SOURCE_DIR/tests/system/wait_lib.sh"
 
 traced() { grep -qxF -- "$1" "$TRACE" 2>/dev/null; }
 ok_prompt_shown() { traced 'BootStartEvent \nPress OK to continue...\n'; }

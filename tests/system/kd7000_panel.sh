@@ -120,7 +120,7 @@ frame "$ROOT" "$ROOT/frame.png"
 # A sandbox without a frame-buffer file or keypad simulator: the panel waits.
 other=$ROOT/other
 mkdir -p "$other"
-"$QV_SOURCE_DIR/sim/sandbox" "$other" >/dev/null
+sandbox_root "$other"
 rm -f "$other/dev/fb0"
 printf 7 >"$other/sys/class/backlight/backlight/brightness"
 blank=$other/sys/class/graphics/fb0/blank

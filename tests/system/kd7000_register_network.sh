@@ -21,7 +21,7 @@
 RELAY=$QV_SOURCE_DIR/sim/link/qvp_relay.py
 MASTER=$ROOT
 SLAVE=$(mktemp -d /tmp/qvslave.XXXXXX)
-"$QV_SOURCE_DIR/sim/sandbox" "$SLAVE" >/dev/null
+sandbox_root "$SLAVE"
 WIRE=$ROOT/network_wire.jsonl
 SLAVE_NODE=17
 MASTER_NODE=250

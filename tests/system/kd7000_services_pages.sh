@@ -30,7 +30,7 @@
 
 RELAY=$QV_SOURCE_DIR/sim/link/qvp_relay.py
 SLAVE=$(mktemp -d /tmp/qvslave.XXXXXX)
-"$QV_SOURCE_DIR/sim/sandbox" "$SLAVE" >/dev/null
+sandbox_root "$SLAVE"
 WIRE=$ROOT/network_wire.jsonl
 SLAVE_NODE=17
 CALIBRATION=0x80000000
@@ -65,17 +65,19 @@ shown() { [ -n "$(view "$1" "$2")" ]; }
 # SCREEN: the rows of the last dump's screen as "NAME=ACTIVATION|", the
 # selected one marked "*"; selected SCREEN: its number.
 rows() { rows_of "$1" LeftLabelText RightValueText; }
-service_row() { rows "$1" | tr '|' '\n' | sed -n "$(($2 + 1))p" | sed 's/^\*//'; }
-selected() { rows "$1" | tr '|' '\n' | grep -n '^\*' | cut -d: -f1 | awk '{ print $1 - 1 }'; }
-moved() { dump && [ "$(selected "$1")" != "$2" ]; }
-# down_to SCREEN ROW: Down until the page's selected row is ROW.
+service_row() { rows "$1" | awk -F'|' -v n=$(($2 + 1)) '{ row = $n; sub(/^\*/, "", row); print row }'; }
+selected() { rows "$1" | awk -F'|' '{ for (i = 1; i <= NF; i++) if (substr($i, 1, 1) == "*") print i - 1 }'; }
+moved() { dump && MOVED_TO=$(selected "$1") && [ "$MOVED_TO" != "$2" ]; }
+# down_to SCREEN ROW: Down until the page's selected row is ROW (each key's
+# row as the dump that saw it move shows it).
 down_to() {
   local i at
+  dump
+  at=$(selected "$1")
   for ((i = 0; i < 17; i++)); do
-    dump
-    at=$(selected "$1")
     [ "$at" = "$2" ] && return 0
     acted down "on row $at of $1" moved "$1" "$at"
+    at=$MOVED_TO
   done
   fail "Down did not reach row $2 of $1: $(rows "$1")"
 }

@@ -67,7 +67,8 @@ up() {
   wait_for 180 url_named || fail "no HTTP file server named"
   wait_for 180 booted || fail "the register did not boot"
   wait_for 60 window_up || fail "no panel window: $(cat "$root/var/log/panel.log" 2>/dev/null)"
-  grep -qx "panel: showing $root/dev/fb0, keys to $root/var/run/keypad_sim.sock" "$root/var/log/panel.log" \
+  # (The window may be up a moment before the panel's log says so.)
+  wait_for 60 grep -qx "panel: showing $root/dev/fb0, keys to $root/var/run/keypad_sim.sock" "$root/var/log/panel.log" \
     || fail "the panel does not show the root's screen: $(cat "$root/var/log/panel.log")"
   wait_for 60 ready_shown || fail "the window does not show the ready screen (pixel $(fb_pixel 10 420))"
   wait_for 60 lists "$url" || fail "no file list at $url"

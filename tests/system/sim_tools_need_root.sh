@@ -31,13 +31,16 @@ run_bare() {
   local setting=$1
   shift
   run=$(mktemp -d "$scratch/run.XXXXXX")
-  mkdir -p "$run/cwd" "$run/up" "$run/work"
+  # The overlays' folders made at once (the runs are many, and each process
+  # started costs much on a busy machine); an empty one creates nothing.
+  local d dirs=("$run/cwd")
+  for d in "${overlaid[@]}"; do dirs+=("$run/up/$d" "$run/work/$d"); done
+  mkdir -p "${dirs[@]}"
   "${ns[@]}" -- bash -c '
     run=$1 setting=$2
     shift 2
     for d in '"${overlaid[*]}"'; do
       [ -d "/$d" ] && [ ! -L "/$d" ] || continue
-      mkdir -p "$run/up/$d" "$run/work/$d"
       mount -t overlay overlay -o "lowerdir=/$d,upperdir=$run/up/$d,workdir=$run/work/$d" "/$d" || exit 90
     done
     cd "$run/cwd" || exit 91
@@ -54,7 +57,7 @@ expect_refused() {
   shift 2
   for setting in unset / /.; do
     run_bare "$setting" "$@"
-    status=$(cat "$run/status")
+    read -r status <"$run/status"
     case "$status" in
       90 | 91) echo "this test could not set up its namespace: $(cat "$run/out")"; exit 1 ;;
     esac

@@ -3,16 +3,27 @@
 # much later and still be right. A limit only ends a wait for what is not
 # coming, so none is shorter than a minute: generous SECONDS.
 generous() { echo $(($1 > 60 ? $1 : 60)); }
+# A wait looks again every 50 ms and starts no process of its own to do so:
+# on a busy machine each process started costs a tenth of a second or more,
+# and the tests wait thousands of times. The clock is the shell's own
+# ($EPOCHREALTIME, in microseconds once its point is taken out), and the pause
+# is a read with a time-out on a pipe that no one writes to (opened here once,
+# both ends in this shell, so the read never ends early).
+exec {WAIT_PAUSE_FD}<> <(:)
+wait_clock_us() { WAIT_NOW_US=${EPOCHREALTIME//[.,]/}; }
+wait_pause() { read -r -t 0.05 -u "$WAIT_PAUSE_FD" _ || true; }
 # wait_for SECONDS COMMAND...: runs COMMAND until it succeeds, for a generous
 # SECONDS; the status of its last try.
 wait_for() {
-  local limit
-  limit=$(generous "$1"); shift
-  local deadline
-  deadline=$(date +%s%N); deadline=$((deadline + limit * 1000000000))
-  while [ "$(date +%s%N)" -lt "$deadline" ]; do
+  local limit=$(($1 > 60 ? $1 : 60)) deadline
+  shift
+  wait_clock_us
+  deadline=$((WAIT_NOW_US + limit * 1000000))
+  while :; do
     if "$@"; then return 0; fi
-    sleep 0.05
+    wait_clock_us
+    [ "$WAIT_NOW_US" -lt "$deadline" ] || break
+    wait_pause
   done
   "$@"
 }
