@@ -11,7 +11,9 @@
 // tank, the alarms, the wizard and the wireless pages). Every GUI pass of
 // the walk is timed: the same pass the register's main loop runs (a key,
 // the timers with the device's poll, the signals, the screen update), each
-// opening, drawing and following its screen. The walk runs three times,
+// opening, drawing and following its screen; a screen's load (its focus and
+// what that reads) counts in the first pass after it, as in the register it
+// is part of the pass of the key that opens it. The walk runs three times,
 // each over a register of its own as it leaves the factory;
 // each stop's slowest pass is taken in each walk and the least of the three
 // kept, so that a pass the machine's other work held up once does not count;
@@ -20,7 +22,11 @@
 // Ratio reported:
 // - gui_worst_pass_share_of_30ms_period: the slowest pass over 30 ms. The
 //   goal (<= 1) holds the GUI's pace, in the Release build; a pass past the
-//   period delays the next key and the next poll. Measured 0.30-0.36 here
+//   period delays the next key and the next poll. With the screens' loads
+//   counted: 1.29 at load 10, the tank level page over twelve tanks
+//   (full_screen_107) taking 39 ms to open, the next stop 14 ms; a 50 ms
+//   sleep planted in a set-up page's focus gives 3.02. Before the loads
+//   were counted it measured 0.30-0.36 here
 //   with the machine busy (some 9-11 ms: the tank transfer page opened over
 //   twelve tanks, full_screen_108, and the about screen, dialog_0, which
 //   reads the boards' and the system's versions; the alarms, the wizard's

@@ -99,7 +99,8 @@ void Walk::pass(int32_t n)
             const auto start = std::chrono::steady_clock::now();
             (void)harness_.Pass();
             const auto end = std::chrono::steady_clock::now();
-            timer_(current_, std::chrono::duration<double, std::nano>(end - start).count());
+            timer_(current_, std::chrono::duration<double, std::nano>(end - start).count() + carriedNs_);
+            carriedNs_ = 0;
         } else {
             (void)harness_.Pass();
         }
@@ -173,7 +174,10 @@ void Walk::open(XPtr<Core::Group> screen, const std::string& name, bool close)
         problem(name + ": no screen made");
         return;
     }
-    if (!global_.LoadNewScreen(global_.GetRootScreen(), screen.get())) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool loaded = global_.LoadNewScreen(global_.GetRootScreen(), screen.get());
+    carriedNs_ += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    if (!loaded) {
         problem(name + ": not loaded");
         return;
     }

@@ -44,7 +44,9 @@ public:
     // At every stop, the screen on top drawn.
     using Visit = std::function<void(const std::string& stop)>;
     // After every pass the walk runs: the stop it leads to and the pass's
-    // time in nanoseconds.
+    // time in nanoseconds. A screen's load (its focus, its first reads)
+    // counts in the first pass after it, as it would in the pass of the key
+    // that opens it.
     using PassTimer = std::function<void(const std::string& stop, double ns)>;
 
     Walk(GuiTest::Harness& harness, Application::LRGlobal& global, Application::DeviceClass& device);
@@ -134,6 +136,8 @@ private:
     Application::DeviceClass& device_;
     const Visit* visit_ = nullptr;
     PassTimer timer_;
+    // Work done outside a pass that the next timed pass takes on.
+    double carriedNs_ = 0;
     std::function<std::string(const std::string&)> board_;
     std::string current_;
     std::vector<std::string> problems_;
