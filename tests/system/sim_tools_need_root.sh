@@ -31,17 +31,18 @@ run_bare() {
   local setting=$1
   shift
   run=$(mktemp -d "$scratch/run.XXXXXX")
-  # The overlays' folders made at once (the runs are many, and each process
-  # started costs much on a busy machine); an empty one creates nothing.
+  # Every overlay's upper and scratch folders by one mkdir, before the
+  # namespace: the runs are many, and each process started costs much on a
+  # busy machine.
   local d dirs=("$run/cwd")
-  for d in "${overlaid[@]}"; do dirs+=("$run/up/$d" "$run/work/$d"); done
+  for d in "${overlaid[@]}"; do dirs+=("$run/up/$d" "$run/scratch/$d"); done
   mkdir -p "${dirs[@]}"
   "${ns[@]}" -- bash -c '
     run=$1 setting=$2
     shift 2
     for d in '"${overlaid[*]}"'; do
       [ -d "/$d" ] && [ ! -L "/$d" ] || continue
-      mount -t overlay overlay -o "lowerdir=/$d,upperdir=$run/up/$d,workdir=$run/work/$d" "/$d" || exit 90
+      mount -t overlay overlay -o "lowerdir=/$d,upperdir=$run/up/$d,workdir=$run/scratch/$d" "/$d" || exit 90
     done
     cd "$run/cwd" || exit 91
     if [ "$setting" = unset ]; then unset QV_ROOT; else export QV_ROOT=$setting; fi
