@@ -8,6 +8,7 @@
 #include "gui/editors/edit_screen.h"
 #include "gui/editors/field_edit_screen.h"
 #include "gui/editors/text_editor.h"
+#include "gui/screens/frame/status_observers.h"
 
 namespace guitest {
 
@@ -53,6 +54,26 @@ void ReadyRig::BootReady()
 {
     Boot();
     Refocus();
+}
+
+void ReadyRig::BootWithEveryStatusIcon()
+{
+    services = {"11"};
+    ReadyRig::PrepareRecords();
+    BootReady();
+    ASSERT_EQ(SetRecord(QVRF_PortNumber, "8"), 0);
+    ASSERT_EQ(SetRecord(QVRF_Service, "2"), 0);
+}
+
+void ReadyRig::ShowEveryStatusIcon()
+{
+    ASSERT_EQ(Write(QVRF_NetworkOperationMode, "0"), 0);
+    ASSERT_EQ(Write(QVRF_WiFiInUse, "0"), 0);
+    ASSERT_EQ(Write(QVRF_BluetoothInUse, "0"), 0);
+    device->OnSetWirelessStatusBits(0);
+    EwNotifyRefObservers(Frame::WirelessStatusBitsRef());
+    harness->RunPasses(2);
+    ASSERT_EQ(Write(QVRF_DisplayPrinterIcon, "0"), 0);
 }
 
 Screens::DetailedPumpAndPrint& ReadyRig::Ready()

@@ -36,6 +36,13 @@ protected:
     void BootReady();
 
     Screens::DetailedPumpAndPrint& Ready();
+    // Every status icon a title bar can show, in two steps around the
+    // opening of the screen under test: records with the tank inventory
+    // service and the printer's service on the first Ethernet port, then
+    // the boot; then Ethernet, WiFi and Bluetooth in use and the printer
+    // icon on, the wireless state told.
+    void BootWithEveryStatusIcon();
+    void ShowEveryStatusIcon();
     // Covers the ready screen with a plain screen and removes it again.
     void Refocus();
     // A key pressed and released, and the passes that follow.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/dialogs/dialogs.h"
@@ -24,7 +25,7 @@ namespace {
 
 constexpr int32_t kChinese = 1;
 // A Yes/No field (a ticket required): its options read in every language.
-constexpr int32_t kYesNoField = 37;
+constexpr int32_t kYesNoField = QVRF_TicketRequired;
 
 // The multilingual constants whose English text the Chinese one does not
 // keep, by their English text; short words ("No", "On") only as a whole
@@ -141,7 +142,7 @@ protected:
     }
     void ToChinese()
     {
-        ASSERT_EQ(Write(32709, std::to_string(Application::LanguageFieldValueOf(kChinese))), 0);
+        ASSERT_EQ(Write(QVRF_Language, std::to_string(Application::LanguageFieldValueOf(kChinese))), 0);
         ASSERT_EQ(EwGetLanguage(), kChinese);
         harness->RunPasses(4);
     }

@@ -306,15 +306,9 @@ TEST_F(MenuRig, TheStatusIconsStandApartWithAndWithoutThePrinter)
 {
     // The main menu with every icon it can show: the printer (or not), the
     // padlock closed and open, the tank gauge, Ethernet, WiFi and Bluetooth.
-    services = {"11"};
-    ReadyRig::PrepareRecords();
-    BootReady();
-    ASSERT_EQ(SetRecord(QVRF_PortNumber, "8"), 0);
-    ASSERT_EQ(SetRecord(QVRF_Service, "2"), 0);
-    ASSERT_EQ(Write(QVRF_NetworkOperationMode, "0"), 0);
-    ASSERT_EQ(Write(QVRF_WiFiInUse, "0"), 0);
-    ASSERT_EQ(Write(QVRF_BluetoothInUse, "0"), 0);
-    ASSERT_EQ(Write(QVRF_DisplayPrinterIcon, "0"), 0);
+    BootWithEveryStatusIcon();
+    ShowEveryStatusIcon();
+    ASSERT_FALSE(HasFatalFailure());
     EnterMainMenu();
     Menus::Menu& menu = MainMenu();
     for (uint32_t seal : {0u, uint32_t(REG_CALIBRATION_MODE)}) {

@@ -479,18 +479,11 @@ TEST_F(PageRig, TheStatusIconsStandApartInEachOfTheirPlaces)
 {
     // Every icon shown: the printer (or not), the padlock closed and open,
     // the tank gauge, Ethernet, WiFi and Bluetooth.
-    services = {"11"};
-    ReadyRig::PrepareRecords();
-    BootReady();
-    ASSERT_EQ(SetRecord(QVRF_PortNumber, "8"), 0);
-    ASSERT_EQ(SetRecord(QVRF_Service, "2"), 0);
+    BootWithEveryStatusIcon();
+    ASSERT_FALSE(HasFatalFailure());
     Page& page = Open<DemoPages::DemoPage>();
-    ASSERT_EQ(Write(QVRF_NetworkOperationMode, "0"), 0);
-    ASSERT_EQ(Write(QVRF_WiFiInUse, "0"), 0);
-    ASSERT_EQ(Write(QVRF_BluetoothInUse, "0"), 0);
-    device->OnSetWirelessStatusBits(0);
-    Notify(Frame::WirelessStatusBitsRef());
-    ASSERT_EQ(Write(QVRF_DisplayPrinterIcon, "0"), 0);
+    ShowEveryStatusIcon();
+    ASSERT_FALSE(HasFatalFailure());
     for (uint32_t seal : {0u, uint32_t(REG_CALIBRATION_MODE)}) {
         SetDeliveryStatus(seal);
         for (bool printer : {true, false}) {
