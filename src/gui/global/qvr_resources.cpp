@@ -378,6 +378,21 @@ Resources::Font& FontXS1()
     return *f;
 }
 
+// The narrower faces, 14 and 12 px: the last steps of a home field's
+// label too wide for its 160 px column (up to twenty capitals and the cut's
+// mark, a unit word glued to some).
+Resources::Font& FontCondensedXS1()
+{
+    static auto* f = makeFont("QVRResourcesFontCondensedXS1", "DejaVuSansCondensed.ttf", 14);
+    return *f;
+}
+
+Resources::Font& FontCondensedXXS()
+{
+    static auto* f = makeFont("QVRResourcesFontCondensedXXS", "DejaVuSansCondensed.ttf", 12);
+    return *f;
+}
+
 // Characters 11 px wide: a ticket line of 37 fits the ticket text's 435 px;
 // rows of 29 px: the ticket view pages by 11 lines of its 328 px and scrolls
 // by a row's height, so its text must hold 11 rows and no more.

@@ -64,6 +64,10 @@ Resources::Font& FontXS();
 // The extra-small font a field text switches to when a text that may wrap
 // does not fit its view: two rows fit a list row's label.
 Resources::Font& FontXS1();
+// FontXS1's narrower face, and a smaller one: the last steps of a home
+// field's label.
+Resources::Font& FontCondensedXS1();
+Resources::Font& FontCondensedXXS();
 // The ticket text beside its QR code: a fixed-width face, a ticket line of 37
 // characters fits the text's width.
 Resources::Font& FontXS2();

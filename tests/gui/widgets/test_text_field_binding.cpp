@@ -342,5 +342,54 @@ TEST_F(TextFieldBinding, ATooWideTextWithTheWrapMarkWrapsInTheExtraSmallFont)
     }
 }
 
+// A view given smaller faces (the home fields' labels): each text takes the
+// largest face it fits in on one row, the view's own first; a text that fits
+// none takes the smallest (and is cut there, as the check of every screen
+// then reports); a text that fits again gets the own face back.
+TEST_F(TextFieldBinding, ATooWideTextStepsDownToTheLargestFaceThatHoldsIt)
+{
+    Resources::Font& own = QVRResources::FontS();
+    Resources::Font& xs = QVRResources::FontXS();
+    Resources::Font& smallest = QVRResources::FontCondensedXXS();
+    constexpr int32_t width = 160;
+    XPtr<Widgets::QVRTextField> view = EwNewObject<Widgets::QVRTextField>();
+    view->OnSetBounds({0, 0, width, 26});
+    view->OnSetFont(&own);
+    view->OnSetFitFonts({&xs, &QVRResources::FontXS1(), &QVRResources::FontCondensedXS1(), &smallest});
+    // A text just wider than the own face allows, one that fits XS only by
+    // a character, and one no face holds.
+    XString justOver = u"GROSS";
+    while (own.TextWidth(justOver) <= width)
+        justOver += u"W";
+    XString xsEdge = u"GROSS";
+    while (xs.TextWidth(xsEdge + u"W") <= width)
+        xsEdge += u"W";
+    ASSERT_GT(own.TextWidth(xsEdge), width);
+    const XString tooWide = u"PRICE INCLUDING TAXES AND DUTIES OF EVERY KIND";
+    ASSERT_GT(smallest.TextWidth(tooWide), width);
+    struct Case {
+        const char* what;
+        XString text;
+        Resources::Font* face;
+    };
+    const Case cases[] = {
+        {"fits the own face", u"NET", &own},  {"one character too many for the own face", justOver, &xs},
+        {"fills the next face", xsEdge, &xs}, {"one character more", xsEdge + u"W", nullptr},
+        {"fits none", tooWide, &smallest},    {"fits again", u"PRESET", &own},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->OnSetString(c.text);
+        EXPECT_EQ(view->OnGetString(), c.text);
+        Resources::Font* face = view->OnGetFont();
+        if (c.face)
+            EXPECT_EQ(face, c.face);
+        else
+            EXPECT_TRUE(face != &own && face != &xs);
+        EXPECT_EQ(face->TextWidth(c.text) <= width, c.face != &smallest);
+        EXPECT_EQ(view->GetNoOfRows(), 1);
+    }
+}
+
 }  // namespace
 }  // namespace guitest
