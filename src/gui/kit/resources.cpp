@@ -185,7 +185,7 @@ int32_t Font::Leading()
     return leading_;
 }
 
-// The fallback's glyph of c at the font's pixel size, emboldened for a bold
+// The fallback's glyph of c at 7/8 of the font's pixel size, emboldened for a bold
 // font so that Chinese on a bold key looks bold too; false when the fallback
 // is missing or lacks the character. Only called after load() succeeded.
 bool Font::loadFallback(char32_t c, Glyph& g)
@@ -196,7 +196,10 @@ bool Font::loadFallback(char32_t c, Glyph& g)
     const FT_UInt index = FT_Get_Char_Index(fallback->Face(), FT_ULong(c));
     if (index == 0)
         return false;
-    FT_Face f = fallback->AtSize(pixelHeight_);
+    // An ideograph fills nearly its whole em, a capital of the own face
+    // three quarters of it: at 7/8 of the size the ideograph stands a little
+    // taller than the capitals and stays inside the rows laid out for them.
+    FT_Face f = fallback->AtSize(std::max<int32_t>(1, (pixelHeight_ * 7 + 4) / 8));
     if (!f || FT_Load_Glyph(f, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0)
         return false;
     if (face_->bold)

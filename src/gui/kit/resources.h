@@ -4,9 +4,10 @@
 // glyphs: a glyph is rendered once and kept for the font's life, so a page
 // of text drawn again costs only the blending. What the font's own face has
 // no glyph for (the Chinese characters: the screens' faces are Latin) comes
-// from a fallback face at the same pixel size, on the same base line; the
-// rows keep the font's own metrics, so a layout does not move when a
-// language needs the fallback. A bitmap holds one or more
+// from a fallback face at 7/8 of the pixel size (its ideographs then stand
+// a little taller than the capitals, inside the rows laid out for them), on
+// the same base line; the rows keep the font's own metrics, so a layout does
+// not move when a language needs the fallback. A bitmap holds one or more
 // frames of 32-bit pixels (the canvas format), loaded from a PNG file or
 // made by code (the QR code). Both load lazily, on first use, so resource
 // definitions cost nothing until a screen shows them.

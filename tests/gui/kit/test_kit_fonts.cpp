@@ -93,12 +93,17 @@ TEST(KitFonts, ChineseComesFromTheFallbackAtEachSizeOnTheFontsOwnRows)
             Resources::Font& font = *fonts[i];
             const std::string what =
                 *s.path + " " + std::to_string(s.pixelHeight) + " char " + std::to_string(uint32_t(c));
+            const int32_t capital = font.GetGlyph(U'H').Height;
             const size_t bytesBefore = font.CachedGlyphBytes();
             EXPECT_TRUE(font.HasGlyph(c)) << what;
             const Resources::Glyph& g = font.GetGlyph(c);
             EXPECT_GT(ink(g), 0) << what;
-            EXPECT_NEAR(g.Advance, s.pixelHeight, s.pixelHeight / 10 + 1) << what;
-            EXPECT_GE(g.Width, s.pixelHeight * 3 / 4) << what;
+            // At 7/8 of the size: a little taller than the capitals, not a
+            // size larger, so that rows laid out for capitals hold it.
+            EXPECT_NEAR(g.Advance, s.pixelHeight * 7 / 8, s.pixelHeight / 10 + 1) << what;
+            EXPECT_GE(g.Width, s.pixelHeight * 2 / 3) << what;
+            EXPECT_GE(g.Height, capital) << what;
+            EXPECT_LE(g.Height * 100, capital * 118 + 100) << what;
             // On the base line, inside the font's own row.
             EXPECT_GT(g.OriginY, s.pixelHeight / 2) << what;
             EXPECT_LE(g.OriginY, s.ascent) << what;
