@@ -1,16 +1,29 @@
 // The signature check of a Debian package beside sha1sum of the same bytes
 // (deb_check_vs_sha1sum).
 //
-// The check takes the four members out of the package with ar, one shell
-// step each after a listing, reads them, hashes the three signed ones with
-// SHA-1 and makes one RSA verification. The baseline is the cheapest honest
-// look at the same bytes from the register: one shell step that runs
-// sha1sum over the package file, through the same command runner. Both run
-// in the same loop, so the ratio says what the check costs beyond reading
-// and hashing the package once: the extra processes, the copies into the
-// work folder and the RSA operation. The package is one of a realistic size
-// for the register's own software (4 MiB of data that does not compress),
-// signed with an RSA-3072 key.
+// The check reads the package's member headers to see that it holds exactly
+// the four members in their order, takes each member out with ar, one shell
+// step each, reads the three signed ones straight into one message buffer
+// and the signature member beside it, hashes the message with SHA-1 and
+// makes one RSA verification. The baseline is the cheapest honest look at
+// the same bytes from the register: one shell step that runs sha1sum over
+// the package file, through the same command runner. Both run in the same
+// loop, so the ratio says what the check costs beyond reading and hashing
+// the package once: the extra processes, the copies into the work folder
+// and the RSA operation. The package is one of a realistic size for the
+// register's own software (4 MiB of data that does not compress), signed
+// with an RSA-3072 key.
+//
+// Where the time goes: the four ar steps are the register's command set for
+// taking a package apart, each a shell and an ar process, eight processes
+// against the baseline's two (a shell and sha1sum), and the 4 MiB data
+// member is written to the work folder by ar and read back once. The rest,
+// the header walk, the hash and the RSA operation, is a few milliseconds
+// (the program's own CPU time, 11 to 14 ms an iteration with both sides,
+// is mostly the reads). The ratio measured 4.3 to 4.6 in Release on a
+// loaded machine (load average 16 to 20 on eight cores), where a fifth
+// shell step (an "ar t" listing) and a second copy of the message had
+// measured 6.0 to 8.0 beside it.
 //
 // The program makes a sandbox root, a key and the package with gpg, ar and
 // tar; a check that does not find the package valid ends the benchmark with

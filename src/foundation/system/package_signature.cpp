@@ -27,6 +27,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -34,6 +35,7 @@
 #include <fstream>
 #include <new>
 #include <sstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,7 +52,6 @@ constexpr size_t kSha1Size = 20;
 // the first three, in this order, are the signed message.
 constexpr std::array<const char*, 4> kDebMembers = {"debian-binary", "control.tar.gz", "data.tar.xz", "_gpgbuilder"};
 constexpr size_t kSignedMembers = 3;
-constexpr const char* kMemberList = "members";
 
 struct buffer {
     std::unique_ptr<unsigned char[]> buf;
@@ -224,6 +225,110 @@ bool write_file(const std::string& machinePath, const buffer& data)
     return fd && write_all(fd.get(), data.buf.get(), data.len) && fd.close();
 }
 
+// A file opened for reading, with its size when it was opened.
+struct OpenedFile {
+    UniqueFd fd;
+    size_t size = 0;
+};
+
+// Opens a file (a logical path) for reading; no descriptor, with a message,
+// when it cannot be opened or its size is not known.
+OpenedFile open_for_reading(const char* fname)
+{
+    OpenedFile file;
+    file.fd = UniqueFd(::open(qv_path(fname).c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.fd) {
+        report("GPGReadFile", "can't open `%s': %s\n", fname, std::strerror(errno));
+        return file;
+    }
+    struct stat st { };
+    if (::fstat(file.fd.get(), &st) != 0) {
+        report("GPGReadFile", "can't stat `%s': %s\n", fname, std::strerror(errno));
+        file.fd = UniqueFd();
+        return file;
+    }
+    file.size = static_cast<size_t>(st.st_size);
+    return file;
+}
+
+// Reads the whole of an opened file, its size as it was opened, into `to`.
+bool read_whole(const OpenedFile& file, const char* fname, unsigned char* to)
+{
+    size_t done = 0;
+    while (done < file.size) {
+        const ssize_t n = ::read(file.fd.get(), to + done, file.size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            // A file that shrank while it was read is as bad as one that
+            // could not be read at all.
+            report("GPGReadFile", "error reading `%s': %s\n", fname, n < 0 ? std::strerror(errno) : "file changed");
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// True when the package is an ar archive of exactly the four members, in
+// their order, and nothing after them. The headers are read here rather than
+// listed by "ar t": a process less for every check. Whatever ar itself would
+// take for another member, a name table, a symbol table, a long name, is a
+// name other than the four and refuses the package, and so does a member that
+// runs past the end of the file.
+bool holds_exactly_the_members(const std::string& package)
+{
+    constexpr std::string_view kMagic = "!<arch>\n";
+    constexpr size_t kHeaderSize = 60;
+    constexpr size_t kNameSize = 16;
+    constexpr size_t kSizeAt = 48;
+    constexpr size_t kSizeSize = 10;
+    constexpr std::string_view kHeaderEnd = "`\n";
+
+    UniqueFd fd(::open(qv_path(package).c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st { };
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const uint64_t fileSize = static_cast<uint64_t>(st.st_size);
+    const auto read_at = [&](uint64_t offset, char* to, size_t size) {
+        return ::pread(fd.get(), to, size, static_cast<off_t>(offset)) == static_cast<ssize_t>(size);
+    };
+    char magic[kMagic.size()];
+    if (!read_at(0, magic, sizeof magic) || std::string_view(magic, sizeof magic) != kMagic)
+        return false;
+    uint64_t offset = kMagic.size();
+    for (const char* expected : kDebMembers) {
+        char header[kHeaderSize];
+        if (!read_at(offset, header, sizeof header) || std::string_view(header + kSizeAt + kSizeSize, 2) != kHeaderEnd)
+            return false;
+        // The name is padded with blanks; GNU ar ends it with a '/' as well.
+        std::string_view name(header, kNameSize);
+        name.remove_suffix(name.size() - (name.find_last_not_of(' ') + 1));
+        if (name.ends_with('/'))
+            name.remove_suffix(1);
+        if (name != expected)
+            return false;
+        // The size is decimal, padded with blanks.
+        uint64_t size = 0;
+        size_t digits = 0;
+        for (; digits < kSizeSize && header[kSizeAt + digits] >= '0' && header[kSizeAt + digits] <= '9'; ++digits)
+            size = size * 10 + static_cast<uint64_t>(header[kSizeAt + digits] - '0');
+        for (size_t i = digits; i < kSizeSize; ++i)
+            if (header[kSizeAt + i] != ' ')
+                return false;
+        if (digits == 0 || size > fileSize)
+            return false;
+        offset += kHeaderSize + size;
+        if (offset > fileSize)
+            return false;
+        // A member of odd size is followed by one byte of padding, which
+        // the last member may go without.
+        if (size % 2 != 0 && offset < fileSize)
+            ++offset;
+    }
+    return offset == fileSize;
+}
+
 // Takes the members out of the package into the work folder and reads them:
 // the signed message into msg, the signature member into sig. The package
 // must hold exactly the four members, in their order: a second member of
@@ -231,39 +336,40 @@ bool write_file(const std::string& machinePath, const buffer& data)
 // other.
 bool extract_members(const std::string& package, const PrivateFolder& folder, GPGRSASigVerData& data)
 {
-    if (RunPackageStep("ar t " + QuotedPath(package) + " > " + QuotedPath(folder.logical(kMemberList))) != 0)
-        return false;
-    std::istringstream list(read_text(folder.machine(kMemberList)));
-    size_t count = 0;
-    for (std::string name; std::getline(list, name); ++count)
-        if (count >= kDebMembers.size() || name != kDebMembers[count])
-            return false;
-    if (count != kDebMembers.size())
+    if (!holds_exactly_the_members(package))
         return false;
 
-    std::array<buffer, kDebMembers.size()> members;
-    for (size_t i = 0; i < kDebMembers.size(); ++i) {
-        const std::string target = folder.logical(kDebMembers[i]);
-        if (RunPackageStep("ar p " + QuotedPath(package) + " " + kDebMembers[i] + " > " + QuotedPath(target)) != 0)
+    for (size_t i = 0; i < kDebMembers.size(); ++i)
+        if (RunPackageStep("ar p " + QuotedPath(package) + " " + kDebMembers[i] + " > "
+                           + QuotedPath(folder.logical(kDebMembers[i])))
+            != 0)
             return false;
-        members[i].buf = GPGReadFile(target.c_str(), &members[i].len);
-        if (!members[i].buf)
-            return false;
-    }
 
+    // The signed members are read straight into the message, one after the
+    // other: no copy of each beside it.
+    std::array<OpenedFile, kSignedMembers> signedMembers;
     size_t total = 0;
-    for (size_t i = 0; i < kSignedMembers; ++i)
-        total += members[i].len;
+    for (size_t i = 0; i < kSignedMembers; ++i) {
+        signedMembers[i] = open_for_reading(folder.logical(kDebMembers[i]).c_str());
+        if (!signedMembers[i].fd)
+            return false;
+        total += signedMembers[i].size;
+    }
     data.msg.buf = allocate(total);
     data.msg.len = 0;
-    if (!data.msg.buf)
+    if (!data.msg.buf) {
+        report("GPGReadFile", "error reading `%s': %s\n", kDebMembers[0], std::strerror(ENOMEM));
         return false;
-    for (size_t i = 0; i < kSignedMembers; ++i) {
-        std::memcpy(data.msg.buf.get() + data.msg.len, members[i].buf.get(), members[i].len);
-        data.msg.len += members[i].len;
     }
-    data.sig = std::move(members[kSignedMembers]);
-    return true;
+    for (size_t i = 0; i < kSignedMembers; ++i) {
+        if (!read_whole(signedMembers[i], folder.logical(kDebMembers[i]).c_str(), data.msg.buf.get() + data.msg.len))
+            return false;
+        data.msg.len += signedMembers[i].size;
+    }
+    data.msg.buf[data.msg.len] = 0;
+    const std::string signature = folder.logical(kDebMembers[kSignedMembers]);
+    data.sig.buf = GPGReadFile(signature.c_str(), &data.sig.len);
+    return data.sig.buf != nullptr;
 }
 
 // What this check accepts: a signature over a binary document made with an
@@ -352,37 +458,18 @@ std::unique_ptr<unsigned char[]> GPGReadFile(const char* fname, size_t* r_length
     if (!fname || !r_length)
         return nullptr;
     *r_length = 0;
-    UniqueFd fd(::open(qv_path(fname).c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd) {
-        report(__func__, "can't open `%s': %s\n", fname, std::strerror(errno));
+    const OpenedFile file = open_for_reading(fname);
+    if (!file.fd)
         return nullptr;
-    }
-    struct stat st { };
-    if (::fstat(fd.get(), &st) != 0) {
-        report(__func__, "can't stat `%s': %s\n", fname, std::strerror(errno));
-        return nullptr;
-    }
-    const size_t size = static_cast<size_t>(st.st_size);
-    std::unique_ptr<unsigned char[]> data = allocate(size);
+    std::unique_ptr<unsigned char[]> data = allocate(file.size);
     if (!data) {
         report(__func__, "error reading `%s': %s\n", fname, std::strerror(ENOMEM));
         return nullptr;
     }
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd.get(), data.get() + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            // A file that shrank while it was read is as bad as one that
-            // could not be read at all.
-            report(__func__, "error reading `%s': %s\n", fname, n < 0 ? std::strerror(errno) : "file changed");
-            return nullptr;
-        }
-        done += static_cast<size_t>(n);
-    }
-    data[size] = 0;
-    *r_length = size;
+    if (!read_whole(file, fname, data.get()))
+        return nullptr;
+    data[file.size] = 0;
+    *r_length = file.size;
     return data;
 }
 

@@ -116,6 +116,20 @@ pack() {
   rm -f "$import/$name"
   (cd "$work/deb" && ar qc "$import/$name" "$@")
 }
+# pack_blank NAME MEMBER...: the same archive as dpkg-deb writes it, each
+# member's name padded with blanks where ar ends it with a '/'.
+pack_blank() {
+  local name=$1 member size; shift
+  {
+    printf '!<arch>\n'
+    for member in "$@"; do
+      size=$(stat -c %s "$work/deb/$member")
+      printf '%-16s%-12s%-6s%-6s%-8s%-10s`\n' "$member" 0 0 0 100644 "$size"
+      cat "$work/deb/$member"
+      if [ $((size % 2)) = 1 ]; then printf '\n'; fi
+    done
+  } >"$import/$name"
+}
 signed=(debian-binary control.tar.gz data.tar.xz _gpgbuilder)
 # flip FILE OFFSET: inverts one byte.
 flip() {
@@ -153,6 +167,9 @@ pack good.deb "${signed[@]}"
 pack order.deb control.tar.gz debian-binary data.tar.xz _gpgbuilder
 pack nosig.deb debian-binary control.tar.gz data.tar.xz
 pack extra.deb "${signed[@]}" debian-binary
+pack_blank blank.deb "${signed[@]}"
+cp "$import/good.deb" "$import/trailing.deb"
+printf '\n' >>"$import/trailing.deb"
 cp "$work/deb/_gpgbuilder" "$work/good-signature"
 cp "$import/good.deb" "$work/good.deb"
 # A second, unsigned set of members placed before the signed ones: the
@@ -179,6 +196,8 @@ check "a signed package is valid" 0 "$(result verify good.deb)"
 check "  gpg --verify agrees" valid "$(verdict gpg_agrees_deb "$import/good.deb")"
 check "  the same check through GPGVerifyDebPackage" 0 "$(result verify-deb good.deb /root/keys/software.pgp)"
 check "  its private folder is gone" "" "$(ls "$root/tmp")"
+check "a signed package with its member names padded with blanks (dpkg-deb) is valid" 0 "$(result verify blank.deb)"
+check "  gpg --verify agrees" valid "$(verdict gpg_agrees_deb "$import/blank.deb")"
 # name expected gpg's-verdict (empty: gpg cannot judge it)
 while read -r name expected gpg_verdict what; do
   check "$what" "$expected" "$(result verify "$name")"
@@ -193,6 +212,7 @@ nouid.deb        1 valid    a signature that does not name the key's user id: re
 order.deb        1 -        members out of order: refused
 extra.deb        1 -        a member more than the four: refused
 twice.deb        1 -        a second, unsigned set of members before the signed one: refused
+trailing.deb     1 -        a byte after the last member: refused
 TABLE
 check "no private folder is left behind" "" "$(ls "$root/tmp")"
 
