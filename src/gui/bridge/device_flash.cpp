@@ -65,9 +65,10 @@ void open_failure(uint8_t rc, int8_t board)
 {
     XPtr<Core::Group> screen = ScreenTable::New(ScreenNo::ErrorScreen);
     if (auto* error = EwCastObject<ResultCodeScreen>(screen)) {
-        error->OnSetTitle(board == kIOBoard ? EwGetVariantOfString(QVRStringsKD7010NotUpdated)
-                                            : EwGetVariantOfString(QVRStringsKD7011NotUpdatedPart1)
-                                  + EwNewStringInt(board + 1) + EwGetVariantOfString(QVRStringsKD7011NotUpdatedPart2));
+        if (board == kIOBoard)
+            error->OnSetTitle(QVRStringsKD7010NotUpdated);
+        else
+            error->OnSetTitle(QVRStringsKD7011NotUpdatedPart1, board + 1, QVRStringsKD7011NotUpdatedPart2);
         error->OnSetrc(rc);
     }
     (void)GlobalObject().LoadNewScreen(GlobalObject().GetRootScreen(), screen.get());

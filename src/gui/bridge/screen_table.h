@@ -207,9 +207,11 @@ protected:
 class ResultCodeScreen {
 public:
     virtual void OnSetrc(uint16_t rc) = 0;
-    // The title above the error, set before the code: a text constant, which
-    // a change of language words anew, or a text put together, which stays.
+    // The title above the error, set before the code: a text constant, or a
+    // number between two constants ("<before><number><after>"), which a
+    // change of language words anew, or a text put together, which stays.
     virtual void OnSetTitle(const XStringConstant& title) = 0;
+    virtual void OnSetTitle(const XStringConstant& before, int32_t number, const XStringConstant& after) = 0;
     virtual void OnSetTitle(const XString& title) = 0;
 
 protected:

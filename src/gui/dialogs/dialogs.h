@@ -81,6 +81,7 @@ public:
     void OnSetrc(uint16_t rc) override;
     // Sets the title shown above the error (before OnSetrc).
     void OnSetTitle(const XStringConstant& title) override;
+    void OnSetTitle(const XStringConstant& before, int32_t number, const XStringConstant& after) override;
     void OnSetTitle(const XString& title) override;
     // A text of the opener's own, for a failure that has no result code (a
     // code set afterwards adds its text below it).
@@ -111,12 +112,16 @@ private:
 // board flash), by the tenth step of the wireless wait, or by a worker
 // result, and then opens the result message or hands over to the device's
 // board-update sequence before it closes itself. A board flash that reports
-// nothing new for two minutes ends with error 210. No key closes it.
-class LoadingScreen : public Core::Group, public WaitTextScreen {
+// nothing new for two minutes ends with error 210. No key closes it. The job
+// stays the one its wait text chose when the language changes.
+class LoadingScreen : public Core::Group, public WaitTextScreen, public LanguageTexts {
 public:
     LoadingScreen();
     ~LoadingScreen() override;
     void UpdateViewState(int32_t state) override;
+    // After a language change: the wait text with a sensor board's number
+    // put together again, and MessageInfo in the new language.
+    void ReapplyTexts() override;
 
     // Stores and shows the wait text, which selects the job to run.
     void OnSetMessageInfo(const XString& text) override;
@@ -168,20 +173,38 @@ public:
     uint16_t FirmwareIndex = 0;
 
 private:
+    // The job by its wait text's constant, in whatever language it is worded.
+    bool IsJob(const XStringConstant& waitText) const;
+    bool IsFlash() const;
+    // Shows "<first><separator><second>", with the sensor board's number
+    // (counted from 1) after the first part when `board` is set.
+    void ShowComposed(const XStringConstant& first, const XStringConstant& second, bool board);
     void ObserveDevice(bool attach);
     XPtr<ConfirmationScreen> OpenResult(uint8_t command);
     // A board load that failed (rc) ends the board update with its error
     // screen, and this dialog closes.
     void EndFailedFlash(uint8_t rc);
     int8_t lastFlashPercentage_ = -1;
+    // The constant of the wait text that chose the job; null for a text
+    // that chose none.
+    const XStringConstant* waitText_ = nullptr;
+    // The parts of a wait text put together (null: the text is a constant's
+    // or the opener's own).
+    const XStringConstant* composedFirst_ = nullptr;
+    const XStringConstant* composedSecond_ = nullptr;
+    bool composedBoard_ = false;
+    // A board flash's verifying text has taken the place of its wait text.
+    bool verifying_ = false;
 };
 
-class PrintInProgress : public Core::Group {
+class PrintInProgress : public Core::Group, public LanguageTexts {
 public:
     PrintInProgress();
     ~PrintInProgress() override;
     // Follows the printer status while it is the top screen.
     void UpdateViewState(int32_t state) override;
+    // After a language change: the printer-error title put together again.
+    void ReapplyTexts() override;
     // True while the next status may turn the dialog into the printer-error
     // prompt.
     bool CheckPrinterStatus = true;

@@ -182,13 +182,30 @@ struct ErrorScreen::Parts : XObject {
     Core::KeyPressHandler ErrorKeyHandler{&self};
     PressedLook look;
     bool focused = false;
-    // What the texts are built from: the opener's title and text (no title
-    // constant: one put together by the opener, which stays as given; no
-    // text constant: none of the opener's) and whether a code was set.
+    // What the texts are built from: the opener's title and text (a title
+    // constant, or a number between two constants; neither: one put
+    // together by the opener, which stays as given; no text constant: none
+    // of the opener's) and whether a code was set.
     const XStringConstant* titleConstant = &QVRStringsErrorAlert;
+    const XStringConstant* titleBefore = nullptr;
+    const XStringConstant* titleAfter = nullptr;
+    int32_t titleNumber = 0;
     const XStringConstant* infoConstant = nullptr;
     XString titleGiven;
     bool codeShown = false;
+
+    // The opener's title, worded in the current language.
+    void ShowTitle()
+    {
+        if (titleConstant)
+            Title.OnSetConstant(*titleConstant);
+        else if (titleBefore && titleAfter)
+            Title.OnSetString(EwGetVariantOfString(*titleBefore) + EwNewStringInt(titleNumber)
+                              + EwGetVariantOfString(*titleAfter));
+        else
+            Title.OnSetString(titleGiven);
+        self.Title = Title.OnGetString();
+    }
 };
 
 ErrorScreen::ErrorScreen()
@@ -199,17 +216,28 @@ ErrorScreen::~ErrorScreen() = default;
 
 void ErrorScreen::OnSetTitle(const XStringConstant& title)
 {
-    parts_->titleConstant = &title;
-    parts_->Title.OnSetConstant(title);
-    Title = parts_->Title.OnGetString();
+    Parts& p = *parts_;
+    p.titleConstant = &title;
+    p.titleBefore = p.titleAfter = nullptr;
+    p.ShowTitle();
+}
+
+void ErrorScreen::OnSetTitle(const XStringConstant& before, int32_t number, const XStringConstant& after)
+{
+    Parts& p = *parts_;
+    p.titleConstant = nullptr;
+    p.titleBefore = &before;
+    p.titleAfter = &after;
+    p.titleNumber = number;
+    p.ShowTitle();
 }
 
 void ErrorScreen::OnSetTitle(const XString& title)
 {
-    parts_->titleConstant = nullptr;
-    parts_->titleGiven = title;
-    parts_->Title.OnSetString(title);
-    Title = title;
+    Parts& p = *parts_;
+    p.titleConstant = p.titleBefore = p.titleAfter = nullptr;
+    p.titleGiven = title;
+    p.ShowTitle();
 }
 
 void ErrorScreen::OnSetInfoText(const XStringConstant& text)
@@ -221,11 +249,7 @@ void ErrorScreen::OnSetInfoText(const XStringConstant& text)
 void ErrorScreen::ReapplyTexts()
 {
     Parts& p = *parts_;
-    if (p.titleConstant)
-        p.Title.OnSetConstant(*p.titleConstant);
-    else
-        p.Title.OnSetString(p.titleGiven);
-    Title = p.Title.OnGetString();
+    p.ShowTitle();
     if (p.infoConstant)
         p.InfoText.OnSetConstant(*p.infoConstant);
     else

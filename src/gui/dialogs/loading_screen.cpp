@@ -63,7 +63,6 @@ constexpr int8_t kIOBoard = -1;
 
 XString text(const XStringConstant& constant) { return EwGetVariantOfString(constant); }
 bool is(const XString& value, const XStringConstant& constant) { return value == text(constant); }
-bool holds(const XString& value, const XStringConstant& constant) { return EwStringContains(value, text(constant)); }
 
 XRef flash_percentage_ref()
 {
@@ -215,8 +214,7 @@ LoadingScreen::LoadingScreen()
     Add(&Percent);
     Add(&Line);
     Add(&Image);
-    Info.OnSetString(text(QVRStringsVerifyingKD7011WaitPart1) + text(QVRStringsLoadingSeparator)
-                     + text(QVRStringsVerifyingKD7011WaitPart2));
+    ShowComposed(QVRStringsVerifyingKD7011WaitPart1, QVRStringsVerifyingKD7011WaitPart2, false);
     Percent.OnSetConstant(QVRStringsLoadingPercentStart);
 }
 
@@ -225,15 +223,45 @@ LoadingScreen::~LoadingScreen() = default;
 void LoadingScreen::OnSetMessageInfo(const XString& value)
 {
     MessageInfo = value;
+    waitText_ = nullptr;
+    composedFirst_ = composedSecond_ = nullptr;
+    verifying_ = false;
     Info.OnSetString(value);
     for (const Job& job : kJobs) {
         if (!is(value, *job.waitText))
             continue;
+        waitText_ = job.waitText;
         if (job.waitText == &QVRStringsFlashingKD7011WaitPart1)
-            Info.OnSetString(board_text(QVRStringsFlashingKD7011WaitPart1, QVRStringsFlashingKD7011WaitPart2));
+            ShowComposed(QVRStringsFlashingKD7011WaitPart1, QVRStringsFlashingKD7011WaitPart2, true);
+        else
+            Info.OnSetConstant(*job.waitText);
         EwIdleSignal(EwNewSlot(this, job.slot), this);
         return;
     }
+}
+
+void LoadingScreen::ShowComposed(const XStringConstant& first, const XStringConstant& second, bool board)
+{
+    composedFirst_ = &first;
+    composedSecond_ = &second;
+    composedBoard_ = board;
+    Info.OnSetString(board ? board_text(first, second) : text(first) + text(QVRStringsLoadingSeparator) + text(second));
+}
+
+void LoadingScreen::ReapplyTexts()
+{
+    // The job stays the one its wait text chose; the text is worded anew.
+    if (waitText_)
+        MessageInfo = text(*waitText_);
+    if (composedFirst_ && composedSecond_)
+        ShowComposed(*composedFirst_, *composedSecond_, composedBoard_);
+}
+
+bool LoadingScreen::IsJob(const XStringConstant& waitText) const { return waitText_ == &waitText; }
+
+bool LoadingScreen::IsFlash() const
+{
+    return IsJob(QVRStringsFlashingKD7010Wait) || IsJob(QVRStringsFlashingKD7011WaitPart1);
 }
 
 void LoadingScreen::OnSetAnimationPercent(int32_t value)
@@ -264,10 +292,9 @@ void LoadingScreen::UpdateViewState(int32_t state)
         return;
     }
     ObserveDevice(true);
-    bool startsAtZero =
-        is(MessageInfo, QVRStringsFlashingKD7010Wait) || holds(MessageInfo, QVRStringsFlashingKD7011WaitPart1);
+    bool startsAtZero = IsFlash();
     for (const XStringConstant* waitText : kPercentJobs)
-        startsAtZero = startsAtZero || is(MessageInfo, *waitText);
+        startsAtZero = startsAtZero || IsJob(*waitText);
     if (startsAtZero) {
         device().OnSetFlashPercentage(0);
         EwPostSignal(EwNewSlot(this, &LoadingScreen::OnPercentageUpdate), this);
@@ -375,18 +402,24 @@ void LoadingScreen::OnPercentageUpdate(XObject*)
     Percent.OnSetString(EwNewStringInt(p) + text(QVRStringsPercentSign));
     if (p <= kSent)
         SettingsSlider.OnSetCurrentValue(p);
-    const XString shown = Info.OnGetString();
-    if (p == kSent && !is(shown, QVRStringsFlashingKD7010Wait) && !holds(shown, QVRStringsFlashingKD7011WaitPart1))
+    // A flash's own wait text shows until the board verifies its image.
+    const bool flashing = IsFlash() && !verifying_;
+    if (p == kSent && !flashing)
         CloseDialogTimer.OnSetEnabled(true);
     if (p == kVerifying) {
         Percent.OnSetVisible(false);
         AnimationEffect.OnSetNoOfCycles(1);
         AnimationEffect.OnSetEnabled(true);
         SettingsSlider.IsAnimation = true;
-        if (is(shown, QVRStringsFlashingKD7010Wait))
-            Info.OnSetConstant(QVRStringsVerifyingKD7010Wait);
-        else if (holds(shown, QVRStringsFlashingKD7011WaitPart1))
-            Info.OnSetString(board_text(QVRStringsVerifyingKD7011WaitPart1, QVRStringsVerifyingKD7011WaitPart2));
+        if (flashing) {
+            verifying_ = true;
+            if (IsJob(QVRStringsFlashingKD7010Wait)) {
+                composedFirst_ = composedSecond_ = nullptr;
+                Info.OnSetConstant(QVRStringsVerifyingKD7010Wait);
+            } else {
+                ShowComposed(QVRStringsVerifyingKD7011WaitPart1, QVRStringsVerifyingKD7011WaitPart2, true);
+            }
+        }
     }
     if (p == kVerified) {
         SettingsSlider.OnSetCurrentValue(100);
@@ -408,8 +441,7 @@ void LoadingScreen::SettingsSlot(XObject*)
 
 void LoadingScreen::FlashWatchSlot(XObject*)
 {
-    const uint8_t rc =
-        holds(MessageInfo, QVRStringsFlashingKD7011WaitPart1) ? EWKD7011TransferResult() : EWKD7010TransferResult();
+    const uint8_t rc = IsJob(QVRStringsFlashingKD7011WaitPart1) ? EWKD7011TransferResult() : EWKD7010TransferResult();
     EndFailedFlash(rc != 0 ? rc : kNoAnswer);
 }
 
@@ -421,7 +453,7 @@ void LoadingScreen::EndFailedFlash(uint8_t rc)
     FlashWatchTimer.OnSetEnabled(false);
     CloseDialogTimer.OnSetEnabled(false);
     d.OnSetLoadInProgress(false);
-    const bool sensorBoard = holds(MessageInfo, QVRStringsFlashingKD7011WaitPart1);
+    const bool sensorBoard = IsJob(QVRStringsFlashingKD7011WaitPart1);
     d.NoteFlashFailure(rc, sensorBoard ? d.CurrentKD7011FlashBoard : kIOBoard);
     d.EndFlash(0);
     SettingsSlider.CloseWidget();
@@ -451,7 +483,7 @@ void LoadingScreen::CloseDialog(XObject*)
         d.QVRF_NumSDXBoards_EW.OnSetFieldValue(boards->FieldValue);
     d.OnSetSondrixBoardsPresent(value_of(d.QVRF_NumSDXBoards_EW) > 0);
 
-    if (holds(MessageInfo, QVRStringsFlashingKD7010Wait)) {
+    if (IsJob(QVRStringsFlashingKD7010Wait)) {
         const bool upgradeEnds = d.UpgradeKD7000Complete && !d.SondrixBoardsPresent;
         d.OnSetUpgradeKD7000Complete(false);
         if (const uint8_t rc = EWKD7010TransferResult(); rc != 0) {
@@ -465,12 +497,12 @@ void LoadingScreen::CloseDialog(XObject*)
             d.OnSetFlashStatus(1);
             EwSignal(EwNewSlot(&d, &DeviceClass::onKD7010FlashComplete), this);
         }
-    } else if (holds(MessageInfo, QVRStringsFlashingKD7011WaitPart1)) {
+    } else if (IsJob(QVRStringsFlashingKD7011WaitPart1)) {
         // A sensor board that did not take its image lets the others be
         // updated; the update's end reports it.
         d.NoteFlashFailure(EWKD7011TransferResult(), d.CurrentKD7011FlashBoard);
         EwSignal(EwNewSlot(&d, &DeviceClass::onFlashNextKD7011Board), this);
-    } else if (is(MessageInfo, QVRStringsClearAllWait)) {
+    } else if (IsJob(QVRStringsClearAllWait)) {
         EwSignal(EwNewSlot(&d, &DeviceClass::onQVP02Init), this);
         if (returnCode != 0) {
             XPtr<ErrorScreen> error = EwNewObject<ErrorScreen>();
@@ -488,7 +520,7 @@ void LoadingScreen::CloseDialog(XObject*)
         } else {
             OpenResult(43);
         }
-    } else if (is(MessageInfo, QVRStringsLoadingConfiguration)) {
+    } else if (IsJob(QVRStringsLoadingConfiguration)) {
         if (returnCode == 0) {
             OpenResult(24);
         } else if (returnCode == configrc::ErrorsCollected && !errorStrings.empty()
@@ -503,7 +535,7 @@ void LoadingScreen::CloseDialog(XObject*)
             ShowFailureDetail(OpenResult(26).get(), returnCode, false);
         }
         EwSignal(EwNewSlot(&d, &DeviceClass::onQVP02Init), this);
-    } else if (is(MessageInfo, QVRStringsSavingConfiguration)) {
+    } else if (IsJob(QVRStringsSavingConfiguration)) {
         if (returnCode == 0)
             OpenResult(23);
         else
@@ -522,7 +554,7 @@ void LoadingScreen::OnAsyncRCUpdate(XObject*)
     const uint8_t rc = device().OnGetAsyncOpRC();
     bool known = false;
     for (const WorkerResult& row : kWorkerResults) {
-        if (is(MessageInfo, *row.waitText)) {
+        if (IsJob(*row.waitText)) {
             XPtr<ConfirmationScreen> shown = OpenResult(rc == 0 ? row.done : row.failed);
             // A failed copy of upgrade files says what went wrong.
             if (rc != 0 && row.failed == kImportFailed)
@@ -537,7 +569,7 @@ void LoadingScreen::OnAsyncRCUpdate(XObject*)
     // poller for good.
     if (!known) {
         for (const Job& job : kJobs)
-            if (is(MessageInfo, *job.waitText))
+            if (IsJob(*job.waitText))
                 return;
     }
     XPtr<LoadingScreen> keep(this);

@@ -83,18 +83,25 @@ struct PrintInProgress::Parts : XObject {
         if (!self.CheckPrinterStatus)
             return;
         if (d.OnGetPrinterStatus() & kPrinterNotReady) {
-            TitleText.OnSetString(EwGetVariantOfString(QVRStringsPrinterErrCodeStr)
-                                  + EwGetVariantOfString(QVRStringsPrinterErrSuffix));
+            printerError = true;
+            ShowPrinterError();
             TitleText.OnSetColor(EwGetVariantOf(QVRResources::ColorStatusError));
             InfoText.OnSetConstant(QVRStringsCheckPrinterOK);
             ShowAbortKey(true);
             self.CheckPrinterStatus = false;
         } else if (InfoText.OnGetString() != EwGetVariantOfString(QVRStringsPrintInProgressOK)) {
+            printerError = false;
             TitleText.OnSetString(XString());
             TitleText.OnSetColor(kWhite);
             InfoText.OnSetConstant(QVRStringsPrintInProgressOK);
             ShowAbortKey(false);
         }
+    }
+
+    void ShowPrinterError()
+    {
+        TitleText.OnSetString(EwGetVariantOfString(QVRStringsPrinterErrCodeStr)
+                              + EwGetVariantOfString(QVRStringsPrinterErrSuffix));
     }
 
     void CloseDialog(XObject*)
@@ -138,6 +145,8 @@ struct PrintInProgress::Parts : XObject {
     Widgets::QVRTextField Title;
     PressedLook look;
     bool focused = false;
+    // The printer-error form's title shows.
+    bool printerError = false;
 };
 
 PrintInProgress::PrintInProgress()
@@ -150,6 +159,12 @@ void PrintInProgress::UpdateViewState(int32_t state)
 {
     Core::Group::UpdateViewState(state);
     parts_->UpdateViewState(state);
+}
+
+void PrintInProgress::ReapplyTexts()
+{
+    if (parts_->printerError)
+        parts_->ShowPrinterError();
 }
 
 }  // namespace Application

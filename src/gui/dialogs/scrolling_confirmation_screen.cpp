@@ -72,20 +72,26 @@ ScrollingConfirmationScreen::ScrollingConfirmationScreen()
                                                                &LineDownButton, &PDButton, &PageDownButton})
         Add(view);
     ScreenParts::SetUpKeyHandler(KeyHandler, this);
-    __ReInit();
+    PageUpButton.OnSetConstant(QVRStringsPAGE_UP);
+    LineUpButton.OnSetConstant(QVRStringsLINE_UP);
+    OkButton.OnSetConstant(QVRStringsOKButton);
+    LineDownButton.OnSetConstant(QVRStringsLINE_DOWN);
+    PageDownButton.OnSetConstant(QVRStringsPAGE_DOWN);
     // No text yet: the scroll keys wait for one.
     updateButtons();
 }
 
 ScrollingConfirmationScreen::~ScrollingConfirmationScreen() = default;
 
-void ScrollingConfirmationScreen::__ReInit()
+// The other texts are constants, which follow by themselves.
+void ScrollingConfirmationScreen::ReapplyTexts() { ShowTitle(); }
+
+void ScrollingConfirmationScreen::ShowTitle()
 {
-    PageUpButton.OnSetConstant(QVRStringsPAGE_UP);
-    LineUpButton.OnSetConstant(QVRStringsLINE_UP);
-    OkButton.OnSetConstant(QVRStringsOKButton);
-    LineDownButton.OnSetConstant(QVRStringsLINE_DOWN);
-    PageDownButton.OnSetConstant(QVRStringsPAGE_DOWN);
+    if (Command == kPricePresetWarning)
+        Title.OnSetString(EwStringToUpper(text_of(QVRStringsWarning)));
+    else
+        Title.OnSetString(XString());
 }
 
 void ScrollingConfirmationScreen::OnSetCommand(uint8_t command)
@@ -93,14 +99,13 @@ void ScrollingConfirmationScreen::OnSetCommand(uint8_t command)
     if (command == Command)
         return;
     Command = command;
+    ShowTitle();
     if (command == kPricePresetWarning) {
-        Title.OnSetString(EwStringToUpper(text_of(QVRStringsWarning)));
         InfoText.OnSetConstant(QVRStringsPricePresetYesWarning);
         InfoText.OnSetAlignment(ViewsTextAlignmentAlignHorzLeft | ViewsTextAlignmentAlignVertTop);
         scrollingAllowed = true;
         allowedLinesToScroll = 2;
     } else {
-        Title.OnSetString(XString());
         InfoText.OnSetConstant(ScrollingBoxDefaultText);
     }
     scrollingAllowed = isScrollingAllowed();

@@ -13,18 +13,19 @@
 #include <cstdint>
 
 #include "gui/bridge/screen_table.h"
+#include "gui/global/field_views.h"
 #include "gui/kit/kit.h"
 #include "gui/parts/screen_parts.h"
 #include "gui/widgets/field_widgets.h"
 
 namespace Application {
 
-class ScrollingConfirmationScreen : public Core::Group, public CommandScreen {
+class ScrollingConfirmationScreen : public Core::Group, public CommandScreen, public LanguageTexts {
 public:
     ScrollingConfirmationScreen();
     ~ScrollingConfirmationScreen() override;
-    // The soft keys' captions again, in the new language.
-    void __ReInit() override;
+    // After a language change: the title in capitals again.
+    void ReapplyTexts() override;
     // Follows the delivery state and a board load while it has the focus.
     void UpdateViewState(int32_t state) override;
 
@@ -79,6 +80,7 @@ public:
     bool scrollingAllowed = false;
 
 private:
+    void ShowTitle();
     bool focused_ = false;
     ScreenParts::PressedLook look_;
 };

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "fields/field_numbers.h"
@@ -130,17 +131,24 @@ struct WaterSensorShutDownScreen::Parts : XObject {
         ApplyTexts();
     }
 
-    // The texts that do not depend on the input shown.
+    // The constant texts, and the value labels put together.
     void ApplyTexts()
     {
-        const XString separator = text_of(AlarmLabelSeparator);
         WaterSensorInfoText.OnSetConstant(QVRStringsWaterSensorShutdownDetected);
-        Value1.OnSetString(text_of(QVRStringsAnalogInputName) + separator);
-        Value4.OnSetString(text_of(QVRStringsThreshold) + separator);
-        Value7.OnSetString(text_of(QVRStringsDetectedAnalogValue) + separator);
+        ShowLabels();
         MaintenanceKeyText.OnSetConstant(QVRStringsEnterMaintenanceKey);
         SecurityButton.OnSetConstant(QVRStringsSecurity);
         YesButton.OnSetConstant(QVRStringsOKButton);
+    }
+
+    // "<label>: " of the three value rows; the second row's label is the
+    // one the input shown asks for.
+    void ShowLabels()
+    {
+        const XString separator = text_of(AlarmLabelSeparator);
+        Value1.OnSetString(text_of(QVRStringsAnalogInputName) + separator);
+        Value4.OnSetString(text_of(*value4Label) + separator);
+        Value7.OnSetString(text_of(QVRStringsDetectedAnalogValue) + separator);
     }
 
     // ---- Focus ----
@@ -208,7 +216,7 @@ struct WaterSensorShutDownScreen::Parts : XObject {
             LeftArrow.OnSetVisible(false);
             RightArrow.OnSetVisible(true);
         } else {
-            Title.OnSetString(AlarmTitle(false));
+            ShowTitle(TitleForm::Alarm);
             LeftArrow.OnSetVisible(false);
             RightArrow.OnSetVisible(false);
         }
@@ -247,21 +255,30 @@ struct WaterSensorShutDownScreen::Parts : XObject {
 
     // ---- One input ----
 
-    bool Multiple() const
+    // The title of the input shown, after "Multiple triggers - " while the
+    // list holds more than one input.
+    enum class TitleForm : uint8_t { Alarm, Alert, Error };
+    void ShowTitle(TitleForm form)
     {
-        const XString multiple = text_of(QVRStringsMultipleTriggers);
-        return !multiple.empty() && Title.OnGetString().find(multiple) != XString::npos;
+        titleForm = form;
+        const XString prefix =
+            NumAnalogInputs >= 2 ? text_of(QVRStringsMultipleTriggers) + text_of(AlarmTitleSeparator) : XString();
+        switch (form) {
+        case TitleForm::Alarm:
+            Title.OnSetString(prefix + global().ToUpper(text_of(QVRStringsAlarm)) + text_of(AlarmScreenTitleSuffix));
+            break;
+        case TitleForm::Alert: Title.OnSetString(prefix + global().ToUpper(text_of(QVRStringsAlert))); break;
+        case TitleForm::Error: Title.OnSetString(prefix + text_of(QVRStringsERROR)); break;
+        }
     }
-    XString Prefix(bool multiple) const
+
+    // The warning of a loop current below 4 mA, which names the input.
+    void ShowLowCurrentWarning()
     {
-        return multiple ? text_of(QVRStringsMultipleTriggers) + text_of(AlarmTitleSeparator) : XString();
+        const XString quote = text_of(AlarmNameQuote);
+        SensorWarning.OnSetString(text_of(QVRStringsSensorLessThanFourPartI) + quote + *lowCurrentInput + quote
+                                  + text_of(QVRStringsSensorLessThanFourPartII));
     }
-    XString AlarmTitle(bool multiple) const
-    {
-        return Prefix(multiple) + global().ToUpper(text_of(QVRStringsAlarm)) + text_of(AlarmScreenTitleSuffix);
-    }
-    XString AlertTitle(bool multiple) const { return Prefix(multiple) + global().ToUpper(text_of(QVRStringsAlert)); }
-    XString ErrorTitle(bool multiple) const { return Prefix(multiple) + text_of(QVRStringsERROR); }
 
     // What a board's input is made of: its fields, and whether the live
     // values are polled.
@@ -297,9 +314,8 @@ struct WaterSensorShutDownScreen::Parts : XObject {
     void LoadInput(const Input& in, ReadTrigger readTrigger)
     {
         LRGlobal& g = global();
-        const bool multiple = Multiple();
-        const XString separator = text_of(AlarmLabelSeparator);
-        Title.OnSetString(AlarmTitle(multiple));
+        ShowTitle(TitleForm::Alarm);
+        lowCurrentInput.reset();
         Value2.OnSetQVRField(in.name);
         Unbind(Value5);
         Unbind(Value9);
@@ -308,13 +324,14 @@ struct WaterSensorShutDownScreen::Parts : XObject {
         if (in.status & (kTriggerPaused | kTriggerEnded)) {
             const int32_t trigger = fired_trigger(in.status);
             readTrigger(trigger);
-            Value4.OnSetString(text_of(QVRStringsThreshold) + separator);
+            value4Label = &QVRStringsThreshold;
+            ShowLabels();
             // A trigger bit names the trigger; without one there is no
             // threshold to show.
             if (trigger != kNoTrigger)
                 Bind(Value5, in.threshold, in.polled);
             if ((in.status & kTriggerPaused) || !(in.status & kTriggerEnded)) {
-                Title.OnSetString(AlertTitle(multiple));
+                ShowTitle(TitleForm::Alert);
                 SensorWarning.OnSetConstant(QVRStringsSensorDeliveryStop);
             } else {
                 SensorWarning.OnSetConstant(QVRStringsSensorDeliveryEnd);
@@ -324,17 +341,17 @@ struct WaterSensorShutDownScreen::Parts : XObject {
             return;
         }
         if (in.status & kInputError) {
-            Value4.OnSetString(text_of(QVRStringsRawAnalogCurrent) + separator);
+            value4Label = &QVRStringsRawAnalogCurrent;
+            ShowLabels();
             (void)g.RefreshCopy(in.raw);
             Bind(Value5, in.raw, false);
             Value7.OnSetVisible(false);
             Value9.OnSetVisible(false);
             const double current = current_of(Copy(in.raw));
             if (current < kLowestCurrent) {
-                const XString quote = text_of(AlarmNameQuote);
-                Title.OnSetString(ErrorTitle(multiple));
-                SensorWarning.OnSetString(text_of(QVRStringsSensorLessThanFourPartI) + quote + Copy(in.name) + quote
-                                          + text_of(QVRStringsSensorLessThanFourPartII));
+                ShowTitle(TitleForm::Error);
+                lowCurrentInput = Copy(in.name);
+                ShowLowCurrentWarning();
                 SensorWarning.OnSetVisible(true);
             } else if (current > kHighestCurrent) {
                 SensorWarning.OnSetConstant(QVRStringsSensorGreaterThanTwenty);
@@ -456,13 +473,16 @@ struct WaterSensorShutDownScreen::Parts : XObject {
 
     // ---- Language ----
 
-    void ReInit()
+    // The texts put together for the input shown, worded anew; the input's
+    // values are the fields' own, which follow by themselves.
+    void ReapplyTexts()
     {
-        ApplyTexts();
+        ShowLabels();
         if (CurrentAnalogInput < 0 || CurrentAnalogInput >= NumAnalogInputs)
             return;
-        Title.OnSetString(NumAnalogInputs >= 2 ? text_of(QVRStringsMultipleTriggers) : AlarmTitle(false));
-        LoadEntry(CurrentAnalogInput);
+        ShowTitle(titleForm);
+        if (lowCurrentInput)
+            ShowLowCurrentWarning();
     }
 
     WaterSensorShutDownScreen& self;
@@ -495,6 +515,12 @@ struct WaterSensorShutDownScreen::Parts : XObject {
     int32_t NumAnalogInputs = 0;
     // The position in AnalogInputArray of the input shown.
     int32_t CurrentAnalogInput = -1;
+    // What the texts of the input shown are put together from: the title's
+    // form, the second value row's label and, for a loop current below
+    // 4 mA, the input's name in the warning.
+    TitleForm titleForm = TitleForm::Alarm;
+    const XStringConstant* value4Label = &QVRStringsThreshold;
+    std::optional<XString> lowCurrentInput;
     PressedLook look;
     bool focused = false;
 };
@@ -513,10 +539,6 @@ void WaterSensorShutDownScreen::UpdateViewState(int32_t state)
 
 void WaterSensorShutDownScreen::AnalogStatusBitUpdate(XObject* sender) { parts_->AnalogStatusBitUpdate(sender); }
 
-void WaterSensorShutDownScreen::__ReInit()
-{
-    Core::Group::__ReInit();
-    parts_->ReInit();
-}
+void WaterSensorShutDownScreen::ReapplyTexts() { parts_->ReapplyTexts(); }
 
 }  // namespace Application

@@ -4,11 +4,12 @@
 
 #include <memory>
 
+#include "gui/global/field_views.h"
 #include "gui/kit/kit.h"
 
 namespace Application {
 
-class WaterSensorShutDownScreen : public Core::Group {
+class WaterSensorShutDownScreen : public Core::Group, public LanguageTexts {
 public:
     WaterSensorShutDownScreen();
     ~WaterSensorShutDownScreen() override;
@@ -16,8 +17,9 @@ public:
     // inputs in alarm; covered or closed: stops following them and polling
     // its values.
     void UpdateViewState(int32_t state) override;
-    // The texts again in the current language, the input shown reloaded.
-    void __ReInit() override;
+    // After a language change: the title, the value labels and the warning
+    // put together again for the input shown.
+    void ReapplyTexts() override;
     // Rebuilds the list of inputs in alarm from the device's analog status
     // words and shows the first; an empty list closes the screen.
     void AnalogStatusBitUpdate(XObject* sender);

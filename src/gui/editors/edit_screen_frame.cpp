@@ -120,6 +120,8 @@ void EditScreenFrame::__ReInit()
     applyCapsLockCaption();
 }
 
+void EditScreenFrame::ReapplyTexts() { WriteError.Reapply(); }
+
 void EditScreenFrame::InitFrame()
 {
     applyCapsLockCaption();

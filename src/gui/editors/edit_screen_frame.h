@@ -22,6 +22,8 @@
 
 #include "gui/editors/description_scroll.h"
 #include "gui/editors/edit_screen.h"
+#include "gui/editors/write_error_line.h"
+#include "gui/global/field_views.h"
 #include "gui/kit/kit.h"
 #include "gui/parts/screen_parts.h"
 #include "gui/widgets/qvr_text_field.h"
@@ -48,12 +50,14 @@ XString ValueLine(const XStringConstant& label, const XString& value);
 // A line with a label and no value.
 XString ValueLineWithoutValue(const XStringConstant& label);
 
-class EditScreenFrame : public EditScreen {
+class EditScreenFrame : public EditScreen, public Application::LanguageTexts {
 public:
     EditScreenFrame();
     ~EditScreenFrame() override;
     // After a language change: the soft keys' captions again, as they stand.
     void __ReInit() override;
+    // After a language change: a refused write's error line again.
+    void ReapplyTexts() override;
 
     // The end of the scroll effect: ends the root's animation phase.
     void onFinishScrollEffect(XObject* sender);
@@ -108,6 +112,9 @@ public:
     Effects::PointEffect ScrollEffect;
 
 protected:
+    // The error line's refused write.
+    WriteErrorLine WriteError{ErrorMessage};
+
     // The key handler's slots are the subclass's own.
     template <class Screen>
     void BindKeyHandler(Screen* screen)

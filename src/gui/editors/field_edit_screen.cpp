@@ -184,9 +184,8 @@ void FieldEditScreen::OnSetQVRField(QVRFields::QVRField* field)
     LoadValue(*field);
     title = TitleAfterValue(*field, title) + Text(EditClosingText);
 
-    XString min, max;
-    ApplyLimits(*field, min, max);
-    DescribeValue(*field, min, max);
+    ApplyLimits(*field, limitMin_, limitMax_);
+    DescribeValue(*field, limitMin_, limitMax_);
 
     FieldValue.IsPassword = QVRFields::IsSecretField(n);
     FieldDescription.OnSetString(field->FieldDescription);
@@ -211,8 +210,21 @@ void FieldEditScreen::OnSetQVRField(QVRFields::QVRField* field)
         break;
     default: break;
     }
+    alarmTitle_ = redTitle;
     FieldLabel.OnSetString(title);
     FieldLabel.OnSetColor(redTitle ? kTitleAlarmColor : EwGetVariantOf(QVRResources::ColorMainText));
+}
+
+void FieldEditScreen::ReapplyTexts()
+{
+    EditScreenFrame::ReapplyTexts();
+    QVRFields::QVRField* field = QVRField;
+    if (!field)
+        return;
+    FieldLabel.OnSetString(alarmTitle_ ? Text(QVRStringsdPEnterMaintenanceKey)
+                                       : TitleAfterValue(*field, BuildTitle(*field)) + Text(EditClosingText));
+    DescribeValue(*field, limitMin_, limitMax_);
+    FieldDescription.OnSetString(field->FieldDescription);
 }
 
 // The title before the value is known: "Enter", the edit label and a unit.
@@ -306,7 +318,7 @@ void FieldEditScreen::LoadValue(QVRFields::QVRField& field)
         if (read->ReturnCode == 0)
             FieldValue.OnSetString(read->FieldValue);
         else
-            ShowError(g.GetErrorStr(read->ReturnCode) + Text(QVRStringsPressInfo));
+            ShowWriteError(read->ReturnCode);
         return;
     }
     const XString value = field.FieldValue;
@@ -445,9 +457,15 @@ void FieldEditScreen::CloseScreen()
     global().CloseModalScreen(this);
 }
 
-void FieldEditScreen::ShowError(const XString& text)
+void FieldEditScreen::ShowError(const XStringConstant& text)
 {
-    ErrorMessage.OnSetString(Text(QVRStringsErrorSetting) + text);
+    WriteError.ShowText(text);
+    InfoMessage.OnSetVisible(false);
+}
+
+void FieldEditScreen::ShowWriteError(uint16_t rc)
+{
+    WriteError.ShowCode(rc);
     InfoMessage.OnSetVisible(false);
 }
 

@@ -60,6 +60,10 @@ public:
     void OnSetInfoToShow(const XString& info) override;
     void OnSetUnitOfMeasureField(int32_t fieldNum) override { UnitOfMeasureField = fieldNum; }
 
+    // After a language change: the title, the value lines and the
+    // description put together again, and a refused write's error line.
+    void ReapplyTexts() override;
+
     // The end of construction: the frame's common part, then the panel shown
     // while a differential-pressure shutdown waits.
     void InitSlot(XObject* sender);
@@ -128,12 +132,20 @@ private:
     bool CheckUserKey(const XString& entry);
     bool CheckMaintenanceKey(const XString& entry);
     void RefuseKeyEntry(int32_t keyField);
-    void ShowError(const XString& text);
+    // The error line: "Error setting" and a text of the editor's own, or
+    // the code's error text.
+    void ShowError(const XStringConstant& text);
+    void ShowWriteError(uint16_t rc);
     void CancelKey();
 
     // The user key read back from the register, unescaped, for the check of
     // the entry: held here, never in a field object a screen shows.
     XString expectedUserKey_;
+    // The limits read when the field was bound, for the value lines.
+    XString limitMin_;
+    XString limitMax_;
+    // The title asks for the maintenance key of a dP shutdown.
+    bool alarmTitle_ = false;
 };
 
 }  // namespace Widgets

@@ -285,7 +285,6 @@ uint16_t FieldEditScreen::WriteEntry(const XString& s)
 
 void FieldEditScreen::HandleResult(uint16_t rc)
 {
-    Application::LRGlobal& g = global();
     const int32_t n = QVRField->FieldNum;
     if (rc == kPresetExceeded || rc == kPresetRefused) {
         CloseScreen();
@@ -294,11 +293,11 @@ void FieldEditScreen::HandleResult(uint16_t rc)
     }
     if (rc != 0) {
         if (n == GUIF_WirelessDevMAC && rc == kInvalidMACAddress)
-            ShowError(Text(QVRStringsInvalidMACAddr));
+            ShowError(QVRStringsInvalidMACAddr);
         else if (n == QVRF_LinearProverQty)
-            ShowError(Text(QVRStringsLinearProverQtyErr));
+            ShowError(QVRStringsLinearProverQtyErr);
         else
-            ShowError(g.GetErrorStr(rc) + Text(QVRStringsPressInfo));
+            ShowWriteError(rc);
         return;
     }
     FollowUp();

@@ -148,6 +148,7 @@ void ListEditorFrame::ReapplyTexts()
         return;
     QVRField = nullptr;
     OnSetQVRField(field);
+    writeError_.Reapply();
 }
 
 void ListEditorFrame::ShowHints(bool visible)
@@ -179,11 +180,7 @@ void ListEditorFrame::ReopenList()
 
 void ListEditorFrame::ResetErrorLine() { ErrorMessage.OnSetConstant(EditSeparatorText); }
 
-void ListEditorFrame::ShowWriteError(uint16_t rc)
-{
-    ErrorMessage.OnSetString(EwGetVariantOfString(QVRStringsErrorSetting) + global().GetErrorStr(rc)
-                             + EwGetVariantOfString(QVRStringsPressInfo));
-}
+void ListEditorFrame::ShowWriteError(uint16_t rc) { writeError_.ShowCode(rc); }
 
 bool ListEditorFrame::ArrowDown() const { return Arrow.OnGetBitmap() == &QVRResources::ArrowDownDay(); }
 

@@ -26,6 +26,7 @@
 #include "gui/editors/dd_pages.h"
 #include "gui/editors/description_scroll.h"
 #include "gui/editors/drop_down.h"
+#include "gui/editors/write_error_line.h"
 #include "gui/global/field_views.h"
 #include "gui/kit/kit.h"
 #include "gui/parts/screen_parts.h"
@@ -52,7 +53,8 @@ public:
     // After a language change: the field bound again (OnSetQVRField), so
     // that its title, value lines, description and choices, with the row
     // of its value preselected, are those of the new language; an open list
-    // shows the new choices.
+    // shows the new choices, and a refused write's error line is worded
+    // anew.
     void ReapplyTexts() override;
 
     // Neither text is used by the list editors.
@@ -166,6 +168,7 @@ private:
     Application::ScreenParts::PressedLook look_;
     bool focused_ = false;
     DescriptionScroll scroll_;
+    WriteErrorLine writeError_{ErrorMessage};
 };
 
 class FieldLongListScreen : public ListEditorFrame {

@@ -151,8 +151,7 @@ void IndexFieldEditScreen::OkKey()
         CloseScreen();
         return;
     }
-    ErrorMessage.OnSetString(EwGetVariantOfString(QVRStringsErrorSetting) + g.GetErrorStr(rc)
-                             + EwGetVariantOfString(QVRStringsPressInfo));
+    WriteError.ShowCode(rc);
 }
 
 }  // namespace Widgets

@@ -4,18 +4,27 @@
 // editors change it, by a write of the language field through the global
 // object; the new language is Chinese, whose texts share no letters with the
 // English ones, so that an English text still shown is found in any text of
-// the stack, whole or inside a text put together from several.
+// the stack, whole or inside a text put together from several. The board
+// loads are faked (job_fakes.cpp, linked in place of the natives with
+// --wrap), so that a flash's loading screen waits for progress that the
+// case gives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "delivery/printing/printer_driver.h"
+#include "delivery/printing/printer_internal.h"
+#include "delivery/printing/printer_status.h"
 #include "fields/field_numbers.h"
 #include "fields/records/delivery_state_words.h"
+#include "fields/records/persistent_records.h"
 #include "gui/bridge/screen_table.h"
 #include "gui/dialogs/dialogs.h"
+#include "gui/editors/field_editors.h"
 #include "gui/screens/delivery/full_delivery.h"
 #include "gui/texts/texts.h"
 #include "tests/gui/screens/ready_rig.h"
@@ -24,6 +33,11 @@ namespace guitest {
 namespace {
 
 constexpr int32_t kChinese = 1;
+// The scrolling message box's screen number and its price-preset warning.
+constexpr int16_t kScrollingBox = 12;
+constexpr uint8_t kPricePresetWarning = 58;
+// A board that no longer answered its load.
+constexpr uint8_t kNoAnswer = 210;
 // A Yes/No field (a ticket required): its options read in every language.
 constexpr int32_t kYesNoField = QVRF_TicketRequired;
 
@@ -166,6 +180,114 @@ protected:
         Load(screen);
     }
     void Menu() { Load(Application::ScreenTable::New(Application::ScreenNo::MenuScreen)); }
+    // The scrolling message box of a command.
+    void ScrollingBox(uint8_t command)
+    {
+        XPtr<Core::Group> screen = Application::ScreenTable::New(kScrollingBox);
+        auto* box = EwCastObject<Application::CommandScreen>(screen);
+        ASSERT_NE(box, nullptr);
+        box->OnSetCommand(command);
+        Load(screen);
+    }
+    // The loading screen of a wait text, as its openers push it; the board
+    // loads its jobs start are the fakes, which report nothing.
+    void Loading(const XStringConstant& waitText)
+    {
+        XPtr<Core::Group> screen = Application::ScreenTable::New(Application::ScreenNo::LoadingScreen);
+        auto* loading = EwCastObject<Application::WaitTextScreen>(screen);
+        ASSERT_NE(loading, nullptr);
+        loading->OnSetMessageInfo(EwGetVariantOfString(waitText));
+        Load(screen);
+        ASSERT_EQ(TopName(), "LoadingScreen");
+    }
+    // The board reports a flash's image sent and being verified.
+    void FlashPercentage(int8_t percent)
+    {
+        device->OnSetFlashPercentage(percent);
+        EwNotifyRefObservers(EwNewRef(device, &Application::DeviceClass::OnGetFlashPercentage,
+                                      &Application::DeviceClass::OnSetFlashPercentage));
+        harness->RunPasses(3);
+    }
+    // A board update that failed on a sensor board: its error screen, as the
+    // device's end of the update opens it.
+    void SensorBoardNotUpdated()
+    {
+        device->FlashFailureRC = 0;
+        device->NoteFlashFailure(kNoAnswer, 1);
+        device->EndFlash(0);
+        harness->RunPasses(3);
+        ASSERT_EQ(TopName(), "ErrorScreen");
+    }
+    // The water-sensor alarm of the I/O board's input, paused by trigger 1,
+    // as the poller raises it from the analog status word.
+    void WaterSensorAlarm()
+    {
+        device->OnSetWaterSensorShutDownScreen(nullptr);
+        SetBoardWords([](IOBoardDataRWStructure& w) { w.analogPortStatus = 0; });
+        Poll();
+        SetBoardWords([](IOBoardDataRWStructure& w) { w.analogPortStatus = 0x2 | 0x2000; });
+        Poll();
+        ASSERT_TRUE(RunUntil([&] { return TopName() == "WaterSensorShutDownScreen"; })) << TopName();
+        harness->RunPasses(3);
+    }
+    // The print-progress dialog over a printer that is not ready: a
+    // calibration ticket printed by the register network master's printer,
+    // which pauses on its error, as the network service sets the printer
+    // code's state (put back at the case's end).
+    void PrinterNotReady()
+    {
+        QVRKxNetPrinter = true;
+        QVRKxNetMasterOnline = true;
+        QVRKxNetPRNStatus = PRN_NOT_READY;
+        RequestPausingNetworkPrint(3);
+        ASSERT_TRUE(RunUntil([&] {
+            Poll();
+            return device->PrinterPauseNeeded && (device->OnGetPrinterStatus() & PRN_NOT_READY);
+        }));
+        XPtr<Core::Group> screen = Application::ScreenTable::New(Application::ScreenNo::PrintInProgress);
+        device->PrintInProgressScreen = screen;
+        Load(screen);
+        ASSERT_EQ(TopName(), "PrintInProgress");
+    }
+    // A field editor whose write was refused: the tax percentage above its
+    // limit.
+    void RefusedFieldWrite()
+    {
+        ASSERT_TRUE(global->OpenEditDialog(global->GetRootScreen(), QVRF_PercentTax, -1, XString()));
+        harness->RunPasses(3);
+        auto* editor = EwCastObject<Widgets::FieldEditScreen>(Top());
+        ASSERT_NE(editor, nullptr) << TopName();
+        editor->FieldValue.OnSetString(EwNewStringUtf8("5000"));
+        Press("Ok");
+        ASSERT_EQ(TopName(), "FieldEditScreen");
+    }
+    // The long-list editor of the profile, whose write of the row of its
+    // value the closed seal refuses (a row it moves to would give way to the
+    // row of the value when the change binds the field again).
+    void RefusedListWrite()
+    {
+        SecurityLevel(1);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(global->OpenEditDialog(global->GetRootScreen(), QVRF_Profile, -1, XString()));
+        ASSERT_TRUE(RunUntil([&] { return Stack().back() == "ListContainer" || Stack().back() == "EventCatcher"; }))
+            << ::testing::PrintToString(Stack());
+        harness->RunPasses(10);
+        ListKeys("Ok");
+        const std::string refused = EwStringToUtf8(EwGetVariantOfString(QVRStringsErrorSetting));
+        ASSERT_TRUE(RunUntil([&] { return Facts("ErrorMessage").text.rfind(refused, 0) == 0; }))
+            << Facts("ErrorMessage").text;
+    }
+    void TearDown() override
+    {
+        ReadyRig::TearDown();
+        QVRKxNetPrinter = false;
+        QVRKxNetMasterOnline = false;
+        QVRKxNetPRNStatus = 0x60;
+        PauseOnError = false;
+        QueuedPauseOnError = false;
+        std::lock_guard lock(DBmutex);
+        QVRKxNetStatus = 0;
+    }
     void ListEditor()
     {
         ASSERT_TRUE(global->OpenEditDialog(global->GetRootScreen(), kYesNoField, -1, XString()));
@@ -183,16 +305,25 @@ protected:
 
 // What a case opens, in order, over the ready screen.
 enum class Step {
-    Menu,             // the main menu
-    Confirmation1,    // the message box's Clear All question
-    Confirmation37,   // a warning whose title is in capitals
-    StartError,       // the error dialog titled by its opener, code 100
-    StopRefused,      // the same titled as a refused Stop, which a delivery keeps
-    HostAlarm,        // the error dialog's alarm form, code 284
-    StatusPrintSent,  // a status text on the ready screen's line
-    ListEditor,       // the list editor of a Yes/No field, its list open
-    Delivery,         // a delivery: the large-digit screen
-    Details,          // F1: the detailed delivery screen uncovered
+    Menu,              // the main menu
+    Confirmation1,     // the message box's Clear All question
+    Confirmation37,    // a warning whose title is in capitals
+    StartError,        // the error dialog titled by its opener, code 100
+    StopRefused,       // the same titled as a refused Stop, which a delivery keeps
+    HostAlarm,         // the error dialog's alarm form, code 284
+    StatusPrintSent,   // a status text on the ready screen's line
+    ListEditor,        // the list editor of a Yes/No field, its list open
+    Delivery,          // a delivery: the large-digit screen
+    Details,           // F1: the detailed delivery screen uncovered
+    ScrollingWarning,  // the scrolling message box's price-preset warning
+    IOBoardFlash,      // the loading screen of the I/O board's flash
+    SensorBoardFlash,  // the loading screen of sensor board 2's flash
+    FlashVerifying,    // the board verifies its image
+    FlashFailed,       // the error screen of sensor board 2 not updated
+    WaterSensor,       // the water-sensor alarm of the I/O board's input
+    PrinterNotReady,   // the print-progress dialog asking to check the printer
+    RefusedEdit,       // the field editor of the tax percentage, its write refused
+    RefusedChoice,     // the long-list editor of the profile, its write refused
 };
 
 struct Case {
@@ -221,6 +352,18 @@ protected:
         case Step::ListEditor: ListEditor(); break;
         case Step::Delivery: Delivery(); break;
         case Step::Details: Press("F1"); break;
+        case Step::ScrollingWarning: ScrollingBox(kPricePresetWarning); break;
+        case Step::IOBoardFlash: Loading(QVRStringsFlashingKD7010Wait); break;
+        case Step::SensorBoardFlash:
+            device->OnSetCurrentKD7011FlashBoard(1);
+            Loading(QVRStringsFlashingKD7011WaitPart1);
+            break;
+        case Step::FlashVerifying: FlashPercentage(101); break;
+        case Step::FlashFailed: SensorBoardNotUpdated(); break;
+        case Step::WaterSensor: WaterSensorAlarm(); break;
+        case Step::PrinterNotReady: PrinterNotReady(); break;
+        case Step::RefusedEdit: RefusedFieldWrite(); break;
+        case Step::RefusedChoice: RefusedListWrite(); break;
         }
     }
 };
@@ -275,6 +418,15 @@ const Case kCases[] = {
     {"ListEditorOverAnErrorOverTheMenu", {Step::Menu, Step::StartError, Step::ListEditor}},
     {"LargeDigitDeliveryScreen", {Step::Delivery}, false},
     {"DetailedDeliveryScreenUnderARefusedStop", {Step::Delivery, Step::Details, Step::StopRefused}, false},
+    {"ScrollingWarningOverTheMenu", {Step::Menu, Step::ScrollingWarning}},
+    {"IOBoardFlashWaitText", {Step::IOBoardFlash}},
+    {"SensorBoardFlashWaitText", {Step::SensorBoardFlash}},
+    {"SensorBoardVerifyingText", {Step::SensorBoardFlash, Step::FlashVerifying}},
+    {"SensorBoardNotUpdated", {Step::FlashFailed}},
+    {"WaterSensorAlarmUnderAConfirmation", {Step::WaterSensor, Step::Confirmation37}},
+    {"PrinterNotReady", {Step::PrinterNotReady}},
+    {"FieldEditorWithARefusedWrite", {Step::RefusedEdit}},
+    {"ListEditorWithARefusedWrite", {Step::RefusedChoice}},
 };
 
 // A delivery's status stays what it says, in the new language, on the
