@@ -25,8 +25,16 @@
 //   period delays the next key and the next poll. With the screens' loads
 //   counted: 1.29 at load 10, the tank level page over twelve tanks
 //   (full_screen_107) taking 39 ms to open, the next stop 14 ms; a 50 ms
-//   sleep planted in a set-up page's focus gives 3.02. Before the loads
-//   were counted it measured 0.30-0.36 here
+//   sleep planted in a set-up page's focus gives 3.02. Nearly all of that
+//   open was the product name of each shown tank, read by making its product
+//   the register's and then the default one again: two changes of the
+//   product told to the I/O board, some 2.5 ms of the board link each, eight
+//   for a page of four tanks of another product. Read from the product's
+//   records instead, the page opens in some 0.9 ms and the ratio is
+//   0.27-0.49 (load 15-30), the about screen (dialog_0, 8-15 ms) the
+//   slowest stop, then single pages and alarms at 5-10 ms; the walk takes a
+//   third of its time, every tank read on the way saving the same. Before
+//   the loads were counted it measured 0.30-0.36 here
 //   with the machine busy (some 9-11 ms: the tank transfer page opened over
 //   twelve tanks, full_screen_108, and the about screen, dialog_0, which
 //   reads the boards' and the system's versions; the alarms, the wizard's

@@ -113,6 +113,13 @@ uint8_t EWTransferInventory(uint8_t fromTankIX, uint8_t toTankIX, const char* te
 
 uint8_t EWSetCurrentProduct(uint8_t prodNum);
 uint8_t EWSetDefaultProduct();
+// Reads field fieldNum of product prodNum as EWGetQVRFieldValue does, without
+// making that product the register's: its records are live for the read
+// alone, under DBmutex, and the product live before is live again after it.
+// The I/O board is told of neither switch (a product's outputs never show
+// for a read). The selection's code (35, 50, 113) when the product cannot be
+// made live, else the read's.
+uint8_t EWGetProductFieldValue(uint8_t prodNum, uint16_t fieldNum, char* text, uint16_t textLen);
 uint8_t EWUseProfileIX(uint16_t ix);
 uint8_t EWUseDefaultProfileIX();
 // Clear All, through the clear-all field (82).

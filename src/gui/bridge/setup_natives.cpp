@@ -136,6 +136,18 @@ uint8_t EWSetCurrentProduct(uint8_t prodNum) { return UseProductNumber(prodNum, 
 
 uint8_t EWSetDefaultProduct() { return UseDefaultProduct(); }
 
+uint8_t EWGetProductFieldValue(uint8_t prodNum, uint16_t fieldNum, char* text, uint16_t textLen)
+{
+    std::lock_guard lock(DBmutex);
+    const uint8_t live = IOBoardDataRW.activeCalibration;
+    uint8_t rc = UseProductNumber(prodNum, false);
+    if (rc == 0)
+        rc = EWGetQVRFieldValue(fieldNum, text, textLen);
+    if (IOBoardDataRW.activeCalibration != live)
+        (void)UseProductNumber(live, false);
+    return rc;
+}
+
 uint8_t EWUseProfileIX(uint16_t ix) { return UseProfileIX(ix); }
 
 uint8_t EWUseDefaultProfileIX() { return UseDefaultProfileIX(); }

@@ -651,6 +651,20 @@ XPtr<QVRFields::QVRReturnInfo> LRGlobal::GetProductField(const XString& prodNumS
     return result;
 }
 
+XPtr<QVRFields::QVRReturnInfo> LRGlobal::PeekProductField(const XString& prodNumStr, int32_t fieldNum)
+{
+    DeviceClass& device = *EwGetAutoObject<DeviceClass>();
+    // Only a register field belongs to a product.
+    if (!device.OnGetBootComplete() || range_of(device, fieldNum) != Range::Register)
+        return GetFieldValue(fieldNum);
+    device.PauseFieldUpdateTimer();
+    std::array<char, kReadBufferSize + 1> buffer{};
+    const uint8_t rc =
+        EWGetProductFieldValue(uint8_t(StringToInt32(prodNumStr)), uint16_t(fieldNum), buffer.data(), kReadBufferSize);
+    device.ResumeFieldUpdateTimer();
+    return return_info(rc == 0 ? GetSpecialCharacters(return_text(buffer.data())) : XString(), rc);
+}
+
 XString LRGlobal::GetHeaderField(uint8_t headerNum)
 {
     DeviceClass& device = *EwGetAutoObject<DeviceClass>();

@@ -110,6 +110,10 @@ public:
     XPtr<QVRFields::QVRReturnInfo> GetLinearField(const XString& linearPoint, int32_t fieldNum);
     uint16_t SetLinearField(const XString& linearPoint, int32_t fieldNum, const XString& fieldValue);
     XPtr<QVRFields::QVRReturnInfo> GetProductField(const XString& prodNumStr, int32_t fieldNum);
+    // A field of product prodNumStr as GetProductField reads it, without
+    // making that product the register's and so without the I/O board's
+    // round trips of two product changes: for a page that only shows it.
+    XPtr<QVRFields::QVRReturnInfo> PeekProductField(const XString& prodNumStr, int32_t fieldNum);
     uint8_t SetProductField(uint8_t ProdNum);
     // Header line headerNum; an empty text when it cannot be read.
     XString GetHeaderField(uint8_t headerNum);

@@ -97,7 +97,10 @@ XPtr<QVRFields::Tank> LRGlobal::ReadTankLevelParams(const XString& tankNum)
     for (const TankField& row : kSensorAndProduct)
         read(row);
 
-    XPtr<QVRFields::QVRReturnInfo> product = GetProductField(record->Product, QVRF_ProductName);
+    // The product's name is read from its records: making the product the
+    // register's for the read told the I/O board twice for every tank (some
+    // milliseconds of the board link each, on the GUI thread).
+    XPtr<QVRFields::QVRReturnInfo> product = PeekProductField(record->Product, QVRF_ProductName);
     if (product->ReturnCode == 0) {
         record->OnSetProductName(product->FieldValue);
         if (QVRFields::QVRField* field = GetQVRField(GUIF_TankProductName))
@@ -105,8 +108,8 @@ XPtr<QVRFields::Tank> LRGlobal::ReadTankLevelParams(const XString& tankNum)
         if (kept)
             kept->OnSetProductName(product->FieldValue);
     }
-    // The product's name was read by selecting that product: the register
-    // goes back to the current one.
+    // Every tank read leaves the register on its default product (nothing
+    // to do, and no board told, when it is on it already).
     device().PauseFieldUpdateTimer();
     (void)EWSetDefaultProduct();
     device().ResumeFieldUpdateTimer();

@@ -118,6 +118,36 @@ TEST_F(Tanks, ATanksReadFillsItsRecordItsFieldObjectsAndTheDevicesRecord)
     EXPECT_EQ(Read(QVRF_TankIndex), "3");
 }
 
+// A product's field is read without making that product the register's: the
+// register's product stays live (its own fields read as before) after each
+// read, also with the board off line; a number that names no product gives
+// the selection's code and no text.
+TEST_F(Tanks, AnotherProductsFieldIsReadWithoutChangingTheRegistersProduct)
+{
+    // Product 1 named Petrol, then product 0 (Diesel) the register's again;
+    // the board is off line, so each change says so (210) and is made.
+    for (const auto& [product, name] : {std::pair{"1", "Petrol"}, {"0", "Diesel"}}) {
+        const uint8_t rc = SetRecord(QVRF_ProductNumber, product);
+        ASSERT_TRUE(rc == 0 || rc == 210) << int(rc);
+        ASSERT_EQ(SetRecord(QVRF_ProductName, name), 0);
+    }
+    Boot();
+    struct Case {
+        const char* product;
+        const char* name;
+        uint16_t rc;
+    };
+    const Case cases[] = {{"1", "Petrol", 0}, {"0", "Diesel", 0}, {"16", "", 113}, {"1", "Petrol", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.product);
+        XPtr<QVRFields::QVRReturnInfo> read = global->PeekProductField(EwNewStringUtf8(c.product), QVRF_ProductName);
+        EXPECT_EQ(read->ReturnCode, c.rc);
+        EXPECT_EQ(Utf8(read->FieldValue), c.name);
+        EXPECT_EQ(Record(QVRF_ProductNumber), "0");
+        EXPECT_EQ(Record(QVRF_ProductName), "Diesel") << "the register's product is live";
+    }
+}
+
 // One call reads fields of another tank than the selected one and gives the
 // register its selection back; the field objects' copies stay as they were.
 // A tank the register refuses to select gives its code and no values.

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fields/field_numbers.h"
@@ -261,6 +263,48 @@ TEST_F(TankLevelRig, ThePollerRefreshesTheGaugesAndAnUnreadableTankKeepsItsDrawi
     Poll();
     harness->RunPasses(2);
     EXPECT_EQ(GaugeText(page, 2, &Widgets::TankLevel::CurrentInventory), "100");
+}
+
+// Tanks of products other than the register's: each gauge names its tank's
+// product, read from that product's records also while the I/O board is off
+// line (as in this rig), and the register stays on its own product, whose
+// fields read as before.
+class TankProductsRig : public TankLevelRig {
+protected:
+    void PrepareRecords() override
+    {
+        TankLevelRig::PrepareRecords();
+        // Products 2 Diesel, 9 Kerosene and 5 Petrol, the register's. The
+        // board is off line: a product is changed all the same (210).
+        for (const auto& [product, name] : {std::pair{"2", "Diesel"}, {"9", "Kerosene"}, {"5", "Petrol"}}) {
+            const uint8_t rc = SetRecord(QVRF_ProductNumber, product);
+            ASSERT_TRUE(rc == 0 || rc == 210) << int(rc);
+            ASSERT_EQ(SetRecord(QVRF_ProductName, name), 0);
+        }
+        for (const auto& [tank, product] : {std::pair{0, "2"}, {1, "9"}, {2, "5"}, {3, "9"}}) {
+            ASSERT_EQ(SetRecord(QVRF_TankIndex, std::to_string(tank)), 0);
+            ASSERT_EQ(SetRecord(QVRF_TankProduct, product), 0);
+        }
+        ASSERT_EQ(SetRecord(QVRF_TankIndex, "0"), 0);
+    }
+};
+
+TEST_F(TankProductsRig, EachGaugeNamesItsTanksProductAndTheRegisterKeepsItsOwn)
+{
+    BootReadyOnTop();
+    Tanks(4);
+    TankLevelScreen& page = OpenLevels();
+    const char* const names[] = {"Diesel", "Kerosene", "Petrol", "Kerosene"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(GaugeText(page, i, &Widgets::TankLevel::ProductName), names[i]) << "gauge " << i;
+    EXPECT_EQ(Record(QVRF_ProductNumber), "5");
+    EXPECT_EQ(Record(QVRF_ProductName), "Petrol") << "the register's product is live";
+    {
+        std::lock_guard lock(DBmutex);
+        EXPECT_EQ(IOBoardDataRW.activeCalibration, 5);
+        EXPECT_EQ(IOBoardDataRW.defaultCalibration, 5);
+    }
+    Press("F3");
 }
 
 // A delivery that becomes active closes the page; a page opened while one is
