@@ -378,9 +378,9 @@ Resources::Font& FontXS1()
     return *f;
 }
 
-// The narrower faces, 14 and 12 px: the last steps of a home field's
-// label too wide for its 160 px column (up to twenty capitals and the cut's
-// mark, a unit word glued to some).
+// The narrower faces, 14 and 12 px: the last steps of a text too wide for
+// its view (a home field's label in its 160 px column: up to twenty capitals
+// and the cut's mark, a unit word glued to some).
 Resources::Font& FontCondensedXS1()
 {
     static auto* f = makeFont("QVRResourcesFontCondensedXS1", "DejaVuSansCondensed.ttf", 14);
@@ -392,6 +392,19 @@ Resources::Font& FontCondensedXXS()
     static auto* f = makeFont("QVRResourcesFontCondensedXXS", "DejaVuSansCondensed.ttf", 12);
     return *f;
 }
+
+Resources::Font& FontSemiBoldCondensedXS()
+{
+    static auto* f = makeFont("QVRResourcesFontSemiBoldCondensedXS", "DejaVuSansCondensed-Bold.ttf", 18);
+    return *f;
+}
+
+void LetRegularTextStepDown(Views::Text& text)
+{
+    text.OnSetFitFonts({&FontXS(), &FontXS1(), &FontCondensedXS1(), &FontCondensedXXS()});
+}
+
+void LetBoldTextStepDown(Views::Text& text) { text.OnSetFitFonts({&FontSemiBoldCondensedXS()}); }
 
 // Characters 11 px wide: a ticket line of 37 fits the ticket text's 435 px;
 // rows of 29 px: the ticket view pages by 11 lines of its 328 px and scrolls

@@ -64,10 +64,18 @@ Resources::Font& FontXS();
 // The extra-small font a field text switches to when a text that may wrap
 // does not fit its view: two rows fit a list row's label.
 Resources::Font& FontXS1();
-// FontXS1's narrower face, and a smaller one: the last steps of a home
-// field's label.
+// FontXS1's narrower face, and a smaller one: the last steps of a text in
+// a regular face that is too wide for its view.
 Resources::Font& FontCondensedXS1();
 Resources::Font& FontCondensedXXS();
+// The soft keys' caption face made narrower and smaller: its step down.
+Resources::Font& FontSemiBoldCondensedXS();
+// Lets a text that is too wide for one row of its view step down rather
+// than be cut (Views::Text::OnSetFitFonts): from a regular face (FontS,
+// FontM) to 18 and 14 px, then to the condensed 14 and 12 px; from the
+// keys' bold face to the condensed bold 18 px.
+void LetRegularTextStepDown(Views::Text& text);
+void LetBoldTextStepDown(Views::Text& text);
 // The ticket text beside its QR code: a fixed-width face, a ticket line of 37
 // characters fits the text's width.
 Resources::Font& FontXS2();

@@ -59,7 +59,32 @@ void Text::OnSetString(const XString& text)
         return;
     string_ = text;
     bidiValid_ = false;
+    fitFont();
     changed();
+}
+
+void Text::OnSetFitFonts(std::initializer_list<Resources::Font*> smaller)
+{
+    fitCount_ = 0;
+    fitFonts_[fitCount_++] = font_.get();
+    for (Resources::Font* font : smaller)
+        if (font && fitCount_ < kMaxFitFonts)
+            fitFonts_[fitCount_++] = font;
+    fitFont();
+}
+
+void Text::fitFont()
+{
+    if (fitCount_ == 0 || !fitFonts_[0])
+        return;
+    const int32_t width = OnGetBounds().W();
+    size_t face = 0;
+    while (face + 1 < fitCount_ && fitFonts_[face]->TextWidth(string_) > width)
+        ++face;
+    if (fitFonts_[face] != font_.get()) {
+        font_ = fitFonts_[face];
+        changed();
+    }
 }
 
 void Text::OnSetDirection(Bidi::Base base)
@@ -96,6 +121,17 @@ void Text::__ReInit()
 
 void Text::OnSetFont(Resources::Font* font)
 {
+    // A face set from outside is the view's own from now on: its texts step
+    // down from it.
+    if (fitCount_ > 0) {
+        fitFonts_[0] = font;
+        if (font == font_.get())
+            return;
+        font_ = font;
+        fitFont();
+        changed();
+        return;
+    }
     if (font == font_.get())
         return;
     font_ = font;
@@ -134,7 +170,10 @@ void Text::OnSetOpacity(int32_t opacity) { (void)SetAndInvalidate(opacity_, opac
 
 void Text::BoundsChanged(XRect old)
 {
-    if (wrap_ && old.W() != OnGetBounds().W())
+    if (old.W() == OnGetBounds().W())
+        return;
+    fitFont();
+    if (wrap_)
         changed();
 }
 

@@ -42,6 +42,8 @@
 // while the language is written right to left.
 #pragma once
 
+#include <array>
+#include <initializer_list>
 #include <vector>
 
 #include "gui/kit/bidi_text.h"
@@ -71,6 +73,14 @@ public:
     void OnSetAlignment(int32_t alignment);
     int32_t OnGetAlignment() const { return alignment_; }
     void OnSetWrapText(bool wrap);
+    // Smaller faces, largest first, that a text too wide for one row of the
+    // view steps down to: it takes the largest that holds it, the smallest
+    // when none does, and a text that fits the view's own face (the face it
+    // has when these are given, or any face set later) gets that back. Kept
+    // for the view's life; the fonts must outlive it (the resources' fonts
+    // are static).
+    void OnSetFitFonts(std::initializer_list<Resources::Font*> smaller);
+    bool HasFitFonts() const { return fitCount_ > 0; }
     void OnSetAutoSize(bool autoSize);
     void OnSetScrollOffset(XPoint offset);
     XPoint OnGetScrollOffset() const { return scroll_; }
@@ -128,6 +138,8 @@ private:
         bool rtl = false;
     };
     void changed();
+    // Gives the text the face of the step-down faces it fits on one row.
+    void fitFont();
     void layout();
     void resolveBidi();
     void orderRows();
@@ -165,6 +177,9 @@ private:
     // The constant string_ was set from, while it shows one.
     const XStringConstant* constant_ = nullptr;
     XPtr<Resources::Font> font_;
+    static constexpr size_t kMaxFitFonts = 5;
+    std::array<Resources::Font*, kMaxFitFonts> fitFonts_{};
+    size_t fitCount_ = 0;
     XColor color_{0, 0, 0, 255};
     int32_t alignment_ = ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignVertCenter;
     bool wrap_ = false;

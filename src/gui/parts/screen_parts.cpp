@@ -212,6 +212,7 @@ void SetUpKey(Views::Text& caption, const char* captionName, Views::Line& marker
     const int32_t left = key_left(key);
     SetUpText(caption, captionName, {left, 440, left + kKeyWidth, 480}, QVRResources::FontSemiBoldS(), colour, kCentred,
               false);
+    QVRResources::LetBoldTextStepDown(caption);
     Underline(marker, markerName, {left + 55, markerRow}, {left + 105, markerRow}, 5, colour);
 }
 

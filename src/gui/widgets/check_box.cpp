@@ -189,6 +189,7 @@ CheckBox::CheckBox()
     Border.OnSetColor(XColor::Rgba(0x000000FF));
     Add(&Border);
     CaptionText.OnSetFont(&QVRResources::FontS());
+    QVRResources::LetRegularTextStepDown(CaptionText);
 }
 
 CheckBox::~CheckBox() = default;

@@ -135,6 +135,9 @@ LRListItem::LRListItem()
     place_text(RightLabelText, "RightLabelText", {395, -9, 550, 30}, centre, QVRResources::FontM());
     place_text(RightHeaderText, "RightHeaderText", {526, -10, 651, 30}, right, QVRResources::FontM());
     place_value(RightValueText, "RightValueText", {640, -10, 780, 30}, right);
+    // A label too wide for its column is set smaller rather than cut.
+    for (Views::Text* label : {&LabelText, &LeftLabelText, &RightLabelText})
+        QVRResources::LetRegularTextStepDown(*label);
     place_check_box(LeftCheckBox, "LeftCheckBox", {-4, -4, 166, 26});
     LeftCheckBox.OnSetItemColor(FlatColorOfTouch);
     place_check_box(RightCheckBox, "RightCheckBox", {9, -4, 219, 26});

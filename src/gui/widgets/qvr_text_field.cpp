@@ -83,27 +83,11 @@ void QVRTextField::OnSetUnitOfMeasureField(int32_t value)
         UnitOfMeasureField = value;
 }
 
-void QVRTextField::OnSetFitFonts(std::initializer_list<Resources::Font*> smaller)
-{
-    fitCount_ = 0;
-    fitFonts_[fitCount_++] = OnGetFont();
-    for (Resources::Font* font : smaller)
-        if (font && fitCount_ < kMaxFitFonts)
-            fitFonts_[fitCount_++] = font;
-}
-
 void QVRTextField::OnSetString(const XString& text)
 {
     Views::Text::OnSetString(text);
-    if (fitCount_ > 0) {
-        const int32_t width = OnGetBounds().W();
-        size_t face = 0;
-        while (face + 1 < fitCount_ && fitFonts_[face] && fitFonts_[face]->TextWidth(text) > width)
-            ++face;
-        if (fitFonts_[face] && fitFonts_[face] != OnGetFont())
-            OnSetFont(fitFonts_[face]);
+    if (HasFitFonts())
         return;
-    }
     Resources::Font* font = OnGetFont();
     if (!font || !EwStringContains(text, EwGetVariantOfString(WrapMarkerText)))
         return;

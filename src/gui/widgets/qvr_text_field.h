@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <initializer_list>
 
 #include "gui/global/field_views.h"
 #include "gui/kit/kit.h"
@@ -28,14 +27,9 @@ public:
     // The field whose unit follows a value; used at the next rendering.
     void OnSetUnitOfMeasureField(int32_t value);
     // Stores the text; a text too wide for the view that holds the wrap
-    // mark switches the view to the extra-small font, wrapped. In a view
-    // given smaller faces, a text too wide for one row in the view's own
-    // face takes the largest that holds it (the smallest when none does),
-    // and a text that fits gets the own face back.
+    // mark switches the view to the extra-small font, wrapped (not in a view
+    // given smaller faces to step down to: its text takes one of them).
     void OnSetString(const XString& text) override;
-    // The smaller faces, largest first, that the view's texts step down to;
-    // the face the view has now is its own.
-    void OnSetFitFonts(std::initializer_list<Resources::Font*> smaller);
     // Renders the bound field (the observer slot).
     void onUpdateField(XObject* sender);
     int32_t BoundField() const override { return QVRField; }
@@ -61,11 +55,6 @@ private:
     // The numbers the update slot is attached under (the bound field and at
     // most two companions), on the device object it was attached to.
     static constexpr int kMaxObserved = 3;
-    // The faces a text steps down through: the own one first; none set,
-    // the text keeps whatever face the view has.
-    static constexpr size_t kMaxFitFonts = 5;
-    std::array<Resources::Font*, kMaxFitFonts> fitFonts_{};
-    size_t fitCount_ = 0;
     std::array<int32_t, kMaxObserved> observed_{};
     int observedCount_ = 0;
     XWeak<XObject> observedDevice_;

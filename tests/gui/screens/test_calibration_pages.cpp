@@ -462,7 +462,12 @@ TEST_F(CalibPagesRig, TheTableShowsItsHeadingsAndTheSixteenPoints)
     EXPECT_EQ(Utf8(heading.LeftLabel), Text(QVRStringsLinearPoint));
     EXPECT_EQ(Utf8(heading.RightHeader), Text(QVRStringsFlowRate));
     EXPECT_EQ(Utf8(heading.RightValue), Text(QVRStringsPercentError));
-    EXPECT_EQ(heading.LeftLabelText.OnGetFont(), &QVRResources::FontSemiBoldM());
+    // In the headings' bold face, or its narrower step where the heading
+    // would not fit its 130 px, and whole.
+    Resources::Font* headingFont = heading.LeftLabelText.OnGetFont();
+    EXPECT_TRUE(headingFont == &QVRResources::FontSemiBoldM()
+                || headingFont == &QVRResources::FontSemiBoldCondensedXS());
+    EXPECT_LE(headingFont->TextWidth(heading.LeftLabel), heading.LeftLabelText.OnGetBounds().W());
     for (int32_t k = 1; k <= 8; ++k) {
         Widgets::LRListItem& row = RowView(page, 7 + k);
         EXPECT_TRUE(row.IsSplitItem) << k;

@@ -96,11 +96,15 @@ bool unit_in_active_lists()
     return u >= 0 && u < unit.ActiveListSize && f >= 0 && f < base.ActiveListSize;
 }
 
-void set_split_fonts(Widgets::LRListItem& row, Resources::Font& font)
+void set_split_fonts(Widgets::LRListItem& row, Resources::Font& font, void (*stepDown)(Views::Text&))
 {
     for (Widgets::QVRTextField* text : {&row.LeftLabelText, &row.LeftHeaderText, &row.LeftValueText,
                                         &row.RightLabelText, &row.RightHeaderText, &row.RightValueText})
         text->OnSetFont(&font);
+    // A point's label, or the headings' "Linear point", too wide for its
+    // 130 px steps down within its own kind of face.
+    for (Widgets::QVRTextField* label : {&row.LeftLabelText, &row.RightLabelText})
+        stepDown(*label);
 }
 
 // The headings' header cells 22 px wider to the right than a row's own, so
@@ -124,12 +128,12 @@ void row_loaded(Page&, Widgets::LRListItem& row, int32_t item)
 {
     if (item <= 5)
         return;
-    set_split_fonts(row, QVRResources::FontListData());
+    set_split_fonts(row, QVRResources::FontListData(), QVRResources::LetRegularTextStepDown);
     // The headings are filled here only where the LR part drew them (the
     // table's field legally relevant); otherwise they stay as they were.
     if ((item != kHeadingRow && item != kUnitRow) || !row.IsLabelItem)
         return;
-    set_split_fonts(row, QVRResources::FontSemiBoldM());
+    set_split_fonts(row, QVRResources::FontSemiBoldM(), QVRResources::LetBoldTextStepDown);
     widen_headers(row);
     if (item == kHeadingRow) {
         const XString point = EwGetVariantOfString(QVRStringsLinearPoint);

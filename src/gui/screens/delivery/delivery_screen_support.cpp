@@ -180,8 +180,7 @@ void SetUpSlotWidgets(std::array<Widgets::QVRTextField, 12>& labels, std::array<
         labels[s].IsLabel = true;
         labels[s].IsScreenField = true;
         // A label wider than its 160 px column is set smaller rather than cut.
-        labels[s].OnSetFitFonts({&QVRResources::FontXS(), &QVRResources::FontXS1(), &QVRResources::FontCondensedXS1(),
-                                 &QVRResources::FontCondensedXXS()});
+        QVRResources::LetRegularTextStepDown(labels[s]);
         Parts::SetUpLabel(values[s], value.c_str(), HomeFields::ValueBounds(i), QVRResources::FontSemiBoldM(),
                           EwGetVariantOf(QVRResources::ColorDataTextDay), Parts::kCentred);
         labels[s].OnSetQVRField(kEmptyField);

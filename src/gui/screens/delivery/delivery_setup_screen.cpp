@@ -80,6 +80,7 @@ NLRDeliverySetupScreen::NLRDeliverySetupScreen()
                           QVRResources::FontS(), EwGetVariantOf(QVRResources::ColorMenuText), kRightAligned);
         Label[r].IsLabel = true;
         Label[r].IsScreenField = true;
+        QVRResources::LetRegularTextStepDown(Label[r]);
         Parts::SetUpLabel(Value[r], ("Value" + n).c_str(), {638, kRows[r].valueTop, 798, kRows[r].valueBottom},
                           QVRResources::FontS(), EwGetVariantOf(QVRResources::ColorDataTextDay), kRightAligned);
         Value[r].IsLabel = false;
