@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "delivery/printing/printer_driver.h"
@@ -19,6 +20,19 @@
 #include "tests/gui/global/gui_rig.h"
 
 namespace guitest {
+
+// The printer's and the network master's state as a test leaves them
+// (they are the register's globals, shared by every test of a process).
+inline void ResetPrinter()
+{
+    QVRKxNetPrinter = false;
+    QVRKxNetMasterOnline = false;
+    QVRKxNetPRNStatus = 0x60;
+    PauseOnError = false;
+    QueuedPauseOnError = false;
+    std::lock_guard lock(DBmutex);
+    QVRKxNetStatus = 0;
+}
 
 class DialogRig : public GuiRig {
 protected:
@@ -87,18 +101,6 @@ protected:
     }
     static constexpr uint32_t kNetContinue = 0x40000000;
     static constexpr uint32_t kNetCancel = 0x80000000;
-
-private:
-    static void ResetPrinter()
-    {
-        QVRKxNetPrinter = false;
-        QVRKxNetMasterOnline = false;
-        QVRKxNetPRNStatus = 0x60;
-        PauseOnError = false;
-        QueuedPauseOnError = false;
-        std::lock_guard lock(DBmutex);
-        QVRKxNetStatus = 0;
-    }
 };
 
 }  // namespace guitest

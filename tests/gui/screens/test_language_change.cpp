@@ -27,6 +27,7 @@
 #include "gui/editors/field_editors.h"
 #include "gui/screens/delivery/full_delivery.h"
 #include "gui/texts/texts.h"
+#include "tests/gui/global/error_dialogs_rig.h"
 #include "tests/gui/screens/ready_rig.h"
 
 namespace guitest {
@@ -280,13 +281,7 @@ protected:
     void TearDown() override
     {
         ReadyRig::TearDown();
-        QVRKxNetPrinter = false;
-        QVRKxNetMasterOnline = false;
-        QVRKxNetPRNStatus = 0x60;
-        PauseOnError = false;
-        QueuedPauseOnError = false;
-        std::lock_guard lock(DBmutex);
-        QVRKxNetStatus = 0;
+        ResetPrinter();
     }
     void ListEditor()
     {
