@@ -59,7 +59,7 @@ void Text::OnSetString(const XString& text)
         return;
     string_ = text;
     bidiValid_ = false;
-    fitFont();
+    (void)fitFont();
     changed();
 }
 
@@ -70,21 +70,22 @@ void Text::OnSetFitFonts(std::initializer_list<Resources::Font*> smaller)
     for (Resources::Font* font : smaller)
         if (font && fitCount_ < kMaxFitFonts)
             fitFonts_[fitCount_++] = font;
-    fitFont();
+    if (fitFont())
+        changed();
 }
 
-void Text::fitFont()
+bool Text::fitFont()
 {
     if (fitCount_ == 0 || !fitFonts_[0])
-        return;
+        return false;
     const int32_t width = OnGetBounds().W();
     size_t face = 0;
     while (face + 1 < fitCount_ && fitFonts_[face]->TextWidth(string_) > width)
         ++face;
-    if (fitFonts_[face] != font_.get()) {
-        font_ = fitFonts_[face];
-        changed();
-    }
+    if (fitFonts_[face] == font_.get())
+        return false;
+    font_ = fitFonts_[face];
+    return true;
 }
 
 void Text::OnSetDirection(Bidi::Base base)
@@ -128,7 +129,7 @@ void Text::OnSetFont(Resources::Font* font)
         if (font == font_.get())
             return;
         font_ = font;
-        fitFont();
+        (void)fitFont();
         changed();
         return;
     }
@@ -172,8 +173,7 @@ void Text::BoundsChanged(XRect old)
 {
     if (old.W() == OnGetBounds().W())
         return;
-    fitFont();
-    if (wrap_)
+    if (fitFont() || wrap_)
         changed();
 }
 

@@ -138,8 +138,9 @@ private:
         bool rtl = false;
     };
     void changed();
-    // Gives the text the face of the step-down faces it fits on one row.
-    void fitFont();
+    // Gives the text the face of the step-down faces it fits on one row;
+    // true when that changed the face (the caller makes the change known).
+    bool fitFont();
     void layout();
     void resolveBidi();
     void orderRows();
