@@ -43,13 +43,11 @@ struct RatioTimes {
 
 // Runs `subject` and `baseline` alternately, `batch` times each per iteration
 // (a batch keeps the clock's own cost out of nanosecond-sized operations), and
-// reports both times per call and their ratio as counters and in the summary.
-// The side that goes first changes every iteration, so neither always finds
-// the caches as the other left them. Returns the times per call (zero before
-// the first iteration), for a program that reports more than the ratio.
+// returns the mean time of one call of each (zero before the first iteration
+// or after an error). The side that goes first changes every iteration, so
+// neither always finds the caches as the other left them.
 template <class Subject, class Baseline>
-RatioTimes MeasureRatio(benchmark::State& state, const std::string& name, const std::string& goal, Subject&& subject,
-                        Baseline&& baseline, int batch = 1)
+RatioTimes TimeAlternately(benchmark::State& state, Subject&& subject, Baseline&& baseline, int batch = 1)
 {
     using Clock = std::chrono::steady_clock;
     const auto timed = [batch](auto& operation) {
@@ -71,13 +69,26 @@ RatioTimes MeasureRatio(benchmark::State& state, const std::string& name, const 
         subjectFirst = !subjectFirst;
     }
     const double calls = double(state.iterations()) * batch;
-    if (calls == 0 || baselineNs <= 0 || state.error_occurred())
+    if (calls == 0 || state.error_occurred())
         return {};
-    state.counters["subject_ns"] = subjectNs / calls;
-    state.counters["baseline_ns"] = baselineNs / calls;
-    state.counters["ratio"] = subjectNs / baselineNs;
-    RecordRatio(name, subjectNs / baselineNs, goal, state.iterations());
     return {subjectNs / calls, baselineNs / calls};
+}
+
+// TimeAlternately, with the two times per call and their ratio reported as
+// counters and in the summary. Returns the times per call, for a program
+// that reports more than the ratio.
+template <class Subject, class Baseline>
+RatioTimes MeasureRatio(benchmark::State& state, const std::string& name, const std::string& goal, Subject&& subject,
+                        Baseline&& baseline, int batch = 1)
+{
+    const RatioTimes times = TimeAlternately(state, subject, baseline, batch);
+    if (times.baselineNs <= 0)
+        return {};
+    state.counters["subject_ns"] = times.subjectNs;
+    state.counters["baseline_ns"] = times.baselineNs;
+    state.counters["ratio"] = times.subjectNs / times.baselineNs;
+    RecordRatio(name, times.subjectNs / times.baselineNs, goal, state.iterations());
+    return times;
 }
 
 // Runs the benchmarks as benchmark_main would, then prints the ratio lines.

@@ -215,46 +215,27 @@ bool RunnerProbe()
 }
 
 // The pass on a half-second step and the probe alone are timed one after the
-// other in every iteration, the side that goes first changing each time (as
-// QvBench::MeasureRatio times its two sides); the ratio is the pass's time
-// beyond the probe's, a share of the period.
+// other in every iteration, the side that goes first changing each time; the
+// ratio is the pass's time beyond the probe's, a share of the period.
 void BM_HalfSecondPass(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto timed = [](auto&& operation) {
-        const auto start = Clock::now();
-        operation();
-        return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-    };
     const auto pass = [] {
         TickClock.Advance(kHalfSecondNs);
         RegisterStateProcess();
     };
     bool attached = true;
     const auto probe = [&] { attached = RunnerProbe() && attached; };
-    double passNs = 0, probeNs = 0;
-    bool passFirst = true;
-    for (auto _ : state) {
-        if (passFirst) {
-            passNs += timed(pass);
-            probeNs += timed(probe);
-        } else {
-            probeNs += timed(probe);
-            passNs += timed(pass);
-        }
-        passFirst = !passFirst;
-    }
+    const QvBench::RatioTimes times = QvBench::TimeAlternately(state, pass, probe);
     if (!attached) {
         Failed = true;
         state.SkipWithError("the sandbox's cable does not read as attached");
     }
     CheckFlowing(state);
-    const double passes = double(state.iterations());
-    if (passes == 0 || state.error_occurred())
+    if (times.subjectNs <= 0 || state.error_occurred())
         return;
-    const double share = (passNs - probeNs) / passes / (kPeriodMs * 1e6);
-    state.counters["pass_ns"] = passNs / passes;
-    state.counters["probe_ns"] = probeNs / passes;
+    const double share = (times.subjectNs - times.baselineNs) / (kPeriodMs * 1e6);
+    state.counters["pass_ns"] = times.subjectNs;
+    state.counters["probe_ns"] = times.baselineNs;
     state.counters["ratio"] = share;
     QvBench::RecordRatio("register_state_half_second_pass_beyond_probe_vs_period", share, "<=0.5", state.iterations());
 }
