@@ -178,9 +178,12 @@ int32_t DDWidePage::SetDataArray(int32_t FieldNum)
     for (int32_t i = 0; i < products; ++i) {
         const int32_t p = device.KFactorArray[size_t(i)];
         const XString product = EwNewStringInt(p);
-        // Each read makes the product the register's current one first.
-        XPtr<QVRFields::QVRReturnInfo> name = g.GetProductField(product, QVRF_ProductName);
-        XPtr<QVRFields::QVRReturnInfo> type = g.GetProductField(product, QVRF_ProductType);
+        // Read from the product's records without making it the register's
+        // current product: two product changes per row on the board link
+        // held the GUI thread for milliseconds a row, and failed every row
+        // with the board off line.
+        XPtr<QVRFields::QVRReturnInfo> name = g.PeekProductField(product, QVRF_ProductName);
+        XPtr<QVRFields::QVRReturnInfo> type = g.PeekProductField(product, QVRF_ProductType);
         XString row = optionText(numbers, p);
         row += ColumnSeparator;
         if (name->ReturnCode == 0)
@@ -193,6 +196,8 @@ int32_t DDWidePage::SetDataArray(int32_t FieldNum)
     // The field objects' ListSize is left as it is: it counts the product
     // numbers a value may name, not the calibrated products.
     const int32_t rows = Hand(std::move(source), products);
+    // The page ends with the default product (field 88) current, as it
+    // always has.
     (void)EWSetDefaultProduct();
     return rows;
 }

@@ -14,6 +14,7 @@
 #include "gui/bridge/screen_table.h"
 #include "gui/editors/dd_pages.h"
 #include "gui/global/lr_global.h"
+#include "link/protocol/board_link_requests.h"
 #include "tests/gui/editors/drop_down_probe.h"
 #include "tests/gui/global/gui_rig.h"
 
@@ -70,8 +71,7 @@ TEST_F(ProductPages, TheWidePageHasARowPerCalibratedProduct)
         // Number (counted from 1), name and type of products 2, 5 and 9.
         EXPECT_EQ(Rows(*page), (std::vector<std::string>{"3 | Diesel | ", "6 | Petrol | LPG", "10 | Kerosene | "}));
         EXPECT_EQ(page->Source()->GetNoOfItems(), 3);
-        // The reads made each product current in turn; the default product
-        // (field 88) is current again.
+        // The default product (field 88) is current.
         EXPECT_EQ(Record(QVRF_ProductNumber), "2");
         EXPECT_EQ(Record(QVRF_DefaultProduct), "2");
         // The option list still names every product number a value may hold.
@@ -109,6 +109,20 @@ TEST_F(ProductPages, TheWideHeadShowsTheRowsColumns)
     // A row past the products empties the columns.
     page->OnSetSelectedItem(7);
     EXPECT_EQ(Utf8(head.ListText1.OnGetString() + head.ListText2.OnGetString() + head.ListText3.OnGetString()), "");
+}
+
+// With the I/O board off line a product cannot be made the register's, and
+// the page still names every product: it reads them from their records.
+TEST_F(ProductPages, WithTheBoardOffLineTheWidePageStillNamesEachProduct)
+{
+    constexpr int kIoNode = 250;
+    const uint8_t status = QVP02IOStatus[kIoNode];
+    QVP02IOStatus[kIoNode] = status & ~QVP02IO_NODE_ONLINE;
+    XPtr<Widgets::DDWidePage> page = EwNewObject<Widgets::DDWidePage>();
+    const int32_t rows = page->SetDataArray(GUIF_PsuedoProdNum);
+    QVP02IOStatus[kIoNode] = status;
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(Rows(*page), (std::vector<std::string>{"3 | Diesel | ", "6 | Petrol | LPG", "10 | Kerosene | "}));
 }
 
 TEST_F(ListPages, WithoutCalibratedProductsTheWidePageOpensNothing)
