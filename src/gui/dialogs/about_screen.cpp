@@ -97,6 +97,8 @@ struct AboutScreen::Parts : XObject {
         b.Add(icons.TankGauge);
         b.Add(icons.AirSensor);
 
+        // Its view reaches past the screen's right edge: the flush-right
+        // version ends at the edge, where it is seen whole.
         b.Label(KxBrandVersion, "KxBrandVersion", {464, 330, 804, 360}, fontM, main, kRight);
         KxBrandVersion.OnSetVisible(false);
         b.Label(KxBrandVersionTitle, "KxBrandVersionTitle", {10, 330, 450, 360}, fontM, main, kLeft);
@@ -111,6 +113,13 @@ struct AboutScreen::Parts : XObject {
               static_cast<Views::Text*>(&KxMariaDBVersionTitle)})
             title->OnSetMirrorAlignment(false);
         b.Label(KxMariaDBVersion, "KxMariaDBVersion", {310, 410, 792, 440}, fontM, main, kRight);
+        // The notice lines and the database row's title (the reading notice
+        // is longer than the row's title column in most languages) are set
+        // in a smaller face rather than cut when too wide for their views.
+        for (Views::Text* text :
+             {static_cast<Views::Text*>(&Title3), static_cast<Views::Text*>(&Title4),
+              static_cast<Views::Text*>(&Title7), static_cast<Views::Text*>(&KxMariaDBVersionTitle)})
+            QVRResources::LetRegularTextStepDown(*text);
     }
 
     // The caption of a soft key; null for a key without one.

@@ -416,7 +416,9 @@ XRect Text::alignArea() const
 {
     XRect area = OnGetBounds();
     const Core::Group* group = OnGetOwner();
-    if (shownAlignment_ == alignment_ || !group)
+    const bool flushRight = (shownAlignment_ & (ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignHorzRight))
+        == ViewsTextAlignmentAlignHorzRight;
+    if ((shownAlignment_ == alignment_ && !flushRight) || !group)
         return area;
     const int32_t width = group->OnGetBounds().W();
     if (area.Point1.X < 0 && area.Point2.X > 0)
@@ -429,7 +431,21 @@ XRect Text::alignArea() const
 int32_t Text::rowX(const Row& r, const XRect& area) const
 {
     const int32_t w = r.width + (r.hyphen ? font_->Advance(u'-') : 0);
-    return AlignedX(area, w, shownAlignment_) + scroll_.X;
+    const int32_t x = AlignedX(area, w, shownAlignment_) + scroll_.X;
+    if ((shownAlignment_ & (ViewsTextAlignmentAlignHorzCenter | ViewsTextAlignmentAlignHorzRight)) || r.visual >= 0)
+        return x;
+    // A flush-left row starts where its first glyph's ink does when that
+    // glyph reaches further left of its pen than the pixel of a stem's
+    // anti-aliasing (the hook of a J): the row moves right by that much, so
+    // that the text does not begin outside its view.
+    constexpr int32_t kStemFringe = 1;
+    for (int32_t i = r.start; i < r.end; ++i) {
+        if (advanceOf(i) == 0)
+            continue;
+        const Resources::Glyph& g = font_->GetGlyph(glyphOf(i));
+        return g.Width > 0 && -g.OriginX > kStemFringe ? x - g.OriginX : x;
+    }
+    return x;
 }
 
 int32_t Text::blockTop(const XRect& area)

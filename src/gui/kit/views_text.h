@@ -149,10 +149,10 @@ private:
     // the top-left corner of its mask, in drawing order.
     template <class Put>
     void placeGlyphs(const XRect& area, const XRect& clip, XPoint offset, Put&& put);
-    // The area the rows are aligned in: the bounds, or while the alignment is
-    // mirrored the part of them inside the group (a view may reach past its
-    // group's edge, where a flush-left text never goes but a mirrored one
-    // would).
+    // The area the rows are aligned in: the bounds, or for a flush-right
+    // text and while the alignment is mirrored the part of them inside the
+    // group (a view may reach past its group's edge, where a flush-left text
+    // never goes but a flush-right or a mirrored one would).
     XRect alignArea() const;
     int32_t blockTop(const XRect& area);
     int32_t advanceOf(int32_t index) const;

@@ -187,6 +187,66 @@ TEST(KitTextInk, TheInkAreaIsWhereTheGlyphsAreDrawn)
     }
 }
 
+// A flush text keeps its ink inside what its view shows: a flush-left row
+// whose first glyph reaches more than a pixel left of its pen (a J's hook)
+// starts that much further right, one whose glyph reaches a pixel (a stem's
+// anti-aliasing) does not move; a flush-right text in a view that reaches
+// past its group's edge ends at that edge, where it is seen.
+TEST(KitTextFlush, TheInkStaysInsideTheViewAndItsGroup)
+{
+    Resources::Font sans{"Sans", font_path("DejaVuSans.ttf"), 20};
+    ASSERT_TRUE(sans.IsLoaded());
+    constexpr int32_t kLeft = ViewsTextAlignmentAlignHorzLeft, kRight = ViewsTextAlignmentAlignHorzRight;
+    struct Case {
+        const char* what;
+        const char16_t* string;
+        int32_t alignment;
+        XRect bounds;         // in a group of 0, 0, 300, 30
+        int32_t contentLeft;  // where the row starts; -1: not checked
+    };
+    const Case cases[] = {
+        {"a J's hook", u"Jauge dP", kLeft, {100, 0, 290, 30}, -1},
+        {"a plain capital", u"Tank", kLeft, {100, 0, 290, 30}, 100},
+        {"flush right past the group", u"Version 1.19", kRight, {100, 0, 340, 30}, -1},
+        {"flush right inside the group", u"Version 1.19", kRight, {100, 0, 280, 30}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GuiTest::Harness h;
+        XPtr<Core::Group> row = EwNewObject<Core::Group>();
+        row->OnSetBounds({0, 0, 300, 30});
+        Views::Text text;
+        text.OnSetFont(&sans);
+        text.OnSetColor(XColor::Rgb(0xFFFFFF));
+        text.OnSetAlignment(c.alignment | ViewsTextAlignmentAlignVertCenter);
+        text.OnSetBounds(c.bounds);
+        text.OnSetString(c.string);
+        row->Add(&text);
+        h.Root().Add(row.get(), 0);
+        h.Pass();
+        const XRect shown = c.bounds.Intersect({0, 0, 300, 30});
+        const XRect ink = text.GetInkArea();
+        EXPECT_GE(ink.Point1.X, shown.Point1.X - 1);
+        EXPECT_LE(ink.Point2.X, shown.Point2.X + 1);
+        if (c.alignment == kRight)
+            EXPECT_GE(ink.Point2.X, shown.Point2.X - 2) << "flush against the shown edge";
+        if (c.contentLeft >= 0)
+            EXPECT_EQ(text.GetContentArea().Point1.X, c.contentLeft);
+        // What the screen shows: every lit pixel of the row inside the view
+        // as shown, and the ink all drawn.
+        XRect lit;
+        for (int32_t y = 0; y < 30; ++y)
+            for (int32_t x = 0; x < 300; ++x)
+                if (h.Screen().Row(y)[x] & 0xFFFFFF)
+                    lit = lit.Union({x, y, x + 1, y + 1});
+        ASSERT_FALSE(lit.IsEmpty());
+        EXPECT_LE(lit.Point1.X - ink.Point1.X, 1) << "the first glyph drawn whole";
+        EXPECT_LE(ink.Point2.X - lit.Point2.X, 1) << "the last glyph drawn whole";
+        row->Remove(&text);
+        h.Root().Remove(row.get());
+    }
+}
+
 // A text that records every string set on it before showing it.
 class RecordingText : public Views::Text {
 public:

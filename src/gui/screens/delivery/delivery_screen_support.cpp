@@ -183,6 +183,11 @@ void SetUpSlotWidgets(std::array<Widgets::QVRTextField, 12>& labels, std::array<
         QVRResources::LetRegularTextStepDown(labels[s]);
         Parts::SetUpLabel(values[s], value.c_str(), HomeFields::ValueBounds(i), QVRResources::FontSemiBoldM(),
                           EwGetVariantOf(QVRResources::ColorDataTextDay), Parts::kCentred);
+        // A value is a screen field too: one longer than twelve characters
+        // is set in the small bold face and cut to thirteen with a trail; a
+        // value still too wide for the column takes the condensed bold face.
+        values[s].IsScreenField = true;
+        QVRResources::LetBoldTextStepDown(values[s]);
         labels[s].OnSetQVRField(kEmptyField);
         values[s].OnSetQVRField(kEmptyField);
     }

@@ -35,10 +35,18 @@ Row fixed_label(int32_t field, const XStringConstant& label, int32_t unitField =
 // The supply voltage is measured by a revision J board or later only.
 bool row_shown(Page&, int32_t item) { return item != Rows::kSupplyVoltage || Frame::device().IsBoardRevJOrHigher; }
 
-// The density state as its text; a state past the texts keeps what the
-// row's binding shows.
-void density_text(Page&, Widgets::LRListItem& row, int32_t item)
+// The rows' label and value, centred in views made for rows of 30 px, stand
+// 2 px above the middle of these rows of 24: an accented capital over a
+// label with a descender ("Última calibração:") would leave the row. Both
+// are set that much lower.
+constexpr XPoint kRowTextShift{0, 2};
+
+// A row as loaded: its texts set lower, and the density state as its text;
+// a state past the texts keeps what the row's binding shows.
+void row_loaded(Page&, Widgets::LRListItem& row, int32_t item)
 {
+    row.LabelText.OnSetScrollOffset(kRowTextShift);
+    row.ValueText.OnSetScrollOffset(kRowTextShift);
     if (item != Rows::kDensityState || row.FieldNum != QVRF_DensityState)
         return;
     Application::LRGlobal& g = Frame::global();
@@ -113,7 +121,7 @@ Definition make_definition()
         LRRow(QVRF_RawDensityTemperature, ValueFrom::FieldValue, QVRF_TemperatureUOM),
     };
     d.rowShown = row_shown;
-    d.onRowLoaded = density_text;
+    d.onRowLoaded = row_loaded;
     d.onPrinter = printer_checked;
     d.f4 = {&QVRStringsPrintDiagnosticButton, print_offered, print_ticket};
     d.f5 = {&QVRStringsAboutButton, nullptr, open_about};

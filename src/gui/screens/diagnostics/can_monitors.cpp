@@ -61,6 +61,11 @@ std::array<Widgets::QVRTextField*, kShownColumns> columns(Widgets::LRListItem& r
     return {&row.Column1, &row.Column2, &row.Column3, &row.Column4, &row.Column5, &row.Column6, &row.Column7};
 }
 
+// The headings' bold face, centred in columns made for rows of 30 px,
+// stands 2 px above the middle of these rows of 24: a capital's accent
+// ("État") would leave the row. The headings are set that much lower.
+constexpr XPoint kHeadingShift{0, 2};
+
 void fill_header(Page&, Widgets::LRListItem& row, const Row&)
 {
     const auto views = columns(row);
@@ -68,6 +73,7 @@ void fill_header(Page&, Widgets::LRListItem& row, const Row&)
         views[k]->OnSetConstant(*kHeadings[k]);
         views[k]->OnSetFont(&QVRResources::FontSemiBoldM());
         views[k]->OnSetAlignment(kAlignments[k]);
+        views[k]->OnSetScrollOffset(kHeadingShift);
     }
     row.OnSetLabel(XString());
     row.OnSetFieldNum(-1);
@@ -82,6 +88,7 @@ void fill_data(Page&, Widgets::LRListItem& row, const Row&)
         // A row view that showed the headings before keeps no bold font.
         views[k]->OnSetFont(&QVRResources::FontM());
         views[k]->OnSetAlignment(kAlignments[k]);
+        views[k]->OnSetScrollOffset({});
     }
     row.OnSetLabel(XString());
     row.OnSetFieldNum(GUIF_PsuedoCANMessage);

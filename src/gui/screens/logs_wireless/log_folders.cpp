@@ -88,9 +88,6 @@ void set_fonts(Widgets::LRListItem& row, Resources::Font& font)
 
 // A row view shows what it showed for another item until told otherwise:
 // the parts only the folder rows use go.
-// Where a folder's check box ends (the log setup pages' name column).
-constexpr int32_t kCaptionEnd = 262;
-
 void reset(Widgets::LRListItem& row)
 {
     row.OnSetIsCheckedItem(false);
@@ -136,9 +133,7 @@ void fill_folder(Page& page, Widgets::LRListItem& row, const LogFolder& folder, 
     row.OnSetFieldNum(GUIF_PsuedoUnlockedFields);
     // The caption reaches over the row's empty middle, as on the log setup
     // pages: "Water Detector" is wider than the row's own box.
-    XRect box = row.LeftCheckBox.OnGetBounds();
-    box.Point2.X = kCaptionEnd;
-    row.LeftCheckBox.OnSetBounds(box);
+    Logs::PlaceCheckBox(row.LeftCheckBox);
     row.LeftCheckBox.OnSetCaption(text(*folder.caption));
     row.LeftCheckBox.OnSetChecked(!choice || (choice->Selection() & folder.bit) != 0);
     row.LeftCheckBox.OnSetVisible(true);
@@ -373,6 +368,17 @@ const Definition& LogCopyDefinition()
 }
 
 namespace Logs {
+
+void PlaceCheckBox(Widgets::CheckBox& box)
+{
+    // Where the name column ends: the start column's left edge.
+    constexpr int32_t kNameColumnEnd = 262;
+    constexpr XPoint kCaptionShift{0, 2};
+    XRect bounds = box.OnGetBounds();
+    bounds.Point2.X = kNameColumnEnd;
+    box.OnSetBounds(bounds);
+    box.CaptionText.OnSetScrollOffset(kCaptionShift);
+}
 
 FolderChoicePage::FolderChoicePage(const Definition& def, std::span<const LogFolder> folders)
     : Page(def)

@@ -27,6 +27,7 @@
 
 #include "gui/screens/frame/setup_page.h"
 #include "gui/screens/logs_wireless/drive_footer.h"
+#include "gui/widgets/check_box.h"
 
 namespace Screens {
 
@@ -35,6 +36,13 @@ const Frame::Pages::Definition& LogDeleteDefinition();
 const Frame::Pages::Definition& LogCopyDefinition();
 
 namespace Logs {
+
+// A check box of the log pages' rows, its caption (a log's or a folder's
+// name) reaching over the name column to its end. The rows are 24 px, the
+// box 30 px, centred 2 px above the row's middle: the caption's text is set
+// 2 px lower, so that a capital's accent over a word with a descender
+// ("Étalonnage") stays inside the row.
+void PlaceCheckBox(Widgets::CheckBox& box);
 
 // One log folder of a selection page, in its row: the folder's bit, the
 // check box's caption and the field of the folder's size (-1: none shown).

@@ -20,6 +20,7 @@
 #include "gui/bridge/screen_table.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
+#include "gui/screens/logs_wireless/log_folders.h"
 #include "gui/screens/logs_wireless/wireless_screens.h"
 #include "gui/texts/texts.h"
 #include "gui/widgets/lr_list_item.h"
@@ -77,9 +78,6 @@ constexpr int32_t kHasFolderSize = 0x04;
 // What the split texts of every row share: right-aligned, centred
 // vertically.
 constexpr int32_t kColumnAlignment = ViewsTextAlignmentAlignHorzRight | ViewsTextAlignmentAlignVertCenter;
-
-// Where the name column ends: the start column's left edge.
-constexpr int32_t kNameColumnEnd = 262;
 
 // Between the retain days and their unit.
 const XStringConstant kDaysSeparator{{u" "}};
@@ -166,11 +164,8 @@ void prepare(Widgets::LRListItem& row)
 {
     row.LeftCheckBox.OnSetVisible(false);
     row.RightCheckBox.OnSetVisible(false);
-    for (Widgets::CheckBox* box : {&row.LeftCheckBox, &row.RightCheckBox}) {
-        XRect bounds = box->OnGetBounds();
-        bounds.Point2.X = kNameColumnEnd;
-        box->OnSetBounds(bounds);
-    }
+    for (Widgets::CheckBox* box : {&row.LeftCheckBox, &row.RightCheckBox})
+        Logs::PlaceCheckBox(*box);
     row.RightValueText.OnSetQVRField(-1);
     row.RightValueText.OnSetString(XString());
     set_columns_font(row, QVRResources::FontListData());
