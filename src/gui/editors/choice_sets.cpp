@@ -8,6 +8,7 @@
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
+#include "gui/global/field_texts.h"
 #include "gui/global/lr_global.h"
 
 namespace Widgets {
@@ -281,13 +282,17 @@ std::vector<XString> withUnits(std::vector<XString> items)
     const int32_t u = registerNumber(QVRF_VolumeUOM);
     if (!units || u < 0 || u >= units->ActiveListSize || u >= int32_t(g.SingularUnitOfMeasureListItems.size()))
         return items;
-    std::vector<XString> labels;
+    const XString& unit = g.SingularUnitOfMeasureListItems[size_t(u)];
+    std::vector<const QVRFields::QVRField*> prices;
     for (int32_t f : {QVRF_PricePerUnit, QVRF_TaxPerUnit, QVRF_TaxPerTot, QVRF_PriceIncludingTaxes})
         if (const QVRFields::QVRField* price = g.GetQVRField(f))
-            labels.push_back(price->FieldLabel);
+            prices.push_back(price);
     for (XString& item : items)
-        if (std::find(labels.begin(), labels.end(), item) != labels.end())
-            item += g.SingularUnitOfMeasureListItems[size_t(u)];
+        for (const QVRFields::QVRField* price : prices)
+            if (item == price->FieldLabel) {
+                item = Application::PerUnitLabel(*price, unit);
+                break;
+            }
     return items;
 }
 

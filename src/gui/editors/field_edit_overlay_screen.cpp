@@ -17,6 +17,7 @@
 #include "gui/editors/edit_screen_frame.h"
 #include "gui/editors/field_edit_screen.h"
 #include "gui/editors/field_edit_texts.h"
+#include "gui/global/field_texts.h"
 #include "gui/global/global_support.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
@@ -77,12 +78,22 @@ void FieldEditOverlayScreen::OnSetQVRField(QVRFields::QVRField* field)
         return;
     QVRField = field;
     FieldLabel.OnSetString(Heading(*field));
+    LoadValue(*field);
     XString min, max;
     ReadLimits(*field, QVRStringsZero, min, max);
     DescribeValue(*field, min, max);
     LoadDescription(*field);
     FieldValue.IsPassword = QVRFields::IsSecretField(field->FieldNum);
     FieldValue.OnSetQVRField(field);
+}
+
+void FieldEditOverlayScreen::ReapplyFieldTexts(QVRFields::QVRField& field)
+{
+    FieldLabel.OnSetString(Heading(field));
+    XString min, max;
+    ReadLimits(field, QVRStringsZero, min, max);
+    DescribeValue(field, min, max);
+    FieldDescription.OnSetString(field.FieldDescription);
 }
 
 XString FieldEditOverlayScreen::Heading(QVRFields::QVRField& field)
@@ -107,12 +118,14 @@ XString FieldEditOverlayScreen::Heading(QVRFields::QVRField& field)
         }
         heading += Text(QVRStringsPointPound) + EwNewStringInt(IntOf(QVRF_LinearPoint) + 1);
     }
-    LoadValue(field);
 
-    const int32_t a = IntOf(QVRF_VolumeUOM);
     if (n == QVRF_kFactor) {
-        if (InActiveRange(a, QVRF_VolumeUOM))
-            heading = field.FieldLabel + Text(EditSeparatorText) + Entry(global().SingularUnitOfMeasureListItems, a);
+        const XString unit = SingularVolumeUnit();
+        heading = unit.empty() ? Text(QVRStringsSetupDelivHeading) + field.FieldLabel
+                               : Application::PerUnitLabel(field, unit);
+    } else if (IsOneOf(n, {QVRF_PricePerUnit, QVRF_TaxPerUnit, QVRF_TaxPerTot, QVRF_PriceIncludingTaxes})) {
+        heading = Text(QVRStringsSetupDelivHeading) + Application::PerUnitLabel(field, SingularVolumeUnit())
+            + Enclosed(ValueOf(QVRF_MonetaryUOM));
     } else if (IsOneOf(n, {QVRF_AnalogTriggerThreshold, QVRF_AnalogPortValueAt4mA, QVRF_AnalogPortValueAt20mA})) {
         heading += OptionOf(QVRF_AnalogPortUOM);
     } else if (IsOneOf(n,
@@ -151,8 +164,6 @@ XString FieldEditOverlayScreen::FirstSuffix(QVRFields::QVRField& field)
         return Text(EditSeparatorText) + Entry(g.AbbrvUnitOfMeasureListItems, a)
             + Entry(g.AbbrvFlowRateBaseListItems, b);
     }
-    if (IsOneOf(n, {QVRF_PricePerUnit, QVRF_TaxPerUnit, QVRF_TaxPerTot, QVRF_PriceIncludingTaxes}))
-        return (InActiveRange(a, QVRF_VolumeUOM) ? Entry(g.SingularUnitOfMeasureListItems, a) : XString()) + money;
     if (n == QVRF_PercentTax)
         return Text(TitlePercentSuffix);
     if (IsOneOf(n, {QVRF_dPShutdownValue, QVRF_LiveRawdP, QVRF_LiveCorrecteddP}))
@@ -161,8 +172,6 @@ XString FieldEditOverlayScreen::FirstSuffix(QVRFields::QVRField& field)
         return Text(TitleTimerSuffix);
     if (IsOneOf(n, {QVRF_AnalogMinReading, QVRF_AnalogMaxReading, QVRF_SDXAnalogMinReading, QVRF_SDXAnalogMaxReading}))
         return Text(TitleAnalogReadingSuffix);
-    if (n == QVRF_kFactor)
-        return InActiveRange(a, QVRF_VolumeUOM) ? Enclosed(Entry(g.SingularUnitOfMeasureListItems, a)) : XString();
     if (IsOneOf(n,
                 {QVRF_Aux1FlowRateToggle, QVRF_Aux2FlowRateToggle, QVRF_MinimumMeterFlowRate, QVRF_MaximumMeterFlowRate,
                  QVRF_DensityMinFlowRate})) {

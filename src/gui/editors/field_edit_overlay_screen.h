@@ -40,6 +40,9 @@ public:
     // The field whose option text is the edited field's unit; -1 none.
     int32_t UnitOfMeasureField = -1;
 
+protected:
+    void ReapplyFieldTexts(QVRFields::QVRField& field) override;
+
 private:
     XString Heading(QVRFields::QVRField& field);
     XString FirstSuffix(QVRFields::QVRField& field);

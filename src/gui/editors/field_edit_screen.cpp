@@ -21,6 +21,7 @@
 #include "gui/bridge/gui_field_numbers.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/editors/field_edit_texts.h"
+#include "gui/global/field_texts.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/texts/texts.h"
@@ -236,11 +237,8 @@ XString FieldEditScreen::BuildTitle(QVRFields::QVRField& field)
     XString title = enter + (n == QVRF_MultipleSiteDelivery ? Text(QVRStringsMultipleDeliveries) : field.EditLabel);
     const XString money = Enclosed(ValueOf(QVRF_MonetaryUOM));
 
-    if (IsOneOf(n, {QVRF_PricePerUnit, QVRF_TaxPerUnit, QVRF_TaxPerTot, QVRF_PriceIncludingTaxes})) {
-        if (const XString unit = SingularVolumeUnit(); !unit.empty())
-            title += Text(EditSeparatorText) + unit;
-        return title + money;
-    }
+    if (IsOneOf(n, {QVRF_PricePerUnit, QVRF_TaxPerUnit, QVRF_TaxPerTot, QVRF_PriceIncludingTaxes}))
+        return enter + Application::PerUnitLabel(field, SingularVolumeUnit()) + money;
     if (IsOneOf(n, {QVRF_PriceSubTot, QVRF_TotalPrice, QVRF_TotalTax, QVRF_PricePreset, QVRF_TaxPercTot}))
         return title + money;
     if (n == QVRF_DeliveryPrompt)
@@ -263,7 +261,9 @@ XString FieldEditScreen::BuildTitle(QVRFields::QVRField& field)
                  QVRF_SDXDeadmanExpiredTime, QVRF_SDXDeadmanGoodTime, QVRF_SDXDeadmanWarningTime, QVRF_FlowScanTime,
                  QVRF_ValveDwellTime}))
         return title + Text(TitleDwellTimeSuffix);
-    if (IsOneOf(n, {QVRF_kFactor, QVRF_TankCapacity, QVRF_TankInventory, QVRF_TankHighLevelQty})) {
+    if (n == QVRF_kFactor)
+        return enter + Application::PerUnitLabel(field, SingularVolumeUnit());
+    if (IsOneOf(n, {QVRF_TankCapacity, QVRF_TankInventory, QVRF_TankHighLevelQty})) {
         const XString unit = SingularVolumeUnit();
         return unit.empty() ? title : title + Enclosed(unit);
     }
@@ -342,7 +342,7 @@ XString FieldEditScreen::TitleAfterValue(QVRFields::QVRField& field, const XStri
         return title + Text(TitlePercentSuffix) + pointNumber;
     if (n == QVRF_kFactor) {
         const XString unit = SingularVolumeUnit();
-        return unit.empty() ? title : field.FieldLabel + Text(EditSeparatorText) + unit;
+        return unit.empty() ? title : Application::PerUnitLabel(field, unit);
     }
     const bool ioPort =
         IsOneOf(n, {QVRF_AnalogPortValueAt4mA, QVRF_AnalogPortValueAt20mA, QVRF_AnalogTriggerThreshold});

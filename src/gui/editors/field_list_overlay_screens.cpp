@@ -339,6 +339,13 @@ void FieldShortListOverlayScreen::OnSetQVRField(QVRFields::QVRField* field)
     OpenWhenShown();
 }
 
+void FieldShortListOverlayScreen::ReapplyFieldTexts(QVRFields::QVRField& field)
+{
+    LoadHeading(field);
+    DescribeOptions(field);
+    FieldDescription.OnSetString(field.FieldDescription);
+}
+
 int32_t FieldShortListOverlayScreen::NotifiedField() const { return QVRField ? QVRField->FieldNum : -1; }
 
 uint16_t FieldShortListOverlayScreen::StoreRow(int32_t row)
@@ -406,6 +413,14 @@ void FieldMediumListOverlayScreen::OnSetQVRField(QVRFields::QVRField* field)
         DescribeOptions(*picker);
     LoadDescription(*field);
     OpenWhenShown();
+}
+
+void FieldMediumListOverlayScreen::ReapplyFieldTexts(QVRFields::QVRField& field)
+{
+    LoadHeading(field);
+    if (QVRFields::QVRField* picker = global().GetQVRField(GUIF_PsuedoProdNum))
+        DescribeOptions(*picker);
+    FieldDescription.OnSetString(field.FieldDescription);
 }
 
 int32_t FieldMediumListOverlayScreen::NotifiedField() const { return GUIF_PsuedoProdNum; }

@@ -124,6 +124,7 @@ protected:
     ListPage& Page() override { return DDTestPage; }
     uint16_t StoreRow(int32_t row) override;
     int32_t NotifiedField() const override;
+    void ReapplyFieldTexts(QVRFields::QVRField& field) override;
 };
 
 class FieldMediumListOverlayScreen : public ListOverlayScreen {
@@ -141,6 +142,7 @@ protected:
     ListPage& Page() override { return DDTestPage; }
     uint16_t StoreRow(int32_t row) override;
     int32_t NotifiedField() const override;
+    void ReapplyFieldTexts(QVRFields::QVRField& field) override;
     bool NothingToStore() const override { return DDTestPage.NumItems <= 0; }
     void CloseInfoWithoutRows() override;
 };

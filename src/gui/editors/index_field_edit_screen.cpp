@@ -93,25 +93,40 @@ void IndexFieldEditScreen::InitSlot(XObject* sender)
 void IndexFieldEditScreen::OnSetLineIndexNum(uint8_t index)
 {
     LineIndexNum = index;
-    const XString min = Limit(2, FieldNum);
-    const XString max = Limit(3, FieldNum);
+    min_ = Limit(2, FieldNum);
+    max_ = Limit(3, FieldNum);
     QVRFields::QVRField* field = global().GetQVRField(FieldNum);
     if (field)
-        field->OnSetFieldWidth(uint8_t(std::clamp(global().StringToInt32(max), 0, 255)));
+        field->OnSetFieldWidth(uint8_t(std::clamp(global().StringToInt32(max_), 0, 255)));
 
     if (const LineKind* kind = KindOf(FieldNum); kind && field) {
-        FieldLabel.OnSetString(EwGetVariantOfString(*kind->title) + EwNewStringUInt(uint32_t(index) + 1)
-                               + EwGetVariantOfString(EditClosingText));
-        const XString line = (global().*kind->read)(index);
-        FieldValue.OnSetString(line);
-        FieldValueDescription.OnSetString(ValueLine(QVRStringsCurrentValue, line)
-                                          + ValueLineWithoutValue(QVRStringsDefaultValue)
-                                          + ValueLine(QVRStringsMinLength, min) + ValueLine(QVRStringsMaxLength, max)
-                                          + ValueLine(QVRStringsDataType, EwGetVariantOfString(QVRStringsText)));
-        FieldDescription.OnSetString(field->FieldDescription);
+        line_ = (global().*kind->read)(index);
+        FieldValue.OnSetString(line_);
+        ShowLineTexts(*field);
         FieldValue.OnSetQVRField(field);
     }
     FieldDescription.OnSetScrollOffset({0, 0});
+}
+
+void IndexFieldEditScreen::ShowLineTexts(const QVRFields::QVRField& field)
+{
+    const LineKind* kind = KindOf(FieldNum);
+    if (!kind)
+        return;
+    FieldLabel.OnSetString(EwGetVariantOfString(*kind->title) + EwNewStringUInt(uint32_t(LineIndexNum) + 1)
+                           + EwGetVariantOfString(EditClosingText));
+    FieldValueDescription.OnSetString(ValueLine(QVRStringsCurrentValue, line_)
+                                      + ValueLineWithoutValue(QVRStringsDefaultValue)
+                                      + ValueLine(QVRStringsMinLength, min_) + ValueLine(QVRStringsMaxLength, max_)
+                                      + ValueLine(QVRStringsDataType, EwGetVariantOfString(QVRStringsText)));
+    FieldDescription.OnSetString(field.FieldDescription);
+}
+
+void IndexFieldEditScreen::ReapplyTexts()
+{
+    EditScreenFrame::ReapplyTexts();
+    if (const QVRFields::QVRField* field = global().GetQVRField(FieldNum))
+        ShowLineTexts(*field);
 }
 
 void IndexFieldEditScreen::onKeyRelease(XObject* sender)

@@ -14,6 +14,10 @@
 
 #include "gui/editors/edit_screen_frame.h"
 
+namespace QVRFields {
+class QVRField;
+}
+
 namespace Widgets {
 
 class IndexFieldEditScreen : public EditScreenFrame {
@@ -28,6 +32,10 @@ public:
     void OnSetLineIndexNum(uint8_t index);
     // The end of construction: the frame's common part.
     void InitSlot(XObject* sender);
+    // After a language change: the title, the value description and the
+    // field description of the line worded anew, and a refused write's error
+    // line; the entry stays as it is.
+    void ReapplyTexts() override;
 
     // The key handler's release slot; the press is the frame's.
     void onKeyRelease(XObject* sender);
@@ -38,6 +46,13 @@ public:
     uint8_t LineIndexNum = 0;
 
 private:
+    // The line's texts in the current language: its title and descriptions.
+    void ShowLineTexts(const QVRFields::QVRField& field);
+    // The line as read and its length limits, kept for a change of language.
+    XString line_;
+    XString min_;
+    XString max_;
+
     // Ok: the line written (its index selected again first); the screen
     // closes on success and shows the error line otherwise.
     void OkKey();

@@ -92,10 +92,13 @@ void OverlayFrame::SetUpPlainText(QVRTextField& text, const char* name, XRect bo
 
 void OverlayFrame::ClearError() { ErrorMessage.OnSetConstant(EditSeparatorText); }
 
-void OverlayFrame::ShowWriteError(uint16_t rc)
+void OverlayFrame::ShowWriteError(uint16_t rc) { writeError_.ShowCode(rc); }
+
+void OverlayFrame::ReapplyTexts()
 {
-    ErrorMessage.OnSetString(EwGetVariantOfString(QVRStringsErrorSetting) + global().GetErrorStr(rc)
-                             + EwGetVariantOfString(QVRStringsPressInfo));
+    if (QVRField)
+        ReapplyFieldTexts(*QVRField);
+    writeError_.Reapply();
 }
 
 bool OverlayFrame::ErrorShown() const

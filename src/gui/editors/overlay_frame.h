@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "gui/editors/description_scroll.h"
+#include "gui/editors/write_error_line.h"
 #include "gui/kit/kit.h"
 #include "gui/widgets/qvr_text_field.h"
 
@@ -36,6 +37,10 @@ public:
 
     // Loads a field; the object already loaded changes nothing.
     virtual void OnSetQVRField(QVRFields::QVRField* field) = 0;
+    // After a language change: what the overlay put together from its
+    // field (heading, value description, description) and a refused write's
+    // error line, worded anew; the entry and the list stay as they are.
+    void ReapplyTexts();
 
     // A pressed key the wizard hands on: Up and Down scroll the description
     // by 40 px while its scroll bar shows; nothing else.
@@ -78,6 +83,9 @@ protected:
     // as the last.
     static XString CloseLastLine(XString lines);
 
+    // The texts of the loaded field in the current language.
+    virtual void ReapplyFieldTexts(QVRFields::QVRField& field) = 0;
+
     // Set-up steps: name and bounds; a plain text line bound to no field.
     static void Place(Core::View& view, const char* name, XRect bounds);
     static void SetUpPlainText(QVRTextField& text, const char* name, XRect bounds, Resources::Font& font, XColor colour,
@@ -86,6 +94,7 @@ protected:
 private:
     void stopScroll();
     DescriptionScroll scroll_;
+    WriteErrorLine writeError_{ErrorMessage};
 };
 
 }  // namespace Widgets

@@ -49,8 +49,6 @@ constexpr int32_t kFirstEthernetPort = 8;
 // The rows of the sensor board's analog inputs 0-5 on their page.
 constexpr int32_t kFirstAnalogNameRow = 6;
 constexpr int32_t kSensorAnalogInputs = 6;
-// The size of the unit tables by unit code.
-constexpr int32_t kUnitCodes = 9;
 
 const XString& value_of(LRGlobal& g, int32_t n)
 {
@@ -72,15 +70,6 @@ int32_t number_at(LRGlobal& g, const XString& label, int32_t position, int32_t l
 bool selected(LRGlobal& g, int32_t indexField, const XString& element)
 {
     return EwCompString(value_of(g, indexField), element) == 0;
-}
-
-// The register's volume unit, when it is one of field 38's active options
-// and within the unit tables.
-bool volume_unit(LRGlobal& g, int32_t& q)
-{
-    const FieldObject* units = g.GetQVRField(QVRF_VolumeUOM);
-    q = index_of(g, QVRF_VolumeUOM);
-    return units && q >= 0 && q < units->ActiveListSize && q < kUnitCodes;
 }
 
 // The singular quantity unit after a money-per-unit field's name: empty for
@@ -237,7 +226,7 @@ bool ComposeSlotPair(CompositeRow& row, int32_t n)
         if (n == QVRF_ProfileSetupField)
             f = int32_t(uint16_t(f));
         const FieldObject* shown = InFieldRanges(f) ? g.GetQVRField(f) : nullptr;
-        row.Show(name, shown ? shown->FieldLabel + per_unit_name(g, f) : XString());
+        row.Show(name, shown ? PerUnitLabel(*shown, per_unit_name(g, f)) : XString());
     }
     return true;
 }
@@ -485,11 +474,7 @@ bool ComposeSplitScreenField(CompositeRow& row, int32_t n)
     LRGlobal& g = global();
     const int32_t shown = index_of(g, n);
     const FieldObject* other = InFieldRanges(shown) ? g.GetQVRField(shown) : nullptr;
-    XString text = other ? other->FieldLabel : EwGetVariantOfString(QVRStringsNone);
-    int32_t q = 0;
-    if (TraitsOf(shown).Has(FieldFlag::PricePerUnit) && volume_unit(g, q))
-        text += g.SingularUnitOfMeasureListItems[size_t(q)];
-    show_value(row, text);
+    show_value(row, other ? PerUnitLabel(*other, per_unit_name(g, shown)) : EwGetVariantOfString(QVRStringsNone));
     return true;
 }
 

@@ -5,6 +5,10 @@
 
 #include "gui/kit/kit.h"
 
+namespace QVRFields {
+class QVRField;
+}
+
 namespace Application {
 
 // Between a board and its sensor, and between a product number and its name.
@@ -18,5 +22,12 @@ extern const XStringConstant DPSensorServiceText;
 extern const XStringConstant BluetoothPortText;
 // The I/O board's hardware revision of a board older than revision J.
 extern const XStringConstant OldBoardRevisionText;
+
+// The label of a field counted per quantity unit (the prices and taxes per
+// unit, the pulses per unit) named with the unit: the field's edit label
+// ends where the unit's name follows ("Price per " and "Gallon"). Without a
+// name (no unit offered at the index) the field's whole label ("Price per
+// unit"), which reads alone as the lists show it.
+XString PerUnitLabel(const QVRFields::QVRField& field, const XString& unit);
 
 }  // namespace Application

@@ -25,6 +25,7 @@
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/qvr_field.h"
 #include "gui/global/field_table.h"
+#include "gui/global/field_texts.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/texts/texts.h"
@@ -195,8 +196,15 @@ void LRListItem::renderValue(LRGlobal& g, FieldObject& field, const FieldTraits&
     switch (traits.row) {
     case RowKind::Money:
         set(error ? value : fields.Text(QVRF_MonetaryUOM) + value);
-        if (traits.Has(Flag::PricePerUnit) && fields.QtyUnit(q, kUnitCodes))
-            LabelText.OnSetString(field.EditLabel + g.SingularUnitOfMeasureListItems[q] + NameSep());
+        // A price per unit names the unit after its label; without a unit
+        // a label that ends where the name would follow reads whole again.
+        if (traits.Has(Flag::PricePerUnit)) {
+            if (fields.QtyUnit(q, kUnitCodes))
+                LabelText.OnSetString(Application::PerUnitLabel(field, g.SingularUnitOfMeasureListItems[q])
+                                      + NameSep());
+            else if (LabelText.OnGetString() == field.EditLabel)
+                LabelText.OnSetString(field.FieldLabel);
+        }
         return;
     case RowKind::Seconds: set(error ? value : value + Sep() + EwGetVariantOfString(QVRStringssec)); return;
     case RowKind::FlowRate:
@@ -211,7 +219,7 @@ void LRListItem::renderValue(LRGlobal& g, FieldObject& field, const FieldTraits&
     case RowKind::ScanTime: set(value + EwLoadString(SuffixScanTime)); return;
     case RowKind::LabelWithUnit:
         LabelText.OnSetString(!error && fields.QtyUnit(q, kUnitCodes)
-                                  ? field.FieldLabel + g.SingularUnitOfMeasureListItems[q] + NameSep()
+                                  ? Application::PerUnitLabel(field, g.SingularUnitOfMeasureListItems[q]) + NameSep()
                                   : field.FieldLabel);
         set(value);
         return;

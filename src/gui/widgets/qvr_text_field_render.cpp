@@ -122,14 +122,22 @@ void QVRTextField::onUpdateField(XObject*)
         const XString& value = field->FieldValue;
         if (IsLabel) {
             const XString& shortLabel = field->ShortFieldLabel;
-            if (IsScreenField && !shortLabel.empty() && shortLabel != Sep())
+            const bool hasShort = IsScreenField && !shortLabel.empty() && shortLabel != Sep();
+            const uint32_t v = fields.Index(QVRF_VolumeUOM);
+            // A price per unit names the unit: its edit label ends where the
+            // unit's name follows, and on a screen its short label names it
+            // after the per-unit separator ("Tax/unit": "TAX/GALLON");
+            // without a unit the label reads whole.
+            const XString separator = EwGetVariantOfString(QVRStringsPerUnitSeparator);
+            const size_t cut = hasShort && !separator.empty() ? shortLabel.rfind(separator) : XString::npos;
+            if (traits.Has(Flag::PricePerUnit) && v < kUnitCodes)
+                set(g.ToUpper(cut != XString::npos ? shortLabel.substr(0, cut + separator.size())
+                                                   : EwStringToUpper(field->EditLabel))
+                    + g.SingularCapUnitOfMeasureListItems[v]);
+            else if (hasShort)
                 set(g.ToUpper(shortLabel));
             else
                 set(g.ToUpper(EwStringToUpper(field->FieldLabel)));
-            if (traits.Has(Flag::PricePerUnit)) {
-                if (const uint32_t v = fields.Index(QVRF_VolumeUOM); v < kUnitCodes)
-                    append(g.SingularCapUnitOfMeasureListItems[v]);
-            }
         } else if (value == EwLoadString(PlaceholderText)) {
             set(value);
         } else if (FieldTypeClass(field->FieldType) == ListTypeClass) {

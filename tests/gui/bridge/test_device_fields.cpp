@@ -231,11 +231,11 @@ TEST_F(DeviceFieldsTest, LanguageChangeRelabelsAndResortsButKeepsValues)
     QVRField& date = device->QVRF_Date_UL_EW;
     QVRField& units = device->QVRF_QtyUnits_WM_EW;
     QVRField& yesNo = device->QVRF_TicketRequired_WM_EW;
-    QVRField& printer = device->QVRF_Printer_WM_EW;
+    QVRField& plain = device->QVRF_SDXAnalogPortName_EW;
     date.OnSetFieldValue(u"12/05/26");
     units.OnSetFieldValue(u"2");
     yesNo.OnSetFieldValue(u"0");
-    const XString printerLabel = printer.FieldLabel;
+    const XString plainLabel = plain.FieldLabel;
     const auto englishUnits = active(units);
     ASSERT_EQ(englishUnits.size(), 9u);
     ASSERT_EQ(utf8(date.FieldLabel), "Date");
@@ -247,7 +247,7 @@ TEST_F(DeviceFieldsTest, LanguageChangeRelabelsAndResortsButKeepsValues)
     EXPECT_EQ(utf8(date.EditLabel), "Fecha");
     EXPECT_EQ(utf8(device->QVRF_Mass_EW.ShortFieldLabel), "Masa");
     EXPECT_EQ(utf8(device->QVRF_AuxQty_NE_EW.FieldDescription), "La cantidad en la unidad auxiliar.");
-    EXPECT_EQ(printer.FieldLabel, printerLabel);
+    EXPECT_EQ(plain.FieldLabel, plainLabel);
     EXPECT_EQ(utf8(device->DeliveryStatusText), "En espera");
     EXPECT_EQ(date.FieldValue, u"12/05/26");
     // The option lists are refilled on a later pass.

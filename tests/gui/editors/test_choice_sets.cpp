@@ -287,11 +287,8 @@ TEST_F(ChoiceSets, TheHomeFieldPickerOffers55FieldsAndNamesThePriceUnit)
     ASSERT_EQ(fields.size(), size_t(device->MaxDynamicHomeFields));
     EXPECT_GT(fields.size(), 40u);
     EXPECT_LE(fields.size(), 55u);
-    const std::string label = Utf8(global->GetQVRField(QVRF_PricePerUnit)->FieldLabel);
-    const std::string unit = Utf8(global->SingularUnitOfMeasureListItems[1]);
-    ASSERT_FALSE(label.empty() || unit.empty());
-    EXPECT_NE(std::find(fields.begin(), fields.end(), label + unit), fields.end()) << label + unit;
-    EXPECT_EQ(std::find(fields.begin(), fields.end(), label), fields.end());
+    EXPECT_NE(std::find(fields.begin(), fields.end(), "Price per Litre"), fields.end());
+    EXPECT_EQ(std::find(fields.begin(), fields.end(), "Price per unit"), fields.end());
     EXPECT_EQ(Choices(QVRF_ProfileSetupFieldIX).size(), 20u);
 }
 

@@ -136,7 +136,7 @@ const TitleCase kTitles[] = {
     {"Percent", QVRF_PercentTax, -1, "Enter Percent tax (%):"},
     {"UnitFieldOption", QVRF_Temperature, QVRF_TemperatureUOM, "Enter Temperature (Deg. C):"},
     {"LinearisationPointCountsFromOne", QVRF_LinearizationError, -1, "Enter Linear error (%), point 4:"},
-    {"KFactorIsItsLabelAndUnit", QVRF_kFactor, -1, "Pulses per unit Litre:"},
+    {"KFactorIsItsLabelAndUnit", QVRF_kFactor, -1, "Pulses per Litre:"},
     {"TwelveHourTime", QVRF_Time, -1, "Enter Time (hh:mm AM/PM):"},
     {"Mass", QVRF_Mass, -1, "Enter Mass (kg):"},
 };

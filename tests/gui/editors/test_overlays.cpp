@@ -112,12 +112,10 @@ TEST_F(Overlays, HeadingsByFieldAndUnit)
 {
     const XString closing = EwGetVariantOfString(Widgets::EditClosingText);
     const XString setup = EwGetVariantOfString(QVRStringsSetupDelivHeading);
-    // The K-factor: its label and the singular unit, no setup heading.
+    // The K-factor: the pulses per the singular unit, no setup heading.
     Copy(QVRF_VolumeUOM, "0");
     Show<FieldEditOverlayScreen>(QVRF_kFactor);
-    EXPECT_EQ(Heading(),
-              Utf8(Field(QVRF_kFactor)->FieldLabel + EwGetVariantOfString(Widgets::EditSeparatorText)
-                   + global->SingularUnitOfMeasureListItems[0] + closing));
+    EXPECT_EQ(Heading(), "Pulses per Gallon:");
     // The time in 12-hour format.
     Copy(QVRF_TimeFormat, "1");
     Show<FieldEditOverlayScreen>(QVRF_Time);

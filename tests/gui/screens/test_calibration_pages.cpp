@@ -113,7 +113,7 @@ TEST_F(CalibPagesRig, PageOneShowsTheMetersSettingsAndTheDeliverysQuantities)
         {1, QVRF_ProductNumber, EditLabel(QVRF_ProductNumber) + Text(QVRStringsProductRowLabelSuffix) + ":", -1},
         {2, QVRF_ProductType, EditLabel(QVRF_ProductType) + ":", -1},
         {3, -1, "", -1},
-        {4, QVRF_kFactor, EditLabel(QVRF_kFactor) + Text(QVRStringsCalibUnitJoin) + unit + ":", -1},
+        {4, QVRF_kFactor, "Pulses per " + unit + ":", -1},
         {5, QVRF_GrossCalibQty, EditLabel(QVRF_GrossCalibQty) + ":", QVRF_VolumeUOM},
         {6, QVRF_LinearizationMode, EditLabel(QVRF_LinearizationMode) + ":", -1},
         {7, -1, "", -1},

@@ -25,7 +25,11 @@
 #include "gui/bridge/screen_table.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/editors/field_editors.h"
+#include "gui/editors/index_field_edit_screen.h"
+#include "gui/editors/overlay_frame.h"
+#include "gui/screens/delivery/delivery_setup_screen.h"
 #include "gui/screens/delivery/full_delivery.h"
+#include "gui/screens/frame/status_observers.h"
 #include "gui/texts/texts.h"
 #include "tests/gui/global/error_dialogs_rig.h"
 #include "tests/gui/screens/ready_rig.h"
@@ -278,6 +282,39 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return Facts("ErrorMessage").text.rfind(refused, 0) == 0; }))
             << Facts("ErrorMessage").text;
     }
+    // The start-of-delivery wizard (F1 with the pump and print on) on the
+    // no-flow timer, whose overlay editor refused more than the timer takes.
+    void WizardRefusedWrite()
+    {
+        device->IsPumpAndPrintActive = true;
+        EwNotifyRefObservers(Frame::IsPumpAndPrintActiveRef());
+        harness->RunPasses(3);
+        Press("F1");
+        ASSERT_TRUE(RunUntil([&] { return TopName() == "DeliverySetupScreen"; })) << TopName();
+        harness->RunPasses(3);
+        auto* wizard = EwCastObject<Screens::DeliverySetupScreen>(Top());
+        ASSERT_NE(wizard, nullptr);
+        Widgets::OverlayFrame* overlay = wizard->CurrentOverlay();
+        ASSERT_TRUE(overlay && overlay->QVRField && overlay->QVRField->FieldNum == QVRF_NoFlowTimer);
+        ASSERT_TRUE(harness->RunKeyScript("9 9 9 9 9 pass:2"));
+        Press("F2");
+        const std::string refused = EwStringToUtf8(EwGetVariantOfString(QVRStringsErrorSetting));
+        ASSERT_EQ(EwStringToUtf8(overlay->ErrorMessage.OnGetString()).rfind(refused, 0), 0u)
+            << EwStringToUtf8(overlay->ErrorMessage.OnGetString());
+    }
+    // The indexed line editor of the ticket's second header line, as its
+    // openers open it.
+    void IndexedLineEditor()
+    {
+        XPtr<Core::Group> made = Application::ScreenTable::New(34);
+        auto* editor = EwCastObject<Widgets::IndexFieldEditScreen>(made);
+        ASSERT_NE(editor, nullptr);
+        editor->FieldNum = QVRF_TicketHeader;
+        editor->OnSetLineIndexNum(1);
+        ASSERT_EQ(Write(Widgets::IndexFieldOf(QVRF_TicketHeader), "1"), 0);
+        Load(made);
+        ASSERT_EQ(TopName(), "IndexFieldEditScreen");
+    }
     void TearDown() override
     {
         ReadyRig::TearDown();
@@ -319,6 +356,8 @@ enum class Step {
     PrinterNotReady,   // the print-progress dialog asking to check the printer
     RefusedEdit,       // the field editor of the tax percentage, its write refused
     RefusedChoice,     // the long-list editor of the profile, its write refused
+    WizardRefused,     // the delivery setup wizard, its no-flow timer refused
+    IndexedLine,       // the indexed line editor of a ticket header line
 };
 
 struct Case {
@@ -359,12 +398,21 @@ protected:
         case Step::PrinterNotReady: PrinterNotReady(); break;
         case Step::RefusedEdit: RefusedFieldWrite(); break;
         case Step::RefusedChoice: RefusedListWrite(); break;
+        case Step::WizardRefused: WizardRefusedWrite(); break;
+        case Step::IndexedLine: IndexedLineEditor(); break;
         }
     }
 };
 
 TEST_P(LanguageChange, EveryScreenOfTheStackShowsTheNewLanguage)
 {
+    // The wizard sets up the no-flow timer and the gross preset.
+    const std::vector<Step>& steps = GetParam().steps;
+    if (std::find(steps.begin(), steps.end(), Step::WizardRefused) != steps.end()) {
+        setupSlots = {"25", "5"};
+        ReadyRig::PrepareRecords();
+        ASSERT_FALSE(HasFatalFailure());
+    }
     BootReady();
     ASSERT_FALSE(HasFatalFailure());
     for (Step step : GetParam().steps) {
@@ -422,6 +470,10 @@ const Case kCases[] = {
     {"PrinterNotReady", {Step::PrinterNotReady}},
     {"FieldEditorWithARefusedWrite", {Step::RefusedEdit}},
     {"ListEditorWithARefusedWrite", {Step::RefusedChoice}},
+    {"WizardOverlayWithARefusedWrite", {Step::WizardRefused}},
+    {"WizardOverlayUnderAConfirmation", {Step::WizardRefused, Step::Confirmation37}},
+    {"IndexedLineEditor", {Step::IndexedLine}},
+    {"IndexedLineEditorUnderAnError", {Step::IndexedLine, Step::StartError}},
 };
 
 // A delivery's status stays what it says, in the new language, on the

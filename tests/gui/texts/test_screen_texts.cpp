@@ -1,7 +1,8 @@
 // Every screen reads whole, in every kit language, by day and by night: the
 // walk of every screen (tests/gui/walk/screen_walk.h) stops at each screen,
 // and the check (text_check.h) finds there every text that is cut, drawn
-// over another, or drawn in its background's colour. One case per language
+// over another, or drawn in its background's colour, and, in a language of
+// its own, every field label still shown in English. One case per language
 // and colour scheme, each its own test, so that they run side by side.
 //
 // A failure names the stop (the screen), the view, the language and the
@@ -26,6 +27,7 @@
 #include <fstream>
 #include <map>
 #include <ostream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -176,6 +178,37 @@ const Unshown kUnshown[] = {
 #undef UNSHOWN
 };
 
+// The English texts of the field labels that keep one text for every
+// language (their field row marks no per-language label): a view of another
+// language showing one whole (as a row's label, with or without its colon,
+// or in capitals) shows a label left untranslated.
+std::set<std::string> UntranslatedLabels()
+{
+    enum : uint16_t {
+        Live = 1,
+        LegallyRelevant = 2,
+        Active = 4,
+        Unregistered = 8,
+        MlLabel = 16,
+        MlEdit = 32,
+        MlShort = 64,
+        MlDescription = 128,
+    };
+    std::set<std::string> out;
+    auto add = [&out](const XStringConstant* label, bool multilingual) {
+        if (label && !multilingual && label->Texts[0] && *label->Texts[0])
+            out.insert(EwStringToUtf8(EwStringToUpper(XString(label->Texts[0]))));
+    };
+#define QVR_FIELD(member, number, type, width, security, flags, value, fallback, label, editLabel, description, \
+                  shortLabel)                                                                                   \
+    add(label, ((flags)&MlLabel) != 0);                                                                         \
+    add(editLabel, ((flags)&MlEdit) != 0);                                                                      \
+    add(shortLabel, ((flags)&MlShort) != 0);
+#include "gui/bridge/device_fields.inc"
+#undef QVR_FIELD
+    return out;
+}
+
 // One line of the list of open defects.
 using Key = std::tuple<std::string, std::string, std::string, std::string, std::string>;
 
@@ -240,6 +273,21 @@ protected:
                 std::printf("DUMP %s\t%s\t%s\t%d\n", stop.c_str(), s.view.c_str(), s.text.c_str(),
                             int(std::min(s.area.Point2.X - s.ink.Point2.X, s.ink.Point1.X - s.area.Point1.X)));
         std::vector<textcheck::Defect> defects = textcheck::Judge(texts, &harness->Screen());
+        // In a language of its own, no field label reads in English (the
+        // views that show fields' labels: a row's label or header, a home
+        // field's label).
+        static const std::set<std::string> english = UntranslatedLabels();
+        static const std::regex labelView(".*(LabelText|HeaderText|/Label[0-9]+)");
+        if (language() != "en" && language() != "master")
+            for (const textcheck::Shown& s : texts) {
+                if (!std::regex_match(s.view, labelView))
+                    continue;
+                std::string upper = EwStringToUtf8(EwStringToUpper(EwNewStringUtf8(s.text.c_str())));
+                if (!upper.empty() && upper.back() == ':')
+                    upper.pop_back();
+                if (english.count(upper))
+                    defects.push_back({s.view, "english", "the field label \"" + s.text + "\" is not translated"});
+            }
         // The constants measured here on a view that would show them.
         for (const Unshown& u : kUnshown) {
             if (stop != u.stop)

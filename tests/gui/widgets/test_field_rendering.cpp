@@ -153,9 +153,9 @@ TEST_F(FieldRendering, WhatEachKindOfFieldShows)
         {"the board version with an error", QVRF_IOBoardVersion, none, Value, same(""), kRed, nullptr},
         // ---- Labels ----
         {"label 61 with volume unit 8", QVRF_PricePerUnit, [](F& r) { r.Store(QVRF_VolumeUOM, "8"); }, Label,
-         [](F& r) { return r.LabelOf(QVRF_PricePerUnit) + T(QVRStringsDL); }, kScreen, nullptr},
-        {"label 61 with volume unit 9", QVRF_PricePerUnit, [](F& r) { r.Copy(QVRF_VolumeUOM, u"9"); }, Label,
-         [](F& r) { return r.LabelOf(QVRF_PricePerUnit); }, kScreen, nullptr},
+         same("PRICE PER DL"), kScreen, nullptr},
+        {"label 61 with volume unit 9: its whole label", QVRF_PricePerUnit, [](F& r) { r.Copy(QVRF_VolumeUOM, u"9"); },
+         Label, same("PRICE PER UNIT"), kScreen, nullptr},
         {"a screen label: its short label", QVRF_GrossTotalizer, [](F& r) { r.Store(QVRF_VolumeUOM, "0"); },
          Label | Screen, [](F& r) { return r.ShortLabelOf(QVRF_GrossTotalizer); }, kScreen, nullptr},
         // ---- The temperature-correction text ----

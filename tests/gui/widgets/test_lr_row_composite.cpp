@@ -291,7 +291,7 @@ TEST_F(CompositeRows, AHomeRowShowsItsTwoSlotsByName)
     // The slot the page edits, 4, stays selected.
     ASSERT_EQ(SetRecord(QVRF_ProfileHomeFieldIX, "4"), 0);
     LRListItem* row = Row(QVRF_ProfileHomeField, "3");
-    EXPECT_EQ(Shows(row, "LeftFieldName"), Label(QVRF_PricePerUnit) + litre);
+    EXPECT_EQ(Shows(row, "LeftFieldName"), "Price per " + litre);
     EXPECT_EQ(Shows(row, "RightFieldName"), Label(QVRF_TotalPrice));
     EXPECT_EQ(Record(QVRF_ProfileHomeFieldIX), "4") << "slots 2 and 8 were read";
 

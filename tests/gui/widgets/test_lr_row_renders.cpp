@@ -19,6 +19,7 @@
 #include "gui/global/qvr_resources.h"
 #include "gui/texts/texts.h"
 #include "gui/widgets/lr_list_item.h"
+#include "gui/widgets/qvr_text_field.h"
 #include "gui/widgets/widget_texts.h"
 #include "tests/gui/global/gui_rig.h"
 
@@ -163,13 +164,9 @@ TEST_F(LRRowRenders, WhatEachKindOfFieldShows)
          [](F& r) {
              r.Store(QVRF_VolumeUOM, "1"), r.Store(QVRF_PricePerUnit, "2.50"), r.Store(QVRF_MonetaryUOM, "EUR");
          },
-         None,
-         [=](F& r) { return r.EditLabel(QVRF_PricePerUnit) + U8(r.global->SingularUnitOfMeasureListItems[1]) + name; },
-         same("EUR2.50"), kPrevColor},
+         None, same("Price per Litre" + name), same("EUR2.50"), kPrevColor},
         {"price with an error: the error word in red, no currency", QVRF_PricePerUnit, -1, L,
-         [](F& r) { r.Copy(QVRF_PricePerUnit, "Error 5"); }, None,
-         [=](F& r) { return r.EditLabel(QVRF_PricePerUnit) + U8(r.global->SingularUnitOfMeasureListItems[1]) + name; },
-         same(error), kRed},
+         [](F& r) { r.Copy(QVRF_PricePerUnit, "Error 5"); }, None, same("Price per Litre" + name), same(error), kRed},
         {"price, volume unit past 38's options: the label stays", QVRF_PricePerUnit, -1, L,
          [](F& r) { r.Store(QVRF_PricePerUnit, "2.50"), r.Copy(QVRF_VolumeUOM, "9"); }, None, same(lbl),
          same("EUR2.50"), kPrevColor},
@@ -178,8 +175,7 @@ TEST_F(LRRowRenders, WhatEachKindOfFieldShows)
         {"seconds", QVRF_NoFlowTimer, -1, L, [](F& r) { r.Store(QVRF_NoFlowTimer, "180"); }, None, same(lbl),
          same("180" + sep + T(QVRStringssec)), kPrevColor},
         {"pulses per unit: label with the singular unit", QVRF_kFactor, -1, L, none, None,
-         [=](F& r) { return r.FieldLabel(QVRF_kFactor) + U8(r.global->SingularUnitOfMeasureListItems[0]) + name; },
-         [](F& r) { return r.Text(QVRF_kFactor); }, kPrevColor},
+         same("Pulses per Gallon" + name), [](F& r) { return r.Text(QVRF_kFactor); }, kPrevColor},
         {"flow rate, base inside 41's options", QVRF_StartFlowRate, -1, L,
          [](F& r) { r.Store(QVRF_FlowRateBase, "1"); }, None, same(lbl),
          [=](F& r) {
@@ -206,8 +202,7 @@ TEST_F(LRRowRenders, WhatEachKindOfFieldShows)
          same(lbl), withUnit(QVRF_Density, QVRF_DensityUOM, 5), kPrevColor},
         {"split-screen field: its label and unit", QVRF_SplitScreenDataDisplay, -1, L,
          [](F& r) { r.Store(QVRF_VolumeUOM, "1"), r.Store(QVRF_SplitScreenDataDisplay, "61"); }, None, same(lbl),
-         [](F& r) { return r.FieldLabel(QVRF_PricePerUnit) + U8(r.global->SingularUnitOfMeasureListItems[1]); },
-         kPrevColor},
+         same("Price per Litre"), kPrevColor},
         {"split-screen field: a plain field's label", QVRF_SplitScreenDataDisplay, -1, L,
          [](F& r) { r.Store(QVRF_SplitScreenDataDisplay, "17"); }, None, same(lbl),
          [](F& r) { return r.FieldLabel(QVRF_GrossTotalizer); }, kPrevColor},
@@ -375,6 +370,72 @@ TEST_F(LRRowRenders, WhatEachKindOfFieldShows)
 // The I/O board's hardware revision is read from the board at each
 // rendering (the copy is stale here): its letter from revision J on, the
 // old-board text before.
+// A price per unit and the pulses per unit read as the language words them,
+// with the unit's name where the words put it: the list rows (the loader
+// gives them the field's edit label), the split-screen row, and a screen's
+// label (in capitals). Without a unit the rows read the whole label. The
+// language is set as the language field's editor sets it.
+TEST_F(LRRowRenders, APerUnitLabelReadsWholeInEveryLanguage)
+{
+    struct Language {
+        int32_t kit;
+        const char* price;      // the price row, litres
+        const char* pulses;     // the pulses row, litres
+        const char* split;      // the split-screen row naming the price
+        const char* screen;     // a screen's (short) label of the total tax
+        const char* noUnit;     // the price row, no unit offered
+        const char* noUnitTax;  // a screen's label of the total tax, no unit
+    };
+    const Language languages[] = {
+        {0, "Price per Litre - ", "Pulses per Litre - ", "Price per Litre", "TAX/LITRE", "Price per unit", "TAX/UNIT"},
+        {1, "单价 / 升 - ", "脉冲数 / 升 - ", "单价 / 升", "税/升", "单价", "税/单位"},
+        {2, "Precio por Litro - ", "Pulsos por Litro - ", "Precio por Litro", "IMP./LITRO", "Precio por unidad",
+         "IMP./UNID."},
+        {3, "Prix par Litre - ", "Impulsions par Litre - ", "Prix par Litre", "TAXE/LITRE", "Prix unitaire",
+         "TAXE/UNITÉ"},
+        {4, "Preço por Litro - ", "Pulsos por Litro - ", "Preço por Litro", "IMP./LITRO", "Preço por unidade",
+         "IMP./UNID."},
+        {5, "Preis je Liter - ", "Impulse je Liter - ", "Preis je Liter", "STEUER/LITER", "Preis je Einheit",
+         "STEUER/EINH."},
+        {6, "מחיר לכל ליטר - ", "פולסים לכל ליטר - ", "מחיר לכל ליטר", "מס/ליטר", "מחיר ליחידה", "מס/יחידה"},
+        {7, "Price per Litre - ", "Pulses per Litre - ", "Price per Litre", "TAX/LITRE", "Price per unit", "TAX/UNIT"},
+    };
+    for (const Language& l : languages) {
+        SCOPED_TRACE("language " + std::to_string(l.kit));
+        Store(QVRF_Language, std::to_string(Application::LanguageFieldValueOf(l.kit)));
+        harness->RunPasses(4);
+        ASSERT_EQ(EwGetLanguage(), l.kit);
+        Store(QVRF_VolumeUOM, "1");
+        Store(QVRF_SplitScreenDataDisplay, std::to_string(QVRF_PricePerUnit));
+        LRListItem* price = NewRow(QVRF_PricePerUnit, -1, EditLabel(QVRF_PricePerUnit), None);
+        LRListItem* pulses = NewRow(QVRF_kFactor, -1, EditLabel(QVRF_kFactor), None);
+        LRListItem* split = NewRow(QVRF_SplitScreenDataDisplay, -1, kLabel, None);
+        XPtr<Widgets::QVRTextField> label = EwNewObject<Widgets::QVRTextField>();
+        screen->Add(label.get());
+        label->IsLabel = true;
+        label->IsScreenField = true;
+        label->OnSetQVRField(QVRF_TaxPerTot);
+        harness->RunPasses(2);
+        EXPECT_EQ(U8(price->LabelText.OnGetString()), l.price);
+        EXPECT_EQ(U8(pulses->LabelText.OnGetString()), l.pulses);
+        EXPECT_EQ(U8(split->ValueText.OnGetString()), l.split);
+        EXPECT_EQ(U8(label->OnGetString()), l.screen);
+
+        // No unit offered at the register's index: the whole label.
+        Copy(QVRF_VolumeUOM, "9");
+        LRListItem* bare = NewRow(QVRF_PricePerUnit, -1, EditLabel(QVRF_PricePerUnit), None);
+        EXPECT_EQ(U8(bare->LabelText.OnGetString()), l.noUnit);
+        LRListItem* barePulses = NewRow(QVRF_kFactor, -1, EditLabel(QVRF_kFactor), None);
+        EXPECT_EQ(U8(barePulses->LabelText.OnGetString()), U8(EwGetVariantOfString(QVRStringsPulsesPerUnit)));
+        label->OnSetQVRField(-1);
+        label->OnSetQVRField(QVRF_TaxPerTot);
+        EXPECT_EQ(U8(label->OnGetString()), l.noUnitTax);
+        screen->Remove(label.get());
+    }
+    Store(QVRF_Language, std::to_string(Application::LanguageFieldValueOf(0)));
+    harness->RunPasses(4);
+}
+
 TEST_F(LRRowRenders, BoardRevisionIsReadAfresh)
 {
     AttachBoard();

@@ -25,7 +25,6 @@ Row k_factor_row()
 {
     // The K-factor's label names the volume unit it counts pulses per.
     Row r = BothRow(QVRF_kFactor);
-    r.labelTail = &QVRStringsCalibUnitJoin;
     r.labelUnitField = QVRF_VolumeUOM;
     return r;
 }

@@ -215,6 +215,12 @@ Widgets::OverlayFrame* DeliverySetupScreen::CurrentOverlay() const
     return ShortListOverlay.get();
 }
 
+void DeliverySetupScreen::ReapplyTexts()
+{
+    if (Widgets::OverlayFrame* overlay = CurrentOverlay())
+        overlay->ReapplyTexts();
+}
+
 bool DeliverySetupScreen::LoadNewOverlay(bool forward)
 {
     device().OnSetScreenUpdateNeeded(true);

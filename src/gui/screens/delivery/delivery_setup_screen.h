@@ -124,6 +124,8 @@ public:
 
     // The overlay in use, null for none.
     Widgets::OverlayFrame* CurrentOverlay() const;
+    // After a language change: the overlay in use words its texts anew.
+    void ReapplyTexts() override;
 
     XPtr<Widgets::FieldEditOverlayScreen> EditOverlay;
     XPtr<Widgets::FieldMediumListOverlayScreen> LongListOverlay;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gui/bridge/qvr_field.h"
+#include "gui/global/field_texts.h"
 #include "gui/global/lr_global.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/screens/frame/setup_page.h"
@@ -133,12 +134,17 @@ void Page::FillRow(Widgets::LRListItem& row, const Row& def)
         label += EwNewStringInt(def.index + 1);
     if (def.labelTail)
         label += EwGetVariantOfString(*def.labelTail);
-    if (def.labelUnitField >= 0)
+    if (def.labelUnitField >= 0) {
+        // A field counted per unit names the unit after its edit label;
+        // without a unit it reads its whole label.
+        XString unitName;
         if (QVRFields::QVRField* unit = g.GetQVRField(def.labelUnitField)) {
             const int32_t u = g.StringToInt32(unit->FieldValue);
             if (u >= 0 && u < kOptionLimit)
-                label += unit->ListItems[u];
+                unitName = unit->ListItems[u];
         }
+        label = def.label == LabelFrom::EditLabel ? Application::PerUnitLabel(*field, unitName) : label + unitName;
+    }
     row.OnSetLabel(label);
     switch (def.value) {
     case ValueFrom::FieldValue: row.OnSetValue(field->FieldValue); break;
