@@ -164,8 +164,8 @@ FULL=FullDelivery
 declare -A SHOWN=(
   [en]="The delivery could not be stopped.|Show Details|Delivery active"
   [zh]="无法停止加注。|显示详情|加注中"
-  [list_zh]="选择 Ticket required:|否 是"
-  [list_he]="בחירת Ticket required:|כן לא"
+  [list_zh]="选择 需要票据:|否 是"
+  [list_he]="בחירת נדרשת תעודה:|כן לא"
 )
 shown() { echo "$(text_of ErrorScreen Title)|$(text_of $FULL Button1)|$(text_of $FULL StatusText)"; }
 list_shown() { echo "$(text_of FieldListScreen FieldLabel)|$(choices | sed 's/ \[selected\]$//' | tr '\n' ' ' | sed 's/ $//')"; }
