@@ -115,14 +115,9 @@ type_digits() {
 # rows_of SCREEN [LABEL VALUE]: the rows of the last dump's screen of that
 # class, each as "LABEL=VALUE" and a "|", the selected one marked "*"; the
 # label and value are the row's LabelText and ValueText views unless two
-# other views of the row are named (its columns). (ROWS_THEN, the END of
-# an awk program, takes the rows' line, `out`, in the same process: row_of
-# and selected_row.)
+# other views of the row are named (its columns).
 rows_of() {
-  awk -v screen="$1" -v label="\"${2:-LabelText}\"" -v value="\"${3:-ValueText}\"" -v n="${ROW_N:-0}" \
-    "$ROWS_AWK END { if (row != \"\") out = out row \"|\"; ${ROWS_THEN:-print out} }" "$tree"
-}
-ROWS_AWK='
+  awk -v screen="$1" -v label="\"${2:-LabelText}\"" -v value="\"${3:-ValueText}\"" '
     /^  [^ ]/ { inside = $1 ~ ("(^|::)" screen "$"); if (inside) { out = ""; row = "" } next }
     inside && /Widgets::LRListItem/ {
       if (row != "") out = out row "|"
@@ -131,12 +126,21 @@ ROWS_AWK='
     }
     inside && index($0, label) { match($0, /text="[^"]*"/); row = row substr($0, RSTART + 6, RLENGTH - 7) "=" }
     inside && index($0, value) { match($0, /text="[^"]*"/); row = row substr($0, RSTART + 6, RLENGTH - 7) }
-'
+    END { if (row != "") out = out row "|"; print out }' "$tree"
+}
 # row_of SCREEN N: row N (from 0) of the last dump's screen, "LABEL=VALUE";
-# selected_row SCREEN: the number of its selected row.
-row_of() { ROW_N=$(($2 + 1)) ROWS_THEN='split(out, r, "|"); row = r[n]; sub(/^\*/, "", row); print row' rows_of "$1"; }
+# selected_row SCREEN: the number of its selected row. (A test may have a
+# rows_of of its own; its line is split by the shell.)
+row_of() {
+  local rows row
+  IFS='|' read -r -a rows <<<"$(rows_of "$1")"
+  row=${rows[$2]-}
+  printf '%s\n' "${row#\*}"
+}
 selected_row() {
-  ROWS_THEN='k = split(out, r, "|"); for (i = 1; i <= k; i++) if (substr(r[i], 1, 1) == "*") print i - 1' rows_of "$1"
+  local rows i
+  IFS='|' read -r -a rows <<<"$(rows_of "$1")"
+  for ((i = 0; i < ${#rows[@]}; i++)); do [[ ${rows[i]} != \** ]] || echo "$i"; done
 }
 # choices: the open list's rows in the last dump, " [selected]" after the
 # highlighted one.
