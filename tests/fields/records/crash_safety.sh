@@ -41,15 +41,7 @@ lane() {
   local loop= out line last restart started values k
   trap '[ -n "$loop" ] && kill -9 "$loop" 2>/dev/null; true' EXIT
   RANDOM=$((lane * 7919 + $$))
-  # The sandbox root the build made for the system tests, copied, or one
-  # made anew where the build made none.
-  local template=$QV_BINARY_DIR/tests/system/sandbox-template
-  if [ -e "$template.made" ]; then
-    mkdir -p "$root"
-    cp -a "$template/." "$root/"
-  else
-    "$QV_SOURCE_DIR/sim/sandbox" "$root" >/dev/null
-  fi
+  "$QV_SOURCE_DIR/sim/sandbox" "$root" >/dev/null
   export QV_ROOT=$root
   local failures=0 saves=0 startup_kills=0 ever_saved=0 lost=0
   local -A mid_rename=([ram]=0 [flash]=0) mid_write=([ram]=0 [flash]=0)
