@@ -11,12 +11,39 @@ fakebin_log=$ROOT/var/log/fakebin.log
 # text, foregrounds, backgrounds, tab-separated).
 screen() { "$CONSOLE_TEXT" "$ROOT/dev/fb0"; }
 colours() { "$CONSOLE_TEXT" --colours "$ROOT/dev/fb0"; }
-# shows REGEX: a whole line of the screen matches.
-shows() { screen | holds -xE -- "$1"; }
-# shows_text TEXT: a whole line of the screen is this text.
-shows_text() { screen | holds -xF -- "$1"; }
-# regex TEXT: the text as an extended regular expression that matches it.
-regex() { sed 's/[]$*.^\\(){}|+?[]/\\&/g' <<<"$1"; }
+# shows REGEX: a whole line of the screen matches. shows_text TEXT: a whole
+# line of the screen is this text. (The lines are matched by the shell
+# itself, which starts no process for it: the tests look thousands of times.)
+screen_lines() {
+  mapfile -t SCREEN_LINES < <(screen)
+  wait $!
+}
+shows() {
+  local line
+  screen_lines || return 1
+  for line in "${SCREEN_LINES[@]}"; do [[ $line =~ ^($1)$ ]] && return 0; done
+  return 1
+}
+shows_text() {
+  local line
+  screen_lines || return 1
+  for line in "${SCREEN_LINES[@]}"; do [ "$line" != "$1" ] || return 0; done
+  return 1
+}
+# regex TEXT: the text as an extended regular expression that matches it
+# (regex_of leaves it in REGEX, without a process of its own).
+regex_of() {
+  local i c
+  REGEX=
+  for ((i = 0; i < ${#1}; i++)); do
+    c=${1:i:1}
+    case $c in
+      [][\$*.^\\\(\){}\|+?]) REGEX+=\\$c ;;
+      *) REGEX+=$c ;;
+    esac
+  done
+}
+regex() { regex_of "$1" && printf '%s\n' "$REGEX"; }
 eval "lib_$(declare -f fail)"
 fail() {
   echo "--- screen:" >&2
@@ -88,7 +115,7 @@ go_to() {
 # status_is TEXT STATUS: a line "[STATUS] TEXT", STATUS PASS, FAIL or four
 # blanks; status_colour TEXT STATUS: PASS in green, FAIL in red, blanks in
 # white.
-status_is() { shows "\[$2\] $(regex "$1")"; }
+status_is() { regex_of "$1" && shows "\[$2\] $REGEX"; }
 status_colour() {
   local digit
   case "$2" in PASS) digit=4 ;; FAIL) digit=2 ;; *) digit=7 ;; esac

@@ -7,16 +7,18 @@
 // probe injects none.
 //
 // Commands, one per line in $QV_ROOT/var/run/gui_probe.cmd (the probe takes
-// the file away once read); PATH is a path of the register's file system,
-// under $QV_ROOT like every file the register writes:
+// the file away once read, and only once its last line is whole: a file that
+// does not end in a newline is still being written); PATH is a path of the
+// register's file system, under $QV_ROOT like every file the register writes:
 //   about                  pushes the about screen, as the software-update
 //                          and diagnostics pages do on F5
 //   loading NAME [FLAGS]   pushes a loading screen with the wait text of the
 //                          constant QVRStrings<NAME> and FileFlags FLAGS (for
 //                          FirmwareWait, the FirmwareIndex of the package to
 //                          install), as the screens that start a long job do
-//   dump [PATH]            writes the modal stack and the visible view tree
+//   dump [PATH [TAG]]      writes the modal stack and the visible view tree
 //                          to PATH, by default /var/run/gui_probe.tree:
+//                            [dump TAG]   (the TAG given, when one is)
 //                            modal stack, bottom first:
 //                              <screen number> <class> [top]
 //                            ...
@@ -241,15 +243,20 @@ private:
     void TakeCommands(Core::Root& root)
     {
         const std::string path = qv_path(kCommandFile);
-        std::ifstream in(path);
+        std::ifstream in(path, std::ios::binary);
         if (!in)
             return;
+        std::stringstream text;
+        text << in.rdbuf();
+        in.close();
+        const std::string whole = text.str();
+        if (whole.empty() || whole.back() != '\n')
+            return;
+        std::remove(path.c_str());
         std::string line;
         std::vector<std::string> lines;
-        while (std::getline(in, line))
+        for (std::istringstream read(whole); std::getline(read, line);)
             lines.push_back(line);
-        in.close();
-        std::remove(path.c_str());
         for (const std::string& command : lines)
             Take(root, command);
     }
@@ -301,7 +308,12 @@ private:
             (void)global.OpenEditDialog(&root, std::atoi(name.c_str()), -1, XString());
         } else if (verb == "dump") {
             const std::string logical = name.empty() ? kDefaultTree : name;
-            if (!write_whole(qv_path(logical), describe_modal_stack(root) + "views:\n" + GuiTest::DumpViewTree(root)))
+            std::istringstream again(command);
+            std::string tag;
+            again >> verb >> name >> tag;
+            const std::string first = tag.empty() ? std::string() : "dump " + tag + "\n";
+            if (!write_whole(qv_path(logical),
+                             first + describe_modal_stack(root) + "views:\n" + GuiTest::DumpViewTree(root)))
                 Log("error: dump: cannot write " + logical);
         } else if (verb == "png" && !name.empty()) {
             std::string error;

@@ -3,14 +3,15 @@
 # kd_start then starts the probe build.
 KD7000=$QV_BINARY_DIR/tests/system/kd7000_probe
 
-# probe COMMAND: one command to the probe, whole (its command file appears
-# at once), once the probe has taken the one before: a command file put in
-# the place of one not yet taken would lose that command.
+# probe COMMAND: one command to the probe, once the probe has taken the one
+# before: a command file put in the place of one not yet taken would lose
+# that command. The line is written by the shell itself, at once (the tests
+# send thousands, and a process started costs much on a busy machine); the
+# probe takes the file only once it ends in the line's newline.
 probe_took() { [ ! -e "$ROOT/var/run/gui_probe.cmd" ]; }
 probe() {
   wait_for 20 probe_took || plain_fail "the probe did not take its command: $(cat "$ROOT/var/run/gui_probe.cmd")"
-  printf '%s\n' "$*" >"$ROOT/var/run/gui_probe.cmd.new"
-  mv "$ROOT/var/run/gui_probe.cmd.new" "$ROOT/var/run/gui_probe.cmd"
+  printf '%s\n' "$*" >"$ROOT/var/run/gui_probe.cmd"
 }
 # The probe's log: a line for each change of the top screen, each progress
 # report ("flash N") and each command it refused ("error: ...").
@@ -51,10 +52,19 @@ key() {
 # modal stack, a line each, bottom first ("<number> <class> [top]");
 # stack_is LINES: the modal stack of a fresh dump is LINES.
 tree=$ROOT/var/run/gui_probe.tree
+# A dump is asked for with a tag of its own (the shell's process and the
+# time, unique in a subshell too), which the probe writes as the tree's first
+# line: the fresh tree is the one that begins with it, read by the shell
+# itself.
+dump_is() {
+  local first=
+  { IFS= read -r first <"$tree"; } 2>/dev/null || true
+  [ "$first" = "dump $1" ]
+}
 dump() {
-  rm -f "$tree"
-  probe dump
-  wait_for 10 test -e "$tree" || fail "the probe wrote no tree: $(tail -n 3 "$history" 2>/dev/null)"
+  local tag=$BASHPID.${EPOCHREALTIME//[.,]/}
+  probe dump /var/run/gui_probe.tree "$tag"
+  wait_for 10 dump_is "$tag" || fail "the probe wrote no tree: $(tail -n 3 "$history" 2>/dev/null)"
 }
 # (read_stack: the stack of the last dump in STACK, a line each, read by the
 # shell itself.)
@@ -84,8 +94,18 @@ view() {
     inside && !taken && $2 == name { found = $0; taken = 1 }
     END { print found }' "$tree"
 }
-# text_of SCREEN NAME: that view's text.
-text_of() { view "$1" "$2" | sed -nE 's/.* text="([^"]*)".*/\1/p'; }
+# text_of SCREEN NAME: that view's text (view's search and the text taken
+# out in one process: the tests ask thousands of times).
+text_of() {
+  awk -v screen="$1" -v name="\"$2\"" '
+    /^  [^ ]/ { inside = $1 ~ ("(^|::)" screen "$"); if (inside) { found = ""; taken = 0 } next }
+    inside && !taken && $2 == name { found = $0; taken = 1 }
+    END {
+      # The last text="..." of the line, as a greedy match finds it.
+      while (match(found, / text="[^"]*"/)) { text = substr(found, RSTART + 7, RLENGTH - 8); hit = 1; found = substr(found, RSTART + 1) }
+      if (hit) print text
+    }' "$tree"
+}
 
 # type_digits DIGITS: each digit as its keypad key.
 type_digits() {
@@ -109,9 +129,19 @@ rows_of() {
     END { if (row != "") out = out row "|"; print out }' "$tree"
 }
 # row_of SCREEN N: row N (from 0) of the last dump's screen, "LABEL=VALUE";
-# selected_row SCREEN: the number of its selected row.
-row_of() { rows_of "$1" | awk -F'|' -v n=$(($2 + 1)) '{ row = $n; sub(/^\*/, "", row); print row }'; }
-selected_row() { rows_of "$1" | awk -F'|' '{ for (i = 1; i <= NF; i++) if (substr($i, 1, 1) == "*") print i - 1 }'; }
+# selected_row SCREEN: the number of its selected row. (A test may have a
+# rows_of of its own; its line is split by the shell.)
+row_of() {
+  local rows row
+  IFS='|' read -r -a rows <<<"$(rows_of "$1")"
+  row=${rows[$2]-}
+  printf '%s\n' "${row#\*}"
+}
+selected_row() {
+  local rows i
+  IFS='|' read -r -a rows <<<"$(rows_of "$1")"
+  for ((i = 0; i < ${#rows[@]}; i++)); do [[ ${rows[i]} != \** ]] || echo "$i"; done
+}
 # choices: the open list's rows in the last dump, " [selected]" after the
 # highlighted one.
 choices() {
@@ -310,7 +340,12 @@ menu_rows() {
     inside && /"Header"/ { match($0, /text="[^"]*"/); out = out mark substr($0, RSTART + 6, RLENGTH - 7) "|"; mark = "" }
     END { print out }' "$tree"
 }
-menu_selected() { dump && menu_rows | tr '|' '\n' | holds "^\*$1$"; }
+menu_selected() {
+  local rows row
+  dump && IFS='|' read -r -a rows <<<"$(menu_rows)" || return 1
+  for row in "${rows[@]}"; do [ "$row" != "*$1" ] || return 0; done
+  return 1
+}
 # menu_choose TEXT: F3 on the ready screen opens the main menu, Down moves
 # to the row of TEXT, Ok opens what it names.
 menu_choose() {

@@ -39,16 +39,25 @@ key() {
 # step KEY WHAT COMMAND...: KEY, pressed once, makes COMMAND true.
 step() { acted "$@"; }
 # The key state's counts: "EVENTS HELD QUEUED".
-key_counts() { keys_state | awk '{ print $2, $4, $6 }'; }
+key_counts() {
+  local words=()
+  { read -r -a words <"$ROOT/var/run/gui_probe.keys"; } 2>/dev/null || true
+  echo "${words[1]:-} ${words[3]:-} ${words[5]:-}"
+}
 
 # The main menu's selected row (from 1) in a fresh dump.
-menu_row() { dump >/dev/null && menu_rows | tr '|' '\n' | grep -n '^\*' | cut -d: -f1; }
+menu_row() {
+  local rows i
+  dump >/dev/null && IFS='|' read -r -a rows <<<"$(menu_rows)"
+  for ((i = 0; i < ${#rows[@]}; i++)); do [[ ${rows[i]} != \** ]] || echo $((i + 1)); done
+}
 menu_moved() { [ "$(menu_row)" != "$1" ]; }
 # The delivery details page on top (0-3), from a fresh dump.
 details_page() {
-  local i top
+  local i top=
   dump
-  top=$(on_stack | tail -n 1)
+  read_stack
+  [ ${#STACK[@]} = 0 ] || top=${STACK[-1]}
   for i in 0 1 2 3; do [ "$top" = "$((49 + i)) ${PAGES[$i]} top" ] && echo $i; done
 }
 on_details() { [ "$(details_page)" = "$1" ]; }

@@ -226,11 +226,48 @@ kd_start() {
   KD_PID=$!
 }
 
-traced() { grep -qxF -- "$1" "$TRACE" 2>/dev/null; }
+# traced LINE: the stand-in trace holds the line. The register only appends
+# to the trace, so the shell reads it as it grows, each line once, from a
+# descriptor it keeps open, and keeps the lines it has read (the start-up is
+# looked at every 50 ms; a grep each time costs much on a busy machine). A
+# trace deleted or made anew (another start) is read from its beginning. A
+# subshell shares the descriptor's place with its parent, so there a grep
+# looks instead.
+TRACE_FD=
+TRACE_PART=
+declare -A TRACE_LINES=()
+trace_read() {
+  local line
+  if [ -n "$TRACE_FD" ] && ! [ "$TRACE" -ef "/dev/fd/$TRACE_FD" ]; then
+    exec {TRACE_FD}<&-
+    TRACE_FD=
+  fi
+  if [ -z "$TRACE_FD" ]; then
+    TRACE_LINES=()
+    TRACE_PART=
+    { exec {TRACE_FD}<"$TRACE"; } 2>/dev/null || { TRACE_FD=; return 0; }
+  fi
+  while IFS= read -r -u "$TRACE_FD" line; do
+    line=$TRACE_PART$line
+    TRACE_PART=
+    [ -z "$line" ] || TRACE_LINES[$line]=1
+  done
+  # A line still being written: its start, until the rest comes.
+  TRACE_PART+=$line
+}
+traced() {
+  if [ "$BASHPID" != "$$" ]; then
+    grep -qxF -- "$1" "$TRACE" 2>/dev/null
+    return
+  fi
+  trace_read
+  [ -n "$1" ] && [ -n "${TRACE_LINES[$1]+set}" ]
+}
 ok_prompt_shown() { traced 'BootStartEvent \nPress OK to continue...\n'; }
-# passes SECONDS: the register-state passes seen from outside over that time
+# passes SECONDS [RENEWALS]: the register-state passes seen from outside over
+# that time, or until that many renewals of any kind are seen
 # (tests/system/watchdog_passes.py): "COUNT MEAN_MS RENEWALS".
-passes() { python3 "$QV_SOURCE_DIR/tests/system/watchdog_passes.py" "$ROOT" "$1"; }
+passes() { python3 "$QV_SOURCE_DIR/tests/system/watchdog_passes.py" "$ROOT" "$@"; }
 # passes_add_up N: waits until at least N register-state passes have run from
 # now on, as the renewals of the watchdog credit that watchdog_passes.py sees,
 # of any kind, added up over as many looks as it takes, however slowly they
@@ -245,7 +282,7 @@ passes_add_up() {
   PASSES_ADDED=0
   added() {
     local renewals
-    read -r _ _ renewals < <(passes 0.5)
+    read -r _ _ renewals < <(passes 0.5 $((want - PASSES_ADDED)))
     PASSES_ADDED=$((PASSES_ADDED + renewals))
     [ "$PASSES_ADDED" -ge "$want" ]
   }
@@ -271,7 +308,8 @@ started() {
   fi
   traced BootCompleteEvent || { LAST_PASSES="none: the start-up is not over"; return 1; }
   local renewals
-  LAST_PASSES=$(passes 1.5)
+  # The watcher ends as soon as it has seen the renewals still wanted.
+  LAST_PASSES=$(passes 1.5 $((3 - PASSES_SEEN)))
   read -r _ _ renewals <<<"$LAST_PASSES"
   PASSES_SEEN=$((PASSES_SEEN + renewals))
   LAST_PASSES="$LAST_PASSES, $PASSES_SEEN renewals in all"

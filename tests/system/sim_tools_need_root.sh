@@ -27,28 +27,58 @@ ns=(unshare --mount --propagation private)
 # run_bare ROOT_SETTING COMMAND...: runs the command as a person would, with
 # QV_ROOT unset ("unset") or set to ROOT_SETTING, in an empty working folder
 # of the run; its output in $run/out, its status in $run/status.
+#
+# The runs are many, and each process started costs much on a busy machine:
+# a run's folders are made by one mkdir before the namespace, its overlays
+# mounted by one mount from a table of its own, and what the tool left is
+# looked for by the shell itself.
+runs=0
 run_bare() {
   local setting=$1
   shift
-  run=$(mktemp -d "$scratch/run.XXXXXX")
-  # Every overlay's upper and scratch folders by one mkdir, before the
-  # namespace: the runs are many, and each process started costs much on a
-  # busy machine.
-  local d dirs=("$run/cwd")
-  for d in "${overlaid[@]}"; do dirs+=("$run/up/$d" "$run/scratch/$d"); done
+  runs=$((runs + 1))
+  run=$scratch/run.$runs
+  local d dirs=("$run/cwd") table=
+  for d in "${overlaid[@]}"; do
+    [ -d "/$d" ] && [ ! -L "/$d" ] || continue
+    dirs+=("$run/up/$d" "$run/scratch/$d")
+    table+="overlay /$d overlay lowerdir=/$d,upperdir=$run/up/$d,workdir=$run/scratch/$d 0 0"$'\n'
+  done
   mkdir -p "${dirs[@]}"
+  printf '%s' "$table" >"$run/fstab"
   "${ns[@]}" -- bash -c '
     run=$1 setting=$2
     shift 2
-    for d in '"${overlaid[*]}"'; do
-      [ -d "/$d" ] && [ ! -L "/$d" ] || continue
-      mount -t overlay overlay -o "lowerdir=/$d,upperdir=$run/up/$d,workdir=$run/scratch/$d" "/$d" || exit 90
-    done
+    mount -a -T "$run/fstab" || exit 90
     cd "$run/cwd" || exit 91
     if [ "$setting" = unset ]; then unset QV_ROOT; else export QV_ROOT=$setting; fi
     exec timeout 30 "$@" </dev/null
   ' bash "$run" "$setting" "$@" >"$run/out" 2>&1
   echo $? >"$run/status"
+}
+# left_behind: whether the last run created anything in the overlays or its
+# working folder (globs of the shell; find lists it only when there is
+# something).
+left_behind() {
+  local found
+  shopt -s nullglob dotglob
+  found=("$run"/up/*/* "$run"/cwd/*)
+  shopt -u nullglob dotglob
+  [ ${#found[@]} -gt 0 ]
+}
+# printed REGEX: a line of the last run's output matches the extended
+# regular expression, whatever the case (what grep -qiE finds).
+printed() {
+  local line rc=1
+  shopt -s nocasematch
+  while IFS= read -r line || [ -n "$line" ]; do
+    if [[ $line =~ $1 ]]; then
+      rc=0
+      break
+    fi
+  done <"$run/out"
+  shopt -u nocasematch
+  return $rc
 }
 
 # expect_refused WHAT REGEX COMMAND...: both ways without a root, the command
@@ -62,12 +92,15 @@ expect_refused() {
     case "$status" in
       90 | 91) echo "this test could not set up its namespace: $(cat "$run/out")"; exit 1 ;;
     esac
-    made=$( (cd "$run/up" && find . -mindepth 2) ; (cd "$run/cwd" && find . -mindepth 1))
+    made=
+    if left_behind; then
+      made=$( (cd "$run/up" && find . -mindepth 2) ; (cd "$run/cwd" && find . -mindepth 1))
+    fi
     local before=$fails
     if [ "$status" = 0 ] || [ "$status" = 124 ]; then
       fail "$what (QV_ROOT $setting): exit status $status"
     fi
-    if ! grep -qiE -- "$regex" "$run/out"; then
+    if ! printed "$regex"; then
       fail "$what (QV_ROOT $setting): no '$regex' in: $(tr '\n' '|' <"$run/out")"
     fi
     if [ -n "$made" ]; then

@@ -2,7 +2,11 @@
 """Counts the register-state passes of a running kd7000 from outside, through
 its software-watchdog credit.
 
-    watchdog_passes.py ROOT SECONDS
+    watchdog_passes.py ROOT SECONDS [RENEWALS]
+
+With RENEWALS it ends as soon as it has seen that many renewals of any kind
+(a caller that only waits for the program to go round need not watch the
+whole time, polling every millisecond).
 
 Every register-state pass raises the credit in ROOT/mnt/ramdisk/Watchdog to at
 least 5000 ms. This watcher takes the credit away as the supervisor would
@@ -31,6 +35,7 @@ COMMAND_CREDIT = 10000
 
 def main():
     root, seconds = sys.argv[1], float(sys.argv[2])
+    enough = int(sys.argv[3]) if len(sys.argv) > 3 else 0
     credit_path = os.path.join(root, "mnt/ramdisk/Watchdog")
     lock_path = os.path.join(root, "mnt/ramdisk/WDTLock")
     seen = []
@@ -39,7 +44,7 @@ def main():
     deadline = time.monotonic() + seconds
     lock = os.open(lock_path, os.O_RDONLY | os.O_CREAT, 0o644)
     try:
-        while time.monotonic() < deadline:
+        while time.monotonic() < deadline and not (enough and renewals >= enough):
             try:
                 fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
             except BlockingIOError:

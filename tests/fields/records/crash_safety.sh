@@ -45,6 +45,9 @@ lane() {
   export QV_ROOT=$root
   local failures=0 saves=0 startup_kills=0 ever_saved=0 lost=0
   local -A mid_rename=([ram]=0 [flash]=0) mid_write=([ram]=0 [flash]=0)
+  # The restart's lines are picked apart by the shell itself: processes
+  # started for that at every kill cost much on a busy machine.
+  local pause
   fail() {
     echo "FAIL kill $k: $*"
     failures=$((failures + 1))
@@ -63,10 +66,11 @@ lane() {
         lines+=("$line")
         [[ $line == saved* ]] && break
       done
-      sleep "0.0$(printf '%02d' $((RANDOM % 41)))"
+      printf -v pause '0.0%02d' $((RANDOM % 41))
     else
-      sleep "0.0$(printf '%02d' $((RANDOM % 56 + 5)))"
+      printf -v pause '0.0%02d' $((RANDOM % 56 + 5))
     fi
+    sleep "$pause"
     kill -9 "$loop"
     wait "$loop" 2>/dev/null || true
     loop=
@@ -109,16 +113,25 @@ lane() {
     # Until a first save has completed there is nothing to keep: the blank
     # image of the first start may still be all there is.
     [ "$ever_saved" = 1 ] || continue
-    started=$(grep '^damaged' <<<"$restart" || true)
-    values=$(grep '^sale' <<<"$restart" || true)
+    started=
+    values=
+    while IFS= read -r line; do
+      case $line in
+        damaged*) started+=${started:+$'\n'}$line ;;
+        sale*) values+=${values:+$'\n'}$line ;;
+      esac
+    done <<<"$restart"
     if ! [[ $started =~ ^damaged\ 0\ registerState\ 0x[0-9A-F]{8}\ errors\ 0$ ]]; then
       fail "damaged record or failed start after restart:" $'\n'"$restart"$'\n'"loop output: ${lines[*]: -3}"
     fi
     # Every record of the loop and the texts after them carry one counter.
     local sale gross event start avg service profile texts
-    read -r sale gross event start avg service profile texts <<<"$(sed -E \
-      's/sale (-?[0-9]+) grossTotal (-?[0-9]+) calibrationEvent ([0-9]+) deliveryStart ([0-9]*) avgCount ([0-9]+) service service ([0-9]+) profile profile ([0-9]+) texts (-?[0-9]+)/\1 \2 \3 \4 \5 \6 \7 \8/' \
-      <<<"$values")"
+    local counters='sale (-?[0-9]+) grossTotal (-?[0-9]+) calibrationEvent ([0-9]+) deliveryStart ([0-9]*) avgCount ([0-9]+) service service ([0-9]+) profile profile ([0-9]+) texts (-?[0-9]+)'
+    if [[ $values =~ $counters ]]; then
+      read -r sale gross event start avg service profile texts <<<"${values/"${BASH_REMATCH[0]}"/"${BASH_REMATCH[*]:1}"}"
+    else
+      read -r sale gross event start avg service profile texts <<<"$values"
+    fi
     if [ "$sale $gross $event $start $avg $service $profile $texts" != "$sale $sale $sale $sale $sale $sale $sale $sale" ]; then
       if [ -n "$last" ] || [ "$sale" != 0 ]; then
         fail "records disagree: $values"
