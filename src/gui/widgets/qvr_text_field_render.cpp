@@ -123,18 +123,18 @@ void QVRTextField::onUpdateField(XObject*)
         if (IsLabel) {
             const XString& shortLabel = field->ShortFieldLabel;
             const bool hasShort = IsScreenField && !shortLabel.empty() && shortLabel != Sep();
-            const uint32_t v = fields.Index(QVRF_VolumeUOM);
             // A price per unit names the unit: its edit label ends where the
             // unit's name follows, and on a screen its short label names it
             // after the per-unit separator ("Tax/unit": "TAX/GALLON");
             // without a unit the label reads whole.
-            const XString separator = EwGetVariantOfString(QVRStringsPerUnitSeparator);
-            const size_t cut = hasShort && !separator.empty() ? shortLabel.rfind(separator) : XString::npos;
-            if (traits.Has(Flag::PricePerUnit) && v < kUnitCodes)
+            const uint32_t v = traits.Has(Flag::PricePerUnit) ? fields.Index(QVRF_VolumeUOM) : kUnitCodes;
+            if (v < kUnitCodes) {
+                const XString separator = EwGetVariantOfString(QVRStringsPerUnitSeparator);
+                const size_t cut = hasShort && !separator.empty() ? shortLabel.rfind(separator) : XString::npos;
                 set(g.ToUpper(cut != XString::npos ? shortLabel.substr(0, cut + separator.size())
                                                    : EwStringToUpper(field->EditLabel))
                     + g.SingularCapUnitOfMeasureListItems[v]);
-            else if (hasShort)
+            } else if (hasShort)
                 set(g.ToUpper(shortLabel));
             else
                 set(g.ToUpper(EwStringToUpper(field->FieldLabel)));
