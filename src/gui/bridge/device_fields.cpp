@@ -7,22 +7,14 @@
 #include <iterator>
 
 #include "fields/records/delivery_state_words.h"
+#include "gui/bridge/device_field_flags.h"
 #include "gui/texts/texts.h"
 
 namespace Application {
 
 namespace {
 
-enum FieldFlag : uint16_t {
-    Live = 1,
-    LegallyRelevant = 2,
-    Active = 4,
-    Unregistered = 8,
-    MlLabel = 16,
-    MlEdit = 32,
-    MlShort = 64,
-    MlDescription = 128,
-};
+using namespace DeviceFieldFlags;
 
 struct FieldRow {
     ::QVRFields::QVRField DeviceClass::*member;

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "fields/field_numbers.h"
+#include "gui/bridge/device_field_flags.h"
 #include "gui/editors/drop_down.h"
 #include "gui/global/qvr_resources.h"
 #include "gui/kit/harness/gui_harness.h"
@@ -184,16 +185,7 @@ const Unshown kUnshown[] = {
 // or in capitals) shows a label left untranslated.
 std::set<std::string> UntranslatedLabels()
 {
-    enum : uint16_t {
-        Live = 1,
-        LegallyRelevant = 2,
-        Active = 4,
-        Unregistered = 8,
-        MlLabel = 16,
-        MlEdit = 32,
-        MlShort = 64,
-        MlDescription = 128,
-    };
+    using namespace Application::DeviceFieldFlags;
     std::set<std::string> out;
     auto add = [&out](const XStringConstant* label, bool multilingual) {
         if (label && !multilingual && label->Texts[0] && *label->Texts[0])
