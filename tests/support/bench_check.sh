@@ -3,7 +3,8 @@
 # print ratio lines as the real ones do (the real benchmarks never run here):
 # a run whose ratios all meet their goals exits 0; a run with a ratio over a
 # "<=" goal or under a ">=" goal exits 1 and names each one that misses, and
-# only those; without --check the same misses leave the exit status alone.
+# only those; without --check the same misses leave the exit status alone;
+# --smoke runs the programs side by side and reports each in its order.
 #
 #   bench_check.sh [SCRIPT]      SCRIPT: the bench script (default: the tree's own)
 set -uo pipefail
@@ -84,6 +85,28 @@ if [ "$rc" != 0 ]; then
   ok "a failing program fails the run"
 else
   fail "a failing program: exit 0:"; echo "$out"
+fi
+
+# --smoke runs the programs side by side and reports them in their order: two
+# programs that each wait for the other to have started only both finish when
+# they run at once; a failing one is named with its output and fails the run.
+rendezvous() { # NAME OTHER: marks NAME as started, then waits (generously) for OTHER
+  printf 'touch %q\nfor _ in $(seq 600); do [ -e %q ] && exit 0; sleep 0.1; done; exit 4\n' \
+    "$work/$1.started" "$work/$2.started" >> "$work/smoke/bench/bench_$1"
+}
+fake "$work/smoke" bench_a
+rendezvous a b
+fake "$work/smoke" bench_b
+rendezvous b a
+fake "$work/smoke" bench_c
+printf 'echo "c could not start"\nexit 3\n' >> "$work/smoke/bench/bench_c"
+run "$work/smoke" --smoke
+reports=$(grep '^== ' <<< "$out" | sed 's/ ([0-9]* s)//')
+if [ "$rc" != 0 ] && [ "$reports" = $'== bench_a ran\n== bench_b ran\n== bench_c FAILED:' ] \
+  && grep -qx "c could not start" <<< "$out" && [ "$(grep -c BM_Fake <<< "$out")" = 1 ]; then
+  ok "--smoke: side by side, reported in order, a failure named with its output"
+else
+  fail "--smoke: exit $rc:"; echo "$out"
 fi
 
 [ "$failures" = 0 ]
