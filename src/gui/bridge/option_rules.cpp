@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <tuple>
 #include <type_traits>
+#include <vector>
 
 #include "gui/bridge/global_operations.h"
 
@@ -266,15 +267,24 @@ uint32_t leftOutOf(int32_t number)
     return 0;
 }
 
-// The exchange sort the lists have always been sorted with: equal texts are
-// never swapped, so the order among equals is the table's.
+// The lists are sorted as they always have been, into the texts' order. The
+// exchange sort they were sorted with (the first text swapped with any later
+// one that sorts before it) takes n*(n-1)/2 comparisons, 31,626 for a list of
+// 252 texts, and every field object is sorted when it is made; texts that
+// compare equal are the same text, so any sort gives the same list.
 void sortActive(QVRField& field)
 {
     const int32_t count = std::min(field.ActiveListSize, OptionTexts::Capacity);
-    for (int32_t i = 0; i + 1 < count; ++i)
-        for (int32_t j = i + 1; j < count; ++j)
-            if (EwCompString(field.ActiveListItems[i], field.ActiveListItems[j]) > 0)
-                field.ActiveListItems.Swap(i, j);
+    if (count < 2)
+        return;
+    OptionTexts& items = field.ActiveListItems;
+    std::vector<XString> texts;
+    texts.reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i)
+        texts.push_back(items[i]);
+    std::sort(texts.begin(), texts.end(), [](const XString& a, const XString& b) { return EwCompString(a, b) < 0; });
+    for (int32_t i = 0; i < count; ++i)
+        items.Set(i, texts[size_t(i)]);
 }
 
 }  // namespace
