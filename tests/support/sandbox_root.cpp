@@ -185,8 +185,11 @@ SandboxRoot::~SandboxRoot()
 {
     unsetenv("QV_ROOT");
     qv_root_reload();
+    // Removed in process: a shell and rm for every test's root cost more
+    // than the removal on a busy machine. Links are removed, never followed.
+    std::error_code ignored;
     if (root_.rfind("/tmp/qvroot.", 0) == 0)
-        (void)run_capture("rm -rf '" + root_ + "'");
+        (void)fs::remove_all(root_, ignored);
 }
 
 std::vector<std::string> folder_names(const std::string& path)
