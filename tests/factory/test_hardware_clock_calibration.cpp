@@ -261,8 +261,9 @@ TEST_F(ClockCalibration, AFailingStepEndsStart)
         ASSERT_TRUE(shows("Failure.")) << c.why;
         // A failure waits for Backspace, even in the automatic run, whose
         // pause ends after 1 s.
-        if (&c == cases)
+        if (&c == cases) {
             EXPECT_TRUE(start.still_running(2500ms));
+        }
         ASSERT_EQ(sim->command("key backspace"), "ok");
         EXPECT_EQ(start.result(), TEST_RESULT_FAIL) << c.why;
         EXPECT_EQ(calls(), std::vector<std::string>(kStartCalls.begin(), kStartCalls.begin() + c.calls)) << c.why;

@@ -252,8 +252,9 @@ TEST_F(StoredTickets, AfterTheWrapTheRowsAboveTheSaleGoFirstTenATicket)
         Finish(stamp.c_str());
         ASSERT_EQ(Ticket(s.sale), 0) << s.sale;
         EXPECT_EQ(Count("saleNumber >= 999980"), s.above) << s.sale;
-        if (s.above != 0)
+        if (s.above != 0) {
             EXPECT_EQ(Rows("MIN(saleNumber)", "saleNumber >= 999980"), std::string(s.lowest) + "\n") << s.sale;
+        }
         EXPECT_EQ(Count("saleNumber BETWEEN 5 AND 20"), 16) << s.sale << ": the rows of this cycle stay";
     }
 }
@@ -505,8 +506,9 @@ TEST_F(TicketPrinting, TheReprintAsksForWhatTheBufferHolds)
         RegisterState(c.pending ? REG_TICKET_PENDING : 0, REG_TICKET_PENDING | REG_PRINTING);
         EXPECT_EQ(PrintLastDeliveryTicket(), c.rc) << c.name;
         EXPECT_EQ(Received(), c.job) << c.name;
-        if (c.network)
+        if (c.network) {
             EXPECT_EQ(QVRKxNetStatus & 0x00030303, c.netStatus | (c.pending ? 0x00020200 : 0x00010100)) << c.name;
+        }
         // A local job commits the word; a request to the master only marks it.
         const uint32_t word = c.network ? LiveRegisterState() : SavedRegisterState();
         EXPECT_EQ((word & REG_PRINTING) != 0, c.printing) << c.name;

@@ -70,8 +70,9 @@ TEST_F(AnalogPorts, EveryFieldHasItsAccessorsAndReadOnlyFieldsAnswer117)
         FieldStorage value{};
         // The time of day has no reading: its getter answers 118.
         EXPECT_EQ(GetFieldValue(n, &value, false) == fieldrc::NotUsed, n == QVRF_TimeZone) << n;
-        if (row.set == SetNotAllowed)
+        if (row.set == SetNotAllowed) {
             EXPECT_EQ(SetFieldValue(n, &value, true, false), fieldrc::NotWritable) << n;
+        }
     }
 }
 
@@ -249,8 +250,9 @@ TEST_F(AnalogPorts, ScalingAndThresholdsFollowThePortsService)
             const uint16_t field = static_cast<uint16_t>(c.field + (sensor ? 23 : 0));
             ASSERT_EQ(Put(sensor ? QVRF_SDXAnalogPortService : QVRF_AnalogPortService, {'h', double(c.service)}), 0);
             EXPECT_EQ(Put(field, {'r', c.value}), c.rc);
-            if (c.rc == 0)
+            if (c.rc == 0) {
                 EXPECT_DOUBLE_EQ(Got(field, 'r'), c.value);
+            }
         }
     }
 }

@@ -196,8 +196,9 @@ TEST_F(DigitalAssignments, EveryAssignmentKeepsTheFrame)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
-        if (c.selection != 0)
+        if (c.selection != 0) {
             ASSERT_EQ(Write<uint8_t>(c.selection, 1), 0);
+        }
         IOBoardDataRW.registerState &= ~REG_CONFIG_EVENT_COUNTED;
         const uint32_t events = SystemDataFactory.configurationEvent;
         EXPECT_EQ(Write<uint8_t>(c.field, c.good), 0);

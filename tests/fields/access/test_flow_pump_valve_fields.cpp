@@ -48,10 +48,12 @@ TEST_F(FlowPumpValveFields, EveryFieldHasItsAccessorsAndTheReadOnlyOnesAnswer117
         EXPECT_NE(row.set, nullptr) << n;
         unsigned char value[72] = {};
         // 442 and 443 read the tank that field 371 selects.
-        if (n != 442 && n != 443)
+        if (n != 442 && n != 443) {
             EXPECT_EQ(GetFieldValue(n, value, false), 0) << n;
-        if (n >= 442)
+        }
+        if (n >= 442) {
             EXPECT_EQ(SetFieldValue(n, value, true, false), 117) << n;
+        }
     }
     SystemDataRW.wasteOilTotal = 123456;
     EXPECT_EQ(Read<int32_t>(QVRF_WasteOilTotal), 123456);

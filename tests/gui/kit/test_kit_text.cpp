@@ -228,10 +228,12 @@ TEST(KitTextFlush, TheInkStaysInsideTheViewAndItsGroup)
         const XRect ink = text.GetInkArea();
         EXPECT_GE(ink.Point1.X, shown.Point1.X - 1);
         EXPECT_LE(ink.Point2.X, shown.Point2.X + 1);
-        if (c.alignment == kRight)
+        if (c.alignment == kRight) {
             EXPECT_GE(ink.Point2.X, shown.Point2.X - 2) << "flush against the shown edge";
-        if (c.contentLeft >= 0)
+        }
+        if (c.contentLeft >= 0) {
             EXPECT_EQ(text.GetContentArea().Point1.X, c.contentLeft);
+        }
         // What the screen shows: every lit pixel of the row inside the view
         // as shown, and the ink all drawn.
         XRect lit;

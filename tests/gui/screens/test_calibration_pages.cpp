@@ -129,8 +129,9 @@ TEST_F(CalibPagesRig, PageOneShowsTheMetersSettingsAndTheDeliverysQuantities)
     for (const Case& c : cases) {
         EXPECT_EQ(RowView(page, c.item).FieldNum, c.field) << c.item;
         EXPECT_EQ(Label(page, c.item), c.label) << c.item;
-        if (c.unitField >= 0)
+        if (c.unitField >= 0) {
             EXPECT_EQ(RowView(page, c.item).UnitOfMeasureField, c.unitField) << c.item;
+        }
     }
     EXPECT_EQ(Shown(page, 2), OptionNow(QVRF_ProductType));
     EXPECT_EQ(Shown(page, 6), OptionNow(QVRF_LinearizationMode));

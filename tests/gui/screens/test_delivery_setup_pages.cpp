@@ -625,12 +625,14 @@ TEST_P(DetailsPrompt, PageOneAsksOnceWhenArmed)
     std::vector<std::string> expected{"DetailedPumpAndPrint"};
     expected.insert(expected.end(), c.after.begin(), c.after.end());
     ASSERT_TRUE(RunUntil([&] { return Stack() == expected; }, 20)) << ::testing::PrintToString(Stack());
-    if (!c.after.empty() && c.after.back() == "ConfirmationScreen")
+    if (!c.after.empty() && c.after.back() == "ConfirmationScreen") {
         EXPECT_EQ(TopScreen(), "ConfirmationScreen 7");
+    }
     // An answered prompt disarms itself (a closed page gives the focus back
     // to the ready screen, which arms it again).
-    if (c.answer == Answer::Right)
+    if (c.answer == Answer::Right) {
         EXPECT_FALSE(device->PromptMenuPassword);
+    }
     EXPECT_FALSE(device->PasswordCancelled);
     if (c.answer == Answer::Right) {
         // Covered and uncovered again: not asked twice.

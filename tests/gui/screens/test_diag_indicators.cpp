@@ -193,8 +193,9 @@ TEST_F(DiagIndicatorRig, EveryRegisterStateSquareShowsItsBitInEachState)
         auto& page = OpenPage<Screens::DiagScreen1>(No::DiagScreen1);
         IndicatorPanel& panel = page.Panel;
         ASSERT_EQ(panel.Count(), 32);
-        if (!c.overDelivery)
+        if (!c.overDelivery) {
             EXPECT_EQ(Squares(panel), Expect(panel, {})) << "white before the words change";
+        }
         set_words(c.state, c.features);
         // The dP errors bring their shutdown screen over the page.
         Uncover(page);

@@ -470,8 +470,9 @@ TEST_F(ValveTestRig, WhileADeliveryRunsTheKeysThatLeaveGiveTheMessage)
         SetDeliveryStatus(0);
         Press(c.key);
         EXPECT_EQ(Stack(), c.after);
-        if (c.top >= 0)
+        if (c.top >= 0) {
             EXPECT_EQ(Application::ScreenTable::NumberOf(Top()), c.top);
+        }
         (void)global->PopAllModalDialogs();
         harness->RunPasses(3);
     }

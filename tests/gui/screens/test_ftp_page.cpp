@@ -45,8 +45,9 @@ protected:
             w.status = 0;
         });
         // An upload thread still running would outlive the case's records.
-        if (harness)
+        if (harness) {
             EXPECT_TRUE(Within([] { return qvtest::find_thread("FTP") == 0; })) << "an upload still runs";
+        }
         PageRig::TearDown();
     }
 
@@ -158,8 +159,9 @@ TEST_F(FtpPageRig, TheRowsShowTheSettingsAndThePasswordOnlyAsMasks)
         ASSERT_EQ(SetRecord(QVRF_FTPPassword, c.password), 0);
         Page& shown = OpenFtpPage();
         EXPECT_EQ(Shown(shown, kPasswordRow), c.shown);
-        if (std::string(c.password).size() > 1)
+        if (std::string(c.password).size() > 1) {
             EXPECT_EQ(GuiTest::DumpViewTree(shown).find(c.password), std::string::npos) << "the password in clear";
+        }
         (void)global->CloseModalScreen(&shown);
         harness->RunPasses(3);
     }

@@ -483,8 +483,9 @@ TEST_F(LogSetupRig, ARefusedWriteShowsItsCodeAndTheStoredState)
         EXPECT_EQ(Above(), (std::vector<std::string>{ClassName(&page), "ErrorScreen"}));
         EXPECT_EQ(Ticked(page, c.item), c.ticked);
         EXPECT_TRUE(page.MessagesEnabled);
-        if (c.number == No::LogSetupScreen1)
+        if (c.number == No::LogSetupScreen1) {
             EXPECT_TRUE(RowView(page, 2).RightCheckBox.OnGetEnabled());
+        }
         MarkDamaged(SystemDataRW.Header, false);
         Press("Ok");
         BackOn(page);

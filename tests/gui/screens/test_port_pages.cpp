@@ -453,10 +453,12 @@ TEST_F(PortsRig, TheNetworkPageShowsItsPortsAndTheRowsTheModesAskFor)
         EXPECT_EQ(device->UpdateEthernetIPAddress, std::string(c.ethernetMode) == "0");
         // A shown address is read again, but a static one, which only its
         // editor changes.
-        if (c.row12 == QVRF_NetworkIPAddress || c.row13 == QVRF_NetworkIPAddress)
+        if (c.row12 == QVRF_NetworkIPAddress || c.row13 == QVRF_NetworkIPAddress) {
             EXPECT_EQ(device->QVRF_NetworkIPAddress_EW.IsActive, std::string(c.wifiMode) != "2");
-        if (c.row15 == QVRF_EthernetIPAddress)
+        }
+        if (c.row15 == QVRF_EthernetIPAddress) {
             EXPECT_EQ(device->QVRF_EthernetIPAddress_EW.IsActive, std::string(c.ethernetMode) != "1");
+        }
         // No refresh while another screen is above the page.
         XPtr<Core::Group> cover = PlainScreen(XColor::Rgb(0x000000));
         ASSERT_TRUE(global->LoadNewScreen(global->GetRootScreen(), cover.get()));

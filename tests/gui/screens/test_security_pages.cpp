@@ -757,8 +757,9 @@ TEST_P(FactoryLeaving, AnEmptyFactoryKeyIsWrittenHoweverThePageGoes)
         break;
     }
     EXPECT_EQ(FactoryKeyMatched, !c.levelEnds);
-    if (c.way != Way::F3)
+    if (c.way != Way::F3) {
         EXPECT_EQ(Utf8(device->EWF_ANASelection.FieldValue), "5") << "only F3 resets the selection";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FactoryLeaving,

@@ -65,8 +65,9 @@ protected:
                 ASSERT_EQ(SetRecord(QVRF_InventoryTriggerThreshold, std::to_string(100 * (k + 1) + t)), 0);
             }
         }
-        if (tanks > 0)
+        if (tanks > 0) {
             ASSERT_EQ(SetRecord(QVRF_TankIndex, "0"), 0);
+        }
         RigRecords::ResetSelections();
     }
     void Start()

@@ -74,8 +74,9 @@ protected:
         for (int i = 0; i < 6; ++i) {
             ASSERT_EQ(SetRecord(QVRF_DeliveryPromptIX, std::to_string(i)), 0);
             ASSERT_EQ(SetRecord(QVRF_DeliveryPromptName, "Start " + std::to_string(i)), 0) << i;
-            if (i < 4)
+            if (i < 4) {
                 ASSERT_EQ(SetRecord(QVRF_EndDeliveryPromptName, "End " + std::to_string(i)), 0) << i;
+            }
         }
 
         // The Custom profile's slots.
