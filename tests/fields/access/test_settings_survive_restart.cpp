@@ -136,8 +136,8 @@ TEST_P(SettingEnteredLast, ReadsBackAfterARestart)
 }
 
 INSTANTIATE_TEST_SUITE_P(EachRow, SettingEnteredLast, ::testing::Range(size_t{0}, std::size(kSettings)),
-                         [](const ::testing::TestParamInfo<size_t>& info) {
-                             return "Field" + std::to_string(kSettings[info.param].field);
+                         [](const ::testing::TestParamInfo<size_t>& row) {
+                             return "Field" + std::to_string(kSettings[row.param].field);
                          });
 
 TEST_F(SettingsSurviveRestart, ACalibrationModePeriodAdvancesEachCounterOnceAndTheCountsAreKept)

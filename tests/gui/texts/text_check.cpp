@@ -174,10 +174,10 @@ XColor background(const Graphics::Canvas& frame, XRect area, XRect ink, XColor t
     ink = intersect(ink, frame.Area());
     const uint32_t own = Graphics::PackColor(text) & 0x00FFFFFFu;
     std::unordered_map<uint32_t, int32_t> counts;
-    auto count = [&](XRect area, bool skipInk) {
-        for (int32_t y = area.Point1.Y; y < area.Point2.Y; ++y) {
+    auto count = [&](XRect band, bool skipInk) {
+        for (int32_t y = band.Point1.Y; y < band.Point2.Y; ++y) {
             const uint32_t* row = frame.Row(y);
-            for (int32_t x = area.Point1.X; x < area.Point2.X; ++x) {
+            for (int32_t x = band.Point1.X; x < band.Point2.X; ++x) {
                 if (skipInk && x >= ink.Point1.X && x < ink.Point2.X && y >= ink.Point1.Y && y < ink.Point2.Y)
                     continue;
                 if ((row[x] & 0x00FFFFFFu) != own)

@@ -167,9 +167,9 @@ INSTANTIATE_TEST_SUITE_P(Views, QrGeometry,
                          ::testing::Values(GeometryCase{{100, 100, 300, 300}, 20, 25, 8, 0, 0},
                                            GeometryCase{{100, 100, 330, 340}, 50, 33, 6, 16, 21},
                                            GeometryCase{{50, 20, 250, 120}, 10, 21, 4, 58, 8}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.bounds.W()) + "x" + std::to_string(info.param.bounds.H())
-                                 + "Modules" + std::to_string(info.param.modules);
+                         [](const auto& row) {
+                             return std::to_string(row.param.bounds.W()) + "x" + std::to_string(row.param.bounds.H())
+                                 + "Modules" + std::to_string(row.param.modules);
                          });
 
 // ---- Decoded from the screen ----
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, QrDecode,
                                            // Beyond Latin-1: '?' in its place, and the rest kept.
                                            DecodeCase{"U0100", u"Tank A\u0100B", "Tank A?B"},
                                            DecodeCase{"EuroSign", u"\u20AC 12.50 paid", "? 12.50 paid"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // ---- Capacity ----
 
