@@ -34,11 +34,19 @@ running() {
 }
 # of_run: the processes that run in $root (QV_ROOT in their environment:
 # the register, the simulators and the database server; not every one names
-# the root on its command line).
+# the root on its command line). The environments are read by the shell
+# itself: a process started for each one on the machine costs seconds on a
+# busy one.
 of_run() {
-  local p
+  local p v env
   for p in /proc/[0-9]*; do
-    tr '\0' '\n' 2>/dev/null <"$p/environ" | grep -qxF "QV_ROOT=$root" && echo "${p#/proc/}"
+    { mapfile -d '' -t env <"$p/environ"; } 2>/dev/null || continue
+    for v in "${env[@]}"; do
+      if [ "$v" = "QV_ROOT=$root" ]; then
+        echo "${p#/proc/}"
+        break
+      fi
+    done
   done
   return 0
 }
