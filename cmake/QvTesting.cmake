@@ -19,6 +19,10 @@ function(qv_add_gtest name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qv_test_main qv_test_support GTest::gtest Threads::Threads)
+  # A program starts once for each of its cases, thousands of times in a run:
+  # linked at a fixed address it has no relocations of its own to apply at
+  # each start (a GUI program some thirty thousand, a tenth of a short case).
+  target_link_options(${name} PRIVATE -no-pie)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${name}."
