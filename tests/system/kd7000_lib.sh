@@ -61,27 +61,38 @@ live_get() {
 # in $layout), from the RAM disk unless told; empty while the record that
 # holds it is unsound. The register replaces the file by renames, between
 # which it is missing for a moment: a read that finds no file is made again.
-image() {
-  local offset format file=${2:-$ram} try
-  [ -n "${layout:-}" ] || layout=$(fields layout)
-  read -r _ offset format < <(grep "^$1 " <<<"$layout")
+# (image_into leaves it in IMAGE, in the shell itself; the members' places
+# are looked up in IMAGE_MEMBERS, read from the layout once, here: the tests
+# look thousands of times.)
+layout=$(fields layout)
+declare -A IMAGE_MEMBERS=()
+while IFS= read -r member_line; do
+  IMAGE_MEMBERS[${member_line%% *}]=${member_line#* }
+done <<<"$layout"
+unset member_line
+image_into() {
+  local member=${IMAGE_MEMBERS[$1]-} file=${2:-$ram} try
+  IMAGE=
   for try in 1 2 3 4 5 6 7 8 9 10; do
-    [ -e "$file" ] && python3 "$check_image" "$file" --peek "$offset" "$format" 2>/dev/null && return 0
-    sleep 0.02
+    [ -e "$file" ] && IMAGE=$(python3 "$check_image" "$file" --peek "${member%% *}" "${member#* }" 2>/dev/null) && return 0
+    IMAGE=
+    read -r -t 0.02 -u "$WAIT_PAUSE_FD" _ || true
   done
   return 0
+}
+image() {
+  image_into "$@"
+  [ -z "$IMAGE" ] || printf '%s\n' "$IMAGE"
 }
 # bit_set NAME BITS, bit_clear NAME BITS: all the bits set, or none of them;
 # neither while the member cannot be read.
 bit_set() {
-  local v
-  v=$(image "$1")
-  [ -n "$v" ] && [ $((v & $2)) = $(($2)) ]
+  image_into "$1"
+  [ -n "$IMAGE" ] && [ $((IMAGE & $2)) = $(($2)) ]
 }
 bit_clear() {
-  local v
-  v=$(image "$1")
-  [ -n "$v" ] && [ $((v & $2)) = 0 ]
+  image_into "$1"
+  [ -n "$IMAGE" ] && [ $((IMAGE & $2)) = 0 ]
 }
 
 # The CAN bus can0 of the sandbox (sim/can), for a register whose CAN
@@ -319,18 +330,24 @@ started() {
 # kd_stop SIGNAL LIMIT: sends the signal, expects the exit (within LIMIT s,
 # made generous) and returns its status in KD_STATUS and the time it took (ms)
 # in KD_STOP_MS.
+# (The clock and the pause are the shell's own, as wait_for's are.)
 kd_stop() {
-  local t0 t1 limit
-  limit=$(generous "$2")
-  t0=$(date +%s%N)
+  local t0 limit
+  limit=$(($2 > 60 ? $2 : 60))
+  wait_clock_us
+  t0=$WAIT_NOW_US
   kill -"$1" "$KD_PID" 2>/dev/null || true # it may be on its way out already
-  local deadline=$((t0 + limit * 1000000000))
-  while kill -0 "$KD_PID" 2>/dev/null && [ "$(date +%s%N)" -lt "$deadline" ]; do sleep 0.02; done
+  local deadline=$((t0 + limit * 1000000))
+  while kill -0 "$KD_PID" 2>/dev/null; do
+    wait_clock_us
+    [ "$WAIT_NOW_US" -lt "$deadline" ] || break
+    wait_pause
+  done
   kill -0 "$KD_PID" 2>/dev/null && fail "kd7000 still running $limit s after SIG$1"
   KD_STATUS=0
   wait "$KD_PID" || KD_STATUS=$?
-  t1=$(date +%s%N)
-  KD_STOP_MS=$(((t1 - t0) / 1000000))
+  wait_clock_us
+  KD_STOP_MS=$(((WAIT_NOW_US - t0) / 1000))
   KD_PID=
 }
 
