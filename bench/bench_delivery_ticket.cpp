@@ -98,7 +98,7 @@ void FinishAt(int n)
 {
     std::lock_guard lock(DBmutex);
     (void)std::snprintf(CalibrationDataRO.deliveryFinish, sizeof CalibrationDataRO.deliveryFinish,
-                        "06/15/24 %02d:%02d:%02d", (n / 3600) % 24, (n / 60) % 60, n % 60);
+                        "06/15/24 %02u:%02u:%02u", unsigned(n / 3600) % 24u, unsigned(n / 60) % 60u, unsigned(n) % 60u);
 }
 
 void DeliveryTicket(benchmark::State& state)
@@ -142,7 +142,7 @@ void DeliveryTicket(benchmark::State& state)
         // Below every sale number, with a time of its own: the keys stay
         // unique and the ticket's pruning never meets these rows.
         row.saleNumber = --copy;
-        (void)std::snprintf(row.time, sizeof row.time, "%08d", -copy);
+        (void)std::snprintf(row.time, sizeof row.time, "%08u", unsigned(-copy) % 100000000u);
         (void)strncpy0(row.date, "99/01/01", sizeof row.date);
         if (const uint8_t rc = QVMDBCreateRec(th, &row); rc != 0)
             failure = "an insert failed, rc = " + std::to_string(rc);

@@ -163,12 +163,12 @@ TEST_F(DetailsRig, PageTwoDrawsItsCountersInTheLRPartAndTheRestInTheNLRPart)
     BootReady();
     Page& page = Open(2);
     const int32_t lr[] = {7, 8, 9, 10, 12, 13, 14, 15};
-    const int32_t fields[] = {QVRF_ShiftStart, QVRF_ShiftDeliveries, QVRF_NetShift,     QVRF_GrossShift,
-                              QVRF_NetQty,     QVRF_GrossQty,        QVRF_NetTotalizer, QVRF_GrossTotalizer};
+    const int32_t counters[] = {QVRF_ShiftStart, QVRF_ShiftDeliveries, QVRF_NetShift,     QVRF_GrossShift,
+                                QVRF_NetQty,     QVRF_GrossQty,        QVRF_NetTotalizer, QVRF_GrossTotalizer};
     for (size_t k = 0; k < 8; ++k) {
-        EXPECT_EQ(RowView(page, lr[k]).FieldNum, fields[k]) << lr[k];
+        EXPECT_EQ(RowView(page, lr[k]).FieldNum, counters[k]) << lr[k];
         EXPECT_EQ(page.RowAt(lr[k])->part, DrawnBy::LR) << lr[k];
-        EXPECT_TRUE(global->IsFieldLegallyRelevant(fields[k])) << fields[k];
+        EXPECT_TRUE(global->IsFieldLegallyRelevant(counters[k])) << counters[k];
     }
     for (int32_t item : {0, 2, 3, 4, 5})
         EXPECT_EQ(page.RowAt(item)->part, DrawnBy::NLR) << item;
@@ -475,9 +475,9 @@ TEST_F(DetailsRig, CalibrationModeHidesHomeAndStartAndTheirKeysDoNothing)
 
 class DetailsStart : public DetailsRig {
 protected:
-    void Prepare(std::vector<std::pair<uint16_t, std::string>> fields)
+    void Prepare(std::vector<std::pair<uint16_t, std::string>> overrides)
     {
-        extra = std::move(fields);
+        extra = std::move(overrides);
         DetailsRig::PrepareRecords();
     }
 };

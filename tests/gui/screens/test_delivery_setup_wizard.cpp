@@ -104,10 +104,10 @@ protected:
     // The field each row's label is bound to.
     std::vector<int32_t> RowFields()
     {
-        std::vector<int32_t> fields;
+        std::vector<int32_t> bound;
         for (const Widgets::QVRTextField& l : W().NLR.Label)
-            fields.push_back(l.QVRField);
-        return fields;
+            bound.push_back(l.QVRField);
+        return bound;
     }
     // The field of the overlay in use, -1 for none.
     int32_t OverlayField()

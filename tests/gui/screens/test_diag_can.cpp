@@ -377,12 +377,12 @@ protected:
 
 TEST_F(CanMonitorOffRig, FromTheServicesPageWithTheServiceOffTheMonitorsPageAndReturn)
 {
-    auto& services = OpenPage(No::ServicesScreen0);
+    auto& servicesPage = OpenPage(No::ServicesScreen0);
     constexpr int32_t kCANRow = 12;
-    for (int i = 0; i < 16 && Selected(services) != kCANRow; ++i)
+    for (int i = 0; i < 16 && Selected(servicesPage) != kCANRow; ++i)
         Press("Down");
-    ASSERT_EQ(Selected(services), kCANRow);
-    ASSERT_TRUE(KeyShown(services, kF4));
+    ASSERT_EQ(Selected(servicesPage), kCANRow);
+    ASSERT_TRUE(KeyShown(servicesPage, kF4));
     Press("F4");
     ASSERT_EQ(TopName(), "DiagScreen8");
     EXPECT_EQ(Heading(TopPage()), "Diagnostics 7/8");
@@ -390,7 +390,7 @@ TEST_F(CanMonitorOffRig, FromTheServicesPageWithTheServiceOffTheMonitorsPageAndR
     ASSERT_EQ(TopName(), "DiagScreen9");
     EXPECT_EQ(Heading(TopPage()), "Diagnostics 8/8");
     Press("F3");
-    EXPECT_EQ(Top(), &services);
+    EXPECT_EQ(Top(), &servicesPage);
 }
 
 // ---- A delivery ----
