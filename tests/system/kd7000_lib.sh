@@ -330,20 +330,14 @@ started() {
 # kd_stop SIGNAL LIMIT: sends the signal, expects the exit (within LIMIT s,
 # made generous) and returns its status in KD_STATUS and the time it took (ms)
 # in KD_STOP_MS.
-# (The clock and the pause are the shell's own, as wait_for's are.)
+# (Its clock is wait_for's own.)
+kd_gone() { ! kill -0 "$KD_PID" 2>/dev/null; }
 kd_stop() {
-  local t0 limit
-  limit=$(($2 > 60 ? $2 : 60))
+  local t0
   wait_clock_us
   t0=$WAIT_NOW_US
   kill -"$1" "$KD_PID" 2>/dev/null || true # it may be on its way out already
-  local deadline=$((t0 + limit * 1000000))
-  while kill -0 "$KD_PID" 2>/dev/null; do
-    wait_clock_us
-    [ "$WAIT_NOW_US" -lt "$deadline" ] || break
-    wait_pause
-  done
-  kill -0 "$KD_PID" 2>/dev/null && fail "kd7000 still running $limit s after SIG$1"
+  wait_for "$2" kd_gone || fail "kd7000 still running $(generous "$2") s after SIG$1"
   KD_STATUS=0
   wait "$KD_PID" || KD_STATUS=$?
   wait_clock_us
