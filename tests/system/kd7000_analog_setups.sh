@@ -39,7 +39,7 @@ shown() { [ -n "$(view "$1" "$2")" ]; }
 # QUANTITY" a line (161 points of 16 bytes: the learned weight, then the
 # quantity; tank records of 2728 bytes, the twelve of them right before the
 # record's time stamp).
-TANK2=$(($(grep '^lastTime ' <<<"$layout" | cut -d' ' -f2) - 12 * 2728 + 2 * 2728))
+TANK2=$((${IMAGE_MEMBERS[lastTime]%% *} - 12 * 2728 + 2 * 2728))
 strap() {
   python3 - "$ram" "$TANK2" <<'PY'
 import struct, sys, time

@@ -7,7 +7,6 @@
 . "$(dirname "$0")/kd7000_lib.sh"
 
 messages=$ROOT/root/Message_Log/Message_Log.log
-layout=$(fields layout)
 # sim_value NAME: a member of the I/O board's polled values now.
 sim_value() { board values | sed 's/^ok //' | jq -r ".$1"; }
 # member REQUEST BLOCK NAME [NODE]: a decoded member of the first such block

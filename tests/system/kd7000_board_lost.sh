@@ -8,7 +8,6 @@
 # question leaves it unknown; the message log says so.
 . "$(dirname "$0")/kd7000_lib.sh"
 
-layout=$(fields layout)
 last_n() { requests '.n' | tail -n 1; }
 after() { # N REQUEST: such a request was logged after request number N
   [ -n "$(requests "select(.n > $1 and .request == \"$2\") | .n" | sed -n 1p)" ]

@@ -13,13 +13,7 @@
 #   board's end command).
 . "$(dirname "$0")/kd7000_lib.sh"
 
-tool=$QV_BINARY_DIR/tests/fields/access/fields_tool
-check_image=$QV_SOURCE_DIR/tests/fields/records/check_image.py
-ram=$ROOT/mnt/ramdisk/QVRKxCal.bin
-flash=$ROOT/var/ramdisk-backup/QVRKxCal.bin
 messages=$ROOT/root/Message_Log/Message_Log.log
-fields() { (cd "$ROOT" && QV_ROOT=$ROOT "$tool" "$@"); }
-layout=$(fields layout)
 last_n() { requests '.n' | tail -n 1; }
 outputs_since() { requests "select(.n > $1 and .request == \"set_digital_outputs\") | \"\\(.mask) \\(.setting)\""; }
 commands_since() { requests "select(.n > $1 and .request == \"command\") | .command"; }

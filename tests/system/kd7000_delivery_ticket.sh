@@ -23,7 +23,6 @@ db_link
 trap 'host_kill; stop_private; cleanup' EXIT
 sql -e "DROP DATABASE IF EXISTS KD7000; DROP USER IF EXISTS 'QVRdb'@'localhost';"
 
-layout=$(fields layout)
 board_valves() { echo $(($(board values | sed 's/^ok //' | jq -r .digitalOut) & 0x30000)); }
 flowing() { [ "$(board_valves)" != 0 ] && bit_set registerState 0x2 && ! bit_set registerState 0x8; }
 delivered() { [ "$(image grossQty)" -ge 50 ] 2>/dev/null; }

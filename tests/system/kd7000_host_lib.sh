@@ -61,7 +61,6 @@ host_get() {
 be32() { printf %08x $(($1 & 0xFFFFFFFF)); }
 be16() { printf %04x $(($1 & 0xFFFF)); }
 
-layout=$(fields layout)
 hex_word() { printf 0x%08X "$(image "$1")"; }
 
 # The board's requests: the number of the last one logged; the output

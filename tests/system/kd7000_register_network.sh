@@ -58,9 +58,8 @@ fields_of() { # ROOT ARGS...: fields_tool in that root
   (cd "$root" && QV_ROOT=$root "$tool" "$@")
 }
 peek() { # ROOT NAME: a member of the record image on that root's RAM disk
-  local offset format
-  read -r _ offset format < <(grep "^$2 " <<<"$layout")
-  python3 "$check_image" "$1/mnt/ramdisk/QVRKxCal.bin" --peek "$offset" "$format" 2>/dev/null || true
+  local member=${IMAGE_MEMBERS[$2]-}
+  python3 "$check_image" "$1/mnt/ramdisk/QVRKxCal.bin" --peek "${member%% *}" "${member#* }" 2>/dev/null || true
 }
 # wire FILTER: what a jq filter keeps of the frames on the line, one a line.
 wire() { jsonl "$1" "$WIRE"; }
@@ -68,7 +67,6 @@ to_slave() { wire "select(.dir == \"a>b\" and .to == $SLAVE_NODE) | .data"; }
 from_slave() { wire "select(.dir == \"b>a\" and .from == $SLAVE_NODE) | .data"; }
 hex_of() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
 
-layout=$(fields layout)
 
 # The images. Both: cleared, the seal closed, COM2 given to the network,
 # ticket printing over the network. The master: node 250, one slave at node

@@ -100,8 +100,7 @@ record_of() { echo "$(seen 32737 32733 "$1" | cut -d' ' -f2-)=$(seen 32736 32733
 # hold anything (threshold, action, activation, output, board): tank records
 # of 2728 bytes, the twelve of them right before the record's time stamp,
 # four triggers of 16 bytes from byte 2576 of each.
-layout=$(fields layout)
-TANKS=$(($(grep '^lastTime ' <<<"$layout" | cut -d' ' -f2) - 12 * 2728))
+TANKS=$((${IMAGE_MEMBERS[lastTime]%% *} - 12 * 2728))
 triggers_set() {
   python3 - "$ram" "$TANKS" <<'PY'
 import struct, sys, time
