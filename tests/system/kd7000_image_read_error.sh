@@ -39,7 +39,9 @@ status=0
 wait "$STRACE_PID" || status=$?
 KD_PID=
 [ "$status" = 0 ] || fail "exit status $status"
-console | holds "QVR data saved successfully by main thread." || fail "the shutdown save was not reached"
+# The shutdown's save is reached and refused, and says so.
+console | holds "QVR data not saved by main thread." || fail "the refused shutdown save was not reported"
+console | holds "QVR data saved successfully" && fail "the refused shutdown save was reported as saved"
 
 same_as_good "$flash" || fail "the flash image was replaced after a failed read"
 same_as_good "$ram" || fail "the RAM-disk image was replaced after a failed read"

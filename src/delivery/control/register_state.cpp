@@ -110,9 +110,14 @@ void CheckForShutdown()
     // The image goes to flash before the safe point is announced: from then
     // on the shutdown thread stops the logs that would report a failed save,
     // and the process may end within a few seconds.
-    WriteCalibrationData(kFlash);
+    // A save that failed is told as such (the records' warning names why): the
+    // image in flash is then the one of the last good save.
+    const bool saved = WriteCalibrationData(kFlash);
     qv_event_setbits(&KD7000StateEvent, KD7000_MAIN_LOOP_SAFE);
-    std::printf("QVR data saved successfully by main thread.\n");
+    if (saved)
+        std::printf("QVR data saved successfully by main thread.\n");
+    else
+        std::printf("%s%sQVR data not saved by main thread.%s\n", "\x1b[31m", "\x1b[47m", "\x1b[0m");
     (void)qv_event_wait(&KD7000StateEvent, KD7000_SHUTDOWN_THREAD_DONE, QV_EVENT_WAIT_ANY);
     const uint8_t rc = StopDatabase();
     if (rc != 0)

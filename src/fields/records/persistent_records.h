@@ -88,7 +88,8 @@ uint8_t UpdateProfile();
 
 // The image file. Drive 0 is flash, 1 the RAM disk; both take DBmutex.
 void ReadCalibrationData(uint8_t drive);
-void WriteCalibrationData(uint8_t drive);
+// WriteCalibrationData: whether the image reached the drive's file.
+bool WriteCalibrationData(uint8_t drive);
 // Whether the image in memory is whole: it came from a complete read of its
 // file, or was replaced as a whole since (ImageInMemoryReplaced, called by
 // Clear All and Rebuild). After a failed or short read both drives' saves

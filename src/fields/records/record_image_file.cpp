@@ -228,7 +228,7 @@ void ImageInMemoryReplaced()
     refusalReported = false;
 }
 
-void WriteCalibrationData(uint8_t drive)
+bool WriteCalibrationData(uint8_t drive)
 {
     if (drive != RAM_DISK)
         WriteCalibrationData(RAM_DISK);
@@ -242,7 +242,7 @@ void WriteCalibrationData(uint8_t drive)
                 "WARNING! The QVR.Kx parameters were not saved to %s: the parameter file was not read whole.",
                 p.binLogical.c_str());
         refusalReported = true;
-        return;
+        return false;
     }
     const bool bin = ValidateQVRKxCalFile(p.bin.c_str());
     const bool tmp = ValidateQVRKxCalFile(p.tmp.c_str());
@@ -290,4 +290,5 @@ void WriteCalibrationData(uint8_t drive)
     // instead of waiting for the next change.
     if (good)
         SaveDatabase = false;
+    return good;
 }

@@ -23,7 +23,7 @@ uint8_t UpgradeKD7000(const char* upgradeFile, bool allowReboot);
 struct SoftwarePackageCalls {
     uint8_t (*GetFieldValue)(uint16_t fieldNum, void* value, bool sdk);
     uint8_t (*SetFieldValue)(uint16_t fieldNum, void* value, bool writeToDB, bool sdk);
-    void (*WriteCalibrationData)(uint8_t drive);
+    bool (*WriteCalibrationData)(uint8_t drive);
     uint16_t uiStateField;
 };
 void SetSoftwarePackageCalls(const SoftwarePackageCalls& calls);
