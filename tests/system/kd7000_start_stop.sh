@@ -33,9 +33,10 @@ for sig in TERM INT; do
     [ "$credit" = 5000 ] || [ "$credit" = 10000 ]
   }
   wait_for 5 credit_kept || fail "watchdog credit $(od -An -tu4 "$ROOT/mnt/ramdisk/Watchdog"), expected 5000 or 10000"
-  # Each save of the record image replaces the file (written beside it and
-  # renamed), so a new inode shows the save at shutdown.
-  image_inode=$(stat -c %i "$ROOT/var/ramdisk-backup/QVRKxCal.bin")
+  # Each save of the record image writes the file anew, so a file newer than
+  # a mark made now shows the save at shutdown. (Not its inode: a save takes
+  # turns between two files, so two saves give the first one's back.)
+  : >"$ROOT/before-stop"
 
   kd_stop "$sig" 5
   [ "$KD_STATUS" = 0 ] || fail "SIG$sig: exit status $KD_STATUS"
@@ -49,7 +50,7 @@ for sig in TERM INT; do
   # The main loop's side of the handshake ran: record image saved to flash,
   # safe point.
   grep -qx "QVR data saved successfully by main thread." "$CONSOLE" || fail "the main loop never saw the shutdown request"
-  [ "$(stat -c %i "$ROOT/var/ramdisk-backup/QVRKxCal.bin")" != "$image_inode" ] ||
+  [ "$ROOT/var/ramdisk-backup/QVRKxCal.bin" -nt "$ROOT/before-stop" ] ||
     fail "the record image was not saved to flash at shutdown"
   echo "SIG$sig: stopped in $KD_STOP_MS ms, $count main-loop passes in 3 s (mean $pass_ms ms)"
 done
