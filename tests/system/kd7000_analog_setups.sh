@@ -81,6 +81,7 @@ command() {
 # sensor scaled 0-1000 litres over 4-20 mA for tank 2 of three, the delivery
 # tank, of 1200 litres.
 meter_records
+board_port_real
 expect "the tank inventory" "$(fields service 11 0)" 0
 expect "the tanks, the inputs, no ticket" \
   "$(fields set 38 Litres 37 No 32704 1 329 5 330 8 340 Water15 307 11 370 3 371 2 372 Tank2 373 1200 \

@@ -67,6 +67,7 @@ pause_and_end_when_back() {
 
 # No printer; the seal open on the board.
 meter_records
+board_port_real
 expect "no printer" "$(fields set 32726 COM2 32727 "Not Used")" 0
 board_start --valves
 board flow 100 >/dev/null

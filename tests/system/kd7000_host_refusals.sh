@@ -55,6 +55,7 @@ refused() {
 # ticket, whose printing would otherwise refuse a start made meanwhile.
 base_records() {
   meter_records
+  board_port_real
   expect "unlocked" "$(fields set 73 UnLocked 37 No)" 0
   fields seal
 }

@@ -175,11 +175,6 @@ board_back() {
 meter_records
 expect "the records" "$(fields set 38 Litres 37 No 73 Unlocked 307 8 317 H2O 32672 1)" 0
 expect "no printer" "$(fields set 32726 COM2 32727 "Not Used")" 0
-# The I/O board's port (COM4) waits generously for the board simulator, which
-# two busy cores can keep off the processor for longer than the 200 ms a real
-# board needs: a poll that failed for that would open the seal, and the
-# ready screen would open the main menu over itself.
-expect "the I/O board's port waits 5000 ms" "$(fields set 32726 COM4 32730 5000)" 0
 fields seal
 board_start
 board flow 0 >/dev/null

@@ -59,6 +59,7 @@ sim_past() { [ "$(sim_ms)" -ge "$1" ]; }
 # One sensor board, its ports named (the texts of field 329 name the ports
 # from 1) but for port 1; litres, no delivery ticket; the seal closed.
 meter_records
+board_port_real
 names=(Sump "" "Level T1" "Level T2" Water Pressure)
 port_names=()
 for p in 0 1 2 3 4 5; do port_names+=(329 $((p + 1)) 340 "${names[p]}"); done
