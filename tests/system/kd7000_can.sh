@@ -55,13 +55,15 @@ send_await() {
     fail "no $2 after $1: $(since "$mark" | head -n 20 | paste -sd' '); $(bus_state)"
 }
 
-# A meter of 10 pulses a litre, the seal shut, the CAN service activated, and
-# a delivery open whose prompted start the screens' stand-in takes up.
+# A meter of 10 pulses a litre, the seal shut, the board's port patient, the
+# CAN service activated, and a delivery open whose prompted start the
+# screens' stand-in takes up.
 fields clear
 fields poke kFactor 10
 fields poke decimals 1
 fields poke status 0
 fields seal
+board_port_patient
 [ "$(fields service 12 0)" = 0 ] || fail "the CAN communication service could not be activated"
 fields poke registerState $((0x2 | 0x100000))
 # The register ends a delivery whose power was off longer than it carries

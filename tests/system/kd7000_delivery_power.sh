@@ -48,12 +48,14 @@ prepare() {
   rm -f "$ROOT"/mnt/ramdisk/QVRKxCal.*
 }
 
-# A meter of 10 pulses a litre, the seal shut as the board reports it.
+# A meter of 10 pulses a litre, the seal shut as the board reports it, the
+# board's port patient.
 fields clear
 fields poke kFactor 10
 fields poke decimals 1
 fields poke status 0
 fields seal
+board_port_patient
 board_start --valves
 board flow 200 >/dev/null
 

@@ -34,14 +34,15 @@ START_PROMPTS=0x100000
 
 # A meter of 10 pulses a litre, sale 4242, a header line, a no-flow time of 2
 # s, no ticket required, the seal shut as the board reports it; COM0 without
-# a service, the host's end of COM1 (kd7000_host_lib.sh). The records of
-# sale 4241 with no delivery open are kept aside, for the restart that finds
-# flash behind.
+# a service, the host's end of COM1 (kd7000_host_lib.sh), the board's port
+# patient. The records of sale 4241 with no delivery open are kept aside, for
+# the restart that finds flash behind.
 fields clear
 fields poke kFactor 10
 fields poke decimals 1
 fields poke status 0
 fields poke port0Service 0
+board_port_patient
 [ "$(fields set 22 4241)" = 0 ] || fail "the sale number was refused"
 [ "$(fields set 30 'BULK PLANT 9')" = 0 ] || fail "the header line was refused"
 [ "$(fields set 25 2)" = 0 ] || fail "the no-flow time was refused"

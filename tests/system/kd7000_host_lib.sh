@@ -105,22 +105,16 @@ board_valves() { echo $(($(board_value digitalOut) & (S1 | S2))); }
 # is 0.1 of a unit); the register stopped.
 # The host's end of its wire lies where the printer's port is by default
 # (COM0), so the printer is moved to COM2, where the printer simulator
-# answers (run_register starts it).
-# The I/O board's port (COM4) waits 5000 ms for an answer, where a real
-# board's needs 200: two busy cores can keep the board simulator off the
-# processor longer than that (a gap of 1.9 s was seen), and a poll that fails
-# marks the seal open, which ends an open delivery and puts the register into
-# calibration mode. A test of a board that falls silent sets the 200 ms back
-# (board_port_real), or each unanswered request holds the link for seconds.
+# answers (run_register starts it). The I/O board's port is patient
+# (board_port_patient).
 meter_records() {
   fields clear
   fields poke kFactor 10
   fields poke decimals 1
   fields poke port0Service 0
   fields poke port2Service 2
-  expect "the I/O board's port waits 5000 ms" "$(fields set 32726 COM4 32730 5000)" 0
+  board_port_patient
 }
-board_port_real() { expect "the I/O board's port waits 200 ms" "$(fields set 32726 COM4 32730 200)" 0; }
 # A delivery open and flowing: the word says so, and the board's valves are
 # open.
 flowing() { bit_set registerState $ACTIVE && bit_clear registerState $PAUSED && [ "$(board_valves)" != 0 ]; }

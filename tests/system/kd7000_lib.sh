@@ -181,6 +181,16 @@ key() { echo "key $1" >&7; }
 # its reply line.
 board() { printf '%s\n' "$*" | socat -t 30 - "UNIX-CONNECT:$ROOT/var/run/board_sim.sock"; }
 board_up() { [ "$(board ping 2>/dev/null)" != "" ]; }
+# board_port_patient: the I/O board's port (COM4) waits 5000 ms for an
+# answer, where a real board needs 200: two busy cores can keep the board
+# simulator off the processor longer than that (gaps of 1.9 s were seen), and
+# a poll that fails marks the seal open, which ends an open delivery and puts
+# the register into calibration mode. board_port_real: the 200 ms of the
+# records' defaults, for the tests of a board that falls silent (each
+# unanswered request holds the link for the whole time-out). Both while the
+# register is stopped.
+board_port_patient() { expect "the I/O board's port waits 5000 ms" "$(fields set 32726 COM4 32730 5000)" 0; }
+board_port_real() { expect "the I/O board's port waits 200 ms" "$(fields set 32726 COM4 32730 200)" 0; }
 # board_start [args...]: (re)starts the board simulator with these options.
 board_start() {
   board_stop
