@@ -46,10 +46,17 @@ f5_look() { echo "$(text_of DiagScreen6 Button5) $(colour_of Button5) $(colour_o
 # f5_shown LOOK: in a fresh dump the page is on top with F5 in that look.
 f5_shown() { on_page && [ "$(f5_look)" = "$1" ]; }
 # message_after KEY: the key gives the test-in-progress message over the
-# page, which Ok closes.
+# page, which Ok closes. The message's own line in the probe's log is waited
+# for, counted: the line of the one before may still be the log's last when
+# a dump already shows the page back on top (the probe answers a dump before
+# it logs a new top screen, in the same step).
+messages() { grep -c '^ConfirmationScreen 56$' "$history" || true; }
 message_after() {
+  local before
+  before=$(messages)
   key "$1"
-  wait_for 20 top_is "ConfirmationScreen 56" || fail "$1 during a delivery: $(tail -n 3 "$history")"
+  message_shown() { [ "$(messages)" -gt "$before" ] && top_is "ConfirmationScreen 56"; }
+  wait_for 20 message_shown || fail "$1 during a delivery: $(tail -n 3 "$history")"
   dump
   expect "the screen under the message" "$(on_stack | tail -n 2 | sed -n 1p)" "61 DiagScreen6"
   key ok
