@@ -343,7 +343,7 @@ void inits()
     static_assert(std::size(DuplicateTicketText) == QVRKxNetTicketFormats);
     network.DuplicateTicketText = DuplicateTicketText;
     SetQVRKxNetPrinterCalls(network);
-    SetSoftwarePackageCalls({GetFieldValue, SetFieldValue, WriteCalibrationData, QVRF_UIState});
+    SetSoftwarePackageCalls({GetFieldValue, SetFieldValue, WriteCalibrationData, QVRF_UIState, HoldRecords});
     SetSleepMonitorCalls({GetFieldValue, QVRF_EnableLowPowerMode, register_state, QVP02_MinSinceLastRequest});
     (void)AccessDBInit();
     (void)ReadActiveDataStructures();

@@ -27,6 +27,14 @@
 
 qv_mutex DBmutex = {{}, PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP};
 
+void HoldRecords(bool hold)
+{
+    if (hold)
+        DBmutex.lock();
+    else
+        DBmutex.unlock();
+}
+
 RecordImageStructure NVSRAM;
 
 CalibrationDataROStructure CalibrationDataRO;

@@ -20,6 +20,9 @@
 #include "foundation/os/recursive_mutex.h"
 
 extern qv_mutex DBmutex;
+// Takes (true) or gives back (false) DBmutex, for a caller outside the field
+// layer that must keep every record save out of a step of its own.
+void HoldRecords(bool hold);
 
 // The record image: persistent copies, shadows and ticket texts.
 extern RecordImageStructure NVSRAM;

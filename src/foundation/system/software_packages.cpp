@@ -130,12 +130,24 @@ uint8_t install_archive(const char* name)
     return scriptDone ? rc : kUpgradeFailed;
 }
 
+// The records' lock, held from the RAM disk's save to the end of its copy.
+// The main loop saves the image whenever the records change, through
+// temporary files it renames into place: a save inside the copy would take
+// away a file the copy had listed and fail it.
+class RecordsHeld {
+public:
+    RecordsHeld() { g_calls.HoldRecords(true); }
+    ~RecordsHeld() { g_calls.HoldRecords(false); }
+    RecordsHeld(const RecordsHeld&) = delete;
+    RecordsHeld& operator=(const RecordsHeld&) = delete;
+};
+
 // Marks the upgrade in UIState, saves the records to the RAM disk, copies
 // the RAM disk to flash and restarts. A step that fails stops the restart:
 // a register restarted without its data on flash would lose it.
 uint8_t restart_after_upgrade()
 {
-    if (!g_calls.GetFieldValue || !g_calls.SetFieldValue || !g_calls.WriteCalibrationData)
+    if (!g_calls.GetFieldValue || !g_calls.SetFieldValue || !g_calls.WriteCalibrationData || !g_calls.HoldRecords)
         return kUpgradeFailed;
     alignas(8) unsigned char value[kValueBufferSize] = {};
     uint32_t uiState = 0;
@@ -146,11 +158,15 @@ uint8_t restart_after_upgrade()
     std::memcpy(value, &uiState, sizeof uiState);
     if (g_calls.SetFieldValue(g_calls.uiStateField, value, true, false) != 0)
         return kUpgradeFailed;
-    g_calls.WriteCalibrationData(kRamDisk);
-
-    uint8_t rc = RunPackageStep("mkdir -p /var/ramdisk-backup >&2");
-    if (rc == 0)
-        rc = RunPackageStep("cp -f -v -r /mnt/ramdisk/* /var/ramdisk-backup/ >&2 && sync");
+    uint8_t rc = 0;
+    {
+        const RecordsHeld held;
+        if (!g_calls.WriteCalibrationData(kRamDisk))
+            return kUpgradeFailed;
+        rc = RunPackageStep("mkdir -p /var/ramdisk-backup >&2");
+        if (rc == 0)
+            rc = RunPackageStep("cp -f -v -r /mnt/ramdisk/* /var/ramdisk-backup/ >&2 && sync");
+    }
     if (rc == 0)
         rc = RunPackageStep("reboot >&2");
     return rc;

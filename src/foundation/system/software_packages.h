@@ -25,6 +25,9 @@ struct SoftwarePackageCalls {
     uint8_t (*SetFieldValue)(uint16_t fieldNum, void* value, bool writeToDB, bool sdk);
     bool (*WriteCalibrationData)(uint8_t drive);
     uint16_t uiStateField;
+    // Takes (true) or gives back (false) the records' lock, which every save
+    // of the image holds.
+    void (*HoldRecords)(bool hold);
 };
 void SetSoftwarePackageCalls(const SoftwarePackageCalls& calls);
 

@@ -8,6 +8,15 @@
 //   packages_tool upgrade-reboot NAME    the start-up load of the records, the
 //                                        field calls handed down as the
 //                                        register does, UpgradeKD7000(NAME, true)
+//   packages_tool upgrade-reboot-busy NAME
+//                                        upgrade-reboot while another thread
+//                                        saves the records to the RAM disk
+//                                        over and over, as the register's main
+//                                        loop does when they change; the
+//                                        number of its saves on standard error;
+//                                        the records' lock taken and given
+//                                        back are lines of the fakebin log
+//                                        ("records held", "records given back")
 //   packages_tool upgrade-reboot-alone NAME
 //                                        UpgradeKD7000(NAME, true) with no
 //                                        field calls handed down
@@ -16,9 +25,51 @@
 #include "fields/records/persistent_records.h"
 #include "foundation/system/package_signature.h"
 #include "foundation/system/software_packages.h"
+#include "platform/root_prefix.h"
 
+#include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <thread>
+
+namespace {
+
+constexpr uint8_t kRamDisk = 1;
+
+// The records' lock, its taking and giving back logged among the package
+// tools' calls.
+void logged_hold(bool hold)
+{
+    if (hold)
+        HoldRecords(true);
+    std::ofstream(qv_path("/var/log/fakebin.log"), std::ios::app)
+        << (hold ? "records held" : "records given back") << "\n";
+    if (!hold)
+        HoldRecords(false);
+}
+
+// upgrade-reboot, with a thread that saves the image to the RAM disk until
+// the upgrade has returned.
+int upgrade_beside_saves(const char* name)
+{
+    AccessDBInit();
+    (void)ReadActiveDataStructures();
+    SetSoftwarePackageCalls({GetFieldValue, SetFieldValue, WriteCalibrationData, QVRF_UIState, logged_hold});
+    std::atomic<bool> done{false};
+    unsigned saves = 0;
+    std::thread saver([&] {
+        while (!done.load())
+            saves += WriteCalibrationData(kRamDisk) ? 1 : 0;
+    });
+    const int rc = UpgradeKD7000(name, true);
+    done = true;
+    saver.join();
+    std::fprintf(stderr, "saves beside the upgrade: %u\n", saves);
+    return rc;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -36,11 +87,14 @@ int main(int argc, char** argv)
     if (command == "upgrade-reboot" && first) {
         AccessDBInit();
         (void)ReadActiveDataStructures();
-        SetSoftwarePackageCalls({GetFieldValue, SetFieldValue, WriteCalibrationData, QVRF_UIState});
+        SetSoftwarePackageCalls({GetFieldValue, SetFieldValue, WriteCalibrationData, QVRF_UIState, HoldRecords});
         return UpgradeKD7000(first, true);
     }
+    if (command == "upgrade-reboot-busy" && first)
+        return upgrade_beside_saves(first);
     if (command == "upgrade-reboot-alone" && first)
         return UpgradeKD7000(first, true);
-    std::fprintf(stderr, "usage: packages_tool verify|verify-deb|verify-archive|upgrade|upgrade-reboot[-alone] ...\n");
+    std::fprintf(stderr,
+                 "usage: packages_tool verify|verify-deb|verify-archive|upgrade|upgrade-reboot[-busy|-alone] ...\n");
     return 2;
 }

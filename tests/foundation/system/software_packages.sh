@@ -489,6 +489,20 @@ check "  the flash copy equals the RAM-disk image" same "$(same "$flash" "$ram")
 check "  the copy is synced, then the register reboots" "sync|reboot" \
   "$(since | grep -E '^(sync|reboot)' | paste -sd'|')"
 
+# The register's main loop saves the records to the RAM disk whenever they
+# change, through temporary files renamed into place; the copy to flash must
+# not meet a save (a file it listed gone, and the upgrade failed).
+check "the archive is valid" 0 "$(result verify QVRComponents-signed.tar.gz)"
+mark
+check "with restart while the records are saved over and over: done" 0 \
+  "$(result upgrade-reboot-busy QVRComponents-signed.tar.gz)"
+check "  the records were saved beside it" yes \
+  "$(grep -Eq '^saves beside the upgrade: [1-9]' "$work/tool.out" && echo yes)"
+check "  the flash copy equals the RAM-disk image" same "$(same "$flash" "$ram")"
+check "  the records are held over the copy and its sync, then the register reboots" \
+  "records held|sync|records given back|reboot" \
+  "$(since | grep -E '^(records|sync|reboot)' | paste -sd'|')"
+
 if [ "$fails" -ne 0 ]; then
   echo "$fails check(s) failed"
   echo "--- tool output:"
