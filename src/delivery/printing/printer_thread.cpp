@@ -225,7 +225,8 @@ Job StartJob(const PrinterMessage& message)
         PassThroughPrinting = true;
         job.blankLines = false;
         PRNstatus |= PRN_USER_TEXT;
-        job.fixedLength = std::min<uint32_t>(NVSRAM.userTextLength, kLongestLine);
+        // A copy: the record is packed, and std::min takes references.
+        job.fixedLength = std::min<uint32_t>(uint32_t{NVSRAM.userTextLength}, kLongestLine);
         std::memcpy(JobLines[0], NVSRAM.userText, job.fixedLength);
         job.maxLines = 1;
         break;

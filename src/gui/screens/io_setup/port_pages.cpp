@@ -10,6 +10,9 @@
 // shown, kept or edited for such a port: its row keeps what it showed.
 #include "gui/screens/io_setup/port_pages.h"
 
+#include <array>
+#include <iterator>
+
 #include "fields/field_numbers.h"
 #include "gui/bridge/device_class.h"
 #include "gui/bridge/gui_field_numbers.h"
@@ -120,15 +123,19 @@ void FillTitles(Widgets::LRListItem& row, const ColumnTitles& titles)
     row.OnSetLabel(XString());
     row.OnSetValue(XString());
     const std::array<Widgets::QVRTextField*, 6> columns = columns_of(row);
-    using Setter = void (Widgets::LRListItem::*)(const XString&);
+    using Setter = void (*)(Widgets::LRListItem&, const XString&);
     static constexpr Setter kSetters[] = {
-        &Widgets::LRListItem::OnSetLeftLabel,   &Widgets::LRListItem::OnSetLeftHeader,
-        &Widgets::LRListItem::OnSetLeftValue,   &Widgets::LRListItem::OnSetRightLabel,
-        &Widgets::LRListItem::OnSetRightHeader, &Widgets::LRListItem::OnSetRightValue,
+        [](Widgets::LRListItem& r, const XString& s) { r.OnSetLeftLabel(s); },
+        [](Widgets::LRListItem& r, const XString& s) { r.OnSetLeftHeader(s); },
+        [](Widgets::LRListItem& r, const XString& s) { r.OnSetLeftValue(s); },
+        [](Widgets::LRListItem& r, const XString& s) { r.OnSetRightLabel(s); },
+        [](Widgets::LRListItem& r, const XString& s) { r.OnSetRightHeader(s); },
+        [](Widgets::LRListItem& r, const XString& s) { r.OnSetRightValue(s); },
     };
+    static_assert(std::size(kSetters) == std::tuple_size_v<decltype(columns)>);
     for (size_t c = 0; c < columns.size(); ++c) {
         columns[c]->OnSetFont(&QVRResources::FontSemiBoldM());
-        (row.*kSetters[c])(titles[c] ? EwGetVariantOfString(*titles[c]) : XString());
+        kSetters[c](row, titles[c] ? EwGetVariantOfString(*titles[c]) : XString());
     }
 }
 

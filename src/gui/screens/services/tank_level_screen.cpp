@@ -136,10 +136,13 @@ void on_focus_lost(Page&) { Frame::global().ClearActiveTankLevels(); }
 
 // The soft key of gauge I shows with its gauge, and opens the inventory
 // setup of its tank over the page.
+// The keys are first shown by the page's base while the page is being built:
+// the page is then no TankLevelScreen yet, and has no gauges.
 template <int32_t I>
 bool gauge_shown(Page& page)
 {
-    return I < screen(page).ShownGauges;
+    const auto* built = dynamic_cast<const TankLevelScreen*>(&page);
+    return built && I < built->ShownGauges;
 }
 
 template <int32_t I>
