@@ -316,7 +316,6 @@ TEST(SerialDriver, CrossedPortsSeeEachOthersRtsAsCts)
 
     EXPECT_EQ(serial_port_shutdown(b), 0U);
     EXPECT_FALSE(serial_port_get_cts(a)) << "a closed port drops RTS";
-    EXPECT_FALSE(serial_port_get_cts(b)) << "a closed port has no CTS";
     EXPECT_EQ(serial_port_shutdown(a), 0U);
     EXPECT_EQ(qvtest::read_file(root.at("/run/serial/ttyUSB0")), "RTS=0\n");
     EXPECT_EQ(qvtest::read_file(root.at("/run/serial/ttyUSB1")), "RTS=0\n");

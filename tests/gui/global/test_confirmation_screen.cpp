@@ -259,8 +259,13 @@ TEST_F(Confirmation, KeysWithoutACaptionAndTheScrolledText)
     EXPECT_EQ(screen->YesButton.OnGetBounds().Point1.Y, at.Point1.Y + 5);
     EXPECT_EQ(screen->YesButton.OnGetBounds().Point2.X, at.Point2.X);
     EXPECT_EQ(screen->YesButton.OnGetBounds().Point2.Y, at.Point2.Y);
-    ASSERT_TRUE(harness->RunKeyScript("-F5 pass:2"));
-    EXPECT_EQ(screen->YesButton.OnGetBounds().Point1.X, at.Point1.X);
+    {
+        // F5's release closes the screen; held here, it is still there to
+        // be looked at.
+        const XPtr<ConfirmationScreen> held(screen);
+        ASSERT_TRUE(harness->RunKeyScript("-F5 pass:2"));
+        EXPECT_EQ(screen->YesButton.OnGetBounds().Point1.X, at.Point1.X);
+    }
     EXPECT_EQ(Stack(), (std::vector<std::string>{"DetailedPumpAndPrint"}));
     // No on a question only closes it: the one shift ended is the Yes's
     // after it.

@@ -189,19 +189,19 @@ TEST_F(WaterSensorAlarm, StateFunctionsMoveOnlyTheirStates)
     };
     struct Case {
         const char* name;
-        void (Application::LRGlobal::*move)();
+        void (*move)(Application::LRGlobal&);
         const char* after;
     };
     const Case cases[] = {
-        {"resume delivery", &Application::LRGlobal::SetWaterSensorShutdownResumeDelivery, "2:223022"},
-        {"delivery resumed", &Application::LRGlobal::SetWaterSensorShutdownDeliveryResumed, "3:323032"},
-        {"none", &Application::LRGlobal::SetWaterSensorShutdownNone, "0:000000"},
+        {"resume delivery", [](Application::LRGlobal& g) { g.SetWaterSensorShutdownResumeDelivery(); }, "2:223022"},
+        {"delivery resumed", [](Application::LRGlobal& g) { g.SetWaterSensorShutdownDeliveryResumed(); }, "3:323032"},
+        {"none", [](Application::LRGlobal& g) { g.SetWaterSensorShutdownNone(); }, "0:000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prepare();
         ASSERT_EQ(states(), "1:123012");
-        (global->*c.move)();
+        c.move(*global);
         EXPECT_EQ(states(), c.after);
         EXPECT_EQ(Shown(QVRF_AnalogState), std::string(c.after).substr(0, 1));
     }

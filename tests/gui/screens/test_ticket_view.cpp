@@ -353,6 +353,9 @@ TEST_F(TicketView, ThePrintKeyTakesThePressedLookAndGivesItBack)
     harness->Key(CoreKeyCodeF5, true);
     harness->RunPasses(1);
     EXPECT_EQ(view.LR.OkayButtonQR.OnGetBounds().Point1.X, before.Point1.X + 5);
+    // F5's release closes the view; held here, it is still there to be
+    // looked at.
+    const XPtr<SaleNumberSelectQR> held(&view);
     harness->Key(CoreKeyCodeF5, false);
     harness->RunPasses(3);
     EXPECT_EQ(view.LR.OkayButtonQR.OnGetBounds(), before);
