@@ -10,7 +10,12 @@
 records_tool=$QV_BINARY_DIR/tests/fields/records/records_tool
 good=$ROOT/good.bin
 # Every read of the flash image fails with EIO; other files read as usual.
-faulty() { strace -qq -o "$ROOT/strace.log" -P "$flash" -e trace=read -e inject=read:error=EIO "$@"; }
+# The leak check of a sanitizer build cannot run under strace, which traces
+# the process already: it is off for these runs.
+faulty() {
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    strace -qq -o "$ROOT/strace.log" -P "$flash" -e trace=read -e inject=read:error=EIO "$@"
+}
 records() { (cd "$ROOT" && QV_ROOT=$ROOT faulty "$records_tool" "$@"); }
 same_as_good() { cmp -s "$1" "$good"; }
 
