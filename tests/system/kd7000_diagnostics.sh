@@ -261,9 +261,10 @@ wait_for 60 ticket_is "$GOLDEN" || fail "the diagnostics ticket: $(diff "$GOLDEN
 expect "the board's commands for the ticket" "$(commands_since "$n" | cut -d' ' -f2 | tr '\n' ' ')" ""
 # The register runs without a network port of its own here, so it has no
 # serial number: the ticket leaves that line out and is reported sent, with
-# no printer error over the page.
+# no printer error over the page. The print-in-progress screen closes when
+# the printer's job is done, which can come after the ticket's last byte.
+wait_for 20 on_page 55 || fail "the ticket left 55: $(on_stack)"
 tail -n +$((shown_before + 1)) "$history" | grep '^ErrorScreen ' && fail "a whole ticket answered with an error"
-on_page 55 || fail "the ticket left 55: $(on_stack)"
 
 echo "-- ($SECONDS s) the walk to the right"
 # The walk to the right; on the way the panels at rest.

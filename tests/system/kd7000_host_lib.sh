@@ -132,7 +132,13 @@ meter_count() { meter_lines | grep -cxF -- "$1" || true; }
 # again). With the seal closed it waits until the screens know it (they read
 # the state word at their next poll): the ready screen uncovered before that
 # would still see calibration mode and open the main menu again.
-start_errors() { grep -c '^ErrorScreen ' "$history" 2>/dev/null || true; }
+# start_errors is 0 while the probe has logged nothing: its log is made with
+# its first line, which can come after the main loop has started.
+start_errors() {
+  local n
+  n=$(grep -c '^ErrorScreen ' "$history" 2>/dev/null) || true
+  echo "${n:-0}"
+}
 start_error() { grep '^ErrorScreen ' "$history" 2>/dev/null | sed -n "${1}p" | cut -d' ' -f2; }
 at_home() { top_is DetailedPumpAndPrint || { bit_set registerState $CALIBRATION && top_is MenuScreen; }; }
 go_home() {
