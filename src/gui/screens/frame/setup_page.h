@@ -155,6 +155,9 @@ Row OwnRow(int32_t field, int32_t index, void (*fill)(Page&, Widgets::LRListItem
 
 // A page's own soft key (F4 or F5; F1 or F2 on a page without Home or the
 // error help): its label, when it shows (null: always) and what it does.
+// shownIf is asked by Page's constructor too, when a page of a class of its
+// own is not built yet: it reads that class's members only after a
+// dynamic_cast to it has succeeded.
 struct SoftKey {
     const XStringConstant* label = nullptr;
     bool (*shownIf)(Page& page) = nullptr;

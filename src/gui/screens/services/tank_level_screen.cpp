@@ -135,9 +135,8 @@ void on_focus(Page& p)
 void on_focus_lost(Page&) { Frame::global().ClearActiveTankLevels(); }
 
 // The soft key of gauge I shows with its gauge, and opens the inventory
-// setup of its tank over the page.
-// The keys are first shown by the page's base while the page is being built:
-// the page is then no TankLevelScreen yet, and has no gauges.
+// setup of its tank over the page. While the page is being built it has no
+// gauges yet.
 template <int32_t I>
 bool gauge_shown(Page& page)
 {
