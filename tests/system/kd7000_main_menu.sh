@@ -92,7 +92,10 @@ probe_set() {
 }
 # The key editor's entry; key_hidden: the key is nowhere in a fresh dump.
 entry() { text_of FieldEditScreen Text; }
-key_hidden() { dump && ! grep -qF "$KEY" "$tree"; }
+# The tree's lines that show the screens: its first is the dump's tag, whose
+# digits can hold the key's by chance.
+key_lines() { tail -n +2 "$tree" | grep -F "$KEY"; }
+key_hidden() { dump && ! key_lines >/dev/null; }
 
 # A meter of 10 pulses a litre, litres, no printer, no ticket; no wireless
 # port in use (the cleared records' FTP service on WF1 taken away); the tank
@@ -184,7 +187,7 @@ wait_for 20 top_is FieldEditScreen || fail "the setup menu asked for no key: $(t
 dump
 expect "the editor over the setup menu" "$(on_stack | sed -e 's/^[0-9-]* //' | tr '\n' ' ')" \
   "DetailedPumpAndPrint MenuScreen SetupScreen FieldEditScreen top "
-key_hidden || fail "the key shows in the editor: $(grep -F "$KEY" "$tree")"
+key_hidden || fail "the key shows in the editor: $(key_lines)"
 type_digits 1357
 key ok
 refused() { dump && [ "$(text_of FieldEditScreen ErrorMessage)" = "Invalid entry. Try again or press Cancel." ]; }
@@ -193,14 +196,14 @@ top_is FieldEditScreen || fail "a wrong key left the editor: $(tail -n 3 "$histo
 type_digits "$KEY"
 masked() { dump && [ "$(entry)" = '****\n' ]; }
 wait_for 20 masked || fail "the key is not masked: '$(entry)'"
-key_hidden || fail "the key shows while typed: $(grep -F "$KEY" "$tree")"
+key_hidden || fail "the key shows while typed: $(key_lines)"
 key ok
 wait_for 20 top_is SetupScreen || fail "the right key did not open the setup menu: $(tail -n 3 "$history")"
 dump
 expect "the setup menu" "$(on_stack)" "${MENU% top}
 106 SetupScreen top"
 expect "its rows" "$(rows_of SetupScreen)" "*Register|Meter|Calibration|Security|I/O setup|Home screen|"
-key_hidden || fail "the key shows on the setup menu: $(grep -F "$KEY" "$tree")"
+key_hidden || fail "the key shows on the setup menu: $(key_lines)"
 key fn3
 wait_for 20 menu_is "$(select_row "$SIX" 5)" || fail "F3 did not return to the main menu: $(on_stack)"
 key ok
